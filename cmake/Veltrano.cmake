@@ -1,0 +1,58 @@
+# Shared build rules: warnings, precompiled Qt headers, libraries and tests.
+include(GoogleTest)
+
+set(VELTRANO_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter -Wno-missing-field-initializers)
+
+# Qt headers every library pulls in; precompiled once per target.
+set(VELTRANO_PCH <QtCore/QString> <QtCore/QVariant> <QtCore/QList> <QtCore/QHash>
+                 <QtCore/QObject> <memory> <vector> <string> <functional>)
+
+# veltrano_library(<name> SOURCES ... [DEPS ...] [NO_PCH])
+function(veltrano_library name)
+  cmake_parse_arguments(A "NO_PCH;SHARED" "" "SOURCES;DEPS" ${ARGN})
+  if(A_SHARED)
+    add_library(${name} SHARED ${A_SOURCES})
+  else()
+    add_library(${name} STATIC ${A_SOURCES})
+  endif()
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+  target_compile_options(${name} PRIVATE ${VELTRANO_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${A_DEPS})
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  if(NOT A_NO_PCH)
+    target_precompile_headers(${name} PRIVATE ${VELTRANO_PCH})
+  endif()
+endfunction()
+
+# veltrano_tests(<name> SOURCES ... [DEPS ...] [LABELS ...])
+# One test executable per library (<name>_tests, linked to the library <name>
+# when there is one); each test case becomes a CTest test so ctest can run
+# them in parallel. Label "postgres" marks tests that need the test server.
+function(veltrano_tests lib)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  set(exe ${lib}_tests)
+  add_executable(${exe} ${A_SOURCES})
+  target_compile_options(${exe} PRIVATE ${VELTRANO_WARNINGS})
+  if(TARGET ${lib})
+    target_link_libraries(${exe} PRIVATE ${lib})
+  endif()
+  target_link_libraries(${exe} PRIVATE testkit ${A_DEPS})
+  target_precompile_headers(${exe} PRIVATE ${VELTRANO_PCH} <gtest/gtest.h>)
+  set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(A_LABELS)
+    list(APPEND props LABELS "${A_LABELS}")
+  endif()
+  gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30
+                       PROPERTIES ${props})
+endfunction()
+
+# veltrano_bench(<name> SOURCES ... DEPS ...)
+function(veltrano_bench name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT benchmark_FOUND)
+    return()
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_compile_options(${name} PRIVATE ${VELTRANO_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark)
+endfunction()
