@@ -1,0 +1,179 @@
+#pragma once
+// Base of every model object. Members are reached by their fixed index
+// (MemberInfo::index); the generated classes add typed accessors on top.
+// Objects are created, owned and destroyed by their ObjectSystem.
+#include <QString>
+#include <QVariant>
+#include <QtGlobal>
+#include <vector>
+
+#include "platform/base/Error.h"
+#include "platform/objsys/Meta.h"
+
+namespace bo {
+
+class ObjectSystem;
+class ObjectList;
+class Subscriber;
+class Publisher;
+class BusinessObject;
+class DerivedMember;
+struct DerivedState;
+
+// Model and code disagree (a member check or a single link's type check
+// failed). `message()` is the assertion text; `unit()` names the unit.
+class AssertionFailure : public veltrano::Error {
+ public:
+  AssertionFailure(const QString& text, const QString& unit) : veltrano::Error(text), unit_(unit) {}
+  const QString& unit() const { return unit_; }
+
+ private:
+  QString unit_;
+};
+
+// A member operation that the model does not allow (writing a derived
+// member, deleting twice, linking an object of the wrong class, ...).
+class ObjectError : public veltrano::Error {
+ public:
+  using veltrano::Error::Error;
+};
+
+// One member slot. Attributes keep their value in `value` (invalid = null);
+// single roles keep the object in `ptr`, multi roles a vector, derived
+// members their DerivedState (derived attributes cache in `value`).
+struct Slot {
+  QVariant value;
+  void* ptr = nullptr;
+};
+
+// The holder of one member of one object: a light handle, cheap to copy.
+class Member {
+ public:
+  Member(BusinessObject* owner, int index) : owner_(owner), index_(index) {}
+  BusinessObject* owner() const { return owner_; }
+  int index() const { return index_; }
+  const MemberInfo& info() const;
+
+  QVariant value() const;  // derived members are brought up to date
+  bool isNull() const;
+  void setValue(const QVariant& v) const;
+  void setNull() const;
+  BusinessObject* object() const;  // single role
+  void setObject(BusinessObject* o) const;
+  const std::vector<BusinessObject*>& objects() const;  // multi role
+  ObjectList list() const;                              // multi role, live
+  bool isCurrent() const;  // derived: computed and not out of date
+  void invalidate() const;
+  Publisher& publisher() const;
+
+ protected:
+  BusinessObject* owner_;
+  int index_;
+};
+
+// What a derivation writes its result into. Its setters store the value
+// without running the reverse derivation.
+class DerivedMember : public Member {
+ public:
+  using Member::Member;
+  QVariant value() const;  // the value held now, not derived again
+  void setValue(const QVariant& v) const;
+  void setObject(BusinessObject* o) const;
+  void setObjects(std::vector<BusinessObject*> objects) const;
+};
+
+class BusinessObject {
+ public:
+  enum class State : unsigned char { New, Clean, Modified, Deleted };
+  using DeriveMethod = void (*)(BusinessObject* self, DerivedMember& member, Subscriber& subscriber);
+  using ReverseDeriveMethod = void (*)(BusinessObject* self, DerivedMember& member);
+
+  BusinessObject(ObjectSystem& system, const ClassInfo& cls);
+  BusinessObject(const BusinessObject&) = delete;
+  BusinessObject& operator=(const BusinessObject&) = delete;
+  virtual ~BusinessObject();
+
+  const ClassInfo& classInfo() const { return *class_; }
+  ObjectSystem& system() const { return *system_; }
+  // Database number, or a negative temporary number before the first save.
+  qint64 id() const { return id_; }
+  bool isNew() const { return id_ < 0; }
+  bool isDeleted() const { return state_ == State::Deleted; }
+  State state() const { return state_; }
+  QString dbIdText() const { return QString::number(id_); }
+
+  // Attributes. A null value is an invalid QVariant; derived members are
+  // brought up to date first. Writing converts to the member's type.
+  QVariant value(int index);
+  bool isNull(int index) { return !value(index).isValid(); }
+  void setValue(int index, const QVariant& v);
+  // Single roles; setting links the other end too (none unlinks).
+  BusinessObject* single(int index);
+  void setSingle(int index, BusinessObject* object);
+  // Multi roles (and lists of link objects): the linked objects in order.
+  const std::vector<BusinessObject*>& objects(int index);
+  void addObject(int index, BusinessObject* object);  // none or present: no effect
+  void removeObject(int index, BusinessObject* object);
+  ObjectList list(int index);  // live typed list over the role
+  Member member(int index) { return Member(this, index); }
+  // Derived members: whether current, and marking out of date.
+  bool isCurrent(int index);
+  void invalidate(int index);
+
+  // Runs PrepareDelete, deletes the cascade roles' objects, clears every
+  // link and leaves an inert shell (the pointer stays valid).
+  void Delete();
+
+  // Plain per-object fields, never stored.
+  qintptr Tag = 0;
+  int DirtyStatus = 0;
+
+  // Lifecycle hooks; the object system's own versions do nothing.
+  virtual void CompleteCreate() {}
+  virtual void PrepareDelete() {}
+  virtual void CompleteUpdate() {}
+  // Derivation dispatch for members derived in code (see the generated classes).
+  virtual DeriveMethod FindDeriveMethod(int memberIndex) const;
+  virtual ReverseDeriveMethod FindReverseDeriveMethod(int memberIndex) const;
+
+  // For the database mapper: values and links as read, without undo,
+  // dirty marking or link checks.
+  void setLoadedValue(int index, const QVariant& v);
+  void setLoadedSingle(int index, BusinessObject* object);
+
+ protected:
+  // For generated accessors: the member at `index` after checking its name
+  // and value type against the model (AssertionFailure otherwise).
+  Member checkedMember(int index, const char* name, ValueType type);
+  // The single role's object after checking that it conforms to `target`.
+  BusinessObject* checkedSingle(int index, const ClassInfo& target);
+
+ private:
+  friend class ObjectSystem;
+  friend class LinkManager;
+  friend class Member;
+  friend class DerivedMember;
+  friend class UndoHandler;
+  friend struct DerivedState;
+
+  Slot& slot(int index);
+  Slot* slots();
+  void releaseSlots();
+  void checkWritable() const;
+  DerivedState& derivedState(int index);
+  void ensureCurrent(int index);
+  void writeAttribute(int index, QVariant v, bool record);
+
+  ObjectSystem* system_;
+  const ClassInfo* class_;
+  Slot* slots_ = nullptr;
+  qint64 id_ = 0;
+  quint64 serial_ = 0;      // creation or load order within the system
+  quint32 undoBlock_ = 0;   // block in which the object was created
+  int extentPos_ = -1;      // position in its class's extent
+  State state_ = State::New;
+  bool inDirtyList_ = false;
+  bool hasPublishers_ = false;
+};
+
+}  // namespace bo

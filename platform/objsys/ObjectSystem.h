@@ -1,0 +1,120 @@
+#pragma once
+// The object system: owns every object of one model in this process,
+// creates and deletes them, keeps the extents, the dirty list, the member
+// publishers and the undo handler. Single-threaded.
+#include <QHash>
+#include <QString>
+#include <QStringView>
+#include <memory>
+#include <vector>
+
+#include "platform/objsys/BusinessObject.h"
+#include "platform/objsys/Meta.h"
+#include "platform/objsys/ObjectList.h"
+#include "platform/objsys/Subscription.h"
+#include "platform/objsys/Undo.h"
+
+namespace bo {
+
+// Registration of generated code: how a model class name becomes objects
+// of its C++ class. Bindings are kept in the order they are given.
+using ObjectFactory = BusinessObject* (*)(ObjectSystem& system, const ClassInfo& cls);
+struct ClassBinding {
+  QString className;
+  ObjectFactory factory = nullptr;
+  QString listClassName;
+};
+struct ModelRegistration {
+  const ModelInfo* model = nullptr;
+  QString checksum;
+  std::vector<ClassBinding> bindings;
+};
+void registerModel(const ModelInfo& model, const QString& checksum, std::vector<ClassBinding> bindings);
+void unregisterModel(const QString& modelName);
+const ModelRegistration* findModelRegistration(QStringView modelName);
+
+class ObjectSystem {
+ public:
+  // Uses the factories registered for the model; classes without one are
+  // created as plain BusinessObject.
+  explicit ObjectSystem(const ModelInfo& model);
+  ObjectSystem(const ObjectSystem&) = delete;
+  ObjectSystem& operator=(const ObjectSystem&) = delete;
+  ~ObjectSystem();
+
+  const ModelInfo& model() const { return model_; }
+
+  // New object: temporary negative id, start values, CompleteCreate.
+  // ObjectError for an abstract or unknown class.
+  BusinessObject* create(const ClassInfo& cls);
+  BusinessObject* create(QStringView className);
+  template <class T>
+  T* create() {
+    return static_cast<T*>(create(T::staticClassInfo()));
+  }
+  // Object by id (temporary or database number); null when unknown.
+  BusinessObject* find(qint64 id) const;
+
+  // All live objects conforming to `cls` (abstract: its concrete
+  // subclasses), in creation/load order.
+  const std::vector<BusinessObject*>& extentObjects(const ClassInfo& cls);
+  ObjectList extent(const ClassInfo& cls) { return ObjectList(*this, cls); }
+  Publisher& extentPublisher(const ClassInfo& cls);
+  // The publisher of one member of one object (made on first request).
+  Publisher& memberPublisher(BusinessObject* object, int memberIndex);
+
+  // New, changed and deleted-but-stored objects, in order of first change.
+  const std::vector<BusinessObject*>& dirtyObjects();
+  bool hasDirtyObjects() { return !dirtyObjects().empty(); }
+
+  UndoHandler& undoHandler() { return undo_; }
+  int objectCount() const { return liveCount_; }
+
+  // For the database mapper: an object read from the database (state
+  // Clean, no hooks), the id given at save, and marking saved.
+  BusinessObject* createLoaded(const ClassInfo& cls, qint64 dbId);
+  void assignDatabaseId(BusinessObject* object, qint64 dbId);
+  void markClean(BusinessObject* object);
+
+ private:
+  friend class BusinessObject;
+  friend class LinkManager;
+  friend class UndoHandler;
+  friend class Member;
+  friend class DerivedMember;
+
+  BusinessObject* instantiate(const ClassInfo& cls);
+  void addToExtent(BusinessObject* o);
+  void removeFromExtent(BusinessObject* o);
+  void notifyExtent(const ClassInfo& cls);
+  void markDirty(BusinessObject* o);
+  void notifyMember(BusinessObject* o, int memberIndex);
+  void dropPublishers(BusinessObject* o);
+  void deleteObject(BusinessObject* o);  // the steps of Delete
+  void killObject(BusinessObject* o);    // unlinked already: leave the shell
+  void reviveObject(BusinessObject* o);  // undo of a deletion
+
+  struct Extent {
+    std::vector<BusinessObject*> objects;  // concrete: with holes (null)
+    int holes = 0;
+    quint64 version = 0;  // abstract: version of the merged list
+    std::unique_ptr<Publisher> publisher;
+  };
+
+  const ModelInfo& model_;
+  std::vector<ObjectFactory> factories_;  // by class index
+  std::vector<std::unique_ptr<BusinessObject>> all_;
+  std::vector<BusinessObject*> newById_;  // temporary id -n at n-1
+  QHash<qint64, BusinessObject*> byDbId_;
+  std::vector<Extent> extents_;           // by class index
+  quint64 extentVersion_ = 0;             // bumped on every extent change
+  std::vector<BusinessObject*> dirty_;
+  int dirtyHoles_ = 0;
+  QHash<QPair<BusinessObject*, int>, Publisher*> publishers_;
+  UndoHandler undo_;
+  quint64 nextSerial_ = 1;
+  int liveCount_ = 0;
+  bool closing_ = false;
+};
+
+}  // namespace bo
