@@ -1,0 +1,91 @@
+#include "platform/com/Activation.h"
+
+#include <QCoreApplication>
+#include <QDBusMessage>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+
+#include "platform/base/SafeFile.h"
+
+namespace com {
+
+ServerSwitches parseServerSwitches(const QStringList& arguments) {
+  ServerSwitches s;
+  for (const QString& a : arguments) {
+    if (a.size() < 2 || (a[0] != '/' && a[0] != '-')) continue;
+    const QString name = a.mid(1).toUpper();
+    if (name == "REGSERVER")
+      s.regServer = true;
+    else if (name == "UNREGSERVER")
+      s.unregServer = true;
+    else if (name == "EMBEDDING")
+      s.embedding = true;
+    else if (name == "AUTOMATION")
+      s.automation = true;
+  }
+  return s;
+}
+
+QString activationFilePath(const QString& busName) {
+  QString data = qEnvironmentVariable("XDG_DATA_HOME");
+  if (data.isEmpty() || !QDir::isAbsolutePath(data)) data = QDir::homePath() + "/.local/share";
+  return QDir::cleanPath(data) + "/dbus-1/services/" + busName + ".service";
+}
+
+QString activationExecLine(const QString& program) {
+  QString path = QFileInfo(program).absoluteFilePath();
+  if (path.contains(' ') || path.contains('\t') || path.contains('"') || path.contains('\\')) {
+    path.replace('\\', "\\\\").replace('"', "\\\"");
+    path = '"' + path + '"';
+  }
+  return path + " -embedding";
+}
+
+QString writeActivationFile(const QString& busName, const QString& program) {
+  const QString file = activationFilePath(busName);
+  if (!QDir().mkpath(QFileInfo(file).absolutePath()))
+    return QString("Не удалось создать папку %1").arg(QFileInfo(file).absolutePath());
+  const QByteArray content =
+      QString("[D-BUS Service]\nName=%1\nExec=%2\n").arg(busName, activationExecLine(program)).toUtf8();
+  return veltrano::writeFileAtomically(file, content);
+}
+
+QString removeActivationFile(const QString& busName) {
+  QFile file(activationFilePath(busName));
+  if (!file.exists() || file.remove()) return {};
+  return QString("Не удалось удалить %1: %2").arg(file.fileName(), file.errorString());
+}
+
+void reloadBusConfig(const QDBusConnection& connection) {
+  if (!connection.isConnected()) return;
+  connection.call(QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                 "org.freedesktop.DBus", "ReloadConfig"),
+                  QDBus::Block, 5000);
+}
+
+std::optional<int> handleRegistration(const ServerSwitches& switches, const QString& busName) {
+  const QString program = QCoreApplication::applicationFilePath();
+  if (switches.unregServer) {
+    const QString error = removeActivationFile(busName);
+    if (!error.isEmpty()) {
+      std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+      return 1;
+    }
+    reloadBusConfig(QDBusConnection::sessionBus());
+    return 0;
+  }
+  const QString error = writeActivationFile(busName, program);
+  if (switches.regServer) {
+    if (!error.isEmpty()) {
+      std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+      return 1;
+    }
+    reloadBusConfig(QDBusConnection::sessionBus());
+    return 0;
+  }
+  return std::nullopt;
+}
+
+}  // namespace com

@@ -1,0 +1,81 @@
+#include "platform/com/ClientKit.h"
+
+#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
+#include <QEventLoop>
+#include <climits>
+
+#include "platform/com/Names.h"
+
+namespace com {
+namespace {
+
+WaitMode& currentWaitMode() {
+  static WaitMode mode = WaitMode::Block;
+  return mode;
+}
+
+}  // namespace
+
+void setWaitMode(WaitMode mode) { currentWaitMode() = mode; }
+WaitMode waitMode() { return currentWaitMode(); }
+
+QDBusMessage callNoTimeout(const QDBusConnection& connection, const QDBusMessage& message) {
+  if (currentWaitMode() == WaitMode::Block) return connection.call(message, QDBus::Block, INT_MAX);
+  QDBusPendingCall pending = connection.asyncCall(message, INT_MAX);
+  if (!pending.isFinished()) {
+    QEventLoop loop;
+    QDBusPendingCallWatcher watcher(pending);
+    QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+  }
+  return pending.reply();
+}
+
+RemoteRef::RemoteRef(const QDBusConnection& connection, const QString& service, const QString& path,
+                     const QString& interface)
+    : connection_(connection), service_(service), path_(path), interface_(interface) {}
+
+RemoteRef::~RemoteRef() {
+  if (!connection_.isConnected()) return;
+  QDBusMessage release = QDBusMessage::createMethodCall(service_, path_, interface_, "Release");
+  release.setAutoStartService(false);
+  connection_.send(release);
+}
+
+QVariantList RemoteRef::call(const QString& member, const QVariantList& args) const {
+  QDBusMessage m = QDBusMessage::createMethodCall(service_, path_, interface_, member);
+  m.setAutoStartService(false);
+  m.setArguments(args);
+  const QDBusMessage r = callNoTimeout(connection_, m);
+  if (r.type() == QDBusMessage::ErrorMessage) throw RemoteError(r.errorName(), r.errorMessage());
+  if (r.type() != QDBusMessage::ReplyMessage)
+    throw RemoteError("org.freedesktop.DBus.Error.NoReply", QString("Нет ответа на вызов %1").arg(member));
+  return r.arguments();
+}
+
+RemoteRefPtr adopt(const RemoteRef& from, const QVariant& value, const QString& interface) {
+  const QString path = value.value<QDBusObjectPath>().path();
+  if (path.isEmpty() || path == nullPath()) return nullptr;
+  return std::make_shared<RemoteRef>(from.connection(), from.service(), path, interface);
+}
+
+RemoteRefPtr createInstance(const QDBusConnection& connection, const QString& server, const QString& clsid,
+                            const QString& interface) {
+  QDBusMessage r;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    QDBusMessage m = QDBusMessage::createMethodCall(busName(server), basePath(server),
+                                                    classFactoryInterface(), "CreateInstance");
+    m.setArguments({clsid});
+    m.setAutoStartService(true);
+    r = callNoTimeout(connection, m);
+    if (r.type() != QDBusMessage::ErrorMessage || r.errorName() != errorServerStopping()) break;
+  }
+  if (r.type() == QDBusMessage::ErrorMessage) throw RemoteError(r.errorName(), r.errorMessage());
+  if (r.type() != QDBusMessage::ReplyMessage || r.arguments().isEmpty())
+    throw RemoteError("org.freedesktop.DBus.Error.NoReply", QString("Сервер %1 не ответил").arg(server));
+  const QString path = r.arguments().at(0).value<QDBusObjectPath>().path();
+  return std::make_shared<RemoteRef>(connection, r.service(), path, interface);
+}
+
+}  // namespace com

@@ -1,0 +1,296 @@
+#include "platform/com/ServerKit.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusObjectPath>
+#include <QDBusServiceWatcher>
+#include <QTimer>
+#include <exception>
+
+#include "platform/base/Error.h"
+#include "platform/com/Names.h"
+
+namespace com {
+namespace {
+
+const QString kAccessDenied = QStringLiteral("org.freedesktop.DBus.Error.AccessDenied");
+const QString kUnknownObject = QStringLiteral("org.freedesktop.DBus.Error.UnknownObject");
+const QString kUnknownMethod = QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod");
+const QString kInvalidArgs = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
+const QString kIntrospectable = QStringLiteral("org.freedesktop.DBus.Introspectable");
+
+QString signatureOf(const QList<Arg>& args) {
+  QString s;
+  for (const Arg& a : args) s += a.signature;
+  return s;
+}
+
+QString escaped(const QString& text) { return text.toHtmlEscaped(); }
+
+QString normalizedClass(const QString& id) { return id.trimmed().toUpper(); }
+
+Interface factoryInterface() {
+  Interface f;
+  f.name = classFactoryInterface();
+  f.members.append({"CreateInstance", {{"clsid", "s"}}, {{"Value", "o"}}, {}});
+  return f;
+}
+
+}  // namespace
+
+const Member* Interface::find(const QString& member) const {
+  for (const Member& m : members)
+    if (m.name == member) return &m;
+  return nullptr;
+}
+
+QString introspectionXml(const Interface& iface) {
+  QString x = QString("  <interface name=\"%1\">\n").arg(escaped(iface.name));
+  for (const auto& [name, value] : iface.annotations)
+    x += QString("    <annotation name=\"%1\" value=\"%2\"/>\n").arg(escaped(name), escaped(value));
+  auto method = [&x](const QString& name, const QList<Arg>& in, const QList<Arg>& out) {
+    if (in.isEmpty() && out.isEmpty()) {
+      x += QString("    <method name=\"%1\"/>\n").arg(escaped(name));
+      return;
+    }
+    x += QString("    <method name=\"%1\">\n").arg(escaped(name));
+    for (const Arg& a : in)
+      x += QString("      <arg name=\"%1\" type=\"%2\" direction=\"in\"/>\n")
+               .arg(escaped(a.name), a.signature);
+    for (const Arg& a : out)
+      x += QString("      <arg name=\"%1\" type=\"%2\" direction=\"out\"/>\n")
+               .arg(escaped(a.name), a.signature);
+    x += "    </method>\n";
+  };
+  for (const Member& m : iface.members) method(m.name, m.in, m.out);
+  if (iface.name != classFactoryInterface()) method("Release", {}, {});
+  x += "  </interface>\n";
+  return x;
+}
+
+Object::~Object() {
+  if (table_) table_->forget(this);
+}
+
+void Object::maybeFree() {
+  if (internal_ <= 0 && guards_ <= 0 && clients_.isEmpty()) delete this;
+}
+
+// Holds an object for the time of a call, so that a release that arrives in
+// a nested loop frees it only after the outermost call returns.
+class CallGuard {
+ public:
+  explicit CallGuard(Object* o) : o_(o) { ++o_->guards_; }
+  ~CallGuard() {
+    --o_->guards_;
+    o_->maybeFree();
+  }
+  CallGuard(const CallGuard&) = delete;
+  CallGuard& operator=(const CallGuard&) = delete;
+
+ private:
+  Object* o_;
+};
+
+ObjectTable::ObjectTable(const QDBusConnection& connection, const QString& server, QObject* parent)
+    : QDBusVirtualObject(parent), connection_(connection), server_(server), base_(basePath(server)) {
+  watcher_ = new QDBusServiceWatcher(this);
+  watcher_->setConnection(connection_);
+  watcher_->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
+  connect(watcher_, &QDBusServiceWatcher::serviceUnregistered, this, &ObjectTable::clientGone);
+}
+
+ObjectTable::~ObjectTable() {
+  connection_.unregisterObject(base_, QDBusConnection::UnregisterTree);
+  // Objects still alive outlive the table only as plain objects.
+  for (Object* o : std::as_const(objects_)) o->table_ = nullptr;
+}
+
+bool ObjectTable::publish() {
+  connection_.connect(QString(), "/org/freedesktop/DBus/Local", "org.freedesktop.DBus.Local", "Disconnected",
+                      this, SLOT(disconnected()));
+  return connection_.registerVirtualObject(base_, this, QDBusConnection::SubPath);
+}
+
+bool ObjectTable::acquireName() {
+  QDBusConnectionInterface* bus = connection_.interface();
+  if (!bus) return false;
+  const auto r = bus->registerService(busName(server_), QDBusConnectionInterface::DontQueueService,
+                                      QDBusConnectionInterface::DontAllowReplacement);
+  return r.isValid() && r.value() == QDBusConnectionInterface::ServiceRegistered;
+}
+
+void ObjectTable::stop() {
+  stopping_ = true;
+  connection_.unregisterService(busName(server_));
+}
+
+void ObjectTable::registerClass(const QString& clsid, const QString& progId, Creator create) {
+  classes_.append({normalizedClass(clsid), normalizedClass(progId), std::move(create)});
+}
+
+QString ObjectTable::exportObject(Object* o) {
+  if (o->table_) return o->path_;
+  o->table_ = this;
+  o->path_ = QString("%1/%2/%3").arg(base_, o->automationInterface().kind).arg(++serial_);
+  objects_.insert(o->path_, o);
+  return o->path_;
+}
+
+void ObjectTable::forget(Object* o) {
+  objects_.remove(o->path_);
+  if (o->countsForLife_ && --lifeCount_ == 0) emit lastReleased();
+}
+
+void ObjectTable::addClientRef(Object* o, const QString& client) {
+  if (!client.isEmpty() && !watcher_->watchedServices().contains(client)) watcher_->addWatchedService(client);
+  ++o->clients_[client];
+}
+
+void ObjectTable::clientGone(const QString& client) {
+  watcher_->removeWatchedService(client);
+  if (disconnectGraceMs_ > 0)
+    QTimer::singleShot(disconnectGraceMs_, this, [this, client] { dropClient(client); });
+  else
+    dropClient(client);
+}
+
+void ObjectTable::dropClient(const QString& client) {
+  // Hold every object while the client's references go, so that frees
+  // cascading through collections never touch a freed entry.
+  QList<Ptr<Object>> held;
+  for (Object* o : std::as_const(objects_))
+    if (o->clients_.contains(client)) held.append(Ptr<Object>(o));
+  for (const Ptr<Object>& o : held) o->clients_.remove(client);
+}
+
+void ObjectTable::disconnected() { emit busLost(); }
+
+QString ObjectTable::introspect(const QString& path) const {
+  if (path == base_) return introspectionXml(factoryInterface());
+  if (Object* o = objects_.value(path)) return introspectionXml(o->automationInterface());
+  return {};
+}
+
+void ObjectTable::reply(const QDBusMessage& call, const QVariantList& outs) {
+  if (call.isReplyRequired()) connection_.send(call.createReply(outs));
+}
+
+void ObjectTable::replyError(const QDBusMessage& call, const QString& name, const QString& text) {
+  if (call.isReplyRequired()) connection_.send(call.createErrorReply(name, text));
+}
+
+bool ObjectTable::handleMessage(const QDBusMessage& message, const QDBusConnection&) {
+  if (message.type() != QDBusMessage::MethodCallMessage) return false;
+  if (message.interface() == kIntrospectable) return false;  // answered through introspect()
+  if (message.path() == base_) {
+    if (message.member() == "CreateInstance" &&
+        (message.interface().isEmpty() || message.interface() == classFactoryInterface())) {
+      createInstance(message);
+    } else {
+      replyError(message, kUnknownMethod, QString("Нет метода %1").arg(message.member()));
+    }
+    return true;
+  }
+  Object* o = objects_.value(message.path());
+  if (!o) {
+    replyError(message, kUnknownObject, QString("Нет объекта %1").arg(message.path()));
+    return true;
+  }
+  // Any connection of the session may call a live object (the session bus
+  // admits only this user); references, and so Release, belong to the
+  // connection that received them.
+  if (!message.interface().isEmpty() && message.interface() != o->automationInterface().name) {
+    replyError(message, kUnknownMethod, QString("Нет интерфейса %1").arg(message.interface()));
+    return true;
+  }
+  if (message.member() == "Release" && message.signature().isEmpty()) {
+    if (o->clients_.value(message.service()) <= 0) {
+      replyError(message, kAccessDenied, QString("Нет ссылки на объект %1").arg(message.path()));
+      return true;
+    }
+    CallGuard guard(o);
+    if (--o->clients_[message.service()] <= 0) o->clients_.remove(message.service());
+    reply(message, {});
+    return true;
+  }
+  callMember(o, message);
+  return true;
+}
+
+void ObjectTable::callMember(Object* o, const QDBusMessage& message) {
+  const Member* m = o->automationInterface().find(message.member());
+  if (!m || !m->call) {
+    replyError(message, kUnknownMethod, QString("Нет метода %1").arg(message.member()));
+    return;
+  }
+  if (message.signature() != signatureOf(m->in)) {
+    replyError(message, kInvalidArgs,
+               QString("Метод %1 ожидает аргументы \"%2\"").arg(m->name, signatureOf(m->in)));
+    return;
+  }
+  CallGuard guard(o);
+  QVariantList outs;
+  try {
+    outs = m->call(*o, message.arguments());
+  } catch (const veltrano::Error& e) {
+    replyError(message, errorFailed(), e.message());
+    return;
+  } catch (const std::exception& e) {
+    replyError(message, errorFailed(), QString::fromUtf8(e.what()));
+    return;
+  }
+  for (QVariant& v : outs) {
+    if (v.metaType() != QMetaType::fromType<Ptr<Object>>()) continue;
+    const Ptr<Object> obj = v.value<Ptr<Object>>();
+    if (!obj) {
+      v = QVariant::fromValue(QDBusObjectPath(nullPath()));
+      continue;
+    }
+    exportObject(obj.get());
+    addClientRef(obj.get(), message.service());
+    v = QVariant::fromValue(QDBusObjectPath(obj->path()));
+  }
+  reply(message, outs);
+}
+
+void ObjectTable::createInstance(const QDBusMessage& message) {
+  if (stopping_) {
+    replyError(message, errorServerStopping(), "Сервер завершает работу");
+    return;
+  }
+  const QVariantList args = message.arguments();
+  if (message.signature() != "s") {
+    replyError(message, kInvalidArgs, "CreateInstance ожидает аргумент \"s\"");
+    return;
+  }
+  const QString id = normalizedClass(args.at(0).toString());
+  for (const ClassEntry& c : std::as_const(classes_)) {
+    if (id != c.clsid && id != c.progId) continue;
+    Ptr<Object> obj;
+    try {
+      obj = c.create();
+    } catch (const veltrano::Error& e) {
+      replyError(message, errorFailed(), e.message());
+      return;
+    } catch (const std::exception& e) {
+      replyError(message, errorFailed(), QString::fromUtf8(e.what()));
+      return;
+    }
+    if (!obj) {
+      replyError(message, errorFailed(), QString("Не удалось создать объект %1").arg(args.at(0).toString()));
+      return;
+    }
+    exportObject(obj.get());
+    if (!obj->countsForLife_) {
+      obj->countsForLife_ = true;
+      ++lifeCount_;
+    }
+    addClientRef(obj.get(), message.service());
+    reply(message, {QVariant::fromValue(QDBusObjectPath(obj->path()))});
+    return;
+  }
+  replyError(message, errorClassNotRegistered(),
+             QString("Класс %1 не зарегистрирован").arg(args.at(0).toString()));
+}
+
+}  // namespace com
