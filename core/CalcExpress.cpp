@@ -1,0 +1,475 @@
+#include "core/CalcExpress.h"
+
+#include <QHash>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <numbers>
+
+namespace core {
+namespace {
+
+// Limits that keep the parser and the evaluation off the end of the stack.
+constexpr int kMaxNesting = 200;
+constexpr int kMaxTreeHeight = 5000;
+
+struct ParseFail {
+  QString reason;
+};
+struct CalcFail {};
+
+bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+bool isWordChar(QChar c) {
+  const char16_t u = c.unicode();
+  return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || u == '<' || u == '=' || u == '>' ||
+         (u >= 0x0410 && u <= 0x044F);  // the Cyrillic letters А..я
+}
+
+QString lowerLatin(const QString& text) {
+  QString out = text;
+  for (QChar& c : out)
+    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
+  return out;
+}
+
+int wordKind(const QString& w) {
+  static const QHash<QString, int> words = {{"cos", TCalcExpress::Cos},
+                                            {"sin", TCalcExpress::Sin},
+                                            {"tg", TCalcExpress::Tg},
+                                            {"ctg", TCalcExpress::Ctg},
+                                            {"abs", TCalcExpress::Abs},
+                                            {"sgn", TCalcExpress::Sgn},
+                                            {"sign", TCalcExpress::Sgn},
+                                            {"sqrt", TCalcExpress::Sqrt},
+                                            {"ln", TCalcExpress::Ln},
+                                            {"exp", TCalcExpress::Exp},
+                                            {"arcsin", TCalcExpress::ArcSin},
+                                            {"arccos", TCalcExpress::ArcCos},
+                                            {"arctg", TCalcExpress::ArcTg},
+                                            {"arcctg", TCalcExpress::ArcCtg},
+                                            {"sh", TCalcExpress::Sh},
+                                            {"ch", TCalcExpress::Ch},
+                                            {"th", TCalcExpress::Th},
+                                            {"cth", TCalcExpress::Cth},
+                                            {"heaviside", TCalcExpress::Heaviside},
+                                            {"h", TCalcExpress::Heaviside},
+                                            {QStringLiteral("и"), TCalcExpress::And},
+                                            {QStringLiteral("И"), TCalcExpress::And},
+                                            {QStringLiteral("или"), TCalcExpress::Or},
+                                            {QStringLiteral("ИЛИ"), TCalcExpress::Or},
+                                            {"mod", TCalcExpress::Mod},
+                                            {"div", TCalcExpress::Div},
+                                            {"<=", TCalcExpress::LessEqual},
+                                            {">=", TCalcExpress::GreaterEqual},
+                                            {"<>", TCalcExpress::NotEqual},
+                                            {"<", TCalcExpress::Less},
+                                            {">", TCalcExpress::Greater},
+                                            {"=", TCalcExpress::Equal}};
+  return words.value(w, TCalcExpress::Variable);
+}
+
+bool isFunction(int k) { return k >= TCalcExpress::Cos && k <= 30; }
+bool isComparison(int k) { return k >= TCalcExpress::LessEqual && k <= TCalcExpress::Equal; }
+bool isTermOperator(int k) {
+  return k == TCalcExpress::Times || k == TCalcExpress::Divide ||
+         (k >= TCalcExpress::And && k <= TCalcExpress::Equal);
+}
+
+using Node = TCalcExpress::Node;
+using NodePtr = std::unique_ptr<Node>;
+
+}  // namespace
+
+struct TCalcExpress::Parser {
+  const QString& s;
+  const QStringList& vars;
+  QChar sep;
+  qsizetype pos = 0;
+  int token = End;
+  int previous = End;
+  QString text;
+  double value = 0;
+  bool bad = false;
+  int depth = 0;
+  int nesting = 0;
+
+  [[noreturn]] static void fail(const QString& reason) { throw ParseFail{reason}; }
+
+  void readDigits() {
+    while (pos < s.size() && isDigit(s[pos])) ++pos;
+  }
+
+  void next() {
+    while (pos < s.size() && s[pos] == QLatin1Char(' ')) ++pos;
+    previous = token;
+    text.clear();
+    if (pos >= s.size()) {
+      token = End;
+      return;
+    }
+    const QChar c = s[pos];
+    switch (c.unicode()) {
+      case '(':
+        token = Open;
+        ++pos;
+        return;
+      case ')':
+        token = Close;
+        ++pos;
+        return;
+      case '+':
+        token = Plus;
+        ++pos;
+        return;
+      case '*':
+        token = Times;
+        ++pos;
+        return;
+      case '/':
+        token = Divide;
+        ++pos;
+        return;
+      case '^':
+        token = Power;
+        ++pos;
+        return;
+      case '-':
+        if (!(pos + 1 < s.size() && isDigit(s[pos + 1]) && (previous == End || previous == Open))) {
+          token = Minus;
+          ++pos;
+          return;
+        }
+        break;
+      default:
+        break;
+    }
+    if (c == QLatin1Char('-') || isDigit(c)) return readNumber();
+    if (isWordChar(c)) return readWord();
+    fail(QStringLiteral("Недопустимый символ \"%1\"").arg(c));
+  }
+
+  void readNumber() {
+    const qsizetype start = pos;
+    if (s[pos] == QLatin1Char('-')) ++pos;
+    readDigits();
+    if (pos < s.size() && s[pos] == sep) {
+      ++pos;
+      if (pos >= s.size() || !isDigit(s[pos])) fail(QStringLiteral("Ошибочное число."));
+      readDigits();
+    }
+    if (pos < s.size() && (s[pos] == QLatin1Char('e') || s[pos] == QLatin1Char('E'))) {
+      ++pos;
+      if (pos < s.size() && (s[pos] == QLatin1Char('+') || s[pos] == QLatin1Char('-'))) ++pos;
+      if (pos >= s.size() || !isDigit(s[pos])) fail(QStringLiteral("Ошибочное число."));
+      readDigits();
+    }
+    text = s.mid(start, pos - start);
+    QByteArray ascii = text.toLatin1();
+    if (sep != QLatin1Char('.')) ascii.replace(char(sep.toLatin1()), '.');
+    const auto [end, ec] = std::from_chars(ascii.constData(), ascii.constData() + ascii.size(), value);
+    bad = ec != std::errc() || end != ascii.constData() + ascii.size();
+    token = Number;
+  }
+
+  void readWord() {
+    const qsizetype start = pos;
+    while (pos < s.size() && isWordChar(s[pos])) ++pos;
+    text = s.mid(start, pos - start);
+    token = wordKind(text);
+    if (token != Variable) return;
+    qsizetype index = -1;
+    for (qsizetype i = 0; i < vars.size(); ++i)
+      if (vars[i].compare(text, Qt::CaseInsensitive) == 0) {
+        index = i;
+        break;
+      }
+    if (index < 0) fail(QStringLiteral("Неизвестная переменная \"%1\"").arg(text));
+    text = QString::number(index);
+  }
+
+  NodePtr make(int kind, NodePtr left, NodePtr right = nullptr) {
+    auto n = std::make_unique<Node>();
+    n->Kind = kind;
+    n->Height = 1 + std::max(left ? left->Height : 0, right ? right->Height : 0);
+    if (n->Height > kMaxTreeHeight) fail(QStringLiteral("Слишком длинная формула"));
+    n->Left = std::move(left);
+    n->Right = std::move(right);
+    return n;
+  }
+
+  NodePtr leaf() {
+    auto n = std::make_unique<Node>();
+    n->Kind = token;
+    n->Text = text;
+    if (token == Number) {
+      n->Value = value;
+      n->BadNumber = bad;
+    }
+    next();
+    return n;
+  }
+
+  NodePtr expression() {
+    NodePtr left = term();
+    while (token == Plus || token == Minus) {
+      const int op = token;
+      next();
+      left = make(op, std::move(left), term());
+    }
+    if (token == End) return left;
+    if (token == Close) {
+      --depth;
+      return left;
+    }
+    fail(QStringLiteral("Ожидается оператор"));
+  }
+
+  NodePtr term() {
+    bool negate = false;
+    if ((previous == End || previous == Open) && (token == Plus || token == Minus)) {
+      negate = token == Minus;
+      next();
+    }
+    NodePtr left = factor();
+    while (isTermOperator(token)) {
+      const int op = token;
+      next();
+      left = make(op, std::move(left), factor());
+    }
+    if (negate) left = make(Negate, std::move(left));
+    return left;
+  }
+
+  NodePtr factor() {
+    if (++nesting > kMaxNesting) fail(QStringLiteral("Слишком глубокая формула"));
+    NodePtr node;
+    if (token == Open) {
+      ++depth;
+      next();
+      node = expression();
+      if (token == Close) next();
+    } else if (token == Number || token == Variable) {
+      node = leaf();
+    } else if (isFunction(token)) {
+      const int f = token;
+      const QString name = text;
+      next();
+      if (token != Open) fail(QStringLiteral("Ожидается \"(\""));
+      ++depth;
+      next();
+      node = make(f, expression());
+      node->Text = name;
+      if (token == Close) next();
+    } else {
+      fail(QStringLiteral("Ожидается операнд"));
+    }
+    while (token == Power) {
+      next();
+      NodePtr exponent;
+      if (token == Open) {
+        next();
+        if (token != Number && token != Variable) fail(QStringLiteral("Ожидается показатель степени"));
+        exponent = leaf();
+        if (token != Close) fail(QStringLiteral("Ожидается \")\""));
+        next();
+      } else if (token == Number || token == Variable) {
+        exponent = leaf();
+      } else {
+        fail(QStringLiteral("Ожидается показатель степени"));
+      }
+      node = make(Power, std::move(node), std::move(exponent));
+    }
+    --nesting;
+    return node;
+  }
+};
+
+namespace {
+
+double finite(double x) {
+  if (!std::isfinite(x)) throw CalcFail{};
+  return x;
+}
+
+int trunc32(double x) {
+  const double t = std::trunc(x);
+  if (!(t >= double(INT_MIN) && t <= double(INT_MAX))) throw CalcFail{};
+  return int(t);
+}
+
+bool compare(int kind, double l, double r) {
+  switch (kind) {
+    case TCalcExpress::LessEqual:
+      return l <= r;
+    case TCalcExpress::GreaterEqual:
+      return l >= r;
+    case TCalcExpress::NotEqual:
+      return l != r;
+    case TCalcExpress::Less:
+      return l < r;
+    case TCalcExpress::Greater:
+      return l > r;
+    default:
+      return l == r;
+  }
+}
+
+double eval(const Node* n, const std::vector<double>& v) {
+  if (!n) throw CalcFail{};
+  const int k = n->Kind;
+  if (k == TCalcExpress::Number) {
+    if (n->BadNumber) throw CalcFail{};
+    return n->Value;
+  }
+  if (k == TCalcExpress::Variable) {
+    const size_t i = n->Text.toUInt();
+    if (i >= v.size()) throw CalcFail{};
+    return finite(v[i]);
+  }
+  if (isFunction(k) || k == TCalcExpress::Negate) {
+    const double x = eval(n->Left.get(), v);
+    switch (k) {
+      case TCalcExpress::Negate:
+        return -x;
+      case TCalcExpress::Cos:
+        return finite(std::cos(x));
+      case TCalcExpress::Sin:
+        return finite(std::sin(x));
+      case TCalcExpress::Tg:
+        return finite(std::tan(x));
+      case TCalcExpress::Ctg: {
+        const double t = std::tan(x);
+        if (t == 0) throw CalcFail{};
+        return finite(1 / t);
+      }
+      case TCalcExpress::Abs:
+        return std::fabs(x);
+      case TCalcExpress::Sgn:
+        return x < 0 ? -1 : x > 0 ? 1 : 0;
+      case TCalcExpress::Sqrt:
+        if (x < 0) throw CalcFail{};
+        return std::sqrt(x);
+      case TCalcExpress::Ln:
+        if (x <= 0) throw CalcFail{};
+        return finite(std::log(x));
+      case TCalcExpress::Exp:
+        return finite(std::exp(x));
+      case TCalcExpress::ArcSin:
+        if (x < -1 || x > 1) throw CalcFail{};
+        return std::asin(x);
+      case TCalcExpress::ArcCos:
+        if (x < -1 || x > 1) throw CalcFail{};
+        return std::acos(x);
+      case TCalcExpress::ArcTg:
+        return std::atan(x);
+      case TCalcExpress::ArcCtg:
+        return std::numbers::pi / 2 - std::atan(x);
+      case TCalcExpress::Heaviside:
+        return x >= 0 ? 1 : 0;
+      default:
+        break;
+    }
+    const double ep = finite(std::exp(x)), em = finite(std::exp(-x));
+    switch (k) {
+      case TCalcExpress::Sh:
+        return finite((ep - em) / 2);
+      case TCalcExpress::Ch:
+        return finite((ep + em) / 2);
+      case TCalcExpress::Th:
+        return finite((ep - em) / (ep + em));
+      case TCalcExpress::Cth:
+        if (ep - em == 0) throw CalcFail{};
+        return finite((ep + em) / (ep - em));
+      default:
+        throw CalcFail{};  // a function code without a name
+    }
+  }
+  switch (k) {
+    case TCalcExpress::And: {
+      if (!(eval(n->Left.get(), v) > 0)) return 0;
+      return eval(n->Right.get(), v) > 0 ? 1 : 0;
+    }
+    case TCalcExpress::Or: {
+      if (eval(n->Left.get(), v) > 0) return 1;
+      return eval(n->Right.get(), v) > 0 ? 1 : 0;
+    }
+    case TCalcExpress::Mod:
+    case TCalcExpress::Div: {
+      const int a = trunc32(eval(n->Left.get(), v));
+      const int b = trunc32(eval(n->Right.get(), v));
+      if (b == 0) throw CalcFail{};
+      if (b == -1) {
+        if (k == TCalcExpress::Mod) return 0;
+        if (a == INT_MIN) throw CalcFail{};
+      }
+      return k == TCalcExpress::Mod ? a % b : a / b;
+    }
+    default:
+      break;
+  }
+  if (isComparison(k)) {
+    const int l = trunc32(eval(n->Left.get(), v));
+    const double r = eval(n->Right.get(), v);
+    const bool holds = compare(k, l, r);
+    const Node* lhs = n->Left.get();
+    const bool filter = n->Right && n->Right->Kind == TCalcExpress::Number &&
+                        lhs->Kind != TCalcExpress::Number && !isComparison(lhs->Kind);
+    if (!filter) return holds ? 1 : 0;
+    if (!holds) throw CalcFail{};
+    return l;
+  }
+  const double a = eval(n->Left.get(), v);
+  const double b = eval(n->Right.get(), v);
+  switch (k) {
+    case TCalcExpress::Plus:
+      return finite(a + b);
+    case TCalcExpress::Minus:
+      return finite(a - b);
+    case TCalcExpress::Times:
+      return finite(a * b);
+    case TCalcExpress::Divide:
+      if (b == 0) throw CalcFail{};
+      return finite(a / b);
+    case TCalcExpress::Power:
+      return finite(std::pow(a, b));
+    default:
+      throw CalcFail{};
+  }
+}
+
+}  // namespace
+
+TCalcExpress::TCalcExpress() { SetFormula(QStringLiteral("0")); }
+TCalcExpress::~TCalcExpress() = default;
+
+void TCalcExpress::SetFormula(const QString& text) {
+  tree_.reset();
+  failed_ = false;
+  reason_.clear();
+  formula_ = lowerLatin(text);
+  Parser p{formula_, Variables, DecimalSeparator};
+  try {
+    p.next();
+    tree_ = p.expression();
+    if (p.depth != 0) throw ParseFail{QStringLiteral("Не закрыты скобки")};
+  } catch (const ParseFail& f) {
+    failed_ = true;
+    reason_ = f.reason;
+  }
+  if (failed_) throw ECalcError(QStringLiteral("Ошибка в формуле"));
+}
+
+double TCalcExpress::Calc(const std::vector<double>& values) const {
+  if (failed_ || !tree_) return 0;
+  try {
+    const double r = eval(tree_.get(), values);
+    return std::isfinite(r) ? r : 0;
+  } catch (const CalcFail&) {
+    return 0;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+}  // namespace core

@@ -1,0 +1,103 @@
+#pragma once
+// Arithmetic formulas: read once into a tree, then evaluated for values of
+// their variables. Evaluation never fails: any error gives 0.
+#include <QChar>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "platform/base/Error.h"
+
+namespace core {
+
+// A formula that cannot be read ("Ошибка в формуле").
+class ECalcError : public veltrano::Error {
+ public:
+  using veltrano::Error::Error;
+};
+
+class TCalcExpress {
+ public:
+  // Token and node kinds.
+  enum Kind : int {
+    End = 0,
+    Open = 1,
+    Close = 2,
+    Plus = 3,
+    Minus = 4,
+    Times = 5,
+    Divide = 6,
+    Number = 7,
+    Variable = 8,
+    Negate = 9,
+    Cos = 10,
+    Sin = 11,
+    Tg = 12,
+    Ctg = 13,
+    Abs = 14,
+    Sgn = 15,
+    Sqrt = 16,
+    Ln = 17,
+    Exp = 18,
+    ArcSin = 19,
+    ArcCos = 20,
+    ArcTg = 21,
+    ArcCtg = 22,
+    Sh = 23,
+    Ch = 24,
+    Th = 25,
+    Cth = 26,
+    Heaviside = 27,
+    Power = 31,
+    And = 32,
+    Or = 33,
+    Mod = 34,
+    Div = 35,
+    LessEqual = 36,
+    GreaterEqual = 37,
+    NotEqual = 38,
+    Less = 39,
+    Greater = 40,
+    Equal = 41,
+  };
+
+  struct Node {
+    int Kind = 0;
+    QString Text;            // number characters, variable index, function name
+    double Value = 0;        // a number's value
+    bool BadNumber = false;  // a number too large to hold
+    int Height = 1;          // levels below and with this node
+    std::unique_ptr<Node> Left, Right;
+  };
+
+  TCalcExpress();
+  ~TCalcExpress();
+
+  // Variable names (compared without regard to case); index = number.
+  QStringList Variables;
+  // Decimal separator of numbers in formulas: this evaluator's own setting,
+  // so that no process-wide locale is touched.
+  QChar DecimalSeparator = QLatin1Char('.');
+
+  // Parses the formula; throws ECalcError when it cannot be read (the
+  // formula then evaluates to 0).
+  void SetFormula(const QString& text);
+  // The value for the given variable values; 0 on any failure.
+  double Calc(const std::vector<double>& values) const;
+
+  const QString& Formula() const { return formula_; }
+  const Node* Tree() const { return tree_.get(); }
+  bool Failed() const { return failed_; }
+  // Why the last formula could not be read (empty when it could).
+  const QString& Reason() const { return reason_; }
+
+ private:
+  struct Parser;
+  QString formula_;
+  std::unique_ptr<Node> tree_;
+  bool failed_ = false;
+  QString reason_;
+};
+
+}  // namespace core

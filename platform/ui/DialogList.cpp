@@ -1,0 +1,48 @@
+#include "platform/ui/DialogList.h"
+
+namespace uikit {
+namespace {
+
+QList<QPointer<QWidget>>& dialogs() {
+  static QList<QPointer<QWidget>> list;
+  return list;
+}
+
+void dropDestroyed() {
+  dialogs().removeIf([](const QPointer<QWidget>& p) { return p.isNull(); });
+}
+
+WId clientWindow = 0;
+
+}  // namespace
+
+void RegisterDialog(QWidget* form) {
+  if (form) dialogs().append(form);
+}
+
+void UnregisterDialog(QWidget* form) {
+  dropDestroyed();
+  for (qsizetype i = 0; i < dialogs().size(); ++i) {
+    if (dialogs()[i].data() == form) {
+      dialogs().removeAt(i);
+      return;
+    }
+  }
+}
+
+bool HasOpenDialogs() {
+  dropDestroyed();
+  return !dialogs().isEmpty();
+}
+
+QList<QWidget*> OpenDialogs() {
+  dropDestroyed();
+  QList<QWidget*> out;
+  for (const auto& p : dialogs()) out.append(p.data());
+  return out;
+}
+
+WId ClientWindow() { return clientWindow; }
+void SetClientWindow(WId window) { clientWindow = window; }
+
+}  // namespace uikit

@@ -1,0 +1,18 @@
+#pragma once
+// Menus show only the commands that can be used at the moment.
+#include <QMenu>
+
+namespace uikit {
+
+// Entries tagged with this value (dynamic property "tag") are left alone,
+// together with everything below them.
+inline constexpr int KeepMenuItemTag = 999;
+
+// For every entry of the menu, recursively: a sub-menu entry stays visible and
+// its entries are treated the same way; a command that is disabled, hidden by
+// its window or has a blank caption is hidden, any other command is shown.
+// A command hidden here is remembered as such (property "hiddenAsUnusable"),
+// so that it shows again once it becomes usable.
+void HideUnusableMenuItems(QMenu* menu);
+
+}  // namespace uikit
