@@ -4,6 +4,7 @@
 // User values enter as variables, never as part of the text.
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <QVariant>
 #include <vector>
@@ -16,6 +17,7 @@ class BusinessObject;
 class ObjectSystem;
 class Subscriber;
 struct ClassInfo;
+class ModelInfo;
 
 namespace ocl {
 
@@ -32,6 +34,46 @@ struct Element {
   const ClassInfo* elementClass = nullptr;  // declared element class of an object list
 
   bool isNil() const { return kind == Kind::Nil; }
+  bool isCollection() const { return kind == Kind::ObjectList || kind == Kind::ValueList; }
+
+  static Element fromObject(BusinessObject* o) {
+    Element e;
+    if (o) {
+      e.kind = Kind::Object;
+      e.object = o;
+    }
+    return e;
+  }
+  // An invalid (null) value gives nil.
+  static Element fromValue(const QVariant& v) {
+    Element e;
+    if (v.isValid()) {
+      e.kind = Kind::Value;
+      e.value = v;
+    }
+    return e;
+  }
+  static Element fromObjects(std::vector<BusinessObject*> objects, const ClassInfo* elementClass = nullptr) {
+    Element e;
+    e.kind = Kind::ObjectList;
+    e.objects = std::move(objects);
+    e.elementClass = elementClass;
+    return e;
+  }
+  static Element fromValues(QVariantList values) {
+    Element e;
+    e.kind = Kind::ValueList;
+    e.values = std::move(values);
+    return e;
+  }
+  static Element fromType(const ClassInfo* cls) {
+    Element e;
+    if (cls) {
+      e.kind = Kind::Type;
+      e.type = cls;
+    }
+    return e;
+  }
 };
 
 // Named values bound to a text: `varEnum`, `varTSV` and the like.
@@ -42,6 +84,12 @@ class Variables {
     auto it = vars_.constFind(name.toString().toLower());
     return it == vars_.constEnd() ? nullptr : &*it;
   }
+  // `lowerName` already in lower case: no allocation on the evaluation path.
+  const Element* findLower(const QString& lowerName) const {
+    auto it = vars_.constFind(lowerName);
+    return it == vars_.constEnd() ? nullptr : &*it;
+  }
+  QStringList names() const { return vars_.keys(); }
   bool isEmpty() const { return vars_.isEmpty(); }
 
  private:
@@ -68,9 +116,14 @@ class OclError : public veltrano::Error {
 Element evaluate(ObjectSystem& system, BusinessObject* self, QStringView text,
                  const Variables* variables = nullptr, Subscriber* subscriber = nullptr);
 
-// Same, with a list as context (`self` is the list).
+// Same, with a list as context (`self` is the list; an object or nil counts
+// as a list of one or none).
 Element evaluateOnList(ObjectSystem& system, const Element& list, QStringView text,
                        const Variables* variables = nullptr, Subscriber* subscriber = nullptr);
+
+// Drops the bound texts of `model`; call before a model is destroyed (a
+// model that lives as long as the process never needs it).
+void forgetModel(const ModelInfo& model);
 
 }  // namespace ocl
 }  // namespace bo

@@ -1,0 +1,692 @@
+// Evaluation of bound OCL over the objects in memory. Every member, link and
+// extent read is registered on the subscriber when one is given, so that
+// derived members and views learn what to watch.
+#include <QCollator>
+#include <QLocale>
+#include <algorithm>
+#include <unordered_set>
+
+#include "platform/objsys/BusinessObject.h"
+#include "platform/objsys/ObjectSystem.h"
+#include "platform/objsys/Subscription.h"
+#include "platform/objsys/ocl/OclExpr.h"
+
+namespace bo::ocl {
+namespace {
+
+using EK = Element::Kind;
+
+struct Env {
+  ObjectSystem& system;
+  const Variables* variables;
+  Subscriber* subscriber;
+  const Element* self;
+  const QString& text;
+};
+
+bool isNumber(const QVariant& v) {
+  switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool isIntegral(const QVariant& v) {
+  return isNumber(v) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float;
+}
+
+bool truthy(const Element& e) {
+  if (e.kind != EK::Value) return false;
+  if (e.value.typeId() == QMetaType::Bool) return e.value.toBool();
+  return isNumber(e.value) ? e.value.toDouble() != 0 : false;
+}
+
+Element boolean(bool b) { return Element::fromValue(QVariant(b)); }
+
+QString stringOf(const Element& e) {
+  switch (e.kind) {
+    case EK::Nil:
+      return {};
+    case EK::Value:
+      switch (e.value.typeId()) {
+        case QMetaType::Bool:
+          return e.value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        case QMetaType::Double:
+        case QMetaType::Float:
+          return QString::number(e.value.toDouble(), 'g', 15);
+        case QMetaType::QByteArray:
+          return QString::fromUtf8(e.value.toByteArray());
+        default:
+          return e.value.toString();
+      }
+    case EK::Type:
+      return e.type->name;
+    case EK::Object:
+      return e.object->classInfo().name + u':' + e.object->dbIdText();
+    default:
+      return {};
+  }
+}
+
+// Turns any value into a collection: nil is empty, a single value is one.
+Element asCollection(Element e) {
+  switch (e.kind) {
+    case EK::ObjectList:
+    case EK::ValueList:
+      return e;
+    case EK::Nil:
+      return Element::fromObjects({});
+    case EK::Object:
+      return Element::fromObjects({e.object}, &e.object->classInfo());
+    case EK::Value:
+      return Element::fromValues({e.value});
+    case EK::Type:
+      return Element::fromValues({QVariant(e.type->name)});
+  }
+  return e;
+}
+
+int count(const Element& c) {
+  return c.kind == EK::ObjectList ? int(c.objects.size()) : int(c.values.size());
+}
+
+// Equal values meet in one key: numbers by value, other values by type and text.
+QString valueKey(const QVariant& v) {
+  if (isNumber(v)) return u'n' + QString::number(v.toDouble(), 'g', 17);
+  return QString::number(v.typeId()) + u':' + v.toString();
+}
+
+class ObjectSet {
+ public:
+  explicit ObjectSet(const std::vector<BusinessObject*>& objects) : objects_(objects) {
+    if (objects.size() > 16) set_.insert(objects.begin(), objects.end());
+  }
+  bool contains(BusinessObject* o) const {
+    if (objects_.size() > 16) return set_.count(o) > 0;
+    return std::find(objects_.begin(), objects_.end(), o) != objects_.end();
+  }
+
+ private:
+  const std::vector<BusinessObject*>& objects_;
+  std::unordered_set<BusinessObject*> set_;
+};
+
+void dedupe(Element& c) {
+  if (c.kind == EK::ObjectList) {
+    std::unordered_set<BusinessObject*> seen;
+    std::vector<BusinessObject*> out;
+    out.reserve(c.objects.size());
+    for (BusinessObject* o : c.objects)
+      if (seen.insert(o).second) out.push_back(o);
+    c.objects = std::move(out);
+  } else if (c.kind == EK::ValueList) {
+    QSet<QString> seen;
+    QVariantList out;
+    for (const QVariant& v : c.values)
+      if (!seen.contains(valueKey(v))) {
+        seen.insert(valueKey(v));
+        out << v;
+      }
+    c.values = out;
+  }
+}
+
+bool valuesEqual(const QVariant& a, const QVariant& b) {
+  if (isNumber(a) && isNumber(b)) {
+    if (isIntegral(a) && isIntegral(b)) return a.toLongLong() == b.toLongLong();
+    return a.toDouble() == b.toDouble();
+  }
+  if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+    return a.toString() == b.toString();
+  return a == b;
+}
+
+bool equal(const Element& a, const Element& b) {
+  if (a.kind != b.kind) return false;
+  switch (a.kind) {
+    case EK::Nil:
+      return true;
+    case EK::Object:
+      return a.object == b.object;
+    case EK::Value:
+      return valuesEqual(a.value, b.value);
+    case EK::Type:
+      return a.type == b.type;
+    case EK::ObjectList:
+      return a.objects == b.objects;
+    case EK::ValueList:
+      if (a.values.size() != b.values.size()) return false;
+      for (int i = 0; i < a.values.size(); ++i)
+        if (!valuesEqual(a.values[i], b.values[i])) return false;
+      return true;
+  }
+  return false;
+}
+
+const QCollator& collator() {
+  static thread_local QCollator c = [] {
+    QCollator k(QLocale(QLocale::Russian, QLocale::Russia));
+    k.setCaseSensitivity(Qt::CaseInsensitive);
+    k.setNumericMode(false);
+    return k;
+  }();
+  return c;
+}
+
+// Order of sort keys: nil first, numbers by value, texts by the collation
+// (case ignored), anything else by its text.
+int compareKeys(const Element& a, const Element& b) {
+  if (a.kind == EK::Nil || b.kind == EK::Nil) return int(b.kind == EK::Nil) - int(a.kind == EK::Nil);
+  if (a.kind == EK::Value && b.kind == EK::Value) {
+    if (isNumber(a.value) && isNumber(b.value)) {
+      const double x = a.value.toDouble(), y = b.value.toDouble();
+      return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    if (a.value.typeId() == QMetaType::Bool && b.value.typeId() == QMetaType::Bool)
+      return int(a.value.toBool()) - int(b.value.toBool());
+  }
+  return collator().compare(stringOf(a), stringOf(b));
+}
+
+class Evaluator {
+ public:
+  explicit Evaluator(Env& env) : env_(env) {}
+
+  Element eval(const Expr& e, const Element& implicit) {
+    switch (e.op) {
+      case Op::Literal:
+        return Element::fromValue(e.literal);
+      case Op::Nil:
+        return {};
+      case Op::Self:
+        return *env_.self;
+      case Op::Implicit:
+        return implicit;
+      case Op::Variable: {
+        const Element* v = env_.variables ? env_.variables->findLower(e.name) : nullptr;
+        return v ? *v : Element();
+      }
+      case Op::TypeLiteral:
+        return Element::fromType(e.cls);
+      case Op::Extent: {
+        if (env_.subscriber) env_.subscriber->subscribeExtent(env_.system, *e.cls);
+        return Element::fromObjects(env_.system.extentObjects(*e.cls), e.cls);
+      }
+      case Op::Member:
+        return member(e, receiver(e, implicit));
+      case Op::If:
+        return truthy(eval(*e.args[0], implicit)) ? eval(*e.args[1], implicit) : eval(*e.args[2], implicit);
+      case Op::And:
+        return boolean(truthy(eval(*e.args[0], implicit)) && truthy(eval(*e.args[1], implicit)));
+      case Op::Or:
+        return boolean(truthy(eval(*e.args[0], implicit)) || truthy(eval(*e.args[1], implicit)));
+      case Op::Not:
+        return boolean(!truthy(eval(*e.args[0], implicit)));
+      case Op::Neg: {
+        Element v = eval(*e.args[0], implicit);
+        if (v.kind != EK::Value || !isNumber(v.value)) return {};
+        return Element::fromValue(isIntegral(v.value) ? QVariant(-v.value.toLongLong())
+                                                      : QVariant(-v.value.toDouble()));
+      }
+      case Op::Compare:
+        return compare(e, eval(*e.args[0], implicit), eval(*e.args[1], implicit));
+      case Op::Arith:
+        return arith(e, eval(*e.args[0], implicit), eval(*e.args[1], implicit));
+      default:
+        return operation(e, implicit);
+    }
+  }
+
+ private:
+  Element receiver(const Expr& e, const Element& implicit) {
+    return e.receiver ? eval(*e.receiver, implicit) : implicit;
+  }
+
+  [[noreturn]] void error(const Expr& e, const QString& what) { fail(what, env_.text, e.position); }
+
+  const MemberInfo* memberOf(const Expr& e, BusinessObject* o) {
+    if (e.member) return e.member;
+    const ClassInfo* cls = &o->classInfo();
+    if (cls != e.lastClass) {
+      const MemberInfo* m = cls->findMember(e.name);
+      if (!m) error(e, QStringLiteral("unknown member \"%1\" of class %2").arg(e.name, cls->name));
+      e.lastClass = cls;
+      e.lastMember = m;
+    }
+    return e.lastMember;
+  }
+
+  Element read(BusinessObject* o, const MemberInfo& m) {
+    if (env_.subscriber) env_.subscriber->subscribeMember(o, m.index);
+    switch (m.kind) {
+      case MemberKind::Attribute:
+        return Element::fromValue(o->value(m.index));
+      case MemberKind::SingleRole:
+        return Element::fromObject(o->single(m.index));
+      case MemberKind::MultiRole:
+        return Element::fromObjects(o->objects(m.index), m.target);
+    }
+    return {};
+  }
+
+  // Navigation; over a collection it collects (and flattens) the results.
+  Element member(const Expr& e, const Element& r) {
+    switch (r.kind) {
+      case EK::Nil:
+        return {};
+      case EK::Object:
+        return read(r.object, *memberOf(e, r.object));
+      case EK::ObjectList: {
+        std::vector<BusinessObject*> objects;
+        QVariantList values;
+        bool anyValue = false;
+        const ClassInfo* target = e.member ? e.member->target : nullptr;
+        for (BusinessObject* o : r.objects) {
+          const MemberInfo& m = *memberOf(e, o);
+          if (env_.subscriber) env_.subscriber->subscribeMember(o, m.index);
+          switch (m.kind) {
+            case MemberKind::Attribute: {
+              anyValue = true;
+              QVariant v = o->value(m.index);
+              if (v.isValid()) values << v;
+              break;
+            }
+            case MemberKind::SingleRole:
+              if (BusinessObject* t = o->single(m.index)) objects.push_back(t);
+              break;
+            case MemberKind::MultiRole: {
+              const auto& l = o->objects(m.index);
+              objects.insert(objects.end(), l.begin(), l.end());
+              break;
+            }
+          }
+          if (!target && m.isRole()) target = m.target;
+        }
+        const bool valuesResult = anyValue || (e.member && e.member->isAttribute());
+        return valuesResult ? Element::fromValues(values) : Element::fromObjects(std::move(objects), target);
+      }
+      default:
+        error(e, QStringLiteral("\"%1\" is not a member of a value").arg(e.name));
+    }
+  }
+
+  Element compare(const Expr& e, const Element& a, const Element& b) {
+    switch (e.binary) {
+      case BinaryOp::Eq:
+        return boolean(equal(a, b));
+      case BinaryOp::Ne:
+        return boolean(!equal(a, b));
+      default:
+        break;
+    }
+    if (a.kind != EK::Value || b.kind != EK::Value) return boolean(false);
+    int c;
+    if (isNumber(a.value) && isNumber(b.value)) {
+      const double x = a.value.toDouble(), y = b.value.toDouble();
+      c = x < y ? -1 : (y < x ? 1 : 0);
+    } else {
+      c = QString::compare(stringOf(a), stringOf(b));
+    }
+    switch (e.binary) {
+      case BinaryOp::Lt:
+        return boolean(c < 0);
+      case BinaryOp::Gt:
+        return boolean(c > 0);
+      case BinaryOp::Le:
+        return boolean(c <= 0);
+      default:
+        return boolean(c >= 0);
+    }
+  }
+
+  Element arith(const Expr& e, const Element& a, const Element& b) {
+    const bool text = (a.kind == EK::Value && a.value.typeId() == QMetaType::QString) ||
+                      (b.kind == EK::Value && b.value.typeId() == QMetaType::QString);
+    if (e.binary == BinaryOp::Add && (text || e.type.kind == StaticType::Kind::String))
+      return Element::fromValue(stringOf(a) + stringOf(b));  // nil counts as empty
+    if (a.kind != EK::Value || b.kind != EK::Value || !isNumber(a.value) || !isNumber(b.value)) return {};
+    if (e.binary != BinaryOp::Div && isIntegral(a.value) && isIntegral(b.value)) {
+      const qlonglong x = a.value.toLongLong(), y = b.value.toLongLong();
+      const qlonglong r = e.binary == BinaryOp::Add ? x + y : e.binary == BinaryOp::Sub ? x - y : x * y;
+      return Element::fromValue(r >= INT_MIN && r <= INT_MAX ? QVariant(int(r)) : QVariant(r));
+    }
+    const double x = a.value.toDouble(), y = b.value.toDouble();
+    switch (e.binary) {
+      case BinaryOp::Add:
+        return Element::fromValue(x + y);
+      case BinaryOp::Sub:
+        return Element::fromValue(x - y);
+      case BinaryOp::Mul:
+        return Element::fromValue(x * y);
+      default:
+        return y == 0 ? Element() : Element::fromValue(x / y);
+    }
+  }
+
+  // Runs `body` with each element of `c` as the implicit self; calls `f`
+  // with the element's position and the body's value until it returns false.
+  template <class F>
+  void iterate(const Expr& body, const Element& c, F f) {
+    Element item;
+    if (c.kind == EK::ObjectList) {
+      item.kind = EK::Object;
+      for (size_t i = 0; i < c.objects.size(); ++i) {
+        item.object = c.objects[i];
+        if (!f(int(i), eval(body, item))) return;
+      }
+    } else {
+      item.kind = EK::Value;
+      for (int i = 0; i < c.values.size(); ++i) {
+        item.value = c.values[i];
+        if (!f(i, eval(body, item))) return;
+      }
+    }
+  }
+
+  Element keepWhere(Element c, const std::vector<char>& keep) {
+    Element out = c;
+    if (c.kind == EK::ObjectList) {
+      out.objects.clear();
+      for (size_t i = 0; i < c.objects.size(); ++i)
+        if (keep[i]) out.objects.push_back(c.objects[i]);
+    } else {
+      out.values.clear();
+      for (int i = 0; i < c.values.size(); ++i)
+        if (keep[i]) out.values << c.values[i];
+    }
+    return out;
+  }
+
+  bool contains(const Element& c, const Element& x) {
+    if (c.kind == EK::ObjectList) {
+      if (x.kind != EK::Object) return false;
+      return std::find(c.objects.begin(), c.objects.end(), x.object) != c.objects.end();
+    }
+    if (x.kind != EK::Value) return false;
+    for (const QVariant& v : c.values)
+      if (valuesEqual(v, x.value)) return true;
+    return false;
+  }
+
+  // Receiver first, then the argument's elements; duplicates dropped.
+  Element combine(const Expr& e, Element a, Element b) {
+    if (count(a) == 0 && a.kind != b.kind) {
+      if (!b.elementClass && b.kind == EK::ObjectList) b.elementClass = a.elementClass;
+      a = std::move(b);
+      b = Element::fromObjects({});
+    }
+    switch (e.op) {
+      case Op::Union:
+        if (a.kind == EK::ObjectList && b.kind == EK::ObjectList)
+          a.objects.insert(a.objects.end(), b.objects.begin(), b.objects.end());
+        else if (a.kind == EK::ValueList && b.kind == EK::ValueList)
+          a.values += b.values;
+        else if (count(b) > 0)
+          error(e, QStringLiteral("union of objects and values"));
+        dedupe(a);
+        if (e.type.kind == StaticType::Kind::Object && e.type.cls) a.elementClass = e.type.cls;
+        return a;
+      case Op::Intersection:
+      case Op::Difference: {
+        const bool keepIn = e.op == Op::Intersection;
+        std::vector<char> keep(count(a));
+        if (a.kind == EK::ObjectList) {
+          const std::vector<BusinessObject*> none;
+          ObjectSet set(b.kind == EK::ObjectList ? b.objects : none);
+          for (size_t i = 0; i < a.objects.size(); ++i) keep[i] = set.contains(a.objects[i]) == keepIn;
+        } else {
+          Element x;
+          x.kind = EK::Value;
+          for (int i = 0; i < a.values.size(); ++i) {
+            x.value = a.values[i];
+            keep[i] = contains(b, x) == keepIn;
+          }
+        }
+        Element out = keepWhere(std::move(a), keep);
+        dedupe(out);
+        return out;
+      }
+      default:
+        return a;
+    }
+  }
+
+  const QRegularExpression& pattern(const Expr& e, const QString& p) {
+    if (e.lastPattern != p || !e.regex.isValid() || e.regex.pattern().isEmpty()) {
+      QRegularExpression re;
+      if (e.op == Op::SqlLike) {
+        QString rx = QStringLiteral("\\A(?:");
+        for (QChar c : p) {
+          if (c == u'%')
+            rx += QStringLiteral(".*");
+          else if (c == u'_')
+            rx += u'.';
+          else
+            rx += QRegularExpression::escape(QString(c));
+        }
+        rx += QStringLiteral(")\\z");
+        re = QRegularExpression(rx, QRegularExpression::CaseInsensitiveOption |
+                                        QRegularExpression::DotMatchesEverythingOption |
+                                        QRegularExpression::UseUnicodePropertiesOption);
+      } else {
+        re = QRegularExpression(p);
+      }
+      if (!re.isValid())
+        error(e, QStringLiteral("bad regular expression \"%1\": %2").arg(p, re.errorString()));
+      e.regex = re;
+      e.lastPattern = p;
+    }
+    return e.regex;
+  }
+
+  // An operation on one element (a collection applies it to each element).
+  Element elementOp(const Expr& e, const Element& r, const Element& implicit) {
+    switch (e.op) {
+      case Op::OclIsTypeOf:
+        return boolean(r.kind == EK::Object && &r.object->classInfo() == e.cls);
+      case Op::OclIsKindOf:
+        return boolean(r.kind == EK::Object && r.object->classInfo().isA(*e.cls));
+      case Op::OclAsType:
+        return r.kind == EK::Object && r.object->classInfo().isA(*e.cls) ? r : Element();
+      case Op::OclType:
+        return r.kind == EK::Object ? Element::fromType(&r.object->classInfo()) : Element();
+      case Op::AsString:
+        return Element::fromValue(stringOf(r));
+      case Op::TypeName:
+        if (r.kind == EK::Type) return Element::fromValue(r.type->name);
+        if (r.kind == EK::Object) return Element::fromValue(r.object->classInfo().name);
+        return {};
+      default:
+        break;
+    }
+    if (r.kind == EK::Nil) {
+      if (e.op == Op::Concat) return Element::fromValue(stringOf(eval(*e.args[0], implicit)));
+      return {};
+    }
+    const QString s = stringOf(r);
+    switch (e.op) {
+      case Op::ToUpper:
+        return Element::fromValue(s.toUpper());
+      case Op::ToLower:
+        return Element::fromValue(s.toLower());
+      case Op::Concat:
+        return Element::fromValue(s + stringOf(eval(*e.args[0], implicit)));
+      case Op::SubString: {
+        // 1-based, both ends included.
+        const Element from = eval(*e.args[0], implicit), to = eval(*e.args[1], implicit);
+        if (from.kind != EK::Value || to.kind != EK::Value) return {};
+        const qlonglong i = std::max<qlonglong>(1, from.value.toLongLong());
+        const qlonglong j = std::min<qlonglong>(s.size(), to.value.toLongLong());
+        return Element::fromValue(j < i ? QString() : s.mid(i - 1, j - i + 1));
+      }
+      case Op::RegExpMatch:
+      case Op::SqlLike: {
+        const Element p = eval(*e.args[0], implicit);
+        return boolean(pattern(e, stringOf(p)).match(s).hasMatch());
+      }
+      default:
+        break;
+    }
+    error(e, QStringLiteral("unsupported operation"));
+  }
+
+  Element operation(const Expr& e, const Element& implicit) {
+    const Element r = receiver(e, implicit);
+    switch (e.op) {
+      case Op::Select:
+      case Op::Reject: {
+        const Element c = asCollection(r);
+        std::vector<char> keep(count(c));
+        const bool want = e.op == Op::Select;
+        iterate(*e.args[0], c, [&](int i, const Element& v) {
+          keep[i] = truthy(v) == want;
+          return true;
+        });
+        return keepWhere(c, keep);
+      }
+      case Op::Exists:
+      case Op::ForAll: {
+        const bool exists = e.op == Op::Exists;
+        bool result = !exists;
+        iterate(*e.args[0], asCollection(r), [&](int, const Element& v) {
+          if (truthy(v) == exists) {
+            result = exists;
+            return false;
+          }
+          return true;
+        });
+        return boolean(result);
+      }
+      case Op::OrderBy: {
+        Element c = asCollection(r);
+        std::vector<Element> keys;
+        keys.reserve(count(c));
+        iterate(*e.args[0], c, [&](int, const Element& v) {
+          keys.push_back(v);
+          return true;
+        });
+        std::vector<int> order(keys.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int x, int y) { return compareKeys(keys[x], keys[y]) < 0; });
+        Element out = c;
+        if (c.kind == EK::ObjectList)
+          for (size_t i = 0; i < order.size(); ++i) out.objects[i] = c.objects[order[i]];
+        else
+          for (size_t i = 0; i < order.size(); ++i) out.values[int(i)] = c.values[order[i]];
+        return out;
+      }
+      case Op::Union:
+      case Op::Intersection:
+      case Op::Difference:
+        return combine(e, asCollection(r), asCollection(eval(*e.args[0], implicit)));
+      case Op::AsSet: {
+        Element c = asCollection(r);
+        dedupe(c);
+        return c;
+      }
+      case Op::AsSequence:
+        return asCollection(r);
+      case Op::First:
+      case Op::Last: {
+        const Element c = asCollection(r);
+        const int n = count(c);
+        if (n == 0) return {};
+        const int i = e.op == Op::First ? 0 : n - 1;
+        return c.kind == EK::ObjectList ? Element::fromObject(c.objects[i]) : Element::fromValue(c.values[i]);
+      }
+      case Op::Size:
+        return Element::fromValue(count(asCollection(r)));
+      case Op::IsEmpty:
+        return boolean(count(asCollection(r)) == 0);
+      case Op::NotEmpty:
+        return boolean(count(asCollection(r)) > 0);
+      case Op::Includes:
+        return boolean(contains(asCollection(r), eval(*e.args[0], implicit)));
+      case Op::FilterOnType: {
+        Element c = asCollection(r);
+        std::vector<BusinessObject*> out;
+        for (BusinessObject* o : c.objects)
+          if (o->classInfo().isA(*e.cls)) out.push_back(o);
+        return Element::fromObjects(std::move(out), e.cls);
+      }
+      default:
+        break;
+    }
+    if (!r.isCollection()) return elementOp(e, r, implicit);
+    // Element operations over a collection: applied to each element, nil dropped.
+    std::vector<BusinessObject*> objects;
+    QVariantList values;
+    bool anyValue = false;
+    Element item;
+    const int n = count(r);
+    for (int i = 0; i < n; ++i) {
+      item = r.kind == EK::ObjectList ? Element::fromObject(r.objects[i]) : Element::fromValue(r.values[i]);
+      const Element v = elementOp(e, item, implicit);
+      if (v.kind == EK::Object) objects.push_back(v.object);
+      if (v.kind == EK::Value) {
+        values << v.value;
+        anyValue = true;
+      }
+    }
+    if (e.op == Op::OclAsType) return Element::fromObjects(std::move(objects), e.cls);
+    if (anyValue || objects.empty()) return Element::fromValues(values);
+    return Element::fromObjects(std::move(objects));
+  }
+
+  Env& env_;
+};
+
+StaticType contextType(const Element& self) {
+  switch (self.kind) {
+    case EK::Object:
+      return StaticType::object(&self.object->classInfo(), false);
+    case EK::ObjectList:
+      return self.elementClass ? StaticType::object(self.elementClass, true)
+                               : StaticType::of(StaticType::Kind::Unknown, true);
+    case EK::ValueList:
+      return StaticType::of(StaticType::Kind::Unknown, true);
+    default:
+      return StaticType::of(StaticType::Kind::Nil);
+  }
+}
+
+Element run(ObjectSystem& system, const Element& self, QStringView text, const Variables* variables,
+            Subscriber* subscriber) {
+  auto bound = boundText(system.model(), contextType(self), text, variables);
+  Env env{system, variables, subscriber, &self, bound->text};
+  Element result = Evaluator(env).eval(*bound->root, self);
+  // A collection-typed text that ran into nil yields an empty list.
+  const StaticType& t = bound->root->type;
+  if (result.kind == EK::Nil && t.collection)
+    return t.kind == StaticType::Kind::Object ? Element::fromObjects({}, t.cls) : Element::fromValues({});
+  if (result.kind == EK::ObjectList && !result.elementClass && t.kind == StaticType::Kind::Object)
+    result.elementClass = t.cls;
+  return result;
+}
+
+}  // namespace
+
+Element evaluate(ObjectSystem& system, BusinessObject* self, QStringView text, const Variables* variables,
+                 Subscriber* subscriber) {
+  return run(system, Element::fromObject(self), text, variables, subscriber);
+}
+
+Element evaluateOnList(ObjectSystem& system, const Element& list, QStringView text,
+                       const Variables* variables, Subscriber* subscriber) {
+  if (list.kind == EK::Object || list.kind == EK::Nil) {
+    Element l = asCollection(list);
+    if (list.kind == EK::Nil) l.elementClass = list.elementClass;
+    return run(system, l, text, variables, subscriber);
+  }
+  return run(system, list, text, variables, subscriber);
+}
+
+}  // namespace bo::ocl
