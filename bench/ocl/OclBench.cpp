@@ -1,0 +1,100 @@
+// `X.allInstances->select(name.toUpper = varX)->size` over 100,000 objects in
+// memory, against a hand-written loop doing the same reads in the same run.
+// The parse cache is warm: the text is evaluated once before timing.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <map>
+
+#include "platform/objsys/ObjectSystem.h"
+#include "platform/objsys/ocl/Ocl.h"
+
+namespace {
+
+constexpr int kObjects = 100000;
+
+const char* const kModel = R"({ "model": "OclBench", "root": "BenchRoot", "unit": "OclBenchClasses",
+  "classes": [ { "name": "BenchRoot" },
+               { "name": "X", "super": "BenchRoot", "attributes": [
+                   { "name": "Name", "type": "String", "length": 100, "nullable": true },
+                   { "name": "Code", "type": "Integer" } ] } ] })";
+
+struct World {
+  std::unique_ptr<bo::ModelInfo> model = bo::ModelInfo::fromJson(QByteArray(kModel));
+  bo::ObjectSystem system{*model};
+  const bo::ClassInfo* x = model->findClass(u"X");
+  int name = x->findMember(u"Name")->index;
+  bo::ocl::Variables vars;
+  QString wanted = QStringLiteral("ИЗДЕЛИЕ-%1").arg(kObjects / 2);
+
+  World() {
+    for (int i = 0; i < kObjects; ++i) {
+      bo::BusinessObject* o = system.create(*x);
+      // Mixed case and Cyrillic, so upper-casing does real work.
+      o->setValue(name, QStringLiteral("Изделие-%1").arg(i));
+    }
+    vars.set(QStringLiteral("varX"), bo::ocl::Element::fromValue(wanted));
+  }
+};
+
+World& world() {
+  static World w;
+  return w;
+}
+
+const QString kText = QStringLiteral("X.allInstances->select(name.toUpper = varX)->size");
+
+void BM_HandLoop(benchmark::State& state) {
+  World& w = world();
+  for (auto _ : state) {
+    int n = 0;
+    for (bo::BusinessObject* o : w.system.extentObjects(*w.x))
+      if (o->value(w.name).toString().toUpper() == w.wanted) ++n;
+    if (n != 1) state.SkipWithError("hand loop found the wrong count");
+    benchmark::DoNotOptimize(n);
+  }
+  state.SetItemsProcessed(state.iterations() * kObjects);
+}
+
+void BM_Ocl(benchmark::State& state) {
+  World& w = world();
+  bo::ocl::evaluate(w.system, nullptr, kText, &w.vars);  // warm the cache
+  for (auto _ : state) {
+    const bo::ocl::Element r = bo::ocl::evaluate(w.system, nullptr, kText, &w.vars);
+    if (r.value.toInt() != 1) state.SkipWithError("OCL found the wrong count");
+    benchmark::DoNotOptimize(r);
+  }
+  state.SetItemsProcessed(state.iterations() * kObjects);
+}
+
+BENCHMARK(BM_HandLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ocl)->Unit(benchmark::kMillisecond);
+
+// Prints the figures and then the ratio of the OCL time to the loop's.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    if (times_.count("BM_HandLoop") && times_.count("BM_Ocl"))
+      std::printf("OCL / hand loop: %.2fx (target at most 10x)\n", times_["BM_Ocl"] / times_["BM_HandLoop"]);
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
