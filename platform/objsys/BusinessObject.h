@@ -62,7 +62,7 @@ class Member {
   void setObject(BusinessObject* o) const;
   const std::vector<BusinessObject*>& objects() const;  // multi role
   ObjectList list() const;                              // multi role, live
-  bool isCurrent() const;  // derived: computed and not out of date
+  bool isCurrent() const;                               // derived: computed and not out of date
   void invalidate() const;
   Publisher& publisher() const;
 
@@ -157,7 +157,7 @@ class BusinessObject {
   friend struct DerivedState;
 
   Slot& slot(int index);
-  Slot* slots();
+  Slot* slotArray();
   void releaseSlots();
   void checkWritable() const;
   DerivedState& derivedState(int index);
@@ -168,12 +168,13 @@ class BusinessObject {
   const ClassInfo* class_;
   Slot* slots_ = nullptr;
   qint64 id_ = 0;
-  quint64 serial_ = 0;      // creation or load order within the system
-  quint32 undoBlock_ = 0;   // block in which the object was created
-  int extentPos_ = -1;      // position in its class's extent
+  quint64 serial_ = 0;     // creation or load order within the system
+  quint32 undoBlock_ = 0;  // block in which the object was created
+  int extentPos_ = -1;     // position in its class's extent
   State state_ = State::New;
   bool inDirtyList_ = false;
   bool hasPublishers_ = false;
+  bool deleting_ = false;
 };
 
 }  // namespace bo

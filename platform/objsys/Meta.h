@@ -81,8 +81,8 @@ struct ClassInfo {
   QString typeName;  // C++ name, "TMaterial"
   QString package;
   QString table;
-  int index = -1;        // position in ModelInfo::classes() (inheritance order)
-  int typeNumber = -1;   // fixed class number when the model gives one
+  int index = -1;       // position in ModelInfo::classes() (inheritance order)
+  int typeNumber = -1;  // fixed class number when the model gives one
   bool abstract = false;
   bool transient = false;
   const ClassInfo* super = nullptr;
@@ -92,7 +92,7 @@ struct ClassInfo {
   int firstOwnMember = 0;                    // members before this are inherited
   QStringList operations;
   QStringList hooks;
-  QStringList overrides;  // inherited code derivations given a body here
+  QStringList overrides;                         // inherited code derivations given a body here
   const AssociationInfo* linkClassOf = nullptr;  // set on a link class
   QString guid;
 

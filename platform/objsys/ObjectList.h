@@ -1,7 +1,7 @@
 #pragma once
 // Lists of objects: live views over a multi role or a class extent, or
-// detached lists owned by the caller (results). Copying is cheap; a live
-// copy sees the same role. Duplicate-free, in a stable order.
+// detached lists owned by the caller (results). A copy of a live list sees
+// the same role; a copy of a detached list is a copy. Duplicate-free, in a stable order.
 #include <memory>
 #include <vector>
 
@@ -23,7 +23,7 @@ class ObjectList {
 
   int count() const { return int(objects().size()); }
   bool isEmpty() const { return objects().empty(); }
-  BusinessObject* at(int index) const;  // ObjectError when out of range
+  BusinessObject* at(int index) const;              // ObjectError when out of range
   int indexOf(const BusinessObject* object) const;  // -1 when absent
   bool includes(const BusinessObject* object) const { return indexOf(object) >= 0; }
   // Appends (on a live role: links); none or an object already present: no effect.
@@ -46,8 +46,8 @@ class ObjectList {
   const ClassInfo* elementClass_ = nullptr;
   BusinessObject* owner_ = nullptr;
   int member_ = -1;
-  ObjectSystem* system_ = nullptr;  // extent list
-  std::shared_ptr<std::vector<BusinessObject*>> own_;
+  ObjectSystem* system_ = nullptr;    // extent list
+  std::vector<BusinessObject*> own_;  // detached list
 };
 
 }  // namespace bo

@@ -82,6 +82,7 @@ class ObjectSystem {
   friend class UndoHandler;
   friend class Member;
   friend class DerivedMember;
+  friend struct DerivedState;
 
   BusinessObject* instantiate(const ClassInfo& cls);
   void addToExtent(BusinessObject* o);
@@ -90,9 +91,9 @@ class ObjectSystem {
   void markDirty(BusinessObject* o);
   void notifyMember(BusinessObject* o, int memberIndex);
   void dropPublishers(BusinessObject* o);
-  void deleteObject(BusinessObject* o);  // the steps of Delete
-  void killObject(BusinessObject* o);    // unlinked already: leave the shell
-  void reviveObject(BusinessObject* o);  // undo of a deletion
+  void deleteObject(BusinessObject* o);                               // the steps of Delete
+  void killObject(BusinessObject* o);                                 // unlinked already: leave the shell
+  void reviveObject(BusinessObject* o, BusinessObject::State state);  // undo of a deletion
 
   struct Extent {
     std::vector<BusinessObject*> objects;  // concrete: with holes (null)
@@ -106,8 +107,8 @@ class ObjectSystem {
   std::vector<std::unique_ptr<BusinessObject>> all_;
   std::vector<BusinessObject*> newById_;  // temporary id -n at n-1
   QHash<qint64, BusinessObject*> byDbId_;
-  std::vector<Extent> extents_;           // by class index
-  quint64 extentVersion_ = 0;             // bumped on every extent change
+  std::vector<Extent> extents_;  // by class index
+  quint64 extentVersion_ = 0;    // bumped on every extent change
   std::vector<BusinessObject*> dirty_;
   int dirtyHoles_ = 0;
   QHash<QPair<BusinessObject*, int>, Publisher*> publishers_;

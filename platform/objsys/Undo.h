@@ -45,7 +45,9 @@ class UndoHandler {
     QVariant old;
   };
   bool recording() const { return (enabled_ || !transactions_.empty()) && suspended_ == 0; }
-  quint32 currentBlock() const { return blockSerial_; }
+  // Serial of the block (or open transaction) now recording; an object
+  // created in it needs no records of its own writes.
+  quint32 currentBlock() const;
   void record(Record r);
 
  private:
@@ -61,8 +63,13 @@ class UndoHandler {
   int suspended_ = 0;
   quint32 blockSerial_ = 0;
   std::vector<Block> blocks_;
-  std::vector<Record> txRecords_;        // recorded while a transaction is open
-  std::vector<size_t> transactions_;     // start positions in txRecords_
+  struct Transaction {
+    size_t start;  // position in txRecords_
+    quint32 serial;
+  };
+  quint32 serialCounter_ = 0;
+  std::vector<Record> txRecords_;  // recorded while a transaction is open
+  std::vector<Transaction> transactions_;
 };
 
 }  // namespace bo

@@ -1,0 +1,400 @@
+#include "platform/objsys/ObjectSystem.h"
+
+#include <algorithm>
+
+#include "platform/objsys/Internal.h"
+
+namespace bo {
+
+// ---------------------------------------------------------------- registry
+
+namespace {
+QHash<QString, ModelRegistration>& registry() {
+  static QHash<QString, ModelRegistration> r;
+  return r;
+}
+}  // namespace
+
+void registerModel(const ModelInfo& model, const QString& checksum, std::vector<ClassBinding> bindings) {
+  for (const ClassBinding& b : bindings)
+    if (!model.findClass(b.className))
+      throw ModelError(QStringLiteral("Model %1 has no class %2 to bind").arg(model.name(), b.className));
+  registry().insert(model.name().toLower(), ModelRegistration{&model, checksum, std::move(bindings)});
+}
+
+void unregisterModel(const QString& modelName) { registry().remove(modelName.toLower()); }
+
+const ModelRegistration* findModelRegistration(QStringView modelName) {
+  auto& r = registry();
+  auto it = r.constFind(modelName.toString().toLower());
+  return it == r.constEnd() ? nullptr : &*it;
+}
+
+// ---------------------------------------------------------------- system
+
+ObjectSystem::ObjectSystem(const ModelInfo& model)
+    : model_(model),
+      factories_(model.classes().size(), nullptr),
+      extents_(model.classes().size()),
+      undo_(*this) {
+  if (const ModelRegistration* reg = findModelRegistration(model.name()); reg && reg->model == &model) {
+    for (const ClassBinding& b : reg->bindings) factories_[model.findClass(b.className)->index] = b.factory;
+  }
+}
+
+ObjectSystem::~ObjectSystem() {
+  closing_ = true;
+  // Derived members unsubscribe from publishers that still exist.
+  for (auto& o : all_) o->releaseSlots();
+  all_.clear();
+  for (Publisher* p : std::as_const(publishers_)) delete p;
+  publishers_.clear();
+}
+
+BusinessObject* ObjectSystem::instantiate(const ClassInfo& cls) {
+  if (cls.model != &model_)
+    throw ObjectError(QStringLiteral("%1 is not a class of this object system").arg(cls.name));
+  if (cls.abstract) throw ObjectError(QStringLiteral("%1 is abstract and cannot be created").arg(cls.name));
+  ObjectFactory f = factories_[cls.index];
+  BusinessObject* o = f ? f(*this, cls) : new BusinessObject(*this, cls);
+  all_.emplace_back(o);
+  o->serial_ = nextSerial_++;
+  ++liveCount_;
+  return o;
+}
+
+BusinessObject* ObjectSystem::create(const ClassInfo& cls) {
+  BusinessObject* o = instantiate(cls);
+  newById_.push_back(o);
+  o->id_ = -qint64(newById_.size());
+  o->state_ = BusinessObject::State::New;
+  addToExtent(o);
+  markDirty(o);
+  if (undo_.recording()) {
+    UndoHandler::Record r{UndoHandler::Record::Kind::Create};
+    r.object = o;
+    undo_.record(std::move(r));
+    o->undoBlock_ = undo_.currentBlock();
+  }
+  notifyExtent(cls);
+  o->CompleteCreate();
+  return o;
+}
+
+BusinessObject* ObjectSystem::create(QStringView className) {
+  const ClassInfo* cls = model_.findClass(className);
+  if (!cls)
+    throw ObjectError(QStringLiteral("Model %1 has no class %2").arg(model_.name(), className.toString()));
+  return create(*cls);
+}
+
+BusinessObject* ObjectSystem::createLoaded(const ClassInfo& cls, qint64 dbId) {
+  BusinessObject* o = instantiate(cls);
+  o->id_ = dbId;
+  o->state_ = BusinessObject::State::Clean;
+  byDbId_.insert(dbId, o);
+  addToExtent(o);
+  notifyExtent(cls);
+  return o;
+}
+
+void ObjectSystem::assignDatabaseId(BusinessObject* o, qint64 dbId) {
+  if (o->id_ < 0 && -o->id_ <= qint64(newById_.size()))
+    newById_[-o->id_ - 1] = nullptr;
+  else
+    byDbId_.remove(o->id_);
+  o->id_ = dbId;
+  byDbId_.insert(dbId, o);
+}
+
+void ObjectSystem::markClean(BusinessObject* o) {
+  if (o->state_ != BusinessObject::State::Deleted) o->state_ = BusinessObject::State::Clean;
+  if (o->inDirtyList_) {
+    auto it = std::find(dirty_.begin(), dirty_.end(), o);
+    if (it != dirty_.end()) {
+      *it = nullptr;
+      ++dirtyHoles_;
+    }
+    o->inDirtyList_ = false;
+  }
+}
+
+BusinessObject* ObjectSystem::find(qint64 id) const {
+  BusinessObject* o = nullptr;
+  if (id < 0) {
+    if (-id <= qint64(newById_.size())) o = newById_[-id - 1];
+  } else {
+    o = byDbId_.value(id, nullptr);
+  }
+  return o && !o->isDeleted() ? o : nullptr;
+}
+
+// ---------------------------------------------------------------- extents
+
+void ObjectSystem::addToExtent(BusinessObject* o) {
+  Extent& e = extents_[o->class_->index];
+  auto& v = e.objects;
+  if (v.empty() || v.back() == nullptr || v.back()->serial_ < o->serial_) {
+    o->extentPos_ = int(v.size());
+    v.push_back(o);
+  } else {
+    // Revived by undo: back to its place by creation order.
+    if (e.holes) {
+      v.erase(std::remove(v.begin(), v.end(), nullptr), v.end());
+      e.holes = 0;
+    }
+    auto it = std::lower_bound(v.begin(), v.end(), o, [](const BusinessObject* a, const BusinessObject* b) {
+      return a->serial_ < b->serial_;
+    });
+    v.insert(it, o);
+    for (int i = 0; i < int(v.size()); ++i) v[i]->extentPos_ = i;
+  }
+  ++extentVersion_;
+}
+
+void ObjectSystem::removeFromExtent(BusinessObject* o) {
+  Extent& e = extents_[o->class_->index];
+  if (o->extentPos_ >= 0 && o->extentPos_ < int(e.objects.size()) && e.objects[o->extentPos_] == o) {
+    e.objects[o->extentPos_] = nullptr;
+    ++e.holes;
+  }
+  o->extentPos_ = -1;
+  ++extentVersion_;
+}
+
+const std::vector<BusinessObject*>& ObjectSystem::extentObjects(const ClassInfo& cls) {
+  auto compact = [](Extent& e) {
+    if (!e.holes) return;
+    auto& v = e.objects;
+    v.erase(std::remove(v.begin(), v.end(), nullptr), v.end());
+    for (int i = 0; i < int(v.size()); ++i) v[i]->extentPos_ = i;
+    e.holes = 0;
+  };
+  Extent& e = extents_[cls.index];
+  if (!cls.abstract) {
+    compact(e);
+    return e.objects;
+  }
+  if (e.version != extentVersion_ || extentVersion_ == 0) {
+    e.objects.clear();
+    for (const ClassInfo* c : cls.concreteClasses()) {
+      Extent& ce = extents_[c->index];
+      compact(ce);
+      e.objects.insert(e.objects.end(), ce.objects.begin(), ce.objects.end());
+    }
+    if (cls.concreteClasses().size() > 1)
+      std::sort(e.objects.begin(), e.objects.end(),
+                [](const BusinessObject* a, const BusinessObject* b) { return a->serial_ < b->serial_; });
+    e.version = extentVersion_;
+  }
+  return e.objects;
+}
+
+Publisher& ObjectSystem::extentPublisher(const ClassInfo& cls) {
+  Extent& e = extents_[cls.index];
+  if (!e.publisher) e.publisher = std::make_unique<Publisher>();
+  return *e.publisher;
+}
+
+void ObjectSystem::notifyExtent(const ClassInfo& cls) {
+  for (const ClassInfo* c = &cls; c; c = c->super)
+    if (Publisher* p = extents_[c->index].publisher.get()) p->notify();
+}
+
+// ---------------------------------------------------------------- publishers, dirty list
+
+Publisher& ObjectSystem::memberPublisher(BusinessObject* o, int memberIndex) {
+  Publisher*& p = publishers_[qMakePair(o, memberIndex)];
+  if (!p) p = new Publisher;
+  o->hasPublishers_ = true;
+  return *p;
+}
+
+void ObjectSystem::notifyMember(BusinessObject* o, int memberIndex) {
+  if (!o->hasPublishers_ || closing_) return;
+  if (Publisher* p = publishers_.value(qMakePair(o, memberIndex), nullptr)) p->notify();
+}
+
+void ObjectSystem::markDirty(BusinessObject* o) {
+  if (o->class_->transient) return;
+  if (o->state_ == BusinessObject::State::Clean) o->state_ = BusinessObject::State::Modified;
+  if (!o->inDirtyList_) {
+    o->inDirtyList_ = true;
+    dirty_.push_back(o);
+  }
+}
+
+const std::vector<BusinessObject*>& ObjectSystem::dirtyObjects() {
+  if (dirtyHoles_) {
+    dirty_.erase(std::remove(dirty_.begin(), dirty_.end(), nullptr), dirty_.end());
+    dirtyHoles_ = 0;
+  }
+  return dirty_;
+}
+
+// ---------------------------------------------------------------- deletion
+
+void ObjectSystem::deleteObject(BusinessObject* o) {
+  if (o->state_ == BusinessObject::State::Deleted || o->deleting_) return;
+  const ClassInfo& c = *o->class_;
+  for (const MemberInfo* m : c.members) {
+    if (m->isRole() && !m->isDerived() && m->deleteAction == DeleteAction::Prohibit &&
+        !(m->isMulti() ? o->objects(m->index).empty() : o->single(m->index) == nullptr))
+      throw ObjectError(QStringLiteral("%1 cannot be deleted while %2 holds objects").arg(c.name, m->name));
+  }
+  o->deleting_ = true;
+  try {
+    o->PrepareDelete();
+    // A link object takes its pair apart first.
+    if (const AssociationInfo* as = c.linkClassOf) {
+      BusinessObject* b = static_cast<BusinessObject*>(o->slot(as->linkEnds[0]->index).ptr);
+      BusinessObject* a = static_cast<BusinessObject*>(o->slot(as->linkEnds[1]->index).ptr);
+      if (a && b && as->ends[0]) LinkManager::unlink(a, *as->ends[0], b, false);
+    }
+    // Cascade: the parts go with their whole.
+    for (const MemberInfo* m : c.members) {
+      if (!m->isRole() || m->isDerived() || m->deleteAction != DeleteAction::Cascade) continue;
+      if (m->linkedRole || m->linkEndOf) continue;
+      std::vector<BusinessObject*> parts;
+      if (m->isMulti())
+        parts = o->objects(m->index);
+      else if (BusinessObject* t = o->single(m->index))
+        parts.push_back(t);
+      for (BusinessObject* p : parts) deleteObject(p);
+    }
+    // Then every remaining link is cleared (link objects go with their links).
+    for (const MemberInfo* m : c.members) {
+      if (!m->isRole() || m->isDerived() || m->linkedRole || m->linkEndOf) continue;
+      if (m->isMulti()) {
+        std::vector<BusinessObject*> targets = o->objects(m->index);
+        for (auto it = targets.rbegin(); it != targets.rend(); ++it) LinkManager::unlink(o, *m, *it);
+      } else if (BusinessObject* t = o->single(m->index)) {
+        LinkManager::unlink(o, *m, t);
+      }
+    }
+  } catch (...) {
+    o->deleting_ = false;
+    throw;
+  }
+  o->deleting_ = false;
+  if (undo_.recording()) {
+    UndoHandler::Record r{UndoHandler::Record::Kind::Delete};
+    r.object = o;
+    r.old = int(o->state_);
+    undo_.record(std::move(r));
+  }
+  killObject(o);
+}
+
+void ObjectSystem::killObject(BusinessObject* o) {
+  const bool wasNew = o->isNew();
+  o->state_ = BusinessObject::State::Deleted;
+  --liveCount_;
+  // Derived members stop listening; whoever read this object hears of it.
+  if (o->slots_) {
+    for (const MemberInfo* m : o->class_->members)
+      if (m->isDerived() && o->slots_[m->index].ptr) {
+        auto* d = static_cast<DerivedState*>(o->slots_[m->index].ptr);
+        d->unsubscribeAll();
+        d->valid = false;
+      }
+  }
+  if (o->hasPublishers_)
+    for (const MemberInfo* m : o->class_->members) notifyMember(o, m->index);
+  removeFromExtent(o);
+  if (wasNew) {
+    if (o->inDirtyList_) markClean(o);
+    o->state_ = BusinessObject::State::Deleted;
+  } else {
+    markDirty(o);
+  }
+  notifyExtent(*o->class_);
+}
+
+void ObjectSystem::reviveObject(BusinessObject* o, BusinessObject::State state) {
+  o->state_ = state;
+  ++liveCount_;
+  addToExtent(o);
+  if (o->isNew() || state != BusinessObject::State::Clean) markDirty(o);
+  notifyExtent(*o->class_);
+}
+
+// ---------------------------------------------------------------- lists
+
+ObjectList::ObjectList(const ClassInfo* elementClass) : elementClass_(elementClass) {}
+
+ObjectList::ObjectList(BusinessObject* owner, int memberIndex) : owner_(owner), member_(memberIndex) {
+  const MemberInfo& m = *owner->classInfo().members.at(memberIndex);
+  if (!m.isMulti())
+    throw ObjectError(QStringLiteral("%1.%2 is no multi link").arg(owner->classInfo().name, m.name));
+  elementClass_ = m.target;
+}
+
+ObjectList::ObjectList(ObjectSystem& system, const ClassInfo& cls) : elementClass_(&cls), system_(&system) {}
+
+const std::vector<BusinessObject*>& ObjectList::objects() const {
+  if (owner_) return owner_->objects(member_);
+  if (system_) return system_->extentObjects(*elementClass_);
+  return own_;
+}
+
+BusinessObject* ObjectList::at(int index) const {
+  const auto& v = objects();
+  if (index < 0 || index >= int(v.size()))
+    throw ObjectError(QStringLiteral("List index out of bounds (%1)").arg(index));
+  return v[index];
+}
+
+int ObjectList::indexOf(const BusinessObject* object) const {
+  if (!object) return -1;
+  const auto& v = objects();
+  auto it = std::find(v.begin(), v.end(), object);
+  return it == v.end() ? -1 : int(it - v.begin());
+}
+
+void ObjectList::add(BusinessObject* object) {
+  if (!object) return;
+  if (owner_) {
+    owner_->addObject(member_, object);
+    return;
+  }
+  if (system_)
+    throw ObjectError(
+        QStringLiteral("The list of all %1 objects cannot be changed").arg(elementClass_->name));
+  if (elementClass_ && !object->classInfo().isA(*elementClass_))
+    throw ObjectError(
+        QStringLiteral("A list of %1 cannot hold a %2").arg(elementClass_->name, object->classInfo().name));
+  if (!includes(object)) own_.push_back(object);
+}
+
+void ObjectList::remove(BusinessObject* object) {
+  if (!object) return;
+  if (owner_) {
+    owner_->removeObject(member_, object);
+    return;
+  }
+  if (system_)
+    throw ObjectError(
+        QStringLiteral("The list of all %1 objects cannot be changed").arg(elementClass_->name));
+  own_.erase(std::remove(own_.begin(), own_.end(), object), own_.end());
+}
+
+void ObjectList::clear() {
+  if (owner_) {
+    std::vector<BusinessObject*> v = objects();
+    for (auto it = v.rbegin(); it != v.rend(); ++it) owner_->removeObject(member_, *it);
+    return;
+  }
+  if (system_)
+    throw ObjectError(
+        QStringLiteral("The list of all %1 objects cannot be changed").arg(elementClass_->name));
+  own_.clear();
+}
+
+Publisher* ObjectList::publisher() const {
+  if (owner_) return &owner_->system().memberPublisher(owner_, member_);
+  if (system_) return &system_->extentPublisher(*elementClass_);
+  return nullptr;
+}
+
+}  // namespace bo
