@@ -217,7 +217,7 @@ class Evaluator {
         return Element::fromType(e.cls);
       case Op::Extent: {
         if (env_.subscriber) env_.subscriber->subscribeExtent(env_.system, *e.cls);
-        return Element::fromObjects(env_.system.extentObjects(*e.cls), e.cls);
+        return Element::fromObjects(extent(*e.cls), e.cls);
       }
       case Op::Member:
         return member(e, receiver(e, implicit));
@@ -245,6 +245,27 @@ class Evaluator {
   }
 
  private:
+  // allInstances: the objects of the class and of its subclasses. The
+  // object system gives a concrete class's own objects only; the others are
+  // merged in load order (positive ids) then creation order (temporary ids).
+  std::vector<BusinessObject*> extent(const ClassInfo& cls) {
+    const auto& own = env_.system.extentObjects(cls);
+    if (cls.abstract || cls.concreteClasses().size() <= 1) return own;
+    for (BusinessObject* o : own)
+      if (&o->classInfo() != &cls) return own;  // already merged
+    std::vector<BusinessObject*> all;
+    for (const ClassInfo* c : cls.concreteClasses()) {
+      const auto& part = c == &cls ? own : env_.system.extentObjects(*c);
+      all.insert(all.end(), part.begin(), part.end());
+    }
+    auto rank = [](const BusinessObject* o) {
+      return o->id() > 0 ? std::pair(0, o->id()) : std::pair(1, -o->id());
+    };
+    std::stable_sort(all.begin(), all.end(),
+                     [&](const BusinessObject* a, const BusinessObject* b) { return rank(a) < rank(b); });
+    return all;
+  }
+
   Element receiver(const Expr& e, const Element& implicit) {
     return e.receiver ? eval(*e.receiver, implicit) : implicit;
   }
