@@ -95,6 +95,14 @@ StaticType typeOfMember(const MemberInfo& m, bool receiverIsCollection) {
   return StaticType::of(k, receiverIsCollection);
 }
 
+const MemberInfo* findInSubclasses(const ClassInfo& cls, QStringView name) {
+  for (const ClassInfo* sub : cls.subclasses) {
+    if (const MemberInfo* m = sub->findMember(name)) return m;
+    if (const MemberInfo* m = findInSubclasses(*sub, name)) return m;
+  }
+  return nullptr;
+}
+
 const ClassInfo* commonClass(const ClassInfo* a, const ClassInfo* b) {
   if (!a || !b) return nullptr;
   for (const ClassInfo* c = a; c; c = c->super)
@@ -268,6 +276,15 @@ class Binder {
     if (rt.kind == K::Object && rt.cls) {
       m = rt.cls->findMember(n.name);
       if (!m) {
+        // A member of a subclass: looked up on each object while evaluating,
+        // objects without it give nil.
+        if (const MemberInfo* sub = findInSubclasses(*rt.cls, n.name)) {
+          ExprPtr e = make(Op::Member, n, typeOfMember(*sub, rt.collection));
+          e->name = n.name;
+          e->subclassMember = true;
+          e->receiver = std::move(receiver);
+          return e;
+        }
         if (mustExist)
           fail(QStringLiteral("unknown member \"%1\" of class %2").arg(n.name, rt.cls->name), text_,
                n.position);
@@ -412,8 +429,10 @@ size_t qHash(const CacheKey& k, size_t seed = 0) {
   return qHashMulti(seed, k.model, k.cls, k.kind, k.collection, k.text, k.variables);
 }
 
+// One cache per thread: the object framework is single-threaded, but a
+// worker thread may run an object system of its own.
 QHash<CacheKey, std::shared_ptr<const Bound>>& cache() {
-  static QHash<CacheKey, std::shared_ptr<const Bound>> c;
+  static thread_local QHash<CacheKey, std::shared_ptr<const Bound>> c;
   return c;
 }
 

@@ -277,7 +277,8 @@ class Evaluator {
     const ClassInfo* cls = &o->classInfo();
     if (cls != e.lastClass) {
       const MemberInfo* m = cls->findMember(e.name);
-      if (!m) error(e, QStringLiteral("unknown member \"%1\" of class %2").arg(e.name, cls->name));
+      if (!m && !e.subclassMember)
+        error(e, QStringLiteral("unknown member \"%1\" of class %2").arg(e.name, cls->name));
       e.lastClass = cls;
       e.lastMember = m;
     }
@@ -302,15 +303,19 @@ class Evaluator {
     switch (r.kind) {
       case EK::Nil:
         return {};
-      case EK::Object:
-        return read(r.object, *memberOf(e, r.object));
+      case EK::Object: {
+        const MemberInfo* m = memberOf(e, r.object);
+        return m ? read(r.object, *m) : Element();
+      }
       case EK::ObjectList: {
         std::vector<BusinessObject*> objects;
         QVariantList values;
         bool anyValue = false;
-        const ClassInfo* target = e.member ? e.member->target : nullptr;
+        const ClassInfo* target = e.member ? e.member->target : e.type.cls;
         for (BusinessObject* o : r.objects) {
-          const MemberInfo& m = *memberOf(e, o);
+          const MemberInfo* mp = memberOf(e, o);
+          if (!mp) continue;
+          const MemberInfo& m = *mp;
           if (env_.subscriber) env_.subscriber->subscribeMember(o, m.index);
           switch (m.kind) {
             case MemberKind::Attribute: {
@@ -330,7 +335,8 @@ class Evaluator {
           }
           if (!target && m.isRole()) target = m.target;
         }
-        const bool valuesResult = anyValue || (e.member && e.member->isAttribute());
+        const bool valuesResult = anyValue || (e.member && e.member->isAttribute()) ||
+                                  (e.subclassMember && e.type.kind != StaticType::Kind::Object);
         return valuesResult ? Element::fromValues(values) : Element::fromObjects(std::move(objects), target);
       }
       default:

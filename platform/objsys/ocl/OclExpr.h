@@ -85,6 +85,7 @@ struct Expr {
   const MemberInfo* member = nullptr;  // Member: null when resolved while evaluating
   const ClassInfo* cls = nullptr;      // Extent, TypeLiteral, type arguments
   BinaryOp binary = BinaryOp::Eq;      // Compare and Arith
+  bool subclassMember = false;         // Member: declared by subclasses of the static class only
 
   // Member looked up while evaluating (receiver of unknown static type).
   mutable const ClassInfo* lastClass = nullptr;

@@ -162,6 +162,11 @@ TEST_F(OclFixture, NavigationCollectsOverCollections) {
       {"", "Item.allInstances.status->asSet->size", "4"},
       {"Ёлка", "maker.land.name", "Norland"},
       {"Ёлка", "partOf.partOf", "nil"},
+      // a member of a subclass: objects without it give nil
+      {"", "Element.allInstances.landName", "[Norland, Norland, , ]"},  // a derived text reads nil as empty
+      {"", "Element.allInstances->select(landName='Norland')", "[Ёлка, apple]"},
+      {"Root", "parts.maker.name", "[Acme]"},
+      {"Root", "parts->first.maker", "nil"},
   });
 }
 
@@ -370,6 +375,7 @@ TEST_F(OclFixture, ErrorsNameTextAndPosition) {
       {"", "Foo.allInstances", 0, "unknown name \"Foo\""},
       {"", "Item.allInstances->filterOnType(Foo)", 32, "unknown class \"Foo\""},
       {"Ёлка", "self.nosuch", 5, "unknown member \"nosuch\" of class Item"},
+      {"", "Element.allInstances->select(nosuch=1)", 29, "unknown member \"nosuch\" of class Element"},
       {"Ёлка", "name.nosuch", 5, "unknown operation \"nosuch\""},
       {"Ёлка", "name.regExpMatch('(')", 5, "bad regular expression"},
       {"Ёлка", "self->frobnicate", 6, "unknown operation \"frobnicate\""},
