@@ -50,6 +50,9 @@ bool truthy(const Element& e) {
 
 Element boolean(bool b) { return Element::fromValue(QVariant(b)); }
 
+// Integers stay `int` where they fit, as attributes and literals are.
+QVariant integer(qlonglong v) { return v >= INT_MIN && v <= INT_MAX ? QVariant(int(v)) : QVariant(v); }
+
 QString stringOf(const Element& e) {
   switch (e.kind) {
     case EK::Nil:
@@ -232,8 +235,8 @@ class Evaluator {
       case Op::Neg: {
         Element v = eval(*e.args[0], implicit);
         if (v.kind != EK::Value || !isNumber(v.value)) return {};
-        return Element::fromValue(isIntegral(v.value) ? QVariant(-v.value.toLongLong())
-                                                      : QVariant(-v.value.toDouble()));
+        if (!isIntegral(v.value)) return Element::fromValue(-v.value.toDouble());
+        return Element::fromValue(integer(-v.value.toLongLong()));
       }
       case Op::Compare:
         return compare(e, eval(*e.args[0], implicit), eval(*e.args[1], implicit));
@@ -382,7 +385,7 @@ class Evaluator {
     if (e.binary != BinaryOp::Div && isIntegral(a.value) && isIntegral(b.value)) {
       const qlonglong x = a.value.toLongLong(), y = b.value.toLongLong();
       const qlonglong r = e.binary == BinaryOp::Add ? x + y : e.binary == BinaryOp::Sub ? x - y : x * y;
-      return Element::fromValue(r >= INT_MIN && r <= INT_MAX ? QVariant(int(r)) : QVariant(r));
+      return Element::fromValue(integer(r));
     }
     const double x = a.value.toDouble(), y = b.value.toDouble();
     switch (e.binary) {
