@@ -123,7 +123,8 @@ void TBORegistry::LoadFromFile(const QString& path) {
 void TBORegistry::SaveToFile(const QString& path) {
   const QString target = path.isEmpty() ? fileName_ : path;
   std::ostringstream out;
-  doc_->save(out, "  ", pugi::format_default | pugi::format_no_declaration, pugi::encoding_utf8);
+  // Raw, as loaded: indenting a deeply nested file would grow it without bound.
+  doc_->save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
   const std::string text = out.str();
   QString why = target.isEmpty() ? QStringLiteral("no file name")
                                  : veltrano::writeFileAtomically(target, QByteArray::fromStdString(text));

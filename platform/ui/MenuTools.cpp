@@ -1,6 +1,7 @@
 #include "platform/ui/MenuTools.h"
 
 #include <QAction>
+#include <QSignalBlocker>
 
 namespace uikit {
 namespace {
@@ -16,14 +17,23 @@ void HideUnusableMenuItems(QMenu* menu) {
       HideUnusableMenuItems(sub);
       continue;
     }
-    const bool hiddenByWindow = !item->isVisible() && !item->property(kHiddenHere).toBool();
-    const bool usable = item->isEnabled() && !hiddenByWindow && !item->text().trimmed().isEmpty();
-    if (usable) {
+    const bool hiddenHere = item->property(kHiddenHere).toBool();
+    const bool hiddenByWindow = !item->isVisible() && !hiddenHere;
+    bool enabled = item->isEnabled();
+    if (hiddenHere) {
+      // Qt reports a hidden action as disabled: look at it shown, quietly.
+      const QSignalBlocker quiet(item);
       item->setVisible(true);
-      item->setProperty(kHiddenHere, false);
-    } else if (!hiddenByWindow) {
+      enabled = item->isEnabled();
       item->setVisible(false);
+    }
+    const bool usable = enabled && !hiddenByWindow && !item->text().trimmed().isEmpty();
+    if (usable) {
+      item->setProperty(kHiddenHere, false);
+      item->setVisible(true);
+    } else if (!hiddenByWindow) {
       item->setProperty(kHiddenHere, true);
+      item->setVisible(false);
     }
   }
 }

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+#include <cmath>
+
+#include "core/CalcExpress.h"
+#include "core/ValueTexts.h"
+
+using namespace core;
+
+namespace {
+
+struct Row {
+  const char* formula;
+  double a;  // value of the variable "a" (and PARAM)
+  double expected;
+};
+
+// Evaluates with the variables "a" and "PARAM" both set to `a`.
+double eval(const QString& formula, double a, QChar separator = QLatin1Char('.')) {
+  TCalcExpress e;
+  e.Variables = {"a", "PARAM"};
+  e.DecimalSeparator = separator;
+  e.SetFormula(formula);
+  return e.Calc({a, a});
+}
+
+bool readable(const QString& formula, QChar separator = QLatin1Char('.')) {
+  TCalcExpress e;
+  e.Variables = {"a", "b", "PARAM"};
+  e.DecimalSeparator = separator;
+  try {
+    e.SetFormula(formula);
+    return true;
+  } catch (const ECalcError& err) {
+    EXPECT_EQ(err.message(), "Ошибка в формуле");
+    EXPECT_TRUE(e.Failed());
+    EXPECT_EQ(e.Calc({1, 1, 1}), 0);
+    return false;
+  }
+}
+
+}  // namespace
+
+TEST(CalcExpress, Values) {
+  const Row rows[] = {
+      // precedence: * / and the word operators share one level, ^ binds tighter
+      {"2+3*4", 0, 14},
+      {"(2+3)*4", 0, 20},
+      {"2*3^2", 0, 18},
+      {"10-4-3", 0, 3},
+      {"8/4/2", 0, 1},
+      {"a^2^3", 2, 64},
+      {"-5^2", 0, 25},
+      {"-a^2", 3, -9},
+      {"-a*2", 3, -6},
+      {"+a", 4, 4},
+      {"a + (-2)", 5, 3},
+      {"2*(3+(4-1))", 0, 12},
+      {"a^(2)", 3, 9},
+      {"a^(-1)", 4, 0.25},
+      {"2e3", 0, 2000},
+      {"1.5e-1*2", 0, 0.3},
+      // integer operators truncate toward zero
+      {"7 mod 3", 0, 1},
+      {"-7 div 2", 0, -3},
+      {"7 div 0", 0, 0},
+      {"7 mod 0", 0, 0},
+      {"7.9 div 2.9", 0, 3},
+      {"-7 mod 3", 0, -1},
+      // Russian logical words
+      {"1 и 0", 0, 0},
+      {"1 или 0", 0, 1},
+      {"0 ИЛИ 2", 0, 1},
+      {"2 И 3", 0, 1},
+      {"0 и (1/0)", 0, 0},
+      {"1 или (1/0)", 0, 1},
+      // functions, Latin names in any case
+      {"COS(0)", 0, 1},
+      {"sin(0)", 0, 0},
+      {"abs(-2)", 0, 2},
+      {"sgn(-3)", 0, -1},
+      {"sign(0)", 0, 0},
+      {"sqrt(16)", 0, 4},
+      {"ln(1)", 0, 0},
+      {"exp(0)", 0, 1},
+      {"h(0)", 0, 1},
+      {"heaviside(-1)", 0, 0},
+      {"arctg(0)", 0, 0},
+      {"sh(0)", 0, 0},
+      {"ch(0)", 0, 1},
+      {"th(0)", 0, 0},
+      {"tg(0)", 0, 0},
+      {"arcsin(1)", 0, M_PI / 2},
+      {"arccos(1)", 0, 0},
+      {"arcctg(0)", 0, M_PI / 2},
+      // every error gives 0
+      {"sqrt(-1)", 0, 0},
+      {"ln(0)", 0, 0},
+      {"1/0", 0, 0},
+      {"arcsin(2)", 0, 0},
+      {"exp(1000)", 0, 0},
+      {"ctg(0)", 0, 0},
+      {"cth(0)", 0, 0},
+      {"(-8)^a", 0.5, 0},
+      {"0^(-1)", 0, 0},
+      {"1e400", 0, 0},
+      {"a mod 2", 3e10, 0},
+      // comparisons: with a literal on the right, the whole part of the left or failure
+      {"PARAM > 10", 12.7, 12},
+      {"PARAM > 10", 9, 0},
+      {"PARAM > 10 + 5", 12.7, 17},
+      {"10 < PARAM", 12, 1},
+      {"10 < PARAM", 5, 0},
+      {"(PARAM > 10) = 12", 12.7, 1},
+      {"(PARAM > 10) = 1", 12, 0},
+      {"a = 3", 3.9, 3},
+      {"a <> 3", 4, 4},
+      {"a <= 2", 2, 2},
+      {"a >= 2", 1, 0},
+  };
+  for (const Row& r : rows) {
+    EXPECT_NEAR(eval(r.formula, r.a), r.expected, 1e-9) << r.formula << " a=" << r.a;
+  }
+}
+
+TEST(CalcExpress, Readability) {
+  struct Case {
+    const char* formula;
+    bool ok;
+  } cases[] = {
+      {"PARAM>10", false},  // one word "param>"
+      {"a + -b", false},   {"a + (-b)", true}, {"a * -2", false}, {"a^(b+1)", false}, {"a^-2", false},
+      {"(1+2", false},     {"1+2)", false},    {"(1))+2", false}, {"sin 1", false},   {"sin()", false},
+      {"1.", false},       {"1e", false},      {"1e+", false},    {"x", false},       {"a b", false},
+      {"", false},         {"a # b", false},   {"Или 1", false},  {"a<=b", false},    {"a <= b", true},
+      {"-(a)", true},      {"--a", false},     {"A*B", true},     {"  a  ", true},    {"2--3", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(readable(c.formula), c.ok) << c.formula;
+}
+
+TEST(CalcExpress, DecimalSeparatorIsTheEvaluatorsOwn) {
+  EXPECT_DOUBLE_EQ(eval("1.5", 0), 1.5);
+  EXPECT_FALSE(readable("1.5", QLatin1Char(',')));
+  EXPECT_DOUBLE_EQ(eval("1,5", 0, QLatin1Char(',')), 1.5);
+  EXPECT_FALSE(readable("1,5"));
+}
+
+TEST(CalcExpress, TreeAndFormulaText) {
+  TCalcExpress e;
+  e.Variables = {"x", "PARAM"};
+  e.SetFormula("COS(Param)");
+  EXPECT_EQ(e.Formula(), "cos(param)");
+  ASSERT_NE(e.Tree(), nullptr);
+  EXPECT_EQ(e.Tree()->Kind, TCalcExpress::Cos);
+  EXPECT_EQ(e.Tree()->Left->Kind, TCalcExpress::Variable);
+  EXPECT_EQ(e.Tree()->Left->Text, "1");  // index of the variable
+  EXPECT_DOUBLE_EQ(e.Calc({0, 0}), 1);
+  EXPECT_EQ(e.Calc({0}), 0);  // a value missing for a variable
+  TCalcExpress fresh;
+  EXPECT_EQ(fresh.Formula(), "0");
+  EXPECT_EQ(fresh.Calc({}), 0);
+}
+
+TEST(CalcExpression, BothSeparatorsAndNormalizing) {
+  for (QChar sep : {QLatin1Char('.'), QLatin1Char(',')}) {
+    struct Case {
+      const char* formula;
+      double param, expected;
+    } cases[] = {
+        {"PARAM*2.54", 10, 25.4},  {"PARAM*2,54", 10, 25.4},
+        {"*1000", 0.5, 500},       {"5", 3, 0},
+        {"param/1000", 1500, 1.5}, {"", 7, 7},
+        {"PARAM*", 3, 0},          {"(PARAM-32)*5/9", 212, 100},
+    };
+    for (const auto& c : cases) {
+      TCalcExpression f;
+      f.Engine().DecimalSeparator = sep;
+      f.SetFormula(c.formula);
+      EXPECT_NEAR(f.Calc(c.param), c.expected, 1e-9) << c.formula << " separator " << sep.toLatin1();
+    }
+  }
+  EXPECT_EQ(NormalizeFormula("*1000"), "PARAM *1000");
+  EXPECT_EQ(NormalizeFormula("param+1"), "param+1");
+}

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include "core/GridHelpers.h"
+#include "core/Help.h"
+#include "core/ObjPath.h"
+#include "platform/testkit/TempHome.h"
+#include "platform/ui/UiService.h"
+
+using namespace core;
+
+TEST(Help, TopicOpensItsPageAndMissingPageSaysSo) {
+  QTemporaryDir dir;
+  SetHelpFolder(dir.path());
+  testkit::writeFile(dir.path() + "/30.html", "<html>Настройки</html>");
+  testkit::writeFile(dir.path() + "/index.html", "<html/>");
+  uikit::AnsweringUiService ui;
+
+  EXPECT_TRUE(ShowHelpContext(help::TopicOfWindow("TfrmSetup")));
+  ASSERT_EQ(ui.openedUrls().size(), 1);
+  EXPECT_EQ(ui.openedUrls()[0], QUrl::fromLocalFile(dir.path() + "/30.html"));
+  EXPECT_TRUE(ShowHelpContents());
+  EXPECT_EQ(ui.openedUrls()[1], QUrl::fromLocalFile(dir.path() + "/index.html"));
+  EXPECT_TRUE(ui.boxes().isEmpty());
+
+  EXPECT_FALSE(ShowHelpContext(help::StrInput2));
+  EXPECT_EQ(ui.openedUrls().size(), 2);
+  ASSERT_EQ(ui.boxes().size(), 1);
+  EXPECT_EQ(ui.boxes()[0].text, "Не найдена страница справки \"" + dir.path() + "/301.html\".");
+  EXPECT_EQ(ui.boxes()[0].flags, uikit::BoxIconWarning);
+
+  ui.setOpenUrlResult(false);  // no browser
+  EXPECT_FALSE(ShowHelpContext(30));
+  EXPECT_EQ(ui.boxes().size(), 2);
+  SetHelpFolder({});
+}
+
+TEST(Help, TopicsOfWindows) {
+  struct Case {
+    const char* window;
+    int topic;
+  } cases[] = {{"TfrmCDelContext", 1}, {"TfrmCDelPropDefDP", 9}, {"TfrmCDelPropDefEnumItem", 9},
+               {"TfrmTSVEditor", 43},  {"TfrmSelected", 62},     {"TfrmAbout", 176},
+               {"TfrmStrInput2", 301}, {"TfrmMain", 0}};
+  for (const auto& c : cases) EXPECT_EQ(help::TopicOfWindow(c.window), c.topic) << c.window;
+}
+
+TEST(Help, ObjectHelpRoutesMouseEventsAndKeepsTheTopic) {
+  QTableView grid;
+  QAction action("Поиск");
+  SetActionHelpContext(&action, help::Search);
+  EXPECT_EQ(HelpContextOf(&action), 36);
+  int downs = 0, moves = 0;
+  QWidget* seen = nullptr;
+  AttachObjectHelp(
+      &grid, 27, [&](QWidget* w, QMouseEvent*) { ++downs, seen = w; },
+      [&](QWidget*, QMouseEvent*) { ++moves; });
+  EXPECT_EQ(HelpContextOf(&grid), 27);
+  grid.resize(200, 100);
+  grid.show();
+  const QPointF p(10, 10);
+  QMouseEvent press(QEvent::MouseButtonPress, p, grid.viewport()->mapToGlobal(p), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(grid.viewport(), &press);
+  QMouseEvent move(QEvent::MouseMove, p, grid.viewport()->mapToGlobal(p), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(grid.viewport(), &move);
+  EXPECT_EQ(downs, 1);
+  EXPECT_EQ(moves, 1);
+  EXPECT_EQ(seen, &grid);
+}
+
+TEST(ObjPath, FitsThePathFromTheEnd) {
+  // Every character one pixel wide, so the widths are plain to see.
+  int width = 100;
+  QLineEdit edit;
+  TObjPath path(
+      &edit, [](const QString& s) { return int(s.size()); }, [&] { return width; });
+  path.AddSegment("AAAA");
+  path.AddSegment("BBBB");
+  path.AddSegment("CCCC");
+  EXPECT_EQ(edit.text(), "AAAA\\BBBB\\CCCC");
+  struct Case {
+    int width;
+    const char* text;
+  } cases[] = {
+      {14, "AAAA\\BBBB\\CCCC"},                                      // fits exactly
+      {13, "...\\BBBB\\CCCC"},                                       // tail from B fits (13 characters)
+      {12, "...\\CCCC"},        {8, "...\\CCCC"}, {3, "...\\CCCC"},  // not even the last fits: still the last
+  };
+  for (const auto& c : cases) {
+    width = c.width;
+    path.Refresh();
+    EXPECT_EQ(edit.text(), c.text) << c.width;
+  }
+  path.Clear();
+  EXPECT_EQ(edit.text(), "");
+  path.AddSegment("ОдинДлинныйСегмент");
+  EXPECT_EQ(edit.text(), "ОдинДлинныйСегмент");  // one segment is written whole
+  path.InsertFirst("Корень");
+  EXPECT_EQ(path.Segments(), QStringList({"Корень", "ОдинДлинныйСегмент"}));
+  path.AddList({"x", "y"});
+  EXPECT_EQ(path.Segments().size(), 4);
+}
+
+TEST(ObjPath, MeasuresWithTheFieldsFont) {
+  QLineEdit edit;
+  edit.resize(2000, 24);
+  TObjPath path(&edit);
+  path.AddList({"Материалы", "Стали", "Сталь 20"});
+  EXPECT_EQ(edit.text(), "Материалы\\Стали\\Сталь 20");
+  edit.resize(edit.fontMetrics().horizontalAdvance("...\\Сталь 20") + 20, 24);
+  path.Refresh();
+  EXPECT_EQ(edit.text(), "...\\Сталь 20");
+}
+
+TEST(Grids, ColumnWidths) {
+  struct Case {
+    int width, columns;  // data columns
+    QList<double> shares;
+    QList<int> widths;  // empty: nothing changes
+  } cases[] = {
+      {440, 2, {}, {200, 200}},
+      {440, 3, {1, 1, -100}, {150, 150, 100}},
+      {440, 2, {0, -50}, {}},  // all fixed: nothing changes
+      {440, 2, {1}, {}},       // not one entry per column
+      {340, 2, {1, 2}, {100, 200}},
+      {45, 2, {1, 1}, {2, 2}},  // unit 2.5 rounds to the even 2
+      {47, 2, {1, 1}, {4, 4}},  // unit 3.5 rounds to the even 4
+  };
+  for (const auto& c : cases) EXPECT_EQ(ColumnWidthsFor(c.width, c.columns, c.shares), c.widths) << c.width;
+
+  QStandardItemModel model(1, 3);
+  QTableView grid;
+  grid.setModel(&model);
+  grid.resize(440, 200);
+  SetGridColumnWidths(&grid, {1, 1, -100});
+  EXPECT_EQ(grid.columnWidth(0), 150);
+  EXPECT_EQ(grid.columnWidth(1), 150);
+  EXPECT_EQ(grid.columnWidth(2), 100);
+}
+
+TEST(Grids, FontAndRowHeight) {
+  EXPECT_EQ(GridRowHeight(13, 2.2), 33);
+  EXPECT_EQ(GridRowHeight(13, 1), 15);
+  EXPECT_EQ(GridRowHeight(14, 1.5), 24);
+  QTableView grid;
+  QFont font = grid.font();
+  font.setPointSize(15);
+  SetGridFont(&grid, font, 2.2);
+  EXPECT_EQ(grid.font().pointSize(), 15);
+  EXPECT_EQ(grid.verticalHeader()->defaultSectionSize(), GridRowHeight(QFontMetrics(font).height(), 2.2));
+}

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "core/Messages.h"
+#include "platform/ui/UiService.h"
+
+using namespace core;
+using uikit::AnsweringUiService;
+
+TEST(Messages, FixLineBreaks) {
+  struct Case {
+    QString in, out;
+  } cases[] = {
+      {"слово||||другое", "слово\n\nдругое"},
+      {"без переносов", "без переносов"},
+      {"a||b", "a\nb"},
+      {"|||", "\n|"},
+      {"строка\nуже с переводом", "строка\nуже с переводом"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FixLineBreaks(c.in), c.out) << c.in.toStdString();
+}
+
+TEST(Messages, FormatFillsOnceInOrder) {
+  EXPECT_EQ(FormatMsg("Удалить \"%s\" ?", {"Сталь"}), "Удалить \"Сталь\" ?");
+  EXPECT_EQ(FormatMsg("%d - %d", {"1", "255"}), "1 - 255");
+  // An argument that holds a placeholder is not filled again.
+  EXPECT_EQ(FormatMsg("%s and %s", {"%s", "x"}), "%s and x");
+  EXPECT_EQ(FormatMsg("100%% %s", {"a"}), "100% a");
+  EXPECT_EQ(FormatMsg("%s %s", {"only"}), "only %s");
+}
+
+TEST(Messages, CatalogueTexts) {
+  EXPECT_EQ(Msg(rs::BoxCaption), "Вермодан");
+  EXPECT_EQ(Msg(rs::ConfigFileName), "config.xml");
+  EXPECT_EQ(Msg(rs::NameMarker), QString(10, QChar(0x044F)));
+  EXPECT_EQ(EditModeCaptions(), QStringList({"Добавление", "Изменение", "Информация", "Удаление", "Выбор"}));
+  EXPECT_EQ(EditModeCaption(EditSelect), "Выбор");
+  EXPECT_EQ(EditModeCaption(5), "");
+}
+
+TEST(Messages, WarningBoxWithLineBreaksIsAnsweredByTheTestService) {
+  AnsweringUiService ui;
+  ui.answer(uikit::AnswerOk);
+  EXPECT_EQ(ShowMessageBox(FixLineBreaks("Первая||Вторая||||Четвёртая"), uikit::BoxIconWarning),
+            uikit::AnswerOk);
+  ASSERT_EQ(ui.boxes().size(), 1);
+  EXPECT_EQ(ui.boxes()[0].caption, "Вермодан");
+  EXPECT_EQ(ui.boxes()[0].text, "Первая\nВторая\n\nЧетвёртая");
+  EXPECT_EQ(ui.boxes()[0].icon, QMessageBox::Warning);
+}
+
+TEST(Messages, QuestionsAndDeleteConfirmations) {
+  struct Case {
+    std::function<bool()> ask;
+    int answer;
+    bool result;
+    QString text, caption;
+    int flags;
+  } cases[] = {
+      {[] { return ConfirmDelete(""); }, uikit::AnswerYes, true, "Удалить ?", "Вермодан", 36},
+      {[] { return ConfirmDelete("Сталь", "Материал"); }, uikit::AnswerNo, false, "Удалить \"Сталь\" ?",
+       "Материал", 36},
+      {[] { return ConfirmDeleteObject("Сталь"); }, uikit::AnswerYes, true, "Удалить объект\n\n\"Сталь\" ?",
+       "Вермодан", 36},
+      {[] { return ConfirmDeleteObject(""); }, uikit::AnswerYes, true, "Удалить ?", "Вермодан", 36},
+      {[] { return AskWarningYesNo("Точно?"); }, uikit::AnswerYes, true, "Точно?", "Вермодан", 52},
+      {[] { return AskYesNo("Да?", "Своё"); }, uikit::AnswerNo, false, "Да?", "Своё", 36},
+  };
+  for (const auto& c : cases) {
+    AnsweringUiService ui;
+    ui.answer(c.answer);
+    EXPECT_EQ(c.ask(), c.result) << c.text.toStdString();
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_EQ(ui.boxes()[0].text, c.text);
+    EXPECT_EQ(ui.boxes()[0].caption, c.caption);
+    EXPECT_EQ(ui.boxes()[0].flags, c.flags);
+  }
+  AnsweringUiService ui;
+  ui.answer(uikit::AnswerNo);
+  EXPECT_EQ(AskWarning("?"), uikit::AnswerNo);
+  ShowError("e");
+  ShowInfo("i");
+  EXPECT_EQ(ui.boxes()[1].flags, 16);
+  EXPECT_EQ(ui.boxes()[2].flags, 64);
+}
+
+TEST(Messages, DeferredMessagesShowNewestFirstAndEmptyTheQueue) {
+  AnsweringUiService ui;
+  ClearDeferredMessages();
+  AddDeferredMessage("A", uikit::BoxIconError);
+  AddDeferredMessage("B", uikit::BoxIconWarning);
+  AddDeferredMessage("C", uikit::BoxIconInformation);
+  ShowDeferredMessages();
+  ASSERT_EQ(ui.boxes().size(), 3);
+  EXPECT_EQ(ui.boxes()[0].text, "C");
+  EXPECT_EQ(ui.boxes()[0].icon, QMessageBox::Information);
+  EXPECT_EQ(ui.boxes()[1].text, "B");
+  EXPECT_EQ(ui.boxes()[1].icon, QMessageBox::Warning);
+  EXPECT_EQ(ui.boxes()[2].text, "A");
+  EXPECT_EQ(ui.boxes()[2].icon, QMessageBox::Critical);
+  EXPECT_TRUE(DeferredMessages().isEmpty());
+
+  AddDeferredMessage("x", 48);
+  ClearDeferredMessages();
+  ShowDeferredMessages();
+  EXPECT_EQ(ui.boxes().size(), 3);
+}
+
+namespace {
+// A service that queues another message while a box is open, as a pumped
+// event would.
+struct QueueingService : AnsweringUiService {
+  int messageBox(const QString& caption, const QString& text, int flags) override {
+    if (text == "first") AddDeferredMessage("late", 48);
+    return AnsweringUiService::messageBox(caption, text, flags);
+  }
+};
+}  // namespace
+
+TEST(Messages, MessageQueuedWhileShowingWaitsForTheNextPass) {
+  QueueingService ui;
+  ClearDeferredMessages();
+  AddDeferredMessage("first", 48);
+  ShowDeferredMessages();
+  ASSERT_EQ(ui.boxes().size(), 1);
+  ASSERT_EQ(DeferredMessages().size(), 1);
+  EXPECT_EQ(DeferredMessages()[0].text, "late");
+  ShowDeferredMessages();
+  EXPECT_EQ(ui.boxes().size(), 2);
+}
+
+TEST(Messages, DeferredMessagesShowWhenIdleWhileTheWindowIsVisible) {
+  AnsweringUiService ui;
+  ClearDeferredMessages();
+  QWidget window;
+  ShowDeferredMessagesWhenIdle(&window);
+  AddDeferredMessage("hidden window", 48);
+  auto spin = [] {
+    QEventLoop loop;
+    QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    loop.exec();
+  };
+  spin();
+  EXPECT_TRUE(ui.boxes().isEmpty());  // the window is not shown yet
+  window.show();
+  spin();
+  ASSERT_EQ(ui.boxes().size(), 1);
+  EXPECT_EQ(ui.boxes()[0].text, "hidden window");
+  EXPECT_TRUE(DeferredMessages().isEmpty());
+}
+
+TEST(Messages, CheckEditLength) {
+  struct Case {
+    QString text;
+    int min, max;
+    bool ok;
+  } cases[] = {
+      {" я ", 1, 255, true},           {"   ", 1, 255, false},
+      {"\t\nab\r", 1, 2, true},        {QString(256, 'x'), 1, 255, false},
+      {QString(50, 'x'), 1, 50, true}, {"", 0, 5, true},
+  };
+  AnsweringUiService ui;
+  for (const auto& c : cases)
+    EXPECT_EQ(CheckEditLength(c.text, c.min, c.max, false), c.ok) << c.text.toStdString();
+  EXPECT_TRUE(ui.boxes().isEmpty());
+  QLineEdit edit("   ");
+  EXPECT_FALSE(CheckEditLength(&edit, 1, 255, true));
+  ASSERT_EQ(ui.boxes().size(), 1);
+  EXPECT_EQ(ui.boxes()[0].text, "Количество символов должно лежать в диапазоне 1 - 255");
+  EXPECT_EQ(ui.boxes()[0].flags, 48);
+}
+
+TEST(Messages, DisabledEditCannotBeTabbedToOrTypedInto) {
+  QWidget form;
+  auto* layout = new QVBoxLayout(&form);
+  auto* first = new QLineEdit(&form);
+  auto* locked = new QLineEdit("old", &form);
+  auto* last = new QLineEdit(&form);
+  layout->addWidget(first);
+  layout->addWidget(locked);
+  layout->addWidget(last);
+  SetEditEnabled(locked, false);
+  form.show();
+  QApplication::setActiveWindow(&form);
+  first->setFocus();
+  QApplication::processEvents();
+  EXPECT_TRUE(first->nextInFocusChain() == locked);  // in the chain, but skipped by Tab
+  QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+  QApplication::sendEvent(first, &tab);
+  QApplication::processEvents();
+  EXPECT_FALSE(locked->hasFocus());
+  EXPECT_TRUE(last->hasFocus());
+  EXPECT_TRUE(locked->isReadOnly());
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+  QApplication::sendEvent(locked, &key);
+  EXPECT_EQ(locked->text(), "old");
+  EXPECT_EQ(locked->palette().color(QPalette::Base), QPalette().color(QPalette::Button));
+
+  SetEditEnabled(locked, true);
+  EXPECT_FALSE(locked->isReadOnly());
+  EXPECT_EQ(locked->focusPolicy(), Qt::StrongFocus);
+  EXPECT_EQ(locked->palette().color(QPalette::Base), QPalette().color(QPalette::Base));
+}
