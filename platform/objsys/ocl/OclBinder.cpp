@@ -19,7 +19,6 @@ struct OpInfo {
 // Operation names match without regard to case (`FilterOnType`).
 const OpInfo kOps[] = {
     {"select", Op::Select, ArgKind::Iterator, 1},
-    {"reject", Op::Reject, ArgKind::Iterator, 1},
     {"exists", Op::Exists, ArgKind::Iterator, 1},
     {"forall", Op::ForAll, ArgKind::Iterator, 1},
     {"orderby", Op::OrderBy, ArgKind::Iterator, 1},
@@ -29,7 +28,6 @@ const OpInfo kOps[] = {
     {"asset", Op::AsSet, ArgKind::None, 0},
     {"assequence", Op::AsSequence, ArgKind::None, 0},
     {"first", Op::First, ArgKind::None, 0},
-    {"last", Op::Last, ArgKind::None, 0},
     {"size", Op::Size, ArgKind::None, 0},
     {"isempty", Op::IsEmpty, ArgKind::None, 0},
     {"notempty", Op::NotEmpty, ArgKind::None, 0},
@@ -42,7 +40,6 @@ const OpInfo kOps[] = {
     {"asstring", Op::AsString, ArgKind::None, 0},
     {"typename", Op::TypeName, ArgKind::None, 0},
     {"toupper", Op::ToUpper, ArgKind::None, 0},
-    {"tolower", Op::ToLower, ArgKind::None, 0},
     {"substring", Op::SubString, ArgKind::Expr, 2},
     {"concat", Op::Concat, ArgKind::Expr, 1},
     {"regexpmatch", Op::RegExpMatch, ArgKind::Expr, 1},
@@ -359,7 +356,6 @@ class Binder {
     const bool coll = rt.collection;
     switch (info->op) {
       case Op::Select:
-      case Op::Reject:
       case Op::OrderBy:
       case Op::AsSet:
       case Op::AsSequence:
@@ -373,7 +369,6 @@ class Binder {
         e->type.collection = true;
         break;
       case Op::First:
-      case Op::Last:
         e->type = elem;
         break;
       case Op::Size:

@@ -544,8 +544,6 @@ class Evaluator {
     switch (e.op) {
       case Op::ToUpper:
         return Element::fromValue(s.toUpper());
-      case Op::ToLower:
-        return Element::fromValue(s.toLower());
       case Op::Concat:
         return Element::fromValue(s + stringOf(eval(*e.args[0], implicit)));
       case Op::SubString: {
@@ -570,13 +568,11 @@ class Evaluator {
   Element operation(const Expr& e, const Element& implicit) {
     const Element r = receiver(e, implicit);
     switch (e.op) {
-      case Op::Select:
-      case Op::Reject: {
+      case Op::Select: {
         const Element c = asCollection(r);
         std::vector<char> keep(count(c));
-        const bool want = e.op == Op::Select;
         iterate(*e.args[0], c, [&](int i, const Element& v) {
-          keep[i] = truthy(v) == want;
+          keep[i] = truthy(v);
           return true;
         });
         return keepWhere(c, keep);
@@ -604,8 +600,23 @@ class Evaluator {
         });
         std::vector<int> order(keys.size());
         for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
-        std::stable_sort(order.begin(), order.end(),
-                         [&](int x, int y) { return compareKeys(keys[x], keys[y]) < 0; });
+        const bool texts = std::all_of(keys.begin(), keys.end(), [](const Element& k) {
+          return k.kind == EK::Nil || (k.kind == EK::Value && k.value.typeId() == QMetaType::QString);
+        });
+        if (texts && keys.size() > 8) {
+          // Collation keys once per element instead of once per comparison.
+          std::vector<QCollatorSortKey> sortKeys;
+          sortKeys.reserve(keys.size());
+          for (const Element& k : keys) sortKeys.push_back(collator().sortKey(stringOf(k)));
+          std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
+            const bool nx = keys[x].kind == EK::Nil, ny = keys[y].kind == EK::Nil;
+            if (nx || ny) return nx && !ny;
+            return sortKeys[x].compare(sortKeys[y]) < 0;
+          });
+        } else {
+          std::stable_sort(order.begin(), order.end(),
+                           [&](int x, int y) { return compareKeys(keys[x], keys[y]) < 0; });
+        }
         Element out = c;
         if (c.kind == EK::ObjectList)
           for (size_t i = 0; i < order.size(); ++i) out.objects[i] = c.objects[order[i]];
@@ -624,13 +635,10 @@ class Evaluator {
       }
       case Op::AsSequence:
         return asCollection(r);
-      case Op::First:
-      case Op::Last: {
+      case Op::First: {
         const Element c = asCollection(r);
-        const int n = count(c);
-        if (n == 0) return {};
-        const int i = e.op == Op::First ? 0 : n - 1;
-        return c.kind == EK::ObjectList ? Element::fromObject(c.objects[i]) : Element::fromValue(c.values[i]);
+        if (count(c) == 0) return {};
+        return c.kind == EK::ObjectList ? Element::fromObject(c.objects[0]) : Element::fromValue(c.values[0]);
       }
       case Op::Size:
         return Element::fromValue(count(asCollection(r)));

@@ -43,7 +43,6 @@ enum class Op : unsigned char {
   Arith,
   // collection operations
   Select,
-  Reject,
   Exists,
   ForAll,
   OrderBy,
@@ -53,7 +52,6 @@ enum class Op : unsigned char {
   AsSet,
   AsSequence,
   First,
-  Last,
   Size,
   IsEmpty,
   NotEmpty,
@@ -67,7 +65,6 @@ enum class Op : unsigned char {
   AsString,
   TypeName,
   ToUpper,
-  ToLower,
   SubString,
   Concat,
   RegExpMatch,

@@ -242,11 +242,17 @@ TEST_F(OclFixture, OrderByIsStableAndIgnoresCase) {
   named("Land", "жук");
   named("Land", "ёж");
   named("Land", "Елка");
+  named("Land", "Zeta");
+  named("Land", "дом");
   check({
       {"", "Land.allInstances->select(name.regExpMatch('^[a-zA-Z]+$'))->orderby(name)",
-       "[Apple, banana, cherry, Norland, Southland]"},
+       "[Apple, banana, cherry, Norland, Southland, Zeta]"},
       {"", "Land.allInstances->select(name.regExpMatch('^[а-яА-ЯёЁ]+$'))->orderby(name)",
-       "[ёж, Елка, жук]"},  // ё sorts with е
+       "[дом, ёж, Елка, жук]"},  // ё sorts with е
+      // many keys: compared through collation keys, same order
+      {"", "Land.allInstances->orderby(name)",
+       "[дом, ёж, Елка, жук, Apple, banana, cherry, Norland, Southland, Zeta]"},
+      {"", "Land.allInstances->union(Item.allInstances)->orderby(name)->first", "Item"},
       // equal keys keep their order
       {"", "Item.allInstances->orderby(visible)", "[apple, Item, Ёлка, Banana]"},
       {"", "Element.allInstances->orderby(status)", "[alpha, apple, Beta, Ёлка, Banana, Item, Root]"},
