@@ -1,0 +1,174 @@
+// Create 100,000 objects with 8 attributes and a link each, then read every
+// attribute: the object framework against plain structs holding the same
+// data, in the same run. Prints the time and heap ratios at the end.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "bench/objsys/BenchClasses_classes.h"
+
+namespace {
+
+constexpr int kObjects = 100000;
+constexpr int kOwners = 100;
+
+size_t heapInUse() {
+  struct mallinfo2 mi = mallinfo2();
+  return mi.uordblks + mi.hblkhd;
+}
+
+// The same texts for both sides, made before measuring.
+const std::vector<QString>& texts() {
+  static const std::vector<QString> t = [] {
+    std::vector<QString> v;
+    v.reserve(kObjects);
+    for (int i = 0; i < kObjects; ++i) v.push_back(QStringLiteral("item %1").arg(i));
+    return v;
+  }();
+  return t;
+}
+
+struct PlainLeaf;
+struct PlainItem {
+  QString s1, s2, s3, s4;
+  int qty = 0;
+  double weight = 0;
+  bool flag = false;
+  std::optional<int> count;
+  PlainLeaf* leaf = nullptr;
+};
+struct PlainLeaf {
+  QString name;
+  std::vector<PlainItem*> items;
+};
+
+// Sums over all iterations of a benchmark.
+struct Result {
+  double seconds = 0;
+  double bytes = 0;
+  int runs = 0;
+  void add(double s, size_t b) {
+    seconds += s;
+    bytes += double(b);
+    ++runs;
+  }
+  double avgSeconds() const { return runs ? seconds / runs : 0; }
+  double avgBytes() const { return runs ? bytes / runs : 0; }
+};
+Result plainResult, objsysResult;
+
+void BM_PlainStructs(benchmark::State& state) {
+  const auto& t = texts();
+  for (auto _ : state) {
+    const size_t before = heapInUse();
+    auto start = std::chrono::steady_clock::now();
+    std::vector<std::unique_ptr<PlainLeaf>> leaves;
+    for (int k = 0; k < kOwners; ++k) leaves.push_back(std::make_unique<PlainLeaf>());
+    std::vector<std::unique_ptr<PlainItem>> items;
+    items.reserve(kObjects);
+    for (int i = 0; i < kObjects; ++i) {
+      auto* p = new PlainItem;
+      items.emplace_back(p);
+      p->s1 = t[i];
+      p->s2 = t[i];
+      p->s3 = t[i];
+      p->s4 = t[i];
+      p->s1.detach();  // own text, as a stored object has after loading
+      p->s2.detach();
+      p->s3.detach();
+      p->s4.detach();
+      p->qty = i;
+      p->weight = i * 0.5;
+      p->flag = i & 1;
+      p->count = i;
+      p->leaf = leaves[i % kOwners].get();
+      p->leaf->items.push_back(p);
+    }
+    const size_t bytes = heapInUse() - before;
+    qint64 sum = 0;
+    for (const auto& p : items) {
+      sum += p->s1.size() + p->s2.size() + p->s3.size() + p->s4.size() + p->qty + qint64(p->weight) +
+             p->flag + p->count.value_or(0) + (p->leaf ? 1 : 0);
+    }
+    benchmark::DoNotOptimize(sum);
+    auto end = std::chrono::steady_clock::now();
+    plainResult.add(std::chrono::duration<double>(end - start).count(), bytes);
+    state.PauseTiming();
+    items.clear();
+    leaves.clear();
+    state.ResumeTiming();
+  }
+  state.counters["heap_MB"] = plainResult.avgBytes() / 1e6;
+}
+
+void BM_ObjectFramework(benchmark::State& state) {
+  const auto& t = texts();
+  RegisterBenchClasses();
+  for (auto _ : state) {
+    const size_t before = heapInUse();
+    auto start = std::chrono::steady_clock::now();
+    auto sys = std::make_unique<bo::ObjectSystem>(BenchClasses_model());
+    std::vector<TOwner*> leaves;
+    for (int k = 0; k < kOwners; ++k) leaves.push_back(sys->create<TOwner>());
+    std::vector<TItem*> items;
+    items.reserve(kObjects);
+    for (int i = 0; i < kObjects; ++i) {
+      TItem* p = sys->create<TItem>();
+      items.push_back(p);
+      QString s = t[i];
+      s.detach();
+      p->Set_S1(s);
+      s.detach();
+      p->Set_S2(s);
+      s.detach();
+      p->Set_S3(s);
+      s.detach();
+      p->Set_S4(s);
+      p->Set_Qty(i);
+      p->Set_Weight(i * 0.5);
+      p->Set_Flag(i & 1);
+      p->Set_Count(i);
+      p->Set_owner(leaves[i % kOwners]);
+    }
+    const size_t bytes = heapInUse() - before;
+    qint64 sum = 0;
+    for (TItem* p : items) {
+      sum += p->Get_S1().size() + p->Get_S2().size() + p->Get_S3().size() + p->Get_S4().size() +
+             p->Get_Qty() + qint64(p->Get_Weight()) + p->Get_Flag() + p->Get_Count() +
+             (p->Get_owner() ? 1 : 0);
+    }
+    benchmark::DoNotOptimize(sum);
+    auto end = std::chrono::steady_clock::now();
+    objsysResult.add(std::chrono::duration<double>(end - start).count(), bytes);
+    state.PauseTiming();
+    sys.reset();
+    state.ResumeTiming();
+  }
+  state.counters["heap_MB"] = objsysResult.avgBytes() / 1e6;
+  UnregisterBenchClasses();
+}
+
+BENCHMARK(BM_PlainStructs)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ObjectFramework)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  texts();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (plainResult.runs && objsysResult.runs) {
+    std::printf("average: plain structs %.1f ms %.1f MB, object framework %.1f ms %.1f MB\n",
+                plainResult.avgSeconds() * 1e3, plainResult.avgBytes() / 1e6, objsysResult.avgSeconds() * 1e3,
+                objsysResult.avgBytes() / 1e6);
+    std::printf("ratio time %.2fx (target <= 4x), heap %.2fx (target <= 4x)\n",
+                objsysResult.avgSeconds() / plainResult.avgSeconds(),
+                objsysResult.avgBytes() / plainResult.avgBytes());
+  }
+  return 0;
+}
