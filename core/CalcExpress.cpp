@@ -1,5 +1,7 @@
 #include "core/CalcExpress.h"
 
+#include "core/Messages.h"
+
 #include <QHash>
 #include <charconv>
 #include <climits>
@@ -155,13 +157,13 @@ struct TCalcExpress::Parser {
     readDigits();
     if (pos < s.size() && s[pos] == sep) {
       ++pos;
-      if (pos >= s.size() || !isDigit(s[pos])) fail(QStringLiteral("Ошибочное число."));
+      if (pos >= s.size() || !isDigit(s[pos])) fail(Msg(rs::BadNumber));
       readDigits();
     }
     if (pos < s.size() && (s[pos] == QLatin1Char('e') || s[pos] == QLatin1Char('E'))) {
       ++pos;
       if (pos < s.size() && (s[pos] == QLatin1Char('+') || s[pos] == QLatin1Char('-'))) ++pos;
-      if (pos >= s.size() || !isDigit(s[pos])) fail(QStringLiteral("Ошибочное число."));
+      if (pos >= s.size() || !isDigit(s[pos])) fail(Msg(rs::BadNumber));
       readDigits();
     }
     text = s.mid(start, pos - start);
@@ -457,7 +459,7 @@ void TCalcExpress::SetFormula(const QString& text) {
     failed_ = true;
     reason_ = f.reason;
   }
-  if (failed_) throw ECalcError(QStringLiteral("Ошибка в формуле"));
+  if (failed_) throw ECalcError(Msg(rs::FormulaError));
 }
 
 double TCalcExpress::Calc(const std::vector<double>& values) const {

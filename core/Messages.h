@@ -29,6 +29,8 @@ inline constexpr char ConfirmDeleteObject[] = "Удалить объект";
 inline constexpr char EditLengthRange[] = "Количество символов должно лежать в диапазоне %d - %d";
 inline constexpr char UnitsServerInitFailed[] = "Ошибка инициализации сервера единиц измерения";
 inline constexpr char DiscardChanges[] = "Отказываетесь от внесенных изменений ?";
+inline constexpr char FormulaError[] = "Ошибка в формуле";
+inline constexpr char BadNumber[] = "Ошибочное число.";
 inline constexpr char HelpPageMissing[] = "Не найдена страница справки \"%s\".";
 inline constexpr char HelpPageNotOpened[] = "Не удалось открыть страницу справки \"%s\".";
 // Ten letters "я": marks document names, removed for display.

@@ -12,7 +12,9 @@ inline constexpr int KeepMenuItemTag = 999;
 // its entries are treated the same way; a command that is disabled, hidden by
 // its window or has a blank caption is hidden, any other command is shown.
 // A command hidden here is remembered as such (property "hiddenAsUnusable"),
-// so that it shows again once it becomes usable.
+// so that it shows again once it becomes usable. The entry is the command's
+// QAction itself, so a tool button of the same action hides with it: a window
+// that keeps a button while the menu entry hides gives the menu its own action.
 void HideUnusableMenuItems(QMenu* menu);
 
 }  // namespace uikit
