@@ -13,6 +13,10 @@
 namespace core {
 namespace {
 
+// Values read back exactly as written: a carriage return stays one, and a
+// text of blanks alone stays a text.
+constexpr unsigned kParse = (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata_single;
+
 const char kEmptyConfig[] = "<config CRC='{CC329F9D-3FA1-4DF2-B270-65F76544F495}'/>";
 
 bool isNamed(const pugi::xml_node& node, const char* element, const std::string& name) {
@@ -98,7 +102,7 @@ void TBORegistry::LoadFromFile(const QString& path) {
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
       const QByteArray content = file.readAll();
-      ok = doc_->load_buffer(content.constData(), size_t(content.size())).status == pugi::status_ok &&
+      ok = doc_->load_buffer(content.constData(), size_t(content.size()), kParse).status == pugi::status_ok &&
            hasMarker(*doc_);
     }
   }

@@ -153,6 +153,39 @@ TEST(Robustness, SettingsReader) {
   EXPECT_GT(cases, 900);
 }
 
+TEST(Robustness, AnyTextWrittenReadsBack) {
+  testkit::TempHome home;
+  QDir().mkpath(home.settingsFolder());
+  const QString path = home.settingsFolder() + "/config.xml";
+  QList<QPair<QString, QString>> written;  // key name, text
+  {
+    TBORegistry r;
+    r.LoadFromFile(path);
+    for (int i = 0; i < 300; ++i) {
+      QString text = randomChars(30);
+      text.remove(QChar(0));  // a text ends at its first NUL, as in any C string
+      const QString key = "\\texts\\" + QString::number(i) + randomChars(5).remove('\\').remove(QChar(0));
+      ASSERT_TRUE(r.OpenKey(key, true));
+      r.WriteString("v", text);
+      written.append({key, text});
+    }
+    for (const QString& t : {QString("   "), QString("\r\n"), QString(" a\r\nb "), QString("\t")}) {
+      ASSERT_TRUE(r.OpenKey("\\blank" + QString::number(written.size()), true));
+      r.WriteString("v", t);
+      written.append({"\\blank" + QString::number(written.size()), t});
+    }
+    r.SaveToFile();
+  }
+  ClearDeferredMessages();
+  TBORegistry again;
+  again.LoadFromFile(path);
+  EXPECT_TRUE(DeferredMessages().isEmpty());
+  for (const auto& [key, text] : written) {
+    ASSERT_TRUE(again.OpenKey(key, false)) << key.toStdString();
+    EXPECT_EQ(again.ReadString("v", false, {}), text) << key.toStdString();
+  }
+}
+
 TEST(Robustness, NumberTexts) {
   const QStringList pieces = {"1",
                               "0",
