@@ -13,6 +13,8 @@ void dropDestroyed() {
 }
 
 WId clientWindow = 0;
+QPointer<QWidget> mainWindow;
+bool mainWasHidden = false;
 
 }  // namespace
 
@@ -40,6 +42,19 @@ QList<QWidget*> OpenDialogs() {
   QList<QWidget*> out;
   for (const auto& p : dialogs()) out.append(p.data());
   return out;
+}
+
+void SetMainWindow(QWidget* window) { mainWindow = window; }
+
+void ShowApplicationWindow(QWidget* window) {
+  mainWasHidden = !mainWindow || !mainWindow->isVisible();
+  if (!window) return;
+  window->raise();
+  window->activateWindow();
+}
+
+void HideApplicationWindow() {
+  if (mainWasHidden) clientWindow = 0;
 }
 
 WId ClientWindow() { return clientWindow; }

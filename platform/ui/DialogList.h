@@ -28,6 +28,15 @@ class DialogRegistration {
   QWidget* form_;
 };
 
+// The main window, set by the program when it creates it (null: none).
+void SetMainWindow(QWidget* window);
+// Before a dialog opens for an automation client: remembers whether the main
+// window is hidden (automation mode) and brings the window to the front.
+void ShowApplicationWindow(QWidget* window);
+// After it closed: when the main window was hidden at that moment, the client
+// window is forgotten.
+void HideApplicationWindow();
+
 // The window of the automation client that asked for the dialog now open, or 0.
 WId ClientWindow();
 void SetClientWindow(WId window);

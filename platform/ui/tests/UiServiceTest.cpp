@@ -109,6 +109,23 @@ TEST(DialogList, RegisterUnregisterAndDestroyedDialogs) {
   EXPECT_FALSE(HasOpenDialogs());
 }
 
+TEST(DialogList, ApplicationWindowForgetsTheClientOnlyInAutomationMode) {
+  QWidget main;
+  QDialog dialog;
+  SetMainWindow(&main);
+  SetClientWindow(42);
+  ShowApplicationWindow(&dialog);  // main window hidden: automation mode
+  HideApplicationWindow();
+  EXPECT_EQ(ClientWindow(), WId(0));
+  main.show();
+  SetClientWindow(42);
+  ShowApplicationWindow(&dialog);
+  HideApplicationWindow();
+  EXPECT_EQ(ClientWindow(), WId(42));
+  SetMainWindow(nullptr);
+  SetClientWindow(0);
+}
+
 TEST(MenuTools, HidesUnusableCommandsAndShowsThemAgain) {
   QMenu menu;
   QAction* usable = menu.addAction("Открыть");
