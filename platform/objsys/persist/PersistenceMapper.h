@@ -1,0 +1,143 @@
+#pragma once
+// Stores the objects of one ObjectSystem in the catalogue tables: one
+// upper-case table per concrete class, the object register BOLD_OBJECT, the
+// class numbers in BOLD_TYPE and the shared number counter BOLD_ID. Objects
+// are read on demand (extents, ids, links of many owners, members fetched
+// on first use); UpdateDatabase writes the whole dirty list in one
+// transaction.
+#include <QHash>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+#include "platform/base/Error.h"
+#include "platform/objsys/Meta.h"
+
+namespace bo {
+
+class BusinessObject;
+class ObjectSystem;
+
+// A database step failed; the message says which and why.
+class PersistError : public veltrano::Error {
+ public:
+  using veltrano::Error::Error;
+};
+
+// What a database can do that matters for the mapping and for queries.
+struct SqlDialect {
+  bool postgres = false;
+  bool sqlite = false;
+  // UPPER() and ILIKE/LIKE fold Cyrillic the way QString::toUpper does
+  // (probed on the connection, not assumed from the driver).
+  bool foldsCyrillic = false;
+  QString blobType() const { return postgres ? QStringLiteral("BYTEA") : QStringLiteral("BLOB"); }
+};
+
+// The columns of one concrete class's table.
+struct TableMap {
+  const ClassInfo* cls = nullptr;
+  QString table;
+  std::vector<const MemberInfo*> columns;  // in member order
+  std::vector<bool> present;               // the column exists in the database
+};
+
+class PersistenceMapper {
+ public:
+  // The mapper of `system` over the open connection `db`. Call open()
+  // (existing database) or createSchema() (empty database) before use.
+  PersistenceMapper(ObjectSystem& system, QSqlDatabase db);
+  ~PersistenceMapper();
+  PersistenceMapper(const PersistenceMapper&) = delete;
+  PersistenceMapper& operator=(const PersistenceMapper&) = delete;
+
+  // Creates the system tables and one table per concrete class in an empty
+  // database, with the class numbers, in one transaction.
+  void createSchema();
+  // Reads the class numbers from BOLD_TYPE and the columns the tables
+  // really have; adds BOLD_TYPE rows for classes the database lacks.
+  void open();
+
+  const SqlDialect& dialect() const { return dialect_; }
+  QSqlDatabase database() const { return db_; }
+  ObjectSystem& system() const { return system_; }
+  // Class number of a class (-1: none); class of a number (null: unknown).
+  int typeNumber(const ClassInfo& cls) const;
+  const ClassInfo* classOfType(int number) const;
+  // Mapping of a concrete persistent class; null for abstract/transient ones.
+  const TableMap* tableOf(const ClassInfo& cls) const;
+  // The SQL type written for a member's column.
+  QString sqlType(const MemberInfo& m) const;
+
+  // Takes `count` numbers from the shared counter; returns the first.
+  // Must run inside a transaction to be atomic against other writers.
+  qint64 allocateIds(int count);
+
+  // Loading. Objects already in memory keep their state.
+  void loadExtent(const ClassInfo& cls);
+  void loadAll();
+  bool isExtentLoaded(const ClassInfo& cls) const;
+  std::vector<BusinessObject*> load(const QList<qint64>& ids);
+  // Completes role `member` of every owner in one request per table.
+  void fetchLink(const std::vector<BusinessObject*>& owners, const MemberInfo& member);
+  bool isLinkFetched(BusinessObject* owner, const MemberInfo& member) const;
+  // Reads an attribute fetched on first use for every owner not read yet.
+  void fetchMember(const std::vector<BusinessObject*>& owners, const MemberInfo& member);
+  bool isMemberFetched(BusinessObject* owner, const MemberInfo& member) const;
+  // Fetches the member or link when it has not been read yet.
+  void ensureMember(BusinessObject* owner, const MemberInfo& member);
+
+  // Writes every change of the dirty list in one transaction, turns
+  // temporary ids into database numbers and runs CompleteUpdate. On
+  // failure the database and the objects stay as they were (PersistError).
+  void UpdateDatabase();
+  void updateDatabase() { UpdateDatabase(); }
+
+  // Rows of `cls`'s extent chosen by an SQL condition over the class's
+  // columns (`where` with `?` placeholders bound to `values` in order);
+  // loads them and answers them in BOLD_ID order. Used by the OCL
+  // translation; callers never paste values into `where`.
+  std::vector<BusinessObject*> selectWhere(const ClassInfo& cls, const QString& where,
+                                           const QVariantList& values);
+
+ private:
+  struct Fixup {
+    BusinessObject* owner;
+    const MemberInfo* member;
+    qint64 target;
+  };
+  struct Batch;
+
+  void buildTables();
+  void probeDialect();
+  void readColumns();
+  void readTypes(bool writeMissing);
+  QString selectList(const TableMap& t, const QString& prefix = QString()) const;
+  void readRows(const TableMap& t, const QString& sqlTail, const QVariantList& binds, Batch& batch,
+                std::vector<BusinessObject*>* out = nullptr);
+  void resolve(Batch& batch);
+  void apply(Batch& batch);
+  void loadIdsInto(const QList<qint64>& ids, const ClassInfo* hint, Batch& batch);
+  QVariant columnValue(BusinessObject* o, const MemberInfo& m,
+                       const QHash<BusinessObject*, qint64>& newIds) const;
+  void checkLengths(BusinessObject* o) const;
+  [[noreturn]] void fail(const QString& what, const QString& cause) const;
+  void exec(const QString& sql);
+
+  ObjectSystem& system_;
+  QSqlDatabase db_;
+  SqlDialect dialect_;
+  std::vector<TableMap> tables_;  // by class index (cls null: no table)
+  QHash<int, const ClassInfo*> classByType_;
+  std::vector<int> typeByClass_;  // by class index
+  std::vector<bool> extentLoaded_;
+  // (object, member index) pairs whose link or delayed member was read.
+  QSet<QPair<BusinessObject*, int>> fetched_;
+  QSet<BusinessObject*> born_;  // created here and saved: nothing to read
+  bool opened_ = false;
+};
+
+}  // namespace bo

@@ -1,0 +1,700 @@
+#pragma once
+// The persistence suite, run against SQLite and against PostgreSQL: each
+// executable instantiates it for its database.
+#include <gtest/gtest.h>
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <memory>
+
+#include "data/sample/SampleCatalogue.h"
+#include "platform/objsys/BusinessObject.h"
+#include "platform/objsys/ObjectSystem.h"
+#include "platform/objsys/ocl/OclSyntax.h"
+#include "platform/objsys/persist/OclQuery.h"
+#include "platform/objsys/persist/PersistenceMapper.h"
+#include "platform/testkit/TestDatabases.h"
+
+namespace persisttest {
+
+using bo::BusinessObject;
+using bo::ObjectSystem;
+using bo::PersistenceMapper;
+using sample::link;
+using sample::setValue;
+using sample::single;
+using sample::value;
+
+inline qint64 scalar(QSqlDatabase db, const QString& sql, const QVariantList& binds = {}) {
+  QSqlQuery q(db);
+  EXPECT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString() << " " << sql.toStdString();
+  for (const QVariant& v : binds) q.addBindValue(v);
+  EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString() << " " << sql.toStdString();
+  return q.next() ? q.value(0).toLongLong() : -999;
+}
+
+inline void run(QSqlDatabase db, const QString& sql, const QVariantList& binds = {}) {
+  QSqlQuery q(db);
+  ASSERT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
+  for (const QVariant& v : binds) q.addBindValue(v);
+  ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString() << " " << sql.toStdString();
+}
+
+// A fresh object system with its mapper over the test database.
+struct Session {
+  explicit Session(QSqlDatabase db) : system(sample::catalogueModel()), mapper(system, db) {}
+  ObjectSystem system;
+  PersistenceMapper mapper;
+  const bo::ClassInfo& cls(const char* name) { return *system.model().findClass(QString::fromLatin1(name)); }
+  const bo::MemberInfo& member(const char* cls, const char* name) {
+    return *system.model().findClass(QString::fromLatin1(cls))->findMember(QString::fromLatin1(name));
+  }
+};
+
+class PersistSuite : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    if (QLatin1String(GetParam()) == QLatin1String("postgres")) {
+      TESTKIT_REQUIRE_PG(server);
+      pg_ = std::make_unique<testkit::TempPgDatabase>(server);
+      ASSERT_TRUE(pg_->error().isEmpty()) << pg_->error().toStdString();
+      db_ = pg_->open(QStringLiteral("persist_pg"));
+      ASSERT_TRUE(db_.isOpen()) << db_.lastError().text().toStdString();
+    } else {
+      lite_ = std::make_unique<testkit::TempCatalogue>();
+      db_ = lite_->db();
+    }
+    Session s(db_);
+    s.mapper.createSchema();
+  }
+  void TearDown() override {
+    db_ = QSqlDatabase();
+    if (pg_) QSqlDatabase::removeDatabase(QStringLiteral("persist_pg"));
+    pg_.reset();
+    lite_.reset();
+  }
+  bool postgres() const { return pg_ != nullptr; }
+
+  QSqlDatabase db_;
+  std::unique_ptr<testkit::TempCatalogue> lite_;
+  std::unique_ptr<testkit::TempPgDatabase> pg_;
+};
+
+inline QStringList columnsOf(QSqlDatabase db, const QString& table) {
+  QSqlQuery q(db);
+  EXPECT_TRUE(q.exec(QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(table))) << table.toStdString();
+  QStringList out;
+  const QSqlRecord r = q.record();
+  for (int i = 0; i < r.count(); ++i) out << r.fieldName(i).toUpper();
+  return out;
+}
+
+TEST_P(PersistSuite, NewDatabaseHasEveryClassTableWithItsColumnsInMemberOrder) {
+  struct Row {
+    const char* cls;
+    const char* table;
+    const char* columns;
+  };
+  const Row rows[] = {
+      {"AdmAction", "ADMACTION", "CODE,NAME,DESCRIPTION,STATUS,PARTOF"},
+      {"AdmActionGroup", "ADMACTIONGROUP", "CODE,NAME,DESCRIPTION,STATUS,PARTOF"},
+      {"AdmCategory", "ADMCATEGORY", "CODE,NAME,DESCRIPTION,STATUS,PARTOF"},
+      {"AdmCategoryGroup", "ADMCATEGORYGROUP", "CODE,NAME,DESCRIPTION,STATUS,PARTOF"},
+      {"AdmRole", "ADMROLE", "CODE,NAME,DESCRIPTION,STATUS,PARTOF"},
+      {"AdmRoleGroup", "ADMROLEGROUP", "CODE,NAME,DESCRIPTION,STATUS,PARTOF"},
+      {"AdmUser", "ADMUSER", "CODE,NAME,DESCRIPTION,STATUS,PARTOF"},
+      {"AdmUserGroup", "ADMUSERGROUP", "CODE,NAME,DESCRIPTION,STATUS,PARTOF"},
+      {"Article", "ARTICLE", "LINES,THEME,STATUS,ARTICLEABLEOBJECT"},
+      {"Assembly", "ASSEMBLY", "STATUS,CATEGORY,OBJECTID,VERSIONID,NAME,DESCRIPTION,EXTAPP"},
+      {"AssemblyMember", "ASSEMBLYMEMBER", "STATUS,SVALUE,DENIED,REFPHO,ASSEMBLY"},
+      {"Categories", "CATEGORIES", "STATUS,CATEGORYOBJECT,COBJECT"},
+      {"Classification", "CLASSIFICATION", "EXTKEY,ROOTKEY"},
+      {"ClassificationLeaf", "CLASSIFICATIONLEAF", "EXTKEY,ROOTKEY,PARTOF,PROTOTYPE"},
+      {"ClassificationNode", "CLASSIFICATIONNODE",
+       "EXTKEY,ROOTKEY,PARTOF,DESCRIPTION,STATUS,CNTWITHPROTOTYPE,CNTWITHOUTPROTOTYPE"},
+      {"CodificationAttribute", "CODIFICATIONATTRIBUTE", "NAME,DESCRIPTION,STATUS,CODIFICATIONTOPIC"},
+      {"CodificationAttributeItem", "CODIFICATIONATTRIBUTEITEM", "ITEMVALUE,STATUS,ATTRIBUTE"},
+      {"CodificationCode", "CODIFICATIONCODE", "CODE,GROUPINGITEM,ATTRIBUTEITEM,INTABLE"},
+      {"CodificationGroup", "CODIFICATIONGROUP", "NAME,DESCRIPTION,STATUS,CODE,PARTOF,TEMPLATE"},
+      {"CodificationObject", "CODIFICATIONOBJECT", "CODIFICATIONGROUP,OBJECTS"},
+      {"CodificationObjectCode", "CODIFICATIONOBJECTCODE",
+       "TEMPLATEITEM,CODIFICATIONCODE,CODIFICATIONOBJECT"},
+      {"CodificationObjectInTable", "CODIFICATIONOBJECTINTABLE", "CODIFICATIONTABLE,NAMEABLEOBJECT"},
+      {"CodificationTable", "CODIFICATIONTABLE", "NAME,DESCRIPTION,STATUS,CODESIZE,OPTIONS,ATTRIBUTE"},
+      {"CodificationTemplate", "CODIFICATIONTEMPLATE", "NAME,DESCRIPTION,STATUS"},
+      {"CodificationTemplateItem", "CODIFICATIONTEMPLATEITEM", "NUM,CODIFICATIONTABLE,TEMPLATE"},
+      {"CodificationTopic", "CODIFICATIONTOPIC", "NAME,DESCRIPTION,STATUS,TOPIC,NEEDATTRIBUTE"},
+      {"CodificationTSV", "CODIFICATIONTSV", "CODE,TYPOSIZEVALUE"},
+      {"Context", "CONTEXT", "STATUS,CATEGORY,OBJECTID,VERSIONID,NAME,DESCRIPTION,PARTOF"},
+      {"ContextGroup", "CONTEXTGROUP", "STATUS,CATEGORY,OBJECTID,VERSIONID,NAME,DESCRIPTION,PARTOF"},
+      {"DefinedSizeDef", "DEFINEDSIZEDEF",
+       "STATUS,CATEGORY,OBJECTID,VERSIONID,NAME,DESCRIPTION,PARTOF,CODE,PROPTYPE,MENTITYREFERENCE,SORTAMENT"},
+      {"DefinedSizeValue", "DEFINEDSIZEVALUE",
+       "BU_MAX,BU_MIN,BU_ORIGIN,FORMATTYPE,TYPOSIZEVALUE,DEFINEDSIZEDEF"},
+      {"DesignationPattern", "DESIGNATIONPATTERN", "GOST_TU"},
+      {"ExtApp", "EXTAPP", "STATUS,CATEGORY,OBJECTID,VERSIONID,NAME,DESCRIPTION"},
+      {"ExternalEnum", "EXTERNALENUM", "EXTKEY,ROOTKEY"},
+      {"ExternalProp", "EXTERNALPROP", "EXTKEY,ROOTKEY"},
+      {"ExternalPropDef", "EXTERNALPROPDEF", "EXTKEY,ROOTKEY,MUNITORIGINAL"},
+      {"ExternalPropDefCategory", "EXTERNALPROPDEFCATEGORY", "EXTKEY,ROOTKEY"},
+      {"FieldDef", "FIELDDEF",
+       "EXPRESSION,PREFIX,ALIGNMENT,FIELDTYPE,GROUPINDEX,STATUS,PROPDEF,BASEDON,DESIGNATIONPATTERN"},
+      {"GOST_Mat", "GOST_MAT", "STATUS,CATEGORY,OBJECTID,VERSIONID,NAME,DESCRIPTION,URL"},
+      {"Gost_Proc", "GOST_PROC", "STATUS,CATEGORY,OBJECTID,VERSIONID,NAME,DESCRIPTION,URL"},
+      {"GOST_SORT", "GOST_SORT", "STATUS,CATEGORY,OBJECTID,VERSIONID,NAME,DESCRIPTION,URL"},
+      {"GOST_TU", "GOST_TU", "STATUS,CATEGORY,OBJECTID,VERSIONID,NAME,DESCRIPTION,URL"},
+      {"Material", "MATERIAL",
+       "STATUS,CATEGORY,OBJECTID,VERSIONID,NAME,DESCRIPTION,PARTOF,CODE,ABILITY,GOST_MAT"},
+      {"MaterialGroup", "MATERIALGROUP", "STATUS,CATEGORY,OBJECTID,VERSIONID,NAME,DESCRIPTION,PARTOF"},
+      {"MEntityReference", "MENTITYREFERENCE", "OBJECTID,OWNER"},
+      {"Processing", "PROCESSING", "STATUS,CATEGORY,OBJECTID,VERSIONID,NAME,DESCRIPTION,PARTOF,GOST_PROC"},
+      {"ProcessingGroup", "PROCESSINGGROUP", "STATUS,CATEGORY,OBJECTID,VERSIONID,NAME,DESCRIPTION,PARTOF"},
+      {"PropDef", "PROPDEF",
+       "STATUS,CATEGORY,OBJECTID,VERSIONID,NAME,DESCRIPTION,PARTOF,CODE,PROPTYPE,MENTITYREFERENCE,OPTIONS"},
+      {"PropDefEnumItem", "PROPDEFENUMITEM", "ITEMVALUE,PROPDEF"},
+      {"PropDefGroup", "PROPDEFGROUP", "STATUS,CATEGORY,OBJECTID,VERSIONID,NAME,DESCRIPTION,PARTOF"},
+      {"Properties", "PROPERTIES", "PROPDEF,PROPHAVINGOBJECT"},
+      {"PropValue", "PROPVALUE", "BU_MAX,BU_MIN,BU_ORIGIN,FORMATTYPE,TEXTVALUE,ENUMITEM,PROPERTIES,CONTEXT"},
+      {"RoleAction", "ROLEACTION", "STATUS,ADMACTION,ADMROLE"},
+      {"RoleCategory", "ROLECATEGORY", "STATUS,ADMROLE,ADMCATEGORY"},
+      {"RoleUser", "ROLEUSER", "STATUS,ADMUSER,ADMROLE"},
+      {"Shape", "SHAPE", "STATUS,CATEGORY,OBJECTID,VERSIONID,NAME,DESCRIPTION,PARTOF"},
+      {"ShapeGroup", "SHAPEGROUP", "STATUS,CATEGORY,OBJECTID,VERSIONID,NAME,DESCRIPTION,PARTOF"},
+      {"Sortament", "SORTAMENT",
+       "STATUS,CATEGORY,OBJECTID,VERSIONID,NAME,DESCRIPTION,GOST_SORT,PROCESSING,SHAPE"},
+      {"SortamentEx", "SORTAMENTEX",
+       "STATUS,CATEGORY,OBJECTID,VERSIONID,NAME,DESCRIPTION,CODE,HASHCODE,SORTAMENTMATERIAL,TYPOSIZEVALUE"},
+      {"SortamentMaterial", "SORTAMENTMATERIAL", "STATUS,CATEGORY,GOST_TU,SORTAMENT,MATERIAL"},
+      {"Substitution", "SUBSTITUTION", "DESCRIPTION,SUBSTITUTEDBY,SUBSTITUTES"},
+      {"TypoSizeValue", "TYPOSIZEVALUE", "ITEMVALUE,ITEMKEY,SORTAMENT"},
+      {"Version", "VERSION", "NUM,SUBNUM"},
+  };
+  Session s(db_);
+  s.mapper.open();
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.table);
+    const bo::ClassInfo* c = s.system.model().findClass(QString::fromLatin1(r.cls));
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(s.mapper.tableOf(*c));
+    EXPECT_EQ(s.mapper.tableOf(*c)->table, QLatin1String(r.table));
+    EXPECT_EQ(columnsOf(db_, QLatin1String(r.table)),
+              QStringList({"BOLD_ID", "BOLD_TYPE"}) + QString::fromLatin1(r.columns).split(u','));
+  }
+  for (const char* sys : {"BOLD_OBJECT", "BOLD_TYPE", "BOLD_ID", "BOLD_TABLES"})
+    EXPECT_FALSE(columnsOf(db_, QLatin1String(sys)).isEmpty()) << sys;
+  EXPECT_EQ(columnsOf(db_, "BOLD_TYPE"), QStringList({"BOLD_TYPE", "CLASSNAME"}));
+  EXPECT_EQ(s.mapper.sqlType(s.member("Material", "Code")), "VARCHAR(50)");
+  EXPECT_EQ(s.mapper.sqlType(s.member("Material", "Description")), postgres() ? "BYTEA" : "BLOB");
+  EXPECT_EQ(s.mapper.sqlType(s.member("PropValue", "BU_Origin")), "DOUBLE PRECISION");
+}
+
+TEST_P(PersistSuite, ClassNumbersAreTheSharedOnes) {
+  Session s(db_);
+  s.mapper.open();
+  const std::pair<const char*, int> fixed[] = {
+      {"Properties", 4},      {"PropValue", 13},     {"Assembly", 62},
+      {"AssemblyMember", 63}, {"ExtApp", 61},        {"Article", 64},
+      {"AdmCategory", 45},    {"Categories", 46},    {"ClassificationNode", 39},
+      {"Version", 85},        {"CategoryObject", 82}};
+  for (const auto& [name, n] : fixed) {
+    EXPECT_EQ(s.mapper.typeNumber(s.cls(name)), n) << name;
+    EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM BOLD_TYPE WHERE BOLD_TYPE = ? AND CLASSNAME = ?", {n, name}),
+              1)
+        << name;
+  }
+  // An association with a link class is listed under its link class's number.
+  EXPECT_EQ(scalar(db_, "SELECT BOLD_TYPE FROM BOLD_TYPE WHERE CLASSNAME = 'MaterialSortament'"),
+            s.mapper.typeNumber(s.cls("SortamentMaterial")));
+  // Numbers are unique among classes.
+  EXPECT_EQ(
+      scalar(
+          db_,
+          "SELECT COUNT(*) FROM (SELECT BOLD_TYPE FROM BOLD_TYPE GROUP BY BOLD_TYPE HAVING COUNT(*) > 2) x"),
+      0);
+}
+
+TEST_P(PersistSuite, ClassNamesInTheTypeTableMatchWithoutCase) {
+  // Written in capitals by an older structure: still the class Article.
+  run(db_, "UPDATE BOLD_TYPE SET CLASSNAME = 'ARTICLE' WHERE CLASSNAME = 'Article'");
+  run(db_, "INSERT INTO BOLD_TYPE (BOLD_TYPE, CLASSNAME) VALUES (46, 'CategoriesOfObjects')");
+  Session s(db_);
+  s.mapper.open();
+  EXPECT_EQ(s.mapper.typeNumber(s.cls("Article")), 64);
+  EXPECT_EQ(s.mapper.classOfType(46), &s.cls("Categories"));
+}
+
+// Every stored member and link of `a` equals that of `b` (ids compared).
+inline void expectSameObject(PersistenceMapper& ma, BusinessObject* a, PersistenceMapper& mb,
+                             BusinessObject* b) {
+  ASSERT_TRUE(b) << a->classInfo().name.toStdString() << " " << a->id();
+  ASSERT_EQ(a->classInfo().name, b->classInfo().name);
+  for (const bo::MemberInfo* m : a->classInfo().members) {
+    if (m->storage != bo::Storage::Stored) continue;
+    SCOPED_TRACE((a->classInfo().name + u'.' + m->name).toStdString());
+    const bo::MemberInfo* mb2 = b->classInfo().members[m->index];
+    mb.ensureMember(b, *mb2);
+    if (m->isAttribute()) {
+      EXPECT_EQ(a->value(m->index), b->value(m->index));
+    } else if (!m->isMulti()) {
+      BusinessObject* x = a->single(m->index);
+      BusinessObject* y = b->single(m->index);
+      EXPECT_EQ(x ? x->id() : 0, y ? y->id() : 0);
+    } else {
+      QList<qint64> x, y;
+      for (BusinessObject* o : a->objects(m->index)) x << o->id();
+      for (BusinessObject* o : b->objects(m->index)) y << o->id();
+      std::sort(x.begin(), x.end());
+      std::sort(y.begin(), y.end());
+      EXPECT_EQ(x, y);
+    }
+  }
+}
+
+TEST_P(PersistSuite, CatalogueRoundTripsThroughANewObjectSystem) {
+  Session a(db_);
+  a.mapper.open();
+  const sample::CatalogueCounts n = sample::buildCatalogue(a.system, 700);
+  ASSERT_GE(n.objects, 700);
+  a.mapper.UpdateDatabase();
+  EXPECT_FALSE(a.system.hasDirtyObjects());
+  std::vector<BusinessObject*> all;
+  for (const bo::ClassInfo* c : a.system.model().classes())
+    if (!c->abstract)
+      all.insert(all.end(), a.system.extentObjects(*c).begin(), a.system.extentObjects(*c).end());
+  ASSERT_EQ(int(all.size()), n.objects);
+  for (BusinessObject* o : all) ASSERT_FALSE(o->isNew());
+
+  Session b(db_);
+  b.mapper.open();
+  b.mapper.loadAll();
+  EXPECT_EQ(b.system.objectCount(), n.objects);
+  for (BusinessObject* o : all) expectSameObject(a.mapper, o, b.mapper, b.system.find(o->id()));
+
+  // Register and class rows share BOLD_ID, and the register has the class number.
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM BOLD_OBJECT"), n.objects);
+  EXPECT_EQ(scalar(db_,
+                   "SELECT COUNT(*) FROM MATERIAL m JOIN BOLD_OBJECT o ON o.BOLD_ID = m.BOLD_ID "
+                   "WHERE o.BOLD_TYPE = m.BOLD_TYPE AND o.BOLD_TYPE = ?",
+                   {b.mapper.typeNumber(b.cls("Material"))}),
+            n.materials);
+  EXPECT_EQ(scalar(db_,
+                   "SELECT COUNT(*) FROM PROPVALUE p JOIN BOLD_OBJECT o ON o.BOLD_ID = p.BOLD_ID "
+                   "WHERE o.BOLD_TYPE = 13 AND p.BOLD_TYPE = 13"),
+            n.propertyValues);
+  // The counter stands one past the last number taken.
+  EXPECT_EQ(scalar(db_, "SELECT BOLD_ID FROM BOLD_ID"),
+            scalar(db_, "SELECT MAX(BOLD_ID) FROM BOLD_OBJECT") + 1);
+}
+
+TEST_P(PersistSuite, MultiRolesListTheirObjectsInNumberOrder) {
+  Session a(db_);
+  a.mapper.open();
+  sample::buildCatalogue(a.system, 300);
+  a.mapper.UpdateDatabase();
+  Session b(db_);
+  b.mapper.open();
+  b.mapper.loadAll();
+  const int parts = b.member("MaterialGroup", "parts").index;
+  for (BusinessObject* g : b.system.extentObjects(b.cls("MaterialGroup"))) {
+    const auto& v = g->objects(parts);
+    EXPECT_TRUE(std::is_sorted(v.begin(), v.end(), [](auto* x, auto* y) { return x->id() < y->id(); }));
+  }
+}
+
+TEST_P(PersistSuite, LinkClassListsStayAlignedAfterLoading) {
+  Session a(db_);
+  a.mapper.open();
+  sample::buildCatalogue(a.system, 300);
+  a.mapper.UpdateDatabase();
+  Session b(db_);
+  b.mapper.open();
+  b.mapper.loadExtent(b.cls("Material"));
+  b.mapper.loadExtent(b.cls("SortamentMaterial"));
+  const int sort = b.member("Material", "sortament").index;
+  const int links = b.member("Material", "SortamentMaterial").index;
+  const int linkSort = b.member("SortamentMaterial", "sortament").index;
+  int seen = 0;
+  for (BusinessObject* m : b.system.extentObjects(b.cls("Material"))) {
+    const auto& s = m->objects(sort);
+    const auto& l = m->objects(links);
+    ASSERT_EQ(s.size(), l.size());
+    for (size_t i = 0; i < s.size(); ++i, ++seen) EXPECT_EQ(l[i]->single(linkSort), s[i]);
+  }
+  EXPECT_GT(seen, 0);
+}
+
+TEST_P(PersistSuite, EmptyTextsStayEmptyAndNullsStayNull) {
+  Session a(db_);
+  a.mapper.open();
+  BusinessObject* m = a.system.create(u"Material");
+  setValue(m, "Name", QString(""));  // may be null, but is empty
+  setValue(m, "Code", QVariant());   // null
+  BusinessObject* t = a.system.create(u"TypoSizeValue");
+  setValue(t, "ItemKey", QString());
+  a.mapper.UpdateDatabase();
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIAL WHERE NAME = '' AND CODE IS NULL"), 1);
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM TYPOSIZEVALUE WHERE ITEMKEY = ''"), 1);
+  // NULL in a column whose member may not be null reads as empty text / 0.
+  run(db_, "UPDATE TYPOSIZEVALUE SET ITEMKEY = NULL");
+  run(db_, "UPDATE MATERIAL SET ABILITY = NULL");
+  Session b(db_);
+  b.mapper.open();
+  b.mapper.loadAll();
+  BusinessObject* m2 = b.system.find(m->id());
+  BusinessObject* t2 = b.system.find(t->id());
+  EXPECT_EQ(value(m2, "Name"), QVariant(QString("")));
+  EXPECT_FALSE(value(m2, "Code").isValid());
+  EXPECT_EQ(value(m2, "Ability"), QVariant(0));
+  EXPECT_EQ(value(t2, "ItemKey"), QVariant(QString("")));
+}
+
+TEST_P(PersistSuite, MissingAndDanglingLinksReadAsNoLink) {
+  Session a(db_);
+  a.mapper.open();
+  BusinessObject* g = a.system.create(u"MaterialGroup");
+  BusinessObject* m1 = a.system.create(u"Material");
+  BusinessObject* m2 = a.system.create(u"Material");
+  BusinessObject* m3 = a.system.create(u"Material");
+  for (BusinessObject* m : {m1, m2, m3}) link(m, "partOf", g);
+  a.mapper.UpdateDatabase();
+  run(db_, "UPDATE MATERIAL SET PARTOF = -1 WHERE BOLD_ID = ?", {m1->id()});
+  run(db_, "UPDATE MATERIAL SET PARTOF = NULL WHERE BOLD_ID = ?", {m2->id()});
+  run(db_, "UPDATE MATERIAL SET PARTOF = 999999 WHERE BOLD_ID = ?", {m3->id()});
+  Session b(db_);
+  b.mapper.open();
+  b.mapper.loadExtent(b.cls("Material"));
+  for (BusinessObject* m : {m1, m2, m3}) EXPECT_EQ(single(b.system.find(m->id()), "partOf"), nullptr);
+}
+
+TEST_P(PersistSuite, RowsWrittenWithPlainSqlAreReadAsObjects) {
+  Session a(db_);
+  a.mapper.open();
+  BusinessObject* mat = a.system.create(u"Material");
+  setValue(mat, "Name", QString("Клей БФ-2"));
+  BusinessObject* def = a.system.create(u"PropDef");
+  setValue(def, "Name", QString("Прочность"));
+  a.mapper.UpdateDatabase();
+
+  // As another program does it: a number from the counter per object, the
+  // class row and the register row with the fixed class numbers.
+  auto ownId = [&] {
+    const qint64 id = scalar(db_, "SELECT BOLD_ID FROM BOLD_ID");
+    run(db_, "UPDATE BOLD_ID SET BOLD_ID = ?", {id + 1});
+    return id;
+  };
+  const qint64 valueId = ownId();
+  const qint64 propId = ownId();
+  EXPECT_EQ(propId, valueId + 1);
+  run(db_, "INSERT INTO PROPERTIES (BOLD_ID, BOLD_TYPE, PROPHAVINGOBJECT, PROPDEF) VALUES (?, 4, ?, ?)",
+      {propId, mat->id(), def->id()});
+  run(db_, "INSERT INTO BOLD_OBJECT (BOLD_ID, BOLD_TYPE) VALUES (?, 4)", {propId});
+  run(db_, "INSERT INTO BOLD_OBJECT (BOLD_ID, BOLD_TYPE) VALUES (?, 13)", {valueId});
+  run(db_,
+      "INSERT INTO PROPVALUE (BOLD_ID, BOLD_TYPE, BU_MAX, BU_MIN, BU_ORIGIN, FORMATTYPE, TEXTVALUE, "
+      "ENUMITEM, "
+      "PROPERTIES, CONTEXT) VALUES (?, 13, 0, 0, 0, 4, ?, -1, ?, -1)",
+      {valueId, QString("it's; \"клей\""), propId});
+
+  Session b(db_);
+  b.mapper.open();
+  BusinessObject* m2 = b.mapper.load({mat->id()}).at(0);
+  const bo::MemberInfo& propDef = b.member("Material", "propDef");
+  b.mapper.fetchLink({m2}, propDef);
+  ASSERT_EQ(m2->objects(propDef.index).size(), 1u);
+  EXPECT_EQ(m2->objects(propDef.index)[0]->id(), def->id());
+  BusinessObject* props = b.system.find(propId);
+  ASSERT_TRUE(props);
+  EXPECT_EQ(props->classInfo().name, "Properties");
+  b.mapper.fetchLink({props}, b.member("Properties", "propValue"));
+  BusinessObject* pv = b.system.find(valueId);
+  ASSERT_TRUE(pv);
+  EXPECT_EQ(single(pv, "properties"), props);
+  EXPECT_EQ(single(pv, "enumItem"), nullptr);
+  EXPECT_EQ(single(pv, "context"), nullptr);
+  b.mapper.ensureMember(pv, b.member("PropValue", "TextValue"));
+  EXPECT_EQ(value(pv, "TextValue"), QVariant(QString("it's; \"клей\"")));
+  EXPECT_EQ(value(pv, "FormatType"), QVariant(4));
+
+  // The next save takes numbers after the ones taken by hand.
+  BusinessObject* more = b.system.create(u"Material");
+  b.mapper.UpdateDatabase();
+  EXPECT_EQ(more->id(), propId + 1);
+}
+
+TEST_P(PersistSuite, MembersFetchedOnFirstUseAreReadOnlyWhenAsked) {
+  Session a(db_);
+  a.mapper.open();
+  BusinessObject* m = a.system.create(u"Material");
+  setValue(m, "Description", QByteArray("long text"));
+  setValue(m, "VersionID", QString("2.0"));
+  a.mapper.UpdateDatabase();
+
+  Session b(db_);
+  b.mapper.open();
+  b.mapper.loadExtent(b.cls("Material"));
+  BusinessObject* m2 = b.system.find(m->id());
+  const bo::MemberInfo& desc = b.member("Material", "Description");
+  const bo::MemberInfo& ver = b.member("Material", "VersionID");
+  EXPECT_FALSE(b.mapper.isMemberFetched(m2, desc));
+  EXPECT_FALSE(b.mapper.isMemberFetched(m2, ver));
+  // A save of another member does not touch what was never read.
+  setValue(m2, "Name", QString("Новое имя"));
+  b.mapper.UpdateDatabase();
+  b.mapper.ensureMember(m2, desc);
+  EXPECT_TRUE(b.mapper.isMemberFetched(m2, desc));
+  EXPECT_EQ(m2->value(desc.index).toByteArray(), QByteArray("long text"));
+  EXPECT_FALSE(b.mapper.isMemberFetched(m2, ver));
+  b.mapper.fetchMember({m2}, ver);
+  EXPECT_EQ(m2->value(ver.index), QVariant(QString("2.0")));
+}
+
+TEST_P(PersistSuite, ExtentOfAnAbstractClassSpansItsConcreteTables) {
+  Session a(db_);
+  a.mapper.open();
+  const sample::CatalogueCounts n = sample::buildCatalogue(a.system, 300);
+  a.mapper.UpdateDatabase();
+  Session b(db_);
+  b.mapper.open();
+  const bo::ClassInfo& tree = b.cls("AbsTreeElement");
+  b.mapper.loadExtent(tree);
+  EXPECT_TRUE(b.mapper.isExtentLoaded(tree));
+  EXPECT_TRUE(b.mapper.isExtentLoaded(b.cls("Material")));
+  EXPECT_FALSE(b.mapper.isExtentLoaded(b.cls("Sortament")));
+  EXPECT_EQ(int(b.system.extentObjects(b.cls("Material")).size()), n.materials);
+  EXPECT_EQ(int(b.system.extentObjects(b.cls("MaterialGroup")).size()), n.groups);
+  const int expected = int(a.system.extentObjects(a.cls("AbsTreeElement")).size());
+  EXPECT_EQ(int(b.system.extentObjects(tree).size()), expected);
+}
+
+TEST_P(PersistSuite, OneLinkIsFetchedForManyOwnersAtOnce) {
+  Session a(db_);
+  a.mapper.open();
+  sample::buildCatalogue(a.system, 400);
+  a.mapper.UpdateDatabase();
+  QList<qint64> groupIds;
+  for (BusinessObject* g : a.system.extentObjects(a.cls("MaterialGroup"))) groupIds << g->id();
+
+  Session b(db_);
+  b.mapper.open();
+  std::vector<BusinessObject*> groups = b.mapper.load(groupIds);
+  ASSERT_EQ(groups.size(), size_t(groupIds.size()));
+  const bo::MemberInfo& parts = b.member("MaterialGroup", "parts");
+  for (BusinessObject* g : groups) EXPECT_FALSE(b.mapper.isLinkFetched(g, parts));
+  b.mapper.fetchLink(groups, parts);
+  for (BusinessObject* g : groups) {
+    EXPECT_TRUE(b.mapper.isLinkFetched(g, parts));
+    BusinessObject* ga = a.system.find(g->id());
+    EXPECT_EQ(g->objects(parts.index).size(), ga->objects(parts.index).size());
+  }
+  EXPECT_FALSE(b.mapper.isExtentLoaded(b.cls("Sortament")));
+}
+
+TEST_P(PersistSuite, ChangesAndDeletionsAreSaved) {
+  Session a(db_);
+  a.mapper.open();
+  sample::buildCatalogue(a.system, 300);
+  a.mapper.UpdateDatabase();
+  const qint64 counter = scalar(db_, "SELECT BOLD_ID FROM BOLD_ID");
+
+  Session b(db_);
+  b.mapper.open();
+  b.mapper.loadAll();
+  const auto& mats = b.system.extentObjects(b.cls("Material"));
+  BusinessObject* changed = mats[0];
+  BusinessObject* gone = mats[1];
+  const qint64 goneId = gone->id();
+  BusinessObject* otherGroup = b.system.extentObjects(b.cls("MaterialGroup")).back();
+  setValue(changed, "Name", QString("Сталь 40Х"));
+  link(changed, "partOf", otherGroup);
+  gone->Delete();
+  b.mapper.UpdateDatabase();
+  EXPECT_FALSE(b.system.hasDirtyObjects());
+  // No new object: no number taken.
+  EXPECT_EQ(scalar(db_, "SELECT BOLD_ID FROM BOLD_ID"), counter);
+
+  Session c(db_);
+  c.mapper.open();
+  c.mapper.loadAll();
+  BusinessObject* c1 = c.system.find(changed->id());
+  EXPECT_EQ(value(c1, "Name"), QVariant(QString("Сталь 40Х")));
+  EXPECT_EQ(single(c1, "partOf")->id(), otherGroup->id());
+  EXPECT_EQ(c.system.find(goneId), nullptr);
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM BOLD_OBJECT WHERE BOLD_ID = ?", {goneId}), 0);
+  EXPECT_EQ(c.system.objectCount(), b.system.objectCount());
+}
+
+TEST_P(PersistSuite, TooLongTextIsRefusedNamingClassMemberAndLimit) {
+  Session a(db_);
+  a.mapper.open();
+  BusinessObject* m = a.system.create(u"Material");
+  setValue(m, "Code", QString(51, u'Ж'));
+  const qint64 temp = m->id();
+  try {
+    a.mapper.UpdateDatabase();
+    FAIL() << "saved";
+  } catch (const bo::PersistError& e) {
+    EXPECT_TRUE(e.message().contains("Material.Code")) << e.message().toStdString();
+    EXPECT_TRUE(e.message().contains("50")) << e.message().toStdString();
+  }
+  EXPECT_EQ(m->id(), temp);
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIAL"), 0);
+  setValue(m, "Code", QString(50, u'Ж'));
+  a.mapper.UpdateDatabase();
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIAL WHERE CODE = ?", {QString(50, u'Ж')}), 1);
+}
+
+TEST_P(PersistSuite, FailedSaveLeavesDatabaseAndObjectsAsTheyWere) {
+  Session a(db_);
+  a.mapper.open();
+  BusinessObject* g = a.system.create(u"MaterialGroup");
+  a.mapper.UpdateDatabase();
+  setValue(g, "Name", QString("Группа"));
+  std::vector<BusinessObject*> mats;
+  for (int i = 0; i < 3; ++i) {
+    mats.push_back(a.system.create(u"Material"));
+    link(mats.back(), "partOf", g);
+  }
+  const qint64 counter = scalar(db_, "SELECT BOLD_ID FROM BOLD_ID");
+  // The second number the save will take is already used by a row.
+  run(db_, "INSERT INTO MATERIAL (BOLD_ID, BOLD_TYPE) VALUES (?, 0)", {counter + 1});
+  const size_t dirty = a.system.dirtyObjects().size();
+  std::vector<qint64> temps;
+  for (BusinessObject* m : mats) temps.push_back(m->id());
+  try {
+    a.mapper.UpdateDatabase();
+    FAIL() << "saved";
+  } catch (const bo::PersistError& e) {
+    EXPECT_TRUE(e.message().contains("Material")) << e.message().toStdString();
+  }
+  EXPECT_EQ(scalar(db_, "SELECT BOLD_ID FROM BOLD_ID"), counter);
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM BOLD_OBJECT"), 1);
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIAL"), 1);
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIALGROUP WHERE NAME IS NULL"), 1);
+  EXPECT_EQ(a.system.dirtyObjects().size(), dirty);
+  for (size_t i = 0; i < mats.size(); ++i) {
+    EXPECT_EQ(mats[i]->id(), temps[i]);
+    EXPECT_TRUE(mats[i]->isNew());
+  }
+  EXPECT_EQ(value(g, "Name"), QVariant(QString("Группа")));
+  // With the obstacle gone the same changes save.
+  run(db_, "DELETE FROM MATERIAL");
+  a.mapper.UpdateDatabase();
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIAL WHERE PARTOF = ?", {g->id()}), 3);
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIALGROUP WHERE NAME = ?", {QString("Группа")}), 1);
+}
+
+TEST_P(PersistSuite, ObjectsDeletedInMemoryDoNotComeBackWhenReading) {
+  Session a(db_);
+  a.mapper.open();
+  sample::buildCatalogue(a.system, 200);
+  a.mapper.UpdateDatabase();
+  Session b(db_);
+  b.mapper.open();
+  b.mapper.loadExtent(b.cls("MaterialGroup"));
+  BusinessObject* g = b.system.extentObjects(b.cls("MaterialGroup")).front();
+  const qint64 id = g->id();
+  g->Delete();
+  b.mapper.loadAll();
+  EXPECT_EQ(b.system.find(id), nullptr);
+}
+
+// ----------------------------------------------------------------- queries
+
+struct QueryCase {
+  const char* text;
+  bool translatable;  // in the database (when the server folds Cyrillic, for `folding` cases)
+  bool folding;       // needs Cyrillic case folding
+};
+
+TEST_P(PersistSuite, SelectsRunInTheDatabaseWhereTheyCanAndAgreeWithMemory) {
+  Session a(db_);
+  a.mapper.open();
+  sample::buildCatalogue(a.system, 500);
+  BusinessObject* odd = a.system.create(u"Material");
+  setValue(odd, "Name", QString("Ёлка's"));
+  setValue(odd, "Code", QString("1' OR '1'='1"));
+  a.mapper.UpdateDatabase();
+  const auto& mats = a.system.extentObjects(a.cls("Material"));
+  BusinessObject* doc = single(mats[3], "gost_Mat");
+  ASSERT_TRUE(doc);
+
+  const QueryCase cases[] = {
+      {"Material.allInstances->select(code = varCode)", true, false},
+      {"Material.allInstances->select(code = '1'' OR ''1''=''1')", true, false},
+      {"Material.allInstances->select(code = varInjection)", true, false},
+      {"MaterialGroup.allInstances->select(partOf = nil)", true, false},
+      {"MaterialGroup.allInstances->select(partOf <> nil)", true, false},
+      {"Material.allInstances->select((status = 1) and (ability >= 0))", true, false},
+      {"Material.allInstances->select((status = 0) or (code = varCode))", true, false},
+      {"Material.allInstances->select(not (status = 1))", true, false},
+      {"Material.allInstances->select(gost_Mat = varDoc)", true, false},
+      {"Material.allInstances->select(objectID = varId)->first", true, false},
+      {"PropValue.allInstances->select(bu_Origin > 300.5)", true, false},
+      {"AbsTreeElement.allInstances->select(name = varName)", true, false},
+      {"Material.allInstances->select(name.toUpper = 'ЁЛКА''S')", true, true},
+      {"Material.allInstances->select(name.sqlLikeCaseInsensitive('сталь 1%'))", true, true},
+      {"Material.allInstances->select(name.size > 9)", false, false},
+      {"Material.allInstances->select(gost_Mat.name = varDocName)", false, false},
+      {"Material.allInstances", true, false},
+  };
+  bo::ocl::Variables vars;
+  vars.set("varCode", bo::ocl::Element::fromValue(value(mats[7], "Code")));
+  vars.set("varInjection", bo::ocl::Element::fromValue(QString("x' OR 1=1 --")));
+  vars.set("varDoc", bo::ocl::Element::fromObject(doc));
+  vars.set("varId", bo::ocl::Element::fromValue(value(mats[5], "ObjectID")));
+  vars.set("varName", bo::ocl::Element::fromValue(value(mats[9], "Name")));
+  vars.set("varDocName", bo::ocl::Element::fromValue(value(doc, "Name")));
+
+  Session mem(db_);
+  mem.mapper.open();
+  mem.mapper.loadAll();
+  for (const QueryCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    Session s(db_);
+    s.mapper.open();
+    bo::ocl::Variables local;
+    for (const QString& name : vars.names()) {
+      bo::ocl::Element e = *vars.find(name);
+      if (e.object) e.object = s.mapper.load({e.object->id()}).at(0);
+      local.set(name, e);
+    }
+    bool inDb = false;
+    const bo::ocl::Element got = bo::evaluateQuery(s.mapper, QString::fromUtf8(c.text), &local,
+                                                   bo::EvalMode::DatabaseThenMemory, &inDb);
+    const bool expectDb = c.translatable && (!c.folding || s.mapper.dialect().foldsCyrillic);
+    EXPECT_EQ(inDb, expectDb);
+    if (expectDb) EXPECT_FALSE(s.mapper.isExtentLoaded(s.system.model().root()));
+
+    bo::ocl::Variables memVars;
+    for (const QString& name : vars.names()) {
+      bo::ocl::Element e = *vars.find(name);
+      if (e.object) e.object = mem.system.find(e.object->id());
+      memVars.set(name, e);
+    }
+    const bo::ocl::Element want = bo::ocl::evaluate(mem.system, nullptr, QString::fromUtf8(c.text), &memVars);
+    auto ids = [](const bo::ocl::Element& e) {
+      QList<qint64> out;
+      if (e.object) out << e.object->id();
+      for (BusinessObject* o : e.objects) out << o->id();
+      return out;
+    };
+    EXPECT_EQ(ids(got), ids(want));
+  }
+  EXPECT_FALSE(a.system.hasDirtyObjects());
+}
+
+TEST_P(PersistSuite, DatabaseOnlyModeRefusesWhatHasNoSqlForm) {
+  Session s(db_);
+  s.mapper.open();
+  EXPECT_THROW(bo::evaluateQuery(s.mapper, u"Material.allInstances->select(name.size > 3)", nullptr,
+                                 bo::EvalMode::DatabaseOnly),
+               bo::NotTranslatable);
+  bo::SqlSelect sel;
+  auto tree = bo::ocl::parse(u"Material.allInstances->select((code = 'a') and (partOf = nil))");
+  sel = bo::translateSelect(s.mapper, *tree);
+  EXPECT_EQ(sel.values, QVariantList({QString("a")}));
+  EXPECT_FALSE(sel.where.contains("'a'"));
+}
+
+}  // namespace persisttest
