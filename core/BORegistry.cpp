@@ -204,6 +204,19 @@ bool TBORegistry::DeleteKey(const QString& path) {
   return true;
 }
 
+bool TBORegistry::OpenSubKey(const QString& name, bool mayCreate) {
+  if (!currentKey_) return false;
+  const std::string n = toXml(name);
+  pugi::xml_node key = firstChildNamed(currentKey_, "key", n);
+  if (!key && mayCreate) {
+    key = currentKey_.append_child("key");
+    if (key) key.append_attribute("name").set_value(n.c_str());
+  }
+  if (!key) return false;
+  currentKey_ = key;
+  return true;
+}
+
 QStringList TBORegistry::GetKeyNames() const {
   QStringList names;
   for (pugi::xml_node c = currentKey_.first_child(); c; c = c.next_sibling())
@@ -271,6 +284,17 @@ int TBORegistry::ReadInteger(const QString& name, bool mayCreate, int defaultVal
 QString TBORegistry::ReadString(const QString& name, bool mayCreate, const QString& defaultValue) {
   return readValue(
       name, mayCreate, defaultValue, [](const QString& s) { return s; }, &TBORegistry::WriteString);
+}
+
+bool ReadGuarded(TBORegistry& registry, const QString& keyPath,
+                 const std::function<void(TBORegistry&)>& reads) {
+  if (!registry.OpenKey(keyPath, true)) return false;
+  try {
+    reads(registry);
+    return true;
+  } catch (const EBOConvertError&) {
+    return false;
+  }
 }
 
 TBORegistry& GetConfigRegistry() {

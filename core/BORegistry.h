@@ -3,6 +3,7 @@
 // addressed by backslash paths ("\startup\self"), typed values under them.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <pugixml.hpp>
 
@@ -45,6 +46,9 @@ class TBORegistry {
   bool CreateKey(const QString& path);
   bool OpenKey(const QString& path, bool mayCreate);
   bool DeleteKey(const QString& path);
+  // Opens the child key of exactly that name under the current key, the name
+  // taken whole: use it for names typed by users, which may hold "\\".
+  bool OpenSubKey(const QString& name, bool mayCreate);
   // Names of the child keys of the current key, in document order.
   QStringList GetKeyNames() const;
   // Names of the values of the current key, in document order.
@@ -86,6 +90,12 @@ class TBORegistry {
   QStringList keyParts_;
   bool fromRoot_ = false;
 };
+
+// A guarded read: opens the key (creating it) and runs the reads, which read
+// without creation; the first missing or unreadable value ends them and the
+// values not reached keep their defaults. Answers whether every read ran.
+bool ReadGuarded(TBORegistry& registry, const QString& keyPath,
+                 const std::function<void(TBORegistry&)>& reads);
 
 // The process-wide store over "config.xml", loaded on first use.
 TBORegistry& GetConfigRegistry();

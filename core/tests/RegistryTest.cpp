@@ -191,6 +191,37 @@ TEST_F(Registry, NamesAreComparedLiterallyNotAsXPath) {
   EXPECT_FALSE(r.FindKey("\\tools\\*"));
 }
 
+TEST_F(Registry, SubKeysTakeUserTypedNamesWhole) {
+  TBORegistry r;
+  load(r, kEmpty);
+  ASSERT_TRUE(r.OpenKey("\\tools", true));
+  ASSERT_TRUE(r.OpenSubKey("C:\\bin\\tool", true));
+  r.WriteString("program", "x");
+  ASSERT_TRUE(r.OpenKey("\\tools", false));
+  EXPECT_EQ(r.GetKeyNames(), QStringList({"C:\\bin\\tool"}));
+  EXPECT_FALSE(r.OpenSubKey("other", false));
+  ASSERT_TRUE(r.OpenSubKey("C:\\bin\\tool", false));
+  EXPECT_EQ(r.ReadString("program", false, {}), "x");
+}
+
+TEST_F(Registry, GuardedReadStopsAtTheFirstMissingValue) {
+  TBORegistry r;
+  load(r,
+       "<config CRC='{CC329F9D-3FA1-4DF2-B270-65F76544F495}'><key name='startup'><key name='self'>"
+       "<data name='Left' type='integer'>5</data><data name='Width' type='integer'>300</data>"
+       "</key></key></config>");
+  int left = 0, top = 0, width = 0;
+  EXPECT_FALSE(ReadGuarded(r, "\\startup\\self", [&](TBORegistry& s) {
+    left = s.ReadInteger("Left", false, left);
+    top = s.ReadInteger("Top", false, top);  // missing: the rest keep their defaults
+    width = s.ReadInteger("Width", false, width);
+  }));
+  EXPECT_EQ(left, 5);
+  EXPECT_EQ(width, 0);
+  EXPECT_TRUE(ReadGuarded(r, "\\new\\key", [](TBORegistry&) {}));
+  EXPECT_TRUE(r.FindKey("\\new\\key"));
+}
+
 TEST_F(Registry, TypedReadsWriteDefaults) {
   TBORegistry r;
   load(r, kEmpty);
