@@ -438,6 +438,29 @@ TEST_F(OclFixture, EvaluationSubscribesToEverythingItReads) {
   const int before = e.fired;
   sys.create(QStringLiteral("Item"));
   EXPECT_GT(e.fired, before);
+
+  // Multi roles and attributes of link objects.
+  Counter l;
+  EXPECT_EQ(show(evaluate(sys, elka, u"offer.price->includes(20) and (partOf.parts->size=2)", nullptr, &l)),
+            "true");
+  banana->setValue(idx(banana, "Status"), 7);
+  EXPECT_EQ(l.fired, 0);
+  BusinessObject* offer = elka->objects(idx(elka, "offer")).at(1);
+  offer->setValue(idx(offer, "Price"), 21);
+  EXPECT_EQ(l.fired, 1);
+  apple->setSingle(idx(apple, "partOf"), root);
+  EXPECT_GE(l.fired, 2);
+}
+
+TEST_F(OclFixture, DerivedAssociationFollowsItsTree) {
+  EXPECT_EQ(show(evaluate(sys, alpha, u"allParents")), "[Beta, Root]");
+  EXPECT_EQ(show(evaluate(sys, root, u"allMembers->size")), "5");
+  beta->setSingle(idx(beta, "partOf"), nullptr);
+  EXPECT_EQ(show(evaluate(sys, alpha, u"allParents")), "[Beta]");
+  EXPECT_EQ(show(evaluate(sys, root, u"allMembers")), "[Ёлка]");
+  alpha->setSingle(idx(alpha, "partOf"), root);
+  EXPECT_EQ(show(evaluate(sys, alpha, u"allParents")), "[Root]");
+  EXPECT_EQ(show(evaluate(sys, root, u"allMembers")), "[Ёлка, alpha, Banana]");
 }
 
 TEST_F(OclFixture, DerivedMemberRecomputesOnlyAfterAFarChange) {
