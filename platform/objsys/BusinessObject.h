@@ -96,6 +96,8 @@ class BusinessObject {
   const ClassInfo& classInfo() const { return *class_; }
   ObjectSystem& system() const { return *system_; }
   // Database number, or a negative temporary number before the first save.
+  // State New means "to be inserted": new objects, and stored objects whose
+  // saved deletion was undone (they keep their number).
   qint64 id() const { return id_; }
   bool isNew() const { return id_ < 0; }
   bool isDeleted() const { return state_ == State::Deleted; }

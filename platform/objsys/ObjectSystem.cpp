@@ -312,10 +312,13 @@ void ObjectSystem::killObject(BusinessObject* o) {
 }
 
 void ObjectSystem::reviveObject(BusinessObject* o, BusinessObject::State state) {
-  o->state_ = state;
+  // A stored object whose deletion was saved meanwhile comes back as new,
+  // with its identity, so that the mapper inserts it again.
+  const bool deletionSaved = !o->inDirtyList_ && !o->isNew();
+  o->state_ = deletionSaved ? BusinessObject::State::New : state;
   ++liveCount_;
   addToExtent(o);
-  if (o->isNew() || state != BusinessObject::State::Clean) markDirty(o);
+  if (deletionSaved || o->isNew() || state != BusinessObject::State::Clean) markDirty(o);
   notifyExtent(*o->class_);
 }
 

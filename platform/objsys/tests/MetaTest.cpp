@@ -16,10 +16,10 @@ TEST(Meta, MemberOrderInheritedFirstThenAttributesThenRolesWithLinkListsAndLinkE
   // Plain fields are no members; the root has none left.
   EXPECT_EQ(m.root().memberCount(), 0);
   EXPECT_EQ(memberNames(*m.findClass(u"Leaf")),
-            QStringList({"Name", "Code", "Description", "DisplayName", "partOf", "Marker", "Scratch", "items",
-                         "doc", "Usage"}));
-  EXPECT_EQ(memberNames(*m.findClass(u"Node")),
-            QStringList({"Name", "Code", "Description", "DisplayName", "partOf", "PartCount", "parts"}));
+            QStringList({"Name", "Code", "Description", "DisplayName", "partOf", "Marker", "Scratch",
+                         "ParentName", "items", "doc", "Usage"}));
+  EXPECT_EQ(memberNames(*m.findClass(u"Node")), QStringList({"Name", "Code", "Description", "DisplayName",
+                                                             "partOf", "PartCount", "parts", "leaves"}));
   // A non-navigable end of a stored association is still a member.
   EXPECT_EQ(memberNames(*m.findClass(u"Doc")),
             QStringList({"Name", "Code", "Description", "DisplayName", "leaf", "Usage", "watcher"}));

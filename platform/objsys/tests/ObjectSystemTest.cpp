@@ -280,4 +280,26 @@ TEST_F(ObjectSystemTest, TypedListsAndOperations) {
   EXPECT_THROW(detached.add(make<TNode>()), bo::ObjectError);
 }
 
+TEST_F(ObjectSystemTest, OclDerivedMembersRecomputeOnlyAfterWhatTheyReadChanged) {
+  TNode* n = make<TNode>("n");
+  TLeaf* l = make<TLeaf>("l");
+  EXPECT_EQ(l->Get_ParentName(), "");  // nil path: empty text
+  l->Set_partOf(n);
+  EXPECT_FALSE(l->isCurrent(TLeaf::kParentName));
+  EXPECT_EQ(l->Get_ParentName(), "n");
+  l->Set_Code("not read");
+  n->Set_Code("not read either");
+  EXPECT_TRUE(l->isCurrent(TLeaf::kParentName));
+  n->Set_Name("m");
+  EXPECT_FALSE(l->isCurrent(TLeaf::kParentName));
+  EXPECT_EQ(l->Get_ParentName(), "m");
+  // A derived association, in the order of the list it selects from.
+  n->Get_parts().Add(make<TNode>("sub"));
+  TLeaf* l2 = make<TLeaf>("l2");
+  EXPECT_EQ(n->Get_leaves().objects(), (std::vector<bo::BusinessObject*>{l}));
+  l2->Set_partOf(n);
+  EXPECT_EQ(n->Get_leaves().objects(), (std::vector<bo::BusinessObject*>{l, l2}));
+  EXPECT_THROW(n->Get_leaves().Add(make<TLeaf>()), bo::ObjectError);
+}
+
 }  // namespace

@@ -106,3 +106,30 @@ TEST_F(UndoTest, RollbackOfAnInMemoryTransaction) {
 }
 
 }  // namespace
+
+namespace {
+
+// Undo keeps working across a save (the mapper's part is simulated here).
+TEST_F(UndoTest, UndoAcrossASave) {
+  bo::UndoHandler& u = sys->undoHandler();
+  u.setEnabled(true);
+  u.setCheckPoint("create");
+  TLeaf* a = make<TLeaf>("a");
+  sys->assignDatabaseId(a, 500);  // saved
+  sys->markClean(a);
+  EXPECT_TRUE(sys->dirtyObjects().empty());
+  u.setCheckPoint("delete");
+  a->Delete();
+  sys->markClean(a);  // the deletion saved
+  u.undoLatest();     // re-created with its identity, to be inserted again
+  EXPECT_EQ(a->state(), bo::BusinessObject::State::New);
+  EXPECT_EQ(a->id(), 500);
+  EXPECT_EQ(sys->find(500), a);
+  EXPECT_EQ(sys->dirtyObjects(), (std::vector<bo::BusinessObject*>{a}));
+  sys->markClean(a);
+  u.undoLatest();  // undoing the saved creation deletes it
+  EXPECT_TRUE(a->isDeleted());
+  EXPECT_EQ(sys->dirtyObjects(), (std::vector<bo::BusinessObject*>{a}));
+}
+
+}  // namespace
