@@ -96,7 +96,9 @@ class Variables {
   QHash<QString, Element> vars_;
 };
 
-// A text that does not parse, or names an unknown class or member.
+// A text that does not parse, names an unknown class or member, or fails
+// while evaluating (a bad regular expression). `position` is the 0-based
+// offset in `text`; the message gives it 1-based and quotes the text.
 class OclError : public veltrano::Error {
  public:
   OclError(const QString& message, const QString& text, int position)
@@ -110,7 +112,9 @@ class OclError : public veltrano::Error {
 };
 
 // Evaluates `text` with `self` as context, or with the object system as
-// context when `self` is null (class names then stand for their extents).
+// context when `self` is null (a class name with a lower-case first letter
+// then stands for all objects of the class). Nil navigates to nil; a text
+// typed as a collection that meets nil gives an empty list.
 // Every member, link and extent read is registered on `subscriber` when
 // one is given. Throws OclError.
 Element evaluate(ObjectSystem& system, BusinessObject* self, QStringView text,

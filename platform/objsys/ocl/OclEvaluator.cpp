@@ -210,8 +210,6 @@ class Evaluator {
         return {};
       case Op::Self:
         return *env_.self;
-      case Op::Implicit:
-        return implicit;
       case Op::Variable: {
         const Element* v = env_.variables ? env_.variables->findLower(e.name) : nullptr;
         return v ? *v : Element();

@@ -29,7 +29,6 @@ enum class Op : unsigned char {
   Literal,
   Nil,
   Self,
-  Implicit,
   Variable,
   Extent,
   TypeLiteral,
