@@ -439,6 +439,13 @@ TEST_F(OclFixture, EvaluationSubscribesToEverythingItReads) {
   sys.create(QStringLiteral("Item"));
   EXPECT_GT(e.fired, before);
 
+  // The extent of a concrete class includes its subclasses, also in what it watches.
+  Counter g;
+  EXPECT_EQ(show(evaluate(sys, nullptr, u"Group.allInstances->size", nullptr, &g)), "3");
+  sys.create(QStringLiteral("SubGroup"));
+  EXPECT_GE(g.fired, 1);
+  EXPECT_EQ(show(evaluate(sys, nullptr, u"Group.allInstances->size")), "4");
+
   // Multi roles and attributes of link objects.
   Counter l;
   EXPECT_EQ(show(evaluate(sys, elka, u"offer.price->includes(20) and (partOf.parts->size=2)", nullptr, &l)),
