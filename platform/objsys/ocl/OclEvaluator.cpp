@@ -100,6 +100,9 @@ int count(const Element& c) {
   return c.kind == EK::ObjectList ? int(c.objects.size()) : int(c.values.size());
 }
 
+// Number of elements, a single value counting as one.
+int sizeOf(const Element& e) { return e.isCollection() ? count(e) : (e.isNil() ? 0 : 1); }
+
 // Equal values meet in one key: numbers by value, other values by type and text.
 QString valueKey(const QVariant& v) {
   if (isNumber(v)) return u'n' + QString::number(v.toDouble(), 'g', 17);
@@ -418,14 +421,14 @@ class Evaluator {
     }
   }
 
-  Element keepWhere(Element c, const std::vector<char>& keep) {
-    Element out = c;
+  Element keepWhere(const Element& c, const std::vector<char>& keep) {
+    Element out;
+    out.kind = c.kind;
+    out.elementClass = c.elementClass;
     if (c.kind == EK::ObjectList) {
-      out.objects.clear();
       for (size_t i = 0; i < c.objects.size(); ++i)
         if (keep[i]) out.objects.push_back(c.objects[i]);
     } else {
-      out.values.clear();
       for (int i = 0; i < c.values.size(); ++i)
         if (keep[i]) out.values << c.values[i];
     }
@@ -564,10 +567,11 @@ class Evaluator {
   }
 
   Element operation(const Expr& e, const Element& implicit) {
-    const Element r = receiver(e, implicit);
+    // Collections are moved along, never copied: extents can be large.
+    Element r = receiver(e, implicit);
     switch (e.op) {
       case Op::Select: {
-        const Element c = asCollection(r);
+        const Element c = asCollection(std::move(r));
         std::vector<char> keep(count(c));
         iterate(*e.args[0], c, [&](int i, const Element& v) {
           keep[i] = truthy(v);
@@ -579,7 +583,7 @@ class Evaluator {
       case Op::ForAll: {
         const bool exists = e.op == Op::Exists;
         bool result = !exists;
-        iterate(*e.args[0], asCollection(r), [&](int, const Element& v) {
+        iterate(*e.args[0], asCollection(std::move(r)), [&](int, const Element& v) {
           if (truthy(v) == exists) {
             result = exists;
             return false;
@@ -589,7 +593,7 @@ class Evaluator {
         return boolean(result);
       }
       case Op::OrderBy: {
-        Element c = asCollection(r);
+        Element c = asCollection(std::move(r));
         std::vector<Element> keys;
         keys.reserve(count(c));
         iterate(*e.args[0], c, [&](int, const Element& v) {
@@ -625,29 +629,29 @@ class Evaluator {
       case Op::Union:
       case Op::Intersection:
       case Op::Difference:
-        return combine(e, asCollection(r), asCollection(eval(*e.args[0], implicit)));
+        return combine(e, asCollection(std::move(r)), asCollection(eval(*e.args[0], implicit)));
       case Op::AsSet: {
-        Element c = asCollection(r);
+        Element c = asCollection(std::move(r));
         dedupe(c);
         return c;
       }
       case Op::AsSequence:
-        return asCollection(r);
+        return asCollection(std::move(r));
       case Op::First: {
-        const Element c = asCollection(r);
+        const Element c = asCollection(std::move(r));
         if (count(c) == 0) return {};
         return c.kind == EK::ObjectList ? Element::fromObject(c.objects[0]) : Element::fromValue(c.values[0]);
       }
       case Op::Size:
-        return Element::fromValue(count(asCollection(r)));
+        return Element::fromValue(sizeOf(r));
       case Op::IsEmpty:
-        return boolean(count(asCollection(r)) == 0);
+        return boolean(sizeOf(r) == 0);
       case Op::NotEmpty:
-        return boolean(count(asCollection(r)) > 0);
+        return boolean(sizeOf(r) > 0);
       case Op::Includes:
-        return boolean(contains(asCollection(r), eval(*e.args[0], implicit)));
+        return boolean(contains(asCollection(std::move(r)), eval(*e.args[0], implicit)));
       case Op::FilterOnType: {
-        Element c = asCollection(r);
+        Element c = asCollection(std::move(r));
         std::vector<BusinessObject*> out;
         for (BusinessObject* o : c.objects)
           if (o->classInfo().isA(*e.cls)) out.push_back(o);
