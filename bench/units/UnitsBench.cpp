@@ -1,0 +1,126 @@
+// Calls into Orvando through the bus, against a bare D-Bus call of an empty
+// method (Peer.Ping, answered by the same server process) in the same run:
+// 10,000 Convert calls and 100 full listings of the unit collection. A
+// listing carries every unit's data, so it costs about one round trip
+// whatever the number of units.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDBusMessage>
+#include <climits>
+#include <cstdio>
+#include <map>
+
+#include "core/BORegistry.h"
+#include "platform/com/testing/PrivateBus.h"
+#include "units_server/client/OrvandoClient.h"
+
+namespace {
+
+// Millimetre, from data/units/units.json.
+const QString kMillimetre = "V3307750B722646E4A5C22E5AE79DBFFC";
+
+struct World {
+  comtest::PrivateBus bus;
+  QDBusConnection connection{QString()};
+  orvando::IOrvando server;
+  orvando::IMUnit unit;
+  int units = 0;
+  QString error;
+
+  World() {
+    if (!bus.ok()) {
+      error = "dbus-daemon did not start";
+      return;
+    }
+    if (bus.run(ORVANDO_PROGRAM, {"-regserver"}) != 0) {
+      error = "Orvando -regserver failed";
+      return;
+    }
+    core::TBORegistry settings;
+    settings.LoadFromFile(bus.settingsHome() + "/configOrvando.xml");
+    settings.OpenKey("\\aliases", true);
+    settings.WriteInteger("measurement", 1);
+    settings.SaveToFile();
+    connection = bus.connect("bench");
+    server = orvando::IOrvando::Create(connection);
+    if (server.RunCommand("GETSTATE") != 0) error = "the units database is not active";
+    unit = server.MUnit(kMillimetre);
+    units = server.MUnitCol().Count();
+  }
+};
+
+World& world() {
+  static World w;
+  return w;
+}
+
+void BM_BarePing(benchmark::State& state) {
+  World& w = world();
+  if (!w.error.isEmpty()) return state.SkipWithError(w.error.toUtf8().constData());
+  const QDBusMessage ping =
+      QDBusMessage::createMethodCall(w.server.ref()->service(), "/", "org.freedesktop.DBus.Peer", "Ping");
+  for (auto _ : state) {
+    const QDBusMessage r = w.connection.call(ping, QDBus::Block, INT_MAX);
+    if (r.type() != QDBusMessage::ReplyMessage) state.SkipWithError("Ping failed");
+  }
+}
+
+void BM_Convert(benchmark::State& state) {
+  World& w = world();
+  if (!w.error.isEmpty()) return state.SkipWithError(w.error.toUtf8().constData());
+  double v = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(v = w.unit.Convert(1.5, true));
+  if (v != 1500.0) state.SkipWithError("wrong conversion");
+}
+
+void BM_MUnitColListing(benchmark::State& state) {
+  World& w = world();
+  if (!w.error.isEmpty()) return state.SkipWithError(w.error.toUtf8().constData());
+  for (auto _ : state) {
+    const orvando::IMUnitCol col = w.server.MUnitCol();
+    int withDesignation = 0;
+    for (int i = 0; i < col.Count(); ++i)
+      if (!col.Item(i).Designation().isNull()) ++withDesignation;
+    benchmark::DoNotOptimize(withDesignation);
+  }
+  state.counters["units"] = w.units;
+}
+
+BENCHMARK(BM_BarePing)->Iterations(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Convert)->Iterations(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MUnitColListing)->Iterations(100)->Unit(benchmark::kMicrosecond);
+
+// Prints the figures, then each against one bare call.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const auto ping = times_.find("BM_BarePing/iterations:10000");
+    const auto convert = times_.find("BM_Convert/iterations:10000");
+    const auto listing = times_.find("BM_MUnitColListing/iterations:100");
+    if (ping == times_.end() || convert == times_.end() || listing == times_.end()) return;
+    std::printf("Convert / bare call: %.2fx\n", convert->second / ping->second);
+    std::printf("MUnitCol listing of %d units / bare call: %.2fx (one round trip, not one per unit)\n",
+                world().units, listing->second / ping->second);
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
