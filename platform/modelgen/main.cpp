@@ -1,6 +1,7 @@
 // modelgen: model description (JSON) -> typed C++ classes, lists, metadata
 // and registration. Usage: modelgen <model.json> <output folder> <unit> [namespace]
-// Writes <unit>_classes.h, <unit>_lists.h, <unit>_classes.cpp and <unit>_meta.cpp.
+// Writes <unit>_classes.h, <unit>_lists.h, <unit>_classes.cpp and <unit>_meta.cpp
+// after checking the model and that its derived OCL texts parse.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,8 @@
 #include <cstdio>
 
 #include "platform/objsys/Meta.h"
+#include "platform/objsys/ocl/Ocl.h"
+#include "platform/objsys/ocl/OclSyntax.h"
 
 using namespace bo;
 
@@ -295,6 +298,17 @@ int main(int argc, char** argv) {
     if (!f.open(QIODevice::ReadOnly)) throw ModelError(QStringLiteral("cannot read %1").arg(args[1]));
     const QByteArray text = f.readAll();
     std::unique_ptr<ModelInfo> model = ModelInfo::fromJson(text);
+    // Derived OCL must parse: a typo fails the build, not the first read.
+    for (const ClassInfo* c : model->classes())
+      for (int i = c->firstOwnMember; i < c->memberCount(); ++i) {
+        const MemberInfo* m = c->members[i];
+        if (m->ocl.isEmpty()) continue;
+        try {
+          ocl::parse(m->ocl);
+        } catch (const ocl::OclError& e) {
+          throw ModelError(QStringLiteral("%1.%2: %3").arg(c->name, m->name, e.message()));
+        }
+      }
     const QString unit = args[3];
     if (unit != model->unit())
       throw ModelError(QStringLiteral("the build names the unit %1, the model %2").arg(unit, model->unit()));
