@@ -1,9 +1,9 @@
 #include "data/sample/SampleCatalogue.h"
 
-#include <QFile>
 #include <QVariant>
 #include <memory>
 
+#include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
 
 namespace sample {
@@ -11,13 +11,10 @@ namespace sample {
 using bo::BusinessObject;
 
 const bo::ModelInfo& catalogueModel() {
-  static const std::unique_ptr<bo::ModelInfo> model = [] {
-    QFile f(QStringLiteral(VELTRANO_CATALOGUE_MODEL));
-    if (!f.open(QIODevice::ReadOnly))
-      throw bo::ModelError(QStringLiteral("Cannot read %1").arg(f.fileName()));
-    return bo::ModelInfo::fromJson(f.readAll());
-  }();
-  return *model;
+  // Registered once for the process: the generated classes and their hooks.
+  static const bool registered = (RegisterBusinessClasses(), true);
+  Q_UNUSED(registered);
+  return BusinessClasses_model();
 }
 
 int memberIndex(BusinessObject* o, const char* member) {

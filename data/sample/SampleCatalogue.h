@@ -13,7 +13,7 @@ class BusinessObject;
 
 namespace sample {
 
-// The catalogue model read from the model description of the source tree.
+// The catalogue model, its classes registered.
 const bo::ModelInfo& catalogueModel();
 
 struct CatalogueCounts {

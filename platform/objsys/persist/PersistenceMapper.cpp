@@ -659,9 +659,11 @@ void PersistenceMapper::UpdateDatabase() {
       settled.push_back(o);
       continue;
     }
+    // State New is "to insert": also a stored object whose saved deletion
+    // was undone, which keeps its number.
     if (o->isDeleted())
       (o->isNew() ? settled : deletes).push_back(o);
-    else if (o->isNew())
+    else if (o->state() == BusinessObject::State::New)
       inserts.push_back(o);
     else
       updates.push_back(o);
@@ -680,10 +682,10 @@ void PersistenceMapper::UpdateDatabase() {
       dialect_.sqlite ? QSqlQuery(db_).exec(QStringLiteral("BEGIN IMMEDIATE")) : db_.transaction();
   if (!begun) fail(QStringLiteral("Saving failed: no transaction"), db_.lastError().text());
   try {
-    if (!inserts.empty()) {
-      const qint64 first = allocateIds(int(inserts.size()));
-      for (size_t i = 0; i < inserts.size(); ++i) newIds.insert(inserts[i], first + qint64(i));
-    }
+    int fresh = 0;
+    for (BusinessObject* o : inserts) fresh += o->isNew() ? 1 : 0;
+    qint64 next = fresh ? allocateIds(fresh) : 0;
+    for (BusinessObject* o : inserts) newIds.insert(o, o->isNew() ? next++ : o->id());
     QSqlQuery reg(db_);
     if (!reg.prepare(QStringLiteral("INSERT INTO BOLD_OBJECT (BOLD_ID, BOLD_TYPE) VALUES (?, ?)")))
       fail(QStringLiteral("Saving failed"), reg.lastError().text());
@@ -758,7 +760,8 @@ void PersistenceMapper::UpdateDatabase() {
     throw;
   }
 
-  for (BusinessObject* o : inserts) system_.assignDatabaseId(o, newIds.value(o));
+  for (BusinessObject* o : inserts)
+    if (o->isNew()) system_.assignDatabaseId(o, newIds.value(o));
   for (auto* list : {&inserts, &updates, &deletes, &settled})
     for (BusinessObject* o : *list) system_.markClean(o);
   // Saved now, read never: every member and link of these is in memory.
