@@ -146,7 +146,8 @@ BusinessObject::ReverseDeriveMethod BusinessObject::FindReverseDeriveMethod(int)
 
 void BusinessObject::ensureCurrent(int index) {
   DerivedState& d = derivedState(index);
-  if (d.valid || d.deriving) return;  // a derivation reading itself sees the value held
+  // A derivation reading itself sees the value held; a deleted object keeps its last values.
+  if (d.valid || d.deriving || state_ == State::Deleted) return;
   const MemberInfo& m = *class_->members[index];
   d.unsubscribeAll();
   d.deriving = true;
@@ -443,9 +444,14 @@ void LinkManager::rawClearAll(BusinessObject* o) {
   }
   if (const AssociationInfo* as = c.linkClassOf) {
     // A link object: take it out of its pair's lists.
-    BusinessObject* b = static_cast<BusinessObject*>(o->slot(as->linkEnds[0]->index).ptr);
-    BusinessObject* a = static_cast<BusinessObject*>(o->slot(as->linkEnds[1]->index).ptr);
-    if (a && b && as->ends[0]) rawUnlinkPair(a, *as->ends[0], b);
+    BusinessObject* t0 = static_cast<BusinessObject*>(o->slot(as->linkEnds[0]->index).ptr);
+    BusinessObject* t1 = static_cast<BusinessObject*>(o->slot(as->linkEnds[1]->index).ptr);
+    if (t0 && t1) {
+      if (as->ends[0])
+        rawUnlinkPair(t1, *as->ends[0], t0);
+      else if (as->ends[1])
+        rawUnlinkPair(t0, *as->ends[1], t1);
+    }
   }
 }
 

@@ -63,6 +63,11 @@ BusinessObject* ObjectSystem::instantiate(const ClassInfo& cls) {
   return o;
 }
 
+void ObjectSystem::checkBound(const ClassInfo& cls) const {
+  if (cls.model != &model_ || !factories_[cls.index])
+    throw ObjectError(QStringLiteral("Class %1 is not registered with this object system").arg(cls.name));
+}
+
 BusinessObject* ObjectSystem::create(const ClassInfo& cls) {
   BusinessObject* o = instantiate(cls);
   newById_.push_back(o);
@@ -247,9 +252,15 @@ void ObjectSystem::deleteObject(BusinessObject* o) {
     o->PrepareDelete();
     // A link object takes its pair apart first.
     if (const AssociationInfo* as = c.linkClassOf) {
-      BusinessObject* b = static_cast<BusinessObject*>(o->slot(as->linkEnds[0]->index).ptr);
-      BusinessObject* a = static_cast<BusinessObject*>(o->slot(as->linkEnds[1]->index).ptr);
-      if (a && b && as->ends[0]) LinkManager::unlink(a, *as->ends[0], b, false);
+      // linkEnds[i] holds the object that ends[i] points to.
+      BusinessObject* t0 = static_cast<BusinessObject*>(o->slot(as->linkEnds[0]->index).ptr);
+      BusinessObject* t1 = static_cast<BusinessObject*>(o->slot(as->linkEnds[1]->index).ptr);
+      if (t0 && t1) {
+        if (as->ends[0])
+          LinkManager::unlink(t1, *as->ends[0], t0, false);
+        else if (as->ends[1])
+          LinkManager::unlink(t0, *as->ends[1], t1, false);
+      }
     }
     // Cascade: the parts go with their whole.
     for (const MemberInfo* m : c.members) {

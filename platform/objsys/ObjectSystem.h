@@ -48,8 +48,11 @@ class ObjectSystem {
   // ObjectError for an abstract or unknown class.
   BusinessObject* create(const ClassInfo& cls);
   BusinessObject* create(QStringView className);
+  // Typed creation; ObjectError when the model's classes were not
+  // registered before this object system was made.
   template <class T>
   T* create() {
+    checkBound(T::staticClassInfo());
     return static_cast<T*>(create(T::staticClassInfo()));
   }
   // Object by id (temporary or database number); null when unknown.
@@ -85,6 +88,7 @@ class ObjectSystem {
   friend struct DerivedState;
 
   BusinessObject* instantiate(const ClassInfo& cls);
+  void checkBound(const ClassInfo& cls) const;
   void addToExtent(BusinessObject* o);
   void removeFromExtent(BusinessObject* o);
   void notifyExtent(const ClassInfo& cls);

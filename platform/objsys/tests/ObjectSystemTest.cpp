@@ -303,3 +303,15 @@ TEST_F(ObjectSystemTest, OclDerivedMembersRecomputeOnlyAfterWhatTheyReadChanged)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ObjectSystemUnbound, TypedCreationNeedsTheRegistration) {
+  bo::ObjectSystem s(TestClasses_model());  // made before any registration
+  EXPECT_THROW(s.create<TLeaf>(), bo::ObjectError);
+  bo::BusinessObject* generic = s.create(u"Leaf");
+  EXPECT_EQ(dynamic_cast<TLeaf*>(generic), nullptr);
+  EXPECT_EQ(generic->value(TLeaf::kCode).toString(), "X");
+}
+
+}  // namespace
