@@ -1,0 +1,90 @@
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+#include "core/DatabaseUpgrade.h"
+#include "core/tests/UpgradeFixtures.h"
+#include "platform/testkit/TestDatabases.h"
+
+TEST(DatabaseUpgrade, From110ReachesCurrentStructure) {
+  testkit::TempCatalogue cat;
+  QSqlDatabase db = cat.db();
+  upgradetest::upgradeFrom110ReachesCurrentStructure(db);
+}
+
+TEST(DatabaseUpgrade, From111ReachesCurrentStructure) {
+  testkit::TempCatalogue cat;
+  QSqlDatabase db = cat.db();
+  upgradetest::upgradeFrom111ReachesCurrentStructure(db);
+}
+
+TEST(DatabaseUpgrade, FailureMidwayLeavesDatabaseAsItWas) {
+  testkit::TempCatalogue cat;
+  QSqlDatabase db = cat.db();
+  upgradetest::failureMidwayLeavesDatabaseAsItWas(db);
+}
+
+TEST(DatabaseUpgrade, CurrentAndNewDatabasesAreLeftAlone) {
+  testkit::TempCatalogue cat;
+  QSqlDatabase db = cat.db();
+  upgradetest::currentAndNewDatabasesAreLeftAlone(db);
+}
+
+namespace {
+QStringList indexNames(QSqlDatabase& db, const QString& table) {
+  QStringList out;
+  QSqlQuery q(db);
+  q.prepare("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? ORDER BY name");
+  q.addBindValue(table);
+  q.exec();
+  while (q.next()) out << q.value(0).toString();
+  return out;
+}
+}  // namespace
+
+// Index names follow one counter; replaced definitions keep their numbers.
+TEST(DatabaseUpgrade, IndexNumbersOfTheCommonRun) {
+  testkit::TempCatalogue cat;
+  QSqlDatabase db = cat.db();
+  upgradetest::buildOldCatalogue(db, 0);
+  // Numbers below hold for the first run in a process; later runs continue.
+  const int offset = core::NextIndexNumberForTests() - 1;
+  core::UpgradeDatabaseStructure(db, 1);
+  struct Case {
+    const char* table;
+    QStringList names;
+  } cases[] = {
+      {"VERSION", {"IDX_1", "IDX_2"}},
+      {"EXTAPP", {"IDX_3", "IDX_4", "IDX_5"}},
+      {"ADMCATEGORY", {"IDX_14", "IDX_15", "IDX_16"}},
+      {"EXTERNALPROPDEFCATEGORY", {"IDX_79", "IDX_80", "IDX_81", "IDX_82"}},
+      {"CODIFICATIONTOPIC", {"IDX_85", "IDX_86"}},
+      {"CODIFICATIONATTRIBUTE", {"IDX_89", "IDX_90", "IDX_91"}},
+      {"CODIFICATIONGROUP", {"IDX_102", "IDX_103", "IDX_104", "IDX_105"}},
+      {"CODIFICATIONTEMPLATE", {"IDX_126", "IDX_127"}},
+      {"ARTICLE", {"IDX_135", "IDX_136", "IDX_137"}},
+  };
+  for (auto& c : cases) {
+    QStringList want;
+    for (const QString& n : c.names) want << QString("IDX_%1").arg(n.mid(4).toInt() + offset);
+    want.sort();
+    EXPECT_EQ(indexNames(db, c.table), want) << c.table;
+  }
+  QSqlQuery q(db);
+  ASSERT_TRUE(q.exec(QString("SELECT sql FROM sqlite_master WHERE name = 'IDX_%1'").arg(3 + offset)) && q.next());
+  EXPECT_TRUE(q.value(0).toString().startsWith("CREATE UNIQUE INDEX")) << q.value(0).toString().toStdString();
+  EXPECT_EQ(core::NextIndexNumberForTests(), 138 + offset);
+}
+
+// An 11.1 database (no VERSION, but ADMACTION) numbers step C from 3.
+TEST(DatabaseUpgrade, From111IndexNumberingStartsAfterVersionTable) {
+  testkit::TempCatalogue cat;
+  QSqlDatabase db = cat.db();
+  upgradetest::buildOldCatalogue(db, 1);
+  const int first = core::NextIndexNumberForTests() + 2;
+  core::UpgradeDatabaseStructure(db, 1);
+  QStringList want;
+  for (int n = first; n < first + 4; ++n) want << QString("IDX_%1").arg(n);
+  want.sort();
+  EXPECT_EQ(indexNames(db, "EXTERNALPROPDEFCATEGORY"), want);
+}

@@ -1,0 +1,241 @@
+#include "core/tests/UpgradeFixtures.h"
+
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <gtest/gtest.h>
+#include <map>
+#include <vector>
+
+#include "core/DatabaseUpgrade.h"
+
+namespace upgradetest {
+namespace {
+
+struct TableColumns {
+  const char* table;
+  std::vector<const char*> columns;
+};
+
+// The current structure: every table of the model with its columns after
+// BOLD_ID and BOLD_TYPE.
+const std::vector<TableColumns>& currentTables() {
+  static const std::vector<TableColumns> tables = {
+#include "core/tests/CurrentTables.inc"
+  };
+  return tables;
+}
+
+const QSet<QString> kCreatedFrom110 = {
+    "EXTAPP", "ASSEMBLY", "ASSEMBLYMEMBER", "ADMCATEGORY", "ADMCATEGORYGROUP", "CATEGORIES", "ADMUSER",
+    "ADMUSERGROUP", "ADMROLE", "ADMROLEGROUP", "ADMACTION", "ADMACTIONGROUP", "ROLEUSER", "ROLEACTION",
+    "ROLECATEGORY", "CLASSIFICATION", "CLASSIFICATIONLEAF", "CLASSIFICATIONNODE", "EXTERNALPROP",
+    "EXTERNALENUM", "EXTERNALPROPDEF", "EXTERNALPROPDEFCATEGORY", "ARTICLE", "VERSION"};
+
+const QSet<QString> kCategoryTables = {
+    "CONTEXT", "CONTEXTGROUP", "DEFINEDSIZEDEF", "GOST_MAT", "GOST_TU", "GOST_SORT", "GOST_PROC",
+    "MATERIAL", "MATERIALGROUP", "PROCESSING", "PROCESSINGGROUP", "PROPDEF", "PROPDEFGROUP", "SHAPE",
+    "SHAPEGROUP", "SORTAMENT", "SORTAMENTEX", "SORTAMENTMATERIAL"};
+
+// Columns of the 11.1 layout that differ from the current one.
+const std::map<QString, QStringList> kOld111Columns = {
+    {"EXTAPP", {"STATUS", "OBJECTID", "VERSIONID", "NAME", "DESCRIPTION"}},
+    {"ASSEMBLY", {"OBJECTID", "VERSIONID", "NAME", "DESCRIPTION", "EXTAPP"}},
+    {"ROLECATEGORY", {"STATUS", "ADMROLE", "CATEGORY"}},
+    {"CATEGORIES", {"STATUS", "CATEGORYOBJECT", "NAMEABLEOBJECT"}},
+    {"ADMACTION", {"CODE", "NAME", "DESCRIPTION", "PARTOF", "OBJECTID", "VERSIONID"}},
+    {"ADMACTIONGROUP", {"NAME", "DESCRIPTION", "PARTOF", "OBJECTID", "VERSIONID"}},
+    {"ADMCATEGORY", {"CODE", "NAME", "DESCRIPTION", "PARTOF", "OBJECTID", "VERSIONID"}},
+    {"ADMCATEGORYGROUP", {"NAME", "DESCRIPTION", "PARTOF", "OBJECTID", "VERSIONID"}},
+    {"ADMROLE", {"NAME", "DESCRIPTION", "PARTOF", "OBJECTID", "VERSIONID"}},
+    {"ADMROLEGROUP", {"NAME", "DESCRIPTION", "PARTOF", "OBJECTID", "VERSIONID"}},
+    {"ADMUSER", {"NAME", "DESCRIPTION", "PARTOF", "OBJECTID", "VERSIONID"}},
+    {"ADMUSERGROUP", {"NAME", "DESCRIPTION", "PARTOF", "OBJECTID", "VERSIONID"}},
+    {"CLASSIFICATION", {"EXTKEY"}},
+    {"CLASSIFICATIONLEAF", {"EXTKEY", "PARTOF", "PROTOTYPE", "OBJECTID", "VERSIONID", "NAME", "DESCRIPTION", "STATUS"}},
+    {"CLASSIFICATIONNODE", {"EXTKEY", "DESCRIPTION", "STATUS", "OBJECTID", "VERSIONID", "NAME"}},
+    {"EXTERNALPROP", {"EXTKEY"}},
+    {"EXTERNALENUM", {"EXTKEY"}},
+    {"EXTERNALPROPDEF", {"EXTKEY", "MUNITORIGINAL"}},
+};
+
+QString typeOf(const QSqlDatabase& db, const QString& column) {
+  static const QSet<QString> texts = {"NAME", "OBJECTID", "VERSIONID", "CODE", "HASHCODE", "URL", "EXTKEY",
+                                      "ROOTKEY", "ITEMVALUE", "ITEMKEY", "TEXTVALUE", "THEME", "EXPRESSION",
+                                      "PREFIX", "MUNITORIGINAL", "CATEGORY"};
+  if (column == "DESCRIPTION" || column == "LINES") return db.driverName() == "QPSQL" ? "BYTEA" : "BLOB";
+  if (column.startsWith("BU_")) return "DOUBLE PRECISION";
+  if (texts.contains(column)) return "VARCHAR(255)";
+  return "INTEGER";
+}
+
+void exec(QSqlDatabase& db, const QString& sql) {
+  QSqlQuery q(db);
+  ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+}
+
+void createTable(QSqlDatabase& db, const QString& name, const QStringList& columns) {
+  QStringList defs{"BOLD_ID INTEGER NOT NULL", "BOLD_TYPE SMALLINT NOT NULL"};
+  for (const QString& c : columns) defs << c + " " + typeOf(db, c);
+  exec(db, QString("CREATE TABLE %1 (%2)").arg(name, defs.join(", ")));
+}
+
+QStringList columnsOf(QSqlDatabase& db, const QString& table) {
+  QStringList out;
+  QSqlRecord r = db.record(table);
+  if (r.isEmpty()) r = db.record(table.toLower());
+  for (int i = 0; i < r.count(); ++i) out << r.fieldName(i).toUpper();
+  return out;
+}
+
+QStringList rows(QSqlDatabase& db, const QString& sql) {
+  QStringList out;
+  QSqlQuery q(db);
+  EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+  while (q.next()) {
+    QStringList row;
+    for (int i = 0; i < q.record().count(); ++i) row << (q.isNull(i) ? QString("NULL") : q.value(i).toString());
+    out << row.join("|");
+  }
+  return out;
+}
+
+void expectCurrentStructure(QSqlDatabase& db) {
+  for (const auto& t : currentTables()) {
+    QStringList want{"BOLD_ID", "BOLD_TYPE"};
+    for (const char* c : t.columns) want << c;
+    QStringList have = columnsOf(db, t.table);
+    want.sort();
+    have.sort();
+    EXPECT_EQ(have, want) << t.table;
+  }
+}
+
+}  // namespace
+
+void buildOldCatalogue(QSqlDatabase& db, int subVersion) {
+  exec(db, "CREATE TABLE BOLD_OBJECT (BOLD_ID INTEGER NOT NULL PRIMARY KEY, BOLD_TYPE SMALLINT NOT NULL)");
+  exec(db, "CREATE TABLE BOLD_TYPE (BOLD_TYPE SMALLINT NOT NULL, CLASSNAME VARCHAR(255))");
+  exec(db, "CREATE TABLE BOLD_TABLES (TABLENAME VARCHAR(255))");
+  exec(db, "CREATE TABLE BOLD_ID (BOLD_ID INTEGER NOT NULL)");
+  exec(db, "INSERT INTO BOLD_ID (BOLD_ID) VALUES (500)");
+  exec(db, "INSERT INTO BOLD_TYPE (BOLD_TYPE, CLASSNAME) VALUES (1, 'Material')");
+  exec(db, "INSERT INTO BOLD_TYPE (BOLD_TYPE, CLASSNAME) VALUES (2, 'SortamentEx')");
+  exec(db, "INSERT INTO BOLD_TYPE (BOLD_TYPE, CLASSNAME) VALUES (64, 'Article')");
+  exec(db, "INSERT INTO BOLD_TABLES (TABLENAME) VALUES ('Material')");
+
+  for (const auto& t : currentTables()) {
+    const QString name = t.table;
+    if (name.startsWith("CODIFICATION")) continue;
+    QStringList cols;
+    for (const char* c : t.columns) cols << c;
+    if (subVersion == 0 && kCreatedFrom110.contains(name)) continue;
+    if (subVersion == 1) {
+      if (name == "EXTERNALPROPDEFCATEGORY" || name == "ARTICLE" || name == "VERSION") continue;
+      if (auto it = kOld111Columns.find(name); it != kOld111Columns.end()) cols = it->second;
+    }
+    if (kCategoryTables.contains(name)) cols.removeAll("CATEGORY");
+    if (name == "CONTEXT" || name == "CONTEXTGROUP") cols.removeAll("STATUS");
+    if (subVersion == 0) {
+      if (name == "MATERIAL") cols.removeAll("CODE"), cols.removeAll("ABILITY");
+      if (name == "PROPDEF") cols.removeAll("OPTIONS");
+      if (name == "SORTAMENTEX") cols.removeAll("HASHCODE");
+    }
+    createTable(db, name, cols);
+  }
+  if (subVersion == 1) {
+    // The old layout carried these two names on the link columns.
+    if (db.driverName() == "QPSQL") {
+      exec(db, "ALTER TABLE ROLECATEGORY ADD CONSTRAINT ROLECATEGORY_CATEGORY CHECK (CATEGORY IS NULL OR BOLD_ID >= 0)");
+      exec(db, "ALTER TABLE CATEGORIES ADD CONSTRAINT CATEGORIES_NAMEABLEOBJECT CHECK (NAMEABLEOBJECT IS NULL OR BOLD_ID >= 0)");
+    } else {
+      exec(db, "CREATE INDEX ROLECATEGORY_CATEGORY ON ROLECATEGORY (CATEGORY)");
+      exec(db, "CREATE INDEX CATEGORIES_NAMEABLEOBJECT ON CATEGORIES (NAMEABLEOBJECT)");
+    }
+    exec(db, "INSERT INTO ADMACTION (BOLD_ID, BOLD_TYPE, NAME) VALUES (20, 51, 'Просмотр')");
+  }
+  exec(db, "INSERT INTO BOLD_OBJECT (BOLD_ID, BOLD_TYPE) VALUES (10, 1)");
+  exec(db, "INSERT INTO MATERIAL (BOLD_ID, BOLD_TYPE, NAME) VALUES (10, 1, 'Сталь 20')");
+  exec(db, "INSERT INTO BOLD_OBJECT (BOLD_ID, BOLD_TYPE) VALUES (11, 2)");
+  exec(db, "INSERT INTO SORTAMENTEX (BOLD_ID, BOLD_TYPE, NAME) VALUES (11, 2, 'Круг 20')");
+}
+
+QString describe(QSqlDatabase& db) {
+  QStringList out;
+  QStringList tables;
+  for (const QString& t : db.tables(QSql::Tables)) tables << t.toUpper();
+  tables.sort();
+  for (const QString& t : tables) out << t + ": " + columnsOf(db, t).join(",");
+  for (const char* sql : {"SELECT BOLD_TYPE, CLASSNAME FROM BOLD_TYPE ORDER BY BOLD_TYPE, CLASSNAME",
+                          "SELECT TABLENAME FROM BOLD_TABLES ORDER BY TABLENAME", "SELECT BOLD_ID FROM BOLD_ID",
+                          "SELECT BOLD_ID, BOLD_TYPE FROM BOLD_OBJECT ORDER BY BOLD_ID",
+                          "SELECT * FROM MATERIAL ORDER BY BOLD_ID"})
+    out << rows(db, sql);
+  return out.join("\n");
+}
+
+void upgradeFrom110ReachesCurrentStructure(QSqlDatabase& db) {
+  buildOldCatalogue(db, 0);
+  ASSERT_FALSE(core::ReadStructureVersion(db));
+  core::UpgradeDatabaseStructure(db, 1);
+
+  expectCurrentStructure(db);
+  EXPECT_EQ(core::ReadStructureVersion(db), core::CurrentStructureVersion);
+  EXPECT_EQ(rows(db, "SELECT ABILITY, CATEGORY FROM MATERIAL"), QStringList{"0|" + QString(32, 'N')});
+  EXPECT_EQ(rows(db, "SELECT HASHCODE FROM SORTAMENTEX"), QStringList{"NOTHASHCODE"});
+  // 3 + 20 + 6 + 27 type rows, "ARTICLE" beside the older "Article".
+  EXPECT_EQ(rows(db, "SELECT COUNT(*) FROM BOLD_TYPE"), QStringList{"59"});
+  EXPECT_EQ(rows(db, "SELECT CLASSNAME FROM BOLD_TYPE WHERE BOLD_TYPE = 64 ORDER BY CLASSNAME"),
+            (QStringList{"ARTICLE", "Article"}));
+  EXPECT_EQ(rows(db, "SELECT COUNT(*) FROM BOLD_TYPE WHERE CLASSNAME = 'CategoriesOfObjects' AND BOLD_TYPE = 46"),
+            QStringList{"1"});
+  // The version record is an object of class 85 numbered from the counter.
+  EXPECT_EQ(rows(db, "SELECT BOLD_ID, BOLD_TYPE, NUM, SUBNUM FROM VERSION"), QStringList{"501|85|12|0"});
+  EXPECT_EQ(rows(db, "SELECT BOLD_TYPE FROM BOLD_OBJECT WHERE BOLD_ID = 501"), QStringList{"85"});
+
+  const QString after = describe(db);
+  core::UpgradeDatabaseStructure(db, 1);
+  EXPECT_EQ(describe(db), after) << "a second start must find nothing to do";
+}
+
+void upgradeFrom111ReachesCurrentStructure(QSqlDatabase& db) {
+  buildOldCatalogue(db, 1);
+  core::UpgradeDatabaseStructure(db, 1);
+  expectCurrentStructure(db);
+  EXPECT_EQ(rows(db, "SELECT NAME, CODE, STATUS FROM ADMACTION"), QStringList{"Просмотр|NULL|NULL"});
+  EXPECT_TRUE(columnsOf(db, "ADMUSER").contains("STATUS"));
+  EXPECT_EQ(core::ReadStructureVersion(db), core::CurrentStructureVersion);
+}
+
+void failureMidwayLeavesDatabaseAsItWas(QSqlDatabase& db) {
+  buildOldCatalogue(db, 0);
+  // A column the upgrade adds late already exists: the step fails there.
+  exec(db, "ALTER TABLE SHAPEGROUP ADD CATEGORY VARCHAR(32)");
+  const QString before = describe(db);
+  try {
+    core::UpgradeDatabaseStructure(db, 1);
+    ADD_FAILURE() << "the upgrade did not fail";
+  } catch (const core::DatabaseUpgradeError& e) {
+    EXPECT_TRUE(e.message().contains("SHAPEGROUP")) << e.what();
+  }
+  EXPECT_EQ(describe(db), before);
+}
+
+void currentAndNewDatabasesAreLeftAlone(QSqlDatabase& db) {
+  // New: no object-layer tables at all.
+  core::UpgradeDatabaseStructure(db, 1);
+  EXPECT_TRUE(db.tables().isEmpty());
+  // Version 12 and any version other than 11 are untouched.
+  buildOldCatalogue(db, 0);
+  exec(db, "CREATE TABLE VERSION (BOLD_ID INTEGER, BOLD_TYPE SMALLINT, NUM INTEGER, SUBNUM INTEGER)");
+  exec(db, "INSERT INTO VERSION VALUES (7, 85, 12, 0)");
+  const QString before = describe(db);
+  core::UpgradeDatabaseStructure(db, 1);
+  EXPECT_EQ(describe(db), before);
+  // A VERSION table without a row cannot say its version.
+  exec(db, "DELETE FROM VERSION");
+  EXPECT_THROW(core::UpgradeDatabaseStructure(db, 1), core::DatabaseUpgradeError);
+}
+
+}  // namespace upgradetest
