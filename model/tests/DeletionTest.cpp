@@ -95,3 +95,28 @@ TEST_F(Deletion, PlainLinksAreClearedNotFollowed) {
   EXPECT_FALSE(m->isDeleted());
   EXPECT_EQ(m->Get_gost_Mat(), nullptr);
 }
+
+TEST_F(Deletion, CodificationOwnersTakeTheirParts) {
+  auto* tmpl = make<TCodificationTemplate>();
+  auto* item = make<TCodificationTemplateItem>();
+  item->Set_template(tmpl);
+  auto* code = make<TCodificationObjectCode>();
+  code->Set_templateItem(item);
+  auto* attr = make<TCodificationAttribute>();
+  auto* value = make<TCodificationAttributeItem>();
+  value->Set_attribute(attr);
+  auto* top = make<TCodificationGroup>();
+  auto* sub = make<TCodificationGroup>();
+  sub->Set_partOf(top);
+
+  tmpl->Delete();
+  EXPECT_TRUE(item->isDeleted());
+  // the object codes of an item are its parts, but only the listed owners
+  // take their parts along; the code stays, unlinked
+  EXPECT_FALSE(code->isDeleted());
+  EXPECT_EQ(code->Get_templateItem(), nullptr);
+  attr->Delete();
+  EXPECT_TRUE(value->isDeleted());
+  top->Delete();
+  EXPECT_TRUE(sub->isDeleted());
+}
