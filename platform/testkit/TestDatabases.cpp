@@ -11,6 +11,16 @@ namespace {
 QString uniqueName(const char* prefix) {
   return QString::fromLatin1(prefix) + QUuid::createUuid().toString(QUuid::Id128).left(12);
 }
+
+QSqlDatabase connect(const PgServer& server, const QString& database, const QString& connectionName) {
+  QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", connectionName);
+  db.setHostName(server.host);
+  db.setPort(server.port);
+  db.setUserName(server.user);
+  db.setDatabaseName(database);
+  db.open();
+  return db;
+}
 }  // namespace
 
 TempCatalogue::TempCatalogue()
@@ -38,12 +48,8 @@ bool pgServer(PgServer& out) {
 TempPgDatabase::TempPgDatabase(const PgServer& server) : server_(server), dbName_(uniqueName("t_")) {
   const QString admin = uniqueName("pgadmin_");
   {
-    QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", admin);
-    db.setHostName(server.host);
-    db.setPort(server.port);
-    db.setUserName(server.user);
-    db.setDatabaseName(server.database);
-    if (!db.open()) {
+    QSqlDatabase db = connect(server, server.database, admin);
+    if (!db.isOpen()) {
       error_ = db.lastError().text();
     } else {
       QSqlQuery q(db);
@@ -59,25 +65,15 @@ TempPgDatabase::TempPgDatabase(const PgServer& server) : server_(server), dbName
 TempPgDatabase::~TempPgDatabase() {
   const QString admin = uniqueName("pgadmin_");
   {
-    QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", admin);
-    db.setHostName(server_.host);
-    db.setPort(server_.port);
-    db.setUserName(server_.user);
-    db.setDatabaseName(server_.database);
-    if (db.open()) QSqlQuery(db).exec("DROP DATABASE IF EXISTS " + dbName_ + " WITH (FORCE)");
+    QSqlDatabase db = connect(server_, server_.database, admin);
+    if (db.isOpen()) QSqlQuery(db).exec("DROP DATABASE IF EXISTS " + dbName_ + " WITH (FORCE)");
     db.close();
   }
   QSqlDatabase::removeDatabase(admin);
 }
 
 QSqlDatabase TempPgDatabase::open(const QString& connectionName) const {
-  QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", connectionName);
-  db.setHostName(server_.host);
-  db.setPort(server_.port);
-  db.setUserName(server_.user);
-  db.setDatabaseName(dbName_);
-  db.open();
-  return db;
+  return connect(server_, dbName_, connectionName);
 }
 
 }  // namespace testkit
