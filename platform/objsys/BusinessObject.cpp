@@ -199,7 +199,10 @@ QVariant BusinessObject::value(int index) {
   Slot& s = slot(index);
   const MemberInfo& m = *class_->members[index];
   if (!m.isAttribute()) throw ObjectError(QStringLiteral("%1.%2 is no attribute").arg(class_->name, m.name));
-  if (m.isDerived()) ensureCurrent(index);
+  if (m.isDerived())
+    ensureCurrent(index);
+  else if (m.fetchOnFirstUse)
+    system_->ensureLoaded(this, m);
   return s.value;
 }
 
@@ -263,6 +266,7 @@ BusinessObject* BusinessObject::single(int index) {
     const auto& v = static_cast<DerivedState*>(s.ptr)->objects;
     return v.empty() ? nullptr : v.front();
   }
+  system_->ensureLoaded(this, m);
   return static_cast<BusinessObject*>(s.ptr);
 }
 
@@ -287,6 +291,7 @@ const std::vector<BusinessObject*>& BusinessObject::objects(int index) {
     ensureCurrent(index);
     return static_cast<DerivedState*>(s.ptr)->objects;
   }
+  system_->ensureLoaded(this, m);
   return s.ptr ? *static_cast<std::vector<BusinessObject*>*>(s.ptr) : emptyObjects();
 }
 
@@ -469,6 +474,9 @@ void LinkManager::link(BusinessObject* a, const MemberInfo& ra, BusinessObject* 
   if (!b->classInfo().isA(*ra.target))
     throw ObjectError(QStringLiteral("%1.%2 cannot hold a %3").arg(ca.name, ra.name, b->classInfo().name));
   const MemberInfo* rb = ra.otherEnd;
+  ObjectSystem& sys = a->system();
+  sys.ensureLoaded(a, ra);
+  if (rb) sys.ensureLoaded(b, *rb);
   // Already linked? Look at the cheaper end.
   if (rb && !rb->isMulti() && ra.isMulti()) {
     if (b->slot(rb->index).ptr == a) return;
@@ -479,7 +487,6 @@ void LinkManager::link(BusinessObject* a, const MemberInfo& ra, BusinessObject* 
     if (auto* old = static_cast<BusinessObject*>(a->slot(ra.index).ptr)) unlink(a, ra, old);
   if (rb && !rb->isMulti())
     if (auto* old = static_cast<BusinessObject*>(b->slot(rb->index).ptr)) unlink(b, *rb, old);
-  ObjectSystem& sys = a->system();
   BusinessObject* lo = nullptr;
   if (ra.association->linkClass) lo = sys.create(*ra.association->linkClass);
   rawLinkPair(a, ra, b, -1, -1, lo);
@@ -506,13 +513,15 @@ void LinkManager::unlink(BusinessObject* a, const MemberInfo& ra, BusinessObject
   if (ra.linkEndOf || ra.linkedRole)
     throw ObjectError(QStringLiteral("%1.%2 follows its association; unlink through the association's role")
                           .arg(a->classInfo().name, ra.name));
+  ObjectSystem& sys = a->system();
+  sys.ensureLoaded(a, ra);
+  if (ra.otherEnd) sys.ensureLoaded(b, *ra.otherEnd);
   const int pa = indexOf(a, ra, b);
   if (pa < 0) return;
   a->checkWritable();
   const MemberInfo* rb = ra.otherEnd;
   const int pb = rb ? indexOf(b, *rb, a) : -1;
   BusinessObject* lo = ra.linkObjects ? at(a, *ra.linkObjects, pa) : nullptr;
-  ObjectSystem& sys = a->system();
   UndoHandler& u = sys.undo_;
   if (u.recording()) {
     UndoHandler::Record r{UndoHandler::Record::Kind::Unlink};

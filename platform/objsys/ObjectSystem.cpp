@@ -215,6 +215,18 @@ Publisher& ObjectSystem::memberPublisher(BusinessObject* o, int memberIndex) {
   return *p;
 }
 
+void ObjectSystem::callLoader(BusinessObject* o, const MemberInfo& m) {
+  // What the loader itself reads and links must not call it again.
+  loading_ = true;
+  try {
+    loader_->ensureMember(o, m);
+  } catch (...) {
+    loading_ = false;
+    throw;
+  }
+  loading_ = false;
+}
+
 void ObjectSystem::notifyMember(BusinessObject* o, int memberIndex) {
   if (!o->hasPublishers_ || closing_) return;
   if (Publisher* p = publishers_.value(qMakePair(o, memberIndex), nullptr)) p->notify();

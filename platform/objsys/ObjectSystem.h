@@ -33,6 +33,15 @@ void registerModel(const ModelInfo& model, const QString& checksum, std::vector<
 void unregisterModel(const QString& modelName);
 const ModelRegistration* findModelRegistration(QStringView modelName);
 
+// Reads what a stored object has not read yet. The object system calls it
+// before it reads or changes such a member: attributes fetched on first
+// use, multi roles, and single roles whose column the other end holds.
+class MemberLoader {
+ public:
+  virtual ~MemberLoader() = default;
+  virtual void ensureMember(BusinessObject* owner, const MemberInfo& member) = 0;
+};
+
 class ObjectSystem {
  public:
   // Uses the factories registered for the model; classes without one are
@@ -76,6 +85,9 @@ class ObjectSystem {
   // For the database mapper: an object read from the database (state
   // Clean, no hooks), the id given at save, and marking saved.
   BusinessObject* createLoaded(const ClassInfo& cls, qint64 dbId);
+  // The mapper that reads members on demand (none: everything is in memory).
+  void setMemberLoader(MemberLoader* loader) { loader_ = loader; }
+  MemberLoader* memberLoader() const { return loader_; }
   void assignDatabaseId(BusinessObject* object, qint64 dbId);
   void markClean(BusinessObject* object);
 
@@ -94,6 +106,13 @@ class ObjectSystem {
   void notifyExtent(const ClassInfo& cls);
   void markDirty(BusinessObject* o);
   void notifyMember(BusinessObject* o, int memberIndex);
+  // Lets the loader complete `m` of stored object `o` when it may be incomplete.
+  void ensureLoaded(BusinessObject* o, const MemberInfo& m) {
+    if (loader_ && !loading_ && !o->isNew() && m.storage == Storage::Stored &&
+        (m.isMulti() || (m.isRole() ? m.column.isEmpty() && !m.linkEndOf : m.fetchOnFirstUse)))
+      callLoader(o, m);
+  }
+  void callLoader(BusinessObject* o, const MemberInfo& m);
   void dropPublishers(BusinessObject* o);
   void deleteObject(BusinessObject* o);                               // the steps of Delete
   void killObject(BusinessObject* o);                                 // unlinked already: leave the shell
@@ -120,6 +139,8 @@ class ObjectSystem {
   quint64 nextSerial_ = 1;
   int liveCount_ = 0;
   bool closing_ = false;
+  MemberLoader* loader_ = nullptr;
+  bool loading_ = false;
 };
 
 }  // namespace bo

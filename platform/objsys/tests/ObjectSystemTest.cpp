@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/objsys/Internal.h"
 #include "platform/objsys/tests/Fixture.h"
 
 namespace {
@@ -312,6 +313,45 @@ TEST(ObjectSystemUnbound, TypedCreationNeedsTheRegistration) {
   bo::BusinessObject* generic = s.create(u"Leaf");
   EXPECT_EQ(dynamic_cast<TLeaf*>(generic), nullptr);
   EXPECT_EQ(generic->value(TLeaf::kCode).toString(), "X");
+}
+
+}  // namespace
+
+namespace {
+
+// Stands in for the database mapper: completes members on demand.
+struct RowLoader : bo::MemberLoader {
+  QStringList calls;
+  std::function<void(bo::BusinessObject*, const bo::MemberInfo&)> fill;
+  void ensureMember(bo::BusinessObject* o, const bo::MemberInfo& m) override {
+    calls << m.name;
+    fill(o, m);
+  }
+};
+
+TEST_F(ObjectSystemTest, StoredObjectsAskTheLoaderBeforeReadingOrChangingWhatMayBeUnread) {
+  RowLoader loader;
+  sys->setMemberLoader(&loader);
+  auto* leaf = static_cast<TLeaf*>(sys->createLoaded(TLeaf::staticClassInfo(), 10));
+  auto* stored = static_cast<TItem*>(sys->createLoaded(TItem::staticClassInfo(), 11));
+  const bo::MemberInfo& itemLeaf = *TItem::staticClassInfo().members[TItem::kleaf];
+  loader.fill = [&](bo::BusinessObject* o, const bo::MemberInfo& m) {
+    if (m.name == "Description") o->setLoadedValue(m.index, QByteArray("late"));
+    if (m.name == "items" && leaf->objects(TLeaf::kitems).empty())  // the loader's own reads do not recurse
+      bo::LinkManager::rawLinkPair(stored, itemLeaf, leaf, -1, -1, nullptr);
+  };
+  EXPECT_EQ(leaf->Get_Name(), "");  // read with the row: no call
+  EXPECT_TRUE(loader.calls.isEmpty());
+  EXPECT_EQ(leaf->Get_Description(), "late");
+  EXPECT_EQ(leaf->Get_items().Count(), 1);
+  EXPECT_EQ(loader.calls, QStringList({"Description", "items"}));
+  TItem* fresh = make<TItem>();
+  fresh->Get_Count();  // a new object has everything in memory
+  EXPECT_EQ(loader.calls.size(), 2);
+  fresh->Set_leaf(leaf);  // the stored end's list is completed before it changes
+  EXPECT_EQ(loader.calls.last(), "items");
+  EXPECT_EQ(leaf->Get_items().objects(), (std::vector<bo::BusinessObject*>{stored, fresh}));
+  sys->setMemberLoader(nullptr);
 }
 
 }  // namespace
