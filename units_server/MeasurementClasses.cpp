@@ -1,62 +1,106 @@
+// Hand-written hooks, derivations and operations of the units model, and
+// its support routines.
 #include "units_server/MeasurementClasses.h"
 
-#include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
-#include <algorithm>
 
 #include "platform/base/Error.h"
 
 namespace orvando {
+namespace {
 
-QList<TMEntity*> TMEntity::Parents() const {
-  QList<TMEntity*> out;
-  QSet<const TMEntity*> seen{this};
-  auto* sub = dynamic_cast<const TMSubNature*>(this);
+FormulaEvaluator& evaluator() {
+  static FormulaEvaluator e;
+  return e;
+}
+
+}  // namespace
+
+void SetFormulaEvaluator(FormulaEvaluator evaluate) { evaluator() = std::move(evaluate); }
+
+// ---- hooks
+
+void TIDAbleObject::CompleteCreate() {
+  TBusinessClassesRoot::CompleteCreate();
+  Set_ObjectID(NewObjectID());
+  Set_VersionID("ver1.0");
+}
+
+void TMNature::CompleteCreate() {
+  TIDAbleObject::CompleteCreate();
+  Set_Dimension(QString(14, '0'));
+  // A new nature comes with its basic unit, which is also one of its units.
+  auto* basic = system().create<TBasicUnit>();
+  Set_BasicUnit(basic);
+  basic->Set_Nature(this);
+}
+
+void TDerivedUnit::CompleteCreate() {
+  TIDAbleObject::CompleteCreate();
+  Set_FromBasicFactor(1.0);
+  Set_FromBasicFormula(QString(""));
+  Set_ToBasicFormula(QString(""));
+}
+
+// ---- derivations
+
+void TMUnit::Derive_okeiCodeStr(bo::DerivedMember& member, bo::Subscriber& subscriber) {
+  subscriber.subscribeMember(this, kokeiCode);
+  member.setValue(isNull(kokeiCode) ? QString() : IntToStrPadded(Get_okeiCode(), 3, '0'));
+}
+
+void TMEntity::Derive_Parents(bo::DerivedMember& member, bo::Subscriber& subscriber) {
+  std::vector<bo::BusinessObject*> parents;
+  QSet<TMEntity*> seen{this};
   // A circle of parents ends where it returns to an entity already passed.
-  for (TMEntity* p = sub ? sub->ParentEntity : nullptr; p && !seen.contains(p);) {
-    seen.insert(p);
-    out.append(p);
-    auto* s = dynamic_cast<TMSubNature*>(p);
-    p = s ? s->ParentEntity : nullptr;
+  TMEntity* e = this;
+  while (auto* sub = dynamic_cast<TMSubNature*>(e)) {
+    subscriber.subscribeMember(sub, TMSubNature::kParentEntity);
+    e = sub->Get_ParentEntity();
+    if (!e || seen.contains(e)) break;
+    seen.insert(e);
+    parents.push_back(e);
   }
-  return out;
+  member.setObjects(std::move(parents));
 }
 
-QString TMUnit::okeiCodeStr() const { return okeiCode ? IntToStrPadded(*okeiCode, 3, '0') : QString(); }
+// ---- operations
 
-bool TMUnit::Basic() const { return dynamic_cast<const TBasicUnit*>(this) != nullptr; }
-
-double TMUnit::Convert(double AValue, bool) const { return AValue; }
-
-double TDerivedUnit::Convert(double AValue, bool FromBasic) const {
-  return ConvertByUnitData(FromBasic ? 1 : 0, FromBasicFormula, ToBasicFormula, FromBasicFactor, AValue,
-                           System->Evaluator());
+double TMUnit::Convert(double AValue, bool FromBasic) {
+  auto* derived = dynamic_cast<TDerivedUnit*>(this);
+  if (!derived) return AValue;
+  return ConvertByUnitData(FromBasic ? 1 : 0, derived->Get_FromBasicFormula(), derived->Get_ToBasicFormula(),
+                           derived->Get_FromBasicFactor(), AValue, evaluator());
 }
 
-double TMUnit::ConvertTo(double AValue, const QString& UnitID) const {
-  if (ObjectID == UnitID) return AValue;
-  const TMUnit* target = FindUnitByID(*System, UnitID);
+double TMUnit::ConvertTo(double AValue, const QString& UnitID) {
+  if (Get_ObjectID() == UnitID) return AValue;
+  TMUnit* target = FindUnitByID(system(), UnitID);
   if (!target) return -999.0;
-  if (target->Nature != Nature) return AValue;
+  if (target->Get_Nature() != Get_Nature()) return AValue;
   return target->Convert(Convert(AValue, false), true);
 }
 
 double ConvertByUnitData(int direction, const QString& fromBasicFormula, const QString& toBasicFormula,
                          double factor, double value, const FormulaEvaluator& evaluate) {
   if (direction == 1) {
-    if (!fromBasicFormula.isEmpty()) return evaluate(fromBasicFormula, value);
+    if (!fromBasicFormula.isEmpty()) return evaluate ? evaluate(fromBasicFormula, value) : 0.0;
     return value * factor;
   }
-  if (!toBasicFormula.isEmpty()) return evaluate(toBasicFormula, value);
+  if (!toBasicFormula.isEmpty()) return evaluate ? evaluate(toBasicFormula, value) : 0.0;
   if (factor == 0.0) throw veltrano::Error("Деление на ноль: множитель единицы измерения равен нулю");
   return value / factor;
 }
 
-TMeasurementSystem::TMeasurementSystem(FormulaEvaluator evaluate) : evaluate_(std::move(evaluate)) {}
+// ---- the system and its loading
+
+TMeasurementSystem::TMeasurementSystem()
+    : system_((RegisterMeasurementClasses(), MeasurementClasses_model())) {}
+
 TMeasurementSystem::~TMeasurementSystem() = default;
 
 namespace {
@@ -70,149 +114,114 @@ QSqlQuery select(const QSqlDatabase& db, const QString& sql) {
   return q;
 }
 
-// Texts are kept as stored; a NULL reads as an empty text.
-QString text(const QSqlQuery& q, int column) { return q.value(column).toString(); }
-
 template <class T>
-QList<T*> byName(QList<T*> list) {
-  std::stable_sort(list.begin(), list.end(), [](const T* a, const T* b) { return a->Name < b->Name; });
-  return list;
+T* loaded(bo::ObjectSystem& system, qint64 id) {
+  return static_cast<T*>(system.createLoaded(T::staticClassInfo(), id));
 }
 
 }  // namespace
 
+// Reads the tables of the model in the framework's layout (see
+// data/units/README.md). Texts are kept as stored; links are set through
+// both ends.
 void TMeasurementSystem::Load(const QString& connectionName) {
   const QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-  QHash<int, TMNature*> natures;
-  QHash<int, TMEntity*> entities;
-  QHash<int, TBasicUnit*> basics;
-  QHash<int, int> parentOf, natureOfUnit, natureOfBasic, basicOfDerived;
-  auto keep = [this](auto* o) {
-    o->System = this;
-    objects_.emplace_back(o);
-    return o;
-  };
+  bo::ObjectSystem& s = system_;
+  QList<QPair<TMSubNature*, qint64>> parents;
+  QList<QPair<TMUnit*, qint64>> natureOf;
+  QList<QPair<TBasicUnit*, qint64>> basicOfNature;
+  QList<QPair<TDerivedUnit*, qint64>> basicOfDerived;
+  auto text = [](const QSqlQuery& q, int column) { return q.value(column); };
 
-  QSqlQuery q = select(
-      db, "SELECT BOLD_ID, OBJECTID, VERSIONID, NAME, DESCRIPTION, DIMENSION FROM MNATURE ORDER BY BOLD_ID");
+  QSqlQuery q = select(db, "SELECT BOLD_ID, OBJECTID, VERSIONID, NAME, DESCRIPTION, DIMENSION FROM MNATURE");
   while (q.next()) {
-    auto* n = keep(new TMNature);
-    n->BoldID = q.value(0).toInt();
-    n->ObjectID = text(q, 1);
-    n->VersionID = text(q, 2);
-    n->Name = text(q, 3);
-    n->Description = text(q, 4);
-    n->Dimension = text(q, 5);
-    natures.insert(n->BoldID, n);
-    entities.insert(n->BoldID, n);
-    natures_.append(n);
+    auto* n = loaded<TMNature>(s, q.value(0).toLongLong());
+    n->setLoadedValue(TMNature::kObjectID, text(q, 1));
+    n->setLoadedValue(TMNature::kVersionID, text(q, 2));
+    n->setLoadedValue(TMNature::kName, text(q, 3));
+    n->setLoadedValue(TMNature::kDescription, text(q, 4));
+    n->setLoadedValue(TMNature::kDimension, text(q, 5));
   }
-  q = select(db,
-             "SELECT BOLD_ID, OBJECTID, VERSIONID, NAME, DESCRIPTION, PARENTENTITY FROM MSUBNATURE ORDER BY "
-             "BOLD_ID");
+  q = select(db, "SELECT BOLD_ID, OBJECTID, VERSIONID, NAME, DESCRIPTION, PARENTENTITY FROM MSUBNATURE");
   while (q.next()) {
-    auto* s = keep(new TMSubNature);
-    s->BoldID = q.value(0).toInt();
-    s->ObjectID = text(q, 1);
-    s->VersionID = text(q, 2);
-    s->Name = text(q, 3);
-    s->Description = text(q, 4);
-    if (!q.value(5).isNull()) parentOf.insert(s->BoldID, q.value(5).toInt());
-    entities.insert(s->BoldID, s);
-    subNatures_.append(s);
+    auto* e = loaded<TMSubNature>(s, q.value(0).toLongLong());
+    e->setLoadedValue(TMSubNature::kObjectID, text(q, 1));
+    e->setLoadedValue(TMSubNature::kVersionID, text(q, 2));
+    e->setLoadedValue(TMSubNature::kName, text(q, 3));
+    e->setLoadedValue(TMSubNature::kDescription, text(q, 4));
+    if (!q.value(5).isNull()) parents.append({e, q.value(5).toLongLong()});
   }
-  auto readUnit = [](TMUnit* u, const QSqlQuery& q) {
-    u->BoldID = q.value(0).toInt();
-    u->ObjectID = text(q, 1);
-    u->VersionID = text(q, 2);
-    u->Name = text(q, 3);
-    u->Description = text(q, 4);
-    u->Designation = text(q, 5);
-    u->okeiIntDesignation = text(q, 6);
-    if (!q.value(7).isNull()) u->okeiCode = q.value(7).toInt();
+  auto unit = [&](TMUnit* u, const QSqlQuery& q) {
+    u->setLoadedValue(TMUnit::kObjectID, text(q, 1));
+    u->setLoadedValue(TMUnit::kVersionID, text(q, 2));
+    u->setLoadedValue(TMUnit::kName, text(q, 3));
+    u->setLoadedValue(TMUnit::kDescription, text(q, 4));
+    u->setLoadedValue(TMUnit::kDesignation, text(q, 5));
+    u->setLoadedValue(TMUnit::kokeiIntDesignation, text(q, 6));
+    u->setLoadedValue(TMUnit::kokeiCode, text(q, 7));
+    if (!q.value(8).isNull()) natureOf.append({u, q.value(8).toLongLong()});
   };
   q = select(
       db,
       "SELECT BOLD_ID, OBJECTID, VERSIONID, NAME, DESCRIPTION, DESIGNATION, OKEIINTDESIGNATION, OKEICODE,"
-      " NATURE, MNATURE FROM BASICUNIT ORDER BY BOLD_ID");
+      " NATURE, MNATURE FROM BASICUNIT");
   while (q.next()) {
-    auto* b = keep(new TBasicUnit);
-    readUnit(b, q);
-    if (!q.value(8).isNull()) natureOfUnit.insert(b->BoldID, q.value(8).toInt());
-    if (!q.value(9).isNull()) natureOfBasic.insert(b->BoldID, q.value(9).toInt());
-    basics.insert(b->BoldID, b);
-    units_.append(b);
+    auto* b = loaded<TBasicUnit>(s, q.value(0).toLongLong());
+    unit(b, q);
+    if (!q.value(9).isNull()) basicOfNature.append({b, q.value(9).toLongLong()});
   }
   q = select(
       db,
       "SELECT BOLD_ID, OBJECTID, VERSIONID, NAME, DESCRIPTION, DESIGNATION, OKEIINTDESIGNATION, OKEICODE,"
-      " NATURE, FROMBASICFACTOR, FROMBASICFORMULA, TOBASICFORMULA, BASICUNIT FROM DERIVEDUNIT ORDER BY "
-      "BOLD_ID");
+      " NATURE, FROMBASICFACTOR, FROMBASICFORMULA, TOBASICFORMULA, BASICUNIT FROM DERIVEDUNIT");
   while (q.next()) {
-    auto* d = keep(new TDerivedUnit);
-    readUnit(d, q);
-    if (!q.value(8).isNull()) natureOfUnit.insert(d->BoldID, q.value(8).toInt());
-    d->FromBasicFactor = q.value(9).isNull() ? 1.0 : q.value(9).toDouble();
-    d->FromBasicFormula = text(q, 10);
-    d->ToBasicFormula = text(q, 11);
-    if (!q.value(12).isNull()) basicOfDerived.insert(d->BoldID, q.value(12).toInt());
-    units_.append(d);
+    auto* d = loaded<TDerivedUnit>(s, q.value(0).toLongLong());
+    unit(d, q);
+    d->setLoadedValue(TDerivedUnit::kFromBasicFactor, q.value(9).isNull() ? QVariant(1.0) : q.value(9));
+    d->setLoadedValue(TDerivedUnit::kFromBasicFormula, text(q, 10));
+    d->setLoadedValue(TDerivedUnit::kToBasicFormula, text(q, 11));
+    if (!q.value(12).isNull()) basicOfDerived.append({d, q.value(12).toLongLong()});
   }
 
-  // Links, from the columns read above.
-  for (TMSubNature* s : std::as_const(subNatures_)) {
-    TMEntity* parent = entities.value(parentOf.value(s->BoldID, -1));
-    s->ParentEntity = parent;
-    if (parent) parent->SubEntity.append(s);
-  }
-  for (TMUnit* u : std::as_const(units_)) {
-    TMNature* n = natures.value(natureOfUnit.value(u->BoldID, -1));
-    u->Nature = n;
-    if (n) n->Units.append(u);
-    if (auto* b = dynamic_cast<TBasicUnit*>(u)) {
-      b->MNature = natures.value(natureOfBasic.value(b->BoldID, -1));
-      if (b->MNature) b->MNature->BasicUnit = b;
-    } else if (auto* d = dynamic_cast<TDerivedUnit*>(u)) {
-      d->BasicUnit = basics.value(basicOfDerived.value(d->BoldID, -1));
-      if (d->BasicUnit) d->BasicUnit->DerivedUnits.append(d);
-    }
-  }
+  for (const auto& [e, parent] : parents) e->Set_ParentEntity(dynamic_cast<TMEntity*>(s.find(parent)));
+  for (const auto& [u, nature] : natureOf) u->Set_Nature(dynamic_cast<TMNature*>(s.find(nature)));
+  for (const auto& [b, nature] : basicOfNature) b->Set_MNature(dynamic_cast<TMNature*>(s.find(nature)));
+  for (const auto& [d, basic] : basicOfDerived) d->Set_BasicUnit(dynamic_cast<TBasicUnit*>(s.find(basic)));
 }
 
-QList<TMNature*> TMeasurementSystem::OrderByName(QList<TMNature*> list) { return byName(std::move(list)); }
-QList<TMUnit*> TMeasurementSystem::OrderByName(QList<TMUnit*> list) { return byName(std::move(list)); }
-QList<TMSubNature*> TMeasurementSystem::OrderByName(QList<TMSubNature*> list) {
-  return byName(std::move(list));
-}
+// ---- support routines
 
 QString NewObjectID() { return "V" + QUuid::createUuid().toString(QUuid::Id128).toUpper(); }
 
-TMUnit* FindUnitByID(const TMeasurementSystem& system, const QString& ID) {
-  for (TMUnit* u : system.Units())
-    if (u->ObjectID == ID) return u;
+namespace {
+
+template <class T>
+T* findByID(bo::ObjectSystem& system, const QString& ID) {
+  for (bo::BusinessObject* o : system.extentObjects(T::staticClassInfo())) {
+    auto* t = static_cast<T*>(o);
+    if (t->Get_ObjectID() == ID) return t;
+  }
   return nullptr;
 }
 
-TMNature* FindNatureByID(const TMeasurementSystem& system, const QString& ID) {
-  for (TMNature* n : system.Natures())
-    if (n->ObjectID == ID) return n;
-  return nullptr;
-}
+}  // namespace
 
-TMEntity* FindEntityByID(const TMeasurementSystem& system, const QString& ID) {
+TMUnit* FindUnitByID(bo::ObjectSystem& system, const QString& ID) { return findByID<TMUnit>(system, ID); }
+TMNature* FindNatureByID(bo::ObjectSystem& system, const QString& ID) {
+  return findByID<TMNature>(system, ID);
+}
+TMEntity* FindEntityByID(bo::ObjectSystem& system, const QString& ID) {
   if (TMNature* n = FindNatureByID(system, ID)) return n;
-  for (TMSubNature* s : system.SubNatures())
-    if (s->ObjectID == ID) return s;
-  return nullptr;
+  return findByID<TMSubNature>(system, ID);
 }
 
-TMNature* RootNature(const TMEntity* entity) {
-  QSet<const TMEntity*> seen;
+TMNature* RootNature(TMEntity* entity) {
+  QSet<TMEntity*> seen;
   while (entity && !seen.contains(entity)) {
-    if (auto* n = dynamic_cast<const TMNature*>(entity)) return const_cast<TMNature*>(n);
+    if (auto* n = dynamic_cast<TMNature*>(entity)) return n;
     seen.insert(entity);
-    auto* s = dynamic_cast<const TMSubNature*>(entity);
-    entity = s ? s->ParentEntity : nullptr;
+    auto* s = dynamic_cast<TMSubNature*>(entity);
+    entity = s ? s->Get_ParentEntity() : nullptr;
   }
   return nullptr;
 }

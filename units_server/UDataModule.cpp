@@ -18,7 +18,10 @@ TMeasurementSystem* published = nullptr;
 
 TMeasurementSystem* PublishedSystem() { return published; }
 
-TBDM::TBDM(FormulaEvaluator evaluate) : evaluate_(std::move(evaluate)) { theInstance = this; }
+TBDM::TBDM(FormulaEvaluator evaluate) {
+  SetFormulaEvaluator(std::move(evaluate));
+  theInstance = this;
+}
 
 TBDM::~TBDM() {
   Deactivate();
@@ -72,7 +75,7 @@ void TBDM::Connect(const QString& alias, const QString& userName, const QString&
 void TBDM::ActivateSystem() {
   state_ = StateActive;
   try {
-    auto system = std::make_unique<TMeasurementSystem>(evaluate_);
+    auto system = std::make_unique<TMeasurementSystem>();
     system->Load(kConnection);
     system_ = std::move(system);
     published = system_.get();

@@ -26,6 +26,7 @@ OrvandoSettings ReadOrvandoSettings();
 
 class TBDM {
  public:
+  // Conversion formulas of the model are evaluated with `evaluate`.
   explicit TBDM(FormulaEvaluator evaluate);
   ~TBDM();
   TBDM(const TBDM&) = delete;
@@ -51,7 +52,6 @@ class TBDM {
  private:
   void Deactivate();
 
-  FormulaEvaluator evaluate_;
   std::unique_ptr<TMeasurementSystem> system_;
   int state_ = StateOpenFailed;
   QString alias_;

@@ -1,6 +1,7 @@
 #include "units_server/UOrvando.h"
 
 #include "platform/base/Error.h"
+#include "platform/objsys/ocl/Ocl.h"
 #include "units_server/UDataModule.h"
 
 namespace orvando {
@@ -65,6 +66,15 @@ Ptr<Item> newItem(Model* object, const Ptr<TOrvando>& server) {
   return com::make<Item>(object, server);
 }
 
+// Evaluates a collection text on the context (null: the object system) and
+// appends an item per object of the result, in its order.
+template <class Item, class Model>
+void fill(TMeasurementItemCol& col, bo::ObjectSystem& system, bo::BusinessObject* context, const char* text,
+          const Ptr<TOrvando>& server) {
+  const bo::ocl::Element r = bo::ocl::evaluate(system, context, QString::fromLatin1(text));
+  for (bo::BusinessObject* o : r.objects) col.Add(newItem<Item>(static_cast<Model*>(o), server));
+}
+
 }  // namespace
 
 // ---- TOrvando
@@ -86,37 +96,36 @@ int TOrvando::RunCommand(const QString& Command, const QString&) {
 Ptr<TMeasurementNatureCol> TOrvando::MNatureCol() {
   auto col = com::make<TMeasurementNatureCol>(Ptr<TOrvando>(this));
   if (TMeasurementSystem* s = System())
-    for (TMNature* n : TMeasurementSystem::OrderByName(s->Natures()))
-      col->Add(newItem<TMeasurementNature>(n, this));
+    fill<TMeasurementNature, TMNature>(*col, s->System(), nullptr, "MNature.allInstances->orderby(name)",
+                                       this);
   return col;
 }
 
 Ptr<TMeasurementUnitCol> TOrvando::MUnitCol() {
   auto col = com::make<TMeasurementUnitCol>(Ptr<TOrvando>(this));
   if (TMeasurementSystem* s = System())
-    for (TMUnit* u : TMeasurementSystem::OrderByName(s->Units()))
-      col->Add(newItem<TMeasurementUnit>(u, this));
+    fill<TMeasurementUnit, TMUnit>(*col, s->System(), nullptr, "MUnit.allInstances->orderby(name)", this);
   return col;
 }
 
 Ptr<TMeasurementNature> TOrvando::MNature(const QString& ID) {
   TMeasurementSystem* s = System();
   if (!s) return newItem<TMeasurementNature, TMNature>(nullptr, this);
-  TMNature* n = FindNatureByID(*s, ID);
+  TMNature* n = FindNatureByID(s->System(), ID);
   return n ? newItem<TMeasurementNature>(n, this) : nullptr;
 }
 
 Ptr<TMeasurementEntity> TOrvando::MEntity(const QString& ID) {
   TMeasurementSystem* s = System();
   if (!s) return newItem<TMeasurementEntity, TMEntity>(nullptr, this);
-  TMEntity* e = FindEntityByID(*s, ID);
+  TMEntity* e = FindEntityByID(s->System(), ID);
   return e ? newItem<TMeasurementEntity>(e, this) : nullptr;
 }
 
 Ptr<TMeasurementUnit> TOrvando::MUnit(const QString& ID) {
   TMeasurementSystem* s = System();
   if (!s) return newItem<TMeasurementUnit, TMUnit>(nullptr, this);
-  TMUnit* u = FindUnitByID(*s, ID);
+  TMUnit* u = FindUnitByID(s->System(), ID);
   return u ? newItem<TMeasurementUnit>(u, this) : nullptr;
 }
 
@@ -171,9 +180,10 @@ const com::Interface& TOrvando::automationInterface() const {
 TMeasurementItem::TMeasurementItem(TNameAbleObject* object, com::Ptr<TOrvando> server)
     : object_(object), server_(std::move(server)) {}
 
-QString TMeasurementItem::ID() const { return object_ ? object_->ObjectID : QString(""); }
-QString TMeasurementItem::Name() const { return object_ ? object_->Name : QString(""); }
-QString TMeasurementItem::Description() const { return object_ ? object_->Description : QString(""); }
+// Texts as stored; a null text answers "".
+QString TMeasurementItem::ID() const { return object_ ? object_->Get_ObjectID() : QString(""); }
+QString TMeasurementItem::Name() const { return object_ ? object_->Get_Name() : QString(""); }
+QString TMeasurementItem::Description() const { return object_ ? object_->Get_Description() : QString(""); }
 
 ItemData TMeasurementItem::Data() const {
   ItemData d;
@@ -189,21 +199,19 @@ TMeasurementNature::TMeasurementNature(TMNature* nature, com::Ptr<TOrvando> serv
 Ptr<TMeasurementUnitCol> TMeasurementNature::MUnitCol() {
   auto col = com::make<TMeasurementUnitCol>(server_);
   if (IsEmpty() || !server_ || !server_->Active()) return col;
-  for (TMUnit* u : TMeasurementSystem::OrderByName(Nature()->Units))
-    col->Add(newItem<TMeasurementUnit>(u, server_));
+  fill<TMeasurementUnit, TMUnit>(*col, Nature()->system(), Nature(), "units->orderby(name)", server_);
   return col;
 }
 
 Ptr<TMeasurementEntityCol> TMeasurementNature::MEntityCol() {
   auto col = com::make<TMeasurementEntityCol>(server_);
   if (IsEmpty() || !server_ || !server_->Active()) return col;
-  for (TMSubNature* s : TMeasurementSystem::OrderByName(Nature()->SubEntity))
-    col->Add(newItem<TMeasurementEntity>(static_cast<TMEntity*>(s), server_));
+  fill<TMeasurementEntity, TMEntity>(*col, Nature()->system(), Nature(), "subentity->orderby(name)", server_);
   return col;
 }
 
 Ptr<TMeasurementUnit> TMeasurementNature::BasicUnit() {
-  TMUnit* basic = IsEmpty() ? nullptr : Nature()->BasicUnit;
+  TMUnit* basic = IsEmpty() ? nullptr : Nature()->Get_BasicUnit();
   return newItem<TMeasurementUnit>(basic, server_);
 }
 
@@ -239,13 +247,13 @@ ItemData TMeasurementUnit::Data() const {
   return d;
 }
 
-QString TMeasurementUnit::Designation() const { return IsEmpty() ? QString("") : Unit()->Designation; }
+QString TMeasurementUnit::Designation() const { return IsEmpty() ? QString("") : Unit()->Get_Designation(); }
 QString TMeasurementUnit::okeiIntDesignation() const {
-  return IsEmpty() ? QString("") : Unit()->okeiIntDesignation;
+  return IsEmpty() ? QString("") : Unit()->Get_okeiIntDesignation();
 }
 
 Ptr<TMeasurementNature> TMeasurementUnit::MNature() {
-  return newItem<TMeasurementNature>(IsEmpty() ? nullptr : Unit()->Nature, server_);
+  return newItem<TMeasurementNature>(IsEmpty() ? nullptr : Unit()->Get_Nature(), server_);
 }
 
 double TMeasurementUnit::Convert(double AValue, bool FromBasic) const {
@@ -257,21 +265,24 @@ double TMeasurementUnit::ConvertTo(double AValue, const QString& UnitID) const {
 }
 
 // A unit whose code is not set answers 0, what clients start their records with.
-int TMeasurementUnit::okeiCode() const { return IsEmpty() ? -1 : Unit()->okeiCode.value_or(0); }
+int TMeasurementUnit::okeiCode() const {
+  if (IsEmpty()) return -1;
+  return Unit()->isNull(TMUnit::kokeiCode) ? 0 : Unit()->Get_okeiCode();
+}
 
 double TMeasurementUnit::FromBasicFactor() const {
   auto* d = IsEmpty() ? nullptr : dynamic_cast<TDerivedUnit*>(Unit());
-  return d ? d->FromBasicFactor : 1.0;
+  return d ? d->Get_FromBasicFactor() : 1.0;
 }
 
 QString TMeasurementUnit::FromBasicFormula() const {
   auto* d = IsEmpty() ? nullptr : dynamic_cast<TDerivedUnit*>(Unit());
-  return d ? d->FromBasicFormula : QString("");
+  return d ? d->Get_FromBasicFormula() : QString("");
 }
 
 QString TMeasurementUnit::ToBasicFormula() const {
   auto* d = IsEmpty() ? nullptr : dynamic_cast<TDerivedUnit*>(Unit());
-  return d ? d->ToBasicFormula : QString("");
+  return d ? d->Get_ToBasicFormula() : QString("");
 }
 
 const com::Interface& TMeasurementUnit::automationInterface() const {
@@ -324,8 +335,7 @@ Ptr<TMeasurementNature> TMeasurementEntity::MNature() {
 Ptr<TMeasurementEntityCol> TMeasurementEntity::MEntityCol() {
   auto col = com::make<TMeasurementEntityCol>(server_);
   if (IsEmpty() || !server_ || !server_->Active()) return col;
-  for (TMSubNature* s : TMeasurementSystem::OrderByName(Entity()->SubEntity))
-    col->Add(newItem<TMeasurementEntity>(static_cast<TMEntity*>(s), server_));
+  fill<TMeasurementEntity, TMEntity>(*col, Entity()->system(), Entity(), "subentity->orderby(name)", server_);
   return col;
 }
 

@@ -15,69 +15,123 @@ namespace {
 class ShippedModel : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    SetFormulaEvaluator(EvaluateFormula);
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "units-model");
     db.setDatabaseName(ORVANDO_UNITS_DB);
     db.setConnectOptions("QSQLITE_OPEN_READONLY");
     ASSERT_TRUE(db.open());
-    system = new TMeasurementSystem(EvaluateFormula);
-    system->Load("units-model");
+    units = new TMeasurementSystem;
+    units->Load("units-model");
   }
   static void TearDownTestSuite() {
-    delete system;
+    delete units;
     QSqlDatabase::database("units-model").close();
     QSqlDatabase::removeDatabase("units-model");
   }
-  static TMeasurementSystem* system;
+  template <class T>
+  static std::vector<T*> all() {
+    std::vector<T*> out;
+    for (bo::BusinessObject* o : units->System().extentObjects(T::staticClassInfo()))
+      out.push_back(static_cast<T*>(o));
+    return out;
+  }
+  static TMeasurementSystem* units;
 };
-TMeasurementSystem* ShippedModel::system = nullptr;
+TMeasurementSystem* ShippedModel::units = nullptr;
 
 TEST_F(ShippedModel, EveryNatureHasItsBasicUnitAmongItsUnits) {
-  ASSERT_GE(system->Natures().size(), 15);
-  for (const TMNature* n : system->Natures()) {
-    ASSERT_NE(n->BasicUnit, nullptr) << n->Name.toStdString();
-    EXPECT_TRUE(n->Units.contains(n->BasicUnit)) << n->Name.toStdString();
-    EXPECT_EQ(n->BasicUnit->MNature, n);
-    EXPECT_EQ(n->VersionID, "ver1.0");
-    for (const TDerivedUnit* d : n->BasicUnit->DerivedUnits) EXPECT_EQ(d->Nature, n) << d->Name.toStdString();
+  ASSERT_GE(all<TMNature>().size(), 15u);
+  for (TMNature* n : all<TMNature>()) {
+    TBasicUnit* basic = n->Get_BasicUnit();
+    ASSERT_NE(basic, nullptr) << n->Get_Name().toStdString();
+    EXPECT_TRUE(n->Get_Units().IndexOf(basic) >= 0) << n->Get_Name().toStdString();
+    EXPECT_EQ(basic->Get_MNature(), n);
+    EXPECT_TRUE(basic->Get_Basic());
+    EXPECT_EQ(n->Get_VersionID(), "ver1.0");
+    EXPECT_EQ(n->Get_ClassID(), "MNature");
+    for (int i = 0; i < basic->Get_DerivedUnits().Count(); ++i)
+      EXPECT_EQ(basic->Get_DerivedUnits().GetItem(i)->Get_Nature(), n);
   }
-  for (const TMUnit* u : system->Units()) EXPECT_EQ(u->ObjectID.size(), 33);
+  for (TMUnit* u : all<TMUnit>()) EXPECT_EQ(u->Get_ObjectID().size(), 33);
 }
 
 TEST_F(ShippedModel, RootNatureAndParentsFollowTheParentChain) {
-  const TMEntity* thickness = FindEntityByID(*system, orvandotest::kThickness);
-  const TMNature* length = FindNatureByID(*system, orvandotest::kLength);
+  TMEntity* thickness = FindEntityByID(units->System(), orvandotest::kThickness);
+  TMNature* length = FindNatureByID(units->System(), orvandotest::kLength);
   ASSERT_TRUE(thickness && length);
   EXPECT_EQ(RootNature(thickness), length);
   EXPECT_EQ(RootNature(length), length);
-  EXPECT_EQ(thickness->Parents().size(), 2);
-  EXPECT_EQ(thickness->Parents().last(), length);
-  EXPECT_TRUE(length->Parents().isEmpty());
+  EXPECT_EQ(thickness->Get_Parents().Count(), 2);
+  EXPECT_EQ(thickness->Get_Parents().GetItem(1), length);
+  EXPECT_EQ(length->Get_Parents().Count(), 0);
 }
 
 TEST_F(ShippedModel, ConvertToGoesThroughTheBasicUnit) {
-  const TMUnit* mm = FindUnitByID(*system, orvandotest::kMillimetre);
+  TMUnit* mm = FindUnitByID(units->System(), orvandotest::kMillimetre);
   ASSERT_NE(mm, nullptr);
+  EXPECT_EQ(mm->Get_okeiCodeStr(), "003");
   EXPECT_DOUBLE_EQ(mm->ConvertTo(1500.0, orvandotest::kMetre), mm->Convert(1500.0, false));
   EXPECT_DOUBLE_EQ(mm->ConvertTo(1e6, orvandotest::kKilometre), 1.0);
   EXPECT_EQ(mm->ConvertTo(2.0, "VNONE"), -999.0);
-  // Round trip by factor, to the precision of doubles.
-  for (const TMUnit* u : system->Units()) {
-    if (!u->Nature || u->Basic()) continue;
-    EXPECT_NEAR(u->Convert(u->Convert(12.345, true), false), 12.345, 1e-9) << u->Name.toStdString();
+  // Round trip by factor or formula, to the precision of doubles.
+  for (TMUnit* u : all<TMUnit>())
+    EXPECT_NEAR(u->Convert(u->Convert(12.345, true), false), 12.345, 1e-9) << u->Get_Name().toStdString();
+}
+
+// New objects, as the creation hooks make them.
+class NewObjects : public ::testing::Test {
+ protected:
+  TMeasurementSystem units;
+  bo::ObjectSystem& s = units.System();
+};
+
+TEST_F(NewObjects, ANewNatureHasItsBasicUnit) {
+  auto* n = s.create<TMNature>();
+  EXPECT_EQ(n->Get_Dimension(), QString(14, '0'));
+  ASSERT_NE(n->Get_BasicUnit(), nullptr);
+  EXPECT_EQ(n->Get_Units().Count(), 1);
+  EXPECT_EQ(n->Get_BasicUnit()->Get_Nature(), n);
+  EXPECT_TRUE(QRegularExpression("^V[0-9A-F]{32}$").match(n->Get_ObjectID()).hasMatch());
+  EXPECT_EQ(n->Get_VersionID(), "ver1.0");
+}
+
+TEST_F(NewObjects, ANewDerivedUnitConvertsAnyValueToItself) {
+  auto* u = s.create<TDerivedUnit>();
+  EXPECT_EQ(u->Get_FromBasicFactor(), 1.0);
+  EXPECT_EQ(u->Get_FromBasicFormula(), "");
+  EXPECT_EQ(u->Convert(3.5, true), 3.5);
+  EXPECT_EQ(u->Convert(3.5, false), 3.5);
+  EXPECT_FALSE(u->Get_Basic());
+  EXPECT_EQ(u->ConvertTo(2.0, u->Get_ObjectID()), 2.0) << "to itself, without a look-up";
+}
+
+TEST_F(NewObjects, OkeiCodeTextFollowsTheCode) {
+  struct Case {
+    int code;
+    QString text;
+  } cases[] = {{6, "006"}, {796, "796"}, {1000, "1000"}, {-5, "0-5"}, {0, "000"}};
+  auto* u = s.create<TDerivedUnit>();
+  EXPECT_EQ(u->Get_okeiCodeStr(), "");
+  for (const Case& c : cases) {
+    u->Set_okeiCode(c.code);
+    EXPECT_EQ(u->Get_okeiCodeStr(), c.text) << c.code;
   }
+  EXPECT_EQ(PadLeft("abcd", 3, '0'), "abcd");
+  EXPECT_EQ(IntToStrPadded(7, 4, ' '), "   7");
 }
 
 // A circle of parents (the model does not forbid one) ends the walk.
-TEST(UnitsModel, ACircleOfParentsDoesNotHang) {
-  TMSubNature a, b;
-  a.ParentEntity = &b;
-  b.ParentEntity = &a;
-  EXPECT_EQ(RootNature(&a), nullptr);
-  EXPECT_EQ(a.Parents().size(), 1);
-  TMNature n;
-  TMSubNature c;
-  c.ParentEntity = &n;
-  EXPECT_EQ(RootNature(&c), &n);
+TEST_F(NewObjects, ACircleOfParentsDoesNotHang) {
+  auto* a = s.create<TMSubNature>();
+  auto* b = s.create<TMSubNature>();
+  a->Set_ParentEntity(b);
+  b->Set_ParentEntity(a);
+  EXPECT_EQ(RootNature(a), nullptr);
+  EXPECT_EQ(a->Get_Parents().Count(), 1);
+  auto* n = s.create<TMNature>();
+  auto* c = s.create<TMSubNature>();
+  c->Set_ParentEntity(n);
+  EXPECT_EQ(RootNature(c), n);
 }
 
 TEST(UnitsModel, ConversionRuleByFactorAndFormula) {
@@ -99,22 +153,6 @@ TEST(UnitsModel, ConversionRuleByFactorAndFormula) {
                 1e-12)
         << c.from.toStdString() << " / " << c.to.toStdString() << " " << c.value;
   EXPECT_THROW(ConvertByUnitData(0, "", "", 0.0, 1.0, EvaluateFormula), veltrano::Error);
-}
-
-TEST(UnitsModel, OkeiCodeTextAndPadding) {
-  struct Case {
-    int code;
-    QString text;
-  } cases[] = {{6, "006"}, {796, "796"}, {1000, "1000"}, {-5, "0-5"}, {0, "000"}};
-  TDerivedUnit u;
-  for (const Case& c : cases) {
-    u.okeiCode = c.code;
-    EXPECT_EQ(u.okeiCodeStr(), c.text) << c.code;
-  }
-  u.okeiCode.reset();
-  EXPECT_EQ(u.okeiCodeStr(), "");
-  EXPECT_EQ(PadLeft("abcd", 3, '0'), "abcd");
-  EXPECT_EQ(IntToStrPadded(7, 4, ' '), "   7");
 }
 
 TEST(UnitsModel, NewObjectIdIsVAndThirtyTwoUpperHexDigits) {
