@@ -4,8 +4,6 @@
 
 #include <QSet>
 #include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QUuid>
 
 #include "platform/base/Error.h"
@@ -103,90 +101,12 @@ TMeasurementSystem::TMeasurementSystem()
 
 TMeasurementSystem::~TMeasurementSystem() = default;
 
-namespace {
-
-QSqlQuery select(const QSqlDatabase& db, const QString& sql) {
-  QSqlQuery q(db);
-  q.setForwardOnly(true);
-  if (!q.exec(sql))
-    throw veltrano::Error(
-        QString("Не удалось прочитать модель единиц измерения: %1").arg(q.lastError().text()));
-  return q;
-}
-
-template <class T>
-T* loaded(bo::ObjectSystem& system, qint64 id) {
-  return static_cast<T*>(system.createLoaded(T::staticClassInfo(), id));
-}
-
-}  // namespace
-
-// Reads the tables of the model in the framework's layout (see
-// data/units/README.md). Texts are kept as stored; links are set through
-// both ends.
+// The objects are read in full: the database is small and never changes
+// while the server runs.
 void TMeasurementSystem::Load(const QString& connectionName) {
-  const QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-  bo::ObjectSystem& s = system_;
-  QList<QPair<TMSubNature*, qint64>> parents;
-  QList<QPair<TMUnit*, qint64>> natureOf;
-  QList<QPair<TBasicUnit*, qint64>> basicOfNature;
-  QList<QPair<TDerivedUnit*, qint64>> basicOfDerived;
-  auto text = [](const QSqlQuery& q, int column) { return q.value(column); };
-
-  QSqlQuery q = select(db, "SELECT BOLD_ID, OBJECTID, VERSIONID, NAME, DESCRIPTION, DIMENSION FROM MNATURE");
-  while (q.next()) {
-    auto* n = loaded<TMNature>(s, q.value(0).toLongLong());
-    n->setLoadedValue(TMNature::kObjectID, text(q, 1));
-    n->setLoadedValue(TMNature::kVersionID, text(q, 2));
-    n->setLoadedValue(TMNature::kName, text(q, 3));
-    n->setLoadedValue(TMNature::kDescription, text(q, 4));
-    n->setLoadedValue(TMNature::kDimension, text(q, 5));
-  }
-  q = select(db, "SELECT BOLD_ID, OBJECTID, VERSIONID, NAME, DESCRIPTION, PARENTENTITY FROM MSUBNATURE");
-  while (q.next()) {
-    auto* e = loaded<TMSubNature>(s, q.value(0).toLongLong());
-    e->setLoadedValue(TMSubNature::kObjectID, text(q, 1));
-    e->setLoadedValue(TMSubNature::kVersionID, text(q, 2));
-    e->setLoadedValue(TMSubNature::kName, text(q, 3));
-    e->setLoadedValue(TMSubNature::kDescription, text(q, 4));
-    if (!q.value(5).isNull()) parents.append({e, q.value(5).toLongLong()});
-  }
-  auto unit = [&](TMUnit* u, const QSqlQuery& q) {
-    u->setLoadedValue(TMUnit::kObjectID, text(q, 1));
-    u->setLoadedValue(TMUnit::kVersionID, text(q, 2));
-    u->setLoadedValue(TMUnit::kName, text(q, 3));
-    u->setLoadedValue(TMUnit::kDescription, text(q, 4));
-    u->setLoadedValue(TMUnit::kDesignation, text(q, 5));
-    u->setLoadedValue(TMUnit::kokeiIntDesignation, text(q, 6));
-    u->setLoadedValue(TMUnit::kokeiCode, text(q, 7));
-    if (!q.value(8).isNull()) natureOf.append({u, q.value(8).toLongLong()});
-  };
-  q = select(
-      db,
-      "SELECT BOLD_ID, OBJECTID, VERSIONID, NAME, DESCRIPTION, DESIGNATION, OKEIINTDESIGNATION, OKEICODE,"
-      " NATURE, MNATURE FROM BASICUNIT");
-  while (q.next()) {
-    auto* b = loaded<TBasicUnit>(s, q.value(0).toLongLong());
-    unit(b, q);
-    if (!q.value(9).isNull()) basicOfNature.append({b, q.value(9).toLongLong()});
-  }
-  q = select(
-      db,
-      "SELECT BOLD_ID, OBJECTID, VERSIONID, NAME, DESCRIPTION, DESIGNATION, OKEIINTDESIGNATION, OKEICODE,"
-      " NATURE, FROMBASICFACTOR, FROMBASICFORMULA, TOBASICFORMULA, BASICUNIT FROM DERIVEDUNIT");
-  while (q.next()) {
-    auto* d = loaded<TDerivedUnit>(s, q.value(0).toLongLong());
-    unit(d, q);
-    d->setLoadedValue(TDerivedUnit::kFromBasicFactor, q.value(9).isNull() ? QVariant(1.0) : q.value(9));
-    d->setLoadedValue(TDerivedUnit::kFromBasicFormula, text(q, 10));
-    d->setLoadedValue(TDerivedUnit::kToBasicFormula, text(q, 11));
-    if (!q.value(12).isNull()) basicOfDerived.append({d, q.value(12).toLongLong()});
-  }
-
-  for (const auto& [e, parent] : parents) e->Set_ParentEntity(dynamic_cast<TMEntity*>(s.find(parent)));
-  for (const auto& [u, nature] : natureOf) u->Set_Nature(dynamic_cast<TMNature*>(s.find(nature)));
-  for (const auto& [b, nature] : basicOfNature) b->Set_MNature(dynamic_cast<TMNature*>(s.find(nature)));
-  for (const auto& [d, basic] : basicOfDerived) d->Set_BasicUnit(dynamic_cast<TBasicUnit*>(s.find(basic)));
+  mapper_ = std::make_unique<bo::PersistenceMapper>(system_, QSqlDatabase::database(connectionName, false));
+  mapper_->open();
+  mapper_->loadAll();
 }
 
 // ---- support routines

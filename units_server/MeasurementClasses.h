@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/objsys/ObjectSystem.h"
+#include "platform/objsys/persist/PersistenceMapper.h"
 #include "units_server/MeasurementClasses_classes.h"
 #include "units_server/MeasurementClasses_lists.h"
 
@@ -33,14 +34,16 @@ class TMeasurementSystem {
   TMeasurementSystem(const TMeasurementSystem&) = delete;
   TMeasurementSystem& operator=(const TMeasurementSystem&) = delete;
 
-  // Reads every object from the open database (the connection name); throws
-  // veltrano::Error when the model's tables cannot be read.
+  // Reads every object from the open database (the connection name) through
+  // the framework's mapper; throws veltrano::Error (bo::PersistError) when
+  // the model's tables cannot be read.
   void Load(const QString& connectionName);
 
   bo::ObjectSystem& System() { return system_; }
 
  private:
   bo::ObjectSystem system_;
+  std::unique_ptr<bo::PersistenceMapper> mapper_;
 };
 
 // "V" and the 32 upper-case hexadecimal digits of a new GUID.
