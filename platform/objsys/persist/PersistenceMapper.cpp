@@ -398,58 +398,72 @@ void PersistenceMapper::loadIdsInto(const QList<qint64>& ids, const ClassInfo* h
 
 void PersistenceMapper::resolve(Batch& batch) {
   // Link targets not in memory are read too, until every link of the
-  // batch has its object or is known to dangle.
-  for (size_t done = 0;;) {
+  // batch has its object or is known to dangle. Each fixup looks its
+  // target up once; later rounds only look at the ones still open.
+  std::vector<size_t> open;
+  for (size_t i = 0; i < batch.fixups.size(); ++i) open.push_back(i);
+  while (!open.empty()) {
     QHash<const ClassInfo*, QList<qint64>> wanted;
     QSet<qint64> seen;
-    const size_t end = batch.fixups.size();
-    for (size_t i = done; i < end; ++i) {
-      const Fixup& f = batch.fixups[i];
-      if (batch.missing.contains(f.target) || seen.contains(f.target) || system_.find(f.target)) continue;
-      seen.insert(f.target);
-      wanted[f.member->target].append(f.target);
+    std::vector<size_t> still;
+    for (size_t i : open) {
+      Fixup& f = batch.fixups[i];
+      if (batch.missing.contains(f.target)) continue;
+      if ((f.object = system_.find(f.target))) continue;
+      still.push_back(i);
+      if (!seen.contains(f.target)) {
+        seen.insert(f.target);
+        wanted[f.member->target].append(f.target);
+      }
     }
-    done = 0;  // later rounds look at every fixup again (cheap: all found)
     if (wanted.isEmpty()) return;
+    const size_t before = batch.fixups.size();
     for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) loadIdsInto(it.value(), it.key(), batch);
+    // Rows read now bring fixups of their own.
+    for (size_t i = before; i < batch.fixups.size(); ++i) still.push_back(i);
+    open = std::move(still);
   }
 }
 
 void PersistenceMapper::apply(Batch& batch) {
   // Owners in number order, so multi roles list their objects in load order.
-  std::stable_sort(batch.fixups.begin(), batch.fixups.end(),
-                   [](const Fixup& a, const Fixup& b) { return a.owner->id() < b.owner->id(); });
-  QHash<BusinessObject*, std::pair<BusinessObject*, BusinessObject*>> linkObjects;
+  std::sort(batch.fixups.begin(), batch.fixups.end(), [](const Fixup& a, const Fixup& b) {
+    return a.owner->id() != b.owner->id() ? a.owner->id() < b.owner->id() : a.member->index < b.member->index;
+  });
+  // A link object's two ends are next to each other after the sort.
+  BusinessObject* lo = nullptr;
+  BusinessObject* ends[2] = {nullptr, nullptr};
+  auto flush = [&] {
+    if (!lo) return;
+    const AssociationInfo& as = *lo->classInfo().linkClassOf;
+    // linkEnds[i] points to ends[i]'s target.
+    if (ends[0] && ends[1] && (as.ends[0] || as.ends[1])) {
+      BusinessObject* a = as.ends[0] ? ends[1] : ends[0];
+      BusinessObject* b = as.ends[0] ? ends[0] : ends[1];
+      const MemberInfo& role = as.ends[0] ? *as.ends[0] : *as.ends[1];
+      LinkManager::rawLinkPair(a, role, b, -1, -1, lo);
+      LinkManager::notifyPair(a, role, b, lo);
+    } else {
+      // Half a pair: keep the end that exists on the link object only.
+      if (ends[0]) lo->setLoadedSingle(as.linkEnds[0]->index, ends[0]);
+      if (ends[1]) lo->setLoadedSingle(as.linkEnds[1]->index, ends[1]);
+    }
+    lo = nullptr;
+    ends[0] = ends[1] = nullptr;
+  };
   for (const Fixup& f : batch.fixups) {
-    BusinessObject* t = system_.find(f.target);
+    BusinessObject* t = f.object ? f.object : system_.find(f.target);
+    if (f.owner != lo) flush();
     if (!t || t->isDeleted() || !t->classInfo().isA(*f.member->target)) continue;  // dangling: no link
     if (const AssociationInfo* as = f.member->linkEndOf) {
-      auto& pair = linkObjects[f.owner];
-      (f.member == as->linkEnds[0] ? pair.first : pair.second) = t;
+      lo = f.owner;
+      ends[f.member == as->linkEnds[0] ? 0 : 1] = t;
       continue;
     }
     LinkManager::rawLinkPair(f.owner, *f.member, t, -1, -1, nullptr);
     LinkManager::notifyPair(f.owner, *f.member, t, nullptr);
   }
-  for (auto it = linkObjects.cbegin(); it != linkObjects.cend(); ++it) {
-    BusinessObject* lo = it.key();
-    const AssociationInfo& as = *lo->classInfo().linkClassOf;
-    // linkEnds[i] points to ends[i]'s target.
-    BusinessObject* b0 = it.value().first;
-    BusinessObject* b1 = it.value().second;
-    if (b0 && b1 && (as.ends[0] || as.ends[1])) {
-      if (as.ends[0])
-        LinkManager::rawLinkPair(b1, *as.ends[0], b0, -1, -1, lo);
-      else
-        LinkManager::rawLinkPair(b0, *as.ends[1], b1, -1, -1, lo);
-      LinkManager::notifyPair(as.ends[0] ? b1 : b0, as.ends[0] ? *as.ends[0] : *as.ends[1],
-                              as.ends[0] ? b0 : b1, lo);
-    } else {
-      // Half a pair: keep the end that exists on the link object only.
-      if (b0) lo->setLoadedSingle(as.linkEnds[0]->index, b0);
-      if (b1) lo->setLoadedSingle(as.linkEnds[1]->index, b1);
-    }
-  }
+  flush();
   batch.fixups.clear();
 }
 

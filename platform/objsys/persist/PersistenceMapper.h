@@ -108,6 +108,7 @@ class PersistenceMapper {
     BusinessObject* owner;
     const MemberInfo* member;
     qint64 target;
+    BusinessObject* object = nullptr;  // the target once found
   };
   struct Batch;
 

@@ -1,0 +1,283 @@
+// Load 100,000 objects of the sample catalogue into a new object system
+// against reading the same rows with bare QSqlQuery into plain structs, and
+// commit 10,000 new objects against a bare prepared-insert loop in one
+// transaction, on SQLite files. Prints the time ratios at the end.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "data/sample/SampleCatalogue.h"
+#include "platform/objsys/BusinessObject.h"
+#include "platform/objsys/ObjectSystem.h"
+#include "platform/objsys/persist/PersistenceMapper.h"
+
+namespace {
+
+constexpr int kLoadObjects = 100000;
+constexpr int kCommitObjects = 10000;
+
+QTemporaryDir& folder() {
+  static QTemporaryDir dir;
+  return dir;
+}
+
+QSqlDatabase openFile(const QString& name) {
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+  db.setDatabaseName(folder().filePath(name + QStringLiteral(".sqlite")));
+  if (!db.open()) qFatal("cannot open %s", qPrintable(db.lastError().text()));
+  return db;
+}
+
+// The catalogue to load, written once.
+QSqlDatabase loadDb() {
+  static QSqlDatabase db = [] {
+    QSqlDatabase d = openFile(QStringLiteral("load"));
+    bo::ObjectSystem system(sample::catalogueModel());
+    bo::PersistenceMapper mapper(system, d);
+    mapper.createSchema();
+    sample::buildCatalogue(system, kLoadObjects);
+    mapper.UpdateDatabase();
+    return d;
+  }();
+  return db;
+}
+
+struct Totals {
+  double seconds = 0;
+  int runs = 0;
+  double mean() const { return runs ? seconds / runs : 0; }
+};
+Totals loadMapper, loadBare, commitMapper, commitBare;
+
+void BM_LoadObjectSystem(benchmark::State& state) {
+  QSqlDatabase db = loadDb();
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    auto system = std::make_unique<bo::ObjectSystem>(sample::catalogueModel());
+    auto mapper = std::make_unique<bo::PersistenceMapper>(*system, db);
+    mapper->open();
+    mapper->loadAll();
+    benchmark::DoNotOptimize(system->objectCount());
+    const auto t1 = std::chrono::steady_clock::now();
+    if (system->objectCount() < kLoadObjects) state.SkipWithError("too few objects");
+    loadMapper.seconds += std::chrono::duration<double>(t1 - t0).count();
+    ++loadMapper.runs;
+    state.counters["objects"] = system->objectCount();
+    state.PauseTiming();  // tearing the system down is not loading
+    mapper.reset();
+    system.reset();
+    state.ResumeTiming();
+  }
+}
+
+// One row of any table, in plain fields by column type.
+struct PlainRow {
+  qint64 id = 0;
+  std::array<QString, 6> texts;
+  std::array<qint64, 8> ints;
+  std::array<double, 3> reals;
+};
+
+struct PlainTable {
+  QString sql;
+  std::vector<char> kinds;  // per column after BOLD_ID: 's', 'i', 'd'
+};
+
+std::vector<PlainTable> plainTables() {
+  // The same column lists the mapper reads (members fetched on first use left out).
+  std::vector<PlainTable> out;
+  bo::ObjectSystem system(sample::catalogueModel());
+  bo::PersistenceMapper mapper(system, loadDb());
+  for (const bo::ClassInfo* c : system.model().classes()) {
+    const bo::TableMap* t = mapper.tableOf(*c);
+    if (!t) continue;
+    PlainTable p;
+    QStringList cols{QStringLiteral("BOLD_ID")};
+    for (const bo::MemberInfo* m : t->columns) {
+      if (m->fetchOnFirstUse) continue;
+      cols << m->column.toUpper();
+      p.kinds.push_back(m->isRole() || m->valueType == bo::ValueType::Integer ||
+                                m->valueType == bo::ValueType::Boolean
+                            ? 'i'
+                        : m->valueType == bo::ValueType::Float ? 'd'
+                                                               : 's');
+    }
+    p.sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY BOLD_ID").arg(cols.join(u','), t->table);
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
+void BM_LoadBareStructs(benchmark::State& state) {
+  QSqlDatabase db = loadDb();
+  const std::vector<PlainTable> tables = plainTables();
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    std::vector<std::vector<PlainRow>> rows(tables.size());
+    size_t count = 0;
+    for (size_t k = 0; k < tables.size(); ++k) {
+      QSqlQuery q(db);
+      q.setForwardOnly(true);
+      q.exec(tables[k].sql);
+      while (q.next()) {
+        PlainRow r;
+        r.id = q.value(0).toLongLong();
+        int s = 0, i = 0, d = 0;
+        for (size_t c = 0; c < tables[k].kinds.size(); ++c) {
+          const QVariant v = q.value(int(c) + 1);
+          switch (tables[k].kinds[c]) {
+            case 's':
+              r.texts[std::min(s++, 5)] = v.toString();
+              break;
+            case 'i':
+              r.ints[std::min(i++, 7)] = v.isNull() ? -1 : v.toLongLong();
+              break;
+            default:
+              r.reals[std::min(d++, 2)] = v.toDouble();
+              break;
+          }
+        }
+        rows[k].push_back(std::move(r));
+        ++count;
+      }
+    }
+    benchmark::DoNotOptimize(rows.data());
+    const auto t1 = std::chrono::steady_clock::now();
+    loadBare.seconds += std::chrono::duration<double>(t1 - t0).count();
+    ++loadBare.runs;
+    state.counters["rows"] = double(count);
+    state.PauseTiming();
+    rows.clear();
+    state.ResumeTiming();
+  }
+}
+
+int serial = 0;
+
+void BM_CommitObjectSystem(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    QSqlDatabase db = openFile(QStringLiteral("commit%1").arg(++serial));
+    auto system = std::make_unique<bo::ObjectSystem>(sample::catalogueModel());
+    auto mapper = std::make_unique<bo::PersistenceMapper>(*system, db);
+    mapper->createSchema();
+    sample::buildCatalogue(*system, kCommitObjects);
+    const size_t n = system->dirtyObjects().size();
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    mapper->UpdateDatabase();
+    const auto t1 = std::chrono::steady_clock::now();
+    commitMapper.seconds += std::chrono::duration<double>(t1 - t0).count();
+    ++commitMapper.runs;
+    state.counters["objects"] = double(n);
+    state.PauseTiming();
+    mapper.reset();
+    system.reset();
+    state.ResumeTiming();
+  }
+}
+
+// The rows of the same catalogue as plain data, ready to insert.
+struct InsertRow {
+  int table = 0;
+  int type = 0;
+  QVariantList values;
+};
+
+void BM_CommitBareInserts(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    QSqlDatabase db = openFile(QStringLiteral("commit%1").arg(++serial));
+    std::vector<QString> sqls;
+    std::vector<InsertRow> rows;
+    {
+      bo::ObjectSystem system(sample::catalogueModel());
+      bo::PersistenceMapper mapper(system, db);
+      mapper.createSchema();
+      sample::buildCatalogue(system, kCommitObjects);
+      QHash<const bo::TableMap*, int> index;
+      qint64 id = 1;
+      QHash<bo::BusinessObject*, qint64> ids;
+      for (bo::BusinessObject* o : system.dirtyObjects()) ids.insert(o, id++);
+      for (bo::BusinessObject* o : system.dirtyObjects()) {
+        const bo::TableMap* t = mapper.tableOf(o->classInfo());
+        if (!index.contains(t)) {
+          QStringList cols{QStringLiteral("BOLD_ID"), QStringLiteral("BOLD_TYPE")};
+          for (const bo::MemberInfo* m : t->columns) cols << m->column.toUpper();
+          QStringList marks;
+          for (int i = 0; i < cols.size(); ++i) marks << QStringLiteral("?");
+          index.insert(t, int(sqls.size()));
+          sqls.push_back(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                             .arg(t->table, cols.join(u','), marks.join(u',')));
+        }
+        InsertRow r{index.value(t), mapper.typeNumber(o->classInfo()), {}};
+        r.values << ids.value(o) << r.type;
+        for (const bo::MemberInfo* m : t->columns) {
+          if (m->isRole()) {
+            bo::BusinessObject* x = o->single(m->index);
+            r.values << (x ? QVariant(ids.value(x)) : QVariant());
+          } else {
+            r.values << o->value(m->index);
+          }
+        }
+        rows.push_back(std::move(r));
+      }
+    }
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE"));
+    {
+      std::vector<std::unique_ptr<QSqlQuery>> prepared;
+      for (const QString& sql : sqls) {
+        prepared.push_back(std::make_unique<QSqlQuery>(db));
+        prepared.back()->prepare(sql);
+      }
+      QSqlQuery reg(db);
+      reg.prepare(QStringLiteral("INSERT INTO BOLD_OBJECT (BOLD_ID, BOLD_TYPE) VALUES (?, ?)"));
+      for (const InsertRow& r : rows) {
+        QSqlQuery& q = *prepared[r.table];
+        for (int i = 0; i < r.values.size(); ++i) q.bindValue(i, r.values[i]);
+        if (!q.exec()) state.SkipWithError(qPrintable(q.lastError().text()));
+        reg.bindValue(0, r.values[0]);
+        reg.bindValue(1, r.type);
+        reg.exec();
+      }
+    }
+    QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+    const auto t1 = std::chrono::steady_clock::now();
+    commitBare.seconds += std::chrono::duration<double>(t1 - t0).count();
+    ++commitBare.runs;
+    state.counters["rows"] = double(rows.size());
+  }
+}
+
+BENCHMARK(BM_LoadBareStructs)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadObjectSystem)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CommitBareInserts)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CommitObjectSystem)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (loadBare.runs && loadMapper.runs)
+    std::printf("load %d objects: object system %.1f ms, bare structs %.1f ms, ratio %.2f (target <= 3)\n",
+                kLoadObjects, loadMapper.mean() * 1000, loadBare.mean() * 1000,
+                loadMapper.mean() / loadBare.mean());
+  if (commitBare.runs && commitMapper.runs)
+    std::printf("commit %d objects: object system %.1f ms, bare inserts %.1f ms, ratio %.2f (target <= 3)\n",
+                kCommitObjects, commitMapper.mean() * 1000, commitBare.mean() * 1000,
+                commitMapper.mean() / commitBare.mean());
+  return 0;
+}
