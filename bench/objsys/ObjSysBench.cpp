@@ -3,6 +3,7 @@
 // data, in the same run. Prints the time and heap ratios at the end.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <time.h>
 
 #include <cstdio>
 #include <memory>
@@ -61,99 +62,112 @@ struct Result {
 };
 Result plainResult, objsysResult;
 
-void BM_PlainStructs(benchmark::State& state) {
-  const auto& t = texts();
-  for (auto _ : state) {
-    const size_t before = heapInUse();
-    auto start = std::chrono::steady_clock::now();
-    std::vector<std::unique_ptr<PlainLeaf>> leaves;
-    for (int k = 0; k < kOwners; ++k) leaves.push_back(std::make_unique<PlainLeaf>());
-    std::vector<std::unique_ptr<PlainItem>> items;
-    items.reserve(kObjects);
-    for (int i = 0; i < kObjects; ++i) {
-      auto* p = new PlainItem;
-      items.emplace_back(p);
-      p->s1 = t[i];
-      p->s2 = t[i];
-      p->s3 = t[i];
-      p->s4 = t[i];
-      p->s1.detach();  // own text, as a stored object has after loading
-      p->s2.detach();
-      p->s3.detach();
-      p->s4.detach();
-      p->qty = i;
-      p->weight = i * 0.5;
-      p->flag = i & 1;
-      p->count = i;
-      p->leaf = leaves[i % kOwners].get();
-      p->leaf->items.push_back(p);
-    }
-    const size_t bytes = heapInUse() - before;
-    qint64 sum = 0;
-    for (const auto& p : items) {
-      sum += p->s1.size() + p->s2.size() + p->s3.size() + p->s4.size() + p->qty + qint64(p->weight) +
-             p->flag + p->count.value_or(0) + (p->leaf ? 1 : 0);
-    }
-    benchmark::DoNotOptimize(sum);
-    auto end = std::chrono::steady_clock::now();
-    plainResult.add(std::chrono::duration<double>(end - start).count(), bytes);
-    state.PauseTiming();
-    items.clear();
-    leaves.clear();
-    state.ResumeTiming();
-  }
-  state.counters["heap_MB"] = plainResult.avgBytes() / 1e6;
+double threadSeconds() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec + ts.tv_nsec * 1e-9;
 }
 
-void BM_ObjectFramework(benchmark::State& state) {
+// One run over plain structs: create, then read every field.
+void plainRun() {
   const auto& t = texts();
-  RegisterBenchClasses();
-  for (auto _ : state) {
-    const size_t before = heapInUse();
-    auto start = std::chrono::steady_clock::now();
-    auto sys = std::make_unique<bo::ObjectSystem>(BenchClasses_model());
-    std::vector<TOwner*> leaves;
-    for (int k = 0; k < kOwners; ++k) leaves.push_back(sys->create<TOwner>());
-    std::vector<TItem*> items;
-    items.reserve(kObjects);
-    for (int i = 0; i < kObjects; ++i) {
-      TItem* p = sys->create<TItem>();
-      items.push_back(p);
-      QString s = t[i];
-      s.detach();
-      p->Set_S1(s);
-      s.detach();
-      p->Set_S2(s);
-      s.detach();
-      p->Set_S3(s);
-      s.detach();
-      p->Set_S4(s);
-      p->Set_Qty(i);
-      p->Set_Weight(i * 0.5);
-      p->Set_Flag(i & 1);
-      p->Set_Count(i);
-      p->Set_owner(leaves[i % kOwners]);
-    }
-    const size_t bytes = heapInUse() - before;
-    qint64 sum = 0;
-    for (TItem* p : items) {
-      sum += p->Get_S1().size() + p->Get_S2().size() + p->Get_S3().size() + p->Get_S4().size() +
-             p->Get_Qty() + qint64(p->Get_Weight()) + p->Get_Flag() + p->Get_Count() +
-             (p->Get_owner() ? 1 : 0);
-    }
-    benchmark::DoNotOptimize(sum);
-    auto end = std::chrono::steady_clock::now();
-    objsysResult.add(std::chrono::duration<double>(end - start).count(), bytes);
-    state.PauseTiming();
-    sys.reset();
-    state.ResumeTiming();
+  const size_t before = heapInUse();
+  const double start = threadSeconds();
+  std::vector<std::unique_ptr<PlainLeaf>> leaves;
+  for (int k = 0; k < kOwners; ++k) leaves.push_back(std::make_unique<PlainLeaf>());
+  std::vector<std::unique_ptr<PlainItem>> items;
+  items.reserve(kObjects);
+  for (int i = 0; i < kObjects; ++i) {
+    auto* p = new PlainItem;
+    items.emplace_back(p);
+    QString s = t[i];
+    s.detach();  // own texts, as objects read from a database have
+    p->s1 = s;
+    s.detach();
+    p->s2 = s;
+    s.detach();
+    p->s3 = s;
+    s.detach();
+    p->s4 = s;
+    p->qty = i;
+    p->weight = i * 0.5;
+    p->flag = i & 1;
+    p->count = i;
+    p->leaf = leaves[i % kOwners].get();
+    p->leaf->items.push_back(p);
   }
-  state.counters["heap_MB"] = objsysResult.avgBytes() / 1e6;
+  const size_t bytes = heapInUse() - before;
+  qint64 sum = 0;
+  for (const auto& p : items) {
+    sum += p->s1.size() + p->s2.size() + p->s3.size() + p->s4.size() + p->qty + qint64(p->weight) + p->flag +
+           p->count.value_or(0) + (p->leaf ? 1 : 0);
+  }
+  benchmark::DoNotOptimize(sum);
+  plainResult.add(threadSeconds() - start, bytes);
+}
+
+// The same through the object framework.
+void objsysRun() {
+  const auto& t = texts();
+  const size_t before = heapInUse();
+  const double start = threadSeconds();
+  auto sys = std::make_unique<bo::ObjectSystem>(BenchClasses_model());
+  std::vector<TOwner*> leaves;
+  for (int k = 0; k < kOwners; ++k) leaves.push_back(sys->create<TOwner>());
+  std::vector<TItem*> items;
+  items.reserve(kObjects);
+  for (int i = 0; i < kObjects; ++i) {
+    TItem* p = sys->create<TItem>();
+    items.push_back(p);
+    QString s = t[i];
+    s.detach();
+    p->Set_S1(s);
+    s.detach();
+    p->Set_S2(s);
+    s.detach();
+    p->Set_S3(s);
+    s.detach();
+    p->Set_S4(s);
+    p->Set_Qty(i);
+    p->Set_Weight(i * 0.5);
+    p->Set_Flag(i & 1);
+    p->Set_Count(i);
+    p->Set_owner(leaves[i % kOwners]);
+  }
+  const size_t bytes = heapInUse() - before;
+  qint64 sum = 0;
+  for (TItem* p : items) {
+    sum += p->Get_S1().size() + p->Get_S2().size() + p->Get_S3().size() + p->Get_S4().size() + p->Get_Qty() +
+           qint64(p->Get_Weight()) + p->Get_Flag() + p->Get_Count() + (p->Get_owner() ? 1 : 0);
+  }
+  benchmark::DoNotOptimize(sum);
+  objsysResult.add(threadSeconds() - start, bytes);
+  items.clear();
+  sys.reset();  // not timed: both sides free outside the measurement
+}
+
+// Both sides in every iteration, in turns, so that the load of the
+// machine weighs on both alike; the ratios use the thread's CPU time.
+void BM_CreateAndRead(benchmark::State& state) {
+  RegisterBenchClasses();
+  int turn = 0;
+  for (auto _ : state) {
+    if (turn++ % 2) {
+      plainRun();
+      objsysRun();
+    } else {
+      objsysRun();
+      plainRun();
+    }
+  }
+  state.counters["plain_ms"] = plainResult.avgSeconds() * 1e3;
+  state.counters["objsys_ms"] = objsysResult.avgSeconds() * 1e3;
+  state.counters["time_ratio"] = objsysResult.avgSeconds() / plainResult.avgSeconds();
+  state.counters["heap_ratio"] = objsysResult.avgBytes() / plainResult.avgBytes();
   UnregisterBenchClasses();
 }
 
-BENCHMARK(BM_PlainStructs)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ObjectFramework)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CreateAndRead)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 }  // namespace
 
@@ -163,9 +177,10 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (plainResult.runs && objsysResult.runs) {
-    std::printf("average: plain structs %.1f ms %.1f MB, object framework %.1f ms %.1f MB\n",
-                plainResult.avgSeconds() * 1e3, plainResult.avgBytes() / 1e6, objsysResult.avgSeconds() * 1e3,
-                objsysResult.avgBytes() / 1e6);
+    std::printf(
+        "average CPU time and heap: plain structs %.1f ms %.1f MB, object framework %.1f ms %.1f MB\n",
+        plainResult.avgSeconds() * 1e3, plainResult.avgBytes() / 1e6, objsysResult.avgSeconds() * 1e3,
+        objsysResult.avgBytes() / 1e6);
     std::printf("ratio time %.2fx (target <= 4x), heap %.2fx (target <= 4x)\n",
                 objsysResult.avgSeconds() / plainResult.avgSeconds(),
                 objsysResult.avgBytes() / plainResult.avgBytes());

@@ -196,7 +196,7 @@ struct Gen {
           << mi->name << "\", " << valueTypeEnum(mi->valueType) << "); }\n";
         if (mi->isAttribute()) {
           o << cppType(mi->valueType) << " " << t << "::Get_" << mi->name << "() { return "
-            << fromVariant(mi->valueType, QStringLiteral("value(%1)").arg(k)) << "; }\n";
+            << fromVariant(mi->valueType, QStringLiteral("valueRef(%1)").arg(k)) << "; }\n";
           if (mi->isWritable())
             o << "void " << t << "::Set_" << mi->name << "(" << paramType(mi->valueType)
               << " value) { setValue(" << k << ", QVariant::fromValue(value)); }\n";
@@ -263,7 +263,8 @@ struct Gen {
       o << "    R\"modelgen(" << QString::fromUtf8(bytes.mid(i, 2000)) << ")modelgen\"\n";
     o << "    ;\n\ntemplate <class T>\nbo::BusinessObject* make(bo::ObjectSystem& s, const bo::ClassInfo& c) "
          "{\n"
-      << "  return new T(s, c);\n}\n\nint useCount = 0;\n}  // namespace\n\n";
+      << "  return new (s.allocate(sizeof(T), alignof(T))) T(s, c);\n}\n\nint useCount = 0;\n}  // "
+         "namespace\n\n";
     o << "const bo::ModelInfo& " << m.name() << "_model() {\n"
       << "  static const std::unique_ptr<bo::ModelInfo> model =\n"
       << "      bo::ModelInfo::fromJson(QByteArray(kModelJson, int(sizeof kModelJson) - 1));\n"

@@ -101,9 +101,9 @@ BusinessObject::~BusinessObject() { releaseSlots(); }
 Slot* BusinessObject::slotArray() {
   if (!slots_) {
     const int n = class_->memberCount();
-    slots_ = new Slot[n];
+    slots_ = static_cast<Slot*>(system_->allocate(sizeof(Slot) * n, alignof(Slot)));
     const auto& start = class_->startValues();
-    for (int i = 0; i < n; ++i) slots_[i].value = start[i];
+    for (int i = 0; i < n; ++i) new (&slots_[i]) Slot{start[i], nullptr};
   }
   return slots_;
 }
@@ -126,7 +126,7 @@ void BusinessObject::releaseSlots() {
     else if (m.isMulti())
       delete static_cast<std::vector<BusinessObject*>*>(p);
   }
-  delete[] slots_;
+  for (int i = 0; i < n; ++i) slots_[i].~Slot();  // the memory goes with the system
   slots_ = nullptr;
 }
 
@@ -195,7 +195,7 @@ void BusinessObject::invalidate(int index) {
   system_->notifyMember(this, index);
 }
 
-QVariant BusinessObject::value(int index) {
+const QVariant& BusinessObject::valueRef(int index) {
   Slot& s = slot(index);
   const MemberInfo& m = *class_->members[index];
   if (!m.isAttribute()) throw ObjectError(QStringLiteral("%1.%2 is no attribute").arg(class_->name, m.name));
@@ -206,7 +206,7 @@ QVariant BusinessObject::value(int index) {
   return s.value;
 }
 
-void BusinessObject::setValue(int index, const QVariant& v) {
+void BusinessObject::setValue(int index, QVariant&& v) {
   Slot& s = slot(index);
   const MemberInfo& m = *class_->members[index];
   if (!m.isAttribute()) throw ObjectError(QStringLiteral("%1.%2 is no attribute").arg(class_->name, m.name));
@@ -226,13 +226,35 @@ void BusinessObject::setValue(int index, const QVariant& v) {
     system_->notifyMember(this, index);
     return;
   }
-  writeAttribute(index, convertValue(v, m), true);
+  if (v.metaType() == metaTypeOf(m.valueType))
+    writeAttribute(index, std::move(v), true);
+  else
+    writeAttribute(index, convertValue(v, m), true);
 }
 
-void BusinessObject::writeAttribute(int index, QVariant v, bool record) {
+// Equal values are no change: typed comparison, without the generic one.
+static bool sameValue(const QVariant& a, const QVariant& b, ValueType t) {
+  if (a.isValid() != b.isValid()) return false;
+  if (!a.isValid()) return true;
+  if (a.metaType() != b.metaType()) return a == b;
+  switch (t) {
+    case ValueType::String:
+      return *static_cast<const QString*>(a.constData()) == *static_cast<const QString*>(b.constData());
+    case ValueType::Integer:
+      return *static_cast<const int*>(a.constData()) == *static_cast<const int*>(b.constData());
+    case ValueType::Boolean:
+      return *static_cast<const bool*>(a.constData()) == *static_cast<const bool*>(b.constData());
+    case ValueType::Float:
+      return *static_cast<const double*>(a.constData()) == *static_cast<const double*>(b.constData());
+    default:
+      return a == b;
+  }
+}
+
+void BusinessObject::writeAttribute(int index, QVariant&& v, bool record) {
   Slot& s = slot(index);
-  if (s.value.isValid() == v.isValid() && s.value == v) return;
   const MemberInfo& m = *class_->members[index];
+  if (sameValue(s.value, v, m.valueType)) return;
   UndoHandler& u = system_->undo_;
   if (record && u.recording() && undoBlock_ != u.currentBlock()) {
     UndoHandler::Record r{UndoHandler::Record::Kind::Value};

@@ -106,9 +106,12 @@ class BusinessObject {
 
   // Attributes. A null value is an invalid QVariant; derived members are
   // brought up to date first. Writing converts to the member's type.
-  QVariant value(int index);
-  bool isNull(int index) { return !value(index).isValid(); }
-  void setValue(int index, const QVariant& v);
+  QVariant value(int index) { return valueRef(index); }
+  // The same without a copy; valid until the member changes.
+  const QVariant& valueRef(int index);
+  bool isNull(int index) { return !valueRef(index).isValid(); }
+  void setValue(int index, const QVariant& v) { setValue(index, QVariant(v)); }
+  void setValue(int index, QVariant&& v);
   // Single roles; setting links the other end too (none unlinks).
   BusinessObject* single(int index);
   void setSingle(int index, BusinessObject* object);
@@ -164,7 +167,7 @@ class BusinessObject {
   void checkWritable() const;
   DerivedState& derivedState(int index);
   void ensureCurrent(int index);
-  void writeAttribute(int index, QVariant v, bool record);
+  void writeAttribute(int index, QVariant&& v, bool record);
 
   ObjectSystem* system_;
   const ClassInfo* class_;

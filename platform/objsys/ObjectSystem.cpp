@@ -45,7 +45,8 @@ ObjectSystem::ObjectSystem(const ModelInfo& model)
 ObjectSystem::~ObjectSystem() {
   closing_ = true;
   // Derived members unsubscribe from publishers that still exist.
-  for (auto& o : all_) o->releaseSlots();
+  for (BusinessObject* o : all_) o->releaseSlots();
+  for (BusinessObject* o : all_) o->~BusinessObject();
   all_.clear();
   for (Publisher* p : std::as_const(publishers_)) delete p;
   publishers_.clear();
@@ -56,8 +57,8 @@ BusinessObject* ObjectSystem::instantiate(const ClassInfo& cls) {
     throw ObjectError(QStringLiteral("%1 is not a class of this object system").arg(cls.name));
   if (cls.abstract) throw ObjectError(QStringLiteral("%1 is abstract and cannot be created").arg(cls.name));
   ObjectFactory f = factories_[cls.index];
-  BusinessObject* o = f ? f(*this, cls) : new BusinessObject(*this, cls);
-  all_.emplace_back(o);
+  BusinessObject* o = f ? f(*this, cls) : new (allocate(sizeof(BusinessObject))) BusinessObject(*this, cls);
+  all_.push_back(o);
   o->serial_ = nextSerial_++;
   ++liveCount_;
   return o;
@@ -66,6 +67,24 @@ BusinessObject* ObjectSystem::instantiate(const ClassInfo& cls) {
 void ObjectSystem::checkBound(const ClassInfo& cls) const {
   if (cls.model != &model_ || !factories_[cls.index])
     throw ObjectError(QStringLiteral("Class %1 is not registered with this object system").arg(cls.name));
+}
+
+void* ObjectSystem::allocate(size_t size, size_t align) {
+  // Objects are many and small and all go when the system closes: a bump
+  // allocator spares a heap block (and its header) per object and slot array.
+  constexpr size_t kBlock = 256 * 1024;
+  size_t pad = (align - reinterpret_cast<uintptr_t>(arena_.next) % align) % align;
+  if (!arena_.next || pad + size > arena_.left) {
+    const size_t want = std::max(kBlock, size + align);
+    arena_.blocks.emplace_back(new char[want]);
+    arena_.next = arena_.blocks.back().get();
+    arena_.left = want;
+    pad = (align - reinterpret_cast<uintptr_t>(arena_.next) % align) % align;
+  }
+  void* p = arena_.next + pad;
+  arena_.next += pad + size;
+  arena_.left -= pad + size;
+  return p;
 }
 
 BusinessObject* ObjectSystem::create(const ClassInfo& cls) {

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringView>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -85,6 +86,9 @@ class ObjectSystem {
   // For the database mapper: an object read from the database (state
   // Clean, no hooks), the id given at save, and marking saved.
   BusinessObject* createLoaded(const ClassInfo& cls, qint64 dbId);
+  // Memory for objects and their member slots; it lives as long as the
+  // system (deleted objects stay as shells). Factories construct in it.
+  void* allocate(size_t size, size_t align = alignof(std::max_align_t));
   // The mapper that reads members on demand (none: everything is in memory).
   void setMemberLoader(MemberLoader* loader) { loader_ = loader; }
   MemberLoader* memberLoader() const { return loader_; }
@@ -127,7 +131,12 @@ class ObjectSystem {
 
   const ModelInfo& model_;
   std::vector<ObjectFactory> factories_;  // by class index
-  std::vector<std::unique_ptr<BusinessObject>> all_;
+  std::vector<BusinessObject*> all_;      // constructed in arena_
+  struct Arena {
+    std::vector<std::unique_ptr<char[]>> blocks;
+    char* next = nullptr;
+    size_t left = 0;
+  } arena_;
   std::vector<BusinessObject*> newById_;  // temporary id -n at n-1
   QHash<qint64, BusinessObject*> byDbId_;
   std::vector<Extent> extents_;  // by class index
