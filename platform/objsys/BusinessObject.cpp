@@ -297,6 +297,22 @@ void BusinessObject::setSingle(int index, BusinessObject* object) {
   const MemberInfo& m = *class_->members[index];
   if (m.kind != MemberKind::SingleRole)
     throw ObjectError(QStringLiteral("%1.%2 is no single link").arg(class_->name, m.name));
+  if (m.isDerived() && m.isWritable()) {
+    // Settable derived link: as for settable derived attributes.
+    checkWritable();
+    if (object && !object->classInfo().isA(*m.target))
+      throw ObjectError(QStringLiteral("%1.%2 cannot hold a %3").arg(class_->name, m.name, object->classInfo().name));
+    DerivedState& d = derivedState(index);
+    d.objects.assign(object ? 1 : 0, object);
+    if (ReverseDeriveMethod r = FindReverseDeriveMethod(index)) {
+      DerivedMember dm(this, index);
+      r(this, dm);
+    }
+    d.valid = false;
+    d.unsubscribeAll();
+    system_->notifyMember(this, index);
+    return;
+  }
   if (object) {
     LinkManager::link(this, m, object);
   } else if (BusinessObject* old = single(index)) {

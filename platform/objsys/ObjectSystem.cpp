@@ -1,5 +1,6 @@
 #include "platform/objsys/ObjectSystem.h"
 
+#include <QThread>
 #include <algorithm>
 
 #include "platform/objsys/Internal.h"
@@ -37,6 +38,7 @@ ObjectSystem::ObjectSystem(const ModelInfo& model)
       factories_(model.classes().size(), nullptr),
       extents_(model.classes().size()),
       undo_(*this) {
+  thread_ = QThread::currentThread();
   if (const ModelRegistration* reg = findModelRegistration(model.name()); reg && reg->model == &model) {
     for (const ClassBinding& b : reg->bindings) factories_[model.findClass(b.className)->index] = b.factory;
   }
@@ -53,6 +55,7 @@ ObjectSystem::~ObjectSystem() {
 }
 
 BusinessObject* ObjectSystem::instantiate(const ClassInfo& cls) {
+  Q_ASSERT_X(QThread::currentThread() == thread_, "bo::ObjectSystem", "used from a thread that does not own it");
   if (cls.model != &model_)
     throw ObjectError(QStringLiteral("%1 is not a class of this object system").arg(cls.name));
   if (cls.abstract) throw ObjectError(QStringLiteral("%1 is abstract and cannot be created").arg(cls.name));
@@ -271,6 +274,7 @@ const std::vector<BusinessObject*>& ObjectSystem::dirtyObjects() {
 // ---------------------------------------------------------------- deletion
 
 void ObjectSystem::deleteObject(BusinessObject* o) {
+  Q_ASSERT_X(QThread::currentThread() == thread_, "bo::ObjectSystem", "used from a thread that does not own it");
   if (o->state_ == BusinessObject::State::Deleted || o->deleting_) return;
   const ClassInfo& c = *o->class_;
   for (const MemberInfo* m : c.members) {

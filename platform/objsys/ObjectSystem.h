@@ -149,6 +149,7 @@ class ObjectSystem {
   int liveCount_ = 0;
   bool closing_ = false;
   MemberLoader* loader_ = nullptr;
+  void* thread_ = nullptr;  // the owning thread; checked in debug builds
   bool loading_ = false;
 };
 
