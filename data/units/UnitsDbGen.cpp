@@ -1,5 +1,6 @@
-// Builds the units database from units.json in the object framework's table
-// layout (see README.md): the program's units model reads it unchanged.
+// Builds the units database from units.json through the object framework:
+// the units model's own mapper creates the tables and saves the objects, so
+// the file has exactly the layout the server reads.
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
@@ -9,156 +10,76 @@
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <QSqlQuery>
-#include <QVariant>
 #include <cstdio>
 #include <stdexcept>
 
+#include "platform/objsys/persist/PersistenceMapper.h"
+#include "units_server/MeasurementClasses.h"
+
+using namespace orvando;
+
 namespace {
-
-// Class numbers of the units model, in model order.
-enum ClassNo {
-  cBusinessClassesRoot = 0,
-  cIDAbleObject,
-  cNameAbleObject,
-  cMEntity,
-  cMNature,
-  cMSubNature,
-  cMUnit,
-  cBasicUnit,
-  cDerivedUnit,
-  cExternalReference,
-  cExternalReferenceFrom,
-  cExternalReferenceTo,
-};
-const char* const kClassNames[] = {"BusinessClassesRoot",
-                                   "IDAbleObject",
-                                   "NameAbleObject",
-                                   "MEntity",
-                                   "MNature",
-                                   "MSubNature",
-                                   "MUnit",
-                                   "BasicUnit",
-                                   "DerivedUnit",
-                                   "ExternalReference",
-                                   "ExternalReferenceFrom",
-                                   "ExternalReferenceTo"};
-
-const char* const kSchema[] = {
-    "CREATE TABLE BOLD_OBJECT (BOLD_ID INTEGER NOT NULL PRIMARY KEY, BOLD_TYPE SMALLINT NOT NULL)",
-    "CREATE TABLE BOLD_TYPE (BOLD_TYPE SMALLINT NOT NULL, CLASSNAME VARCHAR(255))",
-    "CREATE TABLE BOLD_ID (BOLD_ID INTEGER NOT NULL)",
-    "CREATE TABLE BOLD_TABLES (TABLENAME VARCHAR(255))",
-    "CREATE TABLE MNATURE (BOLD_ID INTEGER NOT NULL PRIMARY KEY, BOLD_TYPE SMALLINT NOT NULL,"
-    " OBJECTID VARCHAR(35), VERSIONID VARCHAR(10), NAME VARCHAR(255), DESCRIPTION VARCHAR(255),"
-    " DIMENSION VARCHAR(14))",
-    "CREATE TABLE MSUBNATURE (BOLD_ID INTEGER NOT NULL PRIMARY KEY, BOLD_TYPE SMALLINT NOT NULL,"
-    " OBJECTID VARCHAR(35), VERSIONID VARCHAR(10), NAME VARCHAR(255), DESCRIPTION VARCHAR(255),"
-    " PARENTENTITY INTEGER)",
-    "CREATE TABLE BASICUNIT (BOLD_ID INTEGER NOT NULL PRIMARY KEY, BOLD_TYPE SMALLINT NOT NULL,"
-    " OBJECTID VARCHAR(35), VERSIONID VARCHAR(10), NAME VARCHAR(255), DESCRIPTION VARCHAR(255),"
-    " DESIGNATION VARCHAR(50), OKEIINTDESIGNATION VARCHAR(50), OKEICODE INTEGER, NATURE INTEGER,"
-    " MNATURE INTEGER)",
-    "CREATE TABLE DERIVEDUNIT (BOLD_ID INTEGER NOT NULL PRIMARY KEY, BOLD_TYPE SMALLINT NOT NULL,"
-    " OBJECTID VARCHAR(35), VERSIONID VARCHAR(10), NAME VARCHAR(255), DESCRIPTION VARCHAR(255),"
-    " DESIGNATION VARCHAR(50), OKEIINTDESIGNATION VARCHAR(50), OKEICODE INTEGER, NATURE INTEGER,"
-    " FROMBASICFACTOR DOUBLE PRECISION, FROMBASICFORMULA VARCHAR(255), TOBASICFORMULA VARCHAR(255),"
-    " BASICUNIT INTEGER)",
-    "CREATE TABLE EXTERNALREFERENCEFROM (BOLD_ID INTEGER NOT NULL PRIMARY KEY, BOLD_TYPE SMALLINT NOT NULL,"
-    " CLASSID VARCHAR(50), VERSIONID VARCHAR(10), OBJECTID VARCHAR(35), SOURCEID VARCHAR(255),"
-    " COUNTER INTEGER, OWNER INTEGER)",
-    "CREATE TABLE EXTERNALREFERENCETO (BOLD_ID INTEGER NOT NULL PRIMARY KEY, BOLD_TYPE SMALLINT NOT NULL,"
-    " CLASSID VARCHAR(50), VERSIONID VARCHAR(10), OBJECTID VARCHAR(35), SOURCEID VARCHAR(255),"
-    " OWNER INTEGER)",
-    "CREATE INDEX IDX_MNATURE_OBJECTID ON MNATURE (OBJECTID)",
-    "CREATE INDEX IDX_MSUBNATURE_OBJECTID ON MSUBNATURE (OBJECTID)",
-    "CREATE INDEX IDX_MSUBNATURE_PARENTENTITY ON MSUBNATURE (PARENTENTITY)",
-    "CREATE INDEX IDX_BASICUNIT_OBJECTID ON BASICUNIT (OBJECTID)",
-    "CREATE INDEX IDX_DERIVEDUNIT_OBJECTID ON DERIVEDUNIT (OBJECTID)",
-    "CREATE INDEX IDX_DERIVEDUNIT_NATURE ON DERIVEDUNIT (NATURE)",
-};
-const char* const kTables[] = {"BusinessClassesRoot", "MNature",     "MSubNature",
-                               "BasicUnit",           "DerivedUnit", "ExternalReferenceFrom",
-                               "ExternalReferenceTo"};
 
 [[noreturn]] void fail(const QString& what) { throw std::runtime_error(what.toStdString()); }
 
-class Writer {
+class Builder {
  public:
-  explicit Writer(QSqlDatabase db) : db_(db) {}
-
-  void exec(const QString& sql, const QVariantList& values = {}) {
-    QSqlQuery q(db_);
-    if (!q.prepare(sql)) fail(sql + ": " + q.lastError().text());
-    for (const QVariant& v : values) q.addBindValue(v);
-    if (!q.exec()) fail(sql + ": " + q.lastError().text());
-  }
-
-  int newObject(int classNo) {
-    const int id = ++lastId_;
-    exec("INSERT INTO BOLD_OBJECT (BOLD_ID, BOLD_TYPE) VALUES (?, ?)", {id, classNo});
-    return id;
-  }
-
-  static QVariant text(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(key);
-    return v.isUndefined() || v.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(v.toString());
-  }
-  static QVariant code(const QJsonObject& o) {
-    const QJsonValue v = o.value("okeiCode");
-    return v.isDouble() ? QVariant(v.toInt()) : QVariant(QMetaType::fromType<int>());
-  }
-  void checkId(const QJsonObject& o) {
-    const QString id = o.value("id").toString();
-    static const QRegularExpression re("^V[0-9A-F]{32}$");
-    if (!re.match(id).hasMatch()) fail("bad identifier \"" + id + "\" of " + o.value("name").toString());
-    if (seen_.contains(id)) fail("identifier used twice: " + id);
-    seen_.insert(id);
-  }
-
-  void entities(const QJsonArray& list, int parent) {
-    for (const QJsonValue& v : list) {
-      const QJsonObject e = v.toObject();
-      checkId(e);
-      const int id = newObject(cMSubNature);
-      exec("INSERT INTO MSUBNATURE VALUES (?, ?, ?, 'ver1.0', ?, ?, ?)",
-           {id, int(cMSubNature), e.value("id").toString(), text(e, "name"), text(e, "description"), parent});
-      entities(e.value("entities").toArray(), id);
-    }
-  }
+  explicit Builder(bo::ObjectSystem& system) : s_(system) {}
 
   void nature(const QJsonObject& n) {
-    checkId(n);
-    const int id = newObject(cMNature);
-    const QString dimension = n.value("dimension").toString(QString(14, '0'));
-    exec("INSERT INTO MNATURE VALUES (?, ?, ?, 'ver1.0', ?, ?, ?)",
-         {id, int(cMNature), n.value("id").toString(), text(n, "name"), text(n, "description"), dimension});
-    const QJsonObject b = n.value("basic").toObject();
-    checkId(b);
-    const int basic = newObject(cBasicUnit);
-    exec("INSERT INTO BASICUNIT VALUES (?, ?, ?, 'ver1.0', ?, ?, ?, ?, ?, ?, ?)",
-         {basic, int(cBasicUnit), b.value("id").toString(), text(b, "name"), text(b, "description"),
-          text(b, "designation"), text(b, "okeiIntDesignation"), code(b), id, id});
+    auto* nature = s_.create<TMNature>();
+    named(nature, n);
+    if (n.contains("dimension")) nature->Set_Dimension(n.value("dimension").toString());
+    // The creation hook made the basic unit.
+    TBasicUnit* basic = nature->Get_BasicUnit();
+    unit(basic, n.value("basic").toObject());
     for (const QJsonValue& v : n.value("units").toArray()) {
       const QJsonObject u = v.toObject();
-      checkId(u);
-      const int unit = newObject(cDerivedUnit);
+      auto* derived = s_.create<TDerivedUnit>();
+      unit(derived, u);
       const double factor = u.value("fromBasicFactor").toDouble(1.0);
       if (factor == 0.0 && u.value("toBasicFormula").toString().isEmpty())
         fail("unit " + u.value("name").toString() + " has a zero factor and no formula");
-      exec("INSERT INTO DERIVEDUNIT VALUES (?, ?, ?, 'ver1.0', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-           {unit, int(cDerivedUnit), u.value("id").toString(), text(u, "name"), text(u, "description"),
-            text(u, "designation"), text(u, "okeiIntDesignation"), code(u), id, factor,
-            u.value("fromBasicFormula").toString(), u.value("toBasicFormula").toString(), basic});
+      derived->Set_FromBasicFactor(factor);
+      derived->Set_FromBasicFormula(u.value("fromBasicFormula").toString(""));
+      derived->Set_ToBasicFormula(u.value("toBasicFormula").toString(""));
+      derived->Set_Nature(nature);
+      derived->Set_BasicUnit(basic);
     }
-    entities(n.value("entities").toArray(), id);
+    entities(n.value("entities").toArray(), nature);
   }
 
-  int lastId() const { return lastId_; }
-
  private:
-  QSqlDatabase db_;
-  int lastId_ = 0;
+  void named(TNameAbleObject* o, const QJsonObject& j) {
+    const QString id = j.value("id").toString();
+    static const QRegularExpression re("^V[0-9A-F]{32}$");
+    if (!re.match(id).hasMatch()) fail("bad identifier \"" + id + "\" of " + j.value("name").toString());
+    if (seen_.contains(id)) fail("identifier used twice: " + id);
+    seen_.insert(id);
+    // Identifiers are kept: programs store them.
+    o->Set_ObjectID(id);
+    o->Set_Name(j.value("name").toString());
+    if (j.contains("description")) o->Set_Description(j.value("description").toString());
+  }
+
+  void unit(TMUnit* u, const QJsonObject& j) {
+    named(u, j);
+    u->Set_Designation(j.value("designation").toString());
+    if (j.contains("okeiIntDesignation")) u->Set_okeiIntDesignation(j.value("okeiIntDesignation").toString());
+    if (j.contains("okeiCode")) u->Set_okeiCode(j.value("okeiCode").toInt());
+  }
+
+  void entities(const QJsonArray& list, TMEntity* parent) {
+    for (const QJsonValue& v : list) {
+      const QJsonObject e = v.toObject();
+      auto* entity = s_.create<TMSubNature>();
+      named(entity, e);
+      entity->Set_ParentEntity(parent);
+      entities(e.value("entities").toArray(), entity);
+    }
+  }
+
+  bo::ObjectSystem& s_;
   QSet<QString> seen_;
 };
 
@@ -175,15 +96,14 @@ void build(const QString& source, const QString& target) {
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "units");
     db.setDatabaseName(temp);
     if (!db.open()) fail("cannot create " + temp + ": " + db.lastError().text());
-    Writer w(db);
-    db.transaction();
-    for (const char* sql : kSchema) w.exec(sql);
-    for (int c = 0; c <= cExternalReferenceTo; ++c)
-      w.exec("INSERT INTO BOLD_TYPE (BOLD_TYPE, CLASSNAME) VALUES (?, ?)", {c, QString(kClassNames[c])});
-    for (const char* t : kTables) w.exec("INSERT INTO BOLD_TABLES (TABLENAME) VALUES (?)", {QString(t)});
-    for (const QJsonValue& n : doc.object().value("natures").toArray()) w.nature(n.toObject());
-    w.exec("INSERT INTO BOLD_ID (BOLD_ID) VALUES (?)", {w.lastId() + 1});
-    if (!db.commit()) fail("cannot write " + temp + ": " + db.lastError().text());
+    {
+      TMeasurementSystem units;
+      bo::PersistenceMapper mapper(units.System(), db);
+      mapper.createSchema();
+      Builder builder(units.System());
+      for (const QJsonValue& n : doc.object().value("natures").toArray()) builder.nature(n.toObject());
+      mapper.UpdateDatabase();
+    }
     db.close();
   }
   QSqlDatabase::removeDatabase("units");
