@@ -78,6 +78,15 @@ Publisher& Member::publisher() const { return owner_->system().memberPublisher(o
 
 QVariant DerivedMember::value() const { return owner_->slot(index_).value; }
 
+BusinessObject* DerivedMember::object() const {
+  const auto& v = objects();
+  return v.empty() ? nullptr : v.front();
+}
+
+const std::vector<BusinessObject*>& DerivedMember::objects() const {
+  return owner_->derivedState(index_).objects;
+}
+
 void DerivedMember::setValue(const QVariant& v) const {
   owner_->slot(index_).value = convertValue(v, info());
 }
@@ -301,7 +310,8 @@ void BusinessObject::setSingle(int index, BusinessObject* object) {
     // Settable derived link: as for settable derived attributes.
     checkWritable();
     if (object && !object->classInfo().isA(*m.target))
-      throw ObjectError(QStringLiteral("%1.%2 cannot hold a %3").arg(class_->name, m.name, object->classInfo().name));
+      throw ObjectError(
+          QStringLiteral("%1.%2 cannot hold a %3").arg(class_->name, m.name, object->classInfo().name));
     DerivedState& d = derivedState(index);
     d.objects.assign(object ? 1 : 0, object);
     if (ReverseDeriveMethod r = FindReverseDeriveMethod(index)) {

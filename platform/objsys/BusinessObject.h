@@ -76,7 +76,9 @@ class Member {
 class DerivedMember : public Member {
  public:
   using Member::Member;
-  QVariant value() const;  // the value held now, not derived again
+  QVariant value() const;                               // the value held now, not derived again
+  BusinessObject* object() const;                       // held now (derived link)
+  const std::vector<BusinessObject*>& objects() const;  // held now (derived links)
   void setValue(const QVariant& v) const;
   void setObject(BusinessObject* o) const;
   void setObjects(std::vector<BusinessObject*> objects) const;

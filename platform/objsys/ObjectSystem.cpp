@@ -55,7 +55,8 @@ ObjectSystem::~ObjectSystem() {
 }
 
 BusinessObject* ObjectSystem::instantiate(const ClassInfo& cls) {
-  Q_ASSERT_X(QThread::currentThread() == thread_, "bo::ObjectSystem", "used from a thread that does not own it");
+  Q_ASSERT_X(QThread::currentThread() == thread_, "bo::ObjectSystem",
+             "used from a thread that does not own it");
   if (cls.model != &model_)
     throw ObjectError(QStringLiteral("%1 is not a class of this object system").arg(cls.name));
   if (cls.abstract) throw ObjectError(QStringLiteral("%1 is abstract and cannot be created").arg(cls.name));
@@ -274,7 +275,8 @@ const std::vector<BusinessObject*>& ObjectSystem::dirtyObjects() {
 // ---------------------------------------------------------------- deletion
 
 void ObjectSystem::deleteObject(BusinessObject* o) {
-  Q_ASSERT_X(QThread::currentThread() == thread_, "bo::ObjectSystem", "used from a thread that does not own it");
+  Q_ASSERT_X(QThread::currentThread() == thread_, "bo::ObjectSystem",
+             "used from a thread that does not own it");
   if (o->state_ == BusinessObject::State::Deleted || o->deleting_) return;
   const ClassInfo& c = *o->class_;
   for (const MemberInfo* m : c.members) {

@@ -21,8 +21,8 @@ TEST(Meta, MemberOrderInheritedFirstThenAttributesThenRolesWithLinkListsAndLinkE
   EXPECT_EQ(memberNames(*m.findClass(u"Node")), QStringList({"Name", "Code", "Description", "DisplayName",
                                                              "partOf", "PartCount", "parts", "leaves"}));
   // A non-navigable end of a stored association is still a member.
-  EXPECT_EQ(memberNames(*m.findClass(u"Doc")),
-            QStringList({"Name", "Code", "Description", "DisplayName", "leaf", "Usage", "watcher"}));
+  EXPECT_EQ(memberNames(*m.findClass(u"Doc")), QStringList({"Name", "Code", "Description", "DisplayName",
+                                                            "leaf", "Usage", "watcher", "favourite"}));
   EXPECT_EQ(memberNames(*m.findClass(u"Usage")), QStringList({"Note", "doc", "leaf"}));
   // Generated index constants agree with the metadata.
   EXPECT_EQ(TLeaf::kitems, m.findClass(u"Leaf")->findMember(u"items")->index);

@@ -222,6 +222,19 @@ TEST_F(ObjectSystemTest, SettableDerivedMemberKeepsTheValueRunsReverseAndRefires
   EXPECT_TRUE(sys->dirtyObjects().size() >= 1);
 }
 
+TEST_F(ObjectSystemTest, SettableDerivedLinkKeepsTheObjectAssigned) {
+  TDoc* d = make<TDoc>();
+  TLeaf* l = make<TLeaf>();
+  EXPECT_EQ(d->Get_favourite(), nullptr);
+  testmodel::probe().log.clear();
+  d->Set_favourite(l);
+  EXPECT_EQ(d->Get_favourite(), l);
+  d->Set_favourite(nullptr);
+  EXPECT_EQ(d->Get_favourite(), nullptr);
+  EXPECT_EQ(testmodel::probe().log, QStringList({"favourite Leaf", "favourite none"}));
+  EXPECT_THROW(d->setSingle(TDoc::kfavourite, make<TNode>()), bo::ObjectError);
+}
+
 TEST_F(ObjectSystemTest, AssertionTexts) {
   TItem* item = make<TItem>();
   // A link read from storage that names an object of the wrong class.

@@ -54,3 +54,11 @@ void TNode::Derive_PartCount(bo::DerivedMember& member, bo::Subscriber& subscrib
 }
 
 QString TNode::Describe(const QString& prefix) { return prefix + Get_Name(); }
+
+// An in-memory link: keeps the object assigned.
+void TDoc::Derive_favourite(bo::DerivedMember&, bo::Subscriber&) {}
+
+void TDoc::ReverseDerive_favourite(bo::DerivedMember& member) {
+  probe().log
+      << QStringLiteral("favourite %1").arg(member.object() ? member.object()->classInfo().name : "none");
+}
