@@ -1,9 +1,9 @@
 // Which parts go with their whole when it is deleted.
 #include "model/tests/CatalogueFixture.h"
 
-using Deletion = CatalogueTest;
+using ModelDeletion = CatalogueTest;
 
-TEST_F(Deletion, DeletingAGroupDeletesItsPartsAtEveryDepth) {
+TEST_F(ModelDeletion, DeletingAGroupDeletesItsPartsAtEveryDepth) {
   auto* top = named<TMaterialGroup>("top");
   auto* sub = named<TMaterialGroup>("sub");
   auto* deep = named<TMaterial>("deep");
@@ -21,7 +21,7 @@ TEST_F(Deletion, DeletingAGroupDeletesItsPartsAtEveryDepth) {
   EXPECT_EQ(count("Material"), 1);
 }
 
-TEST_F(Deletion, DeletingAPropertyDefinitionDeletesItsItemsAndTheValuesThatChoseThem) {
+TEST_F(ModelDeletion, DeletingAPropertyDefinitionDeletesItsItemsAndTheValuesThatChoseThem) {
   auto* pd = make<TPropDef>();
   auto* a = make<TPropDefEnumItem>();
   auto* b = make<TPropDefEnumItem>();
@@ -38,7 +38,7 @@ TEST_F(Deletion, DeletingAPropertyDefinitionDeletesItsItemsAndTheValuesThatChose
   EXPECT_EQ(count("PropValue"), 0);
 }
 
-TEST_F(Deletion, DeletingAFieldDeletesTheFieldsBasedOnItAtAnyDepth) {
+TEST_F(ModelDeletion, DeletingAFieldDeletesTheFieldsBasedOnItAtAnyDepth) {
   auto* p = make<TDesignationPattern>();  // comes with its first field
   auto* f1 = make<TFieldDef>();
   auto* f2 = make<TFieldDef>();
@@ -51,7 +51,7 @@ TEST_F(Deletion, DeletingAFieldDeletesTheFieldsBasedOnItAtAnyDepth) {
   EXPECT_EQ(p->Get_fieldDef().Count(), 1);
 }
 
-TEST_F(Deletion, DeletingAnAdministrationGroupDeletesEverythingBelow) {
+TEST_F(ModelDeletion, DeletingAnAdministrationGroupDeletesEverythingBelow) {
   auto* top = make<TAdmUserGroup>();
   auto* sub = make<TAdmUserGroup>();
   auto* user = make<TAdmUser>();
@@ -61,7 +61,7 @@ TEST_F(Deletion, DeletingAnAdministrationGroupDeletesEverythingBelow) {
   EXPECT_EQ(count("AdmElement"), 0);
 }
 
-TEST_F(Deletion, CompositePartsListedAsGoingWithTheirOwner) {
+TEST_F(ModelDeletion, CompositePartsListedAsGoingWithTheirOwner) {
   // a sortament material takes its instances, an instance's values go with
   // the property link, a note with its object
   auto* s = make<TSortament>();
@@ -87,7 +87,7 @@ TEST_F(Deletion, CompositePartsListedAsGoingWithTheirOwner) {
   EXPECT_TRUE(note->isDeleted());
 }
 
-TEST_F(Deletion, PlainLinksAreClearedNotFollowed) {
+TEST_F(ModelDeletion, PlainLinksAreClearedNotFollowed) {
   auto* doc = make<TGOST_Mat>();
   auto* m = make<TMaterial>();
   m->Set_gost_Mat(doc);
@@ -96,7 +96,7 @@ TEST_F(Deletion, PlainLinksAreClearedNotFollowed) {
   EXPECT_EQ(m->Get_gost_Mat(), nullptr);
 }
 
-TEST_F(Deletion, CodificationOwnersTakeTheirParts) {
+TEST_F(ModelDeletion, CodificationOwnersTakeTheirParts) {
   auto* tmpl = make<TCodificationTemplate>();
   auto* item = make<TCodificationTemplateItem>();
   item->Set_template(tmpl);

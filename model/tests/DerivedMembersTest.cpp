@@ -5,7 +5,7 @@ namespace {
 
 using Objs = std::vector<bo::BusinessObject*>;
 
-class DerivedMembers : public CatalogueTest {
+class ModelDerivedMembers : public CatalogueTest {
  protected:
   void SetUp() override {
     CatalogueTest::SetUp();
@@ -82,7 +82,7 @@ class DerivedMembers : public CatalogueTest {
 
 }  // namespace
 
-TEST_F(DerivedMembers, ClassID) {
+TEST_F(ModelDerivedMembers, ClassID) {
   struct Case {
     bo::BusinessObject* o;
     const char* id;
@@ -94,7 +94,7 @@ TEST_F(DerivedMembers, ClassID) {
   for (const Case& c : cases) EXPECT_EQ(static_cast<TBusinessClassesRoot*>(c.o)->Get_ClassID(), c.id);
 }
 
-TEST_F(DerivedMembers, TreeMembers) {
+TEST_F(ModelDerivedMembers, TreeMembers) {
   EXPECT_EQ(items(st3->Get_parents()), (Objs{steels, carbon}));  // outermost first
   EXPECT_TRUE(steels->Get_parents().isEmpty());
   EXPECT_EQ(items(steels->Get_parts()), (Objs{carbon, st10}));
@@ -109,7 +109,7 @@ TEST_F(DerivedMembers, TreeMembers) {
   EXPECT_TRUE(carbon->Get_members().isEmpty());
 }
 
-TEST_F(DerivedMembers, InheritedProperties) {
+TEST_F(ModelDerivedMembers, InheritedProperties) {
   EXPECT_EQ(items(carbon->Get_inhProp()), (Objs{pSteels}));
   EXPECT_EQ(items(st3->Get_inhProp()), (Objs{pSteels, pSt3}));
   EXPECT_EQ(items(bar->Get_inhProp()), (Objs{pHot, pRound}));
@@ -128,7 +128,7 @@ TEST_F(DerivedMembers, InheritedProperties) {
   EXPECT_EQ(items(leaf->Get_inhProp()), (Objs{pSteels, more, pSt3}));
 }
 
-TEST_F(DerivedMembers, BuiltFrom) {
+TEST_F(ModelDerivedMembers, BuiltFrom) {
   EXPECT_EQ(items(instance->Get_bCR()), (Objs{instance, st3, bar, hot, round, tu, t10}));
   EXPECT_EQ(items(bar->Get_bCR()), (Objs{bar, hot, round}));
   EXPECT_EQ(items(sm->Get_bCR()), (Objs{st3, bar, hot, round, tu}));
@@ -140,7 +140,7 @@ TEST_F(DerivedMembers, BuiltFrom) {
   EXPECT_EQ(items(leaf->Get_bCR()), (Objs{leaf, st3}));
 }
 
-TEST_F(DerivedMembers, CategoryMembersOfObjects) {
+TEST_F(ModelDerivedMembers, CategoryMembersOfObjects) {
   EXPECT_EQ(items(steels->Get_cMembers()), (Objs{carbon, st10}));
   EXPECT_EQ(items(st3->Get_cMembers()), (Objs{bar, instance}));
   EXPECT_EQ(items(bar->Get_cMembers()), (Objs{st3, instance}));
@@ -156,7 +156,7 @@ TEST_F(DerivedMembers, CategoryMembersOfObjects) {
   EXPECT_EQ(items(st3->Get_notPresentCategories()), (Objs{b}));
 }
 
-TEST_F(DerivedMembers, SortamentMembers) {
+TEST_F(ModelDerivedMembers, SortamentMembers) {
   EXPECT_EQ(items(round->Get_sortamentMaterial()), (Objs{sm}));
   EXPECT_EQ(items(hot->Get_sortamentMaterial()), (Objs{sm}));
   ASSERT_TRUE(tu->Get_designationPattern());
@@ -167,7 +167,7 @@ TEST_F(DerivedMembers, SortamentMembers) {
   EXPECT_EQ(pInstance->Get_sortamentMaterial(), nullptr);
 }
 
-TEST_F(DerivedMembers, NamesAndTypes) {
+TEST_F(ModelDerivedMembers, NamesAndTypes) {
   EXPECT_EQ(st3->Get_NameAndDoc(), "St3 GOST 380");
   EXPECT_EQ(st10->Get_NameAndDoc(), "St10 ");
   gostMat->Set_Name("GOST 1050");
@@ -177,7 +177,7 @@ TEST_F(DerivedMembers, NamesAndTypes) {
   EXPECT_EQ(value->Get_PropType(), 2);
 }
 
-TEST_F(DerivedMembers, CodificationMembers) {
+TEST_F(ModelDerivedMembers, CodificationMembers) {
   auto* topic = make<TCodificationTopic>();
   topic->Set_Topic(1);
   auto* attr = make<TCodificationAttribute>();
@@ -201,7 +201,7 @@ TEST_F(DerivedMembers, CodificationMembers) {
   EXPECT_TRUE(top->Get_allParents().isEmpty());
 }
 
-TEST_F(DerivedMembers, AdministrationMembers) {
+TEST_F(ModelDerivedMembers, AdministrationMembers) {
   auto* top = make<TAdmRoleGroup>();
   auto* sub = make<TAdmRoleGroup>();
   auto* r1 = make<TAdmRole>();
@@ -233,7 +233,7 @@ TEST_F(DerivedMembers, AdministrationMembers) {
   EXPECT_EQ(count("RoleCategory"), 2);
 }
 
-TEST_F(DerivedMembers, ExternalClassificationTree) {
+TEST_F(ModelDerivedMembers, ExternalClassificationTree) {
   auto* root = make<TClassificationNode>();
   auto* sub = make<TClassificationNode>();
   auto* deeper = make<TClassificationNode>();
@@ -250,7 +250,7 @@ TEST_F(DerivedMembers, ExternalClassificationTree) {
   EXPECT_EQ(root->RootNode(), root);
 }
 
-TEST_F(DerivedMembers, TypedListsAndLinks) {
+TEST_F(ModelDerivedMembers, TypedListsAndLinks) {
   auto parts = steels->Get_parts();
   const int n = parts.Count();
   parts.Add(nullptr);

@@ -42,9 +42,9 @@ struct Descriptor : model::CategoryClassDescriptor {
 
 }  // namespace
 
-using Lifecycle = CatalogueTest;
+using ModelLifecycle = CatalogueTest;
 
-TEST_F(Lifecycle, NewMaterialDefaults) {
+TEST_F(ModelLifecycle, NewMaterialDefaults) {
   auto* m = make<TMaterial>();
   EXPECT_EQ(m->Get_Category(), QString(32, 'N'));
   EXPECT_EQ(m->Get_VersionID(), "v1.2");
@@ -58,7 +58,7 @@ TEST_F(Lifecycle, NewMaterialDefaults) {
   EXPECT_TRUE(isObjectID(model::NewObjectID()));
 }
 
-TEST_F(Lifecycle, CreationDefaultsPerClass) {
+TEST_F(ModelLifecycle, CreationDefaultsPerClass) {
   auto* ex = make<TSortamentEx>();
   EXPECT_EQ(ex->Get_HashCode(), "NOTHASHCODE");
   EXPECT_EQ(ex->Get_Status(), 0);
@@ -98,7 +98,7 @@ TEST_F(Lifecycle, CreationDefaultsPerClass) {
   EXPECT_TRUE(isObjectID(unit->Get_ObjectID()));
 }
 
-TEST_F(Lifecycle, NewTechnicalConditionsComeWithATemplateOfOneField) {
+TEST_F(ModelLifecycle, NewTechnicalConditionsComeWithATemplateOfOneField) {
   auto* tu = make<TGOST_TU>();
   TDesignationPattern* p = tu->Get_designationPattern();
   ASSERT_TRUE(p);
@@ -119,7 +119,7 @@ TEST_F(Lifecycle, NewTechnicalConditionsComeWithATemplateOfOneField) {
 // The category object's step runs after the root's and before the
 // identified object's: the descriptor is chosen while ObjectID still holds
 // its initial value.
-TEST_F(Lifecycle, CreationHooksRunFromTheRootDown) {
+TEST_F(ModelLifecycle, CreationHooksRunFromTheRootDown) {
   Descriptor d("materials");
   QStringList seen;
   model::modelServices().assignCategoryClass = [&](TCategoryObject* o) {
@@ -132,7 +132,7 @@ TEST_F(Lifecycle, CreationHooksRunFromTheRootDown) {
   EXPECT_EQ(m->Tag, reinterpret_cast<qintptr>(&d));
 }
 
-TEST_F(Lifecycle, CategoryClassMembersReadTheDescriptor) {
+TEST_F(ModelLifecycle, CategoryClassMembersReadTheDescriptor) {
   Descriptor materials("materials"), other("default");
   model::modelServices().assignCategoryClass = [&](TCategoryObject* o) {
     o->Tag = reinterpret_cast<qintptr>(dynamic_cast<TMaterial*>(o) ? &materials : &other);
@@ -156,7 +156,7 @@ TEST_F(Lifecycle, CategoryClassMembersReadTheDescriptor) {
   EXPECT_TRUE(m->Get_CategoryClassEnabled());
 }
 
-TEST_F(Lifecycle, BoldIDIsNegativeBeforeSavingAndTheDatabaseNumberAfter) {
+TEST_F(ModelLifecycle, BoldIDIsNegativeBeforeSavingAndTheDatabaseNumberAfter) {
   auto* a = make<TMaterial>();
   auto* b = make<TShape>();
   const int first = a->Get_BoldID();
@@ -169,13 +169,13 @@ TEST_F(Lifecycle, BoldIDIsNegativeBeforeSavingAndTheDatabaseNumberAfter) {
   EXPECT_EQ(a->Get_BoldID(), 4711);
 }
 
-TEST_F(Lifecycle, NextTemporaryNumbersCountDown) {
+TEST_F(ModelLifecycle, NextTemporaryNumbersCountDown) {
   const int n = model::NextTemporaryBoldID();
   EXPECT_LT(n, 0);
   EXPECT_EQ(model::NextTemporaryBoldID(), n - 1);
 }
 
-TEST_F(Lifecycle, CodificationObjectIDsAreMadeOnFirstReadAndKept) {
+TEST_F(ModelLifecycle, CodificationObjectIDsAreMadeOnFirstReadAndKept) {
   auto* t = make<TCodificationTopic>();
   auto* item = make<TCodificationAttributeItem>();
   const QString id = t->Get_ObjectID();
@@ -188,14 +188,14 @@ TEST_F(Lifecycle, CodificationObjectIDsAreMadeOnFirstReadAndKept) {
   EXPECT_EQ(t->Get_ObjectID(), "Vgiven");
 }
 
-TEST_F(Lifecycle, ClassificationObjectIDIsTheExternalKey) {
+TEST_F(ModelLifecycle, ClassificationObjectIDIsTheExternalKey) {
   auto* node = make<TClassificationNode>();
   node->Set_ExtKey(QStringLiteral("12.3"));
   EXPECT_EQ(node->Get_ObjectID(), "EK_12.3");
   EXPECT_EQ(make<TClassificationLeaf>()->Get_ObjectID(), "EK_");
 }
 
-TEST_F(Lifecycle, InMemoryFlagsKeepWhatIsWritten) {
+TEST_F(ModelLifecycle, InMemoryFlagsKeepWhatIsWritten) {
   auto* user = make<TAdmUser>();
   EXPECT_FALSE(user->Get_Active());
   user->Set_Active(true);
@@ -210,7 +210,7 @@ TEST_F(Lifecycle, InMemoryFlagsKeepWhatIsWritten) {
   EXPECT_TRUE(cat->Get_Enabled());
 }
 
-TEST_F(Lifecycle, DeletionStepsPerClass) {
+TEST_F(ModelLifecycle, DeletionStepsPerClass) {
   Calls calls;
   calls.install();
   struct Case {
@@ -236,7 +236,7 @@ TEST_F(Lifecycle, DeletionStepsPerClass) {
   }
 }
 
-TEST_F(Lifecycle, DeletingAMaterialWithoutObjectIDRunsNoApplicabilityRoutine) {
+TEST_F(ModelLifecycle, DeletingAMaterialWithoutObjectIDRunsNoApplicabilityRoutine) {
   Calls calls;
   calls.install();
   auto* m = make<TMaterial>();
@@ -245,7 +245,7 @@ TEST_F(Lifecycle, DeletingAMaterialWithoutObjectIDRunsNoApplicabilityRoutine) {
   EXPECT_EQ(calls.log, QStringList{"clipboard Material"});
 }
 
-TEST_F(Lifecycle, DeletingACategoryClearsItsLetterInEveryAssignedObject) {
+TEST_F(ModelLifecycle, DeletingACategoryClearsItsLetterInEveryAssignedObject) {
   auto* cat = make<TAdmCategory>();
   cat->Set_Code(3);
   auto* a = make<TMaterial>();
@@ -263,7 +263,7 @@ TEST_F(Lifecycle, DeletingACategoryClearsItsLetterInEveryAssignedObject) {
   EXPECT_EQ(count("Categories"), 0);
 }
 
-TEST_F(Lifecycle, DeletingALeafDeletesItsExternalProperties) {
+TEST_F(ModelLifecycle, DeletingALeafDeletesItsExternalProperties) {
   auto* leaf = make<TClassificationLeaf>();
   for (int i = 0; i < 3; ++i) leaf->Get_externalProp().Add(make<TExternalProp>());
   EXPECT_EQ(count("ExternalProp"), 3);
@@ -271,7 +271,7 @@ TEST_F(Lifecycle, DeletingALeafDeletesItsExternalProperties) {
   EXPECT_EQ(count("ExternalProp"), 0);
 }
 
-TEST_F(Lifecycle, DeletingATemplateItemFreesTheObjectInItsTag) {
+TEST_F(ModelLifecycle, DeletingATemplateItemFreesTheObjectInItsTag) {
   auto* item = make<TCodificationTemplateItem>();
   QPointer<QObject> form = new QObject;
   item->Tag = reinterpret_cast<qintptr>(form.data());
