@@ -3,7 +3,9 @@
 // member of an object, the extent of a class); a Subscriber is told when
 // any publisher it subscribed to fires. Derived members, handles and views
 // all use this one mechanism; the OCL evaluator registers every read.
+#include <QHash>
 #include <QStringView>
+#include <memory>
 #include <vector>
 
 namespace bo {
@@ -53,9 +55,13 @@ class Publisher {
 
  private:
   friend class Subscriber;
-  void add(Subscriber* s);
+  bool add(Subscriber* s);  // false: subscribed already
   void remove(Subscriber* s);
+  void compact();
   std::vector<Subscriber*> subscribers_;  // null entries are removed ones
+  // Positions of the subscribers once there are many, so that mass
+  // invalidation (each subscriber leaving while told) stays linear.
+  std::unique_ptr<QHash<Subscriber*, int>> index_;
   int live_ = 0;
   int notifying_ = 0;
 };

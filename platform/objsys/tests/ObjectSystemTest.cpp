@@ -222,6 +222,26 @@ TEST_F(ObjectSystemTest, SettableDerivedMemberKeepsTheValueRunsReverseAndRefires
   EXPECT_TRUE(sys->dirtyObjects().size() >= 1);
 }
 
+TEST_F(ObjectSystemTest, OneWriteInvalidatesManyDependentsAndThoseThatLeftStayCurrent) {
+  TNode* n = make<TNode>("n");
+  TNode* other = make<TNode>("other");
+  std::vector<TLeaf*> leaves;
+  for (int k = 0; k < 300; ++k) {
+    leaves.push_back(make<TLeaf>());
+    leaves.back()->Set_partOf(n);
+    ASSERT_EQ(leaves.back()->Get_ParentName(), "n");
+  }
+  for (int k = 0; k < 300; k += 3) leaves[k]->Set_partOf(other);  // they read "other" from now on
+  for (int k = 0; k < 300; k += 3) ASSERT_EQ(leaves[k]->Get_ParentName(), "other");
+  n->Set_Name("m");
+  for (int k = 0; k < 300; ++k) {
+    EXPECT_EQ(leaves[k]->isCurrent(TLeaf::kParentName), k % 3 == 0) << k;
+    EXPECT_EQ(leaves[k]->Get_ParentName(), k % 3 == 0 ? "other" : "m") << k;
+  }
+  n->Set_Name("again");
+  EXPECT_EQ(leaves[1]->Get_ParentName(), "again");
+}
+
 TEST_F(ObjectSystemTest, SettableDerivedLinkKeepsTheObjectAssigned) {
   TDoc* d = make<TDoc>();
   TLeaf* l = make<TLeaf>();
