@@ -148,6 +148,11 @@ TEST_F(ModelDerivedMembers, CategoryMembersOfObjects) {
   EXPECT_EQ(items(gostMat->Get_cMembers()), (Objs{st3, instance}));
   EXPECT_EQ(items(round->Get_cMembers()), (Objs{bar, instance}));
   EXPECT_EQ(items(tu->Get_cMembers()), (Objs{sm, instance}));
+  EXPECT_EQ(items(hot->Get_cMembers()), (Objs{bar, instance}));
+  EXPECT_EQ(items(gostSort->Get_cMembers()), (Objs{bar, instance}));
+  auto* gostProc = make<TGost_Proc>();
+  hot->Set_gost_PROC(gostProc);
+  EXPECT_EQ(items(gostProc->Get_cMembers()), (Objs{hot, instance}));
   EXPECT_TRUE(instance->Get_cMembers().isEmpty());
   auto* a = make<TAdmCategory>();
   auto* b = make<TAdmCategory>();
