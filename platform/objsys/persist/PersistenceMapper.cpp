@@ -82,9 +82,12 @@ PersistenceMapper::PersistenceMapper(ObjectSystem& system, QSqlDatabase db)
   dialect_.sqlite = driver.startsWith(QLatin1String("QSQLITE"));
   buildTables();
   extentLoaded_.assign(system_.model().classes().size(), false);
+  system_.setMemberLoader(this);
 }
 
-PersistenceMapper::~PersistenceMapper() = default;
+PersistenceMapper::~PersistenceMapper() {
+  if (system_.memberLoader() == this) system_.setMemberLoader(nullptr);
+}
 
 [[noreturn]] void PersistenceMapper::fail(const QString& what, const QString& cause) const {
   throw PersistError(cause.isEmpty() ? what : what + QStringLiteral(": ") + cause);
@@ -626,7 +629,8 @@ std::vector<BusinessObject*> PersistenceMapper::selectWhere(const ClassInfo& cls
 void PersistenceMapper::checkLengths(BusinessObject* o) const {
   const TableMap* t = tableOf(o->classInfo());
   for (const MemberInfo* m : t->columns) {
-    if (m->valueType != ValueType::String || m->isRole()) continue;
+    // Never read: unchanged, and not to be read just for this check.
+    if (m->valueType != ValueType::String || m->isRole() || !isMemberFetched(o, *m)) continue;
     const int limit = m->length > 0 ? m->length : system_.model().defaultStringLength();
     const QVariant v = o->value(m->index);
     const qsizetype n = v.isValid() ? v.toString().size() : 0;

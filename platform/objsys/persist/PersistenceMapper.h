@@ -15,11 +15,11 @@
 
 #include "platform/base/Error.h"
 #include "platform/objsys/Meta.h"
+#include "platform/objsys/ObjectSystem.h"
 
 namespace bo {
 
 class BusinessObject;
-class ObjectSystem;
 
 // A database step failed; the message says which and why.
 class PersistError : public veltrano::Error {
@@ -45,12 +45,15 @@ struct TableMap {
   std::vector<bool> present;               // the column exists in the database
 };
 
-class PersistenceMapper {
+// Registers itself as the object system's member loader, so members
+// fetched on first use and the links of stored objects are read when first
+// touched.
+class PersistenceMapper : public MemberLoader {
  public:
   // The mapper of `system` over the open connection `db`. Call open()
   // (existing database) or createSchema() (empty database) before use.
   PersistenceMapper(ObjectSystem& system, QSqlDatabase db);
-  ~PersistenceMapper();
+  ~PersistenceMapper() override;
   PersistenceMapper(const PersistenceMapper&) = delete;
   PersistenceMapper& operator=(const PersistenceMapper&) = delete;
 
@@ -88,7 +91,7 @@ class PersistenceMapper {
   void fetchMember(const std::vector<BusinessObject*>& owners, const MemberInfo& member);
   bool isMemberFetched(BusinessObject* owner, const MemberInfo& member) const;
   // Fetches the member or link when it has not been read yet.
-  void ensureMember(BusinessObject* owner, const MemberInfo& member);
+  void ensureMember(BusinessObject* owner, const MemberInfo& member) override;
 
   // Writes every change of the dirty list in one transaction, turns
   // temporary ids into database numbers and runs CompleteUpdate. On

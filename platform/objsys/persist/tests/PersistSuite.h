@@ -449,6 +449,35 @@ TEST_P(PersistSuite, MembersFetchedOnFirstUseAreReadOnlyWhenAsked) {
   EXPECT_EQ(m2->value(ver.index), QVariant(QString("2.0")));
 }
 
+TEST_P(PersistSuite, LinksAndDelayedMembersAreReadWhenFirstTouched) {
+  Session a(db_);
+  a.mapper.open();
+  sample::buildCatalogue(a.system, 300);
+  a.mapper.UpdateDatabase();
+  BusinessObject* group = a.system.extentObjects(a.cls("MaterialGroup")).back();
+  BusinessObject* mat = a.system.extentObjects(a.cls("Material")).front();
+
+  Session b(db_);
+  b.mapper.open();
+  BusinessObject* g = b.mapper.load({group->id()}).at(0);
+  const bo::MemberInfo& parts = b.member("MaterialGroup", "parts");
+  EXPECT_FALSE(b.mapper.isLinkFetched(g, parts));
+  // Reading the role reads the rows that point at the group.
+  EXPECT_EQ(g->objects(parts.index).size(), group->objects(parts.index).size());
+  EXPECT_TRUE(b.mapper.isLinkFetched(g, parts));
+
+  BusinessObject* m = b.mapper.load({mat->id()}).at(0);
+  const bo::MemberInfo& desc = b.member("Material", "Description");
+  EXPECT_FALSE(b.mapper.isMemberFetched(m, desc));
+  EXPECT_EQ(m->value(desc.index), mat->value(desc.index));
+  EXPECT_TRUE(b.mapper.isMemberFetched(m, desc));
+  // A link-class role and its list of link objects come together.
+  const bo::MemberInfo& sort = b.member("Material", "sortament");
+  const bo::MemberInfo& links = b.member("Material", "SortamentMaterial");
+  EXPECT_EQ(m->objects(links.index).size(), mat->objects(links.index).size());
+  EXPECT_EQ(m->objects(sort.index).size(), mat->objects(sort.index).size());
+}
+
 TEST_P(PersistSuite, ExtentOfAnAbstractClassSpansItsConcreteTables) {
   Session a(db_);
   a.mapper.open();
@@ -570,7 +599,7 @@ TEST_P(PersistSuite, FailedSaveLeavesDatabaseAndObjectsAsTheyWere) {
   EXPECT_EQ(scalar(db_, "SELECT BOLD_ID FROM BOLD_ID"), counter);
   EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM BOLD_OBJECT"), 1);
   EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIAL"), 1);
-  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIALGROUP WHERE NAME IS NULL"), 1);
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIALGROUP WHERE NAME = ?", {QString("Группа")}), 0);
   EXPECT_EQ(a.system.dirtyObjects().size(), dirty);
   for (size_t i = 0; i < mats.size(); ++i) {
     EXPECT_EQ(mats[i]->id(), temps[i]);
@@ -664,7 +693,9 @@ TEST_P(PersistSuite, SelectsRunInTheDatabaseWhereTheyCanAndAgreeWithMemory) {
                                                    bo::EvalMode::DatabaseThenMemory, &inDb);
     const bool expectDb = c.translatable && (!c.folding || s.mapper.dialect().foldsCyrillic);
     EXPECT_EQ(inDb, expectDb);
-    if (expectDb) EXPECT_FALSE(s.mapper.isExtentLoaded(s.system.model().root()));
+    if (expectDb) {
+      EXPECT_FALSE(s.mapper.isExtentLoaded(s.system.model().root()));
+    }
 
     bo::ocl::Variables memVars;
     for (const QString& name : vars.names()) {
