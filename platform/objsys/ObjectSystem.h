@@ -69,7 +69,8 @@ class ObjectSystem {
   BusinessObject* find(qint64 id) const;
 
   // All live objects conforming to `cls` (abstract: its concrete
-  // subclasses), in creation/load order.
+  // subclasses), in creation/load order. The vector changes with the next
+  // creation or deletion: copy it before deleting while walking it.
   const std::vector<BusinessObject*>& extentObjects(const ClassInfo& cls);
   ObjectList extent(const ClassInfo& cls) { return ObjectList(*this, cls); }
   Publisher& extentPublisher(const ClassInfo& cls);
