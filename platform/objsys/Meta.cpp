@@ -20,6 +20,11 @@ const MemberInfo* ClassInfo::findMember(QStringView name) const {
 
 ModelInfo::~ModelInfo() = default;
 
+quint64 ModelInfo::nextSerial() {
+  static quint64 next = 0;
+  return ++next;
+}
+
 const ClassInfo* ModelInfo::findClass(QStringView name) const {
   return classByName_.value(name.toString().toLower(), nullptr);
 }

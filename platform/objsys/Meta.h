@@ -130,6 +130,9 @@ class ModelInfo {
   ~ModelInfo();
 
   const QString& name() const { return name_; }
+  // Unique for the life of the process, also after a model at the same
+  // address was destroyed: caches key on it.
+  quint64 serial() const { return serial_; }
   const QString& unit() const { return unit_; }
   const QString& checksum() const { return checksum_; }
   int defaultStringLength() const { return defaultStringLength_; }
@@ -144,8 +147,10 @@ class ModelInfo {
 
  private:
   ModelInfo() = default;
+  static quint64 nextSerial();
   friend class ModelLoader;
   QString name_, unit_, checksum_;
+  quint64 serial_ = nextSerial();
   int defaultStringLength_ = 255;
   std::vector<std::unique_ptr<ClassInfo>> classes_;
   std::vector<std::unique_ptr<MemberInfo>> members_;

@@ -125,8 +125,8 @@ Element evaluate(ObjectSystem& system, BusinessObject* self, QStringView text,
 Element evaluateOnList(ObjectSystem& system, const Element& list, QStringView text,
                        const Variables* variables = nullptr, Subscriber* subscriber = nullptr);
 
-// Drops the bound texts of `model`; call before a model is destroyed (a
-// model that lives as long as the process never needs it).
+// Drops the bound texts of `model` to free their memory early. Not needed
+// for correctness: the cache keys on the model's serial, never its address.
 void forgetModel(const ModelInfo& model);
 
 }  // namespace ocl

@@ -408,7 +408,7 @@ class Binder {
 };
 
 struct CacheKey {
-  const ModelInfo* model;
+  quint64 model;  // ModelInfo::serial()
   const ClassInfo* cls;
   int kind;  // StaticType::Kind of the context
   bool collection;
@@ -441,7 +441,7 @@ std::shared_ptr<const Bound> boundText(const ModelInfo& model, const StaticType&
                                        const Variables* variables) {
   QStringList names = variables ? variables->names() : QStringList();
   names.sort();
-  CacheKey key{&model, self.cls, int(self.kind), self.collection, text.toString(), names.join(u',')};
+  CacheKey key{model.serial(), self.cls, int(self.kind), self.collection, text.toString(), names.join(u',')};
   auto& c = cache();
   auto it = c.constFind(key);
   if (it != c.constEnd()) return *it;
@@ -459,7 +459,7 @@ std::shared_ptr<const Bound> boundText(const ModelInfo& model, const StaticType&
 
 void forgetModel(const ModelInfo& model) {
   auto& c = cache();
-  for (auto it = c.begin(); it != c.end();) it = it.key().model == &model ? c.erase(it) : std::next(it);
+  for (auto it = c.begin(); it != c.end();) it = it.key().model == model.serial() ? c.erase(it) : std::next(it);
 }
 
 }  // namespace bo::ocl
