@@ -36,6 +36,10 @@ inline qint64 scalar(QSqlDatabase db, const QString& sql, const QVariantList& bi
 
 inline void run(QSqlDatabase db, const QString& sql, const QVariantList& binds = {}) {
   QSqlQuery q(db);
+  if (binds.isEmpty()) {  // statements such as ALTER cannot be prepared everywhere
+    ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString() << " " << sql.toStdString();
+    return;
+  }
   ASSERT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
   for (const QVariant& v : binds) q.addBindValue(v);
   ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString() << " " << sql.toStdString();
@@ -476,6 +480,26 @@ TEST_P(PersistSuite, LinksAndDelayedMembersAreReadWhenFirstTouched) {
   const bo::MemberInfo& links = b.member("Material", "SortamentMaterial");
   EXPECT_EQ(m->objects(links.index).size(), mat->objects(links.index).size());
   EXPECT_EQ(m->objects(sort.index).size(), mat->objects(sort.index).size());
+}
+
+TEST_P(PersistSuite, AColumnTheDatabaseLacksReadsAsNullAndIsNotWritten) {
+  run(db_, "ALTER TABLE MATERIAL DROP COLUMN CODE");
+  Session a(db_);
+  a.mapper.open();
+  BusinessObject* m = a.system.create(u"Material");
+  setValue(m, "Code", QString("M-1"));
+  setValue(m, "Name", QString("Латунь"));
+  a.mapper.UpdateDatabase();
+  Session b(db_);
+  b.mapper.open();
+  BusinessObject* m2 = b.mapper.load({m->id()}).at(0);
+  EXPECT_FALSE(value(m2, "Code").isValid());
+  EXPECT_EQ(value(m2, "Name"), QVariant(QString("Латунь")));
+  // A select over the missing column runs in memory instead.
+  bool inDb = true;
+  bo::evaluateQuery(b.mapper, u"Material.allInstances->select(code = 'M-1')", nullptr,
+                    bo::EvalMode::DatabaseThenMemory, &inDb);
+  EXPECT_FALSE(inDb);
 }
 
 TEST_P(PersistSuite, ExtentOfAnAbstractClassSpansItsConcreteTables) {
