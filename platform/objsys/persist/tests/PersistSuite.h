@@ -291,6 +291,21 @@ TEST_P(PersistSuite, CatalogueRoundTripsThroughANewObjectSystem) {
             scalar(db_, "SELECT MAX(BOLD_ID) FROM BOLD_OBJECT") + 1);
 }
 
+TEST_P(PersistSuite, SavingGivesDatabaseNumbersAndRunsCompleteUpdate) {
+  Session a(db_);
+  a.mapper.open();
+  BusinessObject* m = a.system.create(u"Material");
+  BusinessObject* g = a.system.create(u"MaterialGroup");
+  link(m, "partOf", g);
+  EXPECT_LT(value(m, "BoldID").toInt(), 0);
+  a.mapper.UpdateDatabase();
+  EXPECT_GT(m->id(), 0);
+  EXPECT_EQ(a.system.find(m->id()), m);
+  // CompleteUpdate marks BoldID out of date: it now reads the number.
+  EXPECT_EQ(value(m, "BoldID").toLongLong(), m->id());
+  EXPECT_EQ(scalar(db_, "SELECT PARTOF FROM MATERIAL WHERE BOLD_ID = ?", {m->id()}), g->id());
+}
+
 TEST_P(PersistSuite, MultiRolesListTheirObjectsInNumberOrder) {
   Session a(db_);
   a.mapper.open();
