@@ -195,9 +195,11 @@ void PersistenceMapper::readTypes(bool writeMissing) {
       // Class names match without regard to case ("ARTICLE" is Article);
       // association rows share their link class's number and map nothing.
       const ClassInfo* c = model.findClass(q.value(1).toString().trimmed());
-      if (!c || typeByClass_[c->index] >= 0) continue;
-      typeByClass_[c->index] = n;
-      classByType_.insert(n, c);
+      if (!c) continue;
+      // Rows of every number recorded for a class are its objects; new
+      // objects take the first number.
+      if (!classByType_.contains(n)) classByType_.insert(n, c);
+      if (typeByClass_[c->index] < 0) typeByClass_[c->index] = n;
     }
   }
   // Classes the database does not number yet: the model's fixed number

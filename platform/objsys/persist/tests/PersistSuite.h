@@ -222,10 +222,12 @@ TEST_P(PersistSuite, ClassNamesInTheTypeTableMatchWithoutCase) {
   // Written in capitals by an older structure: still the class Article.
   run(db_, "UPDATE BOLD_TYPE SET CLASSNAME = 'ARTICLE' WHERE CLASSNAME = 'Article'");
   run(db_, "INSERT INTO BOLD_TYPE (BOLD_TYPE, CLASSNAME) VALUES (46, 'CategoriesOfObjects')");
+  run(db_, "INSERT INTO BOLD_TYPE (BOLD_TYPE, CLASSNAME) VALUES (300, 'article')");
   Session s(db_);
   s.mapper.open();
   EXPECT_EQ(s.mapper.typeNumber(s.cls("Article")), 64);
   EXPECT_EQ(s.mapper.classOfType(46), &s.cls("Categories"));
+  EXPECT_EQ(s.mapper.classOfType(300), &s.cls("Article"));
 }
 
 // Every stored member and link of `a` equals that of `b` (ids compared).
@@ -757,6 +759,10 @@ TEST_P(PersistSuite, SelectsRunInTheDatabaseWhereTheyCanAndAgreeWithMemory) {
 TEST_P(PersistSuite, DatabaseOnlyModeRefusesWhatHasNoSqlForm) {
   Session s(db_);
   s.mapper.open();
+  // SQLite's upper() and LIKE fold Latin letters only.
+  if (!postgres()) {
+    EXPECT_FALSE(s.mapper.dialect().foldsCyrillic);
+  }
   EXPECT_THROW(bo::evaluateQuery(s.mapper, u"Material.allInstances->select(name.size > 3)", nullptr,
                                  bo::EvalMode::DatabaseOnly),
                bo::NotTranslatable);
