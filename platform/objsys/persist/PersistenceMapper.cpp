@@ -611,14 +611,8 @@ std::vector<BusinessObject*> PersistenceMapper::selectWhere(const ClassInfo& cls
                                                             const QVariantList& values) {
   Batch batch;
   std::vector<BusinessObject*> out;
-  for (const ClassInfo* c : cls.concreteClasses()) {
-    const TableMap* t = tableOf(*c);
-    if (!t) continue;
-    QVariantList b;
-    const int uses = int(where.count(u'?'));
-    for (int i = 0; i < uses && i < values.size(); ++i) b << values[i];
-    readRows(*t, QStringLiteral("WHERE ") + where, b, batch, &out);
-  }
+  for (const ClassInfo* c : cls.concreteClasses())
+    if (const TableMap* t = tableOf(*c)) readRows(*t, QStringLiteral("WHERE ") + where, values, batch, &out);
   resolve(batch);
   apply(batch);
   std::stable_sort(out.begin(), out.end(),
