@@ -147,6 +147,14 @@ TEST_F(ComTest, NullPathAndErrorReplies) {
   EXPECT_EQ(tester->call("Echo", {QString("ещё")}).value(0).toString(), "ещё");
 }
 
+TEST_F(ComTest, CallsWaitInALocalLoopWhenAsked) {
+  com::RemoteRefPtr tester = create();
+  com::setWaitMode(com::WaitMode::KeepPainting);
+  const QString echoed = tester->call("Echo", {QString("ждёт")}).value(0).toString();
+  com::setWaitMode(com::WaitMode::Block);
+  EXPECT_EQ(echoed, "ждёт");
+}
+
 TEST_F(ComTest, CreationByClsidIgnoresCase) {
   com::RemoteRefPtr a =
       com::createInstance(client, kServer, "{0e4c1a9b-3d2f-4b8e-a6c5-7f1d2e3b4a50}", kTester);
