@@ -30,11 +30,12 @@ bool isSelectOverExtent(const ModelInfo& model, const SyntaxNode& n) {
 }
 
 struct Operand {
-  enum class Kind { Column, Value, Null, Bool } kind = Kind::Value;
-  QString sql;  // Column/Bool: the expression
+  enum class Kind { Column, Value, Null, Bool, Path } kind = Kind::Value;
+  QString sql;  // Column/Bool: the expression; Path: the column in the target's tables
   QVariant value;
   const MemberInfo* member = nullptr;
   bool text = false;
+  const MemberInfo* via = nullptr;  // Path: the single role that leads there
 };
 
 class Translator {
@@ -99,11 +100,12 @@ class Translator {
   }
   QString sqlOf(const Operand& o) { return o.kind == Operand::Kind::Value ? bind(o.value) : o.sql; }
 
-  const MemberInfo* column(const QString& name) {
-    const MemberInfo* m = cls_.findMember(name);
+  const MemberInfo* column(const QString& name) { return columnOf(cls_, name); }
+  const MemberInfo* columnOf(const ClassInfo& cls, const QString& name) {
+    const MemberInfo* m = cls.findMember(name);
     if (!m || m->storage != Storage::Stored || m->column.isEmpty() || m->isMulti()) return nullptr;
     // Every table of the extent must have the column.
-    for (const ClassInfo* c : cls_.concreteClasses()) {
+    for (const ClassInfo* c : cls.concreteClasses()) {
       const TableMap* t = mapper_.tableOf(*c);
       if (!t) continue;
       bool ok = false;
@@ -114,9 +116,10 @@ class Translator {
     return m;
   }
 
-  Operand memberOperand(const QString& name) {
-    const MemberInfo* m = column(name);
-    if (!m) throw NotTranslatable(QStringLiteral("%1.%2 has no column").arg(cls_.name, name));
+  Operand memberOperand(const QString& name, const ClassInfo* in = nullptr) {
+    const ClassInfo& cls = in ? *in : cls_;
+    const MemberInfo* m = columnOf(cls, name);
+    if (!m) throw NotTranslatable(QStringLiteral("%1.%2 has no column").arg(cls.name, name));
     Operand o;
     o.kind = Operand::Kind::Column;
     o.member = m;
@@ -145,7 +148,14 @@ class Translator {
           if (const ocl::Element* e = vars_->find(n.name)) return variable(*e, n.name);
         return memberOperand(n.name);
       case K::Dot:
-        if (n.receiver && n.receiver->kind == K::Self && !n.hasParens) return memberOperand(n.name);
+        if (const MemberInfo* role = n.hasParens ? nullptr : roleOf(*n.receiver)) {
+          // role.attribute: compared through the rows of the role's target.
+          Operand o = memberOperand(n.name, role->target);
+          if (o.member->isRole()) throw NotTranslatable(QStringLiteral("a link behind a link"));
+          o.kind = Operand::Kind::Path;
+          o.via = role;
+          return o;
+        }
         if (named(n, "toUpper") && n.args.empty() && n.receiver) {
           if (!mapper_.dialect().foldsCyrillic)
             throw NotTranslatable(QStringLiteral("toUpper folds Latin only here"));
@@ -164,6 +174,26 @@ class Translator {
         break;
     }
     throw NotTranslatable(QStringLiteral("no SQL form for %1").arg(ocl::dump(n)));
+  }
+
+  // A stored single role of the extent's class with its column; else null.
+  // (`self` inside a select is the context, not the element: no SQL form.)
+  const MemberInfo* roleOf(const SyntaxNode& n) {
+    if (n.kind != K::Name || (vars_ && vars_->find(n.name))) return nullptr;
+    const MemberInfo* m = column(n.name);
+    return m && m->kind == MemberKind::SingleRole ? m : nullptr;
+  }
+
+  // `via IN (ids of the target rows whose column compares)`, one select per table.
+  QString pathComparison(const Operand& path, const char* op, const Operand& value) {
+    QStringList parts;
+    for (const ClassInfo* c : path.via->target->concreteClasses())
+      if (const TableMap* t = mapper_.tableOf(*c))
+        parts << QStringLiteral("SELECT BOLD_ID FROM %1 WHERE %2 %3 %4")
+                     .arg(t->table, path.sql, QLatin1String(op), bind(value.value));
+    if (parts.isEmpty()) return QStringLiteral("1=0");
+    return QStringLiteral("%1 IN (%2)")
+        .arg(path.via->column.toUpper(), parts.join(QStringLiteral(" UNION ")));
   }
 
   Operand variable(const ocl::Element& e, const QString& name) {
@@ -192,6 +222,21 @@ class Translator {
     Operand b = operand(*n.args[1]);
     using Op = ocl::BinaryOp;
     const bool eq = n.binary == Op::Eq, ne = n.binary == Op::Ne;
+    if (a.kind == Operand::Kind::Path || b.kind == Operand::Kind::Path) {
+      // Only `role.attribute op value`: without a link, or with nil or a
+      // difference to test, memory and SQL part ways.
+      const bool left = a.kind == Operand::Kind::Path;
+      const Operand& path = left ? a : b;
+      const Operand& v = left ? b : a;
+      if (v.kind != Operand::Kind::Value || ne || (!left && !eq) || (v.text && !eq))
+        throw NotTranslatable(QStringLiteral("comparison through a link"));
+      const char* op = eq                   ? "="
+                       : n.binary == Op::Lt ? "<"
+                       : n.binary == Op::Gt ? ">"
+                       : n.binary == Op::Le ? "<="
+                                            : ">=";
+      return pathComparison(path, op, v);
+    }
     if (a.kind == Operand::Kind::Null) std::swap(a, b);
     if (b.kind == Operand::Kind::Null) {
       if (a.kind == Operand::Kind::Null) return eq ? QStringLiteral("1=1") : QStringLiteral("1=0");

@@ -705,7 +705,12 @@ TEST_P(PersistSuite, SelectsRunInTheDatabaseWhereTheyCanAndAgreeWithMemory) {
       {"Material.allInstances->select(name.toUpper = 'ЁЛКА''S')", true, true},
       {"Material.allInstances->select(name.sqlLikeCaseInsensitive('сталь 1%'))", true, true},
       {"Material.allInstances->select(name.size > 9)", false, false},
-      {"Material.allInstances->select(gost_Mat.name = varDocName)", false, false},
+      {"Material.allInstances->select(gost_Mat.name = varDocName)", true, false},
+      {"Material.allInstances->select((gost_Mat.name = varDocName) and (status = 1))", true, false},
+      {"Material.allInstances->select(self.code = varCode)", false, false},
+      {"PropValue.allInstances->select(properties.propDef = varDef)", false, false},
+      {"Material.allInstances->select(gost_Mat.name <> varDocName)", false, false},
+      {"SortamentEx.allInstances->select(typoSizeValue.itemKey = 'K1')", true, false},
       {"Material.allInstances", true, false},
   };
   bo::ocl::Variables vars;
@@ -715,6 +720,7 @@ TEST_P(PersistSuite, SelectsRunInTheDatabaseWhereTheyCanAndAgreeWithMemory) {
   vars.set("varId", bo::ocl::Element::fromValue(value(mats[5], "ObjectID")));
   vars.set("varName", bo::ocl::Element::fromValue(value(mats[9], "Name")));
   vars.set("varDocName", bo::ocl::Element::fromValue(value(doc, "Name")));
+  vars.set("varDef", bo::ocl::Element::fromObject(a.system.extentObjects(a.cls("PropDef")).front()));
 
   Session mem(db_);
   mem.mapper.open();
