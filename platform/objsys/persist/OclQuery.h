@@ -3,7 +3,8 @@
 // `<Class>.allInstances->select(<condition>)`, optionally followed by more
 // operations (evaluated in memory on the rows found), whose condition
 // compares stored attributes and single links with literals, variables or
-// nil, joined by and/or/not, with toUpper and sqlLikeCaseInsensitive where
+// nil (and `link.attribute` with a value), joined by and/or/not, with
+// toUpper and sqlLikeCaseInsensitive where
 // the server folds Cyrillic case. Values always go in as bound parameters.
 #include <QString>
 #include <QStringView>
