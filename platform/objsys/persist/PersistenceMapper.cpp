@@ -335,9 +335,17 @@ void PersistenceMapper::readRows(const TableMap& t, const QString& sqlTail, cons
   QSet<qint64> deleted;
   for (BusinessObject* o : system_.dirtyObjects())
     if (o && o->isDeleted() && !o->isNew()) deleted.insert(o->id());
+  // No stored object of the class in memory yet: no row can be known.
+  bool fresh = true;
+  for (BusinessObject* o : system_.extentObjects(*t.cls))
+    if (!o->isNew()) {
+      fresh = false;
+      break;
+    }
+  fresh = fresh && deleted.isEmpty();
   while (q.next()) {
     const qint64 id = q.value(0).toLongLong();
-    if (BusinessObject* known = system_.find(id)) {
+    if (BusinessObject* known = fresh ? nullptr : system_.find(id)) {
       if (out) out->push_back(known);
       continue;
     }
