@@ -111,21 +111,37 @@ Ptr<TMeasurementUnitCol> TOrvando::MUnitCol() {
 Ptr<TMeasurementNature> TOrvando::MNature(const QString& ID) {
   TMeasurementSystem* s = System();
   if (!s) return newItem<TMeasurementNature, TMNature>(nullptr, this);
-  TMNature* n = FindNatureByID(s->System(), ID);
+  // A look-up that fails answers an empty item, one that finds nothing null.
+  TMNature* n = nullptr;
+  try {
+    n = FindNatureByID(s->System(), ID);
+  } catch (const veltrano::Error&) {
+    return newItem<TMeasurementNature, TMNature>(nullptr, this);
+  }
   return n ? newItem<TMeasurementNature>(n, this) : nullptr;
 }
 
 Ptr<TMeasurementEntity> TOrvando::MEntity(const QString& ID) {
   TMeasurementSystem* s = System();
   if (!s) return newItem<TMeasurementEntity, TMEntity>(nullptr, this);
-  TMEntity* e = FindEntityByID(s->System(), ID);
+  TMEntity* e = nullptr;
+  try {
+    e = FindEntityByID(s->System(), ID);
+  } catch (const veltrano::Error&) {
+    return newItem<TMeasurementEntity, TMEntity>(nullptr, this);
+  }
   return e ? newItem<TMeasurementEntity>(e, this) : nullptr;
 }
 
 Ptr<TMeasurementUnit> TOrvando::MUnit(const QString& ID) {
   TMeasurementSystem* s = System();
   if (!s) return newItem<TMeasurementUnit, TMUnit>(nullptr, this);
-  TMUnit* u = FindUnitByID(s->System(), ID);
+  TMUnit* u = nullptr;
+  try {
+    u = FindUnitByID(s->System(), ID);
+  } catch (const veltrano::Error&) {
+    return newItem<TMeasurementUnit, TMUnit>(nullptr, this);
+  }
   return u ? newItem<TMeasurementUnit>(u, this) : nullptr;
 }
 
