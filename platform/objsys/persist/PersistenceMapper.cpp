@@ -355,7 +355,7 @@ void PersistenceMapper::readRows(const TableMap& t, const QString& sqlTail, cons
       const QVariant v = q.value(c);
       if (m->isRole()) {
         const qint64 target = v.isNull() ? -1 : v.toLongLong();
-        if (target > 0) batch.fixups.push_back({o, m, target});
+        if (target > 0) batch.fixups.push_back({o, m, target, id, m->index});
       } else if (v.isNull()) {
         o->setLoadedValue(m->index, m->nullable ? QVariant() : defaultValue(*m));
       } else {
@@ -441,7 +441,7 @@ void PersistenceMapper::resolve(Batch& batch) {
 void PersistenceMapper::apply(Batch& batch) {
   // Owners in number order, so multi roles list their objects in load order.
   std::sort(batch.fixups.begin(), batch.fixups.end(), [](const Fixup& a, const Fixup& b) {
-    return a.owner->id() != b.owner->id() ? a.owner->id() < b.owner->id() : a.member->index < b.member->index;
+    return a.ownerId != b.ownerId ? a.ownerId < b.ownerId : a.memberIndex < b.memberIndex;
   });
   // A link object's two ends are next to each other after the sort.
   BusinessObject* lo = nullptr;

@@ -111,6 +111,8 @@ class PersistenceMapper : public MemberLoader {
     BusinessObject* owner;
     const MemberInfo* member;
     qint64 target;
+    qint64 ownerId;  // sort keys kept in place: no pointer chasing
+    int memberIndex;
     BusinessObject* object = nullptr;  // the target once found
   };
   struct Batch;
