@@ -66,6 +66,13 @@ void BM_BarePing(benchmark::State& state) {
   }
 }
 
+// A member that does next to nothing, through the server's object table.
+void BM_RunCommand(benchmark::State& state) {
+  World& w = world();
+  if (!w.error.isEmpty()) return state.SkipWithError(w.error.toUtf8().constData());
+  for (auto _ : state) benchmark::DoNotOptimize(w.server.RunCommand("NOP"));
+}
+
 void BM_Convert(benchmark::State& state) {
   World& w = world();
   if (!w.error.isEmpty()) return state.SkipWithError(w.error.toUtf8().constData());
@@ -88,6 +95,7 @@ void BM_MUnitColListing(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BarePing)->Iterations(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RunCommand)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Convert)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MUnitColListing)->Iterations(100)->Unit(benchmark::kMicrosecond);
 
@@ -102,8 +110,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::Finalize();
     const auto ping = times_.find("BM_BarePing/iterations:10000");
     const auto convert = times_.find("BM_Convert/iterations:10000");
+    const auto member = times_.find("BM_RunCommand/iterations:10000");
     const auto listing = times_.find("BM_MUnitColListing/iterations:100");
     if (ping == times_.end() || convert == times_.end() || listing == times_.end()) return;
+    if (member != times_.end())
+      std::printf("RunCommand (empty member) / bare call: %.2fx\n", member->second / ping->second);
     std::printf("Convert / bare call: %.2fx\n", convert->second / ping->second);
     std::printf("MUnitCol listing of %d units / bare call: %.2fx (one round trip, not one per unit)\n",
                 world().units, listing->second / ping->second);
