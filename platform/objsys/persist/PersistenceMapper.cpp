@@ -757,6 +757,10 @@ void PersistenceMapper::UpdateDatabase() {
       q.addBindValue(o->id());
       if (!q.exec())
         fail(QStringLiteral("Saving %1 %2 failed").arg(t->cls->name).arg(o->id()), q.lastError().text());
+      // Another program deleted the row: the change would be lost silently.
+      if (q.numRowsAffected() == 0)
+        fail(QStringLiteral("Saving %1 %2 failed").arg(t->cls->name).arg(o->id()),
+             QStringLiteral("its row is no longer in the database"));
     }
     for (BusinessObject* o : deletes) {
       const TableMap* t = tableOf(o->classInfo());

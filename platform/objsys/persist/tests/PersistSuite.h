@@ -654,6 +654,46 @@ TEST_P(PersistSuite, FailedSaveLeavesDatabaseAndObjectsAsTheyWere) {
   EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIALGROUP WHERE NAME = ?", {QString("Группа")}), 1);
 }
 
+TEST_P(PersistSuite, AChangeToARowAnotherProgramDeletedIsRefused) {
+  Session a(db_);
+  a.mapper.open();
+  BusinessObject* m = a.system.create(u"Material");
+  BusinessObject* n = a.system.create(u"Material");
+  a.mapper.UpdateDatabase();
+  run(db_, "DELETE FROM MATERIAL WHERE BOLD_ID = ?", {m->id()});
+  setValue(m, "Name", QString("Бронза"));
+  setValue(n, "Name", QString("Латунь"));
+  try {
+    a.mapper.UpdateDatabase();
+    FAIL() << "saved";
+  } catch (const bo::PersistError& e) {
+    EXPECT_TRUE(e.message().contains(QString::number(m->id()))) << e.message().toStdString();
+  }
+  // Nothing of the save stays, the other change included.
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIAL WHERE NAME = ?", {QString("Латунь")}), 0);
+  EXPECT_TRUE(a.system.hasDirtyObjects());
+}
+
+TEST_P(PersistSuite, UndoingASavedDeletionInsertsTheObjectAgainWithItsNumber) {
+  Session a(db_);
+  a.mapper.open();
+  BusinessObject* m = a.system.create(u"Material");
+  setValue(m, "Name", QString("Титан"));
+  a.mapper.UpdateDatabase();
+  const qint64 id = m->id();
+  a.system.undoHandler().setEnabled(true);
+  a.system.undoHandler().setCheckPoint("delete");
+  m->Delete();
+  a.mapper.UpdateDatabase();
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIAL WHERE BOLD_ID = ?", {id}), 0);
+  ASSERT_TRUE(a.system.undoHandler().undoLatest());
+  a.mapper.UpdateDatabase();
+  EXPECT_EQ(m->id(), id);
+  EXPECT_EQ(
+      scalar(db_, "SELECT COUNT(*) FROM MATERIAL WHERE BOLD_ID = ? AND NAME = ?", {id, QString("Титан")}), 1);
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM BOLD_OBJECT WHERE BOLD_ID = ?", {id}), 1);
+}
+
 TEST_P(PersistSuite, ObjectsDeletedInMemoryDoNotComeBackWhenReading) {
   Session a(db_);
   a.mapper.open();
