@@ -10,7 +10,7 @@ using namespace orvando;
 
 namespace {
 
-TEST(DataModule, AliasAndLoginUserFromTheSettings) {
+TEST(OrvandoDataModule, AliasAndLoginUserFromTheSettings) {
   struct Case {
     OrvandoSettings settings;
     QString alias;
@@ -32,7 +32,7 @@ TEST(DataModule, AliasAndLoginUserFromTheSettings) {
   }
 }
 
-TEST(DataModule, MissingSettingsFileIsCreatedEmptyAndNeverSaved) {
+TEST(OrvandoDataModule, MissingSettingsFileIsCreatedEmptyAndNeverSaved) {
   const QString file = veltrano::settingsFile("configOrvando.xml");
   QFile::remove(file);
   const OrvandoSettings s = ReadOrvandoSettings();

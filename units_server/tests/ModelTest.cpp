@@ -12,7 +12,7 @@ using namespace orvando;
 
 namespace {
 
-class ShippedModel : public ::testing::Test {
+class UnitsShippedModel : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     SetFormulaEvaluator(EvaluateFormula);
@@ -37,9 +37,9 @@ class ShippedModel : public ::testing::Test {
   }
   static TMeasurementSystem* units;
 };
-TMeasurementSystem* ShippedModel::units = nullptr;
+TMeasurementSystem* UnitsShippedModel::units = nullptr;
 
-TEST_F(ShippedModel, EveryNatureHasItsBasicUnitAmongItsUnits) {
+TEST_F(UnitsShippedModel, EveryNatureHasItsBasicUnitAmongItsUnits) {
   ASSERT_GE(all<TMNature>().size(), 15u);
   for (TMNature* n : all<TMNature>()) {
     TBasicUnit* basic = n->Get_BasicUnit();
@@ -55,7 +55,7 @@ TEST_F(ShippedModel, EveryNatureHasItsBasicUnitAmongItsUnits) {
   for (TMUnit* u : all<TMUnit>()) EXPECT_EQ(u->Get_ObjectID().size(), 33);
 }
 
-TEST_F(ShippedModel, RootNatureAndParentsFollowTheParentChain) {
+TEST_F(UnitsShippedModel, RootNatureAndParentsFollowTheParentChain) {
   TMEntity* thickness = FindEntityByID(units->System(), orvandotest::kThickness);
   TMNature* length = FindNatureByID(units->System(), orvandotest::kLength);
   ASSERT_TRUE(thickness && length);
@@ -66,7 +66,7 @@ TEST_F(ShippedModel, RootNatureAndParentsFollowTheParentChain) {
   EXPECT_EQ(length->Get_Parents().Count(), 0);
 }
 
-TEST_F(ShippedModel, ConvertToGoesThroughTheBasicUnit) {
+TEST_F(UnitsShippedModel, ConvertToGoesThroughTheBasicUnit) {
   TMUnit* mm = FindUnitByID(units->System(), orvandotest::kMillimetre);
   ASSERT_NE(mm, nullptr);
   EXPECT_EQ(mm->Get_okeiCodeStr(), "003");
@@ -79,13 +79,13 @@ TEST_F(ShippedModel, ConvertToGoesThroughTheBasicUnit) {
 }
 
 // New objects, as the creation hooks make them.
-class NewObjects : public ::testing::Test {
+class UnitsNewObjects : public ::testing::Test {
  protected:
   TMeasurementSystem units;
   bo::ObjectSystem& s = units.System();
 };
 
-TEST_F(NewObjects, ANewNatureHasItsBasicUnit) {
+TEST_F(UnitsNewObjects, ANewNatureHasItsBasicUnit) {
   auto* n = s.create<TMNature>();
   EXPECT_EQ(n->Get_Dimension(), QString(14, '0'));
   ASSERT_NE(n->Get_BasicUnit(), nullptr);
@@ -95,7 +95,7 @@ TEST_F(NewObjects, ANewNatureHasItsBasicUnit) {
   EXPECT_EQ(n->Get_VersionID(), "ver1.0");
 }
 
-TEST_F(NewObjects, ANewDerivedUnitConvertsAnyValueToItself) {
+TEST_F(UnitsNewObjects, ANewDerivedUnitConvertsAnyValueToItself) {
   auto* u = s.create<TDerivedUnit>();
   EXPECT_EQ(u->Get_FromBasicFactor(), 1.0);
   EXPECT_EQ(u->Get_FromBasicFormula(), "");
@@ -105,7 +105,7 @@ TEST_F(NewObjects, ANewDerivedUnitConvertsAnyValueToItself) {
   EXPECT_EQ(u->ConvertTo(2.0, u->Get_ObjectID()), 2.0) << "to itself, without a look-up";
 }
 
-TEST_F(NewObjects, OkeiCodeTextFollowsTheCode) {
+TEST_F(UnitsNewObjects, OkeiCodeTextFollowsTheCode) {
   struct Case {
     int code;
     QString text;
@@ -121,7 +121,7 @@ TEST_F(NewObjects, OkeiCodeTextFollowsTheCode) {
 }
 
 // A circle of parents (the model does not forbid one) ends the walk.
-TEST_F(NewObjects, ACircleOfParentsDoesNotHang) {
+TEST_F(UnitsNewObjects, ACircleOfParentsDoesNotHang) {
   auto* a = s.create<TMSubNature>();
   auto* b = s.create<TMSubNature>();
   a->Set_ParentEntity(b);
