@@ -179,7 +179,8 @@ class BusinessObject {
   quint32 undoBlock_ = 0;  // block in which the object was created
   int extentPos_ = -1;     // position in its class's extent
   State state_ = State::New;
-  bool inDirtyList_ = false;
+  int dirtyIndex_ = -1;  // position in the system's dirty list, -1 when not there
+  bool inDirtyList() const { return dirtyIndex_ >= 0; }
   bool hasPublishers_ = false;
   bool deleting_ = false;
 };

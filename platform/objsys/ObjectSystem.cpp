@@ -137,13 +137,12 @@ void ObjectSystem::assignDatabaseId(BusinessObject* o, qint64 dbId) {
 
 void ObjectSystem::markClean(BusinessObject* o) {
   if (o->state_ != BusinessObject::State::Deleted) o->state_ = BusinessObject::State::Clean;
-  if (o->inDirtyList_) {
-    auto it = std::find(dirty_.begin(), dirty_.end(), o);
-    if (it != dirty_.end()) {
-      *it = nullptr;
-      ++dirtyHoles_;
-    }
-    o->inDirtyList_ = false;
+  // Saving marks every dirty object clean: find its slot directly, so a
+  // save stays linear in the number of objects.
+  if (o->inDirtyList()) {
+    dirty_[o->dirtyIndex_] = nullptr;
+    ++dirtyHoles_;
+    o->dirtyIndex_ = -1;
   }
 }
 
@@ -258,8 +257,8 @@ void ObjectSystem::notifyMember(BusinessObject* o, int memberIndex) {
 void ObjectSystem::markDirty(BusinessObject* o) {
   if (o->class_->transient) return;
   if (o->state_ == BusinessObject::State::Clean) o->state_ = BusinessObject::State::Modified;
-  if (!o->inDirtyList_) {
-    o->inDirtyList_ = true;
+  if (!o->inDirtyList()) {
+    o->dirtyIndex_ = int(dirty_.size());
     dirty_.push_back(o);
   }
 }
@@ -267,6 +266,7 @@ void ObjectSystem::markDirty(BusinessObject* o) {
 const std::vector<BusinessObject*>& ObjectSystem::dirtyObjects() {
   if (dirtyHoles_) {
     dirty_.erase(std::remove(dirty_.begin(), dirty_.end(), nullptr), dirty_.end());
+    for (int i = 0; i < int(dirty_.size()); ++i) dirty_[i]->dirtyIndex_ = i;
     dirtyHoles_ = 0;
   }
   return dirty_;
@@ -351,7 +351,7 @@ void ObjectSystem::killObject(BusinessObject* o) {
     for (const MemberInfo* m : o->class_->members) notifyMember(o, m->index);
   removeFromExtent(o);
   if (wasNew) {
-    if (o->inDirtyList_) markClean(o);
+    if (o->inDirtyList()) markClean(o);
     o->state_ = BusinessObject::State::Deleted;
   } else {
     markDirty(o);
@@ -362,7 +362,7 @@ void ObjectSystem::killObject(BusinessObject* o) {
 void ObjectSystem::reviveObject(BusinessObject* o, BusinessObject::State state) {
   // A stored object whose deletion was saved meanwhile comes back as new,
   // with its identity, so that the mapper inserts it again.
-  const bool deletionSaved = !o->inDirtyList_ && !o->isNew();
+  const bool deletionSaved = !o->inDirtyList() && !o->isNew();
   o->state_ = deletionSaved ? BusinessObject::State::New : state;
   ++liveCount_;
   addToExtent(o);
