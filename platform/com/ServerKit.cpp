@@ -1,5 +1,6 @@
 #include "platform/com/ServerKit.h"
 
+#include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
 #include <QDBusServiceWatcher>
@@ -65,6 +66,14 @@ QString introspectionXml(const Interface& iface) {
   if (iface.name != classFactoryInterface()) method("Release", {}, {});
   x += "  </interface>\n";
   return x;
+}
+
+void waitInCall(const std::function<bool()>& done) {
+  while (!done()) {
+    QCoreApplication::sendPostedEvents();
+    if (done()) break;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
 }
 
 Object::~Object() {

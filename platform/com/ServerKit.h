@@ -122,6 +122,12 @@ class Object {
 // An object out value of a member.
 inline QVariant out(const Ptr<Object>& o) { return QVariant::fromValue(o); }
 
+// Runs the event loop inside a running call until done() holds, serving the
+// calls that arrive meanwhile. Unlike a bare processEvents(WaitForMoreEvents)
+// loop it also delivers calls that were queued behind the running one
+// before it started, which the event dispatcher would otherwise sleep over.
+void waitInCall(const std::function<bool()>& done);
+
 // Serves the objects of one server below its base path and the class factory
 // at the base path itself. Lives on the main thread; calls arrive one at a
 // time through the event loop, also inside nested loops.

@@ -67,7 +67,7 @@ const com::Interface& Tester::automationInterface() const {
          {{"Value", "i"}},
          [self](com::Object& o, const QVariantList&) -> QVariantList {
            waitEnded = false;
-           while (!waitEnded) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+           com::waitInCall([] { return waitEnded; });
            // Still the same live object after the nested loop.
            return {++self(o).calls_};
          }},
