@@ -139,6 +139,18 @@ void BusinessObject::releaseSlots() {
   slots_ = nullptr;
 }
 
+// A settable derived member was written: run the reverse derivation, then
+// make it and its dependents derive again, even when the value is equal.
+void BusinessObject::finishSettableWrite(int index, DerivedState& d) {
+  if (ReverseDeriveMethod r = FindReverseDeriveMethod(index)) {
+    DerivedMember dm(this, index);
+    r(this, dm);
+  }
+  d.valid = false;
+  d.unsubscribeAll();
+  system_->notifyMember(this, index);
+}
+
 DerivedState& BusinessObject::derivedState(int index) {
   Slot& s = slot(index);
   if (!s.ptr) s.ptr = new DerivedState(this, index);
@@ -226,13 +238,7 @@ void BusinessObject::setValue(int index, QVariant&& v) {
     // and make it (and what depends on it) derive again, even when equal.
     DerivedState& d = derivedState(index);
     s.value = convertValue(v, m);
-    if (ReverseDeriveMethod r = FindReverseDeriveMethod(index)) {
-      DerivedMember dm(this, index);
-      r(this, dm);
-    }
-    d.valid = false;
-    d.unsubscribeAll();
-    system_->notifyMember(this, index);
+    finishSettableWrite(index, d);
     return;
   }
   if (v.metaType() == metaTypeOf(m.valueType))
@@ -314,13 +320,7 @@ void BusinessObject::setSingle(int index, BusinessObject* object) {
           QStringLiteral("%1.%2 cannot hold a %3").arg(class_->name, m.name, object->classInfo().name));
     DerivedState& d = derivedState(index);
     d.objects.assign(object ? 1 : 0, object);
-    if (ReverseDeriveMethod r = FindReverseDeriveMethod(index)) {
-      DerivedMember dm(this, index);
-      r(this, dm);
-    }
-    d.valid = false;
-    d.unsubscribeAll();
-    system_->notifyMember(this, index);
+    finishSettableWrite(index, d);
     return;
   }
   if (object) {

@@ -168,6 +168,7 @@ class BusinessObject {
   void releaseSlots();
   void checkWritable() const;
   DerivedState& derivedState(int index);
+  void finishSettableWrite(int index, DerivedState& d);
   void ensureCurrent(int index);
   void writeAttribute(int index, QVariant&& v, bool record);
 
