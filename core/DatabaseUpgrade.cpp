@@ -44,10 +44,14 @@ bool isPostgres(const QSqlDatabase& db) { return db.driverName() == "QPSQL"; }
 
 QString sqlType(const QSqlDatabase& db, const Column& c) {
   switch (c.kind) {
-    case Kind::Int: return "INTEGER";
-    case Kind::Small: return "SMALLINT";
-    case Kind::Text: return QString("VARCHAR(%1)").arg(c.length);
-    case Kind::Blob: return isPostgres(db) ? "BYTEA" : "BLOB";
+    case Kind::Int:
+      return "INTEGER";
+    case Kind::Small:
+      return "SMALLINT";
+    case Kind::Text:
+      return QString("VARCHAR(%1)").arg(c.length);
+    case Kind::Blob:
+      return isPostgres(db) ? "BYTEA" : "BLOB";
   }
   return {};
 }
@@ -59,8 +63,8 @@ class Upgrader {
   void exec(const QString& sql) {
     QSqlQuery q(db_);
     if (!q.exec(adapted(sql)))
-      throw DatabaseUpgradeError(
-          QString("Ошибка обновления структуры базы данных: %1||%2").arg(sql, q.lastError().text().trimmed()));
+      throw DatabaseUpgradeError(QString("Ошибка обновления структуры базы данных: %1||%2")
+                                     .arg(sql, q.lastError().text().trimmed()));
   }
 
   // Bound values for data, so a value never changes what the statement does.
@@ -70,8 +74,8 @@ class Upgrader {
     for (const QVariant& v : values) q.addBindValue(v);
     ok = ok && q.exec();
     if (!ok)
-      throw DatabaseUpgradeError(
-          QString("Ошибка обновления структуры базы данных: %1||%2").arg(sql, q.lastError().text().trimmed()));
+      throw DatabaseUpgradeError(QString("Ошибка обновления структуры базы данных: %1||%2")
+                                     .arg(sql, q.lastError().text().trimmed()));
   }
 
   QString nextIndexName() { return QString("IDX_%1").arg(++gIndexCounter); }
@@ -135,8 +139,8 @@ class Upgrader {
   // index of that name, which must go before its column can.
   QString adapted(const QString& sql) const {
     if (db_.driverName() != "QSQLITE") return sql;
-    static const QRegularExpression dropConstraint(
-        R"(^ALTER TABLE (\w+) DROP CONSTRAINT (\w+)$)", QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression dropConstraint(R"(^ALTER TABLE (\w+) DROP CONSTRAINT (\w+)$)",
+                                                   QRegularExpression::CaseInsensitiveOption);
     const auto m = dropConstraint.match(sql);
     if (m.hasMatch()) return QString("DROP INDEX IF EXISTS %1").arg(m.captured(2));
     return sql;
@@ -159,7 +163,9 @@ std::vector<Index> replacedThen(std::initializer_list<const char*> cols) {
   return out;
 }
 
-std::vector<Column> admColumns() { return {T("NAME", 255), I("STATUS"), I("CODE"), B("DESCRIPTION"), I("PARTOF")}; }
+std::vector<Column> admColumns() {
+  return {T("NAME", 255), I("STATUS"), I("CODE"), B("DESCRIPTION"), I("PARTOF")};
+}
 
 void Upgrader::stepA() {
   exec("ALTER TABLE MATERIAL ADD CODE VARCHAR(50)");
@@ -189,25 +195,29 @@ void Upgrader::stepA() {
                ix({"BOLD_ID", "BOLD_TYPE", "COBJECT", "CATEGORYOBJECT"})});
   for (const char* t : {"ADMUSER", "ADMUSERGROUP", "ADMROLE", "ADMROLEGROUP", "ADMACTION", "ADMACTIONGROUP"})
     createTable({t, admColumns(), ix({"PARTOF", "BOLD_ID", "BOLD_TYPE"})});
-  createTable({"ROLEUSER", {I("ADMROLE"), I("ADMUSER"), I("STATUS")},
+  createTable({"ROLEUSER",
+               {I("ADMROLE"), I("ADMUSER"), I("STATUS")},
                ix({"BOLD_ID", "BOLD_TYPE", "ADMROLE", "ADMUSER"})});
-  createTable({"ROLEACTION", {I("ADMROLE"), I("ADMACTION"), I("STATUS")},
+  createTable({"ROLEACTION",
+               {I("ADMROLE"), I("ADMACTION"), I("STATUS")},
                ix({"BOLD_ID", "BOLD_TYPE", "ADMROLE", "ADMACTION"})});
-  createTable({"ROLECATEGORY", {I("ADMROLE"), I("ADMCATEGORY"), I("STATUS")},
+  createTable({"ROLECATEGORY",
+               {I("ADMROLE"), I("ADMCATEGORY"), I("STATUS")},
                ix({"BOLD_ID", "BOLD_TYPE", "ADMROLE", "ADMCATEGORY"})});
-  addTypes({{45, "AdmCategory"},     {46, "Categories"},       {46, "CategoriesOfObjects"},
-            {47, "AdmUser"},         {48, "AdmUserGroup"},     {49, "AdmRole"},
-            {50, "AdmRoleGroup"},    {51, "AdmAction"},        {52, "AdmActionGroup"},
-            {53, "RoleUser"},        {53, "RolesOfUsers"},     {54, "RoleAction"},
-            {54, "RolesOfActions"},  {55, "RoleCategory"},     {55, "RolesAndCategories"},
-            {56, "AccessStatus"},    {57, "AdmElement"},       {58, "AdmLeaf"},
-            {59, "AdmNode"},         {60, "AdmCategoryGroup"}});
+  addTypes({{45, "AdmCategory"},    {46, "Categories"},      {46, "CategoriesOfObjects"},
+            {47, "AdmUser"},        {48, "AdmUserGroup"},    {49, "AdmRole"},
+            {50, "AdmRoleGroup"},   {51, "AdmAction"},       {52, "AdmActionGroup"},
+            {53, "RoleUser"},       {53, "RolesOfUsers"},    {54, "RoleAction"},
+            {54, "RolesOfActions"}, {55, "RoleCategory"},    {55, "RolesAndCategories"},
+            {56, "AccessStatus"},   {57, "AdmElement"},      {58, "AdmLeaf"},
+            {59, "AdmNode"},        {60, "AdmCategoryGroup"}});
   addTables({"AdmCategory", "Categories", "AdmUser", "AdmUserGroup", "AdmRole", "AdmRoleGroup", "AdmAction",
              "AdmActionGroup", "RoleUser", "RoleAction", "RoleCategory", "AdmCategoryGroup"});
 
   const Column root = T("ROOTKEY", 3), ext80 = T("EXTKEY", 80);
   createTable({"CLASSIFICATION", {root, ext80}, ix({"BOLD_ID", "BOLD_TYPE"})});
-  createTable({"CLASSIFICATIONLEAF", {root, ext80, I("PROTOTYPE"), I("PARTOF")},
+  createTable({"CLASSIFICATIONLEAF",
+               {root, ext80, I("PROTOTYPE"), I("PARTOF")},
                ix({"BOLD_ID", "BOLD_TYPE", "ROOTKEY", "EXTKEY", "PROTOTYPE", "PARTOF"})});
   createTable({"CLASSIFICATIONNODE",
                {root, ext80, I("CNTWITHOUTPROTOTYPE"), I("CNTWITHPROTOTYPE"), I("PARTOF"), B("DESCRIPTION"),
@@ -215,10 +225,15 @@ void Upgrader::stepA() {
                ix({"BOLD_ID", "BOLD_TYPE", "PARTOF", "ROOTKEY", "EXTKEY"})});
   createTable({"EXTERNALPROP", {root, ext80}, ix({"BOLD_ID", "BOLD_TYPE", "ROOTKEY", "EXTKEY"})});
   createTable({"EXTERNALENUM", {root, ext80}, ix({"BOLD_ID", "BOLD_TYPE", "ROOTKEY", "EXTKEY"})});
-  createTable({"EXTERNALPROPDEF", {root, ext80, T("MUNITORIGINAL", 35)},
+  createTable({"EXTERNALPROPDEF",
+               {root, ext80, T("MUNITORIGINAL", 35)},
                ix({"BOLD_ID", "BOLD_TYPE", "ROOTKEY", "EXTKEY"})});
-  addTypes({{39, "ClassificationNode"}, {40, "ClassificationLeaf"}, {41, "ExternalProp"},
-            {42, "ExternalPropDef"},    {43, "Classification"},     {44, "ExternalEnum"}});
+  addTypes({{39, "ClassificationNode"},
+            {40, "ClassificationLeaf"},
+            {41, "ExternalProp"},
+            {42, "ExternalPropDef"},
+            {43, "Classification"},
+            {44, "ExternalEnum"}});
   addTables({"ClassificationNode", "ClassificationLeaf", "ExternalProp", "ExternalPropDef",
              "ExternalPropDefCategory", "Classification", "ExternalEnum"});
 }
@@ -290,26 +305,29 @@ void Upgrader::stepB() {
 void Upgrader::stepC(bool from111) {
   const char* table = "EXTERNALPROPDEFCATEGORY";
   if (kind_ == 2) {
-    exec("CREATE TABLE EXTERNALPROPDEFCATEGORY (BOLD_ID INTEGER NOT NULL, BOLD_TYPE SMALLINT NOT NULL,"
-         "ROOTKEY VARCHAR(3), EXTKEY VARCHAR(80))");
+    exec(
+        "CREATE TABLE EXTERNALPROPDEFCATEGORY (BOLD_ID INTEGER NOT NULL, BOLD_TYPE SMALLINT NOT NULL,"
+        "ROOTKEY VARCHAR(3), EXTKEY VARCHAR(80))");
     exec(QString("ALTER TABLE %1 ADD CONSTRAINT PK_%1 PRIMARY KEY (BOLD_ID)").arg(table));
     for (const char* c : {"BOLD_ID", "BOLD_TYPE", "ROOTKEY", "EXTKEY"})
       exec(QString("CREATE INDEX %1 ON %2 (%3)").arg(nextIndexName(), table, c));
   } else if (kind_ == 4) {
-    exec("CREATE TABLE EXTERNALPROPDEFCATEGORY (BOLD_ID NUMBER(10), BOLD_TYPE NUMBER(5),"
-         "ROOTKEY VARCHAR(3), EXTKEY VARCHAR(80))");
+    exec(
+        "CREATE TABLE EXTERNALPROPDEFCATEGORY (BOLD_ID NUMBER(10), BOLD_TYPE NUMBER(5),"
+        "ROOTKEY VARCHAR(3), EXTKEY VARCHAR(80))");
     exec(QString("CREATE UNIQUE INDEX %1 ON %2 (%3)").arg(nextIndexName(), table, "BOLD_ID"));
     for (const char* c : {"BOLD_TYPE", "ROOTKEY", "EXTKEY"})
       exec(QString("CREATE INDEX %1 ON %2 (%3)").arg(nextIndexName(), table, c));
   } else {
-    createTable({table, {T("ROOTKEY", 3), T("EXTKEY", 80)}, ix({"BOLD_ID", "BOLD_TYPE", "ROOTKEY", "EXTKEY"})});
+    createTable(
+        {table, {T("ROOTKEY", 3), T("EXTKEY", 80)}, ix({"BOLD_ID", "BOLD_TYPE", "ROOTKEY", "EXTKEY"})});
   }
 
   const QString noCategories(32, QChar('N'));
-  for (const char* t : {"CONTEXT", "CONTEXTGROUP", "DEFINEDSIZEDEF", "EXTAPP", "GOST_MAT", "GOST_TU",
-                        "GOST_SORT", "GOST_PROC", "MATERIAL", "MATERIALGROUP", "PROCESSING", "PROCESSINGGROUP",
-                        "PROPDEF", "PROPDEFGROUP", "SHAPE", "SHAPEGROUP", "SORTAMENT", "SORTAMENTEX",
-                        "SORTAMENTMATERIAL"}) {
+  for (const char* t :
+       {"CONTEXT", "CONTEXTGROUP", "DEFINEDSIZEDEF", "EXTAPP", "GOST_MAT", "GOST_TU", "GOST_SORT",
+        "GOST_PROC", "MATERIAL", "MATERIALGROUP", "PROCESSING", "PROCESSINGGROUP", "PROPDEF", "PROPDEFGROUP",
+        "SHAPE", "SHAPEGROUP", "SORTAMENT", "SORTAMENTEX", "SORTAMENTMATERIAL"}) {
     if (!from111 && QString(t) == "EXTAPP") continue;
     exec(QString("ALTER TABLE %1 ADD CATEGORY VARCHAR(%2)").arg(t).arg(32));
     exec(QString("UPDATE %1 SET CATEGORY=?").arg(t), {noCategories});
@@ -323,28 +341,38 @@ void Upgrader::stepC(bool from111) {
     c.insert(c.end(), more);
     return c;
   };
-  createTable({"CODIFICATIONTOPIC", with({I("TOPIC"), I("NEEDATTRIBUTE")}), replacedThen({"BOLD_ID", "BOLD_TYPE"})});
+  createTable(
+      {"CODIFICATIONTOPIC", with({I("TOPIC"), I("NEEDATTRIBUTE")}), replacedThen({"BOLD_ID", "BOLD_TYPE"})});
   createTable({"CODIFICATIONATTRIBUTE", with({I("CODIFICATIONTOPIC")}),
                replacedThen({"CODIFICATIONTOPIC", "BOLD_ID", "BOLD_TYPE"})});
-  createTable({"CODIFICATIONATTRIBUTEITEM", {T("ITEMVALUE", 80), I("STATUS"), I("ATTRIBUTE")},
+  createTable({"CODIFICATIONATTRIBUTEITEM",
+               {T("ITEMVALUE", 80), I("STATUS"), I("ATTRIBUTE")},
                ix({"BOLD_ID", "BOLD_TYPE", "ATTRIBUTE"})});
-  createTable({"CODIFICATIONCODE", {T("CODE", 50), I("GROUPINGITEM"), I("ATTRIBUTEITEM"), I("INTABLE")},
+  createTable({"CODIFICATIONCODE",
+               {T("CODE", 50), I("GROUPINGITEM"), I("ATTRIBUTEITEM"), I("INTABLE")},
                ix({"BOLD_ID", "BOLD_TYPE", "GROUPINGITEM", "ATTRIBUTEITEM", "INTABLE"})});
   createTable({"CODIFICATIONGROUP", with({T("CODE", 50), I("PARTOF"), I("TEMPLATE")}),
                replacedThen({"BOLD_ID", "BOLD_TYPE", "PARTOF", "TEMPLATE"})});
   createTable({"CODIFICATIONTABLE", with({I("CODESIZE"), I("OPTIONS"), I("ATTRIBUTE")}),
                replacedThen({"BOLD_ID", "BOLD_TYPE", "ATTRIBUTE"})});
-  createTable({"CODIFICATIONOBJECT", {I("OBJECTS"), I("CODIFICATIONGROUP")},
+  createTable({"CODIFICATIONOBJECT",
+               {I("OBJECTS"), I("CODIFICATIONGROUP")},
                ix({"BOLD_ID", "BOLD_TYPE", "OBJECTS", "CODIFICATIONGROUP"})});
-  createTable({"CODIFICATIONOBJECTCODE", {I("CODIFICATIONOBJECT"), I("CODIFICATIONCODE"), I("TEMPLATEITEM")},
+  createTable({"CODIFICATIONOBJECTCODE",
+               {I("CODIFICATIONOBJECT"), I("CODIFICATIONCODE"), I("TEMPLATEITEM")},
                ix({"BOLD_ID", "BOLD_TYPE", "CODIFICATIONOBJECT", "CODIFICATIONCODE", "TEMPLATEITEM"})});
-  createTable({"CODIFICATIONOBJECTINTABLE", {I("NAMEABLEOBJECT"), I("CODIFICATIONTABLE")},
+  createTable({"CODIFICATIONOBJECTINTABLE",
+               {I("NAMEABLEOBJECT"), I("CODIFICATIONTABLE")},
                ix({"BOLD_ID", "BOLD_TYPE", "NAMEABLEOBJECT", "CODIFICATIONTABLE"})});
   createTable({"CODIFICATIONTEMPLATE", named, replacedThen({"BOLD_ID", "BOLD_TYPE"})});
-  createTable({"CODIFICATIONTEMPLATEITEM", {I("NUM"), I("TEMPLATE"), I("CODIFICATIONTABLE")},
+  createTable({"CODIFICATIONTEMPLATEITEM",
+               {I("NUM"), I("TEMPLATE"), I("CODIFICATIONTABLE")},
                ix({"BOLD_ID", "BOLD_TYPE", "TEMPLATE", "CODIFICATIONTABLE"})});
-  createTable({"CODIFICATIONTSV", {T("CODE", 50), I("TYPOSIZEVALUE")}, ix({"BOLD_ID", "BOLD_TYPE", "TYPOSIZEVALUE"})});
-  createTable({"ARTICLE", {I("STATUS"), T("THEME", 120), B("LINES"), I("ARTICLEABLEOBJECT")},
+  createTable({"CODIFICATIONTSV",
+               {T("CODE", 50), I("TYPOSIZEVALUE")},
+               ix({"BOLD_ID", "BOLD_TYPE", "TYPOSIZEVALUE"})});
+  createTable({"ARTICLE",
+               {I("STATUS"), T("THEME", 120), B("LINES"), I("ARTICLEABLEOBJECT")},
                ix({"BOLD_ID", "BOLD_TYPE", "ARTICLEABLEOBJECT"})});
 
   addTypes({{64, "ARTICLE"},
@@ -436,8 +464,7 @@ void UpgradeDatabaseStructure(QSqlDatabase& db, int databaseKind) {
   if (!tables.contains("BOLD_OBJECT") || !tables.contains("BOLD_TYPE")) return;
 
   Upgrader u(db, databaseKind);
-  if (!db.transaction())
-    throw DatabaseUpgradeError("Не удалось начать транзакцию: " + db.lastError().text());
+  if (!db.transaction()) throw DatabaseUpgradeError("Не удалось начать транзакцию: " + db.lastError().text());
   try {
     StructureVersion version;
     if (!tables.contains("VERSION")) {

@@ -2,8 +2,8 @@
 // Brings catalogue databases written by earlier versions (structure 11.0 and
 // 11.1) to the current structure 12.0, before the object system opens them.
 #include <QSqlDatabase>
-#include <optional>
 #include <QString>
+#include <optional>
 
 #include "platform/base/Error.h"
 

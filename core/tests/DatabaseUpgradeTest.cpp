@@ -1,6 +1,6 @@
+#include <gtest/gtest.h>
 #include <QRegularExpression>
 #include <QSqlQuery>
-#include <gtest/gtest.h>
 
 #include "core/DatabaseUpgrade.h"
 #include "core/tests/UpgradeFixtures.h"
@@ -71,7 +71,8 @@ TEST(DatabaseUpgrade, IndexNumbersOfTheCommonRun) {
     EXPECT_EQ(indexNames(db, c.table), want) << c.table;
   }
   QSqlQuery q(db);
-  ASSERT_TRUE(q.exec(QString("SELECT sql FROM sqlite_master WHERE name = 'IDX_%1'").arg(3 + offset)) && q.next());
+  ASSERT_TRUE(q.exec(QString("SELECT sql FROM sqlite_master WHERE name = 'IDX_%1'").arg(3 + offset)) &&
+              q.next());
   EXPECT_TRUE(q.value(0).toString().startsWith("CREATE UNIQUE INDEX")) << q.value(0).toString().toStdString();
   EXPECT_EQ(core::NextIndexNumberForTests(), 138 + offset);
 }

@@ -1,10 +1,10 @@
 #include "core/tests/UpgradeFixtures.h"
 
+#include <gtest/gtest.h>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <gtest/gtest.h>
 #include <map>
 #include <vector>
 
@@ -27,16 +27,35 @@ const std::vector<TableColumns>& currentTables() {
   return tables;
 }
 
-const QSet<QString> kCreatedFrom110 = {
-    "EXTAPP", "ASSEMBLY", "ASSEMBLYMEMBER", "ADMCATEGORY", "ADMCATEGORYGROUP", "CATEGORIES", "ADMUSER",
-    "ADMUSERGROUP", "ADMROLE", "ADMROLEGROUP", "ADMACTION", "ADMACTIONGROUP", "ROLEUSER", "ROLEACTION",
-    "ROLECATEGORY", "CLASSIFICATION", "CLASSIFICATIONLEAF", "CLASSIFICATIONNODE", "EXTERNALPROP",
-    "EXTERNALENUM", "EXTERNALPROPDEF", "EXTERNALPROPDEFCATEGORY", "ARTICLE", "VERSION"};
+const QSet<QString> kCreatedFrom110 = {"EXTAPP",
+                                       "ASSEMBLY",
+                                       "ASSEMBLYMEMBER",
+                                       "ADMCATEGORY",
+                                       "ADMCATEGORYGROUP",
+                                       "CATEGORIES",
+                                       "ADMUSER",
+                                       "ADMUSERGROUP",
+                                       "ADMROLE",
+                                       "ADMROLEGROUP",
+                                       "ADMACTION",
+                                       "ADMACTIONGROUP",
+                                       "ROLEUSER",
+                                       "ROLEACTION",
+                                       "ROLECATEGORY",
+                                       "CLASSIFICATION",
+                                       "CLASSIFICATIONLEAF",
+                                       "CLASSIFICATIONNODE",
+                                       "EXTERNALPROP",
+                                       "EXTERNALENUM",
+                                       "EXTERNALPROPDEF",
+                                       "EXTERNALPROPDEFCATEGORY",
+                                       "ARTICLE",
+                                       "VERSION"};
 
 const QSet<QString> kCategoryTables = {
-    "CONTEXT", "CONTEXTGROUP", "DEFINEDSIZEDEF", "GOST_MAT", "GOST_TU", "GOST_SORT", "GOST_PROC",
-    "MATERIAL", "MATERIALGROUP", "PROCESSING", "PROCESSINGGROUP", "PROPDEF", "PROPDEFGROUP", "SHAPE",
-    "SHAPEGROUP", "SORTAMENT", "SORTAMENTEX", "SORTAMENTMATERIAL"};
+    "CONTEXT",      "CONTEXTGROUP", "DEFINEDSIZEDEF", "GOST_MAT",   "GOST_TU",         "GOST_SORT",
+    "GOST_PROC",    "MATERIAL",     "MATERIALGROUP",  "PROCESSING", "PROCESSINGGROUP", "PROPDEF",
+    "PROPDEFGROUP", "SHAPE",        "SHAPEGROUP",     "SORTAMENT",  "SORTAMENTEX",     "SORTAMENTMATERIAL"};
 
 // Columns of the 11.1 layout that differ from the current one.
 const std::map<QString, QStringList> kOld111Columns = {
@@ -53,7 +72,8 @@ const std::map<QString, QStringList> kOld111Columns = {
     {"ADMUSER", {"NAME", "DESCRIPTION", "PARTOF", "OBJECTID", "VERSIONID"}},
     {"ADMUSERGROUP", {"NAME", "DESCRIPTION", "PARTOF", "OBJECTID", "VERSIONID"}},
     {"CLASSIFICATION", {"EXTKEY"}},
-    {"CLASSIFICATIONLEAF", {"EXTKEY", "PARTOF", "PROTOTYPE", "OBJECTID", "VERSIONID", "NAME", "DESCRIPTION", "STATUS"}},
+    {"CLASSIFICATIONLEAF",
+     {"EXTKEY", "PARTOF", "PROTOTYPE", "OBJECTID", "VERSIONID", "NAME", "DESCRIPTION", "STATUS"}},
     {"CLASSIFICATIONNODE", {"EXTKEY", "DESCRIPTION", "STATUS", "OBJECTID", "VERSIONID", "NAME"}},
     {"EXTERNALPROP", {"EXTKEY"}},
     {"EXTERNALENUM", {"EXTKEY"}},
@@ -61,9 +81,9 @@ const std::map<QString, QStringList> kOld111Columns = {
 };
 
 QString typeOf(const QSqlDatabase& db, const QString& column) {
-  static const QSet<QString> texts = {"NAME", "OBJECTID", "VERSIONID", "CODE", "HASHCODE", "URL", "EXTKEY",
-                                      "ROOTKEY", "ITEMVALUE", "ITEMKEY", "TEXTVALUE", "THEME", "EXPRESSION",
-                                      "PREFIX", "MUNITORIGINAL", "CATEGORY"};
+  static const QSet<QString> texts = {
+      "NAME",      "OBJECTID", "VERSIONID", "CODE",  "HASHCODE",   "URL",    "EXTKEY",        "ROOTKEY",
+      "ITEMVALUE", "ITEMKEY",  "TEXTVALUE", "THEME", "EXPRESSION", "PREFIX", "MUNITORIGINAL", "CATEGORY"};
   if (column == "DESCRIPTION" || column == "LINES") return db.driverName() == "QPSQL" ? "BYTEA" : "BLOB";
   if (column.startsWith("BU_")) return "DOUBLE PRECISION";
   if (texts.contains(column)) return "VARCHAR(255)";
@@ -95,7 +115,8 @@ QStringList rows(QSqlDatabase& db, const QString& sql) {
   EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
   while (q.next()) {
     QStringList row;
-    for (int i = 0; i < q.record().count(); ++i) row << (q.isNull(i) ? QString("NULL") : q.value(i).toString());
+    for (int i = 0; i < q.record().count(); ++i)
+      row << (q.isNull(i) ? QString("NULL") : q.value(i).toString());
     out << row.join("|");
   }
   return out;
@@ -147,8 +168,12 @@ void buildOldCatalogue(QSqlDatabase& db, int subVersion) {
   if (subVersion == 1) {
     // The old layout carried these two names on the link columns.
     if (db.driverName() == "QPSQL") {
-      exec(db, "ALTER TABLE ROLECATEGORY ADD CONSTRAINT ROLECATEGORY_CATEGORY CHECK (CATEGORY IS NULL OR BOLD_ID >= 0)");
-      exec(db, "ALTER TABLE CATEGORIES ADD CONSTRAINT CATEGORIES_NAMEABLEOBJECT CHECK (NAMEABLEOBJECT IS NULL OR BOLD_ID >= 0)");
+      exec(db,
+           "ALTER TABLE ROLECATEGORY ADD CONSTRAINT ROLECATEGORY_CATEGORY CHECK (CATEGORY IS NULL OR BOLD_ID "
+           ">= 0)");
+      exec(db,
+           "ALTER TABLE CATEGORIES ADD CONSTRAINT CATEGORIES_NAMEABLEOBJECT CHECK (NAMEABLEOBJECT IS NULL OR "
+           "BOLD_ID >= 0)");
     } else {
       exec(db, "CREATE INDEX ROLECATEGORY_CATEGORY ON ROLECATEGORY (CATEGORY)");
       exec(db, "CREATE INDEX CATEGORIES_NAMEABLEOBJECT ON CATEGORIES (NAMEABLEOBJECT)");
@@ -167,10 +192,11 @@ QString describe(QSqlDatabase& db) {
   for (const QString& t : db.tables(QSql::Tables)) tables << t.toUpper();
   tables.sort();
   for (const QString& t : tables) out << t + ": " + columnsOf(db, t).join(",");
-  for (const char* sql : {"SELECT BOLD_TYPE, CLASSNAME FROM BOLD_TYPE ORDER BY BOLD_TYPE, CLASSNAME",
-                          "SELECT TABLENAME FROM BOLD_TABLES ORDER BY TABLENAME", "SELECT BOLD_ID FROM BOLD_ID",
-                          "SELECT BOLD_ID, BOLD_TYPE FROM BOLD_OBJECT ORDER BY BOLD_ID",
-                          "SELECT * FROM MATERIAL ORDER BY BOLD_ID"})
+  for (const char* sql :
+       {"SELECT BOLD_TYPE, CLASSNAME FROM BOLD_TYPE ORDER BY BOLD_TYPE, CLASSNAME",
+        "SELECT TABLENAME FROM BOLD_TABLES ORDER BY TABLENAME", "SELECT BOLD_ID FROM BOLD_ID",
+        "SELECT BOLD_ID, BOLD_TYPE FROM BOLD_OBJECT ORDER BY BOLD_ID",
+        "SELECT * FROM MATERIAL ORDER BY BOLD_ID"})
     out << rows(db, sql);
   return out.join("\n");
 }
@@ -188,8 +214,9 @@ void upgradeFrom110ReachesCurrentStructure(QSqlDatabase& db) {
   EXPECT_EQ(rows(db, "SELECT COUNT(*) FROM BOLD_TYPE"), QStringList{"59"});
   EXPECT_EQ(rows(db, "SELECT CLASSNAME FROM BOLD_TYPE WHERE BOLD_TYPE = 64 ORDER BY CLASSNAME"),
             (QStringList{"ARTICLE", "Article"}));
-  EXPECT_EQ(rows(db, "SELECT COUNT(*) FROM BOLD_TYPE WHERE CLASSNAME = 'CategoriesOfObjects' AND BOLD_TYPE = 46"),
-            QStringList{"1"});
+  EXPECT_EQ(
+      rows(db, "SELECT COUNT(*) FROM BOLD_TYPE WHERE CLASSNAME = 'CategoriesOfObjects' AND BOLD_TYPE = 46"),
+      QStringList{"1"});
   // The version record is an object of class 85 numbered from the counter.
   EXPECT_EQ(rows(db, "SELECT BOLD_ID, BOLD_TYPE, NUM, SUBNUM FROM VERSION"), QStringList{"501|85|12|0"});
   EXPECT_EQ(rows(db, "SELECT BOLD_TYPE FROM BOLD_OBJECT WHERE BOLD_ID = 501"), QStringList{"85"});

@@ -20,7 +20,9 @@ QHash<QString, QString>& defaultFiles() {
 // INI groups are case-insensitive on some platforms; keep aliases exact by
 // storing them under a percent-encoded group name.
 QString groupOf(const QString& alias) { return QString::fromLatin1(alias.toUtf8().toPercentEncoding()); }
-QString aliasOf(const QString& group) { return QString::fromUtf8(QByteArray::fromPercentEncoding(group.toLatin1())); }
+QString aliasOf(const QString& group) {
+  return QString::fromUtf8(QByteArray::fromPercentEncoding(group.toLatin1()));
+}
 
 [[noreturn]] void fail(const QString& alias, const QString& cause) {
   throw AliasError(QString("Не удалось открыть базу данных \"%1\": %2").arg(alias, cause));
@@ -90,7 +92,9 @@ void AliasStore::remove(const QString& alias) {
     throw AliasError(QString("Не удалось записать файл псевдонимов \"%1\"").arg(file_));
 }
 
-void AliasStore::setDefaultFile(const QString& alias, const QString& path) { defaultFiles().insert(alias, path); }
+void AliasStore::setDefaultFile(const QString& alias, const QString& path) {
+  defaultFiles().insert(alias, path);
+}
 
 QString AliasStore::defaultFile(const QString& alias) {
   const QString own = defaultFiles().value(alias);
@@ -136,7 +140,8 @@ QSqlDatabase openAlias(const QString& alias, const QString& connectionName, cons
     {
       QSqlQuery probe(db);
       if (!probe.exec("SELECT count(*) FROM sqlite_master"))
-        cause = QString("файл \"%1\" не является базой данных: %2").arg(def.database, probe.lastError().text());
+        cause =
+            QString("файл \"%1\" не является базой данных: %2").arg(def.database, probe.lastError().text());
     }
     if (!cause.isEmpty()) cleanup(cause);
   }

@@ -20,9 +20,9 @@ struct AliasDefinition {
   QString driver;    // "QSQLITE" or "QPSQL"
   QString database;  // file path (SQLite) or database name (PostgreSQL)
   QString host;
-  int port = 0;      // 0: the driver's default
+  int port = 0;  // 0: the driver's default
   QString user;
-  QString options;   // driver connect options, e.g. "connect_timeout=5"
+  QString options;  // driver connect options, e.g. "connect_timeout=5"
   bool operator==(const AliasDefinition&) const = default;
 };
 

@@ -1,14 +1,13 @@
 #include "platform/testkit/TempHome.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <gtest/gtest.h>
 
 namespace testkit {
 
-TempHome::TempHome()
-    : oldHome_(qgetenv("VELTRANO_HOME")), oldData_(qgetenv("XDG_DATA_HOME")) {
+TempHome::TempHome() : oldHome_(qgetenv("VELTRANO_HOME")), oldData_(qgetenv("XDG_DATA_HOME")) {
   qputenv("VELTRANO_HOME", settingsFolder().toUtf8());
   qputenv("XDG_DATA_HOME", (dir_.path() + "/data").toUtf8());
 }

@@ -23,8 +23,7 @@ QSqlDatabase connect(const PgServer& server, const QString& database, const QStr
 }
 }  // namespace
 
-TempCatalogue::TempCatalogue()
-    : path_(dir_.path() + "/catalogue.sqlite"), name_(uniqueName("tmpcat_")) {
+TempCatalogue::TempCatalogue() : path_(dir_.path() + "/catalogue.sqlite"), name_(uniqueName("tmpcat_")) {
   QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name_);
   db.setDatabaseName(path_);
   db.open();

@@ -39,12 +39,12 @@ struct PgServer {
 bool pgServer(PgServer& out);
 
 // Use at the start of a PostgreSQL test body.
-#define TESTKIT_REQUIRE_PG(server)                                                  \
-  testkit::PgServer server;                                                         \
-  if (!testkit::pgServer(server)) {                                                 \
-    if (!qEnvironmentVariableIsEmpty("VELTRANO_REQUIRE_PG"))                        \
-      FAIL() << "VELTRANO_REQUIRE_PG is set but no test server is described";       \
-    GTEST_SKIP() << "no PostgreSQL test server (run through scripts/test)";         \
+#define TESTKIT_REQUIRE_PG(server)                                            \
+  testkit::PgServer server;                                                   \
+  if (!testkit::pgServer(server)) {                                           \
+    if (!qEnvironmentVariableIsEmpty("VELTRANO_REQUIRE_PG"))                  \
+      FAIL() << "VELTRANO_REQUIRE_PG is set but no test server is described"; \
+    GTEST_SKIP() << "no PostgreSQL test server (run through scripts/test)";   \
   }
 
 // A fresh, empty database on the test server for one test; dropped at the end.

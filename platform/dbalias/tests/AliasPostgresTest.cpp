@@ -1,5 +1,5 @@
-#include <QSqlQuery>
 #include <gtest/gtest.h>
+#include <QSqlQuery>
 
 #include "platform/dbalias/AliasStore.h"
 #include "platform/testkit/TempHome.h"

@@ -1,6 +1,6 @@
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QSqlQuery>
-#include <gtest/gtest.h>
 
 #include "platform/dbalias/AliasStore.h"
 #include "platform/testkit/TempHome.h"
@@ -56,7 +56,9 @@ TEST(AliasStore, DefineFindRemoveRoundTrip) {
 TEST(AliasStore, RefusesPasswordsAndUnknownDrivers) {
   testkit::TempHome home;
   AliasStore store;
-  EXPECT_TRUE(errorOf([&] { store.define("A", {"QPSQL", "db", "h", 0, "u", "password=secret"}); }).contains("пароль"));
+  EXPECT_TRUE(errorOf([&] {
+                store.define("A", {"QPSQL", "db", "h", 0, "u", "password=secret"});
+              }).contains("пароль"));
   EXPECT_TRUE(errorOf([&] { store.define("A", {"QODBC", "db"}); }).contains("QODBC"));
   EXPECT_FALSE(testkit::readFile(store.file()).contains("secret"));
 }

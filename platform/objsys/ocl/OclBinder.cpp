@@ -459,7 +459,8 @@ std::shared_ptr<const Bound> boundText(const ModelInfo& model, const StaticType&
 
 void forgetModel(const ModelInfo& model) {
   auto& c = cache();
-  for (auto it = c.begin(); it != c.end();) it = it.key().model == model.serial() ? c.erase(it) : std::next(it);
+  for (auto it = c.begin(); it != c.end();)
+    it = it.key().model == model.serial() ? c.erase(it) : std::next(it);
 }
 
 }  // namespace bo::ocl
