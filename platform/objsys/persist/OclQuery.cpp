@@ -35,6 +35,7 @@ struct Operand {
   QVariant value;
   const MemberInfo* member = nullptr;
   bool text = false;
+  bool object = false;              // Value: the number of an object
   const MemberInfo* via = nullptr;  // Path: the single role that leads there
 };
 
@@ -99,6 +100,13 @@ class Translator {
     return QStringLiteral("?");
   }
   QString sqlOf(const Operand& o) { return o.kind == Operand::Kind::Value ? bind(o.value) : o.sql; }
+
+  static bool sameKind(const Operand& column, const Operand& value) {
+    if (column.kind != Operand::Kind::Column || value.kind != Operand::Kind::Value || !column.member) return true;
+    if (column.member->isRole()) return value.object;
+    if (value.object || value.value.typeId() == QMetaType::Bool) return false;
+    return column.text == value.text;
+  }
 
   const MemberInfo* column(const QString& name) { return columnOf(cls_, name); }
   const MemberInfo* columnOf(const ClassInfo& cls, const QString& name) {
@@ -210,6 +218,7 @@ class Translator {
         // A new object has no row that could point at it.
         if (e.object->isNew()) throw NotTranslatable(QStringLiteral("%1 is not saved yet").arg(name));
         o.value = e.object->id();
+        o.object = true;
         return o;
       default:
         break;
@@ -254,6 +263,9 @@ class Translator {
       throw NotTranslatable(QStringLiteral("text order depends on the collation"));
     if (a.kind == Operand::Kind::Value && b.kind == Operand::Kind::Value)
       throw NotTranslatable(QStringLiteral("constant comparison"));
+    // Values of another kind than the column never match in memory; SQL
+    // would convert them, so such texts stay in memory.
+    if (!sameKind(a, b) || !sameKind(b, a)) throw NotTranslatable(QStringLiteral("comparison of different kinds"));
     const char* op = eq                   ? "="
                      : ne                 ? "<>"
                      : n.binary == Op::Lt ? "<"
@@ -278,6 +290,9 @@ class Translator {
     Operand s = operand(*n.receiver);
     Operand p = operand(*n.args[0]);
     if (!s.text || p.kind == Operand::Kind::Null) throw NotTranslatable(QStringLiteral("LIKE needs texts"));
+    // A path names a column of another table; only comparisons join it in.
+    if (s.kind == Operand::Kind::Path || p.kind == Operand::Kind::Path)
+      throw NotTranslatable(QStringLiteral("LIKE through a link"));
     if (s.kind == Operand::Kind::Column && s.member && s.member->nullable)
       s.sql = QStringLiteral("COALESCE(%1,'')").arg(s.sql);
     // No escape character: % and _ are the only special characters, as in memory.

@@ -228,10 +228,13 @@ void PersistenceMapper::readTypes(bool writeMissing) {
       added.append({typeByClass_[c->index], c->name});
     }
   if (!writeMissing || added.isEmpty()) return;
+  // An association with a link class is recorded under the link class's number.
+  QList<std::pair<int, QString>> associations;
   for (const AssociationInfo* a : model.associations())
     if (a->linkClass && a->storage == Storage::Stored)
       for (const auto& [n, name] : added)
-        if (name == a->linkClass->name) added.append({n, a->name});
+        if (name == a->linkClass->name) associations.append({n, a->name});
+  added += associations;
   QSqlQuery q(db_);
   if (!q.prepare(QStringLiteral("INSERT INTO BOLD_TYPE (BOLD_TYPE, CLASSNAME) VALUES (?, ?)")))
     fail(QStringLiteral("Recording class numbers failed"), q.lastError().text());
@@ -585,8 +588,9 @@ void PersistenceMapper::fetchMember(const std::vector<BusinessObject*>& owners, 
     }
   for (auto it = byClass.cbegin(); it != byClass.cend(); ++it) {
     const TableMap* t = tableOf(*it.key());
-    const auto c = t ? std::find(t->columns.begin(), t->columns.end(), &member) : t->columns.end();
-    if (!t || c == t->columns.end() || !t->present[c - t->columns.begin()]) continue;
+    if (!t) continue;
+    const auto c = std::find(t->columns.begin(), t->columns.end(), &member);
+    if (c == t->columns.end() || !t->present[c - t->columns.begin()]) continue;
     forChunks(it.value(), [&](const QList<qint64>& chunk) {
       QSqlQuery q(db_);
       q.setForwardOnly(true);

@@ -751,6 +751,12 @@ TEST_P(PersistSuite, SelectsRunInTheDatabaseWhereTheyCanAndAgreeWithMemory) {
       {"PropValue.allInstances->select(properties.propDef = varDef)", false, false},
       {"Material.allInstances->select(gost_Mat.name <> varDocName)", false, false},
       {"SortamentEx.allInstances->select(typoSizeValue.itemKey = 'K1')", true, false},
+      // Through a link, LIKE stays in memory instead of testing the outer table.
+      {"Material.allInstances->select(gost_Mat.name.sqlLikeCaseInsensitive('гост%'))", false, false},
+      // Values of another kind than the column never match in memory.
+      {"Material.allInstances->select(code = 1)", false, false},
+      {"Material.allInstances->select(gost_Mat = 5)", false, false},
+      {"Material.allInstances->select(status = '1')", false, false},
       {"Material.allInstances", true, false},
   };
   bo::ocl::Variables vars;
