@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlError>
 
 #include "platform/base/Error.h"
 #include "platform/dbalias/AliasStore.h"
@@ -62,7 +63,9 @@ void TBDM::Connect(const QString& alias, const QString& userName, const QString&
     if (!userName.isEmpty() && def.driver != "QSQLITE") {
       db.close();
       db.setUserName(userName);
-      if (!db.open()) throw veltrano::Error(QString("Не удалось войти в базу данных \"%1\"").arg(alias));
+      if (!db.open())
+        throw veltrano::Error(
+            QString("Не удалось войти в базу данных \"%1\": %2").arg(alias, db.lastError().text().trimmed()));
     }
   } catch (const veltrano::Error& e) {
     lastError_ = e.message();

@@ -1,6 +1,8 @@
 #include "platform/base/Folders.h"
 
+#include <unistd.h>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace veltrano {
@@ -30,10 +32,16 @@ QString dataFolder() { return ensured(xdg("XDG_DATA_HOME", "/.local/share") + "/
 QString runtimeFolder() {
   const QString rt = qEnvironmentVariable("XDG_RUNTIME_DIR");
   if (!rt.isEmpty() && QDir(rt).exists()) return QDir::cleanPath(rt);
-  const QString own = QDir::tempPath() + "/veltrano-" + qEnvironmentVariable("USER", "user");
+  // Named by the user's number, and used only when it is really ours: a
+  // shared temporary folder lets anybody create the name first.
+  const QString own = QDir::tempPath() + "/veltrano-" + QString::number(::getuid());
   ensured(own);
-  QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  return own;
+  const QFileInfo info(own);
+  if (info.isDir() && !info.isSymLink() && info.ownerId() == ::getuid()) {
+    QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return own;
+  }
+  return ensured(settingsFolder() + "/run");
 }
 
 QString settingsFile(const QString& name) { return settingsFolder() + "/" + name; }

@@ -77,6 +77,9 @@ std::optional<int> handleRegistration(const ServerSwitches& switches, const QStr
     return 0;
   }
   const QString error = writeActivationFile(busName, program);
+  // Every start refreshes the activation file; a failure there must be seen
+  // even when it does not stop this start.
+  if (!error.isEmpty() && !switches.regServer) std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
   if (switches.regServer) {
     if (!error.isEmpty()) {
       std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());

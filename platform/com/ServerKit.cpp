@@ -151,8 +151,13 @@ void ObjectTable::forget(Object* o) {
 }
 
 void ObjectTable::addClientRef(Object* o, const QString& client) {
-  if (!client.isEmpty() && !watcher_->watchedServices().contains(client)) watcher_->addWatchedService(client);
   ++o->clients_[client];
+  if (!client.isEmpty() && !watcher_->watchedServices().contains(client)) {
+    watcher_->addWatchedService(client);
+    // A client may be gone before its queued call was served; then no
+    // unregistration will ever come, so drop its references now.
+    if (!connection_.interface()->isServiceRegistered(client).value()) clientGone(client);
+  }
 }
 
 void ObjectTable::clientGone(const QString& client) {

@@ -8,8 +8,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // No test may touch the user's own settings or databases.
   QTemporaryDir sandbox;
-  if (qEnvironmentVariableIsEmpty("VELTRANO_HOME"))
-    qputenv("VELTRANO_HOME", (sandbox.path() + "/settings").toUtf8());
+  qputenv("VELTRANO_HOME", (sandbox.path() + "/settings").toUtf8());
   qputenv("XDG_DATA_HOME", (sandbox.path() + "/data").toUtf8());
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);

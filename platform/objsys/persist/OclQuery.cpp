@@ -102,7 +102,8 @@ class Translator {
   QString sqlOf(const Operand& o) { return o.kind == Operand::Kind::Value ? bind(o.value) : o.sql; }
 
   static bool sameKind(const Operand& column, const Operand& value) {
-    if (column.kind != Operand::Kind::Column || value.kind != Operand::Kind::Value || !column.member) return true;
+    if (column.kind != Operand::Kind::Column || value.kind != Operand::Kind::Value || !column.member)
+      return true;
     if (column.member->isRole()) return value.object;
     if (value.object || value.value.typeId() == QMetaType::Bool) return false;
     return column.text == value.text;
@@ -265,7 +266,8 @@ class Translator {
       throw NotTranslatable(QStringLiteral("constant comparison"));
     // Values of another kind than the column never match in memory; SQL
     // would convert them, so such texts stay in memory.
-    if (!sameKind(a, b) || !sameKind(b, a)) throw NotTranslatable(QStringLiteral("comparison of different kinds"));
+    if (!sameKind(a, b) || !sameKind(b, a))
+      throw NotTranslatable(QStringLiteral("comparison of different kinds"));
     const char* op = eq                   ? "="
                      : ne                 ? "<>"
                      : n.binary == Op::Lt ? "<"
