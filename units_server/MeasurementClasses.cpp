@@ -105,7 +105,8 @@ TMeasurementSystem::~TMeasurementSystem() = default;
 // while the server runs.
 void TMeasurementSystem::Load(const QString& connectionName) {
   mapper_ = std::make_unique<bo::PersistenceMapper>(system_, QSqlDatabase::database(connectionName, false));
-  mapper_->open();
+  // The units database is only read, never written.
+  mapper_->open(bo::PersistenceMapper::OpenMode::ReadOnly);
   mapper_->loadAll();
 }
 

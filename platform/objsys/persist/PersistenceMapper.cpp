@@ -285,11 +285,11 @@ void PersistenceMapper::createSchema() {
   opened_ = true;
 }
 
-void PersistenceMapper::open() {
+void PersistenceMapper::open(OpenMode mode) {
   probeDialect();
   if (!db_.transaction()) fail(QStringLiteral("Reading the class numbers failed"), db_.lastError().text());
   try {
-    readTypes(true);
+    readTypes(mode == OpenMode::RecordMissingTypes);
     if (!db_.commit()) fail(QStringLiteral("Recording class numbers failed"), db_.lastError().text());
   } catch (...) {
     db_.rollback();

@@ -60,9 +60,11 @@ class PersistenceMapper : public MemberLoader {
   // Creates the system tables and one table per concrete class in an empty
   // database, with the class numbers, in one transaction.
   void createSchema();
+  enum class OpenMode { RecordMissingTypes, ReadOnly };
   // Reads the class numbers from BOLD_TYPE and the columns the tables
-  // really have; adds BOLD_TYPE rows for classes the database lacks.
-  void open();
+  // really have; adds BOLD_TYPE rows for classes the database lacks, unless
+  // the database is only read (such classes then get numbers in memory).
+  void open(OpenMode mode = OpenMode::RecordMissingTypes);
 
   const SqlDialect& dialect() const { return dialect_; }
   QSqlDatabase database() const { return db_; }

@@ -230,6 +230,24 @@ TEST_P(PersistSuite, ClassNamesInTheTypeTableMatchWithoutCase) {
   EXPECT_EQ(s.mapper.classOfType(300), &s.cls("Article"));
 }
 
+TEST_P(PersistSuite, ReadOnlyOpeningNumbersMissingClassesInMemoryOnly) {
+  run(db_, "DELETE FROM BOLD_TYPE WHERE CLASSNAME = 'Material'");
+  auto materialRows = [&] {
+    QSqlQuery q(db_);
+    EXPECT_TRUE(q.exec("SELECT COUNT(*) FROM BOLD_TYPE WHERE CLASSNAME = 'Material'") && q.next());
+    return q.value(0).toInt();
+  };
+  {
+    Session s(db_);
+    s.mapper.open(PersistenceMapper::OpenMode::ReadOnly);
+    EXPECT_GT(s.mapper.typeNumber(s.cls("Material")), 0);
+    EXPECT_EQ(materialRows(), 0);
+  }
+  Session s(db_);
+  s.mapper.open();
+  EXPECT_EQ(materialRows(), 1);
+}
+
 // Every stored member and link of `a` equals that of `b` (ids compared).
 inline void expectSameObject(PersistenceMapper& ma, BusinessObject* a, PersistenceMapper& mb,
                              BusinessObject* b) {
