@@ -3,6 +3,8 @@
 // The parse cache is warm: the text is evaluated once before timing.
 #include <benchmark/benchmark.h>
 
+#include "bench/common/TimesReporter.h"
+
 #include <QCoreApplication>
 #include <cstdio>
 #include <map>
@@ -71,29 +73,16 @@ void BM_Ocl(benchmark::State& state) {
 BENCHMARK(BM_HandLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ocl)->Unit(benchmark::kMillisecond);
 
-// Prints the figures and then the ratio of the OCL time to the loop's.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    if (times_.count("BM_HandLoop") && times_.count("BM_Ocl"))
-      std::printf("OCL / hand loop: %.2fx (target at most 10x)\n", times_["BM_Ocl"] / times_["BM_HandLoop"]);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  // Prints the figures and then the ratio of the OCL time to the loop's.
+  benchsupport::TimesReporter reporter([](const benchsupport::TimesReporter::Times& t) {
+    if (t.count("BM_HandLoop") && t.count("BM_Ocl"))
+      std::printf("OCL / hand loop: %.2fx (target at most 10x)\n", t.at("BM_Ocl") / t.at("BM_HandLoop"));
+  });
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

@@ -5,6 +5,8 @@
 // whatever the number of units.
 #include <benchmark/benchmark.h>
 
+#include "bench/common/TimesReporter.h"
+
 #include <QApplication>
 #include <QDBusMessage>
 #include <climits>
@@ -99,38 +101,25 @@ BENCHMARK(BM_RunCommand)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Convert)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MUnitColListing)->Iterations(100)->Unit(benchmark::kMicrosecond);
 
-// Prints the figures, then each against one bare call.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const auto ping = times_.find("BM_BarePing/iterations:10000");
-    const auto convert = times_.find("BM_Convert/iterations:10000");
-    const auto member = times_.find("BM_RunCommand/iterations:10000");
-    const auto listing = times_.find("BM_MUnitColListing/iterations:100");
-    if (ping == times_.end() || convert == times_.end() || listing == times_.end()) return;
-    if (member != times_.end())
-      std::printf("RunCommand (empty member) / bare call: %.2fx\n", member->second / ping->second);
-    std::printf("Convert / bare call: %.2fx\n", convert->second / ping->second);
-    std::printf("MUnitCol listing of %d units / bare call: %.2fx (one round trip, not one per unit)\n",
-                world().units, listing->second / ping->second);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  // Prints the figures, then each against one bare call.
+  benchsupport::TimesReporter reporter([](const benchsupport::TimesReporter::Times& times) {
+    const auto ping = times.find("BM_BarePing/iterations:10000");
+    const auto convert = times.find("BM_Convert/iterations:10000");
+    const auto member = times.find("BM_RunCommand/iterations:10000");
+    const auto listing = times.find("BM_MUnitColListing/iterations:100");
+    if (ping == times.end() || convert == times.end() || listing == times.end()) return;
+    if (member != times.end())
+      std::printf("RunCommand (empty member) / bare call: %.2fx\n", member->second / ping->second);
+    std::printf("Convert / bare call: %.2fx\n", convert->second / ping->second);
+    std::printf("MUnitCol listing of %d units / bare call: %.2fx (one round trip, not one per unit)\n",
+                world().units, listing->second / ping->second);
+  });
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;
