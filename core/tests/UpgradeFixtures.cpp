@@ -14,15 +14,16 @@ namespace upgradetest {
 namespace {
 
 struct TableColumns {
+  const char* cls;
   const char* table;
-  std::vector<const char*> columns;
+  const char* columns;  // after BOLD_ID and BOLD_TYPE, comma-separated
+  QStringList columnList() const { return QString::fromLatin1(columns).split(u','); }
 };
 
-// The current structure: every table of the model with its columns after
-// BOLD_ID and BOLD_TYPE.
+// The current structure: every table of the model with its columns.
 const std::vector<TableColumns>& currentTables() {
   static const std::vector<TableColumns> tables = {
-#include "core/tests/CurrentTables.inc"
+#include "data/catalogue/CatalogueTables.inc"
   };
   return tables;
 }
@@ -125,7 +126,7 @@ QStringList rows(QSqlDatabase& db, const QString& sql) {
 void expectCurrentStructure(QSqlDatabase& db) {
   for (const auto& t : currentTables()) {
     QStringList want{"BOLD_ID", "BOLD_TYPE"};
-    for (const char* c : t.columns) want << c;
+    want << t.columnList();
     QStringList have = columnsOf(db, t.table);
     want.sort();
     have.sort();
@@ -150,7 +151,7 @@ void buildOldCatalogue(QSqlDatabase& db, int subVersion) {
     const QString name = t.table;
     if (name.startsWith("CODIFICATION")) continue;
     QStringList cols;
-    for (const char* c : t.columns) cols << c;
+    cols << t.columnList();
     if (subVersion == 0 && kCreatedFrom110.contains(name)) continue;
     if (subVersion == 1) {
       if (name == "EXTERNALPROPDEFCATEGORY" || name == "ARTICLE" || name == "VERSION") continue;
