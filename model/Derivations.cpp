@@ -7,7 +7,7 @@ namespace {
 
 // Refreshes the object's category-class descriptor, then returns it.
 const model::CategoryClassDescriptor* refreshedDescriptor(TCategoryObject* o) {
-  if (const auto& assign = model::modelServices().assignCategoryClass) assign(o);
+  model::modelServices().assignCategoryClass(o);
   return model::categoryClassOf(o->Tag);
 }
 

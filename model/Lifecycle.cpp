@@ -16,11 +16,6 @@ ModelServices& modelServices() {
 
 namespace {
 
-template <class F, class... Args>
-void callService(const F& f, Args... args) {
-  if (f) f(args...);
-}
-
 const QString kNoCategory(32, QLatin1Char('N'));
 
 }  // namespace
@@ -37,7 +32,7 @@ void TBusinessClassesRoot::CompleteCreate() {
 void TCategoryObject::CompleteCreate() {
   TArticleAbleObject::CompleteCreate();
   Set_Category(kNoCategory);
-  callService(modelServices().assignCategoryClass, this);
+  modelServices().assignCategoryClass(this);
 }
 
 void TIDAbleObject::CompleteCreate() {
@@ -142,12 +137,12 @@ void TBusinessClassesRoot::CompleteUpdate() {
 
 void TBusinessClassesRoot::PrepareDelete() {
   bo::BusinessObject::PrepareDelete();
-  callService(modelServices().objectDeleted, this);
+  modelServices().objectDeleted(this);
 }
 
 void TCategoryObject::PrepareDelete() {
   TArticleAbleObject::PrepareDelete();
-  callService(modelServices().removeAllCategories, this);
+  modelServices().removeAllCategories(this);
 }
 
 // The catalogue objects below clear their usage flags instead of
@@ -155,32 +150,32 @@ void TCategoryObject::PrepareDelete() {
 
 void TMaterial::PrepareDelete() {
   TBusinessClassesRoot::PrepareDelete();
-  if (!Get_ObjectID().isEmpty()) callService(modelServices().unmarkMaterialApplicable, this);
+  if (!Get_ObjectID().isEmpty()) modelServices().unmarkMaterialApplicable(this);
 }
 
 void TProcessing::PrepareDelete() {
   TBusinessClassesRoot::PrepareDelete();
-  callService(modelServices().unmarkProcessingApplicable, this);
+  modelServices().unmarkProcessingApplicable(this);
 }
 
 void TShape::PrepareDelete() {
   TBusinessClassesRoot::PrepareDelete();
-  callService(modelServices().unmarkShapeApplicable, this);
+  modelServices().unmarkShapeApplicable(this);
 }
 
 void TSortament::PrepareDelete() {
   TBusinessClassesRoot::PrepareDelete();
-  callService(modelServices().unmarkSortamentApplicable, this);
+  modelServices().unmarkSortamentApplicable(this);
 }
 
 void TSortamentEx::PrepareDelete() {
   TBusinessClassesRoot::PrepareDelete();
-  callService(modelServices().unmarkSortamentExApplicable, this);
+  modelServices().unmarkSortamentExApplicable(this);
 }
 
 void TSortamentMaterial::PrepareDelete() {
   TBusinessClassesRoot::PrepareDelete();
-  callService(modelServices().unmarkSortamentMaterialApplicable, this);
+  modelServices().unmarkSortamentMaterialApplicable(this);
 }
 
 void TClassificationLeaf::PrepareDelete() {

@@ -1,9 +1,11 @@
 #pragma once
 // Services the model's hooks and derivations call but that live in layers
 // above the model (object clipboard, categories and applicability). Each
-// layer fills its entries when it starts; an empty entry does nothing.
+// layer adds its listeners when it starts; an empty entry does nothing.
 #include <QString>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class TBusinessClassesRoot;
 class TCategoryObject;
@@ -28,21 +30,48 @@ class CategoryClassDescriptor {
   virtual bool enabled() const = 0;
 };
 
+// One service entry: any number of listeners, called in the order they were
+// added. Adding a second listener never replaces the first.
+template <class... Args>
+class ServiceList {
+ public:
+  using Function = std::function<void(Args...)>;
+  // Returns a key for remove().
+  int add(Function f) {
+    entries_.emplace_back(++lastKey_, std::move(f));
+    return lastKey_;
+  }
+  void remove(int key) {
+    std::erase_if(entries_, [key](const auto& e) { return e.first == key; });
+  }
+  bool empty() const { return entries_.empty(); }
+  // A copy is called, so a listener may add or remove listeners meanwhile.
+  void operator()(Args... args) const {
+    const auto entries = entries_;
+    for (const auto& e : entries)
+      if (e.second) e.second(args...);
+  }
+
+ private:
+  std::vector<std::pair<int, Function>> entries_;
+  int lastKey_ = 0;
+};
+
 struct ModelServices {
   // Takes a deleted object off the object clipboard.
-  std::function<void(TBusinessClassesRoot*)> objectDeleted;
+  ServiceList<TBusinessClassesRoot*> objectDeleted;
   // Puts the descriptor of the object's category class into its Tag
   // (a CategoryClassDescriptor*).
-  std::function<void(TCategoryObject*)> assignCategoryClass;
+  ServiceList<TCategoryObject*> assignCategoryClass;
   // Withdraws every access category of a deleted object.
-  std::function<void(TCategoryObject*)> removeAllCategories;
+  ServiceList<TCategoryObject*> removeAllCategories;
   // Clear the usage flags along a deleted object's relations.
-  std::function<void(TMaterial*)> unmarkMaterialApplicable;
-  std::function<void(TProcessing*)> unmarkProcessingApplicable;
-  std::function<void(TShape*)> unmarkShapeApplicable;
-  std::function<void(TSortament*)> unmarkSortamentApplicable;
-  std::function<void(TSortamentEx*)> unmarkSortamentExApplicable;
-  std::function<void(TSortamentMaterial*)> unmarkSortamentMaterialApplicable;
+  ServiceList<TMaterial*> unmarkMaterialApplicable;
+  ServiceList<TProcessing*> unmarkProcessingApplicable;
+  ServiceList<TShape*> unmarkShapeApplicable;
+  ServiceList<TSortament*> unmarkSortamentApplicable;
+  ServiceList<TSortamentEx*> unmarkSortamentExApplicable;
+  ServiceList<TSortamentMaterial*> unmarkSortamentMaterialApplicable;
 };
 
 // The process-wide entries; set them before objects are created or deleted.

@@ -18,14 +18,14 @@ struct Calls {
   QStringList log;
   void install() {
     auto& s = model::modelServices();
-    s.objectDeleted = [this](TBusinessClassesRoot* o) { log << "clipboard " + o->Get_ClassID(); };
-    s.removeAllCategories = [this](TCategoryObject* o) { log << "categories " + o->Get_ClassID(); };
-    s.unmarkMaterialApplicable = [this](TMaterial*) { log << "unmark Material"; };
-    s.unmarkProcessingApplicable = [this](TProcessing*) { log << "unmark Processing"; };
-    s.unmarkShapeApplicable = [this](TShape*) { log << "unmark Shape"; };
-    s.unmarkSortamentApplicable = [this](TSortament*) { log << "unmark Sortament"; };
-    s.unmarkSortamentExApplicable = [this](TSortamentEx*) { log << "unmark SortamentEx"; };
-    s.unmarkSortamentMaterialApplicable = [this](TSortamentMaterial*) { log << "unmark SortamentMaterial"; };
+    s.objectDeleted.add([this](TBusinessClassesRoot* o) { log << "clipboard " + o->Get_ClassID(); });
+    s.removeAllCategories.add([this](TCategoryObject* o) { log << "categories " + o->Get_ClassID(); });
+    s.unmarkMaterialApplicable.add([this](TMaterial*) { log << "unmark Material"; });
+    s.unmarkProcessingApplicable.add([this](TProcessing*) { log << "unmark Processing"; });
+    s.unmarkShapeApplicable.add([this](TShape*) { log << "unmark Shape"; });
+    s.unmarkSortamentApplicable.add([this](TSortament*) { log << "unmark Sortament"; });
+    s.unmarkSortamentExApplicable.add([this](TSortamentEx*) { log << "unmark SortamentEx"; });
+    s.unmarkSortamentMaterialApplicable.add([this](TSortamentMaterial*) { log << "unmark SortamentMaterial"; });
   }
 };
 
@@ -122,10 +122,10 @@ TEST_F(ModelLifecycle, NewTechnicalConditionsComeWithATemplateOfOneField) {
 TEST_F(ModelLifecycle, CreationHooksRunFromTheRootDown) {
   Descriptor d("materials");
   QStringList seen;
-  model::modelServices().assignCategoryClass = [&](TCategoryObject* o) {
+  model::modelServices().assignCategoryClass.add([&](TCategoryObject* o) {
     seen << o->Get_Category() + "/" + static_cast<TIDAbleObject*>(o)->Get_ObjectID();
     o->Tag = reinterpret_cast<qintptr>(&d);
-  };
+  });
   auto* m = make<TMaterial>();
   ASSERT_EQ(seen.size(), 1);
   EXPECT_EQ(seen[0], QString(32, 'N') + "/ID");
@@ -134,9 +134,9 @@ TEST_F(ModelLifecycle, CreationHooksRunFromTheRootDown) {
 
 TEST_F(ModelLifecycle, CategoryClassMembersReadTheDescriptor) {
   Descriptor materials("materials"), other("default");
-  model::modelServices().assignCategoryClass = [&](TCategoryObject* o) {
+  model::modelServices().assignCategoryClass.add([&](TCategoryObject* o) {
     o->Tag = reinterpret_cast<qintptr>(dynamic_cast<TMaterial*>(o) ? &materials : &other);
-  };
+  });
   auto* m = make<TMaterial>();
   auto* s = make<TShape>();
   EXPECT_EQ(m->Get_CategoryClassName(), "materials");
@@ -278,4 +278,19 @@ TEST_F(ModelLifecycle, DeletingATemplateItemFreesTheObjectInItsTag) {
   item->Delete();
   EXPECT_TRUE(form.isNull());
   EXPECT_EQ(item->Tag, 0);
+}
+
+// A second listener of an entry is called too, in the order added, and a
+// removed one no more.
+TEST_F(ModelLifecycle, ServiceEntriesKeepEveryListener) {
+  QStringList log;
+  auto& deleted = model::modelServices().objectDeleted;
+  const int first = deleted.add([&](TBusinessClassesRoot*) { log << "first"; });
+  deleted.add([&](TBusinessClassesRoot*) { log << "second"; });
+  make<TShape>()->Delete();
+  EXPECT_EQ(log, QStringList({"first", "second"}));
+  deleted.remove(first);
+  log.clear();
+  make<TShape>()->Delete();
+  EXPECT_EQ(log, QStringList({"second"}));
 }

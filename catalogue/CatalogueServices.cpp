@@ -1,0 +1,14 @@
+#include "catalogue/CatalogueServices.h"
+
+#include "model/ModelServices.h"
+
+namespace catalogue {
+
+void InstallCatalogueServices() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  // Each service adds its listeners here as it comes.
+}
+
+}  // namespace catalogue
