@@ -164,3 +164,32 @@ TEST(ModelTopicTexts, ActionsAndTopics) {
   EXPECT_EQ(model::GetTopicText(6, 0), "");
   EXPECT_EQ(model::GetTopicText(0, 3), "");
 }
+
+TEST_F(ModelDisplayNames, ClassificationPathsAndLevels) {
+  // Classification objects come from outside; they are filled the way the
+  // mapper fills them.
+  auto node = [&](const QString& name, TClassificationNode* parent) {
+    auto* n = make<TClassificationNode>();
+    n->setLoadedValue(TClassificationNode::kName, name);
+    if (parent) n->setLoadedSingle(TClassificationNode::kpartOfG, parent);
+    return n;
+  };
+  TClassificationNode* r = node("R", nullptr);
+  TClassificationNode* s = node("S", r);
+  TClassificationNode* t = node("T", s);
+  auto* leaf = make<TClassificationLeaf>();
+  leaf->setLoadedValue(TClassificationLeaf::kDesignation, QStringLiteral("X1"));
+  leaf->setLoadedSingle(TClassificationLeaf::kpartOfM, s);
+
+  struct Row {
+    const char* what;
+    QVariant value, expected;
+  } rows[] = {
+      {"top path", r->Get_Path(), "R"},
+      {"node path", s->Get_Path(), "R\\S"},
+      {"leaf path", leaf->Get_Path(), "R\\S\\X1"},
+      {"top level", r->Get_Level(), 0},
+      {"level two down", t->Get_Level(), 2},
+  };
+  for (const Row& row : rows) EXPECT_EQ(row.value, row.expected) << row.what;
+}
