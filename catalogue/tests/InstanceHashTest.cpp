@@ -1,4 +1,6 @@
 // The hash of a sortament instance, its look-ups, and the typo-size key.
+#include <QSqlDatabase>
+
 #include "catalogue/DataStream.h"
 #include "catalogue/InstanceHash.h"
 #include "catalogue/tests/DesignationFixture.h"
@@ -145,6 +147,28 @@ TEST_F(InstanceHash, UniqueAmongSavedInstances) {
   EXPECT_TRUE(IsHashCodeUnique(mapper, fresh));
   twin->Set_HashCode("42");
   ASSERT_NO_THROW(mapper.UpdateDatabase());
+  EXPECT_FALSE(IsHashCodeUnique(mapper, instance));
+}
+
+TEST_F(InstanceHash, AnotherProgramsSavedInstanceCounts) {
+  testkit::TempCatalogue file;
+  bo::PersistenceMapper mapper(*sys, file.db());
+  mapper.createSchema();
+  instance->Set_HashCode("77");
+  EXPECT_TRUE(IsHashCodeUnique(mapper, instance));
+
+  // A second program, with its own connection, saves an equal instance.
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "second program");
+    db.setDatabaseName(file.filePath());
+    ASSERT_TRUE(db.open());
+    bo::ObjectSystem other(BusinessClasses_model());
+    bo::PersistenceMapper otherMapper(other, db);
+    otherMapper.open();
+    other.create<TSortamentEx>()->Set_HashCode("77");
+    ASSERT_NO_THROW(otherMapper.UpdateDatabase());
+  }
+  QSqlDatabase::removeDatabase("second program");
   EXPECT_FALSE(IsHashCodeUnique(mapper, instance));
 }
 
