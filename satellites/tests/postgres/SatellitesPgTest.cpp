@@ -1,0 +1,64 @@
+// The data layer and Dorvale's table on the test run's PostgreSQL server,
+// reached through the program's INI file as a user would set it up.
+#include <gtest/gtest.h>
+
+#include "../SatelliteFixtures.h"
+#include "platform/testkit/TempHome.h"
+#include "platform/testkit/TestDatabases.h"
+#include "platform/ui/UiService.h"
+#include "satellites/data/Database.h"
+#include "satellites/dorvale/FricTable.h"
+#include "satellites/shell/ConnectionString.h"
+
+using namespace satellites;
+
+namespace {
+QString iniLine(const testkit::PgServer& server, const testkit::TempPgDatabase& db) {
+  return QString("Provider=PostgreSQL;Server=%1;Port=%2;Data Source=%3;User ID=%4")
+      .arg(server.host)
+      .arg(server.port)
+      .arg(db.databaseName(), server.user);
+}
+}  // namespace
+
+TEST(SatellitesPg, DorvaleTableThroughTheIni) {
+  TESTKIT_REQUIRE_PG(server);
+  testkit::TempPgDatabase pg(server);
+  ASSERT_TRUE(pg.error().isEmpty()) << pg.error().toStdString();
+  testkit::TempHome home;
+  uikit::AnsweringUiService ui;
+  const ProgramPaths paths = sattest::programIn(home, "Dorvale");
+  testkit::writeFile(paths.iniFile, ("; server of the team\n" + iniLine(server, pg) + "\n\n").toUtf8());
+  const LoadedConnection loaded = LoadConnectionString(paths);
+  ASSERT_EQ(loaded.source, ConnectionSource::Ini);
+  DataSource source(loaded.text, paths, {});
+  {
+    auto db = source.connect();
+    ASSERT_TRUE(db);
+    for (const QString& sql : dorvale::FricCreateStatements())
+      ASSERT_TRUE(db->Execute(sql)) << db->GetLastError().toStdString();
+  }
+  ASSERT_TRUE(
+      dorvale::AppendRows(source, "Д'Артаньян", {{0, "Шпага", "Сталь", "0,1"}, {0, "Плащ", "", "0,6"}}));
+  ASSERT_TRUE(dorvale::AppendRows(source, "Д'Артаньян' OR 'x'='x", {{0, "Мушкет", "Дерево", "0,3"}}));
+  ASSERT_TRUE(dorvale::AppendRows(source, "Другой", {{0, "Шляпа", "Ткань", "0,5"}}));
+  const auto rows = dorvale::LoadSectionRows(source, "Д'Артаньян");
+  ASSERT_EQ(rows.size(), 2);
+  EXPECT_EQ(rows[0].id, 1);
+  EXPECT_EQ(rows[1].material, "Плащ");
+  EXPECT_EQ(dorvale::LoadSectionNames(source),
+            QStringList({"Д'Артаньян", "Д'Артаньян' OR 'x'='x", "Другой"}));
+  auto changed = rows;
+  changed[0].coefficient = "0,12";
+  changed << dorvale::FricRow{0, "Сапоги", "Кожа", "0,4"};
+  ASSERT_TRUE(dorvale::RewriteSection(source, "Д'Артаньян", changed));
+  const auto after = dorvale::LoadSectionRows(source, "Д'Артаньян");
+  ASSERT_EQ(after.size(), 3);
+  EXPECT_EQ(after[0].id, 1);
+  EXPECT_EQ(after[0].coefficient, "0,12");
+  EXPECT_EQ(after[2].id, 5);
+  ASSERT_TRUE(dorvale::DeleteRow(source, after[1].id));
+  EXPECT_EQ(dorvale::LoadSectionRows(source, "Д'Артаньян").size(), 2);
+  EXPECT_TRUE(ui.boxes().isEmpty());
+}
+
