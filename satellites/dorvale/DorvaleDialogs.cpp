@@ -135,19 +135,10 @@ CSearchDlg::CSearchDlg(QTableWidget* grid, QWidget* parent)
   left->addWidget(text_);
   left->addStretch();
   layout->addLayout(left, 1);
-  auto* right = new QVBoxLayout;
-  find_ = makeButton(this, "&Найти далее", 1043);
-  find_->setDefault(true);
+  find_ = addSearchButtons(layout, 1043, "&Отмена", "С&правка");
   find_->setEnabled(false);
-  auto* cancel = makeButton(this, "&Отмена", 2);
-  right->addWidget(find_);
-  right->addWidget(cancel);
-  right->addWidget(makeHelpButton("С&правка"));
-  right->addStretch();
-  layout->addLayout(right);
   connect(text_, &QLineEdit::textChanged, this, [this] { find_->setEnabled(!text_->text().isEmpty()); });
   connect(find_, &QPushButton::clicked, this, &CSearchDlg::OnFindNext);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void CSearchDlg::OnFindNext() {

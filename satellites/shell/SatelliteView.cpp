@@ -116,6 +116,21 @@ QPushButton* SatelliteDialog::addButtonRow(QBoxLayout* layout, const QString& ok
   return ok;
 }
 
+QPushButton* SatelliteDialog::addSearchButtons(QBoxLayout* layout, int findId, const QString& cancelText,
+                                               const QString& helpText) {
+  auto* column = new QVBoxLayout;
+  QPushButton* find = makeButton(this, "&Найти далее", findId);
+  find->setDefault(true);
+  QPushButton* cancel = makeButton(this, cancelText, 2);
+  column->addWidget(find);
+  column->addWidget(cancel);
+  column->addWidget(makeHelpButton(helpText));
+  column->addStretch();
+  layout->addLayout(column);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  return find;
+}
+
 QPushButton* SatelliteDialog::makeHelpButton(const QString& text) {
   QPushButton* help = makeButton(this, text, ctl::Help);
   help->setAutoDefault(false);

@@ -63,6 +63,10 @@ class SatelliteDialog : public QDialog {
   // OK (1, the default), "О&тмена" (2) and help at the right of a new row
   // of the layout; gives the OK button.
   QPushButton* addButtonRow(QBoxLayout* layout, const QString& okText, const QString& helpText);
+  // A search dialog's column at the right: "&Найти далее" (the default, with
+  // the given id), cancel (2) and help; gives the find button.
+  QPushButton* addSearchButtons(QBoxLayout* layout, int findId, const QString& cancelText,
+                                const QString& helpText);
   int dialogId_;
 };
 

@@ -8,6 +8,8 @@
 #include "platform/ui/UiService.h"
 #include "satellites/data/Database.h"
 #include "satellites/dorvale/FricTable.h"
+#include "satellites/fennick/FennickLogic.h"
+#include "satellites/fennick/PlantTables.h"
 #include "satellites/shell/ConnectionString.h"
 
 using namespace satellites;
@@ -62,3 +64,49 @@ TEST(SatellitesPg, DorvaleTableThroughTheIni) {
   EXPECT_TRUE(ui.boxes().isEmpty());
 }
 
+TEST(SatellitesPg, FennickCommandsOnTheServer) {
+  TESTKIT_REQUIRE_PG(server);
+  testkit::TempPgDatabase pg(server);
+  ASSERT_TRUE(pg.error().isEmpty()) << pg.error().toStdString();
+  testkit::TempHome home;
+  uikit::AnsweringUiService ui;
+  const ProgramPaths paths = sattest::programIn(home, "Fennick");
+  testkit::writeFile(paths.iniFile, iniLine(server, pg).toUtf8());
+  DataSource source(LoadConnectionString(paths).text, paths, {});
+  {
+    auto db = source.connect();
+    ASSERT_TRUE(db);
+    for (const QString& sql : fennick::PlantCreateStatements(true))
+      ASSERT_TRUE(db->Execute(sql)) << db->GetLastError().toStdString();
+    ASSERT_TRUE(db->Execute("INSERT INTO \"ParamPlant\" VALUES (1, 'Город'), (5, 'Продукция')"));
+  }
+  using fennick::Kind;
+  const auto root = fennick::AddGroup(source, "Металлургия", -1);
+  ASSERT_TRUE(root);
+  EXPECT_EQ(*root, 1);
+  const auto sub = fennick::AddGroup(source, "O'Neil", *root);
+  ASSERT_TRUE(sub);
+  EXPECT_EQ(*sub, 2);
+  fennick::PlantData data{"Завод", {{1, "Тула"}, {5, ""}}, {{"Сайт", "zavod.example"}}};
+  const auto plant = fennick::AddPlant(source, *sub, data);
+  ASSERT_TRUE(plant);
+  data.name = "Завод им. O'Neil";
+  data.values = {{1, "Тула"}, {6, "zavod.example"}};
+  data.newParams.clear();
+  ASSERT_TRUE(fennick::EditPlant(source, *plant, data));
+  ASSERT_TRUE(fennick::SetFavoriteFlags(source, {{Kind::Group, *sub}, {Kind::Plant, *plant}}, 1));
+  fennick::Catalogue catalogue;
+  ASSERT_TRUE(fennick::LoadCatalogue(source, catalogue));
+  EXPECT_EQ(fennick::DumpTrees(catalogue, fennick::BuildTrees(catalogue)),
+            "next group 3, next enterprise 2\nПредприятия\n  [G1] Металлургия\n    [G2] O'Neil\n"
+            "      [P1] Завод им. O'Neil\nИзбранное\n  [G2] O'Neil\n    [P1] Завод им. O'Neil\n");
+  const auto values = fennick::LoadPlantValues(source, *plant);
+  ASSERT_EQ(values.size(), 2);
+  EXPECT_EQ(values[1], (std::pair<QString, QString>("Сайт", "zavod.example")));
+  ASSERT_TRUE(fennick::DeleteObjects(source, {{Kind::Group, *sub}, {Kind::Plant, *plant}}));
+  ASSERT_TRUE(fennick::LoadCatalogue(source, catalogue));
+  EXPECT_EQ(catalogue.groups.size(), 1);
+  EXPECT_TRUE(catalogue.plants.isEmpty());
+  EXPECT_TRUE(fennick::LoadPlantValues(source, *plant).isEmpty());
+  EXPECT_TRUE(ui.boxes().isEmpty());
+}
