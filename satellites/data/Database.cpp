@@ -139,7 +139,15 @@ bool Recordset::Open(const FieldValues& filter, const QString& orderBy) {
     db_.setLastError(q.lastError().text());
     return false;
   }
-  while (q.next()) rows_.append(q.record());
+  // Values only: a record per row would copy the field descriptions too.
+  columns_ = q.record();
+  const int n = columns_.count();
+  while (q.next()) {
+    QVariantList values;
+    values.reserve(n);
+    for (int i = 0; i < n; ++i) values.append(q.value(i));
+    rows_.append(std::move(values));
+  }
   return true;
 }
 

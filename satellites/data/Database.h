@@ -61,9 +61,10 @@ class Recordset {
   bool Open(const FieldValues& filter = {}, const QString& orderBy = {});
   int GetRecordCount() const { return int(rows_.size()); }
   bool IsEmpty() const { return rows_.isEmpty(); }
-  const QSqlRecord& row(int i) const { return rows_.at(i); }
+  // The position of a field by name; -1 when the table has none.
+  int fieldIndex(const QString& name) const { return columns_.indexOf(name); }
   QVariant field(int row, int position) const { return rows_.at(row).value(position); }
-  QVariant field(int row, const QString& name) const { return rows_.at(row).value(name); }
+  QVariant field(int row, const QString& name) const { return field(row, fieldIndex(name)); }
 
   bool AddNew(const FieldValues& fields);
   // Changes the rows whose key field equals the key value.
@@ -74,7 +75,8 @@ class Recordset {
   static QString whereClause(Database& db, const FieldValues& where, QVariantList& values);
   Database& db_;
   QString table_;
-  QList<QSqlRecord> rows_;
+  QSqlRecord columns_;
+  QList<QVariantList> rows_;
 };
 
 // The database of a program: connection settings taken once from the

@@ -46,24 +46,28 @@ bool LoadCatalogue(DataSource& source, Catalogue& out) {
   Catalogue c;
   c.groups.reserve(groups.GetRecordCount());
   qint64 largest = 0;
+  const int gId = groups.fieldIndex("ID_Group"), gName = groups.fieldIndex("NameGroup"),
+            gPartOf = groups.fieldIndex("PartOf"), gSel = groups.fieldIndex("SEL");
   for (int i = 0; i < groups.GetRecordCount(); ++i) {
     GroupRow g;
-    g.id = groups.field(i, "ID_Group").toLongLong();
-    g.name = groups.field(i, "NameGroup").toString();
-    g.partOf = groups.field(i, "PartOf").toLongLong();
-    g.sel = groups.field(i, "SEL").toInt();
+    g.id = groups.field(i, gId).toLongLong();
+    g.name = groups.field(i, gName).toString();
+    g.partOf = groups.field(i, gPartOf).toLongLong();
+    g.sel = groups.field(i, gSel).toInt();
     largest = std::max(largest, g.id);
     c.groups << g;
   }
   c.nextGroupId = largest + 1;
   largest = 0;
   c.plants.reserve(plants.GetRecordCount());
+  const int pId = plants.fieldIndex("ID_Plant"), pName = plants.fieldIndex("NamePlant"),
+            pGroup = plants.fieldIndex("ID_Group"), pSel = plants.fieldIndex("SEL");
   for (int i = 0; i < plants.GetRecordCount(); ++i) {
     PlantRow p;
-    p.id = plants.field(i, "ID_Plant").toLongLong();
-    p.name = plants.field(i, "NamePlant").toString();
-    p.group = plants.field(i, "ID_Group").toLongLong();
-    p.sel = plants.field(i, "SEL").toInt();
+    p.id = plants.field(i, pId).toLongLong();
+    p.name = plants.field(i, pName).toString();
+    p.group = plants.field(i, pGroup).toLongLong();
+    p.sel = plants.field(i, pSel).toInt();
     largest = std::max(largest, p.id);
     c.plants << p;
   }
