@@ -195,8 +195,7 @@ std::unique_ptr<CDorvaleFrame> CreateDorvale(const ProgramPaths& paths) {
 }
 
 int RunDorvale() {
-  return RunSatellite("Dorvale", "Коэффициенты трения",
-                      [](const ProgramPaths& paths) { return CreateDorvale(paths); });
+  return RunSatellite("Dorvale", [](const ProgramPaths& paths) { return CreateDorvale(paths); });
 }
 
 }  // namespace satellites::dorvale

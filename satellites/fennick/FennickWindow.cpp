@@ -365,8 +365,7 @@ std::unique_ptr<CFennickFrame> CreateFennick(const ProgramPaths& paths) {
 }
 
 int RunFennick() {
-  return RunSatellite("Fennick", "Производители и поставщики",
-                      [](const ProgramPaths& paths) { return CreateFennick(paths); });
+  return RunSatellite("Fennick", [](const ProgramPaths& paths) { return CreateFennick(paths); });
 }
 
 }  // namespace satellites::fennick

@@ -289,10 +289,10 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);
 }
 
-int RunSatellite(const QString& program, const QString& displayName,
+int RunSatellite(const QString& program,
                  const std::function<std::unique_ptr<CMainFrame>(const ProgramPaths&)>& makeFrame) {
+  // No display name: the platform would add it to the frame's own title.
   QApplication::setApplicationName(program);
-  QApplication::setApplicationDisplayName(displayName);
   core::SetHelpFolder(QApplication::applicationDirPath() + "/help/" + program);
   auto frame = makeFrame(BuildProgramPaths(program, QApplication::applicationDirPath()));
   frame->show();

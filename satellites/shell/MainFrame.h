@@ -111,7 +111,7 @@ class CMainFrame : public QMainWindow {
 
 // Runs a satellite program: help pages from "help/<program>" beside it,
 // the frame made by the factory and shown, then the event loop.
-int RunSatellite(const QString& program, const QString& displayName,
+int RunSatellite(const QString& program,
                  const std::function<std::unique_ptr<CMainFrame>(const ProgramPaths&)>& makeFrame);
 
 }  // namespace satellites
