@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QToolBar>
+#include <QWidgetAction>
+
+#include "SatelliteFixtures.h"
+#include "core/Help.h"
+#include "platform/testkit/TempHome.h"
+#include "platform/ui/UiService.h"
+#include "satellites/dorvale/DorvaleWindow.h"
+#include "satellites/shell/Commands.h"
+#include "satellites/shell/HelpMap.h"
+
+using namespace satellites;
+
+namespace {
+// The toolbar as ids: 0 a separator, the "Вид" drop-down as its command.
+QList<int> toolbarIds(QToolBar* bar) {
+  QList<int> ids;
+  for (QAction* a : bar->actions()) {
+    if (a->isSeparator())
+      ids << 0;
+    else if (qobject_cast<QWidgetAction*>(a))
+      ids << cmd::ViewMenu;
+    else
+      ids << a->data().toInt();
+  }
+  return ids;
+}
+}  // namespace
+
+TEST(HelpIds, MappingPerProgram) {
+  struct Case {
+    int id;
+    std::optional<int> dorvale, fennick;
+  } cases[] = {
+      {0x10000, 0x5E801, 0x5E801}, {0x1F008, 0x5E801, 0x5E801},
+      {0x1EF01, {}, {}},           {0x40002, {}, {}},
+      {0x40006, {}, {}},           {0x40008, {}, {}},
+      {0x40009, {}, {}},           {0x4000A, {}, {}},
+      {0x4000B, {}, {}},           {0x40012, {}, {}},
+      {0x40014, {}, {}},           {0x58030, {}, {}},
+      {0x5E81B, {}, {}},           {0x1E140, 0x1E140, {}},
+      {0x40007, 0x40007, 0x40007}, {0x20000 + 155, 0x20000 + 155, 0x20000 + 155},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MapHelpId(Program::Dorvale, c.id), c.dorvale) << std::hex << c.id;
+    EXPECT_EQ(MapHelpId(Program::Fennick, c.id), c.fennick) << std::hex << c.id;
+  }
+}
+
+TEST(ControlStatusBar, PanesRefuseABadIndexAndADuplicateId) {
+  CControlStatusBar bar;
+  EXPECT_FALSE(bar.AddPane(100, -1));
+  EXPECT_FALSE(bar.AddPane(100, 1));
+  EXPECT_TRUE(bar.AddPane(100, 0));
+  EXPECT_FALSE(bar.AddPane(100, 1));
+  EXPECT_TRUE(bar.AddPane(200, 0));
+  EXPECT_EQ(bar.CommandToIndex(100), 1);
+  auto* control = new QLineEdit(&bar);
+  EXPECT_FALSE(bar.AddPaneControl(control, 300, true));
+  EXPECT_TRUE(bar.AddPaneControl(control, 100, true));
+  PaneInfo info;
+  EXPECT_FALSE(bar.GetPaneInfo(2, info));
+  EXPECT_FALSE(bar.SetPaneInfo(-1, info));
+  ASSERT_TRUE(bar.GetPaneInfo(1, info));
+  info.width = 77;
+  info.style = SBPS_DISABLED;
+  ASSERT_TRUE(bar.SetPaneInfo(1, info));
+  EXPECT_FALSE(control->isEnabled());
+  EXPECT_EQ(control->width(), 77);
+  info.style = SBPS_NORMAL;
+  bar.SetPaneInfo(1, info);
+  EXPECT_TRUE(control->isEnabled());
+}
+
+class DorvaleShell : public ::testing::Test {
+ protected:
+  testkit::TempHome home;
+  uikit::AnsweringUiService ui;
+  std::unique_ptr<dorvale::CDorvaleFrame> frame;
+  void SetUp() override {
+    frame = dorvale::CreateDorvale(sattest::programIn(home, "Dorvale"));
+    frame->show();
+  }
+};
+
+TEST_F(DorvaleShell, StartsInReadModeAndTheButtonSwitchesTwice) {
+  QPushButton* button = frame->findChild<QPushButton*>("cmd61448");
+  ASSERT_TRUE(button);
+  auto* label = frame->findChild<QLineEdit*>("editMode");
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->text(), "Режим");
+  EXPECT_TRUE(label->isReadOnly());
+  const QList<int> full = {cmd::Search, 0,          cmd::ViewMenu,   0, cmd::Add, cmd::Change, cmd::Delete,
+                           0,           cmd::About, cmd::ContextHelp};
+  const QList<int> read = {cmd::Search, 0, cmd::ViewMenu, 0, 0, cmd::About, cmd::ContextHelp};
+  struct Step {
+    int mode;
+    QString text;
+    QList<int> toolbar;
+    bool editor;
+  } steps[] = {{kModeRead, "Чтение", read, false},
+               {kModeEdit, "Редактирование", full, true},
+               {kModeRead, "Чтение", read, false}};
+  for (int i = 0; i < 3; ++i) {
+    if (i) QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(frame->mode(), steps[i].mode) << i;
+    EXPECT_EQ(frame->view()->mode(), steps[i].mode) << i;
+    EXPECT_EQ(button->text(), steps[i].text) << i;
+    EXPECT_EQ(toolbarIds(frame->toolBar()), steps[i].toolbar) << i;
+    EXPECT_EQ(frame->editorMenu()->menuAction()->isVisible(), steps[i].editor) << i;
+  }
+  QStringList titles;
+  for (QAction* a : frame->menuBar()->actions()) titles << a->text();
+  EXPECT_EQ(titles, QStringList({"&Файл", "&Редактор", "&Вид", "Сервис", "&?"}));
+  EXPECT_TRUE(ui.boxes().isEmpty());
+}
+
+TEST_F(DorvaleShell, SearchChangeAndDeleteNeedADataRow) {
+  for (int id : {cmd::Search, cmd::Change, cmd::Delete}) EXPECT_FALSE(frame->command(id)->isEnabled()) << id;
+  EXPECT_TRUE(frame->command(cmd::Add)->isEnabled());
+  EXPECT_TRUE(frame->command(cmd::Font)->isEnabled());
+}
+
+TEST_F(DorvaleShell, StatusControlsMadeTwiceSayThePaneError) {
+  frame->view()->CreateStatusControls(1);
+  ASSERT_EQ(ui.boxes().size(), 1);
+  EXPECT_EQ(ui.boxes()[0].text,
+            "Pane index out of range\nor pane with same ID already exists in the status bar");
+  EXPECT_EQ(ui.boxes()[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(frame->controlStatusBar()->paneCount(), 2);
+}
+
+TEST_F(DorvaleShell, ViewDropDownAndBarsLayoutKeptAcrossRuns) {
+  QMenu* dropDown = frame->viewDropDown();
+  QStringList texts;
+  for (QAction* a : dropDown->actions()) texts << a->text();
+  EXPECT_EQ(texts, QStringList({"&Панель иструментов", "&Разделы данных", "&Строка состояния"}));
+  dropDown->actions()[1]->trigger();
+  EXPECT_FALSE(frame->workspaceBar()->isVisible());
+  frame->close();
+  EXPECT_TRUE(QSettings(frame->barsFile(), QSettings::IniFormat).contains("Settings/State"));
+  auto again = dorvale::CreateDorvale(sattest::programIn(home, "Dorvale"));
+  again->show();
+  EXPECT_FALSE(again->workspaceBar()->isVisible());
+  EXPECT_TRUE(again->toolBar()->isVisible());
+}
+
+TEST_F(DorvaleShell, HelpGoesToTheProgramsPages) {
+  const QString folder = home.file("help/Dorvale");
+  QDir().mkpath(folder);
+  for (int topic : {0x5E801, 0x1E140}) testkit::writeFile(folder + QString("/%1.html").arg(topic), "<html/>");
+  core::SetHelpFolder(folder);
+  frame->dispatch(cmd::HelpF1);
+  frame->dispatch(cmd::ContextHelp);
+  frame->dispatch(cmd::About);  // asks the help of the command, not the box
+  core::SetHelpFolder(QString());
+  ASSERT_EQ(ui.openedUrls().size(), 2);
+  EXPECT_TRUE(ui.openedUrls()[0].toLocalFile().endsWith("/387073.html"));
+  EXPECT_TRUE(ui.openedUrls()[1].toLocalFile().endsWith("/123200.html"));
+  EXPECT_TRUE(ui.boxes().isEmpty());
+  frame->dispatch(cmd::About);
+  ASSERT_EQ(ui.boxes().size(), 1);
+  EXPECT_EQ(ui.boxes()[0].caption, "О программе");
+  EXPECT_EQ(ui.boxes()[0].text, "Коэффициенты трения 1.0");
+}
