@@ -16,6 +16,9 @@
 #include "core/ValueTexts.h"
 #include "units_server/client/OrvandoClient.h"
 
+class QStandardItem;
+class QStandardItemModel;
+
 namespace bo {
 class ObjectSystem;
 }
@@ -160,5 +163,30 @@ void FreePropValuePresentation();
 // cached data, and writes xUnit of the loaded definitions of the entity so
 // their values recompute. Nothing for an empty entity.
 void BindEntityUnit(const QString& entityID, const QString& unitID);
+
+// Tree item data of natures, entities and units, kept in item roles.
+enum TMItemRole : int {
+  ItemIDRole = Qt::UserRole + 1,  // the server's identifier
+  ItemKindRole,                   // TMEntityInfo: 0 nature, 1 measured entity
+  ItemBasicRole,                  // TMUnitInfo: set by the caller (1 the nature's basic unit)
+};
+struct TMItemInfo {
+  QString ID;
+};
+struct TMEntityInfo : TMItemInfo {
+  int Kind = 0;
+};
+struct TMUnitInfo : TMItemInfo {
+  int Basic = 0;
+};
+
+// Empties the tree and fills it with the server's natures, under each its
+// measured entities to any depth; answers the first item in display order
+// whose identifier is `idToSelect` (the view selects it), null when none.
+// Server errors propagate.
+QStandardItem* FillEntityTree(const orvando::IOrvando& server, QStandardItemModel& tree,
+                              const QString& idToSelect);
+// The first item in display order whose identifier is `id`, or null.
+QStandardItem* SelectItemNode(const QStandardItemModel& tree, const QString& id);
 
 }  // namespace catalogue

@@ -4,6 +4,7 @@
 
 #include <QDBusConnectionInterface>
 #include <QFile>
+#include <QStandardItemModel>
 #include <csignal>
 
 #include "catalogue/PropertyValues.h"
@@ -200,6 +201,24 @@ TEST_F(UnitsClient, AServerKilledMidRunCostsNoException) {
   // A new entity asks the bus, which starts the server again.
   catalogue::BindEntityUnit(kLinearSize, kMillimetre);
   EXPECT_DOUBLE_EQ(u.ConvertValue(kLinearSize, 1, 0.5), 500);
+}
+
+TEST_F(UnitsClient, EntityTreeHoldsNaturesAndTheirEntitiesToAnyDepth) {
+  installOrvando();
+  auto& u = units();
+  ASSERT_NE(u.Server(), nullptr);
+  QStandardItemModel tree;
+  tree.appendRow(new QStandardItem("old"));
+  QStandardItem* selected = catalogue::FillEntityTree(*u.Server(), tree, kThickness);
+  ASSERT_NE(selected, nullptr);
+  EXPECT_EQ(selected->text(), "Толщина");
+  EXPECT_EQ(selected->data(catalogue::ItemKindRole).toInt(), 1);
+  EXPECT_EQ(selected->parent()->text(), "Линейный размер");
+  EXPECT_EQ(selected->parent()->parent()->text(), "Длина");
+  EXPECT_EQ(selected->parent()->parent()->data(catalogue::ItemKindRole).toInt(), 0);
+  EXPECT_EQ(tree.rowCount(), u.Server()->MNatureCol().Count()) << "the old rows are gone";
+  EXPECT_EQ(catalogue::SelectItemNode(tree, kMeltingPoint)->text(), "Температура плавления");
+  EXPECT_EQ(catalogue::FillEntityTree(*u.Server(), tree, "Vnone"), nullptr);
 }
 
 }  // namespace
