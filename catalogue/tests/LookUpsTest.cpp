@@ -44,16 +44,16 @@ TEST_F(SqliteCatalogue, ReadingStopsAtTheFirstElementThatDoesNotResolve) {
   EXPECT_EQ(TSavedObject::CreateFromText(*catalogue.sys, text).Objects,
             (std::vector<bo::BusinessObject*>{top, middle, material}));
 
-  const QString middleId = middle->Get_ObjectID();
+  const QString topId = top->Get_ObjectID(), middleId = middle->Get_ObjectID();
   middle->Delete();
   catalogue.commit();
   catalogue.reopen();
   const auto partial = TSavedObject::CreateFromText(*catalogue.sys, text);
   ASSERT_EQ(partial.Objects.size(), 1u);
-  EXPECT_EQ(static_cast<TMaterialGroup*>(partial.GetObject())->Get_ObjectID(), top->Get_ObjectID());
+  EXPECT_EQ(static_cast<TMaterialGroup*>(partial.GetObject())->Get_ObjectID(), topId);
   EXPECT_EQ(partial.ObjectClass, &TMaterialGroup::staticClassInfo());
   EXPECT_EQ(partial.GetCaption(), static_cast<TMaterialGroup*>(partial.GetObject())->Get_DisplayName());
-  EXPECT_EQ(partial.GetReference(), "0^MaterialGroup:" + top->Get_ObjectID());
+  EXPECT_EQ(partial.GetReference(), "0^MaterialGroup:" + topId);
 
   // Nothing resolves: the text is kept as it was.
   const QString lost = "0^Material:" + middleId;
