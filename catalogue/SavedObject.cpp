@@ -128,6 +128,11 @@ QString TSavedObject::GetCaption() const {
   return {};
 }
 
+NodeImages TSavedObject::GetNodeImages(bool expanded) const {
+  if (FolderIndex >= 0) return expanded ? NodeImages{2, 3, false} : NodeImages{0, 1, false};
+  return ObjectNodeImages(GetObject(), expanded);
+}
+
 QString GetObjectReference(BusinessObject* object) {
   const auto kind = [object](int k) { return QString::number(k) + QLatin1Char('^') + element(object); };
   if (dynamic_cast<TMaterial*>(object) || dynamic_cast<TMaterialGroup*>(object)) return kind(0);

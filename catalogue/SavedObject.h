@@ -7,6 +7,8 @@
 #include <QString>
 #include <vector>
 
+#include "catalogue/LookUps.h"
+
 namespace bo {
 class BusinessObject;
 class ObjectSystem;
@@ -40,6 +42,8 @@ class TSavedObject {
   bo::BusinessObject* GetObject() const;
   QString GetReference() const;
   QString GetCaption() const;
+  // Images of its favourites node: a folder's, else its object's.
+  NodeImages GetNodeImages(bool expanded) const;
 
  private:
   TSavedObject() = default;

@@ -193,4 +193,56 @@ TEST_F(SqliteCatalogue, NodeImagesByKindOfObject) {
   EXPECT_TRUE(catalogue::ObjectNodeImages(leaf, false).keep);
 }
 
+TEST_F(SqliteCatalogue, CaptionsByWhatThePathHolds) {
+  auto* standard = catalogue.make<TGOST_Mat>("ГОСТ 1050-88");
+  auto* material = catalogue.make<TMaterial>("Сталь 20");
+  material->Set_gost_Mat(standard);
+  auto* bare = catalogue.make<TMaterial>("Сталь 45");
+  auto* sortStandard = catalogue.make<TGOST_SORT>("ГОСТ 2590-2006");
+  auto* sortament = catalogue.make<TSortament>("Круг");
+  sortament->Set_gost_SORT(sortStandard);
+  auto* procStandard = catalogue.make<TGost_Proc>("ГОСТ 8479-70");
+  auto* processing = catalogue.make<TProcessing>("Закалка");
+  processing->Set_gost_PROC(procStandard);
+  auto* group = catalogue.make<TMaterialGroup>("Стали");
+  const auto path = [](std::initializer_list<bo::BusinessObject*> objects) {
+    TSavedObject s(nullptr);
+    for (bo::BusinessObject* o : objects) s.Objects.push_back(o);
+    return s;
+  };
+  struct Case {
+    TSavedObject saved;
+    QString caption;
+  } cases[] = {
+      {path({group, material}), "Сталь 20 ГОСТ 1050-88"},
+      {path({bare}), "Сталь 45"},
+      {path({sortStandard, sortament}), "Круг ГОСТ 2590-2006"},
+      {path({material, sortament}), "Круг ГОСТ 2590-2006"},
+      {path({sortament, material}), "Сталь 20 ГОСТ 1050-88"},
+      {path({material, sortament, group}), ""},
+      {path({processing}), "Закалка ГОСТ 8479-70"},
+      {path({group}), group->Get_DisplayName()},
+      {path({}), ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.saved.GetCaption(), c.caption) << c.caption.toStdString();
+
+  TSavedObject named(material);
+  named.CaptionText = "[Объект недоступен]";
+  EXPECT_EQ(named.GetCaption(), "[Объект недоступен]");
+  TSavedObject unavailable(nullptr);
+  unavailable.InsertObject(nullptr);
+  EXPECT_EQ(unavailable.GetCaption(), "");
+  unavailable.ObjectClass = &TClassificationNode::staticClassInfo();
+  EXPECT_EQ(unavailable.GetCaption(), "[Группа классификации недоступна]");
+  unavailable.ObjectClass = &TClassificationLeaf::staticClassInfo();
+  EXPECT_EQ(unavailable.GetCaption(), "[Объект классификации недоступен]");
+
+  const TSavedObject folder = TSavedObject::CreateFolder(3);
+  EXPECT_EQ(folder.FolderIndex, 3);
+  EXPECT_EQ(folder.GetNodeImages(false).image, 0);
+  EXPECT_EQ(folder.GetNodeImages(true).selected, 3);
+  EXPECT_EQ(named.GetNodeImages(false).image, 12);
+  EXPECT_EQ(named.GetReference(), "-1^Material:" + material->Get_ObjectID());
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QStandardItemModel>
 #include <csignal>
 
+#include "catalogue/LookUps.h"
 #include "catalogue/PropertyValues.h"
 #include "catalogue/UnitsPresentation.h"
 #include "catalogue/tests/CatalogueDb.h"
@@ -15,6 +16,7 @@
 #include "platform/com/Names.h"
 #include "platform/com/testing/PrivateBus.h"
 #include "platform/testkit/TempHome.h"
+#include "platform/testkit/TestDatabases.h"
 
 using catalogue::PropValuePresentation;
 
@@ -219,6 +221,45 @@ TEST_F(UnitsClient, EntityTreeHoldsNaturesAndTheirEntitiesToAnyDepth) {
   EXPECT_EQ(tree.rowCount(), u.Server()->MNatureCol().Count()) << "the old rows are gone";
   EXPECT_EQ(catalogue::SelectItemNode(tree, kMeltingPoint)->text(), "Температура плавления");
   EXPECT_EQ(catalogue::FillEntityTree(*u.Server(), tree, "Vnone"), nullptr);
+}
+
+TEST_F(UnitsClient, DefinitionsAreFoundInTheDatabaseAndFollowTheirEntity) {
+  installOrvando();
+  testkit::TempCatalogue file;
+  cattest::CatalogueDb c;
+  c.create(file.db());
+  const auto entity = [&](const QString& id) {
+    auto* ref = c.sys->create<TMEntityReference>();
+    ref->Set_ObjectID(id);
+    return ref;
+  };
+  auto* def = c.make<TPropDef>("Температура плавления");
+  def->Set_mEntityReference(entity(kMeltingPoint));
+  auto* sizeDef = c.make<TDefinedSizeDef>("Диаметр");
+  sizeDef->Set_sortament(c.make<TSortament>("Круг"));
+  sizeDef->Set_mEntityReference(entity(kLinearSize));
+  const QString defId = def->Get_ObjectID(), sizeDefId = sizeDef->Get_ObjectID();
+  c.commit();
+  c.reopen();
+  ASSERT_TRUE(c.sys->extentObjects(TPropDef::staticClassInfo()).empty()) << "nothing loaded yet";
+
+  auto& u = units();
+  u.SetSystem(c.sys.get());
+  catalogue::BindEntityUnit(kMeltingPoint, kFahrenheit);
+  catalogue::BindEntityUnit(kLinearSize, kMillimetre);
+  EXPECT_DOUBLE_EQ(u.ConvertValue(defId, 1, 100), 212);
+  EXPECT_DOUBLE_EQ(u.ConvertValue(sizeDefId, 1, 0.5), 500);
+  EXPECT_EQ(u.GetDesignation(sizeDefId), "мм");
+
+  // Another entity counts once the definition is touched.
+  auto* stored = static_cast<TPropDef*>(catalogue::FindObjectByID(*c.sys, "PropDef", defId, true));
+  ASSERT_NE(stored, nullptr);
+  stored->Set_mEntityReference(entity(kLinearSize));
+  EXPECT_DOUBLE_EQ(u.ConvertValue(defId, 1, 100), 212) << "not a dependency until the signal";
+  stored->Set_xUnit("XX");
+  EXPECT_DOUBLE_EQ(u.ConvertValue(defId, 1, 0.5), 500);
+  EXPECT_EQ(u.GetDesignation(defId), "мм");
+  u.SetSystem(nullptr);
 }
 
 }  // namespace
