@@ -32,6 +32,11 @@ class CatalogueDb {
     mapper = std::make_unique<bo::PersistenceMapper>(*sys, db);
     mapper->createSchema();
   }
+  // An existing catalogue in `db`.
+  void open(QSqlDatabase db) {
+    db_ = db;
+    reopen();
+  }
   // The same database as a new run of the program sees it.
   void reopen() {
     mapper.reset();

@@ -245,4 +245,24 @@ TEST_F(SqliteCatalogue, CaptionsByWhatThePathHolds) {
   EXPECT_EQ(named.GetReference(), "-1^Material:" + material->Get_ObjectID());
 }
 
+TEST_F(SqliteCatalogue, AnObjectSavedByAnotherProgramIsFoundInTheDatabase) {
+  catalogue.commit();
+  // A second program with its own connection to the same file.
+  QSqlDatabase second = QSqlDatabase::cloneDatabase(file.db(), "second_program");
+  ASSERT_TRUE(second.open());
+  cattest::CatalogueDb other;
+  other.open(second);
+  auto* material = catalogue.make<TMaterial>("Сталь 20");
+  const QString id = material->Get_ObjectID();
+  EXPECT_EQ(FindObjectByID(*other.sys, "Material", id, true), nullptr);
+  catalogue.commit();
+  bo::BusinessObject* found = FindObjectByID(*other.sys, "Material", id, true);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(static_cast<TMaterial*>(found)->Get_Name(), "Сталь 20");
+  EXPECT_EQ(FindObjectByID(*other.sys, "Material", id, false), found) << "now in memory too";
+  other.mapper.reset();
+  other.sys.reset();
+  second.close();
+}
+
 }  // namespace
