@@ -169,6 +169,8 @@ void TClientPropValuePresentation::remember(const QString& key, TMeasurementUnit
   lastKeyData_ = info ? lastKey_.constData() : nullptr;
   lastKeySize_ = info ? lastKey_.size() : -1;
   lastInfo_ = info;
+  lastByFactor_ = info && info->ByFactor();
+  lastFactor_ = info ? info->FromBasicFactor : 1.0;
 }
 
 const TMeasurementUnitInfo* TClientPropValuePresentation::GetUnitInfo(const QString& key) {

@@ -42,6 +42,7 @@ class TMeasurementUnitInfo {
   // The server answered (a unit or none); false keeps the entry to be
   // asked again.
   bool Loaded = false;
+  bool ByFactor() const { return !fromBasic_ && !toBasic_; }
   // Direction 1 from the basic unit, 0 into it.
   double Convert(int direction, double value) const {
     if (direction == 1) return fromBasic_ ? calc(*fromBasic_, value) : value * FromBasicFactor;
@@ -89,8 +90,10 @@ class TClientPropValuePresentation {
   double ConvertValue(const QString& key, int direction, double value) {
     // Runs of conversions of one key (the values of one definition) cost
     // no look-up.
-    if (key.size() == lastKeySize_ && key.constData() == lastKeyData_)
+    if (key.size() == lastKeySize_ && key.constData() == lastKeyData_) {
+      if (lastByFactor_) return direction == 1 ? value * lastFactor_ : value / lastFactor_;
       return lastInfo_->Convert(direction, value);
+    }
     const TMeasurementUnitInfo* info = GetUnitInfo(key);
     return info ? info->Convert(direction, value) : value;
   }
@@ -134,6 +137,9 @@ class TClientPropValuePresentation {
   QString lastKey_;
   const QChar* lastKeyData_ = nullptr;
   qsizetype lastKeySize_ = -1;
+  // Its factor, when it converts by factor only: one look-up less.
+  bool lastByFactor_ = false;
+  double lastFactor_ = 1.0;
   TMeasurementUnitInfo* lastInfo_ = nullptr;
 };
 

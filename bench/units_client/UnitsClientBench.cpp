@@ -1,14 +1,17 @@
 // 100,000 conversions of a bound unit through the units client (its cache
 // filled once from a real Orvando on a private bus) against the same
 // arithmetic written inline, in the same run: a factor unit (mm) and a
-// formula unit (°F).
+// formula unit (°F). Each pair runs in alternating blocks.
 #include <benchmark/benchmark.h>
-
-#include "bench/common/TimesReporter.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "catalogue/UnitsPresentation.h"
 #include "core/BORegistry.h"
@@ -58,58 +61,62 @@ World& world() {
   return w;
 }
 
-void BM_InlineFactor(benchmark::State& state) {
+// Inline arithmetic and the client in alternating blocks of 100,000
+// conversions, so that both meet the same load of a busy machine.
+using Clock = std::chrono::steady_clock;
+std::map<std::string, std::vector<double>> ratios;
+
+template <class Inline, class Client>
+void paired(benchmark::State& state, const char* name, Inline inlineConversion, Client clientConversion) {
   World& w = world();
   if (!w.error.isEmpty()) return state.SkipWithError(w.error.toUtf8().constData());
+  double inlineTime = 0, clientTime = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    for (int i = 0; i < kConversions; ++i) {
+      double v = inlineConversion(i * 0.001);
+      benchmark::DoNotOptimize(v);
+    }
+    const auto t1 = Clock::now();
+    for (int i = 0; i < kConversions; ++i) {
+      double v = clientConversion(i * 0.001);
+      benchmark::DoNotOptimize(v);
+    }
+    const auto t2 = Clock::now();
+    inlineTime += std::chrono::duration<double>(t1 - t0).count();
+    clientTime += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+  }
+  const double n = double(state.iterations());
+  state.counters["inline_us"] = inlineTime / n * 1e6;
+  state.counters["client_us"] = clientTime / n * 1e6;
+  state.counters["client/inline"] = clientTime / inlineTime;
+  ratios[name].push_back(clientTime / inlineTime);
+}
+
+void BM_FactorUnit(benchmark::State& state) {
+  World& w = world();
   double factor = w.factor;
   benchmark::DoNotOptimize(factor);
-  for (auto _ : state)
-    for (int i = 0; i < kConversions; ++i) {
-      double v = i * 0.001 * factor;
-      benchmark::DoNotOptimize(v);
-    }
-}
-
-void BM_ClientFactor(benchmark::State& state) {
-  World& w = world();
-  if (!w.error.isEmpty()) return state.SkipWithError(w.error.toUtf8().constData());
   const QString key = kLinearSize;
-  for (auto _ : state)
-    for (int i = 0; i < kConversions; ++i) {
-      double v = w.units->ConvertValue(key, 1, i * 0.001);
-      benchmark::DoNotOptimize(v);
-    }
+  paired(
+      state, "factor unit (mm)", [&](double x) { return x * factor; },
+      [&](double x) { return w.units->ConvertValue(key, 1, x); });
 }
 
-void BM_InlineFormula(benchmark::State& state) {
+void BM_FormulaUnit(benchmark::State& state) {
   World& w = world();
-  if (!w.error.isEmpty()) return state.SkipWithError(w.error.toUtf8().constData());
   double a = 1.8, b = 32;
   benchmark::DoNotOptimize(a);
   benchmark::DoNotOptimize(b);
-  for (auto _ : state)
-    for (int i = 0; i < kConversions; ++i) {
-      double v = i * 0.001 * a + b;
-      benchmark::DoNotOptimize(v);
-    }
-}
-
-void BM_ClientFormula(benchmark::State& state) {
-  World& w = world();
-  if (!w.error.isEmpty()) return state.SkipWithError(w.error.toUtf8().constData());
   const QString key = kMeltingPoint;
-  for (auto _ : state)
-    for (int i = 0; i < kConversions; ++i) {
-      double v = w.units->ConvertValue(key, 1, i * 0.001);
-      benchmark::DoNotOptimize(v);
-    }
+  paired(
+      state, "formula unit (°F)", [&](double x) { return x * a + b; },
+      [&](double x) { return w.units->ConvertValue(key, 1, x); });
 }
 
-// Medians of several runs: a busy machine makes single runs noisy.
-BENCHMARK(BM_InlineFactor)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ClientFactor)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(BM_InlineFormula)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ClientFormula)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FactorUnit)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(7);
+BENCHMARK(BM_FormulaUnit)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(7);
 
 }  // namespace
 
@@ -117,21 +124,12 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  benchsupport::TimesReporter reporter([](const benchsupport::TimesReporter::Times& times) {
-    const auto median = [&](const std::string& name) {
-      const auto it = times.find(name + "/repeats:7_median");
-      return it == times.end() ? -1.0 : it->second;
-    };
-    const auto ratio = [&](const char* client, const char* inline_) {
-      const double c = median(client), i = median(inline_);
-      return c < 0 || i <= 0 ? -1.0 : c / i;
-    };
-    std::printf(
-        "100,000 conversions, client cache / inline arithmetic: factor unit %.2fx (limit 3x), "
-        "formula unit %.2fx\n",
-        ratio("BM_ClientFactor", "BM_InlineFactor"), ratio("BM_ClientFormula", "BM_InlineFormula"));
-  });
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::RunSpecifiedBenchmarks();
+  for (auto& [name, r] : ratios) {
+    std::sort(r.begin(), r.end());
+    std::printf("100,000 conversions, client cache / inline arithmetic, %s: %.2fx (median of %zu)%s\n",
+                name.c_str(), r[r.size() / 2], r.size(), name.rfind("factor", 0) == 0 ? ", limit 3x" : "");
+  }
   benchmark::Shutdown();
   catalogue::FreePropValuePresentation();
   core::FreeConfigRegistry();
