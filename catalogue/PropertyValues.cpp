@@ -120,6 +120,24 @@ void CopyPropValue(TPropValue* source, TPropValue* target) {
   target->Set_context(source->Get_context());
 }
 
+bool PasteNumericPropValue(TPropValue* value, TPropHavingObject* target) {
+  TProperties* link = value ? value->Get_properties() : nullptr;
+  TPropDef* def = link ? link->Get_propDef() : nullptr;
+  if (!def || !target) return false;
+  TPropValueRec rec;
+  rec.ValueKind = value->Get_FormatType();
+  rec.Nominal = value->Get_BU_Origin();
+  rec.RangeMin = value->Get_BU_Min();
+  rec.RangeMax = value->Get_BU_Max();
+  rec.DeviationUp = rec.RangeMax - rec.Nominal;
+  rec.DeviationDown = rec.RangeMin - rec.Nominal;
+  rec.EnumItem = value->Get_enumItem();
+  rec.ValueText = value->Get_TextValue();
+  rec.Factor = 1.0;
+  TContext* context = value->Get_context();
+  return SetPropertyValue(target, def, context ? context->Get_ObjectID() : QString(), rec) != value;
+}
+
 TPropValue* FindContextPropValue(TPropHavingObject* object, TPropDef* def, const QString& contextID) {
   if (!object || !def) return nullptr;
   std::vector<bo::BusinessObject*> links(object->Get_propDefProperties().begin(),

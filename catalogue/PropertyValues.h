@@ -46,6 +46,9 @@ void AssignValueRecord(TPropValue* value, TPropDefAbs* def, const TPropValueRec&
 // so a deviation in a unit with an offset (°C) keeps its size.
 void AssignNumericValue(TPropValueNumeric* value, TPropDefAbs* def, const TPropValueRec& rec);
 void CopyPropValue(TPropValue* source, TPropValue* target);
+// Stores the value, in basic units, as the target's value of the same
+// definition and context; true when that is another value object.
+bool PasteNumericPropValue(TPropValue* value, TPropHavingObject* target);
 
 TPropValue* FindContextPropValue(TPropHavingObject* object, TPropDef* def, const QString& contextID);
 // The first value of the definition and context among the values of the

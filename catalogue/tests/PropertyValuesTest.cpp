@@ -104,6 +104,16 @@ TEST_F(PropertyValues, ContextsKeepSeparateValuesOnOneLink) {
   TPropValue* lost = catalogue::SetPropertyValue(other, def, "Vnothing", {1, 1, 0, 0, 0, 0, nullptr, {}, 1});
   EXPECT_EQ(lost->Get_context(), nullptr);
 
+  // Pasting onto another object gives it its own value; onto the owner
+  // itself, the same value.
+  auto* target = c.make<TMaterial>("Сталь 10");
+  EXPECT_TRUE(catalogue::PasteNumericPropValue(inContext, target));
+  TPropValue* pasted = catalogue::FindContextPropValue(target, def, context->Get_ObjectID());
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_DOUBLE_EQ(pasted->Get_BU_Origin(), 7);
+  EXPECT_EQ(pasted->Get_FormatType(), 1);
+  EXPECT_FALSE(catalogue::PasteNumericPropValue(inContext, material));
+
   auto* copy = c.make<TPropValue>();
   catalogue::CopyPropValue(inContext, copy);
   EXPECT_EQ(copy->Get_context(), context);
