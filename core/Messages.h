@@ -35,6 +35,9 @@ inline constexpr char HelpPageMissing[] = "Не найдена страница 
 inline constexpr char HelpPageNotOpened[] = "Не удалось открыть страницу справки \"%s\".";
 // Ten letters "я": marks document names, removed for display.
 inline constexpr char NameMarker[] = "яяяяяяяяяя";
+// A yes/no value as shown.
+inline constexpr char Yes[] = "Да";
+inline constexpr char No[] = "Нет";
 }  // namespace rs
 
 // A catalogue text with its line breaks fixed.

@@ -1,0 +1,137 @@
+// 100,000 conversions of a bound unit through the units client (its cache
+// filled once from a real Orvando on a private bus) against the same
+// arithmetic written inline, in the same run: a factor unit (mm) and a
+// formula unit (°F). Each pair runs in alternating blocks.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "catalogue/UnitsPresentation.h"
+#include "core/BORegistry.h"
+#include "platform/com/testing/PrivateBus.h"
+
+namespace {
+
+// From data/units/units.json.
+const QString kLinearSize = "V034A82C31C6C44CC823E2851EB26E413";
+const QString kMillimetre = "V3307750B722646E4A5C22E5AE79DBFFC";
+const QString kMeltingPoint = "V0E2316A9E5A44DCA8CCBC7A55DA12DAE";
+const QString kFahrenheit = "V28C92E81655A48AEBEA39422E4326CE9";
+constexpr int kConversions = 100000;
+
+struct World {
+  QTemporaryDir home;
+  comtest::PrivateBus bus;
+  QDBusConnection connection{QString()};
+  catalogue::TClientPropValuePresentation* units = nullptr;
+  double factor = 0;
+  QString error;
+
+  World() {
+    // The binding is written to a settings file of this run only.
+    qputenv("VELTRANO_HOME", home.path().toUtf8());
+    if (!bus.ok() || bus.run(ORVANDO_PROGRAM, {"-regserver"}) != 0) {
+      error = "Orvando could not be registered on a private bus";
+      return;
+    }
+    core::TBORegistry settings;
+    settings.LoadFromFile(bus.settingsHome() + "/configOrvando.xml");
+    settings.OpenKey("\\aliases", true);
+    settings.WriteInteger("measurement", 1);
+    settings.SaveToFile();
+    connection = bus.connect("bench");
+    units = catalogue::CreatePropValuePresentation(connection);
+    catalogue::BindEntityUnit(kLinearSize, kMillimetre);
+    catalogue::BindEntityUnit(kMeltingPoint, kFahrenheit);
+    if (units->ConvertValue(kLinearSize, 1, 0.5) != 500 || units->ConvertValue(kMeltingPoint, 1, 100) != 212)
+      error = "the units were not loaded";
+    factor = units->GetUnitInfo(kLinearSize)->FromBasicFactor;
+  }
+};
+
+World& world() {
+  static World w;
+  return w;
+}
+
+// Inline arithmetic and the client in alternating blocks of 100,000
+// conversions, so that both meet the same load of a busy machine.
+using Clock = std::chrono::steady_clock;
+std::map<std::string, std::vector<double>> ratios;
+
+template <class Inline, class Client>
+void paired(benchmark::State& state, const char* name, Inline inlineConversion, Client clientConversion) {
+  World& w = world();
+  if (!w.error.isEmpty()) return state.SkipWithError(w.error.toUtf8().constData());
+  double inlineTime = 0, clientTime = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    for (int i = 0; i < kConversions; ++i) {
+      double v = inlineConversion(i * 0.001);
+      benchmark::DoNotOptimize(v);
+    }
+    const auto t1 = Clock::now();
+    for (int i = 0; i < kConversions; ++i) {
+      double v = clientConversion(i * 0.001);
+      benchmark::DoNotOptimize(v);
+    }
+    const auto t2 = Clock::now();
+    inlineTime += std::chrono::duration<double>(t1 - t0).count();
+    clientTime += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+  }
+  const double n = double(state.iterations());
+  state.counters["inline_us"] = inlineTime / n * 1e6;
+  state.counters["client_us"] = clientTime / n * 1e6;
+  state.counters["client/inline"] = clientTime / inlineTime;
+  ratios[name].push_back(clientTime / inlineTime);
+}
+
+void BM_FactorUnit(benchmark::State& state) {
+  World& w = world();
+  double factor = w.factor;
+  benchmark::DoNotOptimize(factor);
+  const QString key = kLinearSize;
+  paired(
+      state, "factor unit (mm)", [&](double x) { return x * factor; },
+      [&](double x) { return w.units->ConvertValue(key, 1, x); });
+}
+
+void BM_FormulaUnit(benchmark::State& state) {
+  World& w = world();
+  double a = 1.8, b = 32;
+  benchmark::DoNotOptimize(a);
+  benchmark::DoNotOptimize(b);
+  const QString key = kMeltingPoint;
+  paired(
+      state, "formula unit (°F)", [&](double x) { return x * a + b; },
+      [&](double x) { return w.units->ConvertValue(key, 1, x); });
+}
+
+BENCHMARK(BM_FactorUnit)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(7);
+BENCHMARK(BM_FormulaUnit)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(7);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  for (auto& [name, r] : ratios) {
+    std::sort(r.begin(), r.end());
+    std::printf("100,000 conversions, client cache / inline arithmetic, %s: %.2fx (median of %zu)%s\n",
+                name.c_str(), r[r.size() / 2], r.size(), name.rfind("factor", 0) == 0 ? ", limit 3x" : "");
+  }
+  benchmark::Shutdown();
+  catalogue::FreePropValuePresentation();
+  core::FreeConfigRegistry();
+  return 0;
+}

@@ -1,0 +1,169 @@
+#include "catalogue/LookUps.h"
+
+#include "catalogue/LegacyDispatcher.h"
+#include "core/Messages.h"
+#include "model/MaterialClasses_classes.h"
+#include "platform/objsys/ObjectSystem.h"
+#include "platform/objsys/ocl/Ocl.h"
+#include "platform/objsys/persist/OclQuery.h"
+#include "platform/objsys/persist/PersistenceMapper.h"
+
+namespace catalogue {
+
+namespace {
+
+using bo::BusinessObject;
+
+// A class name from outside becomes the model's own spelling, or the query
+// error a text naming an unknown class would give.
+const bo::ClassInfo& modelClass(bo::ObjectSystem& system, const QString& className) {
+  const bo::ClassInfo* cls = system.model().findClass(className);
+  if (!cls) throw bo::ocl::OclError(QStringLiteral("Unknown class \"%1\"").arg(className), className, 0);
+  return *cls;
+}
+
+bo::PersistenceMapper* mapperOf(bo::ObjectSystem& system) {
+  return dynamic_cast<bo::PersistenceMapper*>(system.memberLoader());
+}
+
+enum class Where { Database, Memory };
+
+// "<Class>.allInstances->select(<condition>)" with the values as variables;
+// objects deleted in memory are left out.
+std::vector<BusinessObject*> selectObjects(bo::ObjectSystem& system, const bo::ClassInfo& cls,
+                                           const QString& condition, const bo::ocl::Variables& vars,
+                                           Where where) {
+  const QString text = cls.name + QStringLiteral(".allInstances->select(") + condition + QLatin1Char(')');
+  bo::PersistenceMapper* mapper = where == Where::Database ? mapperOf(system) : nullptr;
+  const bo::ocl::Element e = mapper
+                                 ? bo::evaluateQuery(*mapper, text, &vars, bo::EvalMode::DatabaseThenMemory)
+                                 : bo::ocl::evaluate(system, nullptr, text, &vars);
+  std::vector<BusinessObject*> out;
+  if (e.kind == bo::ocl::Element::Kind::Object) out.push_back(e.object);
+  for (BusinessObject* o : e.objects)
+    if (o && !o->isDeleted()) out.push_back(o);
+  if (!out.empty() && out.front()->isDeleted()) out.erase(out.begin());
+  return out;
+}
+
+// A null text would be bound as SQL NULL, which equals nothing.
+bo::ocl::Element text(const QString& value) {
+  return bo::ocl::Element::fromValue(value.isNull() ? QStringLiteral("") : value);
+}
+
+QString nameOf(BusinessObject* o) {
+  const bo::MemberInfo* m = o->classInfo().findMember(u"Name");
+  return m ? o->value(m->index).toString() : QString();
+}
+
+}  // namespace
+
+BusinessObject* FindObjectByID(bo::ObjectSystem& system, const QString& className, const QString& objectID,
+                               bool inDatabase) {
+  const bo::ClassInfo& cls = modelClass(system, className);
+  bo::ocl::Variables vars;
+  if (objectID.startsWith(QLatin1String("EK_"))) {
+    // A class without external keys holds no such element.
+    if (!cls.findMember(u"ExtKey") || !cls.findMember(u"RootKey")) return nullptr;
+    vars.set(QStringLiteral("varKey"), text(objectID.mid(3)));
+    const TMaterialsLegacyDataDispatcher* d = CurrentLegacyDispatcher();
+    vars.set(QStringLiteral("varRoot"), text(d ? d->CurrentRootKey : QString()));
+    const auto found = selectObjects(system, cls, QStringLiteral("(extKey = varKey) and (rootKey = varRoot)"),
+                                     vars, Where::Database);
+    return found.empty() ? nullptr : found.front();
+  }
+  vars.set(QStringLiteral("varID"), text(objectID));
+  const QString condition = QStringLiteral("objectID = varID");
+  auto found = selectObjects(system, cls, condition, vars, inDatabase ? Where::Database : Where::Memory);
+  // New objects are not in the database yet.
+  if (found.empty() && inDatabase) found = selectObjects(system, cls, condition, vars, Where::Memory);
+  return found.empty() ? nullptr : found.front();
+}
+
+BusinessObject* FindByCode(bo::ObjectSystem& system, const QString& code, int& count) {
+  count = 0;
+  const QString trimmed = code.trimmed();
+  if (trimmed.isEmpty()) return nullptr;
+  bo::ocl::Variables vars;
+  vars.set(QStringLiteral("varCode"), text(trimmed));
+  const QString condition = QStringLiteral("code = varCode");
+  auto found = selectObjects(system, TSortamentEx::staticClassInfo(), condition, vars, Where::Database);
+  if (found.empty())
+    found = selectObjects(system, TMaterial::staticClassInfo(), condition, vars, Where::Memory);
+  count = int(found.size());
+  return count == 1 ? found.front() : nullptr;
+}
+
+TSortamentMaterial* FindSortamentMaterial(TMaterial* material, TSortament* sortament) {
+  if (!material || !sortament) return nullptr;
+  const int i = material->Get_sortament().IndexOf(sortament);
+  if (i < 0) return nullptr;
+  auto links = material->Get_SortamentMaterial();
+  return i < links.Count() ? links.GetItem(i) : nullptr;
+}
+
+TPropDef* FindPropDefByStatus(bo::ObjectSystem& system, int status, int propType, const QString& code) {
+  try {
+    bo::ocl::Variables vars;
+    vars.set(QStringLiteral("varStatus"), bo::ocl::Element::fromValue(status));
+    const auto found = selectObjects(system, TPropDef::staticClassInfo(),
+                                     QStringLiteral("status = varStatus"), vars, Where::Memory);
+    if (!found.empty()) return static_cast<TPropDef*>(found.front());
+  } catch (const veltrano::Error&) {
+    // Made anew below, as when none exists.
+  }
+  auto* def = system.create<TPropDef>();
+  def->Set_Status(status);
+  def->Set_PropType(propType);
+  def->Set_Code(code);
+  return def;
+}
+
+std::vector<BusinessObject*> FetchGroupTree(bo::ObjectSystem& system, const QString& kindName) {
+  static const QStringList kinds{QStringLiteral("Material"), QStringLiteral("Shape"),
+                                 QStringLiteral("Processing")};
+  if (!kinds.contains(kindName)) throw veltrano::Error(QStringLiteral("No group tree \"%1\"").arg(kindName));
+  const bo::ClassInfo& cls = modelClass(system, kindName + QStringLiteral("Group"));
+  if (bo::PersistenceMapper* mapper = mapperOf(system)) mapper->loadExtent(cls);
+  std::vector<BusinessObject*> groups;
+  for (BusinessObject* o : system.extentObjects(cls))
+    if (!o->isDeleted()) groups.push_back(o);
+  if (bo::PersistenceMapper* mapper = mapperOf(system); mapper && !groups.empty())
+    mapper->fetchLink(groups, *cls.findMember(u"parts"));
+  return groups;
+}
+
+QString StripSortMarker(const QString& text) {
+  QString out = text;
+  return out.remove(core::Msg(core::rs::NameMarker));
+}
+
+QStringList GetObjectPath(BusinessObject* object) {
+  QStringList path;
+  for (BusinessObject* o = object; o;) {
+    path.prepend(StripSortMarker(nameOf(o)));
+    const bo::MemberInfo* up = o->classInfo().findMember(u"partOf");
+    o = up && up->kind == bo::MemberKind::SingleRole ? o->single(up->index) : nullptr;
+  }
+  return path;
+}
+
+NodeImages ObjectNodeImages(BusinessObject* object, bool expanded) {
+  const auto pair = [](int a, int b) { return NodeImages{a, b, false}; };
+  const NodeImages group = expanded ? pair(2, 3) : pair(0, 1);
+  if (dynamic_cast<TAbsTreeNode*>(object) || dynamic_cast<TClassificationNode*>(object)) return group;
+  if (dynamic_cast<TMaterial*>(object)) return pair(12, 13);
+  if (dynamic_cast<TGOST*>(object)) return pair(6, 7);
+  if (dynamic_cast<TSortament*>(object)) return pair(14, 15);
+  if (dynamic_cast<TShape*>(object)) return pair(8, 9);
+  if (dynamic_cast<TProcessing*>(object)) return pair(10, 11);
+  if (auto* leaf = dynamic_cast<TClassificationLeaf*>(object)) {
+    const QString cls = leaf->Get_ExtClassID();
+    if (cls.compare(QLatin1String("MATERIAL"), Qt::CaseInsensitive) == 0) return pair(12, 13);
+    if (cls.compare(QLatin1String("SORTAMENTEX"), Qt::CaseInsensitive) == 0) return pair(14, 15);
+    return NodeImages{4, 4, true};
+  }
+  return pair(4, 4);
+}
+
+}  // namespace catalogue

@@ -1,0 +1,63 @@
+#pragma once
+// Look-ups of catalogue objects by identifier, external key, code and
+// status. Identifiers and codes enter the queries only as OCL variables
+// (bound parameters in the database), and a class name only after it was
+// found among the model's classes, so no text a user or a client gives can
+// change what a query selects.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace bo {
+class BusinessObject;
+class ObjectSystem;
+}  // namespace bo
+class TMaterial;
+class TSortament;
+class TSortamentMaterial;
+class TPropDef;
+
+namespace catalogue {
+
+// The object of that model class (name without regard to case) with that
+// ObjectID, or null. "EK_<key>" names an external-classification element of
+// the library the legacy dispatcher has open. With `inDatabase` the database
+// answers first, then the objects in memory (new ones included). A class
+// name that is no model class throws bo::ocl::OclError.
+bo::BusinessObject* FindObjectByID(bo::ObjectSystem& system, const QString& className,
+                                   const QString& objectID, bool inDatabase);
+
+// A sortament instance (searched in the database) or, when no instance has
+// the code, a material (in memory) with exactly that code; null unless
+// exactly one matched. `count` tells how many did.
+bo::BusinessObject* FindByCode(bo::ObjectSystem& system, const QString& code, int& count);
+
+// The link of a material and a sortament; null when either is null or they
+// are not linked.
+TSortamentMaterial* FindSortamentMaterial(TMaterial* material, TSortament* sortament);
+
+// The first property definition in memory with that Status; when none, a
+// new one with that Status, PropType and Code.
+TPropDef* FindPropDefByStatus(bo::ObjectSystem& system, int status, int propType, const QString& code);
+
+// All groups of a tree kind ("Material", "Shape", "Processing") with their
+// "parts", fetched in one request each. Another kind throws
+// veltrano::Error.
+std::vector<bo::BusinessObject*> FetchGroupTree(bo::ObjectSystem& system, const QString& kindName);
+
+// The names of the object and of each group above it, root first, without
+// the sort marker.
+QStringList GetObjectPath(bo::BusinessObject* object);
+// The text without any sort marker (ten letters "я" put before the name of
+// a document being made).
+QString StripSortMarker(const QString& text);
+
+// The images a tree node shows for an object: image and selected image.
+struct NodeImages {
+  int image = 4;
+  int selected = 4;
+  bool keep = false;  // a classification leaf of another class keeps its images
+};
+NodeImages ObjectNodeImages(bo::BusinessObject* object, bool expanded);
+
+}  // namespace catalogue

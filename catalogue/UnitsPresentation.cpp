@@ -1,0 +1,376 @@
+#include "catalogue/UnitsPresentation.h"
+
+#include <QStandardItemModel>
+
+#include "catalogue/LookUps.h"
+#include "core/BORegistry.h"
+#include "core/ConfigKeys.h"
+#include "model/MaterialClasses_classes.h"
+#include "model/UnitsService.h"
+#include "platform/objsys/ObjectSystem.h"
+#include "platform/objsys/ocl/Ocl.h"
+
+namespace catalogue {
+
+namespace {
+
+std::unique_ptr<TClientPropValuePresentation>& instance() {
+  static std::unique_ptr<TClientPropValuePresentation> p;
+  return p;
+}
+
+std::shared_ptr<core::TCalcExpression> parsed(const QString& formula) {
+  if (formula.isEmpty()) return nullptr;
+  auto e = std::make_shared<core::TCalcExpression>();
+  e->SetFormula(formula);
+  return e;
+}
+
+}  // namespace
+
+// ---- unit data
+
+void TMeasurementUnitInfo::Assign(const orvando::IMUnit& unit) {
+  Designation = unit.Designation();
+  ID = unit.ID();
+  okeiIntDesignation = unit.okeiIntDesignation();
+  okeiCode = unit.okeiCode();
+  FromBasicFactor = unit.FromBasicFactor();
+  FromBasicFormula = unit.FromBasicFormula();
+  ToBasicFormula = unit.ToBasicFormula();
+  fromBasic_ = parsed(FromBasicFormula);
+  toBasic_ = parsed(ToBasicFormula);
+}
+
+double ConvertByUnitData(int direction, const QString& fromBasicFormula, const QString& toBasicFormula,
+                         double factor, double value) {
+  static core::TCalcExpression evaluator;
+  const QString& formula = direction == 1 ? fromBasicFormula : toBasicFormula;
+  if (!formula.isEmpty()) {
+    evaluator.SetFormula(formula);
+    return evaluator.Calc(value);
+  }
+  return direction == 1 ? value * factor : value / factor;
+}
+
+QString ReadUnitBinding(core::TBORegistry& registry, const QString& entityID) {
+  try {
+    if (entityID.isEmpty() || !registry.OpenKey(QLatin1String(core::cfg::PropertiesBind), false) ||
+        !registry.OpenSubKey(entityID, false))
+      return {};
+    if (!registry.ValueExists(QLatin1String(core::cfg::BindUnit))) return {};
+    return registry.ReadString(QLatin1String(core::cfg::BindUnit), false, QString());
+  } catch (...) {
+    return {};
+  }
+}
+
+void ResolveUnitKey(bo::ObjectSystem* system, const QString& key, QString& entityID, QString& unitID) {
+  entityID.clear();
+  unitID.clear();
+  TPropDefAbs* def = nullptr;
+  if (system && !key.isEmpty()) {
+    def = static_cast<TPropDefAbs*>(FindObjectByID(*system, QStringLiteral("PropDef"), key, true));
+    if (!def)
+      def = static_cast<TPropDefAbs*>(FindObjectByID(*system, QStringLiteral("DefinedSizeDef"), key, true));
+  }
+  if (!def) {
+    entityID = key;
+  } else if (TMEntityReference* ref = def->Get_mEntityReference()) {
+    entityID = ref->Get_ObjectID();
+  } else {
+    return;
+  }
+  unitID = ReadUnitBinding(core::GetConfigRegistry(), entityID);
+}
+
+// ---- the client
+
+TClientPropValuePresentation::TClientPropValuePresentation(bool cacheEnabled, TKeyResolver resolver,
+                                                           const QDBusConnection& connection)
+    : CacheEnabled(cacheEnabled), KeyResolver(std::move(resolver)), connection_(connection) {
+  ensureServer();
+}
+
+TClientPropValuePresentation::~TClientPropValuePresentation() = default;
+
+bool TClientPropValuePresentation::ensureServer() {
+  if (server_) return true;
+  try {
+    orvando::registerOrvandoTypes();
+    orvando::IOrvando s = orvando::IOrvando::Create(connection_);
+    if (!s.isNull()) server_ = std::move(s);
+  } catch (...) {
+    server_.reset();
+  }
+  return server_.has_value();
+}
+
+template <class F>
+bool TClientPropValuePresentation::ask(F&& call) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const bool fresh = !server_;
+    if (!ensureServer()) return false;
+    try {
+      call(*server_);
+      return true;
+    } catch (...) {
+      server_.reset();
+      if (fresh) return false;
+    }
+  }
+  return false;
+}
+
+void TClientPropValuePresentation::SetSystem(bo::ObjectSystem* system) {
+  system_ = system;
+  resolved_.clear();
+  remember({}, nullptr);
+}
+
+bool TClientPropValuePresentation::resolve(const QString& key, Resolved& out) {
+  if (CacheEnabled) {
+    auto it = resolved_.constFind(key);
+    if (it != resolved_.constEnd()) {
+      out = *it;
+      return true;
+    }
+  }
+  if (KeyResolver)
+    KeyResolver(system_, key, out.entityID, out.unitID);
+  else
+    out = {key, {}};
+  if (CacheEnabled) resolved_.insert(key, out);
+  return true;
+}
+
+void TClientPropValuePresentation::load(const Resolved& r, TMeasurementUnitInfo& info) {
+  if (r.entityID.isEmpty() && r.unitID.isEmpty()) {
+    info.Loaded = true;  // nothing to ask for
+    return;
+  }
+  ask([&](const orvando::IOrvando& server) {
+    orvando::IMUnit unit = server.MUnit(r.unitID);
+    if (unit.isNull() && !r.entityID.isEmpty()) {
+      const orvando::IMEntity entity = server.MEntity(r.entityID);
+      if (!entity.isNull()) {
+        const orvando::IMNature nature = entity.MNature();
+        if (!nature.isNull()) unit = nature.BasicUnit();
+      }
+    }
+    if (!unit.isNull() && !unit.ID().isEmpty()) info.Assign(unit);
+    info.Loaded = true;
+  });
+}
+
+void TClientPropValuePresentation::remember(const QString& key, TMeasurementUnitInfo* info) {
+  if (key.isNull()) info = nullptr;
+  lastKey_ = info ? key : QString();
+  lastKeyData_ = info ? lastKey_.constData() : nullptr;
+  lastKeySize_ = info ? lastKey_.size() : -1;
+  lastInfo_ = info;
+  lastByFactor_ = info && info->ByFactor();
+  lastFactor_ = info ? info->FromBasicFactor : 1.0;
+}
+
+const TMeasurementUnitInfo* TClientPropValuePresentation::GetUnitInfo(const QString& key) {
+  if (lastInfo_ && key == lastKey_) return lastInfo_;
+  try {
+    Resolved r;
+    resolve(key, r);
+    auto& entry = entities_[r.entityID];
+    if (!entry) entry = std::make_unique<TMeasurementUnitInfo>();
+    if (!entry->Loaded || !CacheEnabled) load(r, *entry);
+    remember(key, CacheEnabled && entry->Loaded ? entry.get() : nullptr);
+    return entry.get();
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+double TClientPropValuePresentation::ConvertByUnitID(int direction, const QString& unitID, double value) {
+  if (unitID.isEmpty()) return value;
+  double result = value;
+  ask([&](const orvando::IOrvando& server) {
+    const orvando::IMUnit unit = server.MUnit(unitID);
+    if (!unit.isNull())
+      result = ConvertByUnitData(direction, unit.FromBasicFormula(), unit.ToBasicFormula(),
+                                 unit.FromBasicFactor(), value);
+  });
+  return result;
+}
+
+double TClientPropValuePresentation::ConvertUnitToUnit(const QString& fromUnitID, const QString& toUnitID,
+                                                       double value) {
+  return ConvertByUnitID(1, toUnitID, ConvertByUnitID(0, fromUnitID, value));
+}
+
+QString TClientPropValuePresentation::GetDesignation(const QString& key) {
+  const TMeasurementUnitInfo* info = GetUnitInfo(key);
+  return info ? info->Designation : QString();
+}
+
+QString TClientPropValuePresentation::GetUnitID(const QString& key) {
+  const TMeasurementUnitInfo* info = GetUnitInfo(key);
+  return info ? info->ID : QString();
+}
+
+QString TClientPropValuePresentation::UnitDesignation(const QString& unitID) {
+  QString text;
+  ask([&](const orvando::IOrvando& server) { text = server.MUnit(unitID).Designation(); });
+  return text;
+}
+
+QString TClientPropValuePresentation::UnitName(const QString& unitID) {
+  QString text;
+  ask([&](const orvando::IOrvando& server) { text = server.MUnit(unitID).Name(); });
+  return text;
+}
+
+void TClientPropValuePresentation::ReloadUnitInfo(const QString& key) {
+  try {
+    Resolved r;
+    resolve(key, r);
+    ForgetEntity(r.entityID);
+    GetUnitInfo(key);
+  } catch (...) {
+  }
+}
+
+void TClientPropValuePresentation::ForgetKey(const QString& key) {
+  resolved_.remove(key);
+  remember({}, nullptr);
+}
+
+void TClientPropValuePresentation::ForgetEntity(const QString& entityID) {
+  entities_.erase(entityID);
+  // The binding of the entity is part of every key that resolved to it.
+  resolved_.clear();
+  remember({}, nullptr);
+}
+
+// ---- the process-wide client
+
+namespace {
+
+// How the model's values reach the process-wide client.
+class ModelUnits : public model::UnitsService {
+ public:
+  double ConvertValue(const QString& key, int direction, double value) override {
+    auto* p = PropValuePresentation();
+    return p ? p->ConvertValue(key, direction, value) : value;
+  }
+  QString GetDesignation(const QString& key) override {
+    auto* p = PropValuePresentation();
+    return p ? p->GetDesignation(key) : QString();
+  }
+  QString GetUnitID(const QString& key) override {
+    auto* p = PropValuePresentation();
+    return p ? p->GetUnitID(key) : QString();
+  }
+  double ConvertUnitToUnit(const QString& from, const QString& to, double value) override {
+    auto* p = PropValuePresentation();
+    return p ? p->ConvertUnitToUnit(from, to, value) : value;
+  }
+  QString UnitDesignation(const QString& unitID) override {
+    auto* p = PropValuePresentation();
+    return p ? p->UnitDesignation(unitID) : QString();
+  }
+  void DefinitionTouched(const QString& objectID) override {
+    if (auto* p = PropValuePresentation()) p->ForgetKey(objectID);
+  }
+};
+
+}  // namespace
+
+TClientPropValuePresentation* PropValuePresentation() { return instance().get(); }
+
+TClientPropValuePresentation* CreatePropValuePresentation(const QDBusConnection& connection) {
+  static ModelUnits modelUnits;
+  if (!instance())
+    instance() = std::make_unique<TClientPropValuePresentation>(true, &ResolveUnitKey, connection);
+  model::unitsService() = &modelUnits;
+  return instance().get();
+}
+
+void FreePropValuePresentation() {
+  instance().reset();
+  model::unitsService() = nullptr;
+}
+
+void BindEntityUnit(const QString& entityID, const QString& unitID) {
+  if (entityID.isEmpty()) return;
+  TClientPropValuePresentation* p = PropValuePresentation();
+  core::TBORegistry& registry = core::GetConfigRegistry();
+  registry.OpenKey(QLatin1String(core::cfg::PropertiesBind), true);
+  registry.OpenSubKey(entityID, true);
+  registry.WriteString(QLatin1String(core::cfg::BindUnit), unitID);
+  const QString unitName = p ? p->UnitName(unitID) : QString();
+  registry.WriteString(QLatin1String(core::cfg::BindUnitName), unitName);
+  registry.SaveToFile();
+  if (!p) return;
+  // Dropped even when no definition is loaded, so that a key of the entity
+  // itself shows the new unit at once.
+  p->ForgetEntity(entityID);
+  if (!p->System()) return;
+  bo::ocl::Variables vars;
+  vars.set(QStringLiteral("varEntity"), bo::ocl::Element::fromValue(entityID));
+  const bo::ocl::Element defs =
+      bo::ocl::evaluate(*p->System(), nullptr,
+                        u"PropDefAbs.allInstances->select(mEntityReference.objectID = varEntity)", &vars);
+  int position = 0;
+  for (bo::BusinessObject* o : defs.objects)
+    static_cast<TPropDefAbs*>(o)->Set_xUnit(QString::number(position++));
+}
+
+// ---- trees of natures and entities
+
+namespace {
+
+QStandardItem* entityItem(const orvando::IMeasurementItem& from, int kind) {
+  auto* item = new QStandardItem(from.Name());
+  item->setEditable(false);
+  item->setData(from.ID(), ItemIDRole);
+  item->setData(kind, ItemKindRole);
+  return item;
+}
+
+void addEntities(QStandardItem* parent, const orvando::IMEntityCol& entities) {
+  for (int i = 0; i < entities.Count(); ++i) {
+    const orvando::IMEntity entity = entities.Item(i);
+    QStandardItem* item = entityItem(entity, 1);
+    parent->appendRow(item);
+    addEntities(item, entity.MEntityCol());
+  }
+}
+
+QStandardItem* findIn(QStandardItem* parent, const QString& id) {
+  for (int i = 0; i < parent->rowCount(); ++i) {
+    QStandardItem* child = parent->child(i);
+    if (child->data(ItemIDRole).toString() == id) return child;
+    if (QStandardItem* found = findIn(child, id)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+QStandardItem* FillEntityTree(const orvando::IOrvando& server, QStandardItemModel& tree,
+                              const QString& idToSelect) {
+  tree.clear();
+  if (server.isNull()) return nullptr;
+  const orvando::IMNatureCol natures = server.MNatureCol();
+  for (int i = 0; i < natures.Count(); ++i) {
+    const orvando::IMNature nature = natures.Item(i);
+    QStandardItem* item = entityItem(nature, 0);
+    tree.appendRow(item);
+    addEntities(item, nature.MEntityCol());
+  }
+  return SelectItemNode(tree, idToSelect);
+}
+
+QStandardItem* SelectItemNode(const QStandardItemModel& tree, const QString& id) {
+  return findIn(tree.invisibleRootItem(), id);
+}
+
+}  // namespace catalogue

@@ -1,0 +1,198 @@
+#pragma once
+// The units-of-measure client: finds the unit a user bound to a measured
+// entity ("\properties\bind" of config.xml), reads that unit's data once
+// from Orvando over the session bus and converts values between the basic
+// unit and the bound one. Nothing here raises: a failure gives the input
+// value or an empty text. A load that failed (no server, server error) is
+// not kept, so the next use asks again and a server started later is used.
+#include <QDBusConnection>
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "core/ValueTexts.h"
+#include "units_server/client/OrvandoClient.h"
+
+class QStandardItem;
+class QStandardItemModel;
+
+namespace bo {
+class ObjectSystem;
+}
+namespace core {
+class TBORegistry;
+}
+
+namespace catalogue {
+
+// The cached data of one unit.
+class TMeasurementUnitInfo {
+ public:
+  QString Designation;
+  QString ID;
+  QString okeiIntDesignation;
+  qint32 okeiCode = 0;
+  double FromBasicFactor = 1.0;
+  QString FromBasicFormula;
+  QString ToBasicFormula;
+
+  // The server answered (a unit or none); false keeps the entry to be
+  // asked again.
+  bool Loaded = false;
+  bool ByFactor() const { return !fromBasic_ && !toBasic_; }
+  // Direction 1 from the basic unit, 0 into it.
+  double Convert(int direction, double value) const {
+    if (direction == 1) return fromBasic_ ? calc(*fromBasic_, value) : value * FromBasicFactor;
+    return toBasic_ ? calc(*toBasic_, value) : value / FromBasicFactor;
+  }
+  // Copies a unit's data and reads its formulas once.
+  void Assign(const orvando::IMUnit& unit);
+
+ private:
+  // The formula for PARAM = value, with no allocation per call.
+  double calc(core::TCalcExpression& formula, double value) const {
+    param_[0] = value;
+    return formula.Engine().Calc(param_);
+  }
+  std::shared_ptr<core::TCalcExpression> fromBasic_, toBasic_;
+  mutable std::vector<double> param_ = {0.0};
+};
+
+// Turns a caller's key into a measured entity and the unit bound to it.
+using TKeyResolver =
+    std::function<void(bo::ObjectSystem* system, const QString& key, QString& entityID, QString& unitID)>;
+
+class TClientPropValuePresentation {
+ public:
+  // Asks the bus for the server object at once; a failure leaves Server()
+  // null and is tried again on the next load.
+  TClientPropValuePresentation(bool cacheEnabled, TKeyResolver resolver,
+                               const QDBusConnection& connection = QDBusConnection::sessionBus());
+  ~TClientPropValuePresentation();
+  TClientPropValuePresentation(const TClientPropValuePresentation&) = delete;
+  TClientPropValuePresentation& operator=(const TClientPropValuePresentation&) = delete;
+
+  bool CacheEnabled = true;
+  TKeyResolver KeyResolver;
+  // The server object; null while it cannot be reached.
+  const orvando::IOrvando* Server() const { return server_ ? &*server_ : nullptr; }
+
+  // The catalogue whose definitions keys name (none: keys are entities).
+  void SetSystem(bo::ObjectSystem* system);
+  bo::ObjectSystem* System() const { return system_; }
+
+  // The unit data of the key's entity; null on any failure.
+  const TMeasurementUnitInfo* GetUnitInfo(const QString& key);
+  // Direction 1 from the basic unit into the bound one, 0 back.
+  double ConvertValue(const QString& key, int direction, double value) {
+    // Runs of conversions of one key (the values of one definition) cost
+    // no look-up.
+    if (key.size() == lastKeySize_ && key.constData() == lastKeyData_) {
+      if (lastByFactor_) return direction == 1 ? value * lastFactor_ : value / lastFactor_;
+      return lastInfo_->Convert(direction, value);
+    }
+    const TMeasurementUnitInfo* info = GetUnitInfo(key);
+    return info ? info->Convert(direction, value) : value;
+  }
+  // With the server's data of that unit, not cached.
+  double ConvertByUnitID(int direction, const QString& unitID, double value);
+  double ConvertUnitToUnit(const QString& fromUnitID, const QString& toUnitID, double value);
+  QString GetDesignation(const QString& key);
+  QString GetUnitID(const QString& key);
+  // The designation and the name of the unit with that identifier, empty on
+  // failure.
+  QString UnitDesignation(const QString& unitID);
+  QString UnitName(const QString& unitID);
+  // Drops the entity's cached data and loads it again.
+  void ReloadUnitInfo(const QString& key);
+  // Forgets what the key resolved to (a definition's entity may have moved).
+  void ForgetKey(const QString& key);
+  // Forgets the entity's data and every resolved key (a new binding).
+  void ForgetEntity(const QString& entityID);
+
+ private:
+  struct Resolved {
+    QString entityID;
+    QString unitID;
+  };
+  bool ensureServer();
+  // Runs `call` on the server; a server that went away is asked for anew
+  // once. False when no answer came.
+  template <class F>
+  bool ask(F&& call);
+  bool resolve(const QString& key, Resolved& out);
+  void load(const Resolved& r, TMeasurementUnitInfo& info);
+
+  QDBusConnection connection_;
+  std::optional<orvando::IOrvando> server_;
+  bo::ObjectSystem* system_ = nullptr;
+  std::map<QString, std::unique_ptr<TMeasurementUnitInfo>> entities_;  // by entity ID
+  QHash<QString, Resolved> resolved_;                                  // by key
+  // The last key asked and its data, once loaded with the cache on. The
+  // key's characters (kept alive by lastKey_) identify it; size -1: none.
+  void remember(const QString& key, TMeasurementUnitInfo* info);
+  QString lastKey_;
+  const QChar* lastKeyData_ = nullptr;
+  qsizetype lastKeySize_ = -1;
+  // Its factor, when it converts by factor only: one look-up less.
+  bool lastByFactor_ = false;
+  double lastFactor_ = 1.0;
+  TMeasurementUnitInfo* lastInfo_ = nullptr;
+};
+
+// The conversion rule: direction 1 by the from-basic formula (PARAM = value)
+// else value × factor; direction 0 by the to-basic formula else value ÷
+// factor. A formula that cannot be read gives 0.
+double ConvertByUnitData(int direction, const QString& fromBasicFormula, const QString& toBasicFormula,
+                         double factor, double value);
+
+// The unit bound to the entity, empty when none; reads without creating.
+QString ReadUnitBinding(core::TBORegistry& registry, const QString& entityID);
+
+// The resolver of the process-wide instance: a property or size definition
+// of `system` (database first, then memory) gives its measured entity;
+// any other key is the entity itself.
+void ResolveUnitKey(bo::ObjectSystem* system, const QString& key, QString& entityID, QString& unitID);
+
+// The process-wide client: made by the data module when it starts (with the
+// cache on and ResolveUnitKey), freed at shutdown. Null while none exists.
+TClientPropValuePresentation* PropValuePresentation();
+TClientPropValuePresentation* CreatePropValuePresentation(
+    const QDBusConnection& connection = QDBusConnection::sessionBus());
+void FreePropValuePresentation();
+
+// Binds a unit to an entity: writes "unit" and "unit_name" under
+// "\properties\bind\<entity>" and saves config.xml, drops the entity's
+// cached data, and writes xUnit of the loaded definitions of the entity so
+// their values recompute. Nothing for an empty entity.
+void BindEntityUnit(const QString& entityID, const QString& unitID);
+
+// Tree item data of natures, entities and units, kept in item roles.
+enum TMItemRole : int {
+  ItemIDRole = Qt::UserRole + 1,  // the server's identifier
+  ItemKindRole,                   // TMEntityInfo: 0 nature, 1 measured entity
+  ItemBasicRole,                  // TMUnitInfo: set by the caller (1 the nature's basic unit)
+};
+struct TMItemInfo {
+  QString ID;
+};
+struct TMEntityInfo : TMItemInfo {
+  int Kind = 0;
+};
+struct TMUnitInfo : TMItemInfo {
+  int Basic = 0;
+};
+
+// Empties the tree and fills it with the server's natures, under each its
+// measured entities to any depth; answers the first item in display order
+// whose identifier is `idToSelect` (the view selects it), null when none.
+// Server errors propagate.
+QStandardItem* FillEntityTree(const orvando::IOrvando& server, QStandardItemModel& tree,
+                              const QString& idToSelect);
+// The first item in display order whose identifier is `id`, or null.
+QStandardItem* SelectItemNode(const QStandardItemModel& tree, const QString& id);
+
+}  // namespace catalogue

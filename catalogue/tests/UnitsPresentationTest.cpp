@@ -1,0 +1,265 @@
+// The units client against a real Orvando with the shipped units database,
+// on the test's own session bus.
+#include <gtest/gtest.h>
+
+#include <QDBusConnectionInterface>
+#include <QFile>
+#include <QStandardItemModel>
+#include <csignal>
+
+#include "catalogue/LookUps.h"
+#include "catalogue/PropertyValues.h"
+#include "catalogue/UnitsPresentation.h"
+#include "catalogue/tests/CatalogueDb.h"
+#include "core/BORegistry.h"
+#include "core/ConfigKeys.h"
+#include "platform/com/Names.h"
+#include "platform/com/testing/PrivateBus.h"
+#include "platform/testkit/TempHome.h"
+#include "platform/testkit/TestDatabases.h"
+
+using catalogue::PropValuePresentation;
+
+namespace {
+
+// From data/units/units.json.
+const QString kMeltingPoint = "V0E2316A9E5A44DCA8CCBC7A55DA12DAE";  // Температура плавления (°C basic)
+const QString kFahrenheit = "V28C92E81655A48AEBEA39422E4326CE9";
+const QString kKelvin = "V3125926AA78845A0A27DD7EA9E1EDE0F";
+const QString kLinearSize = "V034A82C31C6C44CC823E2851EB26E413";  // Линейный размер (м basic)
+const QString kThickness = "VD365431448F449839ED0BB225A7754C5";   // under Линейный размер
+const QString kMillimetre = "V3307750B722646E4A5C22E5AE79DBFFC";
+
+class UnitsClient : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(bus.ok()) << "dbus-daemon did not start";
+    client = bus.connect("client");
+    sample::catalogueModel();
+    model::modelServices() = model::ModelServices();
+  }
+  void TearDown() override {
+    catalogue::FreePropValuePresentation();
+    core::FreeConfigRegistry();
+  }
+  // Registers Orvando on the bus (started on first use) with the shipped database.
+  void installOrvando() {
+    ASSERT_EQ(bus.run(ORVANDO_PROGRAM, {"/RegServer"}), 0);
+    core::TBORegistry settings;
+    settings.LoadFromFile(bus.settingsHome() + "/configOrvando.xml");
+    settings.OpenKey("\\aliases", true);
+    settings.WriteInteger("measurement", 1);
+    settings.SaveToFile();
+  }
+  catalogue::TClientPropValuePresentation& units() { return *catalogue::CreatePropValuePresentation(client); }
+  QString configText() {
+    QFile f(home.settingsFolder() + "/config.xml");
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  }
+
+  testkit::TempHome home;
+  comtest::PrivateBus bus;
+  QDBusConnection client{QString()};
+};
+
+TEST(ConversionRule, FormulaElseFactor) {
+  struct Case {
+    int direction;
+    QString from, to;
+    double factor, value, expected;
+  } cases[] = {
+      {1, "PARAM*1.8+32", "(PARAM-32)/1.8", 1, 100, 212},
+      {0, "PARAM*1.8+32", "(PARAM-32)/1.8", 1, 212, 100},
+      {1, "", "", 1000, 0.5, 500},
+      {0, "", "", 1000, 500, 0.5},
+      {1, "PARAM*", "", 1000, 5, 0},  // a formula that cannot be read gives 0
+      {0, "PARAM*1.8+32", "", 2, 10, 5},
+  };
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(catalogue::ConvertByUnitData(c.direction, c.from, c.to, c.factor, c.value), c.expected)
+        << c.from.toStdString() << " " << c.direction;
+}
+
+TEST_F(UnitsClient, ConvertsByFormulaAndByFactorInTheBoundUnit) {
+  installOrvando();
+  auto& u = units();
+  ASSERT_NE(u.Server(), nullptr);
+  EXPECT_DOUBLE_EQ(u.ConvertValue(kMeltingPoint, 1, 100), 100) << "no binding: the basic unit";
+  EXPECT_EQ(u.GetDesignation(kMeltingPoint), "°C");
+
+  catalogue::BindEntityUnit(kMeltingPoint, kFahrenheit);
+  EXPECT_DOUBLE_EQ(u.ConvertValue(kMeltingPoint, 1, 100), 212);
+  EXPECT_DOUBLE_EQ(u.ConvertValue(kMeltingPoint, 0, 212), 100);
+  EXPECT_EQ(u.GetDesignation(kMeltingPoint), "°F");
+  EXPECT_EQ(u.GetUnitID(kMeltingPoint), kFahrenheit);
+  EXPECT_TRUE(configText().contains("градус Фаренгейта"));
+  EXPECT_EQ(catalogue::ReadUnitBinding(core::GetConfigRegistry(), kMeltingPoint), kFahrenheit);
+
+  catalogue::BindEntityUnit(kLinearSize, kMillimetre);
+  EXPECT_DOUBLE_EQ(u.ConvertValue(kLinearSize, 1, 0.5), 500);
+  EXPECT_DOUBLE_EQ(u.ConvertValue(kLinearSize, 0, 500), 0.5);
+  EXPECT_EQ(u.GetDesignation(kLinearSize), "мм");
+  EXPECT_EQ(u.GetDesignation(kThickness), "м") << "a sub-entity has a binding of its own";
+
+  EXPECT_NEAR(u.ConvertUnitToUnit(kFahrenheit, kKelvin, 212), 373.15, 1e-9);
+  EXPECT_DOUBLE_EQ(u.ConvertByUnitID(1, kMillimetre, 2), 2000);
+  EXPECT_DOUBLE_EQ(u.ConvertByUnitID(1, "Vunknown", 2), 2);
+  EXPECT_EQ(u.UnitDesignation(kKelvin), "K");
+  EXPECT_EQ(u.UnitDesignation("Vunknown"), "");
+  // An unknown bound unit: the basic unit of the entity's nature.
+  catalogue::BindEntityUnit(kMeltingPoint, "Vunknown");
+  EXPECT_DOUBLE_EQ(u.ConvertValue(kMeltingPoint, 1, 100), 100);
+  EXPECT_EQ(u.GetDesignation(kMeltingPoint), "°C");
+}
+
+TEST_F(UnitsClient, ValuesShowInTheBoundUnitAndFollowARebinding) {
+  installOrvando();
+  auto sys = std::make_unique<bo::ObjectSystem>(sample::catalogueModel());
+  units().SetSystem(sys.get());
+  auto* entity = sys->create<TMEntityReference>();
+  entity->Set_ObjectID(kMeltingPoint);
+  auto* def = sys->create<TPropDef>();
+  def->Set_mEntityReference(entity);
+  auto* plainDef = sys->create<TPropDef>();
+  // One material per value: a material holds one value of a definition.
+  const auto valueOf = [&](TPropDef* d, catalogue::TPropValueRec rec) {
+    return catalogue::SetPropertyValue(sys->create<TMaterial>(), d, {}, rec);
+  };
+  TPropValue* single = valueOf(def, {1, 100, 0, 0, 0, 0, nullptr, {}, 1});
+  TPropValue* range = valueOf(def, {2, 0, 0, 100, 0, 0, nullptr, {}, 1});
+  TPropValue* unconverted = valueOf(plainDef, {1, 100, 0, 0, 0, 0, nullptr, {}, 1});
+  TPropValue* yes = sys->create<TPropValue>();
+  yes->Set_properties(single->Get_properties());
+  yes->Set_FormatType(6);
+  yes->Set_BU_Origin(0.0001);
+
+  EXPECT_EQ(single->Get_Format(), "100");
+  EXPECT_EQ(single->Get_MUnitDesignation(), "°C");
+  EXPECT_EQ(range->Get_Format(), "0 .. 100");
+  catalogue::BindEntityUnit(kMeltingPoint, kFahrenheit);
+  EXPECT_EQ(single->Get_Format(), "212") << "the text shown before is computed again";
+  EXPECT_DOUBLE_EQ(single->Get_DU_Origin(), 212);
+  EXPECT_EQ(single->Get_MUnitDesignation(), "°F");
+  EXPECT_EQ(single->Get_MUnitID(), kFahrenheit);
+  EXPECT_EQ(range->Get_Format(), "32 .. 212");
+  EXPECT_EQ(yes->Get_Format(), "Да") << "yes/no reads the basic-unit number";
+  catalogue::BindEntityUnit(kMeltingPoint, kKelvin);
+  EXPECT_EQ(single->Get_Format(), "373,15");
+  EXPECT_EQ(unconverted->Get_Format(), "100");
+  EXPECT_EQ(unconverted->Get_MUnitDesignation(), "");
+  EXPECT_DOUBLE_EQ(single->Get_BU_Origin(), 100) << "no stored value changes";
+
+  // Values typed in kelvin are stored in °C; a tolerance keeps its size.
+  TPropValue* tolerance = valueOf(def, {3, 300, 0, 0, 0.2, -0.2, nullptr, {}, 0});
+  EXPECT_NEAR(tolerance->Get_BU_Origin(), 26.85, 1e-9);
+  EXPECT_NEAR(tolerance->Get_BU_Min(), 26.65, 1e-9);
+  EXPECT_NEAR(tolerance->Get_BU_Max(), 27.05, 1e-9);
+  EXPECT_EQ(tolerance->Get_Format(), "300<-0,2 +0,2>");
+
+  // A size value follows its definition's entity.
+  auto* sizeDef = sys->create<TDefinedSizeDef>();
+  auto* sizeEntity = sys->create<TMEntityReference>();
+  sizeEntity->Set_ObjectID(kLinearSize);
+  sizeDef->Set_mEntityReference(sizeEntity);
+  auto* tsv = sys->create<TTypoSizeValue>();
+  tsv->Get_definedSizeDef().Add(sizeDef);
+  auto* size = static_cast<TDefinedSizeValue*>(tsv->Get_DefinedSizeValue().GetItem(0));
+  size->Set_FormatType(1);
+  size->Set_BU_Origin(0.012);
+  EXPECT_EQ(size->Get_Format(), "0,012");
+  catalogue::BindEntityUnit(kLinearSize, kMillimetre);
+  EXPECT_EQ(size->Get_Format(), "12");
+  EXPECT_EQ(size->Get_MUnitDesignation(), "мм");
+}
+
+TEST_F(UnitsClient, WithoutOrvandoValuesPassUnconvertedUntilItIsStarted) {
+  auto& u = units();
+  EXPECT_EQ(u.Server(), nullptr);
+  catalogue::BindEntityUnit(kMeltingPoint, kFahrenheit);
+  EXPECT_DOUBLE_EQ(u.ConvertValue(kMeltingPoint, 1, 100), 100);
+  EXPECT_DOUBLE_EQ(u.ConvertValue(kMeltingPoint, 0, 100), 100);
+  EXPECT_EQ(u.GetDesignation(kMeltingPoint), "");
+  EXPECT_DOUBLE_EQ(u.ConvertUnitToUnit(kFahrenheit, kKelvin, 5), 5);
+  EXPECT_DOUBLE_EQ(u.ConvertByUnitID(1, kMillimetre, 5), 5);
+  EXPECT_EQ(u.UnitDesignation(kKelvin), "");
+
+  installOrvando();
+  EXPECT_DOUBLE_EQ(u.ConvertValue(kMeltingPoint, 1, 100), 212) << "the failed load was not kept";
+  EXPECT_NE(u.Server(), nullptr);
+  EXPECT_EQ(u.GetDesignation(kMeltingPoint), "°F");
+}
+
+TEST_F(UnitsClient, AServerKilledMidRunCostsNoException) {
+  installOrvando();
+  auto& u = units();
+  catalogue::BindEntityUnit(kMeltingPoint, kFahrenheit);
+  ASSERT_DOUBLE_EQ(u.ConvertValue(kMeltingPoint, 1, 100), 212);
+  const QString name = com::busName("Orvando");
+  const uint pid = client.interface()->servicePid(name).value();
+  ASSERT_GT(pid, 0u);
+  ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
+  ASSERT_TRUE(bus.waitForOwner(client, name, false));
+  EXPECT_DOUBLE_EQ(u.ConvertValue(kMeltingPoint, 1, 100), 212) << "cached";
+  // A new entity asks the bus, which starts the server again.
+  catalogue::BindEntityUnit(kLinearSize, kMillimetre);
+  EXPECT_DOUBLE_EQ(u.ConvertValue(kLinearSize, 1, 0.5), 500);
+}
+
+TEST_F(UnitsClient, EntityTreeHoldsNaturesAndTheirEntitiesToAnyDepth) {
+  installOrvando();
+  auto& u = units();
+  ASSERT_NE(u.Server(), nullptr);
+  QStandardItemModel tree;
+  tree.appendRow(new QStandardItem("old"));
+  QStandardItem* selected = catalogue::FillEntityTree(*u.Server(), tree, kThickness);
+  ASSERT_NE(selected, nullptr);
+  EXPECT_EQ(selected->text(), "Толщина");
+  EXPECT_EQ(selected->data(catalogue::ItemKindRole).toInt(), 1);
+  EXPECT_EQ(selected->parent()->text(), "Линейный размер");
+  EXPECT_EQ(selected->parent()->parent()->text(), "Длина");
+  EXPECT_EQ(selected->parent()->parent()->data(catalogue::ItemKindRole).toInt(), 0);
+  EXPECT_EQ(tree.rowCount(), u.Server()->MNatureCol().Count()) << "the old rows are gone";
+  EXPECT_EQ(catalogue::SelectItemNode(tree, kMeltingPoint)->text(), "Температура плавления");
+  EXPECT_EQ(catalogue::FillEntityTree(*u.Server(), tree, "Vnone"), nullptr);
+}
+
+TEST_F(UnitsClient, DefinitionsAreFoundInTheDatabaseAndFollowTheirEntity) {
+  installOrvando();
+  testkit::TempCatalogue file;
+  cattest::CatalogueDb c;
+  c.create(file.db());
+  const auto entity = [&](const QString& id) {
+    auto* ref = c.sys->create<TMEntityReference>();
+    ref->Set_ObjectID(id);
+    return ref;
+  };
+  auto* def = c.make<TPropDef>("Температура плавления");
+  def->Set_mEntityReference(entity(kMeltingPoint));
+  auto* sizeDef = c.make<TDefinedSizeDef>("Диаметр");
+  sizeDef->Set_sortament(c.make<TSortament>("Круг"));
+  sizeDef->Set_mEntityReference(entity(kLinearSize));
+  const QString defId = def->Get_ObjectID(), sizeDefId = sizeDef->Get_ObjectID();
+  c.commit();
+  c.reopen();
+  ASSERT_TRUE(c.sys->extentObjects(TPropDef::staticClassInfo()).empty()) << "nothing loaded yet";
+
+  auto& u = units();
+  u.SetSystem(c.sys.get());
+  catalogue::BindEntityUnit(kMeltingPoint, kFahrenheit);
+  catalogue::BindEntityUnit(kLinearSize, kMillimetre);
+  EXPECT_DOUBLE_EQ(u.ConvertValue(defId, 1, 100), 212);
+  EXPECT_DOUBLE_EQ(u.ConvertValue(sizeDefId, 1, 0.5), 500);
+  EXPECT_EQ(u.GetDesignation(sizeDefId), "мм");
+
+  // Another entity counts once the definition is touched.
+  auto* stored = static_cast<TPropDef*>(catalogue::FindObjectByID(*c.sys, "PropDef", defId, true));
+  ASSERT_NE(stored, nullptr);
+  stored->Set_mEntityReference(entity(kLinearSize));
+  EXPECT_DOUBLE_EQ(u.ConvertValue(defId, 1, 100), 212) << "not a dependency until the signal";
+  stored->Set_xUnit("XX");
+  EXPECT_DOUBLE_EQ(u.ConvertValue(defId, 1, 0.5), 500);
+  EXPECT_EQ(u.GetDesignation(defId), "мм");
+  u.SetSystem(nullptr);
+}
+
+}  // namespace

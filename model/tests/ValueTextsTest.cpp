@@ -1,0 +1,104 @@
+// Value texts with no units client: numbers in the basic unit, empty unit
+// texts.
+#include <QLocale>
+
+#include "model/tests/CatalogueFixture.h"
+
+namespace {
+
+class ValueTexts : public CatalogueTest {};
+
+TEST_F(ValueTexts, PropertyValueTextsByKind) {
+  auto* item = make<TPropDefEnumItem>();
+  item->Set_ItemValue("Горячекатаный");
+  struct Case {
+    int formatType;
+    double origin, min, max;
+    QString text;
+    TPropDefEnumItem* item;
+    QString expected;
+  } cases[] = {
+      {1, 0, 0, 0, {}, nullptr, "0"},
+      {1, 12.5, 12.5, 12.5, {}, nullptr, "12,5"},
+      {2, 1.5, 1.5, 2, {}, nullptr, "1,5 .. 2"},
+      {3, 10, 9.9, 10.2, {}, nullptr, "10<-0,1 +0,2>"},
+      {4, 0, 0, 0, "как есть", nullptr, "как есть"},
+      {5, 0, 0, 0, {}, item, "Горячекатаный"},
+      {5, 0, 0, 0, {}, nullptr, ""},
+      {6, 0.0001, 0, 0, {}, nullptr, "Да"},
+      {6, 0, 0, 0, {}, nullptr, "Нет"},
+      {7, 5, 5, 5, "текст", nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    auto* v = make<TPropValue>();
+    v->Set_FormatType(c.formatType);
+    v->Set_BU_Origin(c.origin);
+    v->Set_BU_Min(c.min);
+    v->Set_BU_Max(c.max);
+    v->Set_TextValue(c.text);
+    v->Set_enumItem(c.item);
+    EXPECT_EQ(v->Get_Format(), c.expected) << c.formatType << " " << c.expected.toStdString();
+    EXPECT_EQ(v->Get_MUnitDesignation(), "");
+    EXPECT_DOUBLE_EQ(v->Get_DU_Max(), c.max);
+  }
+}
+
+TEST_F(ValueTexts, TextsFollowTheirInputs) {
+  auto* v = make<TPropValue>();
+  v->Set_FormatType(1);
+  EXPECT_EQ(v->Get_Format(), "0");
+  v->Set_BU_Origin(3.25);
+  EXPECT_EQ(v->Get_Format(), "3,25");
+  EXPECT_DOUBLE_EQ(v->Get_DU_Origin(), 3.25);
+  auto* item = make<TPropDefEnumItem>();
+  item->Set_ItemValue("А");
+  v->Set_enumItem(item);
+  v->Set_FormatType(5);
+  EXPECT_EQ(v->Get_Format(), "А");
+  item->Set_ItemValue("Б");
+  EXPECT_EQ(v->Get_Format(), "Б");
+
+  // A size whose definition has no measured entity: stored numbers, no unit.
+  auto* def = make<TDefinedSizeDef>();
+  auto* tsv = make<TTypoSizeValue>();
+  tsv->Get_definedSizeDef().Add(def);
+  auto* size = static_cast<TDefinedSizeValue*>(tsv->Get_DefinedSizeValue().GetItem(0));
+  size->Set_FormatType(1);
+  size->Set_BU_Origin(0.012);
+  EXPECT_EQ(size->Get_Format(), "0,012");
+  EXPECT_EQ(size->Get_MUnitDesignation(), "");
+  EXPECT_EQ(size->Get_MUnitID(), "");
+}
+
+TEST_F(ValueTexts, ExternalPropertiesShowByTheirDefinitionsType) {
+  // External members are only read (as from the database).
+  const auto property = [&](int propType, const QVariant& value) {
+    auto* def = make<TExternalPropDef>();
+    def->setLoadedValue(TExternalPropDef::kPropType, propType);
+    auto* prop = make<TExternalProp>();
+    prop->setLoadedSingle(TExternalProp::kexternalPropDef, def);
+    prop->setLoadedValue(TExternalProp::kValue, value);
+    return prop;
+  };
+  struct Case {
+    int propType;
+    QVariant value;
+    QString expected;
+  } cases[] = {
+      {3, "0", "Нет"}, {3, "", "Да"}, {3, "00", "Да"}, {3, "1", "Да"}, {2, "как есть", "как есть"},
+      {1, "x", ""},  // no enumeration value
+  };
+  for (const Case& c : cases) {
+    TExternalProp* prop = property(c.propType, c.value);
+    EXPECT_EQ(prop->Get_PropType(), c.propType);
+    EXPECT_EQ(prop->Get_Display(), c.expected)
+        << c.propType << " '" << c.value.toString().toStdString() << "'";
+  }
+  TExternalProp* number = property(0, {});
+  number->setLoadedValue(TExternalProp::kNumberOriginal, 2.5);
+  EXPECT_DOUBLE_EQ(number->Get_NumberCurrent(), 2.5) << "no units client: unconverted";
+  EXPECT_EQ(number->Get_Display(), QLocale::system().toString(2.5, 'g', 15));
+  EXPECT_EQ(number->Get_externalPropDef()->Get_MUnitDesignation(), "");
+}
+
+}  // namespace
