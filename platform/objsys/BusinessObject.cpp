@@ -2,7 +2,7 @@
 
 #include "platform/objsys/Internal.h"
 #include "platform/objsys/ObjectSystem.h"
-#include "platform/objsys/ocl/Ocl.h"
+#include "platform/objsys/TextDerivation.h"
 
 namespace bo {
 
@@ -174,18 +174,13 @@ void BusinessObject::ensureCurrent(int index) {
   d.deriving = true;
   try {
     if (m.storage == Storage::DerivedOcl) {
-      ocl::Element e = ocl::evaluate(*system_, this, m.ocl, nullptr, &d);
+      TextResult r = evaluateText(*system_, this, m.ocl, &d);
       if (m.isAttribute()) {
-        slot(index).value = e.kind == ocl::Element::Kind::Value ? convertValue(e.value, m)
-                            : m.nullable                        ? QVariant()
-                                                                : convertValue(QVariant(), m);
+        slot(index).value = r.kind == TextResult::Kind::Value ? convertValue(r.value, m)
+                            : m.nullable                      ? QVariant()
+                                                              : convertValue(QVariant(), m);
       } else {
-        std::vector<BusinessObject*> objs;
-        if (e.kind == ocl::Element::Kind::Object && e.object)
-          objs.push_back(e.object);
-        else if (e.kind == ocl::Element::Kind::ObjectList)
-          objs = e.objects;
-        d.objects = std::move(objs);
+        d.objects = std::move(r.objects);
       }
     } else {
       DeriveMethod f = FindDeriveMethod(index);

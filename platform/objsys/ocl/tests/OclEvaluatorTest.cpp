@@ -11,7 +11,7 @@ namespace {
 
 const ModelInfo& testModel() {
   static std::unique_ptr<ModelInfo> model = [] {
-    QFile f(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + "/data/OclTestModel.json");
+    QFile f(QStringLiteral(OCL_TEST_DATA "/OclTestModel.json"));
     if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("OclTestModel.json missing");
     return ModelInfo::fromJson(f.readAll());
   }();
