@@ -33,24 +33,6 @@ const AssociationInfo* ModelInfo::findAssociation(QStringView name) const {
   return assocByName_.value(name.toString().toLower(), nullptr);
 }
 
-QString valueTypeName(ValueType type) {
-  switch (type) {
-    case ValueType::String:
-      return QStringLiteral("String");
-    case ValueType::Integer:
-      return QStringLiteral("Integer");
-    case ValueType::Boolean:
-      return QStringLiteral("Boolean");
-    case ValueType::Float:
-      return QStringLiteral("Float");
-    case ValueType::Blob:
-      return QStringLiteral("Blob");
-    case ValueType::Object:
-      return QStringLiteral("Object");
-  }
-  return {};
-}
-
 QString storageName(Storage storage) {
   switch (storage) {
     case Storage::Stored:
@@ -116,24 +98,6 @@ Storage storageOf(const QString& s, const QString& where) {
   if (s == QLatin1String("derivedCode")) return Storage::DerivedCode;
   if (s == QLatin1String("external")) return Storage::External;
   fail(QStringLiteral("%1: unknown storage \"%2\"").arg(where, s));
-}
-
-QVariant defaultValue(ValueType t) {
-  switch (t) {
-    case ValueType::String:
-      return QVariant(QString(""));
-    case ValueType::Integer:
-      return QVariant(int(0));
-    case ValueType::Boolean:
-      return QVariant(false);
-    case ValueType::Float:
-      return QVariant(double(0));
-    case ValueType::Blob:
-      return QVariant(QByteArray(""));
-    case ValueType::Object:
-      return {};
-  }
-  return {};
 }
 
 QVariant convertInitial(const QJsonValue& v, ValueType t, const QString& where) {
@@ -443,18 +407,9 @@ std::unique_ptr<ModelInfo> ModelLoader::load(const QByteArray& json) {
       MemberInfo* mi = newMember(c, aname);
       mi->kind = MemberKind::Attribute;
       const QString type = str(a, "type", wa);
-      if (type.isEmpty() || type == QLatin1String("String"))
-        mi->valueType = ValueType::String;
-      else if (type == QLatin1String("Integer"))
-        mi->valueType = ValueType::Integer;
-      else if (type == QLatin1String("Boolean"))
-        mi->valueType = ValueType::Boolean;
-      else if (type == QLatin1String("Float") || type == QLatin1String("Double"))
-        mi->valueType = ValueType::Float;
-      else if (type == QLatin1String("Blob"))
-        mi->valueType = ValueType::Blob;
-      else
-        fail(wa + QStringLiteral(": unknown type \"%1\"").arg(type));
+      const std::optional<ValueType> vt = valueTypeNamed(type);
+      if (!vt) fail(wa + QStringLiteral(": unknown type \"%1\"").arg(type));
+      mi->valueType = *vt;
       mi->storage = storageOf(st, wa);
       if (a.contains(QLatin1String("length"))) {
         if (mi->valueType != ValueType::String) fail(wa + QStringLiteral(": \"length\" is for texts only"));
@@ -600,7 +555,7 @@ std::unique_ptr<ModelInfo> ModelLoader::load(const QByteArray& json) {
       if (mi->isAttribute() && !mi->isDerived())
         c->startValues_.push_back(mi->initial.isValid() ? mi->initial
                                   : mi->nullable        ? QVariant()
-                                                        : defaultValue(mi->valueType));
+                                                        : defaultValueOf(mi->valueType));
       else
         c->startValues_.push_back(QVariant());
     }
