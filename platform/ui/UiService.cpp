@@ -5,7 +5,8 @@
 namespace uikit {
 namespace {
 
-// Plain pointers, set before main by the registration of the desktop service.
+// Plain pointers, constant-initialised: the desktop service registers itself
+// before main.
 UiService* current = nullptr;
 UiService* fallback = nullptr;
 
