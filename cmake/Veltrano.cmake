@@ -57,3 +57,19 @@ function(veltrano_bench name)
   target_compile_options(${name} PRIVATE ${VELTRANO_WARNINGS})
   target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark)
 endfunction()
+
+# veltrano_registration(<library> SOURCES ... [DEPS ...])
+# Sources that register a provider of <library> at static initialisation (a
+# service default, a hook a lower layer asks). They are compiled once and put
+# as object files on the link line of every program that links <library>, so
+# the registration cannot be dropped by the linker as an unreferenced member.
+function(veltrano_registration lib)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  set(obj ${lib}_registration)
+  add_library(${obj} OBJECT ${A_SOURCES})
+  target_include_directories(${obj} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+  target_compile_options(${obj} PRIVATE ${VELTRANO_WARNINGS})
+  target_link_libraries(${obj} PRIVATE ${A_DEPS})
+  set_target_properties(${obj} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_link_libraries(${lib} INTERFACE $<TARGET_OBJECTS:${obj}>)
+endfunction()

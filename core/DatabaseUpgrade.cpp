@@ -9,18 +9,18 @@
 #include <initializer_list>
 #include <vector>
 
+#include "platform/objsys/ValueTypes.h"
+
 namespace core {
 namespace {
 
 // Index numbers come from one counter for the life of the process.
 int gIndexCounter = 0;
 
-enum class Kind { Int, Small, Text, Blob };
-
 struct Column {
   const char* name;
-  Kind kind;
-  int length = 0;
+  bo::ValueType type;
+  int length = 0;  // texts
 };
 
 // One index definition; a replaced definition takes its number but is
@@ -36,24 +36,14 @@ struct Table {
   std::vector<Index> indexes;
 };
 
-Column I(const char* n) { return {n, Kind::Int}; }
-Column T(const char* n, int len) { return {n, Kind::Text, len}; }
-Column B(const char* n) { return {n, Kind::Blob}; }
+Column I(const char* n) { return {n, bo::ValueType::Integer}; }
+Column T(const char* n, int len) { return {n, bo::ValueType::String, len}; }
+Column B(const char* n) { return {n, bo::ValueType::Blob}; }
 
 bool isPostgres(const QSqlDatabase& db) { return db.driverName() == "QPSQL"; }
 
 QString sqlType(const QSqlDatabase& db, const Column& c) {
-  switch (c.kind) {
-    case Kind::Int:
-      return "INTEGER";
-    case Kind::Small:
-      return "SMALLINT";
-    case Kind::Text:
-      return QString("VARCHAR(%1)").arg(c.length);
-    case Kind::Blob:
-      return isPostgres(db) ? "BYTEA" : "BLOB";
-  }
-  return {};
+  return bo::sqlColumnType(c.type, isPostgres(db), c.length);
 }
 
 class Upgrader {
@@ -468,7 +458,7 @@ void UpgradeDatabaseStructure(QSqlDatabase& db, int databaseKind) {
   try {
     StructureVersion version;
     if (!tables.contains("VERSION")) {
-      u.createTable({"VERSION", {{"NUM", Kind::Int}, {"SUBNUM", Kind::Int}}, ix({"BOLD_ID", "BOLD_TYPE"})});
+      u.createTable({"VERSION", {I("NUM"), I("SUBNUM")}, ix({"BOLD_ID", "BOLD_TYPE"})});
       version = tables.contains("ADMACTION") ? StructureVersion{11, 1} : StructureVersion{11, 0};
     } else {
       QSqlQuery q(db);

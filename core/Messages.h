@@ -1,13 +1,11 @@
 #pragma once
 // The message catalogue of the core services, the message boxes every window
-// uses, the queue of messages that arise before a window can show them, and
-// small dialog helpers.
+// uses (raised through uikit::uiService(), which needs no widgets), the queue
+// of messages that arise before a window can show them, and the captions of
+// the edit modes. Helpers that touch widgets are in core/widgets/.
 #include <QString>
 #include <QStringList>
 #include <initializer_list>
-
-class QWidget;
-class QLineEdit;
 
 namespace core {
 
@@ -71,19 +69,6 @@ void AddDeferredMessage(const QString& text, int flags);
 void ShowDeferredMessages();
 void ClearDeferredMessages();
 QList<DeferredMessage> DeferredMessages();
-// Shows the deferred messages each time the application becomes idle while
-// the window is visible.
-void ShowDeferredMessagesWhenIdle(QWidget* window);
-
-// Whether the text, trimmed of blanks and control characters, has a length
-// within [minimum, maximum]; with warn, a failure is shown in a warning box.
-bool CheckEditLength(const QString& text, int minimum, int maximum, bool warn);
-bool CheckEditLength(const QLineEdit* edit, int minimum, int maximum, bool warn);
-
-// The editable or read-only look of an edit field: read-only and out of the
-// Tab order with the button-face colour when not enabled.
-void SetEditEnabled(QWidget* edit, bool enabled);
-
 // Edit modes of the editor dialogs and their captions.
 enum EditMode { EditAdd = 0, EditChange = 1, EditInfo = 2, EditDelete = 3, EditSelect = 4 };
 const QStringList& EditModeCaptions();

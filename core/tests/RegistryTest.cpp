@@ -6,7 +6,7 @@
 #include "core/BOXMLUtils.h"
 #include "core/Messages.h"
 #include "platform/testkit/TempHome.h"
-#include "platform/ui/UiService.h"
+#include "platform/ui/MessageBox.h"
 
 using namespace core;
 using testkit::readFile;

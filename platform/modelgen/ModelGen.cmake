@@ -2,7 +2,8 @@
 #                [SOURCES <hand-written .cpp>...] [DEPS <libraries>...])
 # Runs modelgen whenever the model description or the tool changes and
 # builds library <target> from the generated code (few translation units)
-# plus the hand-written hooks, derivations and operations, linked to objsys.
+# plus the hand-written hooks, derivations and operations, linked to objsys
+# and objsys_ocl (members derived by OCL are computed through it).
 # The generated headers land in the current build folder, which is on the
 # include path from the build root: "#include \"model/<unit>_classes.h\"".
 function(veltrano_model target)
@@ -20,5 +21,5 @@ function(veltrano_model target)
     DEPENDS ${json} modelgen
     COMMENT "modelgen: ${A_UNIT} from ${A_MODEL}"
     VERBATIM)
-  veltrano_library(${target} SOURCES ${generated} ${A_SOURCES} DEPS objsys ${A_DEPS})
+  veltrano_library(${target} SOURCES ${generated} ${A_SOURCES} DEPS objsys objsys_ocl ${A_DEPS})
 endfunction()

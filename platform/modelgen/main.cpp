@@ -18,23 +18,7 @@ using namespace bo;
 
 namespace {
 
-QString cppType(ValueType t) {
-  switch (t) {
-    case ValueType::String:
-      return QStringLiteral("QString");
-    case ValueType::Integer:
-      return QStringLiteral("int");
-    case ValueType::Boolean:
-      return QStringLiteral("bool");
-    case ValueType::Float:
-      return QStringLiteral("double");
-    case ValueType::Blob:
-      return QStringLiteral("QByteArray");
-    case ValueType::Object:
-      break;
-  }
-  return QStringLiteral("bo::BusinessObject*");
-}
+QString cppType(ValueType t) { return QLatin1String(valueTypeInfo(t).cppType); }
 
 QString paramType(ValueType t) {
   return t == ValueType::String || t == ValueType::Blob ? QStringLiteral("const %1&").arg(cppType(t))
@@ -42,21 +26,8 @@ QString paramType(ValueType t) {
 }
 
 QString fromVariant(ValueType t, const QString& expr) {
-  switch (t) {
-    case ValueType::String:
-      return expr + QStringLiteral(".toString()");
-    case ValueType::Integer:
-      return expr + QStringLiteral(".toInt()");
-    case ValueType::Boolean:
-      return expr + QStringLiteral(".toBool()");
-    case ValueType::Float:
-      return expr + QStringLiteral(".toDouble()");
-    case ValueType::Blob:
-      return expr + QStringLiteral(".toByteArray()");
-    case ValueType::Object:
-      break;
-  }
-  return expr;
+  const char* to = valueTypeInfo(t).toMethod;
+  return *to ? expr + u'.' + QLatin1String(to) + QStringLiteral("()") : expr;
 }
 
 QString valueTypeEnum(ValueType t) { return QStringLiteral("bo::ValueType::") + valueTypeName(t); }

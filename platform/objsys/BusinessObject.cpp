@@ -2,7 +2,7 @@
 
 #include "platform/objsys/Internal.h"
 #include "platform/objsys/ObjectSystem.h"
-#include "platform/objsys/ocl/Ocl.h"
+#include "platform/objsys/TextDerivation.h"
 
 namespace bo {
 
@@ -11,46 +11,14 @@ const std::vector<BusinessObject*>& emptyObjects() {
   return empty;
 }
 
-static QMetaType metaTypeOf(ValueType t) {
-  switch (t) {
-    case ValueType::String:
-      return QMetaType::fromType<QString>();
-    case ValueType::Integer:
-      return QMetaType::fromType<int>();
-    case ValueType::Boolean:
-      return QMetaType::fromType<bool>();
-    case ValueType::Float:
-      return QMetaType::fromType<double>();
-    case ValueType::Blob:
-      return QMetaType::fromType<QByteArray>();
-    case ValueType::Object:
-      break;
-  }
-  return {};
-}
-
 QVariant convertValue(const QVariant& v, const MemberInfo& m) {
+  const ValueTypeInfo& t = valueTypeInfo(m.valueType);
   if (!v.isValid() || v.isNull()) {
     if (m.nullable) return QVariant();
-    return QVariant(metaTypeOf(m.valueType));  // empty text, 0, false
+    return QVariant(t.metaType);  // empty text, 0, false
   }
-  const QMetaType want = metaTypeOf(m.valueType);
-  if (v.metaType() == want) return v;
-  switch (m.valueType) {
-    case ValueType::String:
-      return v.toString();
-    case ValueType::Integer:
-      return v.toInt();
-    case ValueType::Boolean:
-      return v.toBool();
-    case ValueType::Float:
-      return v.toDouble();
-    case ValueType::Blob:
-      return v.toByteArray();
-    case ValueType::Object:
-      break;
-  }
-  return v;
+  if (v.metaType() == t.metaType) return v;
+  return t.convert(v);
 }
 
 void DerivedState::changed() {
@@ -174,18 +142,13 @@ void BusinessObject::ensureCurrent(int index) {
   d.deriving = true;
   try {
     if (m.storage == Storage::DerivedOcl) {
-      ocl::Element e = ocl::evaluate(*system_, this, m.ocl, nullptr, &d);
+      TextResult r = evaluateText(*system_, this, m.ocl, &d);
       if (m.isAttribute()) {
-        slot(index).value = e.kind == ocl::Element::Kind::Value ? convertValue(e.value, m)
-                            : m.nullable                        ? QVariant()
-                                                                : convertValue(QVariant(), m);
+        slot(index).value = r.kind == TextResult::Kind::Value ? convertValue(r.value, m)
+                            : m.nullable                      ? QVariant()
+                                                              : convertValue(QVariant(), m);
       } else {
-        std::vector<BusinessObject*> objs;
-        if (e.kind == ocl::Element::Kind::Object && e.object)
-          objs.push_back(e.object);
-        else if (e.kind == ocl::Element::Kind::ObjectList)
-          objs = e.objects;
-        d.objects = std::move(objs);
+        d.objects = std::move(r.objects);
       }
     } else {
       DeriveMethod f = FindDeriveMethod(index);
@@ -241,7 +204,7 @@ void BusinessObject::setValue(int index, QVariant&& v) {
     finishSettableWrite(index, d);
     return;
   }
-  if (v.metaType() == metaTypeOf(m.valueType))
+  if (v.metaType() == valueTypeInfo(m.valueType).metaType)
     writeAttribute(index, std::move(v), true);
   else
     writeAttribute(index, convertValue(v, m), true);
@@ -252,18 +215,7 @@ static bool sameValue(const QVariant& a, const QVariant& b, ValueType t) {
   if (a.isValid() != b.isValid()) return false;
   if (!a.isValid()) return true;
   if (a.metaType() != b.metaType()) return a == b;
-  switch (t) {
-    case ValueType::String:
-      return *static_cast<const QString*>(a.constData()) == *static_cast<const QString*>(b.constData());
-    case ValueType::Integer:
-      return *static_cast<const int*>(a.constData()) == *static_cast<const int*>(b.constData());
-    case ValueType::Boolean:
-      return *static_cast<const bool*>(a.constData()) == *static_cast<const bool*>(b.constData());
-    case ValueType::Float:
-      return *static_cast<const double*>(a.constData()) == *static_cast<const double*>(b.constData());
-    default:
-      return a == b;
-  }
+  return valueTypeInfo(t).same(a, b);
 }
 
 void BusinessObject::writeAttribute(int index, QVariant&& v, bool record) {

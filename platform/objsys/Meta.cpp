@@ -33,24 +33,6 @@ const AssociationInfo* ModelInfo::findAssociation(QStringView name) const {
   return assocByName_.value(name.toString().toLower(), nullptr);
 }
 
-QString valueTypeName(ValueType type) {
-  switch (type) {
-    case ValueType::String:
-      return QStringLiteral("String");
-    case ValueType::Integer:
-      return QStringLiteral("Integer");
-    case ValueType::Boolean:
-      return QStringLiteral("Boolean");
-    case ValueType::Float:
-      return QStringLiteral("Float");
-    case ValueType::Blob:
-      return QStringLiteral("Blob");
-    case ValueType::Object:
-      return QStringLiteral("Object");
-  }
-  return {};
-}
-
 QString storageName(Storage storage) {
   switch (storage) {
     case Storage::Stored:
@@ -118,24 +100,6 @@ Storage storageOf(const QString& s, const QString& where) {
   fail(QStringLiteral("%1: unknown storage \"%2\"").arg(where, s));
 }
 
-QVariant defaultValue(ValueType t) {
-  switch (t) {
-    case ValueType::String:
-      return QVariant(QString(""));
-    case ValueType::Integer:
-      return QVariant(int(0));
-    case ValueType::Boolean:
-      return QVariant(false);
-    case ValueType::Float:
-      return QVariant(double(0));
-    case ValueType::Blob:
-      return QVariant(QByteArray(""));
-    case ValueType::Object:
-      return {};
-  }
-  return {};
-}
-
 QVariant convertInitial(const QJsonValue& v, ValueType t, const QString& where) {
   QVariant in = v.toVariant();
   QVariant out = in;
@@ -190,9 +154,45 @@ struct RawAssoc {
 
 }  // namespace
 
+namespace {
+
+struct RawClass {
+  QJsonObject json;
+  QString name, super;
+  ClassInfo* info = nullptr;
+};
+
+}  // namespace
+
+// Reads a model description in phases; each phase checks what it reads and
+// fails with ModelError naming the place.
 class ModelLoader {
  public:
   static std::unique_ptr<ModelInfo> load(const QByteArray& json);
+
+ private:
+  void readHeader(const QJsonObject& top);
+  void readClasses(const QJsonArray& classes);
+  void orderClasses();
+  void makeClasses();
+  void readAssociations(const QJsonArray& associations);
+  void makeMembers();
+  void addAttributes(ClassInfo* c, const QJsonObject& json, const QString& w);
+  void addRoles(ClassInfo* c);
+  void addLinkEnds(ClassInfo* c);
+  void linkOtherEnds();
+  void finishClasses();
+
+  ClassInfo* classNamed(const QString& name, const QString& where);
+  MemberInfo* newMember(ClassInfo* owner, const QString& name);
+  void addMember(ClassInfo* c, MemberInfo* mi);
+
+  std::unique_ptr<ModelInfo> m{new ModelInfo};
+  QString where0, rootName;
+  std::vector<RawClass> raw;
+  QHash<QString, int> rawByName;
+  std::vector<int> order;  // indices into raw, root first, then level by level
+  std::vector<RawAssoc> assocs;
 };
 
 std::unique_ptr<ModelInfo> ModelInfo::fromJson(const QByteArray& json) { return ModelLoader::load(json); }
@@ -207,10 +207,22 @@ std::unique_ptr<ModelInfo> ModelLoader::load(const QByteArray& json) {
   checkKeys(top, {"model", "root", "checksum", "unit", "defaultStringLength", "classes", "associations"},
             "model");
 
-  std::unique_ptr<ModelInfo> m(new ModelInfo);
+  ModelLoader l;
+  l.readHeader(top);
+  l.readClasses(top.value(QLatin1String("classes")).toArray());
+  l.orderClasses();
+  l.makeClasses();
+  l.readAssociations(top.value(QLatin1String("associations")).toArray());
+  l.makeMembers();
+  l.linkOtherEnds();
+  l.finishClasses();
+  return std::move(l.m);
+}
+
+void ModelLoader::readHeader(const QJsonObject& top) {
   m->name_ = str(top, "model", "model", true);
-  const QString where0 = QStringLiteral("model %1").arg(m->name_);
-  const QString rootName = str(top, "root", where0, true);
+  where0 = QStringLiteral("model %1").arg(m->name_);
+  rootName = str(top, "root", where0, true);
   m->unit_ = str(top, "unit", where0, true);
   m->checksum_ = str(top, "checksum", where0);
   if (top.contains(QLatin1String("defaultStringLength"))) {
@@ -218,16 +230,11 @@ std::unique_ptr<ModelInfo> ModelLoader::load(const QByteArray& json) {
       fail(where0 + QStringLiteral(": \"defaultStringLength\" must be a number"));
     m->defaultStringLength_ = top.value(QLatin1String("defaultStringLength")).toInt();
   }
+}
 
-  // Classes: read, check names, order by inheritance.
-  struct RawClass {
-    QJsonObject json;
-    QString name, super;
-    ClassInfo* info = nullptr;
-  };
-  std::vector<RawClass> raw;
-  QHash<QString, int> rawByName;
-  for (const QJsonValue& v : top.value(QLatin1String("classes")).toArray()) {
+// Classes: read and check names.
+void ModelLoader::readClasses(const QJsonArray& classes) {
+  for (const QJsonValue& v : classes) {
     if (!v.isObject()) fail(where0 + QStringLiteral(": a class must be an object"));
     QJsonObject o = v.toObject();
     RawClass rc;
@@ -246,6 +253,10 @@ std::unique_ptr<ModelInfo> ModelLoader::load(const QByteArray& json) {
   }
   if (!rawByName.contains(rootName.toLower()))
     fail(QStringLiteral("root class %1 is not defined").arg(rootName));
+}
+
+// Order by inheritance: the root, then level by level, subclasses by name.
+void ModelLoader::orderClasses() {
   std::vector<std::vector<int>> children(raw.size());
   for (size_t i = 0; i < raw.size(); ++i) {
     RawClass& rc = raw[i];
@@ -259,7 +270,7 @@ std::unique_ptr<ModelInfo> ModelLoader::load(const QByteArray& json) {
     children[*it].push_back(int(i));
   }
   auto ciLess = [&](int a, int b) { return raw[a].name.compare(raw[b].name, Qt::CaseInsensitive) < 0; };
-  std::vector<int> order{rawByName.value(rootName.toLower())};
+  order = {rawByName.value(rootName.toLower())};
   for (size_t k = 0; k < order.size(); ++k) {
     std::vector<int> ch = children[order[k]];
     std::sort(ch.begin(), ch.end(), ciLess);
@@ -271,6 +282,9 @@ std::unique_ptr<ModelInfo> ModelLoader::load(const QByteArray& json) {
         fail(QStringLiteral("class %1: its superclass chain does not reach the root (cycle)")
                  .arg(raw[i].name));
   }
+}
+
+void ModelLoader::makeClasses() {
   QHash<int, int> typeNumbers;
   for (int ri : order) {
     RawClass& rc = raw[ri];
@@ -309,16 +323,18 @@ std::unique_ptr<ModelInfo> ModelLoader::load(const QByteArray& json) {
     m->classByName_.insert(ci->name.toLower(), ci.get());
     m->classes_.push_back(std::move(ci));
   }
-  auto classNamed = [&](const QString& name, const QString& where) -> ClassInfo* {
-    auto it = rawByName.find(name.toLower());
-    if (it == rawByName.end()) fail(QStringLiteral("%1: unknown class %2").arg(where, name));
-    return raw[*it].info;
-  };
+}
 
-  // Associations: read and check the ends.
-  std::vector<RawAssoc> assocs;
+ClassInfo* ModelLoader::classNamed(const QString& name, const QString& where) {
+  auto it = rawByName.find(name.toLower());
+  if (it == rawByName.end()) fail(QStringLiteral("%1: unknown class %2").arg(where, name));
+  return raw[*it].info;
+}
+
+// Associations: read and check the ends.
+void ModelLoader::readAssociations(const QJsonArray& associations) {
   QSet<QString> linkClassesUsed;
-  for (const QJsonValue& v : top.value(QLatin1String("associations")).toArray()) {
+  for (const QJsonValue& v : associations) {
     if (!v.isObject()) fail(where0 + QStringLiteral(": an association must be an object"));
     QJsonObject o = v.toObject();
     RawAssoc ra;
@@ -403,24 +419,29 @@ std::unique_ptr<ModelInfo> ModelLoader::load(const QByteArray& json) {
     m->assocs_.push_back(std::move(ai));
     assocs.push_back(ra);
   }
+}
 
-  // Members, class by class in inheritance order.
-  auto newMember = [&](ClassInfo* owner, const QString& name) {
-    auto mi = std::make_unique<MemberInfo>();
-    mi->name = name;
-    mi->owner = owner;
-    MemberInfo* p = mi.get();
-    m->members_.push_back(std::move(mi));
-    return p;
-  };
-  auto addMember = [&](ClassInfo* c, MemberInfo* mi) {
-    const QString key = mi->name.toLower();
-    if (c->byName_.contains(key))
-      fail(QStringLiteral("class %1: member name %2 is used twice").arg(c->name, mi->name));
-    mi->index = int(c->members.size());
-    c->members.push_back(mi);
-    c->byName_.insert(key, mi);
-  };
+MemberInfo* ModelLoader::newMember(ClassInfo* owner, const QString& name) {
+  auto mi = std::make_unique<MemberInfo>();
+  mi->name = name;
+  mi->owner = owner;
+  MemberInfo* p = mi.get();
+  m->members_.push_back(std::move(mi));
+  return p;
+}
+
+void ModelLoader::addMember(ClassInfo* c, MemberInfo* mi) {
+  const QString key = mi->name.toLower();
+  if (c->byName_.contains(key))
+    fail(QStringLiteral("class %1: member name %2 is used twice").arg(c->name, mi->name));
+  mi->index = int(c->members.size());
+  c->members.push_back(mi);
+  c->byName_.insert(key, mi);
+}
+
+// Members, class by class in inheritance order: inherited ones, attributes,
+// roles in association order, and a link class's two link ends.
+void ModelLoader::makeMembers() {
   for (auto& cup : m->classes_) {
     ClassInfo* c = cup.get();
     const RawClass& rc = raw[rawByName.value(c->name.toLower())];
@@ -430,142 +451,144 @@ std::unique_ptr<ModelInfo> ModelLoader::load(const QByteArray& json) {
       c->byName_ = c->super->byName_;
     }
     c->firstOwnMember = int(c->members.size());
-    for (const QJsonValue& av : rc.json.value(QLatin1String("attributes")).toArray()) {
-      QJsonObject a = av.toObject();
-      const QString aname = str(a, "name", w + QStringLiteral(": attribute"), true);
-      const QString wa = w + QStringLiteral(": attribute ") + aname;
-      checkKeys(a,
-                {"name", "type", "length", "storage", "nullable", "initial", "ocl", "settable",
-                 "fetchOnFirstUse", "externalKey", "column"},
-                wa);
-      const QString st = str(a, "storage", wa);
-      if (st == QLatin1String("field")) continue;  // plain field of the base class
-      MemberInfo* mi = newMember(c, aname);
-      mi->kind = MemberKind::Attribute;
-      const QString type = str(a, "type", wa);
-      if (type.isEmpty() || type == QLatin1String("String"))
-        mi->valueType = ValueType::String;
-      else if (type == QLatin1String("Integer"))
-        mi->valueType = ValueType::Integer;
-      else if (type == QLatin1String("Boolean"))
-        mi->valueType = ValueType::Boolean;
-      else if (type == QLatin1String("Float") || type == QLatin1String("Double"))
-        mi->valueType = ValueType::Float;
-      else if (type == QLatin1String("Blob"))
-        mi->valueType = ValueType::Blob;
+    addAttributes(c, rc.json, w);
+    addRoles(c);
+    addLinkEnds(c);
+  }
+}
+
+void ModelLoader::addAttributes(ClassInfo* c, const QJsonObject& json, const QString& w) {
+  for (const QJsonValue& av : json.value(QLatin1String("attributes")).toArray()) {
+    QJsonObject a = av.toObject();
+    const QString aname = str(a, "name", w + QStringLiteral(": attribute"), true);
+    const QString wa = w + QStringLiteral(": attribute ") + aname;
+    checkKeys(a,
+              {"name", "type", "length", "storage", "nullable", "initial", "ocl", "settable",
+               "fetchOnFirstUse", "externalKey", "column"},
+              wa);
+    const QString st = str(a, "storage", wa);
+    if (st == QLatin1String("field")) continue;  // plain field of the base class
+    MemberInfo* mi = newMember(c, aname);
+    mi->kind = MemberKind::Attribute;
+    const QString type = str(a, "type", wa);
+    const std::optional<ValueType> vt = valueTypeNamed(type);
+    if (!vt) fail(wa + QStringLiteral(": unknown type \"%1\"").arg(type));
+    mi->valueType = *vt;
+    mi->storage = storageOf(st, wa);
+    if (a.contains(QLatin1String("length"))) {
+      if (mi->valueType != ValueType::String) fail(wa + QStringLiteral(": \"length\" is for texts only"));
+      mi->length = a.value(QLatin1String("length")).toInt();
+    } else if (mi->valueType == ValueType::String) {
+      mi->length = m->defaultStringLength_;
+    }
+    mi->nullable = flag(a, "nullable", wa);
+    mi->settable = flag(a, "settable", wa);
+    mi->fetchOnFirstUse = flag(a, "fetchOnFirstUse", wa);
+    mi->externalKey = flag(a, "externalKey", wa);
+    mi->ocl = str(a, "ocl", wa);
+    if ((mi->storage == Storage::DerivedOcl) != !mi->ocl.isEmpty())
+      fail(wa + QStringLiteral(": \"ocl\" is given exactly for storage derivedOcl"));
+    if (mi->settable && mi->storage != Storage::DerivedCode)
+      fail(wa + QStringLiteral(": \"settable\" is for storage derivedCode only"));
+    if (a.contains(QLatin1String("initial"))) {
+      if (mi->isDerived()) fail(wa + QStringLiteral(": a derived member has no initial value"));
+      mi->initial = convertInitial(a.value(QLatin1String("initial")), mi->valueType, wa);
+    }
+    if (mi->storage == Storage::Stored && !c->transient) {
+      mi->column = str(a, "column", wa);
+      if (mi->column.isEmpty()) mi->column = aname.toUpper();
+    }
+    addMember(c, mi);
+  }
+}
+
+void ModelLoader::addRoles(ClassInfo* c) {
+  for (RawAssoc& ra : assocs) {
+    const bool derived = ra.storage == Storage::DerivedOcl || ra.storage == Storage::DerivedCode;
+    for (int i = 0; i < 2; ++i) {
+      RawEnd& re = ra.ends[i];
+      if (re.cls.compare(c->name, Qt::CaseInsensitive) != 0) continue;
+      const QString we = QStringLiteral("association %1: role %2").arg(ra.name, re.role);
+      if (derived && !re.navigable) {
+        if (!re.ocl.isEmpty()) fail(we + QStringLiteral(": a non-navigable end has no OCL"));
+        continue;
+      }
+      MemberInfo* mi = newMember(c, re.role);
+      const bool multi = re.mult.endsWith(QLatin1Char('*'));
+      mi->kind = multi ? MemberKind::MultiRole : MemberKind::SingleRole;
+      mi->valueType = ValueType::Object;
+      mi->storage = ra.storage;
+      mi->target = classNamed(re.target, we);
+      mi->association = ra.info;
+      mi->multiplicity = re.mult;
+      mi->navigable = re.navigable;
+      mi->composite = re.composite;
+      mi->embedded = re.embedded;
+      mi->settable = re.settable;
+      mi->fetchOnFirstUse = re.fetch;
+      mi->ocl = re.ocl;
+      if ((ra.storage == Storage::DerivedOcl) != !re.ocl.isEmpty())
+        fail(we + QStringLiteral(": \"ocl\" is given exactly for navigable ends of derivedOcl associations"));
+      if (re.settable && ra.storage != Storage::DerivedCode)
+        fail(we + QStringLiteral(": \"settable\" is for derivedCode associations only"));
+      if (re.deleteAction.isEmpty())
+        mi->deleteAction = re.composite ? DeleteAction::Cascade : DeleteAction::Allow;
+      else if (re.deleteAction == QLatin1String("cascade"))
+        mi->deleteAction = DeleteAction::Cascade;
+      else if (re.deleteAction == QLatin1String("allow"))
+        mi->deleteAction = DeleteAction::Allow;
+      else if (re.deleteAction == QLatin1String("prohibit"))
+        mi->deleteAction = DeleteAction::Prohibit;
       else
-        fail(wa + QStringLiteral(": unknown type \"%1\"").arg(type));
-      mi->storage = storageOf(st, wa);
-      if (a.contains(QLatin1String("length"))) {
-        if (mi->valueType != ValueType::String) fail(wa + QStringLiteral(": \"length\" is for texts only"));
-        mi->length = a.value(QLatin1String("length")).toInt();
-      } else if (mi->valueType == ValueType::String) {
-        mi->length = m->defaultStringLength_;
+        fail(we + QStringLiteral(": unknown deleteAction \"%1\"").arg(re.deleteAction));
+      if (ra.storage == Storage::Stored && !multi && re.embedded && ra.linkClass.isEmpty() && !c->transient) {
+        mi->column = re.column.isEmpty() ? re.role.toUpper() : re.column;
       }
-      mi->nullable = flag(a, "nullable", wa);
-      mi->settable = flag(a, "settable", wa);
-      mi->fetchOnFirstUse = flag(a, "fetchOnFirstUse", wa);
-      mi->externalKey = flag(a, "externalKey", wa);
-      mi->ocl = str(a, "ocl", wa);
-      if ((mi->storage == Storage::DerivedOcl) != !mi->ocl.isEmpty())
-        fail(wa + QStringLiteral(": \"ocl\" is given exactly for storage derivedOcl"));
-      if (mi->settable && mi->storage != Storage::DerivedCode)
-        fail(wa + QStringLiteral(": \"settable\" is for storage derivedCode only"));
-      if (a.contains(QLatin1String("initial"))) {
-        if (mi->isDerived()) fail(wa + QStringLiteral(": a derived member has no initial value"));
-        mi->initial = convertInitial(a.value(QLatin1String("initial")), mi->valueType, wa);
-      }
-      if (mi->storage == Storage::Stored && !c->transient) {
-        mi->column = str(a, "column", wa);
-        if (mi->column.isEmpty()) mi->column = aname.toUpper();
-      }
+      re.member = mi;
+      ra.info->ends[i] = mi;
       addMember(c, mi);
-    }
-    // Roles, in association order.
-    for (RawAssoc& ra : assocs) {
-      const bool derived = ra.storage == Storage::DerivedOcl || ra.storage == Storage::DerivedCode;
-      for (int i = 0; i < 2; ++i) {
-        RawEnd& re = ra.ends[i];
-        if (re.cls.compare(c->name, Qt::CaseInsensitive) != 0) continue;
-        const QString we = QStringLiteral("association %1: role %2").arg(ra.name, re.role);
-        if (derived && !re.navigable) {
-          if (!re.ocl.isEmpty()) fail(we + QStringLiteral(": a non-navigable end has no OCL"));
-          continue;
-        }
-        MemberInfo* mi = newMember(c, re.role);
-        const bool multi = re.mult.endsWith(QLatin1Char('*'));
-        mi->kind = multi ? MemberKind::MultiRole : MemberKind::SingleRole;
-        mi->valueType = ValueType::Object;
-        mi->storage = ra.storage;
-        mi->target = classNamed(re.target, we);
-        mi->association = ra.info;
-        mi->multiplicity = re.mult;
-        mi->navigable = re.navigable;
-        mi->composite = re.composite;
-        mi->embedded = re.embedded;
-        mi->settable = re.settable;
-        mi->fetchOnFirstUse = re.fetch;
-        mi->ocl = re.ocl;
-        if ((ra.storage == Storage::DerivedOcl) != !re.ocl.isEmpty())
-          fail(we +
-               QStringLiteral(": \"ocl\" is given exactly for navigable ends of derivedOcl associations"));
-        if (re.settable && ra.storage != Storage::DerivedCode)
-          fail(we + QStringLiteral(": \"settable\" is for derivedCode associations only"));
-        if (re.deleteAction.isEmpty())
-          mi->deleteAction = re.composite ? DeleteAction::Cascade : DeleteAction::Allow;
-        else if (re.deleteAction == QLatin1String("cascade"))
-          mi->deleteAction = DeleteAction::Cascade;
-        else if (re.deleteAction == QLatin1String("allow"))
-          mi->deleteAction = DeleteAction::Allow;
-        else if (re.deleteAction == QLatin1String("prohibit"))
-          mi->deleteAction = DeleteAction::Prohibit;
-        else
-          fail(we + QStringLiteral(": unknown deleteAction \"%1\"").arg(re.deleteAction));
-        if (ra.storage == Storage::Stored && !multi && re.embedded && ra.linkClass.isEmpty() &&
-            !c->transient) {
-          mi->column = re.column.isEmpty() ? re.role.toUpper() : re.column;
-        }
-        re.member = mi;
-        ra.info->ends[i] = mi;
-        addMember(c, mi);
-        if (!ra.linkClass.isEmpty()) {
-          if (re.linkRole.isEmpty()) fail(we + QStringLiteral(": \"linkRole\" missing"));
-          MemberInfo* li = newMember(c, re.linkRole);
-          li->kind = mi->kind;
-          li->valueType = ValueType::Object;
-          li->storage = ra.storage;
-          li->target = ra.info->linkClass;
-          li->association = ra.info;
-          li->multiplicity = re.mult;
-          li->navigable = re.navigable;
-          li->linkedRole = mi;
-          mi->linkObjects = li;
-          addMember(c, li);
-        } else if (!re.linkRole.isEmpty()) {
-          fail(we + QStringLiteral(": \"linkRole\" without a link class"));
-        }
-      }
-    }
-    // A link class ends with its two link ends.
-    for (RawAssoc& ra : assocs) {
-      if (ra.linkClass.compare(c->name, Qt::CaseInsensitive) != 0) continue;
-      c->linkClassOf = ra.info;
-      for (int i = 0; i < 2; ++i) {
-        const int k = ra.ends[0].role == ra.linkEndRoles[i] ? 0 : 1;
-        MemberInfo* le = newMember(c, ra.linkEndRoles[i]);
-        le->kind = MemberKind::SingleRole;
-        le->valueType = ValueType::Object;
-        le->storage = ra.storage;
-        le->target = classNamed(ra.linkEndTargets[i], c->name);
-        le->multiplicity = QStringLiteral("1");
-        le->linkEndOf = ra.info;
-        if (ra.storage == Storage::Stored && !c->transient) le->column = le->name.toUpper();
-        ra.info->linkEnds[k] = le;
-        addMember(c, le);
+      if (!ra.linkClass.isEmpty()) {
+        if (re.linkRole.isEmpty()) fail(we + QStringLiteral(": \"linkRole\" missing"));
+        MemberInfo* li = newMember(c, re.linkRole);
+        li->kind = mi->kind;
+        li->valueType = ValueType::Object;
+        li->storage = ra.storage;
+        li->target = ra.info->linkClass;
+        li->association = ra.info;
+        li->multiplicity = re.mult;
+        li->navigable = re.navigable;
+        li->linkedRole = mi;
+        mi->linkObjects = li;
+        addMember(c, li);
+      } else if (!re.linkRole.isEmpty()) {
+        fail(we + QStringLiteral(": \"linkRole\" without a link class"));
       }
     }
   }
-  // Other ends.
+}
+
+// A link class ends with its two link ends.
+void ModelLoader::addLinkEnds(ClassInfo* c) {
+  for (RawAssoc& ra : assocs) {
+    if (ra.linkClass.compare(c->name, Qt::CaseInsensitive) != 0) continue;
+    c->linkClassOf = ra.info;
+    for (int i = 0; i < 2; ++i) {
+      const int k = ra.ends[0].role == ra.linkEndRoles[i] ? 0 : 1;
+      MemberInfo* le = newMember(c, ra.linkEndRoles[i]);
+      le->kind = MemberKind::SingleRole;
+      le->valueType = ValueType::Object;
+      le->storage = ra.storage;
+      le->target = classNamed(ra.linkEndTargets[i], c->name);
+      le->multiplicity = QStringLiteral("1");
+      le->linkEndOf = ra.info;
+      if (ra.storage == Storage::Stored && !c->transient) le->column = le->name.toUpper();
+      ra.info->linkEnds[k] = le;
+      addMember(c, le);
+    }
+  }
+}
+
+void ModelLoader::linkOtherEnds() {
   for (RawAssoc& ra : assocs) {
     MemberInfo* e0 = ra.ends[0].member;
     MemberInfo* e1 = ra.ends[1].member;
@@ -587,7 +610,11 @@ std::unique_ptr<ModelInfo> ModelLoader::load(const QByteArray& json) {
       }
     }
   }
-  // Derived extras: overrides must name inherited members derived in code.
+}
+
+// Overrides must name inherited members derived in code; start values;
+// concrete classes below each class, in class order.
+void ModelLoader::finishClasses() {
   for (auto& cup : m->classes_) {
     ClassInfo* c = cup.get();
     for (const QString& o : c->overrides) {
@@ -600,7 +627,7 @@ std::unique_ptr<ModelInfo> ModelLoader::load(const QByteArray& json) {
       if (mi->isAttribute() && !mi->isDerived())
         c->startValues_.push_back(mi->initial.isValid() ? mi->initial
                                   : mi->nullable        ? QVariant()
-                                                        : defaultValue(mi->valueType));
+                                                        : defaultValueOf(mi->valueType));
       else
         c->startValues_.push_back(QVariant());
     }
@@ -612,7 +639,6 @@ std::unique_ptr<ModelInfo> ModelLoader::load(const QByteArray& json) {
   }
   for (auto& c : m->classes_) m->classesConst_.push_back(c.get());
   for (auto& a : m->assocs_) m->assocsConst_.push_back(a.get());
-  return m;
 }
 
 }  // namespace bo

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/base/Error.h"
+#include "platform/objsys/ValueTypes.h"
 
 namespace bo {
 
@@ -24,7 +25,6 @@ class ModelError : public veltrano::Error {
   using veltrano::Error::Error;
 };
 
-enum class ValueType : unsigned char { String, Integer, Boolean, Float, Blob, Object };
 enum class MemberKind : unsigned char { Attribute, SingleRole, MultiRole };
 enum class Storage : unsigned char { Stored, Transient, DerivedOcl, DerivedCode, External };
 enum class DeleteAction : unsigned char { Allow, Cascade, Prohibit };
@@ -161,8 +161,7 @@ class ModelInfo {
   QHash<QString, const AssociationInfo*> assocByName_;
 };
 
-// Names used in texts and generated code.
-QString valueTypeName(ValueType type);
+// Names used in texts and generated code (value types: ValueTypes.h).
 QString storageName(Storage storage);
 
 }  // namespace bo

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/objsys/ObjectSystem.h"
-#include "platform/objsys/ocl/Ocl.h"
+#include "platform/objsys/TextDerivation.h"
 
 namespace bo {
 
@@ -22,7 +22,7 @@ void Subscriber::subscribeExtent(ObjectSystem& system, const ClassInfo& cls) {
 }
 
 void Subscriber::subscribeExpression(BusinessObject* self, QStringView ocl) {
-  ocl::evaluate(self->system(), self, ocl, nullptr, this);
+  evaluateText(self->system(), self, ocl, this);
 }
 
 void Subscriber::unsubscribeAll() {

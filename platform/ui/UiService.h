@@ -1,11 +1,10 @@
 #pragma once
 // Message boxes and opening of help pages go through one replaceable service,
-// so that tests can answer a box without a person.
-#include <QList>
-#include <QMessageBox>
+// so that tests can answer a box without a person. Nothing here needs
+// widgets: a program that links ui_kit gets the desktop service (real boxes);
+// one that does not (a server, a plug-in) gets boxes written to the log.
 #include <QString>
 #include <QUrl>
-#include <memory>
 
 namespace uikit {
 
@@ -24,67 +23,25 @@ enum BoxFlags : int {
 // Answers of a box.
 enum BoxAnswer : int { AnswerOk = 1, AnswerCancel = 2, AnswerYes = 6, AnswerNo = 7 };
 
-// A real message box for the caption, text and flags (not shown yet).
-std::unique_ptr<QMessageBox> makeMessageBox(const QString& caption, const QString& text, int flags,
-                                            QWidget* parent = nullptr);
-// The answer a click on the button of the box means.
-int answerOfButton(const QMessageBox& box, const QAbstractButton* button);
-// The button of the box that gives the answer, or null.
-QAbstractButton* buttonForAnswer(const QMessageBox& box, int answer);
-
 class UiService {
  public:
   virtual ~UiService() = default;
-  // Shows a modal box and returns the answer (BoxAnswer).
+  // Shows a modal box and returns the answer (BoxAnswer). Without widgets
+  // the box is written to the log and gets its safe answer.
   virtual int messageBox(const QString& caption, const QString& text, int flags);
-  // Opens a document or page with the desktop's program for it.
+  // Opens a document or page with the desktop's program for it; without
+  // widgets nothing is opened.
   virtual bool openUrl(const QUrl& url);
 };
 
-// The service in use; the desktop one unless a test installed its own.
+// The service in use: one a test installed, else the default.
 UiService& uiService();
-// Installs a service (not owned); null restores the desktop service.
+// Installs a service (not owned); null restores the default.
 void setUiService(UiService* service);
+// The default service (not owned); the desktop service registers itself here.
+void setDefaultUiService(UiService* service);
 
-// What a box showed, as the widget displayed it.
-struct ShownBox {
-  QString caption;
-  QString text;
-  int flags = 0;
-  QMessageBox::Icon icon = QMessageBox::NoIcon;
-  QStringList buttons;  // button texts in the order of the box
-  int answer = 0;
-};
-
-// A service for tests: every box is built as a real widget, shown (on the
-// offscreen platform), recorded and answered by clicking the button of the
-// next scripted answer. With no answer scripted a box gets its safe answer
-// (OK, or No / Cancel for questions). URLs are recorded, not opened.
-class AnsweringUiService : public UiService {
- public:
-  AnsweringUiService();            // installs itself
-  ~AnsweringUiService() override;  // restores the service it replaced
-  AnsweringUiService(const AnsweringUiService&) = delete;
-  AnsweringUiService& operator=(const AnsweringUiService&) = delete;
-
-  void answer(int next) { answers_.append(next); }
-  const QList<ShownBox>& boxes() const { return boxes_; }
-  const QList<QUrl>& openedUrls() const { return urls_; }
-  void setOpenUrlResult(bool ok) { openResult_ = ok; }
-  void clear() {
-    boxes_.clear();
-    urls_.clear();
-  }
-
-  int messageBox(const QString& caption, const QString& text, int flags) override;
-  bool openUrl(const QUrl& url) override;
-
- private:
-  UiService* previous_;
-  QList<int> answers_;
-  QList<ShownBox> boxes_;
-  QList<QUrl> urls_;
-  bool openResult_ = true;
-};
+// The answer of a box closed without a choice: never a destructive one.
+int safeAnswer(int flags);
 
 }  // namespace uikit

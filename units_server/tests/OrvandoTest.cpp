@@ -11,7 +11,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include "platform/com/Names.h"
-#include "platform/ui/UiService.h"
+#include "platform/ui/MessageBox.h"
 #include "units_server/UOrvandoApp.h"
 #include "units_server/tests/OrvandoFixture.h"
 

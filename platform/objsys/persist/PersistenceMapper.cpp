@@ -25,36 +25,9 @@ QString placeholders(int n) {
   return s;
 }
 
-QVariant defaultValue(const MemberInfo& m) {
-  switch (m.valueType) {
-    case ValueType::String:
-      return QString(QLatin1String(""));
-    case ValueType::Integer:
-      return 0;
-    case ValueType::Boolean:
-      return false;
-    case ValueType::Float:
-      return 0.0;
-    case ValueType::Blob:
-      return QByteArray("");
-    case ValueType::Object:
-      break;
-  }
-  return {};
-}
+QVariant defaultValue(const MemberInfo& m) { return defaultValueOf(m.valueType); }
 
-QVariant nullOf(const MemberInfo& m) {
-  switch (m.valueType) {
-    case ValueType::String:
-      return QVariant(QMetaType(QMetaType::QString));
-    case ValueType::Blob:
-      return QVariant(QMetaType(QMetaType::QByteArray));
-    case ValueType::Float:
-      return QVariant(QMetaType(QMetaType::Double));
-    default:
-      return QVariant(QMetaType(QMetaType::Int));
-  }
-}
+QVariant nullOf(const MemberInfo& m) { return sqlNullOf(m.valueType); }
 
 // The link end of a link object that points to `role`'s own class.
 const MemberInfo* ownerSideLinkEnd(const MemberInfo& role) {
@@ -126,23 +99,9 @@ int PersistenceMapper::typeNumber(const ClassInfo& cls) const { return typeByCla
 const ClassInfo* PersistenceMapper::classOfType(int number) const { return classByType_.value(number); }
 
 QString PersistenceMapper::sqlType(const MemberInfo& m) const {
-  if (m.isRole()) return QStringLiteral("INTEGER");
-  switch (m.valueType) {
-    case ValueType::String:
-      return QStringLiteral("VARCHAR(%1)")
-          .arg(m.length > 0 ? m.length : system_.model().defaultStringLength());
-    case ValueType::Integer:
-      return QStringLiteral("INTEGER");
-    case ValueType::Boolean:
-      return QStringLiteral("SMALLINT");
-    case ValueType::Float:
-      return QStringLiteral("DOUBLE PRECISION");
-    case ValueType::Blob:
-      return dialect_.blobType();
-    case ValueType::Object:
-      break;
-  }
-  return QStringLiteral("INTEGER");
+  if (m.isRole()) return sqlColumnType(ValueType::Integer, dialect_.postgres, 0);
+  return sqlColumnType(m.valueType, dialect_.postgres,
+                       m.length > 0 ? m.length : system_.model().defaultStringLength());
 }
 
 void PersistenceMapper::probeDialect() {
@@ -663,17 +622,7 @@ QVariant PersistenceMapper::columnValue(BusinessObject* o, const MemberInfo& m,
   }
   const QVariant v = o->value(m.index);
   if (!v.isValid()) return m.nullable ? nullOf(m) : defaultValue(m);
-  // Empty texts stay empty texts: a null QString would be written as NULL.
-  if (m.valueType == ValueType::String) {
-    const QString s = v.toString();
-    return s.isNull() ? QString(QLatin1String("")) : s;
-  }
-  if (m.valueType == ValueType::Blob) {
-    const QByteArray b = v.toByteArray();
-    return b.isNull() ? QByteArray("") : b;
-  }
-  if (m.valueType == ValueType::Boolean) return int(v.toBool());
-  return v;
+  return toSqlValue(v, m.valueType);
 }
 
 void PersistenceMapper::UpdateDatabase() {

@@ -34,7 +34,6 @@ struct SqlDialect {
   // UPPER() and ILIKE/LIKE fold Cyrillic the way QString::toUpper does
   // (probed on the connection, not assumed from the driver).
   bool foldsCyrillic = false;
-  QString blobType() const { return postgres ? QStringLiteral("BYTEA") : QStringLiteral("BLOB"); }
 };
 
 // The columns of one concrete class's table.

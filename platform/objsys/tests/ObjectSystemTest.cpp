@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/objsys/Internal.h"
+#include "platform/objsys/TextDerivation.h"
 #include "platform/objsys/tests/Fixture.h"
 
 namespace {
@@ -334,6 +335,24 @@ TEST_F(ObjectSystemTest, OclDerivedMembersRecomputeOnlyAfterWhatTheyReadChanged)
   l2->Set_partOf(n);
   EXPECT_EQ(n->Get_leaves().objects(), (std::vector<bo::BusinessObject*>{l, l2}));
   EXPECT_THROW(n->Get_leaves().Add(make<TLeaf>()), bo::ObjectError);
+}
+
+TEST_F(ObjectSystemTest, OclDerivedMemberWithoutAnEvaluatorFailsLoudly) {
+  TNode* n = make<TNode>("n");
+  TLeaf* l = make<TLeaf>("l");
+  l->Set_partOf(n);
+  ASSERT_NE(bo::textEvaluator(), nullptr);  // installed by linking objsys_ocl
+  const bo::TextEvaluator ocl = bo::setTextEvaluator(nullptr);
+  try {
+    l->Get_ParentName();
+    ADD_FAILURE() << "read without an evaluator";
+  } catch (const bo::ObjectError& e) {
+    EXPECT_TRUE(e.message().contains("partOf.name")) << e.message().toStdString();
+  }
+  EXPECT_THROW(n->Get_leaves().objects(), bo::ObjectError);
+  bo::setTextEvaluator(ocl);
+  EXPECT_EQ(l->Get_ParentName(), "n");  // nothing half-done stays behind
+  EXPECT_EQ(n->Get_leaves().objects(), (std::vector<bo::BusinessObject*>{l}));
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "platform/ui/DialogList.h"
 #include "platform/ui/IdleService.h"
 #include "platform/ui/MenuTools.h"
-#include "platform/ui/UiService.h"
+#include "platform/ui/MessageBox.h"
 
 using namespace uikit;
 

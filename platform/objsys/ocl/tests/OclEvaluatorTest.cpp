@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
@@ -10,7 +11,7 @@ namespace {
 
 const ModelInfo& testModel() {
   static std::unique_ptr<ModelInfo> model = [] {
-    QFile f(QString(OCL_TEST_DATA_DIR) + "/OclTestModel.json");
+    QFile f(QStringLiteral(OCL_TEST_DATA "/OclTestModel.json"));
     if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("OclTestModel.json missing");
     return ModelInfo::fromJson(f.readAll());
   }();

@@ -8,11 +8,11 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
-#include "core/GridHelpers.h"
-#include "core/Help.h"
-#include "core/ObjPath.h"
+#include "core/widgets/GridHelpers.h"
+#include "core/widgets/Help.h"
+#include "core/widgets/ObjPath.h"
 #include "platform/testkit/TempHome.h"
-#include "platform/ui/UiService.h"
+#include "platform/ui/MessageBox.h"
 
 using namespace core;
 

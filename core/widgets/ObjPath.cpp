@@ -1,4 +1,4 @@
-#include "core/ObjPath.h"
+#include "core/widgets/ObjPath.h"
 
 #include <QLineEdit>
 #include <QStyle>

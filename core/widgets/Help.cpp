@@ -1,4 +1,4 @@
-#include "core/Help.h"
+#include "core/widgets/Help.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "core/GridHelpers.h"
+#include "core/widgets/GridHelpers.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>

@@ -1,0 +1,54 @@
+#include "core/widgets/WindowHelpers.h"
+
+#include <QLineEdit>
+#include <QPalette>
+#include <QPointer>
+#include <QVariant>
+
+#include "platform/ui/IdleService.h"
+#include "platform/ui/UiService.h"
+
+namespace core {
+namespace {
+
+QString trimmedOfControls(const QString& text) {
+  qsizetype from = 0, to = text.size();
+  while (from < to && text[from].unicode() <= 32) ++from;
+  while (to > from && text[to - 1].unicode() <= 32) --to;
+  return text.mid(from, to - from);
+}
+
+}  // namespace
+
+void ShowDeferredMessagesWhenIdle(QWidget* window) {
+  QPointer<QWidget> target(window);
+  QObject::connect(&uikit::IdleService::instance(), &uikit::IdleService::idle, window, [target] {
+    if (target && target->isVisible() && !DeferredMessages().isEmpty()) ShowDeferredMessages();
+  });
+  uikit::IdleService::instance().wake();
+}
+
+bool CheckEditLength(const QString& text, int minimum, int maximum, bool warn) {
+  const qsizetype n = trimmedOfControls(text).size();
+  const bool ok = minimum <= n && n <= maximum;
+  if (!ok && warn)
+    ShowMessageBox(FormatMsg(Msg(rs::EditLengthRange), {QString::number(minimum), QString::number(maximum)}),
+                   uikit::BoxIconWarning);
+  return ok;
+}
+
+bool CheckEditLength(const QLineEdit* edit, int minimum, int maximum, bool warn) {
+  return CheckEditLength(edit ? edit->text() : QString(), minimum, maximum, warn);
+}
+
+void SetEditEnabled(QWidget* edit, bool enabled) {
+  if (!edit) return;
+  if (edit->metaObject()->indexOfProperty("readOnly") >= 0) edit->setProperty("readOnly", !enabled);
+  edit->setFocusPolicy(enabled ? Qt::StrongFocus : Qt::ClickFocus);
+  QPalette pal = edit->palette();
+  const QPalette app = QPalette();
+  pal.setColor(QPalette::Base, enabled ? app.color(QPalette::Base) : app.color(QPalette::Button));
+  edit->setPalette(pal);
+}
+
+}  // namespace core

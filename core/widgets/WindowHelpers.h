@@ -1,0 +1,26 @@
+#pragma once
+// Helpers of the windows: deferred messages shown when the window is idle,
+// the length check of edit fields and their editable look.
+#include <QString>
+
+#include "core/Messages.h"
+
+class QWidget;
+class QLineEdit;
+
+namespace core {
+
+// Shows the deferred messages each time the application becomes idle while
+// the window is visible.
+void ShowDeferredMessagesWhenIdle(QWidget* window);
+
+// Whether the text, trimmed of blanks and control characters, has a length
+// within [minimum, maximum]; with warn, a failure is shown in a warning box.
+bool CheckEditLength(const QString& text, int minimum, int maximum, bool warn);
+bool CheckEditLength(const QLineEdit* edit, int minimum, int maximum, bool warn);
+
+// The editable or read-only look of an edit field: read-only and out of the
+// Tab order with the button-face colour when not enabled.
+void SetEditEnabled(QWidget* edit, bool enabled);
+
+}  // namespace core

@@ -1,0 +1,137 @@
+#include "platform/ui/MessageBox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QPushButton>
+
+namespace uikit {
+namespace {
+
+QMessageBox::StandardButtons buttonsOf(int flags) {
+  switch (flags & 0x0F) {
+    case BoxOkCancel:
+      return QMessageBox::Ok | QMessageBox::Cancel;
+    case BoxYesNoCancel:
+      return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case BoxYesNo:
+      return QMessageBox::Yes | QMessageBox::No;
+    default:
+      return QMessageBox::Ok;
+  }
+}
+
+QMessageBox::Icon iconOf(int flags) {
+  switch (flags & 0xF0) {
+    case BoxIconError:
+      return QMessageBox::Critical;
+    case BoxIconQuestion:
+      return QMessageBox::Question;
+    case BoxIconWarning:
+      return QMessageBox::Warning;
+    case BoxIconInformation:
+      return QMessageBox::Information;
+    default:
+      return QMessageBox::NoIcon;
+  }
+}
+
+int answerOfStandard(QMessageBox::StandardButton b) {
+  switch (b) {
+    case QMessageBox::Yes:
+      return AnswerYes;
+    case QMessageBox::No:
+      return AnswerNo;
+    case QMessageBox::Cancel:
+      return AnswerCancel;
+    default:
+      return AnswerOk;
+  }
+}
+
+QMessageBox::StandardButton standardOfAnswer(int answer) {
+  switch (answer) {
+    case AnswerYes:
+      return QMessageBox::Yes;
+    case AnswerNo:
+      return QMessageBox::No;
+    case AnswerCancel:
+      return QMessageBox::Cancel;
+    default:
+      return QMessageBox::Ok;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<QMessageBox> makeMessageBox(const QString& caption, const QString& text, int flags,
+                                            QWidget* parent) {
+  if (!parent) parent = QApplication::activeModalWidget();
+  auto box = std::make_unique<QMessageBox>(iconOf(flags), caption, text, buttonsOf(flags), parent);
+  box->setTextFormat(Qt::PlainText);
+  const auto buttons = buttonsOf(flags);
+  box->setDefaultButton(buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok);
+  if (buttons.testFlag(QMessageBox::Cancel))
+    box->setEscapeButton(QMessageBox::Cancel);
+  else if (buttons.testFlag(QMessageBox::No))
+    box->setEscapeButton(QMessageBox::No);
+  return box;
+}
+
+int answerOfButton(const QMessageBox& box, const QAbstractButton* button) {
+  if (!button) return safeAnswer(0);
+  return answerOfStandard(box.standardButton(const_cast<QAbstractButton*>(button)));
+}
+
+QAbstractButton* buttonForAnswer(const QMessageBox& box, int answer) {
+  return box.button(standardOfAnswer(answer));
+}
+
+int DesktopUiService::messageBox(const QString& caption, const QString& text, int flags) {
+  auto box = makeMessageBox(caption, text, flags);
+  box->exec();
+  const QAbstractButton* clicked = box->clickedButton();
+  // Closing the box without a button gives the escape answer.
+  if (!clicked) return safeAnswer(flags);
+  return answerOfButton(*box, clicked);
+}
+
+bool DesktopUiService::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+
+DesktopUiService& desktopUiService() {
+  static DesktopUiService service;
+  return service;
+}
+
+AnsweringUiService::AnsweringUiService() : previous_(&uiService()) { setUiService(this); }
+
+AnsweringUiService::~AnsweringUiService() { setUiService(previous_ == this ? nullptr : previous_); }
+
+int AnsweringUiService::messageBox(const QString& caption, const QString& text, int flags) {
+  auto box = makeMessageBox(caption, text, flags);
+  box->show();
+  QApplication::processEvents();
+  ShownBox shown;
+  shown.caption = box->windowTitle();
+  shown.text = box->text();
+  shown.flags = flags;
+  shown.icon = box->icon();
+  for (QAbstractButton* b : box->buttons()) shown.buttons.append(b->text());
+  const int wanted = answers_.isEmpty() ? safeAnswer(flags) : answers_.takeFirst();
+  QAbstractButton* button = buttonForAnswer(*box, wanted);
+  if (button)
+    button->click();
+  else
+    box->close();
+  QApplication::processEvents();
+  shown.answer = box->clickedButton() ? answerOfButton(*box, box->clickedButton()) : safeAnswer(flags);
+  boxes_.append(shown);
+  return shown.answer;
+}
+
+bool AnsweringUiService::openUrl(const QUrl& url) {
+  urls_.append(url);
+  return openResult_;
+}
+
+}  // namespace uikit
