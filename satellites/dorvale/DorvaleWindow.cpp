@@ -6,7 +6,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "core/Help.h"
+#include "core/widgets/Help.h"
 #include "platform/ui/UiService.h"
 #include "satellites/dorvale/DorvaleDialogs.h"
 #include "satellites/dorvale/DorvaleLogic.h"

@@ -9,7 +9,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
-#include "core/Help.h"
+#include "core/widgets/Help.h"
 #include "platform/ui/UiService.h"
 #include "satellites/fennick/FennickDialogs.h"
 #include "satellites/shell/Commands.h"

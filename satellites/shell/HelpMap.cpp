@@ -1,6 +1,6 @@
 #include "satellites/shell/HelpMap.h"
 
-#include "core/Help.h"
+#include "core/widgets/Help.h"
 
 namespace satellites {
 

@@ -11,7 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/Help.h"
+#include "core/widgets/Help.h"
 #include "platform/base/Folders.h"
 #include "platform/ui/UiService.h"
 #include "satellites/data/Database.h"

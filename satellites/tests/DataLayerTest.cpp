@@ -2,7 +2,7 @@
 
 #include "SatelliteFixtures.h"
 #include "platform/testkit/TempHome.h"
-#include "platform/ui/UiService.h"
+#include "platform/ui/MessageBox.h"
 #include "satellites/data/Database.h"
 
 using namespace satellites;

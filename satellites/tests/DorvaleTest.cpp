@@ -6,7 +6,7 @@
 
 #include "SatelliteFixtures.h"
 #include "platform/testkit/TempHome.h"
-#include "platform/ui/UiService.h"
+#include "platform/ui/MessageBox.h"
 #include "satellites/dorvale/DorvaleDialogs.h"
 #include "satellites/dorvale/DorvaleLogic.h"
 #include "satellites/dorvale/DorvaleWindow.h"

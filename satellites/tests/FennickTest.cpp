@@ -9,7 +9,7 @@
 
 #include "SatelliteFixtures.h"
 #include "platform/testkit/TempHome.h"
-#include "platform/ui/UiService.h"
+#include "platform/ui/MessageBox.h"
 #include "satellites/fennick/FennickDialogs.h"
 #include "satellites/fennick/FennickLogic.h"
 #include "satellites/fennick/FennickWindow.h"

@@ -11,9 +11,9 @@
 #include <QWidgetAction>
 
 #include "SatelliteFixtures.h"
-#include "core/Help.h"
+#include "core/widgets/Help.h"
 #include "platform/testkit/TempHome.h"
-#include "platform/ui/UiService.h"
+#include "platform/ui/MessageBox.h"
 #include "satellites/dorvale/DorvaleWindow.h"
 #include "satellites/shell/Commands.h"
 #include "satellites/shell/HelpMap.h"

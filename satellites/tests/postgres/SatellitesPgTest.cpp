@@ -5,7 +5,7 @@
 #include "../SatelliteFixtures.h"
 #include "platform/testkit/TempHome.h"
 #include "platform/testkit/TestDatabases.h"
-#include "platform/ui/UiService.h"
+#include "platform/ui/MessageBox.h"
 #include "satellites/data/Database.h"
 #include "satellites/dorvale/FricTable.h"
 #include "satellites/fennick/FennickLogic.h"
