@@ -486,12 +486,15 @@ TEST_P(PersistSuite, RequiringTheModelsColumnsNamesTheMissingOne) {
 }
 
 TEST_P(PersistSuite, TextInANumberColumnIsReportedNotReadAsZero) {
-  if (postgres()) GTEST_SKIP() << "a PostgreSQL number column holds no text";
   Session a(db_);
   a.mapper.open();
   BusinessObject* m = a.system.create(u"Material");
   setValue(m, "Name", QString("Сталь"));
   a.mapper.UpdateDatabase();
+  if (postgres()) {
+    EXPECT_FALSE(QSqlQuery(db_).exec("UPDATE MATERIAL SET STATUS = 'abc'")) << "the server keeps its types";
+    return;
+  }
   run(db_, "UPDATE MATERIAL SET STATUS = 'abc'");
   Session b(db_);
   b.mapper.open();
