@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QSqlDatabase>
 #include <QUuid>
+#include <cmath>
 
 #include "platform/base/Error.h"
 
@@ -85,13 +86,20 @@ double TMUnit::ConvertTo(double AValue, const QString& UnitID) {
 
 double ConvertByUnitData(int direction, const QString& fromBasicFormula, const QString& toBasicFormula,
                          double factor, double value, const FormulaEvaluator& evaluate) {
-  if (direction == 1) {
-    if (!fromBasicFormula.isEmpty()) return evaluate ? evaluate(fromBasicFormula, value) : 0.0;
-    return value * factor;
+  const QString& formula = direction == 1 ? fromBasicFormula : toBasicFormula;
+  double result = 0.0;
+  if (!formula.isEmpty()) {
+    result = evaluate ? evaluate(formula, value) : 0.0;
+  } else if (direction == 1) {
+    result = value * factor;
+  } else {
+    if (factor == 0.0) throw veltrano::Error("Деление на ноль: множитель единицы измерения равен нулю");
+    result = value / factor;
   }
-  if (!toBasicFormula.isEmpty()) return evaluate ? evaluate(toBasicFormula, value) : 0.0;
-  if (factor == 0.0) throw veltrano::Error("Деление на ноль: множитель единицы измерения равен нулю");
-  return value / factor;
+  // Infinity, NaN and overflow are no value, by factor or by formula alike.
+  if (!std::isfinite(result))
+    throw veltrano::Error(QString("Пересчёт значения %1 не даёт конечного числа").arg(value));
+  return result;
 }
 
 // ---- the system and its loading
@@ -107,6 +115,8 @@ void TMeasurementSystem::Load(const QString& connectionName) {
   mapper_ = std::make_unique<bo::PersistenceMapper>(system_, QSqlDatabase::database(connectionName, false));
   // The units database is only read, never written.
   mapper_->open(bo::PersistenceMapper::OpenMode::ReadOnly);
+  // A column read as null would convert 1:1 and lose codes and names.
+  mapper_->requireColumns();
   mapper_->loadAll();
 }
 

@@ -14,14 +14,16 @@
 
 namespace orvando {
 
-// Evaluates a conversion formula for PARAM = value.
+// Evaluates a conversion formula for PARAM = value: 0 for a formula that
+// cannot be read, NaN where the value is no finite number.
 using FormulaEvaluator = std::function<double(const QString& formula, double value)>;
 // The process-wide evaluator that derived units convert with.
 void SetFormulaEvaluator(FormulaEvaluator evaluate);
 
 // The conversion rule: direction 1 (from the basic unit) by the non-empty
 // from-basic formula, else value × factor; direction 0 by the non-empty
-// to-basic formula, else value ÷ factor.
+// to-basic formula, else value ÷ factor. A result that is no finite number
+// throws veltrano::Error.
 double ConvertByUnitData(int direction, const QString& fromBasicFormula, const QString& toBasicFormula,
                          double factor, double value, const FormulaEvaluator& evaluate);
 
@@ -36,7 +38,8 @@ class TMeasurementSystem {
 
   // Reads every object from the open database (the connection name) through
   // the framework's mapper; throws veltrano::Error (bo::PersistError) when
-  // the model's tables cannot be read.
+  // the model's tables cannot be read, lack a column of the model, or hold a
+  // text where a number belongs.
   void Load(const QString& connectionName);
 
   bo::ObjectSystem& System() { return system_; }

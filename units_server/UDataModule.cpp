@@ -12,27 +12,14 @@ namespace orvando {
 namespace {
 
 const char kConnection[] = "Database";
-TBDM* theInstance = nullptr;
-TMeasurementSystem* published = nullptr;
 
 }  // namespace
 
-TMeasurementSystem* PublishedSystem() { return published; }
+TBDM::TBDM(FormulaEvaluator evaluate) { SetFormulaEvaluator(std::move(evaluate)); }
 
-TBDM::TBDM(FormulaEvaluator evaluate) {
-  SetFormulaEvaluator(std::move(evaluate));
-  theInstance = this;
-}
-
-TBDM::~TBDM() {
-  Deactivate();
-  if (theInstance == this) theInstance = nullptr;
-}
-
-TBDM* TBDM::Instance() { return theInstance; }
+TBDM::~TBDM() { Deactivate(); }
 
 void TBDM::Deactivate() {
-  if (published == system_.get()) published = nullptr;
   system_.reset();
   if (QSqlDatabase::contains(kConnection)) {
     { QSqlDatabase::database(kConnection, false).close(); }
@@ -81,7 +68,6 @@ void TBDM::ActivateSystem() {
     auto system = std::make_unique<TMeasurementSystem>();
     system->Load(kConnection);
     system_ = std::move(system);
-    published = system_.get();
   } catch (const veltrano::Error& e) {
     lastError_ = e.message();
     state_ = StateActivateFailed;

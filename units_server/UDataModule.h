@@ -3,7 +3,10 @@
 // units database through its alias, activates the units model, and keeps the
 // state code that clients read with "GETSTATE".
 #include <QString>
+#include <QStringList>
 #include <memory>
+
+#include "core/BORegistry.h"
 
 #include "units_server/MeasurementClasses.h"
 
@@ -17,12 +20,15 @@ struct OrvandoSettings {
   int measurement = 0;  // database kind
   QString UserName;
   QString Password;
+  // What could not be read (and so kept its default).
+  QStringList Warnings;
 };
 
 // Reads the key "\aliases" of the settings file configOrvando.xml (creating
 // missing values with their defaults in memory); the file is written only when
 // it did not exist. A damaged file is kept aside before a new one is made.
 OrvandoSettings ReadOrvandoSettings();
+OrvandoSettings ReadOrvandoSettings(core::TBORegistry& store);
 
 class TBDM {
  public:
@@ -32,9 +38,6 @@ class TBDM {
   TBDM(const TBDM&) = delete;
   TBDM& operator=(const TBDM&) = delete;
 
-  // The data module of the process, or none.
-  static TBDM* Instance();
-
   // Builds the alias "Measurement" + kind name and connects.
   void DataModuleCreate(const OrvandoSettings& settings);
   // (Re)opens the database and activates the model; sets the state code.
@@ -43,6 +46,8 @@ class TBDM {
   void ActivateSystem();
 
   int State() const { return state_; }
+  // The active units model, or none.
+  TMeasurementSystem* System() const { return system_.get(); }
   // The alias and login user of the last Connect.
   const QString& Alias() const { return alias_; }
   const QString& UserName() const { return userName_; }
@@ -58,8 +63,5 @@ class TBDM {
   QString userName_;
   QString lastError_;
 };
-
-// The published units model: set while the model is active, else none.
-TMeasurementSystem* PublishedSystem();
 
 }  // namespace orvando

@@ -79,18 +79,16 @@ void fill(TMeasurementItemCol& col, bo::ObjectSystem& system, bo::BusinessObject
 
 // ---- TOrvando
 
-TOrvando::TOrvando() { RunCommand("GetState", QString()); }
+TOrvando::TOrvando(TBDM& dm) : dm_(&dm) { RunCommand("GetState", QString()); }
 
-TMeasurementSystem* TOrvando::System() const { return active_ ? PublishedSystem() : nullptr; }
+TMeasurementSystem* TOrvando::System() const { return active_ ? dm_->System() : nullptr; }
 
 int TOrvando::RunCommand(const QString& Command, const QString&) {
-  TBDM* dm = TBDM::Instance();
-  if (!dm) throw veltrano::Error("Модуль данных сервера единиц измерения не создан");
-  active_ = PublishedSystem() != nullptr;
+  active_ = dm_->System() != nullptr;
   QString command = Command;
   for (QChar& c : command)
     if (c >= 'a' && c <= 'z') c = QChar(c.unicode() - 'a' + 'A');
-  return command == "GETSTATE" ? dm->State() : 0;
+  return command == "GETSTATE" ? dm_->State() : 0;
 }
 
 Ptr<TMeasurementNatureCol> TOrvando::MNatureCol() {
@@ -421,12 +419,12 @@ const com::Interface& TMeasurementEntityCol::automationInterface() const {
   return iface;
 }
 
-void RegisterOrvandoClasses(com::ObjectTable& table) {
+void RegisterOrvandoClasses(com::ObjectTable& table, TBDM& dm) {
   registerOrvandoTypes();
   auto add = [&table](const CoClass& c, com::ObjectTable::Creator create) {
     table.registerClass(QString::fromLatin1(c.clsid), progId(c), std::move(create));
   };
-  add(kCoOrvando, [] { return Ptr<com::Object>(new TOrvando); });
+  add(kCoOrvando, [&dm] { return Ptr<com::Object>(new TOrvando(dm)); });
   // Items and collections made through their class have no data.
   add(kCoMNature, [] { return Ptr<com::Object>(new TMeasurementNature(nullptr, nullptr)); });
   add(kCoMUnit, [] { return Ptr<com::Object>(new TMeasurementUnit(nullptr, nullptr)); });

@@ -18,10 +18,13 @@ class TMeasurementNature;
 class TMeasurementEntity;
 class TMeasurementUnit;
 
+class TBDM;
+
 class TOrvando : public com::Object {
  public:
-  // Takes its copy of "the model is active" through RunCommand("GetState").
-  TOrvando();
+  // Serves the data module's model; takes its copy of "the model is active"
+  // through RunCommand("GetState").
+  explicit TOrvando(TBDM& dm);
   const com::Interface& automationInterface() const override;
 
   com::Ptr<TMeasurementNatureCol> MNatureCol();
@@ -38,6 +41,7 @@ class TOrvando : public com::Object {
   bool Active() const { return active_; }
 
  private:
+  TBDM* dm_;
   bool active_ = false;
 };
 
@@ -143,7 +147,8 @@ class TMeasurementEntityCol : public TMeasurementItemCol {
   com::Ptr<TMeasurementItem> NewEmptyItem() const override;
 };
 
-// Registers the seven classes with the server's class factory.
-void RegisterOrvandoClasses(com::ObjectTable& table);
+// Registers the seven classes with the server's class factory; server
+// objects it creates serve the model of `dm`, which outlives the table.
+void RegisterOrvandoClasses(com::ObjectTable& table, TBDM& dm);
 
 }  // namespace orvando

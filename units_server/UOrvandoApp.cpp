@@ -5,9 +5,9 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <cstdio>
+#include <limits>
 
 #include "core/ValueTexts.h"
-#include "platform/base/Folders.h"
 #include "platform/com/Names.h"
 #include "platform/com/ServerKit.h"
 #include "platform/ui/UiService.h"
@@ -20,22 +20,21 @@ double EvaluateFormula(const QString& formula, double value) {
   // Set, then calculated, for every conversion; calls come one at a time.
   static core::TCalcExpression evaluator;
   evaluator.SetFormula(formula);
-  return evaluator.Calc(value);
+  // A formula that cannot be read is set as "0", and so gives 0.
+  if (evaluator.Engine().Formula() == QLatin1String("0")) return 0;
+  const double result = evaluator.Calc(value);
+  if (result != 0) return result;
+  // The engine answers 0 also where the result is no finite number
+  // (overflow, division by zero); "(F)*0+1" is 1 only where F is finite.
+  static core::TCalcExpression probe;
+  probe.SetFormula("(" + formula + ")*0+1");
+  return probe.Calc(value) == 1 ? 0 : std::numeric_limits<double>::quiet_NaN();
 }
 
 QString ShippedUnitsDatabase(const QString& buildTreeCopy) {
   const QString installed =
       QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/veltrano/MeasurementAccess.sqlite");
   return QFileInfo::exists(installed) ? installed : buildTreeCopy;
-}
-
-TOneInstance::TOneInstance() {}
-
-bool TOneInstance::Acquire() {
-  // The lock is named after the program, as the application title was.
-  lock_ = std::make_unique<QLockFile>(veltrano::runtimeFolder() + "/Orvando.lock");
-  lock_->setStaleLockTime(0);
-  return lock_->tryLock(0);
 }
 
 void mxOneInstanceInstanceExists() {
@@ -48,18 +47,27 @@ int RunOrvando(const com::ServerSwitches& switches, const QDBusConnection& bus) 
     std::fprintf(stderr, "Orvando: no session bus\n");
     return 1;
   }
+  // The data module outlives the table whose objects serve its model.
+  TBDM dm(EvaluateFormula);
   com::ObjectTable table(bus, serverName());
-  RegisterOrvandoClasses(table);
-  TOneInstance guard;
-  // The bus name and the lock both say whether a copy runs already.
-  if (!table.publish() || !table.acquireName() || !guard.Acquire()) {
-    table.stop();
+  // A lost bus ends every loop, a box's too: nothing could reach the program.
+  QObject::connect(&table, &com::ObjectTable::busLost, qApp, [] { QCoreApplication::exit(0); });
+  RegisterOrvandoClasses(table, dm);
+  // The bus name says whether a copy serves this bus already.
+  if (!table.publish() || !table.acquireName()) {
+    if (switches.byAutomation()) {
+      // Nobody could answer a box for a copy the bus started.
+      std::fprintf(stderr, "Orvando: %s\n", kAlreadyRunning);
+      return 1;
+    }
     mxOneInstanceInstanceExists();
     return 0;
   }
 
-  TBDM dm(EvaluateFormula);
-  dm.DataModuleCreate(ReadOrvandoSettings());
+  const OrvandoSettings settings = ReadOrvandoSettings();
+  for (const QString& warning : settings.Warnings)
+    std::fprintf(stderr, "Orvando: configOrvando.xml: %s\n", warning.toLocal8Bit().constData());
+  dm.DataModuleCreate(settings);
   if (dm.State() != StateActive)
     std::fprintf(stderr, "Orvando: state %d: %s\n", dm.State(), dm.LastError().toLocal8Bit().constData());
 
@@ -69,7 +77,8 @@ int RunOrvando(const com::ServerSwitches& switches, const QDBusConnection& bus) 
     table.stop();
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
   });
-  QObject::connect(&table, &com::ObjectTable::busLost, qApp, &QCoreApplication::quit);
+  // A bus lost before its loss was watched sends no signal.
+  if (!bus.isConnected()) return 0;
   return QCoreApplication::exec();
 }
 

@@ -1,10 +1,8 @@
 #pragma once
 // Start-up of the units server program: bus registration, the one-instance
-// guard, the data module, and the life of the process.
+// guard (the bus name), the data module, and the life of the process.
 #include <QDBusConnection>
-#include <QLockFile>
 #include <QString>
-#include <memory>
 
 #include "platform/com/Activation.h"
 
@@ -14,7 +12,8 @@ namespace orvando {
 inline constexpr char kBoxCaption[] = "КАРВЕН:Единицы измерения 1.1";
 inline constexpr char kAlreadyRunning[] = "Приложение уже запущено !";
 
-// The evaluator of conversion formulas (one per process).
+// The evaluator of conversion formulas (one per process): 0 for a formula
+// that cannot be read, NaN where the result is no finite number.
 double EvaluateFormula(const QString& formula, double value);
 
 // Where the units database shipped with the program lies: beside the
@@ -22,23 +21,13 @@ double EvaluateFormula(const QString& formula, double value);
 // tree's copy given.
 QString ShippedUnitsDatabase(const QString& buildTreeCopy);
 
-// The one-instance guard: a lock file in the user's runtime folder, held
-// until the program ends.
-class TOneInstance {
- public:
-  TOneInstance();
-  // False when another copy holds the lock.
-  bool Acquire();
-
- private:
-  std::unique_ptr<QLockFile> lock_;
-};
-
 // Shows the box of a second copy.
 void mxOneInstanceInstanceExists();
 
 // Runs the server until it ends; returns the exit code. The switches are
-// handled already as far as registration goes.
+// handled already as far as registration goes. The bus name alone admits
+// one copy per bus; a copy started by the bus never waits on a box, and the
+// program ends when its bus goes away, from the first moment on.
 int RunOrvando(const com::ServerSwitches& switches, const QDBusConnection& bus);
 
 }  // namespace orvando

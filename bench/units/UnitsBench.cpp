@@ -2,13 +2,21 @@
 // method (Peer.Ping, answered by the same server process) in the same run:
 // 10,000 Convert calls and 100 full listings of the unit collection. A
 // listing carries every unit's data, so it costs about one round trip
-// whatever the number of units.
+// whatever the number of units. The ratios of the empty member and of
+// Convert come from calls made in turn with the bare one, so that the
+// machine's load, which changes between runs, weighs on all alike. Ping is
+// answered by the bus library on the server's reading thread; every call to
+// an object is handed to the main thread and its reply back, so the run
+// also measures a call answered on the main thread with nothing to do
+// (Properties.GetAll of the class factory): the object table's own cost is
+// the member's time over that one.
 #include <benchmark/benchmark.h>
 
 #include "bench/common/TimesReporter.h"
 
 #include <QApplication>
 #include <QDBusMessage>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <map>
@@ -57,11 +65,35 @@ World& world() {
   return w;
 }
 
+QDBusMessage pingMessage(const World& w) {
+  return QDBusMessage::createMethodCall(w.server.ref()->service(), "/", "org.freedesktop.DBus.Peer", "Ping");
+}
+
+// A call the server answers on its main thread with nothing to do: what
+// every call handed to the server's objects costs at least.
+QDBusMessage mainThreadMessage(const World& w) {
+  QDBusMessage m = QDBusMessage::createMethodCall(w.server.ref()->service(), "/org/veltrano/Orvando",
+                                                  "org.freedesktop.DBus.Properties", "GetAll");
+  m << QString("org.veltrano.Automation.ClassFactory");
+  return m;
+}
+
+// Ratios of the calls made in turn, against the bare call and against the
+// call answered on the main thread.
+struct InTurn {
+  double member = 0;
+  double convert = 0;
+  double mainThread = 0;
+};
+InTurn& inTurn() {
+  static InTurn r;
+  return r;
+}
+
 void BM_BarePing(benchmark::State& state) {
   World& w = world();
   if (!w.error.isEmpty()) return state.SkipWithError(w.error.toUtf8().constData());
-  const QDBusMessage ping =
-      QDBusMessage::createMethodCall(w.server.ref()->service(), "/", "org.freedesktop.DBus.Peer", "Ping");
+  const QDBusMessage ping = pingMessage(w);
   for (auto _ : state) {
     const QDBusMessage r = w.connection.call(ping, QDBus::Block, INT_MAX);
     if (r.type() != QDBusMessage::ReplyMessage) state.SkipWithError("Ping failed");
@@ -83,6 +115,39 @@ void BM_Convert(benchmark::State& state) {
   if (v != 1500.0) state.SkipWithError("wrong conversion");
 }
 
+// A bare call, the empty member and Convert, one after the other.
+void BM_InTurn(benchmark::State& state) {
+  World& w = world();
+  if (!w.error.isEmpty()) return state.SkipWithError(w.error.toUtf8().constData());
+  using Clock = std::chrono::steady_clock;
+  const QDBusMessage ping = pingMessage(w);
+  const QDBusMessage getAll = mainThreadMessage(w);
+  Clock::duration bare{}, main{}, member{}, convert{};
+  for (auto _ : state) {
+    const auto tm = Clock::now();
+    if (w.connection.call(getAll, QDBus::Block, INT_MAX).type() != QDBusMessage::ReplyMessage)
+      state.SkipWithError("GetAll failed");
+    const auto t0 = Clock::now();
+    if (w.connection.call(ping, QDBus::Block, INT_MAX).type() != QDBusMessage::ReplyMessage)
+      state.SkipWithError("Ping failed");
+    const auto t1 = Clock::now();
+    benchmark::DoNotOptimize(w.server.RunCommand("NOP"));
+    const auto t2 = Clock::now();
+    benchmark::DoNotOptimize(w.unit.Convert(1.5, true));
+    const auto t3 = Clock::now();
+    main += t0 - tm;
+    bare += t1 - t0;
+    member += t2 - t1;
+    convert += t3 - t2;
+  }
+  inTurn().member = double(member.count()) / double(bare.count());
+  inTurn().convert = double(convert.count()) / double(bare.count());
+  inTurn().mainThread = double(main.count()) / double(bare.count());
+  state.counters["member/bare"] = inTurn().member;
+  state.counters["Convert/bare"] = inTurn().convert;
+  state.counters["main/bare"] = inTurn().mainThread;
+}
+
 void BM_MUnitColListing(benchmark::State& state) {
   World& w = world();
   if (!w.error.isEmpty()) return state.SkipWithError(w.error.toUtf8().constData());
@@ -99,6 +164,7 @@ void BM_MUnitColListing(benchmark::State& state) {
 BENCHMARK(BM_BarePing)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RunCommand)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Convert)->Iterations(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InTurn)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MUnitColListing)->Iterations(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
@@ -117,6 +183,14 @@ int main(int argc, char** argv) {
     if (member != times.end())
       std::printf("RunCommand (empty member) / bare call: %.2fx\n", member->second / ping->second);
     std::printf("Convert / bare call: %.2fx\n", convert->second / ping->second);
+    if (inTurn().member > 0) {
+      const InTurn& r = inTurn();
+      std::printf("In turn with the bare call: empty member %.2fx, Convert %.2fx\n", r.member, r.convert);
+      std::printf(
+          "Against a call answered on the server's main thread (%.2fx the bare call): "
+          "empty member %.2fx, Convert %.2fx\n",
+          r.mainThread, r.member / r.mainThread, r.convert / r.mainThread);
+    }
     std::printf("MUnitCol listing of %d units / bare call: %.2fx (one round trip, not one per unit)\n",
                 world().units, listing->second / ping->second);
   });

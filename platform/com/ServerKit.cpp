@@ -4,6 +4,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
 #include <QDBusServiceWatcher>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <exception>
 
@@ -18,6 +19,8 @@ const QString kUnknownObject = QStringLiteral("org.freedesktop.DBus.Error.Unknow
 const QString kUnknownMethod = QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod");
 const QString kInvalidArgs = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
 const QString kIntrospectable = QStringLiteral("org.freedesktop.DBus.Introspectable");
+const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString kUnknownProperty = QStringLiteral("org.freedesktop.DBus.Error.UnknownProperty");
 
 QString signatureOf(const QList<Arg>& args) {
   QString s;
@@ -26,6 +29,13 @@ QString signatureOf(const QList<Arg>& args) {
 }
 
 QString escaped(const QString& text) { return text.toHtmlEscaped(); }
+
+// A caller's text quoted in an error reply, cut short: a reply must never
+// send a huge argument back.
+QString quoted(const QString& text) {
+  constexpr qsizetype kMax = 80;
+  return text.size() <= kMax ? text : text.left(kMax) + QStringLiteral("…");
+}
 
 QString normalizedClass(const QString& id) { return id.trimmed().toUpper(); }
 
@@ -101,7 +111,11 @@ class CallGuard {
 };
 
 ObjectTable::ObjectTable(const QDBusConnection& connection, const QString& server, QObject* parent)
-    : QDBusVirtualObject(parent), connection_(connection), server_(server), base_(basePath(server)) {
+    : QDBusVirtualObject(parent),
+      connection_(connection),
+      server_(server),
+      base_(basePath(server)),
+      instance_(QString::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, '0')) {
   watcher_ = new QDBusServiceWatcher(this);
   watcher_->setConnection(connection_);
   watcher_->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
@@ -140,7 +154,7 @@ void ObjectTable::registerClass(const QString& clsid, const QString& progId, Cre
 QString ObjectTable::exportObject(Object* o) {
   if (o->table_) return o->path_;
   o->table_ = this;
-  o->path_ = QString("%1/%2/%3").arg(base_, o->automationInterface().kind).arg(++serial_);
+  o->path_ = QString("%1/%2/%3/%4").arg(base_, o->automationInterface().kind, instance_).arg(++serial_);
   objects_.insert(o->path_, o);
   return o->path_;
 }
@@ -190,36 +204,48 @@ void ObjectTable::reply(const QDBusMessage& call, const QVariantList& outs) {
 }
 
 void ObjectTable::replyError(const QDBusMessage& call, const QString& name, const QString& text) {
-  if (call.isReplyRequired()) connection_.send(call.createErrorReply(name, text));
+  // An error text may quote what the caller sent (an exception's message
+  // too): it goes back bounded.
+  constexpr qsizetype kMaxText = 1000;
+  if (call.isReplyRequired())
+    connection_.send(call.createErrorReply(name, text.size() <= kMaxText ? text : text.left(kMaxText) + "…"));
 }
 
 bool ObjectTable::handleMessage(const QDBusMessage& message, const QDBusConnection&) {
   if (message.type() != QDBusMessage::MethodCallMessage) return false;
   if (message.interface() == kIntrospectable) return false;  // answered through introspect()
+  if (message.interface() == kProperties && (message.path() == base_ || objects_.contains(message.path()))) {
+    answerProperties(message);
+    return true;
+  }
   if (message.path() == base_) {
     if (message.member() == "CreateInstance" &&
         (message.interface().isEmpty() || message.interface() == classFactoryInterface())) {
       createInstance(message);
     } else {
-      replyError(message, kUnknownMethod, QString("Нет метода %1").arg(message.member()));
+      replyError(message, kUnknownMethod, QString("Нет метода %1").arg(quoted(message.member())));
     }
     return true;
   }
   Object* o = objects_.value(message.path());
   if (!o) {
-    replyError(message, kUnknownObject, QString("Нет объекта %1").arg(message.path()));
+    replyError(message, kUnknownObject, QString("Нет объекта %1").arg(quoted(message.path())));
     return true;
   }
   // Any connection of the session may call a live object (the session bus
   // admits only this user); references, and so Release, belong to the
   // connection that received them.
   if (!message.interface().isEmpty() && message.interface() != o->automationInterface().name) {
-    replyError(message, kUnknownMethod, QString("Нет интерфейса %1").arg(message.interface()));
+    replyError(message, kUnknownMethod, QString("Нет интерфейса %1").arg(quoted(message.interface())));
     return true;
   }
-  if (message.member() == "Release" && message.signature().isEmpty()) {
+  if (message.member() == "Release") {
+    if (!message.signature().isEmpty()) {
+      replyError(message, kInvalidArgs, "Release не принимает аргументов");
+      return true;
+    }
     if (o->clients_.value(message.service()) <= 0) {
-      replyError(message, kAccessDenied, QString("Нет ссылки на объект %1").arg(message.path()));
+      replyError(message, kAccessDenied, QString("Нет ссылки на объект %1").arg(quoted(message.path())));
       return true;
     }
     CallGuard guard(o);
@@ -231,10 +257,26 @@ bool ObjectTable::handleMessage(const QDBusMessage& message, const QDBusConnecti
   return true;
 }
 
+// The bus advertises the properties interface on every object; members are
+// methods here, so every object answers that it has no properties.
+void ObjectTable::answerProperties(const QDBusMessage& message) {
+  const QString member = message.member();
+  const QString signature = member == "GetAll" ? "s" : member == "Get" ? "ss" : member == "Set" ? "ssv" : "";
+  if (signature.isEmpty())
+    replyError(message, kUnknownMethod, QString("Нет метода %1").arg(quoted(member)));
+  else if (message.signature() != signature)
+    replyError(message, kInvalidArgs, QString("Метод %1 ожидает аргументы \"%2\"").arg(member, signature));
+  else if (member == "GetAll")
+    reply(message, {QVariant::fromValue(QVariantMap())});
+  else
+    replyError(message, kUnknownProperty,
+               QString("Нет свойства %1").arg(quoted(message.arguments().value(1).toString())));
+}
+
 void ObjectTable::callMember(Object* o, const QDBusMessage& message) {
   const Member* m = o->automationInterface().find(message.member());
   if (!m || !m->call) {
-    replyError(message, kUnknownMethod, QString("Нет метода %1").arg(message.member()));
+    replyError(message, kUnknownMethod, QString("Нет метода %1").arg(quoted(message.member())));
     return;
   }
   if (message.signature() != signatureOf(m->in)) {
@@ -291,7 +333,8 @@ void ObjectTable::createInstance(const QDBusMessage& message) {
       return;
     }
     if (!obj) {
-      replyError(message, errorFailed(), QString("Не удалось создать объект %1").arg(args.at(0).toString()));
+      replyError(message, errorFailed(),
+                 QString("Не удалось создать объект %1").arg(quoted(args.at(0).toString())));
       return;
     }
     exportObject(obj.get());
@@ -304,7 +347,7 @@ void ObjectTable::createInstance(const QDBusMessage& message) {
     return;
   }
   replyError(message, errorClassNotRegistered(),
-             QString("Класс %1 не зарегистрирован").arg(args.at(0).toString()));
+             QString("Класс %1 не зарегистрирован").arg(quoted(args.at(0).toString())));
 }
 
 }  // namespace com

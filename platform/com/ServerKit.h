@@ -101,7 +101,9 @@ class Object {
     --internal_;
     maybeFree();
   }
-  // The object's path once it was handed to a client, else empty.
+  // The object's path once it was handed to a client, else empty. A path
+  // holds a random part drawn once per server process, so a path kept
+  // across a restart never reaches another process's object.
   const QString& path() const { return path_; }
   // References handed to the named client connection.
   int clientRefs(const QString& client) const { return clients_.value(client); }
@@ -190,6 +192,7 @@ class ObjectTable : public QDBusVirtualObject {
   void replyError(const QDBusMessage& call, const QString& name, const QString& text);
   void createInstance(const QDBusMessage& message);
   void callMember(Object* o, const QDBusMessage& message);
+  void answerProperties(const QDBusMessage& message);
 
   struct ClassEntry {
     QString clsid;
@@ -199,6 +202,7 @@ class ObjectTable : public QDBusVirtualObject {
   QDBusConnection connection_;
   QString server_;
   QString base_;
+  QString instance_;  // random path part of this process
   QList<ClassEntry> classes_;
   QHash<QString, Object*> objects_;
   quint64 serial_ = 0;

@@ -78,6 +78,29 @@ TEST_F(UnitsShippedModel, ConvertToGoesThroughTheBasicUnit) {
     EXPECT_NEAR(u->Convert(u->Convert(12.345, true), false), 12.345, 1e-9) << u->Get_Name().toStdString();
 }
 
+// Codes and symbols as the classifier of units (OK 015-94) gives them.
+TEST_F(UnitsShippedModel, OkeiCodesAndSymbolsFollowTheClassifier) {
+  struct Case {
+    QString name;
+    int code;
+    QString symbol;
+    QString international;
+  } cases[] = {
+      {"градус Фаренгейта", 281, "°F", "FAN"}, {"кельвин", 288, "К", "KEL"},  // Cyrillic К
+      {"градус Цельсия", 280, "°C", "CEL"},    {"килоджоуль", 273, "кДж", "KJO"},
+      {"лошадиная сила", 251, "л.с.", "BHP"},  {"миллиметр", 3, "мм", "MMT"},
+  };
+  for (const Case& c : cases) {
+    TMUnit* unit = nullptr;
+    for (TMUnit* u : all<TMUnit>())
+      if (u->Get_Name() == c.name) unit = u;
+    ASSERT_NE(unit, nullptr) << c.name.toStdString();
+    EXPECT_EQ(unit->Get_okeiCode(), c.code) << c.name.toStdString();
+    EXPECT_EQ(unit->Get_Designation(), c.symbol) << c.name.toStdString();
+    EXPECT_EQ(unit->Get_okeiIntDesignation(), c.international) << c.name.toStdString();
+  }
+}
+
 // New objects, as the creation hooks make them.
 class UnitsNewObjects : public ::testing::Test {
  protected:
@@ -153,6 +176,11 @@ TEST(UnitsModel, ConversionRuleByFactorAndFormula) {
                 1e-12)
         << c.from.toStdString() << " / " << c.to.toStdString() << " " << c.value;
   EXPECT_THROW(ConvertByUnitData(0, "", "", 0.0, 1.0, EvaluateFormula), veltrano::Error);
+  // A result that is no finite number is an error, by factor or by formula.
+  EXPECT_THROW(ConvertByUnitData(1, "", "", 1000.0, 1e308, EvaluateFormula), veltrano::Error);
+  EXPECT_THROW(ConvertByUnitData(1, "PARAM*1.8+32", "", 1.0, 1e308, EvaluateFormula), veltrano::Error);
+  EXPECT_THROW(ConvertByUnitData(0, "", "PARAM/0", 1.0, 1.0, EvaluateFormula), veltrano::Error);
+  EXPECT_EQ(ConvertByUnitData(0, "", "(PARAM-32)/1.8", 1.0, 32.0, EvaluateFormula), 0.0) << "a true zero";
 }
 
 TEST(UnitsModel, NewObjectIdIsVAndThirtyTwoUpperHexDigits) {

@@ -6,6 +6,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <functional>
+#include <limits>
+#include <memory>
 
 #include <QDir>
 #include <QSqlDatabase>
@@ -136,6 +139,40 @@ TEST_F(OrvandoServer, ConvertsByFactorAndByFormula) {
   EXPECT_EQ(result, 1.0);
   EXPECT_TRUE(server.TryConvertTo(mm, 2500.0, kMetre, result));
   EXPECT_DOUBLE_EQ(result, 2.5);
+}
+
+TEST_F(OrvandoServer, ANonFiniteResultIsAnErrorForFactorAndFormulaUnitsAlike) {
+  IOrvando server = create();
+  const QString kelvin = unitNamed(server, "кельвин");
+  const QString fahrenheit = unitNamed(server, "градус Фаренгейта");
+  const IMUnit mm = server.MUnit(kMillimetre);
+  const IMUnit degF = server.MUnit(fahrenheit);
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    const char* what;
+    std::function<double()> call;
+  } cases[] = {
+      {"factor, overflow", [&] { return mm.Convert(1e308, true); }},
+      {"formula, overflow", [&] { return degF.Convert(1e308, true); }},
+      {"factor, infinity", [&] { return mm.Convert(inf, false); }},
+      {"formula, infinity", [&] { return degF.Convert(inf, false); }},
+      {"factor, NaN", [&] { return mm.Convert(nan, true); }},
+      {"formula, NaN", [&] { return degF.Convert(nan, true); }},
+      {"ConvertTo through a formula", [&] { return server.MUnit(kelvin).ConvertTo(1e308, fahrenheit); }},
+  };
+  for (const auto& c : cases) {
+    try {
+      const double r = c.call();
+      ADD_FAILURE() << c.what << ": answered " << r;
+    } catch (const com::RemoteError& e) {
+      EXPECT_EQ(e.name(), com::errorFailed()) << c.what;
+    }
+  }
+  EXPECT_EQ(mm.Convert(1.0, true), 1000.0) << "the server stays usable";
+  EXPECT_NEAR(degF.Convert(0.0, false), -160.0 / 9.0, 1e-9);
+  EXPECT_EQ(server.MUnit(unitNamed(server, "градус Цельсия")).Convert(inf, true), inf)
+      << "a basic unit converts nothing";
 }
 
 TEST_F(OrvandoServer, ItemsHaveTheirOwnIdentityAndOutliveTheirCollection) {
@@ -316,19 +353,68 @@ TEST_F(OrvandoState, ASecondCopyShowsItsBoxAndEndsWhileTheFirstKeepsServing) {
   EXPECT_EQ(create().RunCommand("GETSTATE"), 0);
 }
 
-TEST(OrvandoGuard, TheLockInTheRuntimeFolderAdmitsOneCopy) {
-  QTemporaryDir runtime;
-  const QByteArray old = qgetenv("XDG_RUNTIME_DIR");
-  qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-  {
-    orvando::TOneInstance first;
-    EXPECT_TRUE(first.Acquire());
-    orvando::TOneInstance second;
-    EXPECT_FALSE(second.Acquire());
+TEST_F(OrvandoState, AnUnreadableDatabaseKindGivesMinusOneInsteadOfEndingTheServer) {
+  for (const QByteArray& text : {QByteArray("abc"), QByteArray(), QByteArray("99999999999")}) {
+    QFile f(bus.settingsHome() + "/configOrvando.xml");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(
+        "<config CRC='{CC329F9D-3FA1-4DF2-B270-65F76544F495}'><key name=\"aliases\">"
+        "<data name=\"measurement\" type=\"integer\">" +
+        text + "</data></key></config>");
+    f.close();
+    int state = 99;
+    EXPECT_NO_THROW(state = create().RunCommand("GETSTATE")) << "measurement \"" << text.constData() << '"';
+    EXPECT_EQ(state, -1) << text.constData();
+    ASSERT_TRUE(waitServerGone());
   }
-  orvando::TOneInstance again;
-  EXPECT_TRUE(again.Acquire()) << "free once the first copy ended";
-  qputenv("XDG_RUNTIME_DIR", old);
+}
+
+TEST_F(OrvandoState, ACopyStartedByTheBusNeverWaitsOnABox) {
+  QDBusConnection holder = bus.connect("holder");
+  ASSERT_TRUE(holder.registerService(com::busName("Orvando")));
+  QString err;
+  EXPECT_EQ(bus.run(ORVANDO_PROGRAM, {"-embedding"}, &err, 10000), 1) << "ended at once, not in a box";
+  EXPECT_TRUE(err.contains("Приложение уже запущено !")) << err.toStdString();
+}
+
+TEST_F(OrvandoState, ACopyShowingItsBoxEndsWhenTheBusGoesAway) {
+  QDBusConnection holder = bus.connect("holder");
+  ASSERT_TRUE(holder.registerService(com::busName("Orvando")));
+  QProcess* second = bus.start(ORVANDO_PROGRAM, {});
+  // Started by hand it shows "already running", which nobody answers here.
+  EXPECT_FALSE(second->waitForFinished(1500)) << "the box waits for the user";
+  bus.kill();
+  EXPECT_TRUE(second->waitForFinished(10000)) << "the bus went away, so does the program";
+}
+
+// Each bus of the user has its own copy: the desktop's and every
+// dbus-run-session, all with the same runtime folder.
+TEST(OrvandoBuses, EachBusHasItsOwnCopyThoughTheRuntimeFolderIsShared) {
+  QTemporaryDir runtime;
+  comtest::PrivateBus buses[2];
+  std::unique_ptr<QProcess> servers[2];
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(buses[i].ok());
+    QProcessEnvironment env = buses[i].environment();
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    servers[i] = std::make_unique<QProcess>();
+    servers[i]->setProcessEnvironment(env);
+    servers[i]->start(ORVANDO_PROGRAM, {});
+    QDBusConnection c = buses[i].connect("client");
+    ASSERT_TRUE(buses[i].waitForOwner(c, com::busName("Orvando"), true)) << "bus " << i;
+    // Not registered for activation: only the copy started here can answer.
+    int state = 99;
+    EXPECT_NO_THROW(state = IOrvando::Create(c).RunCommand("GETSTATE")) << "bus " << i;
+    EXPECT_EQ(state, -1) << "bus " << i;
+  }
+  for (int i = 0; i < 2; ++i) {
+    buses[i].kill();
+    if (!servers[i]->waitForFinished(10000)) {
+      ADD_FAILURE() << "the copy of bus " << i << " outlived its bus";
+      servers[i]->kill();
+      servers[i]->waitForFinished();
+    }
+  }
 }
 
 }  // namespace

@@ -147,6 +147,75 @@ TEST_F(ComTest, NullPathAndErrorReplies) {
   EXPECT_EQ(tester->call("Echo", {QString("ещё")}).value(0).toString(), "ещё");
 }
 
+TEST_F(ComTest, ErrorRepliesNeverSendAHugeArgumentBack) {
+  com::RemoteRefPtr tester = create();
+  const QString huge(16 * 1024 * 1024, QChar('x'));
+  auto call = [&](const QString& path, const QString& iface, const QString& member,
+                  const QVariantList& args) {
+    QDBusMessage m = QDBusMessage::createMethodCall(tester->service(), path, iface, member);
+    m.setArguments(args);
+    return client.call(m, QDBus::Block, 60000);
+  };
+  const struct {
+    QDBusMessage reply;
+    QString error;
+  } cases[] = {
+      {call("/org/veltrano/ComTestServer", com::classFactoryInterface(), "CreateInstance", {huge}),
+       com::errorClassNotRegistered()},
+      {call(tester->path(), kTester, "Fail", {huge}), com::errorFailed()},
+      {call("/org/veltrano/ComTestServer/CoTester/" + huge.left(1024 * 1024), kTester, "Echo",
+            {QString("x")}),
+       "org.freedesktop.DBus.Error.UnknownObject"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.reply.errorName(), c.error);
+    EXPECT_LT(c.reply.errorMessage().size(), 2000) << c.error.toStdString();
+  }
+}
+
+TEST_F(ComTest, ReleaseWithAnArgumentIsRefusedAsInvalid) {
+  com::RemoteRefPtr tester = create();
+  QDBusMessage m = QDBusMessage::createMethodCall(tester->service(), tester->path(), kTester, "Release");
+  m << 1;
+  EXPECT_EQ(client.call(m).errorName(), "org.freedesktop.DBus.Error.InvalidArgs");
+  EXPECT_EQ(tester->call("Live").value(0).toInt(), 1) << "the reference is still held";
+}
+
+// What the introspection advertises, the object answers.
+TEST_F(ComTest, AdvertisedPropertiesInterfaceAnswersGetAll) {
+  com::RemoteRefPtr tester = create();
+  for (const QString& path : {QString("/org/veltrano/ComTestServer"), tester->path()}) {
+    const QString xml = client
+                            .call(QDBusMessage::createMethodCall(
+                                tester->service(), path, "org.freedesktop.DBus.Introspectable", "Introspect"))
+                            .arguments()
+                            .value(0)
+                            .toString();
+    ASSERT_FALSE(xml.isEmpty()) << path.toStdString();
+    if (!xml.contains("\"org.freedesktop.DBus.Properties\"")) continue;
+    QDBusMessage getAll =
+        QDBusMessage::createMethodCall(tester->service(), path, "org.freedesktop.DBus.Properties", "GetAll");
+    getAll << kTester;
+    const QDBusMessage r = client.call(getAll);
+    EXPECT_EQ(r.type(), QDBusMessage::ReplyMessage)
+        << path.toStdString() << " " << r.errorName().toStdString();
+  }
+}
+
+TEST_F(ComTest, APathKeptAcrossAServerRestartNeverReachesTheNewProcess) {
+  com::RemoteRefPtr first = create();
+  const QString path = first->path();
+  const QString firstProcess = first->service();
+  first.reset();
+  ASSERT_TRUE(bus.waitForOwner(client, com::busName(kServer), false));
+  com::RemoteRefPtr second = create();
+  ASSERT_NE(second->service(), firstProcess);
+  // The old path through the well-known name, as a script that kept it calls it.
+  QDBusMessage m = QDBusMessage::createMethodCall(com::busName(kServer), path, kTester, "Echo");
+  m << QString("x");
+  EXPECT_EQ(client.call(m).errorName(), "org.freedesktop.DBus.Error.UnknownObject");
+}
+
 TEST_F(ComTest, CallsWaitInALocalLoopWhenAsked) {
   com::RemoteRefPtr tester = create();
   com::setWaitMode(com::WaitMode::KeepPainting);

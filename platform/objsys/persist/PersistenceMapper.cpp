@@ -71,6 +71,23 @@ void PersistenceMapper::exec(const QString& sql) {
   if (!q.exec(sql)) fail(QStringLiteral("Statement failed (%1)").arg(sql), q.lastError().text());
 }
 
+namespace {
+
+// A number member's column may hold a text in a database without column
+// types (SQLite); one that is no number must not silently read as 0.
+bool readsAsNumber(const QVariant& v, const MemberInfo& m) {
+  if (v.metaType().id() != QMetaType::QString) return true;
+  if (m.valueType != ValueType::Integer && m.valueType != ValueType::Float) return true;
+  bool ok = false;
+  if (m.valueType == ValueType::Integer)
+    v.toInt(&ok);
+  else
+    v.toDouble(&ok);
+  return ok;
+}
+
+}  // namespace
+
 void PersistenceMapper::buildTables() {
   const auto& classes = system_.model().classes();
   tables_.assign(classes.size(), TableMap());
@@ -129,11 +146,13 @@ void PersistenceMapper::readColumns() {
     const QSqlRecord rec = db_.record(t.table);
     for (size_t i = 0; i < t.columns.size(); ++i)
       t.present[i] = rec.isEmpty() || rec.indexOf(t.columns[i]->column) >= 0;
+    t.found = !rec.isEmpty();
     if (rec.isEmpty()) {
       // PostgreSQL folds unquoted names to lower case.
       const QSqlRecord low = db_.record(t.table.toLower());
       for (size_t i = 0; i < t.columns.size(); ++i)
         t.present[i] = low.isEmpty() || low.indexOf(t.columns[i]->column.toLower()) >= 0;
+      t.found = !low.isEmpty();
     }
   }
 }
@@ -258,6 +277,19 @@ void PersistenceMapper::open(OpenMode mode) {
   opened_ = true;
 }
 
+void PersistenceMapper::requireColumns() const {
+  for (const TableMap& t : tables_) {
+    if (!t.cls) continue;
+    if (!t.found)
+      fail(QStringLiteral("The database has no table %1 (class %2)").arg(t.table, t.cls->name), {});
+    for (size_t i = 0; i < t.columns.size(); ++i)
+      if (!t.present[i])
+        fail(QStringLiteral("Table %1 has no column %2 (%3.%4)")
+                 .arg(t.table, t.columns[i]->column.toUpper(), t.cls->name, t.columns[i]->name),
+             {});
+  }
+}
+
 qint64 PersistenceMapper::allocateIds(int count) {
   // One statement raises the counter, so no other writer can take the same
   // numbers; the counter holds the next free number.
@@ -320,6 +352,12 @@ void PersistenceMapper::readRows(const TableMap& t, const QString& sqlTail, cons
         if (target > 0) batch.fixups.push_back({o, m, target, id, m->index});
       } else if (v.isNull()) {
         o->setLoadedValue(m->index, m->nullable ? QVariant() : defaultValue(*m));
+      } else if (!readsAsNumber(v, *m)) {
+        fail(QStringLiteral("Table %1, object %2: column %3 holds \"%4\", not a number")
+                 .arg(t.table)
+                 .arg(id)
+                 .arg(m->column.toUpper(), v.toString().left(80)),
+             {});
       } else {
         o->setLoadedValue(m->index, v);
       }

@@ -42,6 +42,7 @@ struct TableMap {
   QString table;
   std::vector<const MemberInfo*> columns;  // in member order
   std::vector<bool> present;               // the column exists in the database
+  bool found = true;                       // the table exists in the database
 };
 
 // Registers itself as the object system's member loader, so members
@@ -64,6 +65,11 @@ class PersistenceMapper : public MemberLoader {
   // really have; adds BOLD_TYPE rows for classes the database lacks, unless
   // the database is only read (such classes then get numbers in memory).
   void open(OpenMode mode = OpenMode::RecordMissingTypes);
+  // After open(): throws PersistError naming the first table or column of
+  // the model that the database lacks. For a database that must have the
+  // current structure (an older catalogue only after its upgrade), where a
+  // missing column would otherwise read as null.
+  void requireColumns() const;
 
   const SqlDialect& dialect() const { return dialect_; }
   QSqlDatabase database() const { return db_; }

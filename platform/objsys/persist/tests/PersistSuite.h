@@ -466,6 +466,47 @@ TEST_P(PersistSuite, AColumnTheDatabaseLacksReadsAsNullAndIsNotWritten) {
   EXPECT_FALSE(inDb);
 }
 
+// After the upgrade a program asks for every column its model needs.
+TEST_P(PersistSuite, RequiringTheModelsColumnsNamesTheMissingOne) {
+  {
+    Session complete(db_);
+    complete.mapper.open();
+    EXPECT_NO_THROW(complete.mapper.requireColumns());
+  }
+  run(db_, "ALTER TABLE MATERIAL DROP COLUMN CODE");
+  Session a(db_);
+  a.mapper.open();
+  try {
+    a.mapper.requireColumns();
+    ADD_FAILURE() << "a missing column was not noticed";
+  } catch (const bo::PersistError& e) {
+    EXPECT_TRUE(e.message().contains("MATERIAL") && e.message().contains("CODE"))
+        << e.message().toStdString();
+  }
+}
+
+TEST_P(PersistSuite, TextInANumberColumnIsReportedNotReadAsZero) {
+  Session a(db_);
+  a.mapper.open();
+  BusinessObject* m = a.system.create(u"Material");
+  setValue(m, "Name", QString("Сталь"));
+  a.mapper.UpdateDatabase();
+  if (postgres()) {
+    EXPECT_FALSE(QSqlQuery(db_).exec("UPDATE MATERIAL SET STATUS = 'abc'")) << "the server keeps its types";
+    return;
+  }
+  run(db_, "UPDATE MATERIAL SET STATUS = 'abc'");
+  Session b(db_);
+  b.mapper.open();
+  try {
+    b.mapper.loadExtent(b.cls("Material"));
+    ADD_FAILURE() << "the text was read as a number";
+  } catch (const bo::PersistError& e) {
+    for (const char* part : {"MATERIAL", "STATUS", "abc"})
+      EXPECT_TRUE(e.message().contains(QLatin1String(part))) << e.message().toStdString();
+  }
+}
+
 TEST_P(PersistSuite, ExtentOfAnAbstractClassSpansItsConcreteTables) {
   Session a(db_);
   a.mapper.open();
