@@ -1,5 +1,6 @@
 #include "catalogue/CatalogueServices.h"
 
+#include "catalogue/Categories.h"
 #include "model/ModelServices.h"
 
 namespace catalogue {
@@ -9,6 +10,7 @@ void InstallCatalogueServices() {
   if (installed) return;
   installed = true;
   // Each service adds its listeners here as it comes.
+  InstallCategoryServices(model::modelServices());
 }
 
 }  // namespace catalogue

@@ -236,7 +236,7 @@ std::unique_ptr<ModelInfo> ModelLoader::load(const QByteArray& json) {
     const QString w = QStringLiteral("class %1").arg(rc.name);
     checkKeys(o,
               {"name", "super", "abstract", "transient", "package", "table", "typeNumber", "attributes",
-               "operations", "hooks", "overrides", "guid"},
+               "operations", "hooks", "overrides", "reverseOverrides", "guid"},
               w);
     rc.super = str(o, "super", w);
     if (rawByName.contains(rc.name.toLower()))
@@ -299,6 +299,7 @@ std::unique_ptr<ModelInfo> ModelLoader::load(const QByteArray& json) {
           h != QLatin1String("CompleteUpdate"))
         fail(w + QStringLiteral(": unknown hook %1").arg(h));
     ci->overrides = strings(rc.json, "overrides", w);
+    ci->reverseOverrides = strings(rc.json, "reverseOverrides", w);
     ci->guid = str(rc.json, "guid", w);
     if (!rc.super.isEmpty()) {
       ClassInfo* sup = raw[rawByName.value(rc.super.toLower())].info;
@@ -594,6 +595,13 @@ std::unique_ptr<ModelInfo> ModelLoader::load(const QByteArray& json) {
       const MemberInfo* mi = c->findMember(o);
       if (!mi || mi->owner == c || mi->storage != Storage::DerivedCode)
         fail(QStringLiteral("class %1: \"overrides\" names %2, which is no inherited member derived in code")
+                 .arg(c->name, o));
+    }
+    for (const QString& o : c->reverseOverrides) {
+      const MemberInfo* mi = c->findMember(o);
+      if (!mi || mi->owner == c || mi->storage != Storage::DerivedCode || !mi->settable)
+        fail(QStringLiteral("class %1: \"reverseOverrides\" names %2, which is no inherited settable member "
+                            "derived in code")
                  .arg(c->name, o));
     }
     for (const MemberInfo* mi : c->members) {
