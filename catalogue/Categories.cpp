@@ -173,6 +173,16 @@ void UnmarkSortamentApplicable(TSortament* s) {
 
 namespace {
 
+// A material standard without applicable materials and with fewer than
+// `limit` instances.
+void unmarkGostMat(TGOST_Mat* g, int limit) {
+  if (!g) return;
+  WaitCursor wait;
+  if (evaluate(g, QStringLiteral("material->select(abilityVisible)->size")).value.toInt() == 0 &&
+      CountSortamentEx(g, QStringLiteral("material.sortamentMaterial.")) < limit)
+    clearBit(g);
+}
+
 bool anyApplicableMaterial(TAbsTreeNode* g) {
   return evaluate(g, QStringLiteral("members.oclAsType(Material)->select(abilityVisible)->size"))
              .value.toInt() > 0;
@@ -189,7 +199,8 @@ void unmarkMaterial(TMaterial* m, int limit) {
     if (CountSortamentEx(g, QStringLiteral("members.oclAsType(Material).sortamentMaterial.")) >= limit) break;
     if (!anyApplicableMaterial(g)) clearBit(g);
   }
-  UnmarkGostMatApplicable(m->Get_gost_Mat());
+  // Deleting the last instance: the instance about to go still counts here too.
+  unmarkGostMat(m->Get_gost_Mat(), limit);
 }
 
 // Processings and shapes: clear, then each group up to the first still used twice.
@@ -244,13 +255,7 @@ void UnmarkGroupApplicable(TAbsTreeNode* group) {
   }
 }
 
-void UnmarkGostMatApplicable(TGOST_Mat* g) {
-  if (!g) return;
-  WaitCursor wait;
-  if (evaluate(g, QStringLiteral("material->select(abilityVisible)->size")).value.toInt() == 0 &&
-      CountSortamentEx(g, QStringLiteral("material.sortamentMaterial.")) == 0)
-    clearBit(g);
-}
+void UnmarkGostMatApplicable(TGOST_Mat* g) { unmarkGostMat(g, 1); }
 
 void UnmarkGostProcApplicable(TGost_Proc* g) {
   if (!g) return;
