@@ -73,6 +73,7 @@ void TUndoManager::BeginTransaction(const QString& name) {
   else
     CollectChanges();
   levels_.insert(levels_.begin(), {name, TTransactionInfo()});
+  blocksBefore_.insert(blocksBefore_.begin(), system_.undoHandler().blockCount());
   system_.undoHandler().setCheckPoint(QStringLiteral("transaction %1").arg(++checkPoints_));
 }
 
@@ -82,17 +83,25 @@ void TUndoManager::CommitTransaction() {
     // Saved before the level goes: a failed save leaves it open, with the
     // objects and their undo as they were.
     UpdateDatabase();
-    levels_.erase(levels_.begin());
+    popLevel();
     system_.undoHandler().clearAllBlocks();
     return;
   }
+  popLevel();
+}
+
+void TUndoManager::popLevel() {
   levels_.erase(levels_.begin());
+  blocksBefore_.erase(blocksBefore_.begin());
 }
 
 void TUndoManager::RollbackTransaction() {
   if (levels_.empty()) return;
-  levels_.erase(levels_.begin());
-  system_.undoHandler().undoLatest();
+  const int before = blocksBefore_.front();
+  popLevel();
+  bo::UndoHandler& handler = system_.undoHandler();
+  while (handler.blockCount() > before && handler.undoLatest()) {
+  }
   if (!levels_.empty()) return;
   // What is left dirty now equals what was saved when the level began.
   const std::vector<bo::BusinessObject*> dirty = system_.dirtyObjects();

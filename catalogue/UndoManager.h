@@ -61,9 +61,15 @@ class TUndoManager {
   QString RollbackQuestion();
 
  private:
+  void popLevel();
+
   bo::ObjectSystem& system_;
   bo::PersistenceMapper* mapper_;
   std::vector<std::pair<QString, TTransactionInfo>> levels_;
+  // Per level, innermost first: the undo blocks there were before it began.
+  // A committed inner level leaves its block behind; rolling back the level
+  // around it undoes that block too.
+  std::vector<int> blocksBefore_;
   int checkPoints_ = 0;
 };
 
