@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <cstdio>
 
+#include "platform/base/Folders.h"
 #include "platform/base/SafeFile.h"
 
 namespace com {
@@ -43,19 +45,40 @@ QString activationExecLine(const QString& program) {
   return path + " -embedding";
 }
 
+QByteArray activationFileContent(const QString& busName, const QString& program) {
+  return QString("[D-BUS Service]\nName=%1\nExec=%2\n").arg(busName, activationExecLine(program)).toUtf8();
+}
+
 QString writeActivationFile(const QString& busName, const QString& program) {
   const QString file = activationFilePath(busName);
   if (!QDir().mkpath(QFileInfo(file).absolutePath()))
     return QString("Не удалось создать папку %1").arg(QFileInfo(file).absolutePath());
-  const QByteArray content =
-      QString("[D-BUS Service]\nName=%1\nExec=%2\n").arg(busName, activationExecLine(program)).toUtf8();
-  return veltrano::writeFileAtomically(file, content);
+  return veltrano::writeFileAtomically(file, activationFileContent(busName, program));
 }
 
 QString removeActivationFile(const QString& busName) {
   QFile file(activationFilePath(busName));
   if (!file.exists() || file.remove()) return {};
   return QString("Не удалось удалить %1: %2").arg(file.fileName(), file.errorString());
+}
+
+namespace {
+// QSettings writes through a temporary file and a lock, so two servers
+// registering at once both keep their entry.
+QString installKey(const QString& busName) { return busName + "/InstallPath"; }
+QString installFile() { return veltrano::settingsFile("install.ini"); }
+}  // namespace
+
+QString recordedInstallPath(const QString& busName) {
+  return QSettings(installFile(), QSettings::IniFormat).value(installKey(busName)).toString();
+}
+
+QString recordInstallPath(const QString& busName, const QString& folder) {
+  QSettings ini(installFile(), QSettings::IniFormat);
+  ini.setValue(installKey(busName), folder);
+  ini.sync();
+  if (ini.status() != QSettings::NoError) return QString("Не удалось записать %1").arg(installFile());
+  return {};
 }
 
 void reloadBusConfig(const QDBusConnection& connection) {
@@ -75,6 +98,13 @@ std::optional<int> handleRegistration(const ServerSwitches& switches, const QStr
     }
     reloadBusConfig(QDBusConnection::sessionBus());
     return 0;
+  }
+  if (switches.regServer) {
+    const QString error = recordInstallPath(busName, QFileInfo(program).absolutePath());
+    if (!error.isEmpty()) {
+      std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+      return 1;
+    }
   }
   const QString error = writeActivationFile(busName, program);
   // Every start refreshes the activation file; a failure there must be seen

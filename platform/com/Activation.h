@@ -28,17 +28,28 @@ QString activationFilePath(const QString& busName);
 // and the embedding switch, so that an activated start is an automation start.
 QString activationExecLine(const QString& program);
 
+// The activation file's text: bus name and Exec line.
+QByteArray activationFileContent(const QString& busName, const QString& program);
+
 // Write or remove the activation file; an empty text on success, else what
 // failed. Removing a file that is not there succeeds.
 QString writeActivationFile(const QString& busName, const QString& program);
 QString removeActivationFile(const QString& busName);
+
+// The folder a server was registered from ("InstallPath" under the bus name
+// in "install.ini" of the settings folder), recorded at "-RegServer" so that
+// set-up tools find the program; empty when none is recorded.
+QString recordedInstallPath(const QString& busName);
+// Records it; an empty text on success, else what failed.
+QString recordInstallPath(const QString& busName, const QString& folder);
 
 // Asks the bus to reread its configuration; best effort.
 void reloadBusConfig(const QDBusConnection& connection);
 
 // Handles the register and unregister switches for the running program:
 // returns the exit code when the program must end now (0, or 1 after
-// printing the error to stderr), nothing otherwise. On other starts the file
+// printing the error to stderr), nothing otherwise. Registering also records
+// the program's folder (recordInstallPath). On other starts the file
 // is rewritten and a failure ignored.
 std::optional<int> handleRegistration(const ServerSwitches& switches, const QString& busName);
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QFileInfo>
 
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
@@ -11,7 +10,7 @@ namespace {
 
 const ModelInfo& testModel() {
   static std::unique_ptr<ModelInfo> model = [] {
-    QFile f(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + "/data/OclTestModel.json");
+    QFile f(QString(OCL_TEST_DATA_DIR) + "/OclTestModel.json");
     if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("OclTestModel.json missing");
     return ModelInfo::fromJson(f.readAll());
   }();

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 
 #include "platform/objsys/Meta.h"
@@ -13,7 +12,7 @@ namespace bo::ocl {
 namespace {
 
 QStringList corpus() {
-  QFile f(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + "/data/corpus.txt");
+  QFile f(QString(OCL_TEST_DATA_DIR) + "/corpus.txt");
   if (!f.open(QIODevice::ReadOnly)) return {};
   QStringList texts;
   for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n')) {
@@ -40,7 +39,7 @@ TEST(OclParser, ParsesEveryTextOfTheCorpus) {
 // Every text names classes and members the catalogue model has: each binds
 // in some context (the object system, an object or a list of some class).
 TEST(OclParser, BindsEveryTextAgainstTheCatalogueModel) {
-  QFile f(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + "/../../../../model/BusinessClasses.json");
+  QFile f(CATALOGUE_MODEL_FILE);
   if (!f.open(QIODevice::ReadOnly)) GTEST_SKIP() << "no catalogue model";
   const auto model = ModelInfo::fromJson(f.readAll());
   std::vector<StaticType> contexts{StaticType::of(StaticType::Kind::Nil)};

@@ -1,0 +1,93 @@
+#include "dcom_tool/ServerSetup.h"
+
+#include <QDBusConnection>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+
+#include "platform/base/SafeFile.h"
+#include "platform/com/Activation.h"
+#include "platform/com/Names.h"
+
+namespace dcomtool {
+namespace {
+
+struct Planned {
+  ServerEntry server;
+  QString program;  // full path
+  QString file;     // activation file
+  QByteArray before;
+  QByteArray after;
+};
+
+// Everything is checked here, before the first write.
+QString plan(const ServerEntry& server, const QString& toolFolder, Planned* out) {
+  QString folder = com::recordedInstallPath(server.busName);
+  if (folder.isEmpty()) folder = toolFolder;
+  if (!QDir::isAbsolutePath(folder))
+    return QString("Место установки %1 задано не полным путём: %2").arg(server.program, folder);
+  const QString program = QDir::cleanPath(folder + "/" + server.program);
+  // The Exec line is one line of the activation file.
+  if (program.contains('\n') || program.contains('\r'))
+    return QString("Путь к программе %1 содержит перевод строки").arg(server.program);
+  const QFileInfo info(program);
+  if (!info.isFile()) return QString("Не найдена программа %1").arg(program);
+  if (!info.isExecutable()) return QString("Программа %1 не является исполняемой").arg(program);
+
+  const QString file = com::activationFilePath(server.busName);
+  // An unregistered server stays unregistered: the tool only corrects.
+  if (!QFileInfo(file).isFile())
+    return QString("Сервер %1 не зарегистрирован: нет файла %2 (запустите %3 -RegServer)")
+        .arg(server.busName, file, program);
+  QFile current(file);
+  if (!current.open(QIODevice::ReadOnly))
+    return QString("Не удалось прочитать %1: %2").arg(file, current.errorString());
+  *out = {server, program, file, current.readAll(), com::activationFileContent(server.busName, program)};
+  return {};
+}
+
+}  // namespace
+
+QList<ServerEntry> automationServers() {
+  return {{com::busName("Materials"), "Materials"}, {com::busName("Orvando"), "Orvando"}};
+}
+
+QString ConfigureServers(const QList<ServerEntry>& servers, const QString& toolFolder, bool* changed) {
+  if (changed) *changed = false;
+  QList<Planned> plans;
+  for (const ServerEntry& server : servers) {
+    Planned p;
+    if (QString error = plan(server, toolFolder, &p); !error.isEmpty()) return error;
+    if (p.before != p.after) plans.append(p);
+  }
+  QList<const Planned*> written;
+  for (const Planned& p : std::as_const(plans)) {
+    QString error = com::writeActivationFile(p.server.busName, p.program);
+    if (error.isEmpty()) {
+      written.append(&p);
+      continue;
+    }
+    error = QString("Не удалось записать %1: %2").arg(p.file, error);
+    for (const Planned* done : written) {
+      const QString why = veltrano::writeFileAtomically(done->file, done->before);
+      if (!why.isEmpty()) error += QString("\nНе удалось вернуть прежний %1: %2").arg(done->file, why);
+    }
+    return error;
+  }
+  if (changed) *changed = !plans.isEmpty();
+  return {};
+}
+
+int RunRavlin(const QString& toolFolder) {
+  bool changed = false;
+  const QString error = ConfigureServers(automationServers(), toolFolder, &changed);
+  if (!error.isEmpty()) {
+    std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+    return -1;
+  }
+  if (changed) com::reloadBusConfig(QDBusConnection::sessionBus());
+  return 0;
+}
+
+}  // namespace dcomtool
