@@ -264,4 +264,64 @@ TEST_F(Categories, RefreshMakesVisibilityComputeAgain) {
   EXPECT_FALSE(user->Get_EnabledPublicCategories());
 }
 
+TEST_F(Categories, EditedObjectsPassOnAndDropTheirCategories) {
+  ApplyCategory(material, c5, QLatin1Char('A'));
+  // The material moves to another standard and group.
+  auto* otherStandard = named<TGOST_Mat>("GOST 1050");
+  auto* otherGroup = named<TMaterialGroup>("Alloys");
+  material->Set_gost_Mat(otherStandard);
+  material->Set_partOf(otherGroup);
+  PropagateMaterialCategories(material);
+  EXPECT_EQ(letter(otherStandard), QLatin1Char('T'));
+  EXPECT_EQ(letter(otherGroup), QLatin1Char('T'));
+  DropUnusedGostMatCategories(gostMat);
+  EXPECT_EQ(letter(gostMat), QLatin1Char('N'));
+  UnlinkCategoryUpwards(steels, c5);
+  EXPECT_EQ(letter(steels), QLatin1Char('N'));
+  EXPECT_EQ(letter(top), QLatin1Char('N'));
+
+  // A category the material no longer has leaves its standard and groups.
+  RemoveAllCategories(material);
+  PropagateMaterialCategories(material);
+  EXPECT_EQ(letter(otherStandard), QLatin1Char('N'));
+  EXPECT_EQ(letter(otherGroup), QLatin1Char('N'));
+
+  // A processing standard keeps exactly its processings' categories.
+  auto* c7 = make<TAdmCategory>();
+  c7->Set_Code(7);
+  LinkCategory(gostProc, c7, QLatin1Char('A'));
+  LinkCategory(processing, c5, QLatin1Char('A'));
+  RebuildGostProcCategories(gostProc);
+  EXPECT_EQ(gostProc->Get_Category(), QString("NNNNTNNNNNNNNNNNNNNNNNNNNNNNNNNN"));
+  EXPECT_EQ(linkStatus(gostProc, c5), 2);
+
+  // A shape none of whose sortaments holds the category loses it, with its groups.
+  LinkCategoryTransparent(shape, c5);
+  LinkCategoryUpwards(shapes, c5);
+  DropUnusedShapeCategories(shape);
+  EXPECT_EQ(letter(shape), QLatin1Char('N'));
+  EXPECT_EQ(letter(shapes), QLatin1Char('N'));
+}
+
+TEST_F(Categories, GroupsNothingKeepsLoseTheirUsageFlag) {
+  auto bit = [](TCategoryObject* o) { return (o->Get_Status() & 1) != 0; };
+  auto* alloys = named<TMaterialGroup>("Alloys");
+  alloys->Set_partOf(top);
+  auto* applicable = named<TMaterial>("St10");
+  applicable->Set_partOf(top);
+  MarkMaterialApplicable(applicable);
+  MarkMaterialGroupApplicable(alloys);
+  ASSERT_TRUE(bit(alloys));
+  ASSERT_TRUE(bit(top));
+  UnmarkGroupApplicable(alloys);
+  EXPECT_FALSE(bit(alloys));
+  EXPECT_TRUE(bit(top));  // its material St10 keeps it
+
+  MarkProcessingGroupApplicable(processings);
+  newInstance(link);
+  UnmarkGroupApplicable(processings);
+  EXPECT_TRUE(bit(processings));  // an instance is reached through its processing
+  EXPECT_EQ(CountSortamentEx(processings, "members.oclAsType(Processing).sortament.sortamentMaterial."), 1);
+}
+
 }  // namespace

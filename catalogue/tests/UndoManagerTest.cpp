@@ -35,6 +35,28 @@ TEST_F(UndoOnSqlite, OutermostCommitSavesAndClearsTheUndoHistory) {
   EXPECT_EQ(undo->Level(), -1);
 }
 
+TEST_F(UndoOnSqlite, RollingBackALevelUndoesWhatItsInnerLevelsCommitted) {
+  undo->BeginTransaction("editor");
+  material->Set_Name("St4");
+  undo->BeginTransaction("dialog");
+  undo->BeginTransaction("picker");
+  shape->Set_Name("Oval");
+  undo->CommitTransaction();
+  material->Set_Ability(1);
+  undo->CommitTransaction();
+  EXPECT_EQ(undo->Level(), 0);
+  EXPECT_EQ(undo->Levels().front().first, "editor");
+  undo->BeginTransaction("dialog again");
+  material->Set_Code("A1");
+  undo->RollbackTransaction();
+  EXPECT_EQ(material->Get_Code(), "");
+  EXPECT_EQ(material->Get_Ability(), 1);
+  EXPECT_EQ(shape->Get_Name(), "Oval");
+  undo->CommitTransaction();
+  EXPECT_EQ(stored("SHAPE", "NAME", shape).toString(), "Oval");
+  EXPECT_EQ(stored("MATERIAL", "ABILITY", material).toInt(), 1);
+}
+
 TEST_F(UndoOnSqlite, BeginSavesPendingChangesFirst) {
   material->Set_Name("St4");
   undo->BeginTransaction({});
