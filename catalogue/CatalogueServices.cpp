@@ -1,6 +1,7 @@
 #include "catalogue/CatalogueServices.h"
 
 #include "catalogue/Categories.h"
+#include "catalogue/Designation.h"
 #include "model/ModelServices.h"
 
 namespace catalogue {
@@ -11,6 +12,7 @@ void InstallCatalogueServices() {
   installed = true;
   // Each service adds its listeners here as it comes.
   InstallCategoryServices(model::modelServices());
+  InstallDesignationServices(model::modelServices());
 }
 
 }  // namespace catalogue

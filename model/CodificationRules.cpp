@@ -1,30 +1,8 @@
 // Codification flags and operations, the in-use marks of the codifier's
 // windows, and the rights of actions.
-#include "model/CodificationRules.h"
-
-#include <iterator>
-
+#include "model/CodeTexts.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/Visibility.h"
-
-namespace model {
-
-QString GetTopicText(int action, int topic) {
-  static const char* const kTexts[][3] = {
-      {"Материал", "Профиль", "Типоразмер"},
-      {"Код марки материала", "Код профиля", nullptr},
-      {"Таблица кодификации, определяющая код материала", "Таблица кодификации, определяющая код профиля",
-       nullptr},
-      {"Материал", "Профиль", nullptr},
-      {"Коды марок материалов", "Коды профилей", nullptr},
-      {"Материал", "Профиль", "Типоразмер"},
-  };
-  if (action < 0 || action >= int(std::size(kTexts)) || topic < 0 || topic > 2) return QString();
-  const char* text = kTexts[action][topic];
-  return text ? QString::fromUtf8(text) : QString();
-}
-
-}  // namespace model
 
 namespace {
 

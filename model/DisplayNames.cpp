@@ -1,27 +1,239 @@
 // Display names, paths and code texts.
-// These rules rest on services that are not part of the model; until they are
-// written here the members keep their start value and the operations answer
-// nothing.
+#include "model/CodeTexts.h"
 #include "model/MaterialClasses_classes.h"
+#include "model/ModelServices.h"
+#include "platform/objsys/ocl/Ocl.h"
 
-void TFieldDef::Derive_DisplayName(bo::DerivedMember& /*member*/, bo::Subscriber& /*subscriber*/) {}
-void TAdmLeaf::Derive_QName(bo::DerivedMember& /*member*/, bo::Subscriber& /*subscriber*/) {}
-void TAdmNode::Derive_QName(bo::DerivedMember& /*member*/, bo::Subscriber& /*subscriber*/) {}
-void TIDAbleObject::Derive_DisplayName(bo::DerivedMember& /*member*/, bo::Subscriber& /*subscriber*/) {}
-void TCodificationTemplateItem::Derive_DisplayName(bo::DerivedMember& /*member*/,
-                                                   bo::Subscriber& /*subscriber*/) {}
-void TClassificationLeaf::Derive_Path(bo::DerivedMember& /*member*/, bo::Subscriber& /*subscriber*/) {}
-void TClassificationNode::Derive_Path(bo::DerivedMember& /*member*/, bo::Subscriber& /*subscriber*/) {}
-void TClassificationNode::Derive_Level(bo::DerivedMember& /*member*/, bo::Subscriber& /*subscriber*/) {}
-void TCodificationAttribute::Derive_FullName(bo::DerivedMember& /*member*/, bo::Subscriber& /*subscriber*/) {}
-void TCodificationGroup::Derive_FullCode(bo::DerivedMember& /*member*/, bo::Subscriber& /*subscriber*/) {}
-void TCodificationGroup::Derive_FullName(bo::DerivedMember& /*member*/, bo::Subscriber& /*subscriber*/) {}
-void TNameAbleObject::Derive_CodificationCode(bo::DerivedMember& /*member*/, bo::Subscriber& /*subscriber*/) {
+namespace {
+
+// Marks document names for sorting; never shown (the same text as the
+// message catalogue's name marker).
+const QString kSortMarker = QStringLiteral("яяяяяяяяяя");
+
+// A broken parent chain in the data must not hang a reader.
+constexpr int kMaxDepth = 10000;
+
+const QString kBackslash = QStringLiteral("\\");
+
+// The texts of the chain from the outermost element down to `e`, joined by
+// "\"; each text and parent link read is subscribed, so the path follows
+// renames and moves above it.
+template <class T, class Text, class Parent>
+QString chainPath(T* e, int textIndex, int parentIndex, bo::Subscriber& subscriber, Text text,
+                  Parent parent) {
+  QStringList parts;
+  for (int depth = 0; e && depth < kMaxDepth; ++depth) {
+    subscriber.subscribeMember(e, textIndex);
+    subscriber.subscribeMember(e, parentIndex);
+    parts.prepend(text(e));
+    e = parent(e);
+  }
+  return parts.join(kBackslash);
 }
-void TNameAbleObject::Derive_PersistentCodificationCode(bo::DerivedMember& /*member*/,
-                                                        bo::Subscriber& /*subscriber*/) {}
-void TNameAbleObject::Derive_DisplayName(bo::DerivedMember& /*member*/, bo::Subscriber& /*subscriber*/) {}
-void TGOST::Derive_DisplayName(bo::DerivedMember& /*member*/, bo::Subscriber& /*subscriber*/) {}
-void TSortament::Derive_DisplayName(bo::DerivedMember& /*member*/, bo::Subscriber& /*subscriber*/) {}
-void TAbsTreeElement::Derive_Path(bo::DerivedMember& /*member*/, bo::Subscriber& /*subscriber*/) {}
-void TSortamentEx::Derive_DisplayName(bo::DerivedMember& /*member*/, bo::Subscriber& /*subscriber*/) {}
+
+}  // namespace
+
+namespace model {
+
+QString GetTopicText(int action, int topic) {
+  static const char* const kTexts[6][3] = {
+      {"Материал", "Профиль", "Типоразмер"},
+      {"Код марки материала", "Код профиля", nullptr},
+      {"Таблица кодификации, определяющая код материала", "Таблица кодификации, определяющая код профиля",
+       nullptr},
+      {"Материал", "Профиль", nullptr},
+      {"Коды марок материалов", "Коды профилей", nullptr},
+      {"Материал", "Профиль", "Типоразмер"},
+  };
+  if (action < 0 || action > 5 || topic < 0 || topic > 2 || !kTexts[action][topic]) return QString();
+  return QString::fromUtf8(kTexts[action][topic]);
+}
+
+QString GetCodificationCodeText(TNameAbleObject* object) {
+  auto groups = object->Get_codificationGroup();
+  if (groups.Count() == 0) return QString();
+  QString text = groups.GetItem(0)->Get_FullCode();
+  const auto codes =
+      bo::ocl::evaluate(object->system(), object,
+                        u"codificationObject.codificationObjectCode->orderby(templateItem.num)."
+                        u"codificationCode.code");
+  for (const QVariant& code : codes.values) text += code.toString();
+  if (codes.kind == bo::ocl::Element::Kind::Value) text += codes.value.toString();
+  return text;
+}
+
+}  // namespace model
+
+// ---- display names
+
+void TIDAbleObject::Derive_DisplayName(bo::DerivedMember&, bo::Subscriber&) {}
+
+void TNameAbleObject::Derive_DisplayName(bo::DerivedMember& member, bo::Subscriber& subscriber) {
+  subscriber.subscribeMember(this, kName);
+  member.setValue(Get_Name());
+}
+
+void TGOST::Derive_DisplayName(bo::DerivedMember& member, bo::Subscriber& subscriber) {
+  subscriber.subscribeMember(this, kName);
+  member.setValue(Get_Name().remove(kSortMarker, Qt::CaseInsensitive));
+}
+
+void TSortament::Derive_DisplayName(bo::DerivedMember& member, bo::Subscriber& subscriber) {
+  subscriber.subscribeMember(this, kName);
+  subscriber.subscribeMember(this, kgost_SORT);
+  TGOST_SORT* standard = Get_gost_SORT();
+  if (standard) subscriber.subscribeMember(standard, TGOST_SORT::kName);
+  member.setValue(QStringLiteral("%1 %2").arg(Get_Name(), standard ? standard->Get_Name() : QString()));
+}
+
+void TSortamentEx::Derive_DisplayName(bo::DerivedMember& member, bo::Subscriber& subscriber) {
+  for (const char16_t* path :
+       {u"name", u"typoSizeValue.itemValue", u"sortamentMaterial.gost_TU.name",
+        u"sortamentMaterial.sortament.name", u"sortamentMaterial.sortament.gost_SORT.name",
+        u"sortamentMaterial.sortament.shape.name", u"sortamentMaterial.material.name",
+        u"sortamentMaterial.material.gost_MAT.name", u"propDefProperties.propValue"})
+    subscriber.subscribeExpression(this, QStringView(path));
+  auto& designation = model::modelServices().sortamentExDesignation;
+  if (designation.empty()) {
+    member.setValue(Get_Name());
+    return;
+  }
+  QString text;
+  designation(this, text);
+  if (text != Get_Name()) Set_Name(text);
+  member.setValue(text);
+}
+
+void TFieldDef::Derive_DisplayName(bo::DerivedMember& member, bo::Subscriber& subscriber) {
+  subscriber.subscribeMember(this, kFieldType);
+  static const char* const kTypes[] = {"Атрибут", "Свойство", "Спец.символ", "Текст"};
+  const int type = Get_FieldType();
+  member.setValue(type >= 0 && type < 4 ? QString::fromUtf8(kTypes[type]) : QString());
+}
+
+void TCodificationTemplateItem::Derive_DisplayName(bo::DerivedMember& member, bo::Subscriber& subscriber) {
+  subscriber.subscribeMember(this, kcodificationTable);
+  if (TCodificationTable* table = Get_codificationTable()) {
+    subscriber.subscribeMember(table, TCodificationTable::kattribute);
+    TCodificationAttribute* attribute = table->Get_attribute();
+    if (attribute) subscriber.subscribeMember(attribute, TCodificationAttribute::kFullName);
+    member.setValue(attribute ? attribute->Get_FullName() : QString());
+    return;
+  }
+  // Without a table the item's topic is the typo-size.
+  member.setValue(model::GetTopicText(0, 2));
+}
+
+// ---- paths: each follows renames and moves of the elements above
+
+void TAbsTreeElement::Derive_Path(bo::DerivedMember& member, bo::Subscriber& subscriber) {
+  member.setValue(chainPath(
+      static_cast<TAbsTreeElement*>(this), kDisplayName, kpartOf, subscriber,
+      [](TAbsTreeElement* e) { return e->Get_DisplayName(); },
+      [](TAbsTreeElement* e) { return e->Get_partOf(); }));
+}
+
+void TClassificationNode::Derive_Path(bo::DerivedMember& member, bo::Subscriber& subscriber) {
+  member.setValue(chainPath(
+      static_cast<TClassificationNode*>(this), kName, kpartOfG, subscriber,
+      [](TClassificationNode* n) { return n->Get_Name(); },
+      [](TClassificationNode* n) { return n->Get_partOfG(); }));
+}
+
+void TClassificationNode::Derive_Level(bo::DerivedMember& member, bo::Subscriber& subscriber) {
+  int level = 0;
+  subscriber.subscribeMember(this, kpartOfG);
+  for (TClassificationNode* n = Get_partOfG(); n && level < kMaxDepth; n = n->Get_partOfG()) {
+    subscriber.subscribeMember(n, kpartOfG);
+    ++level;
+  }
+  member.setValue(level);
+}
+
+void TClassificationLeaf::Derive_Path(bo::DerivedMember& member, bo::Subscriber& subscriber) {
+  subscriber.subscribeMember(this, kpartOfM);
+  subscriber.subscribeMember(this, kDesignation);
+  TClassificationNode* node = Get_partOfM();
+  if (node) subscriber.subscribeMember(node, TClassificationNode::kPath);
+  member.setValue((node ? node->Get_Path() : QString()) + kBackslash + Get_Designation());
+}
+
+void TCodificationGroup::Derive_FullName(bo::DerivedMember& member, bo::Subscriber& subscriber) {
+  member.setValue(chainPath(
+      static_cast<TCodificationGroup*>(this), kName, kpartOf, subscriber,
+      [](TCodificationGroup* g) { return g->Get_Name(); },
+      [](TCodificationGroup* g) { return g->Get_partOf(); }));
+}
+
+void TCodificationGroup::Derive_FullCode(bo::DerivedMember& member, bo::Subscriber& subscriber) {
+  subscriber.subscribeExpression(this, u"code");
+  subscriber.subscribeExpression(this, u"allParents.code");
+  QString code;
+  auto parents = Get_allParents();
+  for (int i = parents.Count() - 1; i >= 0; --i) code += parents.GetItem(i)->Get_Code();
+  member.setValue(code + Get_Code());
+}
+
+void TCodificationAttribute::Derive_FullName(bo::DerivedMember& member, bo::Subscriber& subscriber) {
+  subscriber.subscribeMember(this, kName);
+  subscriber.subscribeMember(this, kcodificationTopic);
+  TCodificationTopic* topic = Get_codificationTopic();
+  if (topic) subscriber.subscribeMember(topic, TCodificationTopic::kTopic);
+  const int t = topic ? topic->Get_Topic() : -1;
+  member.setValue(t == 0 || t == 1 ? QStringLiteral("%1.%2").arg(model::GetTopicText(0, t), Get_Name())
+                                   : Get_Name());
+}
+
+// ---- dotted names of the administration tree
+
+void TAdmNode::Derive_QName(bo::DerivedMember& member, bo::Subscriber& subscriber) {
+  subscriber.subscribeMember(this, kName);
+  subscriber.subscribeMember(this, kpartOf);
+  if (!Get_partOf()) {
+    member.setValue(QString());
+    return;
+  }
+  QString name = Get_Name();
+  TAdmNode* a = Get_partOf();
+  for (int depth = 0; a && depth < kMaxDepth; ++depth) {
+    subscriber.subscribeMember(a, kName);
+    subscriber.subscribeMember(a, kpartOf);
+    if (a->Get_partOf()) name = QStringLiteral("%1. %2").arg(a->Get_Name(), name);
+    a = a->Get_partOf();
+  }
+  member.setValue(name);
+}
+
+void TAdmLeaf::Derive_QName(bo::DerivedMember& member, bo::Subscriber& subscriber) {
+  subscriber.subscribeMember(this, kName);
+  subscriber.subscribeMember(this, kpartOf);
+  TAdmNode* parent = Get_partOf();
+  if (parent) subscriber.subscribeMember(parent, TAdmNode::kQName);
+  const QString parentName = parent ? parent->Get_QName() : QString();
+  member.setValue(parentName.isEmpty() ? Get_Name() : QStringLiteral("%1. %2").arg(parentName, Get_Name()));
+}
+
+// ---- code texts
+
+void TNameAbleObject::Derive_CodificationCode(bo::DerivedMember& member, bo::Subscriber& subscriber) {
+  subscriber.subscribeExpression(this, u"codificationGroup.codificationObject.codificationCode.code");
+  subscriber.subscribeExpression(
+      this, u"codificationGroup.codificationObject.codificationObjectCode.templateItem.num");
+  subscriber.subscribeExpression(this, u"codificationGroup.fullCode");
+  if (classInfo().isA(TSortamentEx::staticClassInfo()))
+    subscriber.subscribeExpression(this, u"self.oclAsType(SortamentEx).typoSizeValue.codificationTSV.code");
+  member.setValue(model::GetCodificationCodeText(this));
+}
+
+void TNameAbleObject::Derive_PersistentCodificationCode(bo::DerivedMember& member,
+                                                        bo::Subscriber& subscriber) {
+  if (auto* material = dynamic_cast<TMaterial*>(this)) {
+    subscriber.subscribeMember(this, TMaterial::kCode);
+    member.setValue(material->Get_Code());
+  } else if (auto* instance = dynamic_cast<TSortamentEx*>(this)) {
+    subscriber.subscribeMember(this, TSortamentEx::kCode);
+    member.setValue(instance->Get_Code());
+  } else {
+    member.setValue(QString());
+  }
+}

@@ -72,6 +72,15 @@ struct ModelServices {
   ServiceList<TSortament*> unmarkSortamentApplicable;
   ServiceList<TSortamentEx*> unmarkSortamentExApplicable;
   ServiceList<TSortamentMaterial*> unmarkSortamentMaterialApplicable;
+
+  // Texts made by higher layers: a listener fills the text (the last one
+  // wins); with none the derivation leaves its member as it is.
+  // The designation text of a sortament instance, as the user interface shows it.
+  ServiceList<TSortamentEx*, QString&> sortamentExDesignation;
+  // The hash text of a sortament instance.
+  ServiceList<TSortamentEx*, QString&> sortamentExHashCode;
+  // The sort key of a typo-size text.
+  ServiceList<const QString&, QString&> typoSizeKey;
 };
 
 // The process-wide entries; set them before objects are created or deleted.

@@ -1,5 +1,4 @@
 // Codification flags, operations and in-use marks, and the rights of actions.
-#include "model/CodificationRules.h"
 #include "model/Visibility.h"
 #include "model/tests/CatalogueFixture.h"
 
@@ -99,9 +98,8 @@ TEST_F(CodificationRules, GroupingAttributeAndTexts) {
   EXPECT_EQ(topic->GetGroupingAttribute(), grouping);
   EXPECT_EQ(topic->GetText(0), "Профиль");
   EXPECT_EQ(topic->GetText(1), "Код профиля");
-  EXPECT_EQ(model::GetTopicText(1, 2), "");
-  EXPECT_EQ(model::GetTopicText(5, 2), "Типоразмер");
-  EXPECT_EQ(model::GetTopicText(9, 0), "");
+  topic->Set_Topic(2);
+  EXPECT_EQ(topic->GetText(1), "");
 }
 
 TEST_F(CodificationRules, CodificationObjectByTopic) {

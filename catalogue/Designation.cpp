@@ -1,0 +1,348 @@
+#include "catalogue/Designation.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+#include <cstdlib>
+#include <sstream>
+
+#include "catalogue/DesignationLayout.h"
+#include "catalogue/InstanceHash.h"
+#include "core/BOXMLUtils.h"
+#include "core/Messages.h"
+#include "core/SharedServices.h"
+#include "core/ValueTexts.h"
+#include "model/MaterialClasses_classes.h"
+#include "model/ModelServices.h"
+#include "platform/objsys/ocl/Ocl.h"
+
+namespace catalogue {
+
+namespace {
+
+// ---- translator: process-wide, from LoadDesignationTranslator to FreeDesignationTranslator
+
+struct Translator {
+  std::unique_ptr<QLibrary> library;
+  TranslatorFunction function = nullptr;
+};
+
+Translator& translator() {
+  static Translator t;
+  return t;
+}
+
+// ---- system property definitions and named settings
+
+constexpr int kVariablesStatus = -2;
+constexpr int kMaskedStatus = -1;
+
+// The first definition with the status, made when there is none.
+TPropDef* systemPropDef(bo::ObjectSystem& system, int status, const QString& code) {
+  for (bo::BusinessObject* o : system.extentObjects(TPropDef::staticClassInfo())) {
+    auto* def = static_cast<TPropDef*>(o);
+    if (def->Get_Status() == status) return def;
+  }
+  auto* def = system.create<TPropDef>();
+  def->Set_Status(status);
+  def->Set_PropType(1);
+  def->Set_Code(code);
+  return def;
+}
+
+// The enumeration items of the "Variables" definition as named settings.
+class PropDefVariables : public core::TVariableItems {
+ public:
+  explicit PropDefVariables(TPropDef* def) : def_(def) {}
+  int Count() const override { return def_->Get_items().Count(); }
+  QString ItemValue(int index) const override { return def_->Get_items().GetItem(index)->Get_ItemValue(); }
+  void SetItemValue(int index, const QString& text) override {
+    def_->Get_items().GetItem(index)->Set_ItemValue(text);
+  }
+  void AddItem(const QString& text) override {
+    auto* item = def_->system().create<TPropDefEnumItem>();
+    item->Set_ItemValue(text);
+    item->Set_propDef(def_);
+  }
+
+ private:
+  TPropDef* def_;
+};
+
+QString elementText(const bo::ocl::Element& e) {
+  switch (e.kind) {
+    case bo::ocl::Element::Kind::Value:
+      return e.value.toString();
+    case bo::ocl::Element::Kind::ValueList: {
+      QStringList parts;
+      for (const QVariant& v : e.values) parts << v.toString();
+      return parts.join(QLatin1Char(' '));
+    }
+    default:
+      return QString();
+  }
+}
+
+// The instance's own first value of the definition.
+TPropValue* ownValue(TSortamentEx* instance, TPropDef* def) {
+  if (!def) return nullptr;
+  auto links = instance->Get_propDefProperties();
+  for (int i = 0; i < links.Count(); ++i) {
+    TProperties* link = links.GetItem(i);
+    if (link->Get_propDef() != def) continue;
+    auto values = link->Get_propValue();
+    if (values.Count() > 0) return values.GetItem(0);
+  }
+  return nullptr;
+}
+
+void addFieldElement(TSortamentExDesignation& d, pugi::xml_node parent, TFieldDef* field) {
+  pugi::xml_node e = core::AddChildElement(parent, QStringLiteral("FieldDef"));
+  core::AddAttribute(e, QStringLiteral("FieldType"), QString::number(field->Get_FieldType()));
+  core::AddAttribute(e, QStringLiteral("Alignment"), QString::number(field->Get_Alignment()));
+  core::AddAttribute(e, QStringLiteral("Status"), QString::number(field->Get_Status()));
+  core::AddAttribute(e, QStringLiteral("Prefix"), field->Get_Prefix());
+  core::AddAttribute(e, QStringLiteral("Value"), d.FieldValue(field));
+  auto children = field->Get_baseTo();
+  for (int i = 0; i < children.Count(); ++i) addFieldElement(d, e, children.GetItem(i));
+}
+
+}  // namespace
+
+// ---- translator
+
+bool LoadDesignationTranslator(const QString& folder) {
+  FreeDesignationTranslator();
+  const QString dir = folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
+  const QString path = QDir(dir).absoluteFilePath(QString::fromLatin1(kTranslatorFile));
+  if (!QFileInfo(path).isFile()) return false;
+  auto library = std::make_unique<QLibrary>(path);
+  if (!library->load()) return false;
+  auto function = reinterpret_cast<TranslatorFunction>(library->resolve(kTranslatorExport));
+  if (!function) {
+    library->unload();
+    return false;
+  }
+  translator().library = std::move(library);
+  translator().function = function;
+  return true;
+}
+
+void FreeDesignationTranslator() {
+  Translator& t = translator();
+  t.function = nullptr;
+  if (t.library) t.library->unload();
+  t.library.reset();
+}
+
+bool DesignationTranslatorLoaded() { return translator().function != nullptr; }
+
+QString TranslateDesignation(const QString& xml, int mode) {
+  TranslatorFunction function = translator().function;
+  if (!function) return xml;
+  char16_t* result = nullptr;
+  function(&result, reinterpret_cast<const char16_t*>(xml.utf16()), qint32(mode));
+  if (!result) return QString();
+  const QString text = QString::fromUtf16(result);
+  std::free(result);
+  return text;
+}
+
+// ---- pattern helpers
+
+TFieldDef* EnsureDesignationPattern(TDesignationPattern* pattern) {
+  if (!pattern) return nullptr;
+  auto fields = pattern->Get_fieldDef();
+  const QString text = QString::fromUtf8(kNoPatternText);
+  if (fields.Count() == 0) {
+    auto* field = pattern->system().create<TFieldDef>();
+    field->Set_FieldType(3);
+    field->Set_Alignment(0);
+    field->Set_Expression(text);
+    field->Set_designationPattern(pattern);
+    return field;
+  }
+  if (fields.Count() == 1) {
+    TFieldDef* only = fields.GetItem(0);
+    if (only->Get_FieldType() == 3 && only->Get_Expression().trimmed().isEmpty()) {
+      only->Set_Expression(text);
+      return only;
+    }
+  }
+  return nullptr;
+}
+
+TPropDef* GetMaskedPropDef(TSortamentEx* instance) {
+  return systemPropDef(instance->system(), kMaskedStatus, QString::fromLatin1(kHiddenMaskCode));
+}
+
+QString GetSortamentExDesignation(TSortamentEx* instance) {
+  TSortamentExDesignation d;
+  d.SetSortamentEx(instance);
+  QString text = TranslateDesignation(d.GetXML(), kModeUserInterface);
+  if (text.trimmed().isEmpty()) text = QString::fromUtf8(kNoPatternText);
+  if (instance->Get_HashCode() == QLatin1String(kNoHashCode))
+    instance->Set_HashCode(ComputeHashCode(instance));
+  return text;
+}
+
+void InstallDesignationServices(model::ModelServices& services) {
+  services.sortamentExDesignation.add([](TSortamentEx* instance, QString& text) {
+    TSortamentExDesignation designation;
+    designation.SetSortamentEx(instance);
+    text = TranslateDesignation(designation.GetXML(), kModeUserInterface);
+  });
+  services.sortamentExHashCode.add(
+      [](TSortamentEx* instance, QString& text) { text = ComputeHashCode(instance); });
+  services.typoSizeKey.add([](const QString& value, QString& key) { key = core::MakeTypoSizeKey(value); });
+}
+
+FontSpec ParseFontSpec(const QString& text) {
+  const int colon = text.indexOf(QLatin1Char(':'));
+  FontSpec spec;
+  spec.fontName = colon < 0 ? text : text.left(colon);
+  bool ok = false;
+  const int code = colon < 0 ? 0 : text.mid(colon + 1).trimmed().toInt(&ok);
+  if (ok && code > 0 && code <= 0xFFFF) spec.character = QString(QChar(char16_t(code)));
+  return spec;
+}
+
+QString MakeFontSpec(const QString& fontName, int code) {
+  return QStringLiteral("%1:%2").arg(fontName).arg(code);
+}
+
+// ---- the designation
+
+TSortamentExDesignation::TSortamentExDesignation() { resetExtents(); }
+TSortamentExDesignation::~TSortamentExDesignation() = default;
+
+void TSortamentExDesignation::SetSortamentEx(TSortamentEx* instance) {
+  instance_ = instance;
+  if (instance && instance->Get_designationPattern())
+    EnsureDesignationPattern(instance->Get_designationPattern());
+}
+
+bool TSortamentExDesignation::RemoveLeadingPrefix() {
+  if (leadingPrefix_ < 0) {
+    leadingPrefix_ = 1;
+    if (instance_) {
+      PropDefVariables items(
+          systemPropDef(instance_->system(), kVariablesStatus, QStringLiteral("Variables")));
+      leadingPrefix_ = core::ReadIntVariable(items, QString::fromLatin1(core::DesignationPrefixSetting), 1);
+    }
+  }
+  return leadingPrefix_ == 1;
+}
+
+QStringList TSortamentExDesignation::masks() {
+  QStringList list;
+  if (!instance_) return list;
+  auto items = GetMaskedPropDef(instance_)->Get_items();
+  for (int i = 0; i < items.Count(); ++i) list << items.GetItem(i)->Get_ItemValue();
+  return list;
+}
+
+TFieldDef* TSortamentExDesignation::RootField() const {
+  TDesignationPattern* pattern = instance_ ? instance_->Get_designationPattern() : nullptr;
+  if (!pattern) return nullptr;
+  auto fields = pattern->Get_fieldDef();
+  for (int i = 0; i < fields.Count(); ++i)
+    if (!fields.GetItem(i)->Get_basedOn()) return fields.GetItem(i);
+  return nullptr;
+}
+
+QString TSortamentExDesignation::FieldValue(TFieldDef* field) {
+  switch (field->Get_FieldType()) {
+    case 0: {
+      QString text;
+      try {
+        text = elementText(bo::ocl::evaluate(instance_->system(), instance_, field->Get_Expression()));
+      } catch (const veltrano::Error&) {
+        text.clear();  // a field that cannot be evaluated shows nothing
+      }
+      if (field->Get_Status() & 1)
+        for (const QString& mask : masks())
+          if (!mask.isEmpty()) text.remove(mask, Qt::CaseInsensitive);
+      return text.trimmed();
+    }
+    case 1: {
+      TPropValue* value = ownValue(instance_, field->Get_propDef());
+      return value ? value->Get_Format() : QString();
+    }
+    case 2:
+    case 3:
+      return field->Get_Expression();
+    default:
+      return QString();
+  }
+}
+
+bool TSortamentExDesignation::FieldShown(TFieldDef* field) {
+  if (field->Get_FieldType() != 1) return true;
+  return ownValue(instance_, field->Get_propDef()) != nullptr;
+}
+
+QString TSortamentExDesignation::GetXML() {
+  pugi::xml_document doc;
+  pugi::xml_node root = core::AddChildElement(doc, QStringLiteral("FieldDefs"));
+  core::SetNodeText(core::AddChildElement(root, QStringLiteral("Options")),
+                    RemoveLeadingPrefix() ? QStringLiteral("1") : QStringLiteral("0"));
+  TSortamentMaterial* link = instance_ ? instance_->Get_sortamentMaterial() : nullptr;
+  if (link && link->Get_gost_TU()) {
+    if (TFieldDef* field = RootField()) addFieldElement(*this, root, field);
+    pugi::xml_node maskList = core::AddChildElement(root, QStringLiteral("Masks"));
+    for (const QString& mask : masks())
+      core::SetNodeText(core::AddChildElement(maskList, QStringLiteral("Mask")), mask);
+  }
+  std::ostringstream out;
+  doc.save(out, "", pugi::format_raw | pugi::format_no_declaration);
+  return QString::fromStdString(out.str());
+}
+
+QString TSortamentExDesignation::GetTrace() const {
+  std::ostringstream out;
+  trace_.save(out, "", pugi::format_raw | pugi::format_no_declaration);
+  return QString::fromStdString(out.str());
+}
+
+void TSortamentExDesignation::resetExtents() {
+  RightMost = -2147483647;
+  BottomMost = -2147483647;
+  TopMost = 2147483647;
+}
+
+// ---- attribute expressions
+
+TEnvList::TEnvList(const QString& className) {
+  if (className.toUpper() != QLatin1String("GOST_TU")) return;
+  static const char* const kItems[][2] = {
+      {"typoSizeValue.itemValue", "Типоразмер"},
+      {"code", "Код"},
+      {"sortamentMaterial.gost_TU.name", "ТУ.Документ"},
+      {"sortamentMaterial.sortament.name", "Сортамент.Наименование"},
+      {"sortamentMaterial.sortament.gost_SORT.name", "Сортамент.Документ"},
+      {"sortamentMaterial.sortament.shape.name", "Сортамент.Форма"},
+      {"sortamentMaterial.material.name", "Материал.Наименование"},
+      {"sortamentMaterial.material.gost_MAT.name", "Материал.Документ"},
+  };
+  for (const auto& item : kItems) items_.push_back({QString::fromLatin1(item[0]), core::Msg(item[1])});
+}
+
+const TEnvItem* TEnvList::GetItem(int index) const {
+  return index >= 0 && index < Count() ? &items_[size_t(index)] : nullptr;
+}
+
+QStringList TEnvList::FillStrings() const {
+  QStringList captions;
+  for (const TEnvItem& item : items_) captions << item.caption;
+  return captions;
+}
+
+int TEnvList::IndexOfExpression(const QString& expression) const {
+  for (int i = 0; i < Count(); ++i)
+    if (items_[size_t(i)].expression == expression) return i;
+  return -1;
+}
+
+}  // namespace catalogue
