@@ -1,5 +1,6 @@
 #include "catalogue/CatalogueServices.h"
 
+#include "catalogue/Categories.h"
 #include "catalogue/Designation.h"
 #include "model/ModelServices.h"
 
@@ -10,6 +11,7 @@ void InstallCatalogueServices() {
   if (installed) return;
   installed = true;
   // Each service adds its listeners here as it comes.
+  InstallCategoryServices(model::modelServices());
   InstallDesignationServices(model::modelServices());
 }
 

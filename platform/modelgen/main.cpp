@@ -118,6 +118,10 @@ struct Gen {
         o << "  void Derive_" << c->findMember(ov)->name
           << "(bo::DerivedMember& member, bo::Subscriber& subscriber);\n";
       }
+      for (const QString& ov : c->reverseOverrides) {
+        reverses = true;
+        o << "  void ReverseDerive_" << c->findMember(ov)->name << "(bo::DerivedMember& member);\n";
+      }
       if (derives) o << "  DeriveMethod FindDeriveMethod(int memberIndex) const override;\n";
       if (reverses) o << "  ReverseDeriveMethod FindReverseDeriveMethod(int memberIndex) const override;\n";
       for (const QString& h : c->hooks) o << "  void " << h << "() override;\n";
@@ -190,6 +194,7 @@ struct Gen {
           reverses = reverses || mi->settable;
         }
       derives = derives || !c->overrides.isEmpty();
+      reverses = reverses || !c->reverseOverrides.isEmpty();
       const QString base = c->super ? c->super->typeName : QStringLiteral("bo::BusinessObject");
       if (derives) {
         o << "bo::BusinessObject::DeriveMethod " << t << "::FindDeriveMethod(int memberIndex) const {\n"
@@ -204,8 +209,19 @@ struct Gen {
       }
       if (reverses) {
         o << "bo::BusinessObject::ReverseDeriveMethod " << t
-          << "::FindReverseDeriveMethod(int memberIndex) const {\n"
-          << "  if (ReverseDeriveMethod r = " << base << "::FindReverseDeriveMethod(memberIndex)) return r;\n"
+          << "::FindReverseDeriveMethod(int memberIndex) const {\n";
+        // This class's own reverse derivations of inherited members win over the superclass's.
+        if (!c->reverseOverrides.isEmpty()) {
+          o << "  switch (memberIndex) {\n";
+          for (const QString& ov : c->reverseOverrides) {
+            const MemberInfo* mi = c->findMember(ov);
+            o << "    case " << mi->index
+              << ":\n      return [](bo::BusinessObject* o, bo::DerivedMember& m) { "
+              << "static_cast<" << t << "*>(o)->ReverseDerive_" << mi->name << "(m); };\n";
+          }
+          o << "    default:\n      break;\n  }\n";
+        }
+        o << "  if (ReverseDeriveMethod r = " << base << "::FindReverseDeriveMethod(memberIndex)) return r;\n"
           << "  switch (memberIndex) {\n";
         for (const MemberInfo* mi : c->members) {
           if (!ownDerived(c, mi) || !mi->settable) continue;

@@ -243,7 +243,7 @@ void ModelLoader::readClasses(const QJsonArray& classes) {
     const QString w = QStringLiteral("class %1").arg(rc.name);
     checkKeys(o,
               {"name", "super", "abstract", "transient", "package", "table", "typeNumber", "attributes",
-               "operations", "hooks", "overrides", "guid"},
+               "operations", "hooks", "overrides", "reverseOverrides", "guid"},
               w);
     rc.super = str(o, "super", w);
     if (rawByName.contains(rc.name.toLower()))
@@ -313,6 +313,7 @@ void ModelLoader::makeClasses() {
           h != QLatin1String("CompleteUpdate"))
         fail(w + QStringLiteral(": unknown hook %1").arg(h));
     ci->overrides = strings(rc.json, "overrides", w);
+    ci->reverseOverrides = strings(rc.json, "reverseOverrides", w);
     ci->guid = str(rc.json, "guid", w);
     if (!rc.super.isEmpty()) {
       ClassInfo* sup = raw[rawByName.value(rc.super.toLower())].info;
@@ -621,6 +622,13 @@ void ModelLoader::finishClasses() {
       const MemberInfo* mi = c->findMember(o);
       if (!mi || mi->owner == c || mi->storage != Storage::DerivedCode)
         fail(QStringLiteral("class %1: \"overrides\" names %2, which is no inherited member derived in code")
+                 .arg(c->name, o));
+    }
+    for (const QString& o : c->reverseOverrides) {
+      const MemberInfo* mi = c->findMember(o);
+      if (!mi || mi->owner == c || mi->storage != Storage::DerivedCode || !mi->settable)
+        fail(QStringLiteral("class %1: \"reverseOverrides\" names %2, which is no inherited settable member "
+                            "derived in code")
                  .arg(c->name, o));
     }
     for (const MemberInfo* mi : c->members) {

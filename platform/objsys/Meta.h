@@ -93,6 +93,7 @@ struct ClassInfo {
   QStringList operations;
   QStringList hooks;
   QStringList overrides;                         // inherited code derivations given a body here
+  QStringList reverseOverrides;                  // inherited reverse derivations given a body here
   const AssociationInfo* linkClassOf = nullptr;  // set on a link class
   QString guid;
 

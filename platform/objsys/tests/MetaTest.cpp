@@ -104,6 +104,9 @@ TEST(Meta, ChecksOfTheDescription) {
       {R"({"name":"A","attributes":[{"name":"x","settable":true}]})", "",
        "\"settable\" is for storage derivedCode"},
       {R"({"name":"A","colour":1})", "", "unknown key \"colour\""},
+      {R"({"name":"A","attributes":[{"name":"x","storage":"derivedCode"}]},{"name":"B","super":"A",)"
+       R"("reverseOverrides":["x"]})",
+       "", "\"reverseOverrides\" names x, which is no inherited settable member"},
       {R"({"name":"A","typeNumber":3},{"name":"B","typeNumber":3})", "", "type number 3 is given twice"},
       {R"({"name":"A"})",
        R"({"name":"X","ends":[{"class":"A","role":"r","target":"R"},{"class":"A","role":"s","target":"A"}]})",

@@ -1,0 +1,214 @@
+#include "catalogue/UndoManager.h"
+
+#include <algorithm>
+
+#include "catalogue/SectionTexts.h"
+#include "core/Messages.h"
+#include "model/MaterialClasses_classes.h"
+#include "platform/objsys/persist/PersistenceMapper.h"
+
+namespace catalogue {
+
+namespace {
+
+struct Section {
+  const char* caption;
+  std::vector<const bo::ClassInfo*> classes;
+};
+
+// The sections of the rollback question, in the order they are listed.
+const std::vector<Section>& sections() {
+  static const std::vector<Section> s = {
+      {rs::SectionMaterials,
+       {&TMaterial::staticClassInfo(), &TMaterialGroup::staticClassInfo(),
+        &TSubstitution::staticClassInfo()}},
+      {rs::SectionShapes, {&TShape::staticClassInfo(), &TShapeGroup::staticClassInfo()}},
+      {rs::SectionProcessings, {&TProcessing::staticClassInfo(), &TProcessingGroup::staticClassInfo()}},
+      {rs::SectionDocuments,
+       {&TGOST_Mat::staticClassInfo(), &TGOST_SORT::staticClassInfo(), &TGOST_TU::staticClassInfo(),
+        &TGost_Proc::staticClassInfo(), &TFieldDef::staticClassInfo()}},
+      {rs::SectionSortaments,
+       {&TSortament::staticClassInfo(), &TTypoSizeValue::staticClassInfo(),
+        &TDefinedSizeDef::staticClassInfo(), &TDefinedSizeValue::staticClassInfo(),
+        &TSortamentMaterial::staticClassInfo()}},
+      {rs::SectionSortamentInstances, {&TSortamentEx::staticClassInfo()}},
+      {rs::SectionContexts, {&TContext::staticClassInfo(), &TContextGroup::staticClassInfo()}},
+      {rs::SectionPropertyValues, {&TProperties::staticClassInfo(), &TPropValue::staticClassInfo()}},
+      {rs::SectionProperties,
+       {&TPropDef::staticClassInfo(), &TPropDefGroup::staticClassInfo(),
+        &TPropDefEnumItem::staticClassInfo()}},
+      {rs::SectionCodification,
+       {&TCodificationCode::staticClassInfo(), &TCodificationObject::staticClassInfo(),
+        &TCodificationObjectCode::staticClassInfo(), &TCodificationTSV::staticClassInfo(),
+        &TCodificationObjectInTable::staticClassInfo(), &TCodificationAttribute::staticClassInfo(),
+        &TCodificationAttributeItem::staticClassInfo(), &TCodificationTemplate::staticClassInfo(),
+        &TCodificationTemplateItem::staticClassInfo(), &TCodificationTable::staticClassInfo()}},
+      {rs::SectionCategories,
+       {&TCategories::staticClassInfo(), &TAdmCategory::staticClassInfo(),
+        &TAdmCategoryGroup::staticClassInfo()}},
+  };
+  return s;
+}
+
+bool ofExactClass(const bo::BusinessObject* o, const std::vector<const bo::ClassInfo*>& classes) {
+  return std::find(classes.begin(), classes.end(), &o->classInfo()) != classes.end();
+}
+
+}  // namespace
+
+TUndoManager::TUndoManager(bo::ObjectSystem& system, bo::PersistenceMapper* mapper)
+    : system_(system), mapper_(mapper) {
+  system_.undoHandler().setEnabled(true);
+}
+
+TUndoManager::~TUndoManager() { system_.undoHandler().setEnabled(false); }
+
+void TUndoManager::UpdateDatabase() {
+  if (mapper_) mapper_->UpdateDatabase();
+}
+
+void TUndoManager::BeginTransaction(const QString& name) {
+  if (levels_.empty())
+    UpdateDatabase();  // the outermost level starts from a saved state
+  else
+    CollectChanges();
+  levels_.insert(levels_.begin(), {name, TTransactionInfo()});
+  blocksBefore_.insert(blocksBefore_.begin(), system_.undoHandler().blockCount());
+  system_.undoHandler().setCheckPoint(QStringLiteral("transaction %1").arg(++checkPoints_));
+}
+
+void TUndoManager::CommitTransaction() {
+  if (levels_.empty()) return;
+  if (levels_.size() == 1) {
+    // Saved before the level goes: a failed save leaves it open, with the
+    // objects and their undo as they were.
+    UpdateDatabase();
+    popLevel();
+    system_.undoHandler().clearAllBlocks();
+    return;
+  }
+  popLevel();
+}
+
+void TUndoManager::popLevel() {
+  levels_.erase(levels_.begin());
+  blocksBefore_.erase(blocksBefore_.begin());
+}
+
+void TUndoManager::RollbackTransaction() {
+  if (levels_.empty()) return;
+  const int before = blocksBefore_.front();
+  popLevel();
+  bo::UndoHandler& handler = system_.undoHandler();
+  while (handler.blockCount() > before && handler.undoLatest()) {
+  }
+  if (!levels_.empty()) return;
+  // What is left dirty now equals what was saved when the level began.
+  const std::vector<bo::BusinessObject*> dirty = system_.dirtyObjects();
+  for (bo::BusinessObject* o : dirty)
+    if (o && !o->isNew() && !o->isDeleted()) system_.markClean(o);
+  system_.undoHandler().clearAllBlocks();
+}
+
+void TUndoManager::CollectChanges() {
+  if (levels_.empty()) return;
+  auto& own = levels_.front().second.DirtyObjects;
+  own.clear();
+  for (bo::BusinessObject* o : system_.dirtyObjects()) {
+    if (!o) continue;
+    const bool outer = std::any_of(levels_.begin() + 1, levels_.end(), [o](const auto& level) {
+      const auto& l = level.second.DirtyObjects;
+      return std::find(l.begin(), l.end(), o) != l.end();
+    });
+    if (!outer) own.push_back(o);
+  }
+}
+
+QString TUndoManager::RollbackQuestion() {
+  QString text = QString::fromUtf8(rs::ChangedSectionsHeading);
+  int counter = 0;
+  const auto& own = levels_.front().second.DirtyObjects;
+  for (const Section& s : sections()) {
+    const bool changed = std::any_of(own.begin(), own.end(), [&s](bo::BusinessObject* o) {
+      return o->DirtyStatus == 0 && ofExactClass(o, s.classes);
+    });
+    if (changed)
+      text = core::FormatMsg(QStringLiteral("%s||%d. \"%s\""),
+                             {text, QString::number(++counter), QString::fromUtf8(s.caption)});
+  }
+  text += QStringLiteral("||") + QString::fromUtf8(core::rs::DiscardChanges);
+  return core::FixLineBreaks(text);
+}
+
+bool TUndoManager::ConfirmRollback() {
+  if (levels_.empty()) return true;
+  CollectChanges();
+  if (levels_.front().second.DirtyObjects.empty()) return true;
+  return core::AskWarningYesNo(RollbackQuestion());
+}
+
+// ---------------------------------------------------------------- process-wide
+
+namespace {
+
+struct UndoState {
+  bo::ObjectSystem* system = nullptr;
+  bo::PersistenceMapper* mapper = nullptr;
+  std::unique_ptr<TUndoManager> manager;
+};
+
+UndoState& state() {
+  static UndoState s;
+  return s;
+}
+
+}  // namespace
+
+void SetUndoSystem(bo::ObjectSystem* system, bo::PersistenceMapper* mapper) {
+  UndoState& s = state();
+  if (s.system != system) s.manager.reset();
+  s.system = system;
+  s.mapper = mapper;
+  if (s.manager) s.manager->SetMapper(mapper);
+}
+
+TUndoManager* GetUndoManager() {
+  UndoState& s = state();
+  if (!s.manager && s.system) s.manager = std::make_unique<TUndoManager>(*s.system, s.mapper);
+  return s.manager.get();
+}
+
+void BeginTransaction(const QString& name) {
+  if (auto* m = GetUndoManager()) m->BeginTransaction(name);
+}
+void CommitTransaction() {
+  if (auto* m = GetUndoManager()) m->CommitTransaction();
+}
+void RollbackTransaction() {
+  if (auto* m = GetUndoManager()) m->RollbackTransaction();
+}
+void UpdateDatabase() {
+  if (auto* m = GetUndoManager()) m->UpdateDatabase();
+}
+void SaveChanges() {
+  if (auto* m = GetUndoManager(); m && m->Level() < 0) m->UpdateDatabase();
+}
+
+bool HasUnsavedChanges(bo::ObjectSystem& system) {
+  const auto& dirty = system.dirtyObjects();
+  return std::any_of(dirty.begin(), dirty.end(),
+                     [](bo::BusinessObject* o) { return o && o->DirtyStatus == 0; });
+}
+
+bool HasDirtyObjectOfClasses(bo::ObjectSystem& system, const std::vector<const bo::ClassInfo*>& classes) {
+  const auto& dirty = system.dirtyObjects();
+  return std::any_of(dirty.begin(), dirty.end(),
+                     [&classes](bo::BusinessObject* o) { return o && ofExactClass(o, classes); });
+}
+
+bool ConfirmDiscardChanges(bo::ObjectSystem& system) {
+  if (!HasUnsavedChanges(system)) return true;
+  return core::AskWarningYesNo(core::Msg(core::rs::DiscardChanges));
+}
+
+}  // namespace catalogue

@@ -1,0 +1,96 @@
+#pragma once
+// The process-wide stack of named, nested transactions over the object
+// system's undo. Closing the outermost level writes every change to the
+// database (commit) or throws them all away (rollback); an inner level keeps
+// or undoes only its own changes. Main thread only.
+#include <QString>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/objsys/ObjectSystem.h"
+
+namespace bo {
+class PersistenceMapper;
+}
+
+namespace catalogue {
+
+// The objects first changed inside one level (not owned).
+class TTransactionInfo {
+ public:
+  std::vector<bo::BusinessObject*> DirtyObjects;
+};
+
+class TUndoManager {
+ public:
+  // Switches the system's undo recording on. Without a mapper nothing is
+  // written to a database; the data module hands its mapper over at start.
+  explicit TUndoManager(bo::ObjectSystem& system, bo::PersistenceMapper* mapper = nullptr);
+  ~TUndoManager();  // switches undo recording off
+  TUndoManager(const TUndoManager&) = delete;
+  TUndoManager& operator=(const TUndoManager&) = delete;
+
+  bo::ObjectSystem& System() const { return system_; }
+  bo::PersistenceMapper* Mapper() const { return mapper_; }
+  void SetMapper(bo::PersistenceMapper* mapper) { mapper_ = mapper; }
+
+  // Named levels, innermost first.
+  const std::vector<std::pair<QString, TTransactionInfo>>& Levels() const { return levels_; }
+  // Number of open levels minus one: -1 when none is open.
+  int Level() const { return int(levels_.size()) - 1; }
+
+  // Opens a level; with none open, pending changes are saved first (a failed
+  // save opens nothing and raises the mapper's error).
+  void BeginTransaction(const QString& name);
+  // Closes the innermost level keeping its changes; closing the outermost
+  // saves them. When that save fails the level stays open and the objects
+  // stay as they were, so the caller can retry or roll back; the error is raised.
+  void CommitTransaction();
+  // Closes the innermost level undoing its changes; closing the outermost
+  // also discards whatever is not saved.
+  void RollbackTransaction();
+  // Writes every pending change, whatever level is open.
+  void UpdateDatabase();
+  // The innermost level's list: the dirty objects no outer level holds.
+  void CollectChanges();
+  // Asked before an editor closes without OK: true when nothing was changed
+  // in the innermost level or the user agrees to drop the changes.
+  bool ConfirmRollback();
+  // The message ConfirmRollback shows for the innermost level's changes.
+  QString RollbackQuestion();
+
+ private:
+  void popLevel();
+
+  bo::ObjectSystem& system_;
+  bo::PersistenceMapper* mapper_;
+  std::vector<std::pair<QString, TTransactionInfo>> levels_;
+  // Per level, innermost first: the undo blocks there were before it began.
+  // A committed inner level leaves its block behind; rolling back the level
+  // around it undoes that block too.
+  std::vector<int> blocksBefore_;
+  int checkPoints_ = 0;
+};
+
+// The process-wide manager over the system the data module set; created on
+// first use. Null while no system is set.
+void SetUndoSystem(bo::ObjectSystem* system, bo::PersistenceMapper* mapper);
+TUndoManager* GetUndoManager();
+
+// Unit-level entries on the process-wide manager (nothing without one).
+void BeginTransaction(const QString& name = {});
+void CommitTransaction();
+void RollbackTransaction();
+void UpdateDatabase();
+// Saves every change when no transaction is open.
+void SaveChanges();
+
+// Some changed object counts as an unsaved change (DirtyStatus 0).
+bool HasUnsavedChanges(bo::ObjectSystem& system);
+// Some changed object is of exactly one of the classes.
+bool HasDirtyObjectOfClasses(bo::ObjectSystem& system, const std::vector<const bo::ClassInfo*>& classes);
+// With unsaved changes asks whether to drop them; true when nothing would be lost or on Yes.
+bool ConfirmDiscardChanges(bo::ObjectSystem& system);
+
+}  // namespace catalogue

@@ -1,0 +1,160 @@
+// The transaction stack on a real SQLite catalogue file, and the questions
+// asked before changes are dropped.
+#include "catalogue/tests/UndoOnDatabase.h"
+#include "platform/testkit/TestDatabases.h"
+#include "platform/ui/UiService.h"
+
+namespace {
+
+class UndoOnSqlite : public UndoOnDatabase {
+ protected:
+  void SetUp() override {
+    UndoOnDatabase::SetUp();
+    open(file.db());
+  }
+  void setReadOnly(bool on) override { exec(on ? "PRAGMA query_only = ON" : "PRAGMA query_only = OFF"); }
+  testkit::TempCatalogue file;
+};
+
+TEST_F(UndoOnSqlite, InnerCommitThenOuterRollbackDiscardsAll) { innerCommitThenOuterRollbackDiscardsAll(); }
+
+TEST_F(UndoOnSqlite, FailedSaveKeepsTheLevelOpenThenRetrySaves) { failedSaveKeepsTheLevelOpen(true); }
+
+TEST_F(UndoOnSqlite, FailedSaveKeepsTheLevelOpenThenRollbackDiscards) { failedSaveKeepsTheLevelOpen(false); }
+
+TEST_F(UndoOnSqlite, OutermostCommitSavesAndClearsTheUndoHistory) {
+  undo->BeginTransaction({});
+  material->Set_Name("St4");
+  undo->CommitTransaction();
+  EXPECT_EQ(stored("MATERIAL", "NAME", material).toString(), "St4");
+  EXPECT_EQ(sys->undoHandler().blockCount(), 0);
+  EXPECT_FALSE(sys->hasDirtyObjects());
+  // Closing an empty stack does nothing.
+  undo->CommitTransaction();
+  undo->RollbackTransaction();
+  EXPECT_EQ(undo->Level(), -1);
+}
+
+TEST_F(UndoOnSqlite, RollingBackALevelUndoesWhatItsInnerLevelsCommitted) {
+  undo->BeginTransaction("editor");
+  material->Set_Name("St4");
+  undo->BeginTransaction("dialog");
+  undo->BeginTransaction("picker");
+  shape->Set_Name("Oval");
+  undo->CommitTransaction();
+  material->Set_Ability(1);
+  undo->CommitTransaction();
+  EXPECT_EQ(undo->Level(), 0);
+  EXPECT_EQ(undo->Levels().front().first, "editor");
+  undo->BeginTransaction("dialog again");
+  material->Set_Code("A1");
+  undo->RollbackTransaction();
+  EXPECT_EQ(material->Get_Code(), "");
+  EXPECT_EQ(material->Get_Ability(), 1);
+  EXPECT_EQ(shape->Get_Name(), "Oval");
+  undo->CommitTransaction();
+  EXPECT_EQ(stored("SHAPE", "NAME", shape).toString(), "Oval");
+  EXPECT_EQ(stored("MATERIAL", "ABILITY", material).toInt(), 1);
+}
+
+TEST_F(UndoOnSqlite, BeginSavesPendingChangesFirst) {
+  material->Set_Name("St4");
+  undo->BeginTransaction({});
+  EXPECT_EQ(stored("MATERIAL", "NAME", material).toString(), "St4");
+  shape->Set_Name("Oval");
+  undo->RollbackTransaction();
+  EXPECT_EQ(material->Get_Name(), "St4");
+  EXPECT_EQ(shape->Get_Name(), "Round");
+}
+
+TEST_F(UndoOnSqlite, InnerRollbackKeepsTheOuterChangesAndAsksOnlyForItsOwn) {
+  uikit::AnsweringUiService ui;
+  undo->BeginTransaction({});
+  material->Set_Name("St4");
+  undo->BeginTransaction({});
+  shape->Set_Name("Oval");
+  ui.answer(uikit::AnswerYes);
+  EXPECT_TRUE(undo->ConfirmRollback());
+  ASSERT_EQ(ui.boxes().size(), 1);
+  EXPECT_EQ(
+      ui.boxes()[0].text,
+      "Были внесены изменения в следующих разделах:\n1. \"Формы\"\nОтказываетесь от внесенных изменений ?");
+  undo->RollbackTransaction();
+  EXPECT_EQ(shape->Get_Name(), "Round");
+  EXPECT_EQ(material->Get_Name(), "St4");
+  EXPECT_EQ(undo->Level(), 0);
+
+  ui.answer(uikit::AnswerNo);
+  EXPECT_FALSE(undo->ConfirmRollback());  // the outer level's own change
+  undo->CommitTransaction();
+  EXPECT_EQ(stored("MATERIAL", "NAME", material).toString(), "St4");
+}
+
+TEST_F(UndoOnSqlite, RollbackQuestionListsSectionsInTableOrder) {
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    const char* lines;
+  };
+  auto* user = make<TAdmUser>();
+  undo->UpdateDatabase();
+  const Case cases[] = {
+      {"two sections", [&] { shape->Set_Name("Oval"), material->Set_Name("St4"); },
+       "\n1. \"Материалы\"\n2. \"Формы\""},
+      {"a marked object only",
+       [&] {
+         user->DirtyStatus = 1;
+         user->Set_Name("Admin");
+       },
+       ""},
+      {"a class of no section", [&] { named<TAdmRole>("Readers"); }, ""},
+      {"a defined size belongs to the sortaments", [&] { named<TDefinedSizeDef>("Width"); },
+       "\n1. \"Сортаменты\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    undo->BeginTransaction({});
+    c.change();
+    undo->CollectChanges();
+    EXPECT_EQ(undo->RollbackQuestion(), QString("Были внесены изменения в следующих разделах:") +
+                                            QString::fromUtf8(c.lines) +
+                                            "\nОтказываетесь от внесенных изменений ?");
+    undo->RollbackTransaction();
+  }
+}
+
+TEST_F(UndoOnSqlite, NothingChangedNeedsNoQuestion) {
+  uikit::AnsweringUiService ui;
+  EXPECT_TRUE(undo->ConfirmRollback());
+  undo->BeginTransaction({});
+  EXPECT_TRUE(undo->ConfirmRollback());
+  EXPECT_TRUE(catalogue::ConfirmDiscardChanges(*sys));
+  EXPECT_TRUE(ui.boxes().isEmpty());
+
+  material->Set_Name("St4");
+  EXPECT_TRUE(catalogue::HasDirtyObjectOfClasses(*sys, {&TMaterial::staticClassInfo()}));
+  EXPECT_FALSE(catalogue::HasDirtyObjectOfClasses(*sys, {&TAbsTreeLeaf::staticClassInfo()}));
+  ui.answer(uikit::AnswerNo);
+  EXPECT_FALSE(catalogue::ConfirmDiscardChanges(*sys));
+  ASSERT_EQ(ui.boxes().size(), 1);
+  EXPECT_EQ(ui.boxes()[0].text, "Отказываетесь от внесенных изменений ?");
+  undo->RollbackTransaction();
+}
+
+TEST_F(UndoOnSqlite, TheProcessWideStackFollowsTheSystemItIsGiven) {
+  EXPECT_EQ(catalogue::GetUndoManager(), nullptr);
+  catalogue::BeginTransaction();  // nothing to act on: nothing happens
+  catalogue::SetUndoSystem(sys.get(), mapper.get());
+  ASSERT_NE(catalogue::GetUndoManager(), nullptr);
+  catalogue::BeginTransaction();
+  material->Set_Name("St4");
+  catalogue::CommitTransaction();
+  EXPECT_EQ(stored("MATERIAL", "NAME", material).toString(), "St4");
+  shape->Set_Name("Oval");
+  catalogue::SaveChanges();
+  EXPECT_EQ(stored("SHAPE", "NAME", shape).toString(), "Oval");
+  catalogue::SetUndoSystem(nullptr, nullptr);
+  EXPECT_EQ(catalogue::GetUndoManager(), nullptr);
+}
+
+}  // namespace

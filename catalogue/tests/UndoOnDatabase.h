@@ -1,0 +1,110 @@
+#pragma once
+// The transaction stack over a real database. The same cases run on a
+// SQLite file and on the PostgreSQL test server; each database says how it
+// is made read-only and writable again.
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "catalogue/UndoManager.h"
+#include "catalogue/tests/CatalogueSystem.h"
+#include "platform/objsys/persist/PersistenceMapper.h"
+
+class UndoOnDatabase : public CatalogueSystemTest {
+ protected:
+  void TearDown() override {
+    undo.reset();
+    mapper.reset();
+    CatalogueSystemTest::TearDown();
+  }
+  void open(QSqlDatabase connection) {
+    db = connection;
+    mapper = std::make_unique<bo::PersistenceMapper>(*sys, db);
+    mapper->createSchema();
+    undo = std::make_unique<catalogue::TUndoManager>(*sys, mapper.get());
+    material = named<TMaterial>("St3");
+    shape = named<TShape>("Round");
+    undo->UpdateDatabase();
+  }
+  virtual void setReadOnly(bool on) = 0;
+  void exec(const QString& sql) {
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+  }
+  QVariant stored(const char* table, const char* column, bo::BusinessObject* o) {
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE BOLD_ID = ?").arg(column, table));
+    q.addBindValue(o->id());
+    EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    return q.next() ? q.value(0) : QVariant();
+  }
+  int rows(const char* table) {
+    QSqlQuery q(db);
+    EXPECT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)));
+    return q.next() ? q.value(0).toInt() : -1;
+  }
+
+  // Inner commit, then outer rollback: nothing of either level stays.
+  void innerCommitThenOuterRollbackDiscardsAll() {
+    undo->BeginTransaction(QStringLiteral("outer"));
+    material->Set_Name(QStringLiteral("St4"));
+    undo->BeginTransaction(QStringLiteral("inner"));
+    auto* added = named<TShape>(QStringLiteral("Square"));
+    material->Set_Ability(1);
+    shape->Set_Name(QStringLiteral("Oval"));
+    undo->CommitTransaction();
+    EXPECT_EQ(undo->Level(), 0);
+    undo->RollbackTransaction();
+
+    EXPECT_EQ(undo->Level(), -1);
+    EXPECT_EQ(material->Get_Name(), "St3");
+    EXPECT_EQ(material->Get_Ability(), 0);
+    EXPECT_EQ(shape->Get_Name(), "Round");
+    EXPECT_TRUE(added->isDeleted());
+    EXPECT_FALSE(sys->hasDirtyObjects());
+    EXPECT_FALSE(catalogue::HasUnsavedChanges(*sys));
+    EXPECT_EQ(sys->undoHandler().blockCount(), 0);
+    EXPECT_EQ(stored("MATERIAL", "NAME", material).toString(), "St3");
+    EXPECT_EQ(rows("SHAPE"), 1);
+  }
+
+  // The outermost commit fails while the database takes no writes: the
+  // level stays open and the objects as they were; then retry or roll back.
+  void failedSaveKeepsTheLevelOpen(bool retry) {
+    undo->BeginTransaction({});
+    material->Set_Name(QStringLiteral("St4"));
+    auto* added = named<TShape>(QStringLiteral("Square"));
+    setReadOnly(true);
+    EXPECT_THROW(undo->CommitTransaction(), bo::PersistError);
+    setReadOnly(false);
+
+    EXPECT_EQ(undo->Level(), 0);
+    EXPECT_EQ(material->Get_Name(), "St4");
+    EXPECT_EQ(material->state(), bo::BusinessObject::State::Modified);
+    EXPECT_TRUE(added->isNew());
+    EXPECT_TRUE(catalogue::HasUnsavedChanges(*sys));
+    EXPECT_EQ(stored("MATERIAL", "NAME", material).toString(), "St3");
+    EXPECT_EQ(rows("SHAPE"), 1);
+
+    if (retry) {
+      undo->CommitTransaction();
+      EXPECT_EQ(undo->Level(), -1);
+      EXPECT_FALSE(added->isNew());
+      EXPECT_EQ(stored("MATERIAL", "NAME", material).toString(), "St4");
+      EXPECT_EQ(stored("SHAPE", "NAME", added).toString(), "Square");
+    } else {
+      undo->RollbackTransaction();
+      EXPECT_EQ(undo->Level(), -1);
+      EXPECT_EQ(material->Get_Name(), "St3");
+      EXPECT_TRUE(added->isDeleted());
+      EXPECT_EQ(rows("SHAPE"), 1);
+    }
+    EXPECT_FALSE(sys->hasDirtyObjects());
+    EXPECT_EQ(sys->undoHandler().blockCount(), 0);
+  }
+
+  QSqlDatabase db;
+  std::unique_ptr<bo::PersistenceMapper> mapper;
+  std::unique_ptr<catalogue::TUndoManager> undo;
+  TMaterial* material = nullptr;
+  TShape* shape = nullptr;
+};
