@@ -2,7 +2,7 @@
 // asked before changes are dropped.
 #include "catalogue/tests/UndoOnDatabase.h"
 #include "platform/testkit/TestDatabases.h"
-#include "platform/ui/UiService.h"
+#include "platform/ui/MessageBox.h"
 
 namespace {
 
