@@ -104,7 +104,7 @@ TEST_F(UnitsClient, ConvertsByFormulaAndByFactorInTheBoundUnit) {
   EXPECT_NEAR(u.ConvertUnitToUnit(kFahrenheit, kKelvin, 212), 373.15, 1e-9);
   EXPECT_DOUBLE_EQ(u.ConvertByUnitID(1, kMillimetre, 2), 2000);
   EXPECT_DOUBLE_EQ(u.ConvertByUnitID(1, "Vunknown", 2), 2);
-  EXPECT_EQ(u.UnitDesignation(kKelvin), "K");
+  EXPECT_EQ(u.UnitDesignation(kKelvin), "К");  // Cyrillic, as the classifier writes it
   EXPECT_EQ(u.UnitDesignation("Vunknown"), "");
   // An unknown bound unit: the basic unit of the entity's nature.
   catalogue::BindEntityUnit(kMeltingPoint, "Vunknown");
