@@ -29,6 +29,9 @@ void StartUnits() {
   core::StartCoreServices();
   catalogue::InstallCatalogueServices();
   admin::InstallAccessAdministration();
+  // The object layer writes every table, column and index name in upper case.
+  core::Trace(QStringLiteral("+initialization.DMBoldSystem"));
+  core::Trace(QStringLiteral("-initialization.DMBoldSystem"));
   InstallExceptionHandler();
 }
 

@@ -46,6 +46,8 @@ TEST_F(BoldDataModule, FreshCatalogueIsSeededAndTheSessionLinkGoesAtClose) {
   datamoduletest::freshCatalogueIsSeededAndTheSessionLinkGoesAtClose();
   EXPECT_TRUE(QFile::exists(catalogueFile()));
   EXPECT_TRUE(core::DeferredMessages().isEmpty());
+  catalogue::TBoldDataModule dm;
+  EXPECT_EQ(dm.CountClassificationNodes(), 0);
 }
 TEST_F(BoldDataModule, SecondStartSeedsNothingTwice) { datamoduletest::secondStartSeedsNothingTwice(); }
 TEST_F(BoldDataModule, BuiltInRoleGetsEveryCategory) { datamoduletest::builtInRoleGetsEveryCategory(); }
