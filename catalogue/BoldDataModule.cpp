@@ -160,6 +160,8 @@ void TBoldDataModule::dropSystem() {
 
 void TBoldDataModule::OpenSystem() {
   State& s = state();
+  // Opening an open catalogue again would drop its unsaved changes.
+  if (s.opened) return;
   core::Trace(QStringLiteral("Инициализация модуля данных"));
   DatabaseKind = 1;
   Alias = dbalias::BuildAliasName(QString::fromUtf8(core::rs::BaseAliasName), DatabaseKind);
@@ -193,7 +195,8 @@ void TBoldDataModule::OpenSystem() {
       core::Trace(QStringLiteral("Система открыта"));
       bo::ObjectSystem& sys = *system_;
       sys.undoHandler().setEnabled(true);
-      for (const char* cls : kStartExtents) mapper_->loadExtent(*sys.model().findClass(QString::fromLatin1(cls)));
+      for (const char* cls : kStartExtents)
+        mapper_->loadExtent(*sys.model().findClass(QString::fromLatin1(cls)));
 
       s.access.seedDefaultUsers(sys);
       s.access.seedDefaultRoles(sys);

@@ -1,8 +1,11 @@
 #include "apps/Materials/ExceptionHandler.h"
 
 #include <cxxabi.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QTreeView>
 #include <csignal>
 #include <cstdio>
@@ -44,6 +47,13 @@ extern "C" void reportFatalSignal(int sig) {
   if (n > 0) (void)!::write(STDERR_FILENO, line, size_t(n));
   std::signal(sig, SIG_DFL);
   std::raise(sig);
+}
+
+int gTerminationPipe[2] = {-1, -1};
+
+extern "C" void requestTermination(int) {
+  const char c = 1;
+  (void)!::write(gTerminationPipe[0], &c, 1);
 }
 
 }  // namespace
@@ -103,6 +113,17 @@ bool DeliverGuarded(const QObject* receiver, const std::function<bool()>& delive
 
 void InstallCrashReport() {
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) std::signal(sig, reportFatalSignal);
+}
+
+void QuitOnTerminationSignals() {
+  if (gTerminationPipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, gTerminationPipe) != 0) return;
+  auto* notifier = new QSocketNotifier(gTerminationPipe[1], QSocketNotifier::Read, qApp);
+  QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
+    char c;
+    (void)!::read(gTerminationPipe[1], &c, 1);
+    QCoreApplication::quit();
+  });
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) std::signal(sig, requestTermination);
 }
 
 bool TMaterialsApplication::notify(QObject* receiver, QEvent* event) {

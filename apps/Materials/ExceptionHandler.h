@@ -33,6 +33,9 @@ bool DeliverGuarded(const QObject* receiver, const std::function<bool()>& delive
 
 // Also writes a line for a fatal signal before the process dies.
 void InstallCrashReport();
+// A termination request (SIGTERM, SIGINT, SIGHUP) ends the event loop, so the
+// catalogue is closed as after closing the window.
+void QuitOnTerminationSignals();
 
 // The application object: every event is delivered under the handler.
 class TMaterialsApplication : public QApplication {

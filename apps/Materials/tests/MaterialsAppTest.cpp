@@ -203,4 +203,24 @@ TEST_F(MaterialsProgram, ActivatedCopyStaysHiddenUntilTheBusGoes) {
   EXPECT_LT(t.elapsed(), 15000) << "the program outlived its bus";
 }
 
+TEST_F(MaterialsProgram, TerminationRequestClosesTheCatalogueAsClosingTheWindowDoes) {
+  QDBusConnection client = bus.connect("client");
+  QProcess* p = bus.start(MATERIALS_PROGRAM, {});
+  ASSERT_TRUE(bus.waitForOwner(client, com::busName("Materials"), true));
+  ASSERT_TRUE(QFile::exists(catalogue()));
+  p->terminate();
+  ASSERT_TRUE(p->waitForFinished(15000));
+  EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p->exitCode(), 0);
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "after");
+    db.setDatabaseName(catalogue());
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM ROLEUSER") && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0) << "the session's role link is removed at close";
+  }
+  QSqlDatabase::removeDatabase("after");
+}
+
 }  // namespace
