@@ -92,6 +92,11 @@ class VariablesItems : public core::TVariableItems {
 
 }  // namespace
 
+QString ConnectionFailureText(const QString& message, const QString& alias) {
+  if (message == core::Msg(rs::AppServerUnreachable)) return message;
+  return message + "\n\n" + core::FormatMsg(core::Msg(rs::ServerUnreachable), {alias});
+}
+
 void SetAccessAdministration(AccessAdministration administration) {
   state().access = std::move(administration);
 }
@@ -245,10 +250,7 @@ void TBoldDataModule::OpenSystem() {
     const QString what = QString::fromUtf8(e.what());
     core::Trace(QStringLiteral("outer Exception: ") + what);
     dropSystem();
-    const QString text = what == core::Msg(rs::AppServerUnreachable)
-                             ? what
-                             : what + "\n\n" + core::FormatMsg(core::Msg(rs::ServerUnreachable), {Alias});
-    core::AddDeferredMessage(text, uikit::BoxIconWarning | uikit::BoxOk);
+    core::AddDeferredMessage(ConnectionFailureText(what, Alias), uikit::BoxIconWarning | uikit::BoxOk);
   }
 }
 

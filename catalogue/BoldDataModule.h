@@ -48,6 +48,11 @@ struct AccessAdministration {
 };
 void SetAccessAdministration(AccessAdministration administration);
 
+// The warning queued when the catalogue cannot be connected or upgraded:
+// the failure's message and the paragraph naming the alias, or the
+// application-server text alone.
+QString ConnectionFailureText(const QString& message, const QString& alias);
+
 // Automation mode: the program was started with any parameter. The
 // parameters are those of the process unless the entry routine set them.
 bool AutomationMode();

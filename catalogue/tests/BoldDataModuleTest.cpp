@@ -73,6 +73,21 @@ TEST_F(BoldDataModule, UnreachableServerQueuesTheWarningWithTheAliasAndCanBeRetr
   EXPECT_TRUE(catalogue::SystemOpened());
 }
 
+TEST(ConnectionFailureText, NamesTheAliasUnlessTheApplicationServerIsMeant) {
+  const struct {
+    QString message;
+    QString expected;
+  } cases[] = {
+      {"Нет связи", "Нет связи\n\nНевозможно установить соединение с сервером\n\n(MaterialsAccess)"},
+      {"Невозможно установить соединение с сервером приложений",
+       "Невозможно установить соединение с сервером приложений"},
+      {"", "\n\nНевозможно установить соединение с сервером\n\n(MaterialsAccess)"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(catalogue::ConnectionFailureText(c.message, "MaterialsAccess"), c.expected)
+        << c.message.toStdString();
+}
+
 TEST_F(BoldDataModule, CatalogueOfStructure110IsUpgradedAtStart) {
   QDir().mkpath(home.dataFolder());
   onFile([](QSqlDatabase& db) { upgradetest::buildOldCatalogue(db, 0); });

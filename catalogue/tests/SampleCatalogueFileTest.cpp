@@ -65,4 +65,25 @@ TEST(SampleCatalogueFile, OpensSeededWithItsGradesSizesAndValues) {
   EXPECT_EQ(round->Get_typoSizeValue().Count(), 15);
 }
 
+TEST(SampleCatalogueFile, AutomationModeReadsTheGroupTreesAtOpen) {
+  const struct {
+    QStringList parameters;
+    bool loaded;
+  } cases[] = {{{}, false}, {{"-Embedding"}, true}, {{"catalogue.src"}, true}};
+  admin::InstallAccessAdministration();
+  for (const auto& c : cases) {
+    testkit::TempHome home;
+    ASSERT_TRUE(QDir().mkpath(home.dataFolder()));
+    ASSERT_TRUE(QFile::copy(MATERIALS_SAMPLE, home.dataFolder() + "/MaterialsAccess.sqlite"));
+    catalogue::SetCommandLineParameters(c.parameters);
+    catalogue::TBoldDataModule dm;
+    ASSERT_TRUE(catalogue::SystemOpened());
+    for (const bo::ClassInfo* g : {&TMaterialGroup::staticClassInfo(), &TShapeGroup::staticClassInfo(),
+                                   &TProcessingGroup::staticClassInfo()})
+      EXPECT_EQ(catalogue::CatalogueMapper()->isExtentLoaded(*g), c.loaded)
+          << c.parameters.join(' ').toStdString();
+  }
+  catalogue::SetCommandLineParameters({});
+}
+
 }  // namespace
