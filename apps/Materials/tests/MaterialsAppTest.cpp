@@ -204,23 +204,29 @@ TEST_F(MaterialsProgram, ActivatedCopyStaysHiddenUntilTheBusGoes) {
 }
 
 TEST_F(MaterialsProgram, TerminationRequestClosesTheCatalogueAsClosingTheWindowDoes) {
-  QDBusConnection client = bus.connect("client");
+  // The session's link of the built-in role and user, as another program sees it.
+  auto sessionLinks = [this] {
+    int n = -1;
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "outside");
+      db.setDatabaseName(catalogue());
+      QSqlQuery q(db);
+      if (QFile::exists(catalogue()) && db.open() && q.exec("SELECT COUNT(*) FROM ROLEUSER") && q.next())
+        n = q.value(0).toInt();
+    }
+    QSqlDatabase::removeDatabase("outside");
+    return n;
+  };
   QProcess* p = bus.start(MATERIALS_PROGRAM, {});
-  ASSERT_TRUE(bus.waitForOwner(client, com::busName("Materials"), true));
-  ASSERT_TRUE(QFile::exists(catalogue()));
+  QElapsedTimer t;
+  t.start();
+  while (sessionLinks() != 1 && t.elapsed() < 20000) QThread::msleep(50);
+  ASSERT_EQ(sessionLinks(), 1) << "the catalogue did not open";
   p->terminate();
   ASSERT_TRUE(p->waitForFinished(15000));
   EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(p->exitCode(), 0);
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "after");
-    db.setDatabaseName(catalogue());
-    ASSERT_TRUE(db.open());
-    QSqlQuery q(db);
-    ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM ROLEUSER") && q.next());
-    EXPECT_EQ(q.value(0).toInt(), 0) << "the session's role link is removed at close";
-  }
-  QSqlDatabase::removeDatabase("after");
+  EXPECT_EQ(sessionLinks(), 0) << "the session's role link is removed at close";
 }
 
 }  // namespace
