@@ -1,8 +1,10 @@
 // Codification flags and operations, the in-use marks of the codifier's
 // windows, and the rights of actions.
 #include "model/CodeTexts.h"
+#include "model/CodificationTopics.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/Visibility.h"
+#include "platform/objsys/ocl/Ocl.h"
 
 namespace {
 
@@ -131,3 +133,16 @@ void TAdmAction::Derive_Enabled(bo::DerivedMember& member, bo::Subscriber&) {
   TAdmUser* u = model::CurrentUser();
   member.setValue(u && &u->system() == &system() && u->CanExecute(Get_Code()));
 }
+
+namespace model {
+
+TCodificationGroup* GetHiddenCodificationGroup(bo::ObjectSystem& system) {
+  const bo::ocl::Element e =
+      bo::ocl::evaluate(system, nullptr, u"CodificationGroup.allInstances->select(hidden)->first");
+  if (e.kind == bo::ocl::Element::Kind::Object) return static_cast<TCodificationGroup*>(e.object);
+  auto* g = system.create<TCodificationGroup>();
+  g->Set_Status(1);
+  return g;
+}
+
+}  // namespace model

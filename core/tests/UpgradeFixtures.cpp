@@ -218,9 +218,11 @@ void upgradeFrom110ReachesCurrentStructure(QSqlDatabase& db) {
   EXPECT_EQ(
       rows(db, "SELECT COUNT(*) FROM BOLD_TYPE WHERE CLASSNAME = 'CategoriesOfObjects' AND BOLD_TYPE = 46"),
       QStringList{"1"});
-  // The version record is an object of class 85 numbered from the counter.
-  EXPECT_EQ(rows(db, "SELECT BOLD_ID, BOLD_TYPE, NUM, SUBNUM FROM VERSION"), QStringList{"501|85|12|0"});
-  EXPECT_EQ(rows(db, "SELECT BOLD_TYPE FROM BOLD_OBJECT WHERE BOLD_ID = 501"), QStringList{"85"});
+  // The version record is an object of class 85 numbered from the counter,
+  // which holds the next free number and moves past it.
+  EXPECT_EQ(rows(db, "SELECT BOLD_ID, BOLD_TYPE, NUM, SUBNUM FROM VERSION"), QStringList{"500|85|12|0"});
+  EXPECT_EQ(rows(db, "SELECT BOLD_TYPE FROM BOLD_OBJECT WHERE BOLD_ID = 500"), QStringList{"85"});
+  EXPECT_EQ(rows(db, "SELECT BOLD_ID FROM BOLD_ID"), QStringList{"501"});
 
   const QString after = describe(db);
   core::UpgradeDatabaseStructure(db, 1);

@@ -1,0 +1,94 @@
+#include "apps/Materials/MaterialsApp.h"
+
+#include <QApplication>
+#include <QDBusConnectionInterface>
+#include <QTimer>
+#include <memory>
+
+#include "admin/AdminCommon.h"
+#include "apps/Materials/ExceptionHandler.h"
+#include "catalogue/BoldDataModule.h"
+#include "catalogue/CatalogueServices.h"
+#include "core/Messages.h"
+#include "core/Trace.h"
+#include "main_window/CatalogueStateWindow.h"
+#include "model/MaterialClasses_classes.h"
+#include "model/PersistenceInterfaces.h"
+#include "platform/com/Activation.h"
+#include "platform/com/Names.h"
+#include "platform/com/ServerKit.h"
+
+namespace materials {
+
+void StartUnits() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  RegisterBusinessClasses();
+  model::RegisterPersistenceAdapters();
+  core::StartCoreServices();
+  catalogue::InstallCatalogueServices();
+  admin::InstallAccessAdministration();
+  // The object layer writes every table, column and index name in upper case.
+  core::Trace(QStringLiteral("+initialization.DMBoldSystem"));
+  core::Trace(QStringLiteral("-initialization.DMBoldSystem"));
+  InstallExceptionHandler();
+}
+
+int RunMaterials(const QStringList& parameters, const QDBusConnection& bus) {
+  StartUnits();
+  catalogue::SetCommandLineParameters(parameters);
+  const bool userMode = parameters.isEmpty();
+
+  core::Trace(QStringLiteral("Application.Initialize begin"));
+  const com::ServerSwitches switches = com::parseServerSwitches(QStringList{QString()} + parameters);
+  if (auto code = com::handleRegistration(switches, com::busName(QString::fromLatin1(ServerName))))
+    return *code;
+  // Clients reach this process through its class factory. There is no
+  // single-instance guard: a second copy queues for the name and serves
+  // once the first one ends.
+  com::ObjectTable table(bus, QString::fromLatin1(ServerName));
+  if (bus.isConnected() && table.publish())
+    bus.interface()->registerService(com::busName(QString::fromLatin1(ServerName)),
+                                     QDBusConnectionInterface::QueueService,
+                                     QDBusConnectionInterface::DontAllowReplacement);
+  core::Trace(QStringLiteral("Application.Initialize end"));
+
+  qApp->setQuitOnLastWindowClosed(false);
+  auto dataModule = std::make_unique<catalogue::TBoldDataModule>();
+  // The codifier's data module is created here, after the catalogue's, once it exists.
+
+  int code = 1;
+  if (catalogue::SystemOpened()) {
+    core::Trace(QString::fromUtf8("Созданы модули данных"));
+    auto window = std::make_unique<mainwindow::CatalogueStateWindow>();
+    catalogue::SetApplicationWindow(window.get());
+    core::Trace(QString::fromUtf8("Создана главная форма"));
+    core::Trace(QString::fromUtf8("Созданы дополнительные формы"));
+    QObject::connect(window.get(), &mainwindow::CatalogueStateWindow::closed, qApp, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    // A copy started for a client ends with the bus or when its last client
+    // is gone.
+    QObject::connect(&table, &com::ObjectTable::busLost, qApp, &QCoreApplication::quit);
+    QObject::connect(&table, &com::ObjectTable::lastReleased, qApp, [&table, userMode, w = window.get()] {
+      if (userMode) {
+        w->show();
+        return;
+      }
+      table.stop();
+      QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    });
+    core::ShowDeferredMessagesWhenIdle(window.get());
+    if (userMode) window->show();
+    code = QCoreApplication::exec();
+    catalogue::SetApplicationWindow(nullptr);
+    window.reset();
+  } else {
+    core::ShowDeferredMessages();
+  }
+  table.stop();
+  dataModule.reset();
+  return code;
+}
+
+}  // namespace materials

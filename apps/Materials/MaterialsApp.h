@@ -1,0 +1,23 @@
+#pragma once
+// The entry routine of the catalogue program: unit start-up, the server
+// switches, the data modules and windows in their order, the message loop,
+// and shutdown in reverse order.
+#include <QDBusConnection>
+#include <QStringList>
+
+namespace materials {
+
+// The short server name on the bus.
+inline constexpr char ServerName[] = "Materials";
+
+// What the program's units do before the entry routine: model
+// registration, core services and tracing, the catalogue services, the
+// access administration and the exception handler. Once per process.
+void StartUnits();
+
+// The entry routine. `parameters` are the command-line parameters without
+// the program name; the result is the exit code: 0 after a normal end, 1
+// when the catalogue could not be opened (after its messages were shown).
+int RunMaterials(const QStringList& parameters, const QDBusConnection& bus);
+
+}  // namespace materials

@@ -1,0 +1,232 @@
+// The catalogue program's entry routine and exception handler in this
+// process, and the built program as a user or the bus starts it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDBusConnectionInterface>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QThread>
+#include <QTimer>
+#include <QTreeView>
+
+#include "apps/Materials/ExceptionHandler.h"
+#include "apps/Materials/MaterialsApp.h"
+#include "catalogue/BoldDataModule.h"
+#include "core/Messages.h"
+#include "main_window/CatalogueStateWindow.h"
+#include "platform/base/Error.h"
+#include "platform/com/Names.h"
+#include "platform/com/testing/PrivateBus.h"
+#include "platform/dbalias/AliasStore.h"
+#include "platform/testkit/TempHome.h"
+#include "platform/ui/UiService.h"
+
+namespace {
+
+QList<QWidget*> visibleWindows() {
+  QList<QWidget*> out;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && !qobject_cast<QMessageBox*>(w)) out << w;
+  return out;
+}
+
+class MaterialsApp : public ::testing::Test {
+ protected:
+  MaterialsApp() { core::ClearDeferredMessages(); }
+  ~MaterialsApp() override { catalogue::SetCommandLineParameters({}); }
+
+  testkit::TempHome home;
+  uikit::AnsweringUiService ui;
+};
+
+TEST_F(MaterialsApp, UserModeShowsTheCatalogueWindowAndEndsWhenItCloses) {
+  QString title, state, version;
+  QTimer::singleShot(0, [&] {
+    const auto windows = visibleWindows();
+    ASSERT_EQ(windows.size(), 1);
+    title = windows[0]->windowTitle();
+    auto* w = qobject_cast<mainwindow::CatalogueStateWindow*>(windows[0]);
+    ASSERT_NE(w, nullptr);
+    state = w->rowText(QStringLiteral("Состояние"));
+    version = w->rowText(QStringLiteral("Версия структуры"));
+    w->close();
+  });
+  EXPECT_EQ(materials::RunMaterials({}, QDBusConnection::sessionBus()), 0);
+  EXPECT_EQ(title, QStringLiteral("Вермодан 1.2"));
+  EXPECT_EQ(state, QStringLiteral("справочник открыт"));
+  EXPECT_EQ(version, QStringLiteral("12.0"));
+  EXPECT_FALSE(catalogue::SystemOpened());
+  EXPECT_TRUE(ui.boxes().isEmpty());
+  EXPECT_TRUE(QFile::exists(home.dataFolder() + "/MaterialsAccess.sqlite"));
+}
+
+TEST_F(MaterialsApp, UnreachableCatalogueShowsTheWarningAndEndsWithAnError) {
+  dbalias::AliasStore().define("MaterialsAccess",
+                               {"QPSQL", "catalogue", "127.0.0.1", 1, "nobody", "connect_timeout=2"});
+  EXPECT_NE(materials::RunMaterials({}, QDBusConnection::sessionBus()), 0);
+  ASSERT_EQ(ui.boxes().size(), 1);
+  EXPECT_EQ(ui.boxes()[0].flags, 48);
+  EXPECT_TRUE(ui.boxes()[0].text.endsWith(QStringLiteral("(MaterialsAccess)")))
+      << ui.boxes()[0].text.toStdString();
+  EXPECT_TRUE(visibleWindows().isEmpty());
+}
+
+TEST_F(MaterialsApp, CatalogueThatCannotBeActivatedIsSaidBeforeTheEnd) {
+  materials::StartUnits();
+  { catalogue::TBoldDataModule dm; }
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "damage");
+    db.setDatabaseName(home.dataFolder() + "/MaterialsAccess.sqlite");
+    ASSERT_TRUE(db.open());
+    ASSERT_TRUE(QSqlQuery(db).exec("DROP TABLE ADMUSER"));
+  }
+  QSqlDatabase::removeDatabase("damage");
+  EXPECT_NE(materials::RunMaterials({}, QDBusConnection::sessionBus()), 0);
+  ASSERT_EQ(ui.boxes().size(), 1);
+  EXPECT_TRUE(
+      ui.boxes()[0].text.startsWith(QStringLiteral("Не удалось открыть систему объектов справочника.")))
+      << ui.boxes()[0].text.toStdString();
+  EXPECT_TRUE(visibleWindows().isEmpty());
+}
+
+TEST_F(MaterialsApp, EmbeddingShowsNoWindowServesTheBusAndEndsWithIt) {
+  comtest::PrivateBus bus;
+  ASSERT_TRUE(bus.ok());
+  QDBusConnection server = bus.connect("server");
+  QDBusConnection client = bus.connect("client");
+  bool owned = false;
+  QList<QWidget*> shown;
+  QTimer::singleShot(300, [&] {
+    owned = client.interface()->isServiceRegistered(com::busName("Materials")).value();
+    shown = visibleWindows();
+    bus.kill();
+  });
+  QElapsedTimer t;
+  t.start();
+  EXPECT_EQ(materials::RunMaterials({"-Embedding"}, server), 0);
+  EXPECT_TRUE(owned);
+  EXPECT_TRUE(shown.isEmpty());
+  EXPECT_TRUE(ui.boxes().isEmpty());
+  EXPECT_LT(t.elapsed(), 15000);
+}
+
+TEST(MaterialsExceptionHandler, ShowsMessageClassAndSenderAndAlwaysWritesALine) {
+  uikit::AnsweringUiService ui;
+  materials::InstallExceptionHandler();
+  QPushButton button;
+  button.setObjectName("btnOK");
+  QTreeView emptyTree;
+  const struct {
+    const QObject* sender;
+    bool boxShown;
+    const char* senderText;
+  } cases[] = {{&button, true, "QPushButton.btnOK"}, {nullptr, true, ""}, {&emptyTree, false, ""}};
+  for (const auto& c : cases) {
+    ui.clear();
+    testing::internal::CaptureStderr();
+    const bool delivered =
+        materials::DeliverGuarded(c.sender, []() -> bool { throw veltrano::Error(QStringLiteral("Сбой")); });
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(delivered);
+    EXPECT_NE(err.find("Сбой"), std::string::npos) << err;
+    ASSERT_EQ(ui.boxes().size(), c.boxShown ? 1 : 0);
+    if (!c.boxShown) continue;
+    EXPECT_EQ(ui.boxes()[0].caption, QStringLiteral("Вермодан 1.2"));
+    EXPECT_EQ(ui.boxes()[0].flags, 48);
+    EXPECT_EQ(ui.boxes()[0].text,
+              QStringLiteral("Сбой\nveltrano::Error\n") + QString::fromLatin1(c.senderText));
+  }
+  // Something that is no exception class at all is still said.
+  testing::internal::CaptureStderr();
+  materials::DeliverGuarded(&button, []() -> bool { throw 42; });
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("unknown exception"), std::string::npos);
+  materials::RemoveExceptionHandler();
+}
+
+// The built program, started as a user, an installer or the bus would.
+class MaterialsProgram : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(bus.ok()); }
+  QString activationFile() const {
+    return bus.dataHome() + "/dbus-1/services/org.veltrano.Materials.service";
+  }
+  QString catalogue() const { return bus.dataHome() + "/veltrano/MaterialsAccess.sqlite"; }
+
+  comtest::PrivateBus bus;
+};
+
+TEST_F(MaterialsProgram, RegisterSwitchWritesTheActivationFileAndEndsAtOnce) {
+  for (const char* sw : {"-RegServer", "/regserver", "-REGSERVER"}) {
+    QFile::remove(activationFile());
+    QString err;
+    EXPECT_EQ(bus.run(MATERIALS_PROGRAM, {sw}, &err, 10000), 0) << sw << err.toStdString();
+    QFile f(activationFile());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << sw;
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.contains("Name=org.veltrano.Materials")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString(MATERIALS_PROGRAM) + " -embedding")) << text.toStdString();
+  }
+  // Nothing of the catalogue was touched.
+  EXPECT_FALSE(QFile::exists(catalogue()));
+  for (const char* sw : {"-UnregServer", "/unregserver"}) {
+    EXPECT_EQ(bus.run(MATERIALS_PROGRAM, {sw}, nullptr, 10000), 0) << sw;
+    EXPECT_FALSE(QFile::exists(activationFile())) << sw;
+  }
+}
+
+TEST_F(MaterialsProgram, ActivatedCopyStaysHiddenUntilTheBusGoes) {
+  ASSERT_EQ(bus.run(MATERIALS_PROGRAM, {"-RegServer"}), 0);
+  QDBusConnection client = bus.connect("client");
+  // A client's call starts the program through the activation file.
+  QDBusMessage call = QDBusMessage::createMethodCall(com::busName("Materials"), com::basePath("Materials"),
+                                                     com::classFactoryInterface(), "CreateInstance");
+  call << QStringLiteral("NoSuchClass");
+  const QDBusMessage reply = client.call(call, QDBus::Block, 60000);
+  EXPECT_EQ(reply.errorName(), com::errorClassNotRegistered()) << reply.errorMessage().toStdString();
+  EXPECT_TRUE(QFile::exists(catalogue()));
+  const qint64 pid = client.interface()->servicePid(com::busName("Materials")).value();
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(QFile::exists(QStringLiteral("/proc/%1").arg(pid)));
+  bus.kill();
+  QElapsedTimer t;
+  t.start();
+  while (QFile::exists(QStringLiteral("/proc/%1/cmdline").arg(pid)) && t.elapsed() < 15000) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (status.open(QIODevice::ReadOnly) && status.readAll().contains("State:\tZ")) break;
+    QThread::msleep(50);
+  }
+  EXPECT_LT(t.elapsed(), 15000) << "the program outlived its bus";
+}
+
+TEST_F(MaterialsProgram, TerminationRequestClosesTheCatalogueAsClosingTheWindowDoes) {
+  // The session's link of the built-in role and user, as another program sees it.
+  auto sessionLinks = [this] {
+    int n = -1;
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "outside");
+      db.setDatabaseName(catalogue());
+      QSqlQuery q(db);
+      if (QFile::exists(catalogue()) && db.open() && q.exec("SELECT COUNT(*) FROM ROLEUSER") && q.next())
+        n = q.value(0).toInt();
+    }
+    QSqlDatabase::removeDatabase("outside");
+    return n;
+  };
+  QProcess* p = bus.start(MATERIALS_PROGRAM, {});
+  QElapsedTimer t;
+  t.start();
+  while (sessionLinks() != 1 && t.elapsed() < 20000) QThread::msleep(50);
+  ASSERT_EQ(sessionLinks(), 1) << "the catalogue did not open";
+  p->terminate();
+  ASSERT_TRUE(p->waitForFinished(15000));
+  EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p->exitCode(), 0);
+  EXPECT_EQ(sessionLinks(), 0) << "the session's role link is removed at close";
+}
+
+}  // namespace

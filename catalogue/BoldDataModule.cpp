@@ -1,0 +1,360 @@
+#include "catalogue/BoldDataModule.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSqlQuery>
+#include <QWidget>
+#include <cstdio>
+#include <optional>
+
+#include "core/DatabaseUpgrade.h"
+#include "core/Messages.h"
+#include "core/Trace.h"
+#include "model/CodificationTopics.h"
+#include "model/MaterialClasses_classes.h"
+#include "platform/base/Folders.h"
+#include "platform/dbalias/AliasStore.h"
+#include "platform/dbalias/DatabaseKinds.h"
+#include "platform/objsys/ObjectSystem.h"
+#include "platform/objsys/ocl/Ocl.h"
+#include "platform/objsys/persist/PersistenceMapper.h"
+#include "platform/ui/DialogList.h"
+#include "platform/ui/UiService.h"
+
+namespace catalogue {
+
+namespace {
+
+struct State {
+  TBoldDataModule* module = nullptr;
+  bool opened = false;
+  TAdmUser* currentUser = nullptr;
+  std::unique_ptr<bo::ObjectList> allCategories;
+  TVersion* currentVersion = nullptr;
+  QPointer<QWidget> applicationWindow;
+  AccessAdministration access;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+// The first object a text selects, evaluated in memory.
+bo::BusinessObject* firstObject(bo::ObjectSystem& system, bo::BusinessObject* self, const QString& text,
+                                const bo::ocl::Variables* vars = nullptr) {
+  const bo::ocl::Element e = bo::ocl::evaluate(system, self, text, vars);
+  return e.kind == bo::ocl::Element::Kind::Object ? e.object : nullptr;
+}
+
+bo::ocl::Variables intVariable(const QString& name, int value) {
+  bo::ocl::Variables v;
+  v.set(name, bo::ocl::Element::fromValue(value));
+  return v;
+}
+
+bool hasObjectTables(const QSqlDatabase& db) {
+  for (QString name : db.tables(QSql::Tables)) {
+    const int dot = name.indexOf('.');
+    if (dot >= 0) name = name.mid(dot + 1);
+    if (name.compare(QLatin1String("BOLD_TYPE"), Qt::CaseInsensitive) == 0) return true;
+  }
+  return false;
+}
+
+// The classes the start-up reads and seeds, read from the database once so
+// that the in-memory look-ups see the stored objects.
+const char* const kStartExtents[] = {"AdmElement", "Version", "CodificationTopic", "CodificationGroup"};
+
+// Named settings over the items of the "Variables" definition.
+class VariablesItems : public core::TVariableItems {
+ public:
+  int Count() const override { return int(items().size()); }
+  QString ItemValue(int index) const override {
+    return static_cast<TPropDefEnumItem*>(items().at(size_t(index)))->Get_ItemValue();
+  }
+  void SetItemValue(int index, const QString& text) override {
+    static_cast<TPropDefEnumItem*>(items().at(size_t(index)))->Set_ItemValue(text);
+  }
+  void AddItem(const QString& text) override {
+    TPropDef* def = GetVariablesPropDef();
+    auto* item = CatalogueSystem()->create<TPropDefEnumItem>();
+    item->Set_ItemValue(text);
+    item->Set_propDef(def);
+  }
+
+ private:
+  static const std::vector<bo::BusinessObject*>& items() {
+    TPropDef* def = GetVariablesPropDef();
+    return def->objects(TPropDef::kitems);
+  }
+};
+
+}  // namespace
+
+QString ConnectionFailureText(const QString& message, const QString& alias) {
+  if (message == core::Msg(rs::AppServerUnreachable)) return message;
+  return message + "\n\n" + core::FormatMsg(core::Msg(rs::ServerUnreachable), {alias});
+}
+
+void SetAccessAdministration(AccessAdministration administration) {
+  state().access = std::move(administration);
+}
+
+namespace {
+std::optional<QStringList>& commandLine() {
+  static std::optional<QStringList> parameters;
+  return parameters;
+}
+}  // namespace
+
+void SetCommandLineParameters(const QStringList& parameters) { commandLine() = parameters; }
+
+bool AutomationMode() {
+  if (commandLine()) return !commandLine()->isEmpty();
+  return QCoreApplication::arguments().size() > 1;
+}
+
+TBoldDataModule* BoldDataModule() { return state().module; }
+bool SystemOpened() { return state().opened; }
+bo::ObjectSystem* CatalogueSystem() {
+  return state().module && state().opened ? state().module->system() : nullptr;
+}
+bo::PersistenceMapper* CatalogueMapper() {
+  return state().module && state().opened ? state().module->mapper() : nullptr;
+}
+QSqlDatabase CatalogueDatabase() { return QSqlDatabase::database(QLatin1String(CatalogueConnection), false); }
+TAdmUser* CurrentUser() { return state().currentUser; }
+bo::ObjectList* AllCategories() { return state().allCategories.get(); }
+TVersion* CurrentVersion() { return state().currentVersion; }
+
+void SetApplicationWindow(QWidget* window) { state().applicationWindow = window; }
+QWidget* ApplicationWindow() { return state().applicationWindow; }
+
+TBoldDataModule::TBoldDataModule() {
+  state().module = this;
+  core::Trace(QStringLiteral("Создание модуля данных"));
+  // The units presentation cache is created here once the units client offers it.
+  OpenSystem();
+  if (SystemOpened()) SetupCodificationTopics();
+}
+
+TBoldDataModule::~TBoldDataModule() {
+  // The units presentation cache is freed here once the units client offers it.
+  CloseSystem();
+  dropSystem();
+  closeDatabase();
+  state().module = nullptr;
+}
+
+void TBoldDataModule::closeDatabase() {
+  if (!QSqlDatabase::contains(QLatin1String(CatalogueConnection))) return;
+  { QSqlDatabase::database(QLatin1String(CatalogueConnection), false).close(); }
+  QSqlDatabase::removeDatabase(QLatin1String(CatalogueConnection));
+}
+
+void TBoldDataModule::dropSystem() {
+  State& s = state();
+  s.opened = false;
+  s.currentUser = nullptr;
+  s.currentVersion = nullptr;
+  s.allCategories.reset();
+  mapper_.reset();
+  system_.reset();
+}
+
+void TBoldDataModule::OpenSystem() {
+  State& s = state();
+  // Opening an open catalogue again would drop its unsaved changes.
+  if (s.opened) return;
+  core::Trace(QStringLiteral("Инициализация модуля данных"));
+  DatabaseKind = 1;
+  Alias = dbalias::BuildAliasName(QString::fromUtf8(core::rs::BaseAliasName), DatabaseKind);
+  dropSystem();
+  try {
+    closeDatabase();
+    core::Trace(QStringLiteral("Alias: ") + Alias);
+    // No user name or password is passed: the alias names the server's own means.
+    QSqlDatabase db = dbalias::openAlias(Alias, QLatin1String(CatalogueConnection));
+    core::Trace(QStringLiteral("База данных открыта успешно"));
+    core::UpgradeDatabaseStructure(db, DatabaseKind);
+    core::Trace(QStringLiteral("Структура базы данных проверена успешно"));
+    try {
+      if (!s.access.seedDefaultUsers || !s.access.seedDefaultRoles || !s.access.findUserByName ||
+          !s.access.findBuiltInRole)
+        throw veltrano::Error(QStringLiteral("access administration is not installed"));
+      RegisterBusinessClasses();
+      system_ = std::make_unique<bo::ObjectSystem>(BusinessClasses_model());
+      mapper_ = std::make_unique<bo::PersistenceMapper>(*system_, db);
+      if (hasObjectTables(db)) {
+        mapper_->open();
+      } else {
+        mapper_->createSchema();
+        // A new catalogue records its structure at once: a later start
+        // must never find the table without its record.
+        auto* version = system_->create<TVersion>();
+        version->Set_Num(core::CurrentStructureVersion.num);
+        version->Set_SubNum(core::CurrentStructureVersion.subNum);
+        mapper_->UpdateDatabase();
+      }
+      core::Trace(QStringLiteral("Система открыта"));
+      bo::ObjectSystem& sys = *system_;
+      sys.undoHandler().setEnabled(true);
+      for (const char* cls : kStartExtents)
+        mapper_->loadExtent(*sys.model().findClass(QString::fromLatin1(cls)));
+
+      s.access.seedDefaultUsers(sys);
+      s.access.seedDefaultRoles(sys);
+      // The category-class descriptors are created here once the categories service offers them.
+      s.allCategories = std::make_unique<bo::ObjectList>(sys, TAdmCategory::staticClassInfo());
+      TAdmUser* user =
+          s.access.findUserByName(sys, QString::fromUtf8("{CC329F9D-3FA1-4DF2-B270-65F76544F495}"));
+      TAdmRole* role = s.access.findBuiltInRole(sys);
+      if (!user || !role) throw veltrano::Error(QStringLiteral("the built-in user or role is missing"));
+      TAdmCategoryList roleCategories = role->Get_admCategory();
+      for (bo::BusinessObject* c : std::vector<bo::BusinessObject*>(s.allCategories->objects()))
+        roleCategories.Add(static_cast<TAdmCategory*>(c));
+      user->Get_admRole().Add(role);
+      role->DirtyStatus = 1;
+      user->Set_Active(true);
+      user->DirtyStatus = 1;
+      s.currentUser = user;
+      for (bo::BusinessObject* c : std::vector<bo::BusinessObject*>(user->Get_categories().objects()))
+        static_cast<TAdmCategory*>(c)->Set_Enabled(true);
+      user->Set_EnabledPublicCategories(true);
+
+      auto* version =
+          static_cast<TVersion*>(firstObject(sys, nullptr, QStringLiteral("Version.allInstances->first")));
+      if (!version) {
+        version = sys.create<TVersion>();
+        version->Set_Num(core::CurrentStructureVersion.num);
+        version->Set_SubNum(core::CurrentStructureVersion.subNum);
+      }
+      s.currentVersion = version;
+      mapper_->UpdateDatabase();
+      if (AutomationMode()) {
+        // The group trees an automation client asks for first.
+        for (const char* cls : {"MaterialGroup", "ShapeGroup", "ProcessingGroup"})
+          mapper_->loadExtent(*sys.model().findClass(QString::fromLatin1(cls)));
+      }
+      s.opened = true;
+    } catch (const std::exception& e) {
+      const QString what = QString::fromUtf8(e.what());
+      core::Trace(QStringLiteral("inner Exception: ") + what);
+      dropSystem();
+      // The user is told, not left with a program that silently ends.
+      core::AddDeferredMessage(core::FormatMsg(core::Msg(rs::SystemNotActivated), {what}),
+                               uikit::BoxIconWarning | uikit::BoxOk);
+    }
+  } catch (const std::exception& e) {
+    const QString what = QString::fromUtf8(e.what());
+    core::Trace(QStringLiteral("outer Exception: ") + what);
+    dropSystem();
+    core::AddDeferredMessage(ConnectionFailureText(what, Alias), uikit::BoxIconWarning | uikit::BoxOk);
+  }
+}
+
+void TBoldDataModule::CloseSystem() {
+  State& s = state();
+  if (!s.opened) return;
+  try {
+    if (TAdmRole* role = s.access.findBuiltInRole(*system_)) {
+      const int at = role->Get_admUser().IndexOf(s.currentUser);
+      if (at >= 0) role->objects(TAdmRole::kRoleUser).at(size_t(at))->Delete();
+    }
+    mapper_->UpdateDatabase();
+  } catch (const std::exception& e) {
+    // Nothing more can be done at the end; the reason is kept.
+    core::Trace(QStringLiteral("CloseSystem: ") + QString::fromUtf8(e.what()));
+    std::fprintf(stderr, "Materials: the catalogue could not be saved: %s\n", e.what());
+  }
+  dropSystem();
+  closeDatabase();
+}
+
+void TBoldDataModule::SetupCodificationTopics() {
+  if (!system_) return;
+  model::GetHiddenCodificationGroup(*system_);
+  EnsureCodificationTopic(1, 1);
+  EnsureCodificationTopic(0, 1);
+  EnsureCodificationTopic(2, 0);
+}
+
+TCodificationTopic* TBoldDataModule::EnsureCodificationTopic(int topicNumber, int needAttribute) {
+  const auto vars = intVariable(QStringLiteral("varTopic"), topicNumber);
+  auto* topic = static_cast<TCodificationTopic*>(
+      firstObject(*system_, nullptr,
+                  QStringLiteral("CodificationTopic.allInstances->select(topic=varTopic)->first"), &vars));
+  if (!topic) {
+    topic = system_->create<TCodificationTopic>();
+    topic->Set_Topic(topicNumber);
+    topic->Set_NeedAttribute(needAttribute);
+    topic->Set_Name(topic->GetText(5));
+  }
+  if (needAttribute == 1) EnsureTopicAttribute(topic, 2, core::Msg(rs::TopicSections));
+  return topic;
+}
+
+TCodificationAttribute* TBoldDataModule::EnsureTopicAttribute(TCodificationTopic* topic, int status,
+                                                              const QString& name) {
+  const auto vars = intVariable(QStringLiteral("varStatus"), status);
+  auto* attribute = static_cast<TCodificationAttribute*>(
+      firstObject(*system_, topic, QStringLiteral("attributes->select(status=varStatus)->first"), &vars));
+  if (!attribute) {
+    attribute = system_->create<TCodificationAttribute>();
+    attribute->Set_codificationTopic(topic);
+    attribute->Set_Status(status);
+    attribute->Set_Name(name);
+  }
+  return attribute;
+}
+
+int TBoldDataModule::CountClassificationNodes() {
+  if (!system_) return 0;
+  mapper_->loadExtent(TClassificationNode::staticClassInfo());
+  return bo::ocl::evaluate(*system_, nullptr, u"ClassificationNode.allInstances->size").value.toInt();
+}
+
+void TBoldDataModule::ShowApplicationWindow(QWidget* window) {
+  QWidget* app = ApplicationWindow();
+  shownForDialog_ = !app || !app->isVisible();
+  if (!window) return;
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+void TBoldDataModule::HideApplicationWindow() {
+  if (shownForDialog_) uikit::SetClientWindow(0);
+  shownForDialog_ = false;
+}
+
+void SaveChanges() {
+  bo::ObjectSystem* sys = CatalogueSystem();
+  if (!sys || !sys->hasDirtyObjects() || sys->undoHandler().inTransaction()) return;
+  CatalogueMapper()->UpdateDatabase();
+}
+
+TPropDef* GetVariablesPropDef() {
+  bo::ObjectSystem* sys = CatalogueSystem();
+  if (!sys) return nullptr;
+  bo::PersistenceMapper* mapper = CatalogueMapper();
+  if (!mapper->isExtentLoaded(TPropDef::staticClassInfo())) mapper->loadExtent(TPropDef::staticClassInfo());
+  const auto vars = intVariable(QStringLiteral("varStatus"), -2);
+  if (auto* def = static_cast<TPropDef*>(firstObject(
+          *sys, nullptr, QStringLiteral("PropDef.allInstances->select(status=varStatus)->first"), &vars)))
+    return def;
+  auto* def = sys->create<TPropDef>();
+  def->Set_Status(-2);
+  def->Set_PropType(1);
+  def->Set_Code(QStringLiteral("Variables"));
+  return def;
+}
+
+core::TVariableItems& CatalogueVariables() {
+  if (!CatalogueSystem()) throw veltrano::Error(QStringLiteral("the catalogue is not open"));
+  static VariablesItems items;
+  return items;
+}
+
+}  // namespace catalogue

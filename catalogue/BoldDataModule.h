@@ -1,0 +1,133 @@
+#pragma once
+// The catalogue data module: owns the catalogue's object system for the
+// whole process. Creating it opens the catalogue (alias, structure upgrade,
+// object system, built-in user and role, version record, codification
+// topics); destroying it saves and closes.
+#include <QPointer>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "core/SharedServices.h"
+
+namespace bo {
+class ObjectList;
+class ObjectSystem;
+class PersistenceMapper;
+}  // namespace bo
+class QWidget;
+class TAdmRole;
+class TAdmUser;
+class TClassification;
+class TCodificationAttribute;
+class TCodificationTopic;
+class TPropDef;
+class TVersion;
+
+namespace catalogue {
+
+namespace rs {
+inline constexpr char AppServerUnreachable[] = "Невозможно установить соединение с сервером приложений";
+inline constexpr char ServerUnreachable[] = "Невозможно установить соединение с сервером||||(%s)";
+inline constexpr char SystemNotActivated[] = "Не удалось открыть систему объектов справочника.||||%s";
+inline constexpr char TopicSections[] = "Разделы";
+}  // namespace rs
+
+// The connection name of the catalogue database.
+inline constexpr char CatalogueConnection[] = "MaterialsAccess";
+
+// What the data module needs of the access administration, which lives in
+// a layer above this one and installs itself at start.
+struct AccessAdministration {
+  std::function<void(bo::ObjectSystem&)> seedDefaultUsers;
+  std::function<void(bo::ObjectSystem&)> seedDefaultRoles;
+  std::function<TAdmUser*(bo::ObjectSystem&, const QString&)> findUserByName;
+  std::function<TAdmRole*(bo::ObjectSystem&)> findBuiltInRole;
+};
+void SetAccessAdministration(AccessAdministration administration);
+
+// The warning queued when the catalogue cannot be connected or upgraded:
+// the failure's message and the paragraph naming the alias, or the
+// application-server text alone.
+QString ConnectionFailureText(const QString& message, const QString& alias);
+
+// Automation mode: the program was started with any parameter. The
+// parameters are those of the process unless the entry routine set them.
+bool AutomationMode();
+void SetCommandLineParameters(const QStringList& parameters);
+
+class TBoldDataModule {
+ public:
+  // Opens the catalogue; SystemOpened() tells whether it worked.
+  TBoldDataModule();
+  // Saves and closes the catalogue when it is open.
+  ~TBoldDataModule();
+  TBoldDataModule(const TBoldDataModule&) = delete;
+  TBoldDataModule& operator=(const TBoldDataModule&) = delete;
+
+  // Never throws: failures are traced and, where the user must know, queued
+  // as deferred messages. May be called again after a failure.
+  void OpenSystem();
+  // Removes the session's link of the built-in role and user, saves and
+  // closes. Nothing when the catalogue is not open.
+  void CloseSystem();
+  void SetupCodificationTopics();
+  int CountClassificationNodes();
+
+  // For a dialog shown on behalf of an automation client: shows it in
+  // front, remembering whether the application window was hidden.
+  void ShowApplicationWindow(QWidget* window);
+  void HideApplicationWindow();
+  bool ShownForDialog() const { return shownForDialog_; }
+
+  // The catalogue's object system and its mapper; null while closed.
+  bo::ObjectSystem* system() const { return system_.get(); }
+  bo::PersistenceMapper* mapper() const { return mapper_.get(); }
+
+  int DatabaseKind = 1;
+  QString Alias;
+  TClassification* CurrentClassification = nullptr;
+
+ private:
+  TCodificationTopic* EnsureCodificationTopic(int topic, int needAttribute);
+  TCodificationAttribute* EnsureTopicAttribute(TCodificationTopic* topic, int status, const QString& name);
+  void closeDatabase();
+  void dropSystem();
+
+  std::unique_ptr<bo::ObjectSystem> system_;
+  std::unique_ptr<bo::PersistenceMapper> mapper_;
+  bool shownForDialog_ = false;
+};
+
+// The module of the process (null before it is made and after it is gone).
+TBoldDataModule* BoldDataModule();
+
+// Catalogue state of the process, set while the catalogue is open.
+bool SystemOpened();
+bo::ObjectSystem* CatalogueSystem();
+bo::PersistenceMapper* CatalogueMapper();
+QSqlDatabase CatalogueDatabase();
+TAdmUser* CurrentUser();
+// All access categories (a live list); null while the catalogue is closed.
+bo::ObjectList* AllCategories();
+TVersion* CurrentVersion();
+
+// Writes pending changes when the catalogue is open, something changed and
+// no transaction of the object system is open.
+void SaveChanges();
+
+// The window shown for the application (the main window); the data module
+// reads whether it is visible.
+void SetApplicationWindow(QWidget* window);
+QWidget* ApplicationWindow();
+
+// Named settings kept in the catalogue: the system property definition
+// "Variables" (status -2), made when missing.
+TPropDef* GetVariablesPropDef();
+// Its enumeration items as the settings the core reads and writes; throws
+// when the catalogue is not open.
+core::TVariableItems& CatalogueVariables();
+
+}  // namespace catalogue

@@ -1,0 +1,164 @@
+// The catalogue data module on SQLite: opening and closing, failures, the
+// upgrade of an older catalogue, and the small services.
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+#include <QWidget>
+
+#include "admin/AdminCommon.h"
+#include "catalogue/BoldDataModule.h"
+#include "catalogue/tests/DataModuleChecks.h"
+#include "core/DatabaseUpgrade.h"
+#include "core/Messages.h"
+#include "core/tests/UpgradeFixtures.h"
+#include "model/MaterialClasses_classes.h"
+#include "platform/dbalias/AliasStore.h"
+#include "platform/objsys/ObjectSystem.h"
+#include "platform/objsys/persist/PersistenceMapper.h"
+#include "platform/testkit/TempHome.h"
+#include "platform/ui/DialogList.h"
+
+namespace {
+
+class BoldDataModule : public ::testing::Test {
+ protected:
+  BoldDataModule() {
+    admin::InstallAccessAdministration();
+    core::ClearDeferredMessages();
+  }
+  ~BoldDataModule() override { core::ClearDeferredMessages(); }
+  QString catalogueFile() const { return home.dataFolder() + "/MaterialsAccess.sqlite"; }
+  // Runs SQL on the catalogue file through a connection of its own.
+  void onFile(const std::function<void(QSqlDatabase&)>& f) {
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "file");
+      db.setDatabaseName(catalogueFile());
+      ASSERT_TRUE(db.open());
+      f(db);
+    }
+    QSqlDatabase::removeDatabase("file");
+  }
+
+  testkit::TempHome home;
+};
+
+TEST_F(BoldDataModule, FreshCatalogueIsSeededAndTheSessionLinkGoesAtClose) {
+  datamoduletest::freshCatalogueIsSeededAndTheSessionLinkGoesAtClose();
+  EXPECT_TRUE(QFile::exists(catalogueFile()));
+  EXPECT_TRUE(core::DeferredMessages().isEmpty());
+  catalogue::TBoldDataModule dm;
+  EXPECT_EQ(dm.CountClassificationNodes(), 0);
+}
+TEST_F(BoldDataModule, SecondStartSeedsNothingTwice) { datamoduletest::secondStartSeedsNothingTwice(); }
+TEST_F(BoldDataModule, BuiltInRoleGetsEveryCategory) { datamoduletest::builtInRoleGetsEveryCategory(); }
+TEST_F(BoldDataModule, NamedSettingsLiveInTheCatalogue) { datamoduletest::namedSettingsLiveInTheCatalogue(); }
+
+TEST_F(BoldDataModule, UnreachableServerQueuesTheWarningWithTheAliasAndCanBeRetried) {
+  // A server that answers on no port.
+  dbalias::AliasStore().define("MaterialsAccess",
+                               {"QPSQL", "catalogue", "127.0.0.1", 1, "nobody", "connect_timeout=2"});
+  catalogue::TBoldDataModule dm;
+  EXPECT_FALSE(catalogue::SystemOpened());
+  EXPECT_EQ(catalogue::CatalogueSystem(), nullptr);
+  const auto messages = core::DeferredMessages();
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_EQ(messages[0].flags, 48);
+  EXPECT_TRUE(messages[0].text.endsWith(
+      QStringLiteral("Невозможно установить соединение с сервером\n\n(MaterialsAccess)")))
+      << messages[0].text.toStdString();
+  EXPECT_TRUE(messages[0].text.contains("MaterialsAccess")) << messages[0].text.toStdString();
+  // Once the alias is mended a later open repeats every step and works.
+  dbalias::AliasStore().remove("MaterialsAccess");
+  dm.OpenSystem();
+  EXPECT_TRUE(catalogue::SystemOpened());
+}
+
+TEST(ConnectionFailureText, NamesTheAliasUnlessTheApplicationServerIsMeant) {
+  const struct {
+    QString message;
+    QString expected;
+  } cases[] = {
+      {"Нет связи", "Нет связи\n\nНевозможно установить соединение с сервером\n\n(MaterialsAccess)"},
+      {"Невозможно установить соединение с сервером приложений",
+       "Невозможно установить соединение с сервером приложений"},
+      {"", "\n\nНевозможно установить соединение с сервером\n\n(MaterialsAccess)"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(catalogue::ConnectionFailureText(c.message, "MaterialsAccess"), c.expected)
+        << c.message.toStdString();
+}
+
+TEST_F(BoldDataModule, CatalogueOfStructure110IsUpgradedAtStart) {
+  QDir().mkpath(home.dataFolder());
+  onFile([](QSqlDatabase& db) { upgradetest::buildOldCatalogue(db, 0); });
+  {
+    catalogue::TBoldDataModule dm;
+    ASSERT_TRUE(catalogue::SystemOpened()) << core::DeferredMessages().value(0).text.toStdString();
+    EXPECT_EQ(catalogue::CurrentVersion()->Get_Num(), 12);
+    EXPECT_EQ(catalogue::CurrentVersion()->Get_SubNum(), 0);
+    // The old catalogue's own objects are still there.
+    catalogue::CatalogueMapper()->loadExtent(TMaterial::staticClassInfo());
+    EXPECT_EQ(catalogue::CatalogueSystem()->extentObjects(TMaterial::staticClassInfo()).size(), 1u);
+  }
+  onFile([](QSqlDatabase& db) {
+    const auto v = core::ReadStructureVersion(db);
+    ASSERT_TRUE(v.has_value());
+    EXPECT_EQ(*v, core::CurrentStructureVersion);
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM VERSION") && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+  });
+}
+
+TEST_F(BoldDataModule, DamagedCatalogueThatCannotBeActivatedIsToldToTheUser) {
+  { catalogue::TBoldDataModule dm; }
+  onFile([](QSqlDatabase& db) { ASSERT_TRUE(QSqlQuery(db).exec("DROP TABLE ADMUSER")); });
+  catalogue::TBoldDataModule dm;
+  EXPECT_FALSE(catalogue::SystemOpened());
+  const auto messages = core::DeferredMessages();
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(
+      messages[0].text.startsWith(QStringLiteral("Не удалось открыть систему объектов справочника.\n\n")))
+      << messages[0].text.toStdString();
+  EXPECT_TRUE(messages[0].text.contains("ADMUSER", Qt::CaseInsensitive)) << messages[0].text.toStdString();
+}
+
+TEST_F(BoldDataModule, SaveChangesWritesOnlyOutsideATransaction) {
+  catalogue::SaveChanges();  // closed: nothing happens
+  catalogue::TBoldDataModule dm;
+  ASSERT_TRUE(catalogue::SystemOpened());
+  bo::ObjectSystem& s = *catalogue::CatalogueSystem();
+  s.undoHandler().startTransaction();
+  auto* m = s.create<TMaterial>();
+  m->Set_Name(QStringLiteral("Сталь 20"));
+  catalogue::SaveChanges();
+  EXPECT_TRUE(m->isNew());
+  s.undoHandler().commitTransaction();
+  catalogue::SaveChanges();
+  EXPECT_FALSE(m->isNew());
+  EXPECT_FALSE(s.hasDirtyObjects());
+}
+
+TEST_F(BoldDataModule, ApplicationWindowIsShownForADialogOnlyWhileHidden) {
+  catalogue::TBoldDataModule dm;
+  QWidget app, dialog;
+  catalogue::SetApplicationWindow(&app);
+  uikit::SetClientWindow(42);
+  dm.ShowApplicationWindow(&dialog);
+  EXPECT_TRUE(dm.ShownForDialog());
+  EXPECT_TRUE(dialog.isVisible());
+  dm.HideApplicationWindow();
+  EXPECT_FALSE(dm.ShownForDialog());
+  EXPECT_EQ(uikit::ClientWindow(), WId(0));
+
+  app.show();
+  uikit::SetClientWindow(42);
+  dm.ShowApplicationWindow(&dialog);
+  EXPECT_FALSE(dm.ShownForDialog());
+  dm.HideApplicationWindow();
+  EXPECT_EQ(uikit::ClientWindow(), WId(42));
+  uikit::SetClientWindow(0);
+  catalogue::SetApplicationWindow(nullptr);
+}
+
+}  // namespace
