@@ -3,22 +3,24 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QSqlQuery>
-#include <QWidget>
 #include <cstdio>
 #include <optional>
 
+#include "catalogue/CatalogueServices.h"
+#include "catalogue/UndoManager.h"
+#include "catalogue/UnitsPresentation.h"
 #include "core/DatabaseUpgrade.h"
 #include "core/Messages.h"
 #include "core/Trace.h"
 #include "model/CodificationTopics.h"
 #include "model/MaterialClasses_classes.h"
+#include "model/Visibility.h"
 #include "platform/base/Folders.h"
 #include "platform/dbalias/AliasStore.h"
 #include "platform/dbalias/DatabaseKinds.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
-#include "platform/ui/DialogList.h"
 #include "platform/ui/UiService.h"
 
 namespace catalogue {
@@ -31,7 +33,6 @@ struct State {
   TAdmUser* currentUser = nullptr;
   std::unique_ptr<bo::ObjectList> allCategories;
   TVersion* currentVersion = nullptr;
-  QPointer<QWidget> applicationWindow;
   AccessAdministration access;
 };
 
@@ -128,22 +129,20 @@ TAdmUser* CurrentUser() { return state().currentUser; }
 bo::ObjectList* AllCategories() { return state().allCategories.get(); }
 TVersion* CurrentVersion() { return state().currentVersion; }
 
-void SetApplicationWindow(QWidget* window) { state().applicationWindow = window; }
-QWidget* ApplicationWindow() { return state().applicationWindow; }
-
 TBoldDataModule::TBoldDataModule() {
   state().module = this;
   core::Trace(QStringLiteral("Создание модуля данных"));
-  // The units presentation cache is created here once the units client offers it.
+  InstallCatalogueServices();
+  if (!PropValuePresentation()) CreatePropValuePresentation();
   OpenSystem();
   if (SystemOpened()) SetupCodificationTopics();
 }
 
 TBoldDataModule::~TBoldDataModule() {
-  // The units presentation cache is freed here once the units client offers it.
   CloseSystem();
   dropSystem();
   closeDatabase();
+  FreePropValuePresentation();
   state().module = nullptr;
 }
 
@@ -155,6 +154,10 @@ void TBoldDataModule::closeDatabase() {
 
 void TBoldDataModule::dropSystem() {
   State& s = state();
+  // The services let go of the catalogue before its objects go.
+  SetUndoSystem(nullptr, nullptr);
+  if (auto* units = PropValuePresentation()) units->SetSystem(nullptr);
+  model::SetCurrentUser(nullptr);
   s.opened = false;
   s.currentUser = nullptr;
   s.currentVersion = nullptr;
@@ -205,7 +208,6 @@ void TBoldDataModule::OpenSystem() {
 
       s.access.seedDefaultUsers(sys);
       s.access.seedDefaultRoles(sys);
-      // The category-class descriptors are created here once the categories service offers them.
       s.allCategories = std::make_unique<bo::ObjectList>(sys, TAdmCategory::staticClassInfo());
       TAdmUser* user =
           s.access.findUserByName(sys, QString::fromUtf8("{CC329F9D-3FA1-4DF2-B270-65F76544F495}"));
@@ -232,6 +234,9 @@ void TBoldDataModule::OpenSystem() {
       }
       s.currentVersion = version;
       mapper_->UpdateDatabase();
+      model::SetCurrentUser(user);
+      SetUndoSystem(&sys, mapper_.get());
+      if (auto* units = PropValuePresentation()) units->SetSystem(&sys);
       if (AutomationMode()) {
         // The group trees an automation client asks for first.
         for (const char* cls : {"MaterialGroup", "ShapeGroup", "ProcessingGroup"})
@@ -313,26 +318,6 @@ int TBoldDataModule::CountClassificationNodes() {
   if (!system_) return 0;
   mapper_->loadExtent(TClassificationNode::staticClassInfo());
   return bo::ocl::evaluate(*system_, nullptr, u"ClassificationNode.allInstances->size").value.toInt();
-}
-
-void TBoldDataModule::ShowApplicationWindow(QWidget* window) {
-  QWidget* app = ApplicationWindow();
-  shownForDialog_ = !app || !app->isVisible();
-  if (!window) return;
-  window->show();
-  window->raise();
-  window->activateWindow();
-}
-
-void TBoldDataModule::HideApplicationWindow() {
-  if (shownForDialog_) uikit::SetClientWindow(0);
-  shownForDialog_ = false;
-}
-
-void SaveChanges() {
-  bo::ObjectSystem* sys = CatalogueSystem();
-  if (!sys || !sys->hasDirtyObjects() || sys->undoHandler().inTransaction()) return;
-  CatalogueMapper()->UpdateDatabase();
 }
 
 TPropDef* GetVariablesPropDef() {

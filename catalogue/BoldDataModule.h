@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "catalogue/UndoManager.h"  // SaveChanges
 #include "core/SharedServices.h"
 
 namespace bo {
@@ -17,7 +18,6 @@ class ObjectList;
 class ObjectSystem;
 class PersistenceMapper;
 }  // namespace bo
-class QWidget;
 class TAdmRole;
 class TAdmUser;
 class TClassification;
@@ -76,12 +76,6 @@ class TBoldDataModule {
   void SetupCodificationTopics();
   int CountClassificationNodes();
 
-  // For a dialog shown on behalf of an automation client: shows it in
-  // front, remembering whether the application window was hidden.
-  void ShowApplicationWindow(QWidget* window);
-  void HideApplicationWindow();
-  bool ShownForDialog() const { return shownForDialog_; }
-
   // The catalogue's object system and its mapper; null while closed.
   bo::ObjectSystem* system() const { return system_.get(); }
   bo::PersistenceMapper* mapper() const { return mapper_.get(); }
@@ -98,7 +92,6 @@ class TBoldDataModule {
 
   std::unique_ptr<bo::ObjectSystem> system_;
   std::unique_ptr<bo::PersistenceMapper> mapper_;
-  bool shownForDialog_ = false;
 };
 
 // The module of the process (null before it is made and after it is gone).
@@ -113,15 +106,6 @@ TAdmUser* CurrentUser();
 // All access categories (a live list); null while the catalogue is closed.
 bo::ObjectList* AllCategories();
 TVersion* CurrentVersion();
-
-// Writes pending changes when the catalogue is open, something changed and
-// no transaction of the object system is open.
-void SaveChanges();
-
-// The window shown for the application (the main window); the data module
-// reads whether it is visible.
-void SetApplicationWindow(QWidget* window);
-QWidget* ApplicationWindow();
 
 // Named settings kept in the catalogue: the system property definition
 // "Variables" (status -2), made when missing.

@@ -191,6 +191,9 @@ void UpdateDatabase() {
   if (auto* m = GetUndoManager()) m->UpdateDatabase();
 }
 void SaveChanges() {
+  UndoState& s = state();
+  // Nothing while a level of the stack or an in-memory transaction is open.
+  if (!s.system || !s.system->hasDirtyObjects() || s.system->undoHandler().inTransaction()) return;
   if (auto* m = GetUndoManager(); m && m->Level() < 0) m->UpdateDatabase();
 }
 

@@ -83,7 +83,8 @@ void BeginTransaction(const QString& name = {});
 void CommitTransaction();
 void RollbackTransaction();
 void UpdateDatabase();
-// Saves every change when no transaction is open.
+// Saves every change when no transaction (of the stack or of the object
+// system) is open; nothing while no catalogue is handed over.
 void SaveChanges();
 
 // Some changed object counts as an unsaved change (DirtyStatus 0).

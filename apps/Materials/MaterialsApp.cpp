@@ -9,8 +9,10 @@
 #include "apps/Materials/ExceptionHandler.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/CatalogueServices.h"
+#include "catalogue/Designation.h"
 #include "core/Messages.h"
 #include "core/Trace.h"
+#include "core/widgets/WindowHelpers.h"
 #include "main_window/CatalogueStateWindow.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/PersistenceInterfaces.h"
@@ -33,6 +35,8 @@ void StartUnits() {
   core::Trace(QStringLiteral("+initialization.DMBoldSystem"));
   core::Trace(QStringLiteral("-initialization.DMBoldSystem"));
   InstallExceptionHandler();
+  // The optional designation translator, from the program's own folder only.
+  catalogue::LoadDesignationTranslator();
 }
 
 int RunMaterials(const QStringList& parameters, const QDBusConnection& bus) {
@@ -62,7 +66,7 @@ int RunMaterials(const QStringList& parameters, const QDBusConnection& bus) {
   if (catalogue::SystemOpened()) {
     core::Trace(QString::fromUtf8("Созданы модули данных"));
     auto window = std::make_unique<mainwindow::CatalogueStateWindow>();
-    catalogue::SetApplicationWindow(window.get());
+    core::SetApplicationWindow(window.get());
     core::Trace(QString::fromUtf8("Создана главная форма"));
     core::Trace(QString::fromUtf8("Созданы дополнительные формы"));
     QObject::connect(window.get(), &mainwindow::CatalogueStateWindow::closed, qApp, &QCoreApplication::quit,
@@ -81,13 +85,14 @@ int RunMaterials(const QStringList& parameters, const QDBusConnection& bus) {
     core::ShowDeferredMessagesWhenIdle(window.get());
     if (userMode) window->show();
     code = QCoreApplication::exec();
-    catalogue::SetApplicationWindow(nullptr);
+    core::SetApplicationWindow(nullptr);
     window.reset();
   } else {
     core::ShowDeferredMessages();
   }
   table.stop();
   dataModule.reset();
+  catalogue::FreeDesignationTranslator();
   return code;
 }
 

@@ -16,7 +16,6 @@
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/testkit/TempHome.h"
-#include "platform/ui/DialogList.h"
 
 namespace {
 
@@ -137,28 +136,6 @@ TEST_F(BoldDataModule, SaveChangesWritesOnlyOutsideATransaction) {
   catalogue::SaveChanges();
   EXPECT_FALSE(m->isNew());
   EXPECT_FALSE(s.hasDirtyObjects());
-}
-
-TEST_F(BoldDataModule, ApplicationWindowIsShownForADialogOnlyWhileHidden) {
-  catalogue::TBoldDataModule dm;
-  QWidget app, dialog;
-  catalogue::SetApplicationWindow(&app);
-  uikit::SetClientWindow(42);
-  dm.ShowApplicationWindow(&dialog);
-  EXPECT_TRUE(dm.ShownForDialog());
-  EXPECT_TRUE(dialog.isVisible());
-  dm.HideApplicationWindow();
-  EXPECT_FALSE(dm.ShownForDialog());
-  EXPECT_EQ(uikit::ClientWindow(), WId(0));
-
-  app.show();
-  uikit::SetClientWindow(42);
-  dm.ShowApplicationWindow(&dialog);
-  EXPECT_FALSE(dm.ShownForDialog());
-  dm.HideApplicationWindow();
-  EXPECT_EQ(uikit::ClientWindow(), WId(42));
-  uikit::SetClientWindow(0);
-  catalogue::SetApplicationWindow(nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QVariant>
 
+#include "platform/ui/DialogList.h"
 #include "platform/ui/IdleService.h"
 #include "platform/ui/UiService.h"
 
@@ -49,6 +50,36 @@ void SetEditEnabled(QWidget* edit, bool enabled) {
   const QPalette app = QPalette();
   pal.setColor(QPalette::Base, enabled ? app.color(QPalette::Base) : app.color(QPalette::Button));
   edit->setPalette(pal);
+}
+
+namespace {
+struct ApplicationWindowState {
+  QPointer<QWidget> window;
+  bool shownForDialog = false;
+};
+ApplicationWindowState& applicationWindowState() {
+  static ApplicationWindowState state;
+  return state;
+}
+}  // namespace
+
+void SetApplicationWindow(QWidget* window) { applicationWindowState().window = window; }
+QWidget* ApplicationWindow() { return applicationWindowState().window; }
+bool ShownForDialog() { return applicationWindowState().shownForDialog; }
+
+void ShowApplicationWindow(QWidget* window) {
+  auto& st = applicationWindowState();
+  st.shownForDialog = !st.window || !st.window->isVisible();
+  if (!window) return;
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+void HideApplicationWindow() {
+  auto& st = applicationWindowState();
+  if (st.shownForDialog) uikit::SetClientWindow(0);
+  st.shownForDialog = false;
 }
 
 }  // namespace core

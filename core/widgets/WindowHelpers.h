@@ -23,4 +23,14 @@ bool CheckEditLength(const QLineEdit* edit, int minimum, int maximum, bool warn)
 // Tab order with the button-face colour when not enabled.
 void SetEditEnabled(QWidget* edit, bool enabled);
 
+// The window shown for the application (the main window).
+void SetApplicationWindow(QWidget* window);
+QWidget* ApplicationWindow();
+// For a dialog shown on behalf of an automation client: shows it in front,
+// remembering whether the application window was hidden; hiding it again
+// hands the focus back to the client's window only then.
+void ShowApplicationWindow(QWidget* window);
+void HideApplicationWindow();
+bool ShownForDialog();
+
 }  // namespace core

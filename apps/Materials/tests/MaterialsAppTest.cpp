@@ -6,6 +6,7 @@
 #include <QDBusConnectionInterface>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -22,6 +23,7 @@
 #include "platform/base/Error.h"
 #include "platform/com/Names.h"
 #include "platform/com/testing/PrivateBus.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/dbalias/AliasStore.h"
 #include "platform/testkit/TempHome.h"
 #include "platform/ui/UiService.h"

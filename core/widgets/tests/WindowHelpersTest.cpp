@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "core/widgets/WindowHelpers.h"
+#include "platform/ui/DialogList.h"
 #include "platform/ui/MessageBox.h"
 
 using namespace core;
@@ -84,4 +85,27 @@ TEST(Messages, DisabledEditCannotBeTabbedToOrTypedInto) {
   EXPECT_FALSE(locked->isReadOnly());
   EXPECT_EQ(locked->focusPolicy(), Qt::StrongFocus);
   EXPECT_EQ(locked->palette().color(QPalette::Base), QPalette().color(QPalette::Base));
+}
+
+// A dialog shown for an automation client brings the application forward
+// only while its window is hidden, and hands the focus back only then.
+TEST(ApplicationWindow, IsShownForADialogOnlyWhileHidden) {
+  QWidget app, dialog;
+  core::SetApplicationWindow(&app);
+  uikit::SetClientWindow(42);
+  core::ShowApplicationWindow(&dialog);
+  EXPECT_TRUE(core::ShownForDialog());
+  EXPECT_TRUE(dialog.isVisible());
+  core::HideApplicationWindow();
+  EXPECT_FALSE(core::ShownForDialog());
+  EXPECT_EQ(uikit::ClientWindow(), WId(0));
+
+  app.show();
+  uikit::SetClientWindow(42);
+  core::ShowApplicationWindow(&dialog);
+  EXPECT_FALSE(core::ShownForDialog());
+  core::HideApplicationWindow();
+  EXPECT_EQ(uikit::ClientWindow(), WId(42));
+  uikit::SetClientWindow(0);
+  core::SetApplicationWindow(nullptr);
 }
