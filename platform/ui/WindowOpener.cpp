@@ -1,0 +1,10 @@
+#include "platform/ui/WindowOpener.h"
+
+namespace uikit {
+
+WindowOpener& windowOpener() {
+  static WindowOpener opener;
+  return opener;
+}
+
+}  // namespace uikit
