@@ -246,9 +246,13 @@ void TBoldDataModule::CloseSystem() {
     }
     mapper_->UpdateDatabase();
   } catch (const std::exception& e) {
-    // Nothing more can be done at the end; the reason is kept.
-    core::Trace(QStringLiteral("CloseSystem: ") + QString::fromUtf8(e.what()));
+    // Nothing more can be done at the end, but the user must know that
+    // changes were lost; an automation copy has nobody to tell.
+    const QString what = QString::fromUtf8(e.what());
+    core::Trace(QStringLiteral("CloseSystem: ") + what);
     std::fprintf(stderr, "Materials: the catalogue could not be saved: %s\n", e.what());
+    if (!AutomationMode())
+      core::ShowError(QString::fromUtf8("Изменения справочника не сохранены при закрытии.\n\n") + what);
   }
   dropSystem();
   closeDatabase();
