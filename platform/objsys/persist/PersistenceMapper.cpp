@@ -277,6 +277,7 @@ void PersistenceMapper::createSchema() {
 }
 
 void PersistenceMapper::open(OpenMode mode) {
+  ensureConnection();
   probeDialect();
   if (!db_.transaction()) fail(QStringLiteral("Reading the class numbers failed"), db_.lastError().text());
   try {
@@ -794,8 +795,12 @@ void PersistenceMapper::reopen(const QString& cause) {
          db_.lastError().text() + (cause.isEmpty() ? QString() : QStringLiteral(" (") + cause + u')'));
 }
 
-bool PersistenceMapper::begin(QString& cause) {
+void PersistenceMapper::ensureConnection() {
   if (dialect_.postgres && !connectionAlive()) reopen(db_.lastError().text());
+}
+
+bool PersistenceMapper::begin(QString& cause) {
+  ensureConnection();
   if (dialect_.sqlite) {
     // Takes the write lock now, so the checks below see what the save overwrites.
     QSqlQuery q(db_);
@@ -1122,8 +1127,11 @@ void PersistenceMapper::UpdateDatabase() {
         fail(QStringLiteral("Deleting %1 %2 failed").arg(t->cls->name).arg(o->id()), q.lastError().text());
     }
     if (!deletes.empty()) checkNothingPointsAt(deletes);
-    reg.finish();
-    for (auto& q : owned) q->finish();
+    // Statements go before the commit, so none outlives a connection opened again.
+    reg = QSqlQuery();
+    prepared.clear();
+    updatesBySet.clear();
+    owned.clear();
     if (!commit(cause)) {
       // The server may have committed before the connection broke.
       if (dialect_.postgres && !connectionAlive()) {

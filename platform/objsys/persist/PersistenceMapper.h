@@ -196,6 +196,9 @@ class PersistenceMapper : public MemberLoader {
   bool commit(QString& cause);
   void rollback();
   bool connectionAlive();
+  // A connection the server dropped is opened again (PersistError with the
+  // server's cause when it cannot be).
+  void ensureConnection();
   void reopen(const QString& cause);
   bool savedAnyway(const std::vector<BusinessObject*>& inserts, const QHash<BusinessObject*, qint64>& newIds,
                    const std::vector<Change>& changes, const std::vector<BusinessObject*>& deletes);

@@ -4,4 +4,4 @@
 namespace persisttest {
 INSTANTIATE_TEST_SUITE_P(Postgres, PersistSuite, ::testing::Values("postgres"));
 INSTANTIATE_TEST_SUITE_P(Postgres, SharingSuite, ::testing::Values("postgres"));
-}
+}  // namespace persisttest
