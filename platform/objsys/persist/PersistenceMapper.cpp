@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <map>
 
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/Internal.h"
@@ -669,9 +670,11 @@ std::vector<BusinessObject*> PersistenceMapper::selectWhere(const ClassInfo& cls
 
 // ------------------------------------------------------------------ writing
 
-void PersistenceMapper::checkLengths(BusinessObject* o) const {
+void PersistenceMapper::checkLengths(BusinessObject* o, const std::vector<int>* only) const {
   const TableMap* t = tableOf(o->classInfo());
-  for (const MemberInfo* m : t->columns) {
+  const size_t n = only ? only->size() : t->columns.size();
+  for (size_t k = 0; k < n; ++k) {
+    const MemberInfo* m = t->columns[only ? size_t((*only)[k]) : k];
     // Never read: unchanged, and not to be read just for this check.
     if (m->valueType != ValueType::String || m->isRole() || !isMemberFetched(o, *m)) continue;
     const int limit = m->length > 0 ? m->length : system_.model().defaultStringLength();
@@ -1011,7 +1014,6 @@ void PersistenceMapper::UpdateDatabase() {
       updates.push_back(o);
   }
   for (BusinessObject* o : inserts) checkLengths(o);
-  for (BusinessObject* o : updates) checkLengths(o);
 
   // Only members that differ from what was last read are written: another
   // program's changes to the others stay.
@@ -1023,11 +1025,14 @@ void PersistenceMapper::UpdateDatabase() {
     for (size_t i = 0; i < t->columns.size(); ++i) {
       const MemberInfo* m = t->columns[i];
       if (!t->present[i] || !isMemberFetched(o, *m)) continue;  // never read: unchanged
-      if (snap != read_.cend() && snap->known[i] && sameColumn(memoryValue(o, *m), snap->values[i], *m))
-        continue;
+      QVariant now = memoryValue(o, *m);
+      if (snap != read_.cend() && snap->known[i] && sameColumn(now, snap->values[i], *m)) continue;
       c.columns.push_back(int(i));
+      c.memory.push_back(std::move(now));
     }
-    if (!c.columns.empty()) changes.push_back(std::move(c));
+    if (c.columns.empty()) continue;
+    checkLengths(o, &c.columns);
+    changes.push_back(std::move(c));
   }
   if (inserts.empty() && changes.empty() && deletes.empty()) {
     for (auto* list : {&updates, &settled})
@@ -1052,13 +1057,14 @@ void PersistenceMapper::UpdateDatabase() {
     // anything is written over them.
     if (std::vector<SaveConflict::Item> differ = rowsDiffer(changes, false); !differ.empty())
       throwConflict(std::move(differ));
+    // Links to new objects hold the numbers just taken.
     for (Change& c : changes)
-      for (int i : c.columns) {
-        const MemberInfo& m = *c.table->columns[i];
-        BusinessObject* target = m.isRole() ? c.object->single(m.index) : nullptr;
-        c.memory.push_back(target && target->isNew() && !target->isDeleted() && newIds.contains(target)
-                               ? QVariant(newIds.value(target))
-                               : memoryValue(c.object, m));
+      for (size_t j = 0; j < c.columns.size(); ++j) {
+        const MemberInfo& m = *c.table->columns[c.columns[j]];
+        if (!m.isRole()) continue;
+        BusinessObject* target = c.object->single(m.index);
+        if (target && target->isNew() && !target->isDeleted() && newIds.contains(target))
+          c.memory[j] = QVariant(newIds.value(target));
       }
     QSqlQuery reg(db_);
     if (!reg.prepare(QStringLiteral("INSERT INTO BOLD_OBJECT (BOLD_ID, BOLD_TYPE) VALUES (?, ?)")))
@@ -1092,12 +1098,13 @@ void PersistenceMapper::UpdateDatabase() {
         fail(QStringLiteral("Registering a new %1 failed").arg(t->cls->name), reg.lastError().text());
     }
     // One prepared statement per table and set of changed columns.
-    QHash<QString, QSqlQuery*> updatesBySet;
+    std::map<std::pair<const TableMap*, std::vector<int>>, QSqlQuery*> updatesBySet;
+    const Change* last = nullptr;
+    QSqlQuery* lastQuery = nullptr;
     for (const Change& c : changes) {
       const TableMap* t = c.table;
-      QString key = t->table;
-      for (int i : c.columns) key += u',' + QString::number(i);
-      QSqlQuery*& q = updatesBySet[key];
+      QSqlQuery*& q =
+          last && last->table == t && last->columns == c.columns ? lastQuery : updatesBySet[{t, c.columns}];
       if (!q) {
         QStringList sets;
         for (int i : c.columns) sets << t->columns[i]->column.toUpper() + QStringLiteral("=?");
@@ -1113,6 +1120,8 @@ void PersistenceMapper::UpdateDatabase() {
       if (!q->exec())
         fail(QStringLiteral("Saving %1 %2 failed").arg(t->cls->name).arg(c.object->id()),
              q->lastError().text());
+      last = &c;
+      lastQuery = q;
     }
     for (BusinessObject* o : deletes) {
       const TableMap* t = tableOf(o->classInfo());

@@ -177,7 +177,8 @@ class PersistenceMapper : public MemberLoader {
   void loadIdsInto(const QList<qint64>& ids, const ClassInfo* hint, Batch& batch);
   QVariant columnValue(BusinessObject* o, const MemberInfo& m,
                        const QHash<BusinessObject*, qint64>& newIds) const;
-  void checkLengths(BusinessObject* o) const;
+  // Texts longer than their columns take; `only` limits it to some columns.
+  void checkLengths(BusinessObject* o, const std::vector<int>* only = nullptr) const;
   // Last read or written values of stored objects, in memory form (roles:
   // the target's number), by column of the object's table.
   struct Snapshot {
