@@ -893,12 +893,14 @@ std::vector<SaveConflict::Item> PersistenceMapper::rowsDiffer(const std::vector<
           out.push_back({c.object, t.cls->name, c.object->id(), {}, SaveConflict::Reason::Vanished});
           continue;
         }
-        const Snapshot& snap = read_[c.object];
+        // An object this mapper never read (made by other code) has nothing to compare.
+        const auto snap = read_.constFind(c.object);
         for (size_t j = 0; j < c.columns.size(); ++j) {
           const int i = c.columns[j];
+          if (!againstNew && (snap == read_.cend() || !snap->known[i])) continue;
           const MemberInfo& m = *t.columns[i];
           const QVariant now = fromColumn((*row)[std::find(cols.begin(), cols.end(), i) - cols.begin()], m);
-          if (!sameColumn(now, againstNew ? c.memory[j] : snap.values[i], m))
+          if (!sameColumn(now, againstNew ? c.memory[j] : snap->values[i], m))
             out.push_back({c.object, t.cls->name, c.object->id(), m.name, SaveConflict::Reason::Changed});
         }
       }
