@@ -870,15 +870,26 @@ std::vector<SaveConflict::Item> PersistenceMapper::rowsDiffer(const std::vector<
         if (std::find(cols.begin(), cols.end(), i) == cols.end()) cols.push_back(i);
     QStringList names;
     for (int i : cols) names << t.columns[i]->column.toUpper();
+    // Preparing a statement with hundreds of placeholders is costly: full
+    // chunks share one.
+    QSqlQuery full(db_);
+    full.setForwardOnly(true);
+    bool fullReady = false;
     for (size_t from = 0; from < list.size(); from += kChunk) {
       const size_t n = std::min(list.size() - from, size_t(kChunk));
-      QSqlQuery q(db_);
-      q.setForwardOnly(true);
-      // Locks the rows on PostgreSQL; SQLite holds the write lock already.
-      q.prepare(QStringLiteral("SELECT BOLD_ID%1 FROM %2 WHERE BOLD_ID IN (%3)%4")
-                    .arg(names.isEmpty() ? QString() : u',' + names.join(u','), t.table, placeholders(int(n)),
-                         dialect_.postgres ? QStringLiteral(" FOR UPDATE") : QString()));
-      for (size_t k = from; k < from + n; ++k) q.addBindValue(list[k]->object->id());
+      QSqlQuery part(db_);
+      QSqlQuery& q = n == size_t(kChunk) ? full : part;
+      if (&q == &part || !fullReady) {
+        q.setForwardOnly(true);
+        // Locks the rows on PostgreSQL; SQLite holds the write lock already.
+        if (!q.prepare(QStringLiteral("SELECT BOLD_ID%1 FROM %2 WHERE BOLD_ID IN (%3)%4")
+                           .arg(names.isEmpty() ? QString() : u',' + names.join(u','), t.table,
+                                placeholders(int(n)),
+                                dialect_.postgres ? QStringLiteral(" FOR UPDATE") : QString())))
+          fail(QStringLiteral("Checking %1 rows failed").arg(t.cls->name), q.lastError().text());
+        fullReady = fullReady || &q == &full;
+      }
+      for (size_t k = 0; k < n; ++k) q.bindValue(int(k), list[from + k]->object->id());
       if (!q.exec()) fail(QStringLiteral("Checking %1 rows failed").arg(t.cls->name), q.lastError().text());
       QHash<qint64, std::vector<QVariant>> rows;
       while (q.next()) {
