@@ -836,15 +836,24 @@ void PersistenceMapper::rollback() {
 }
 
 void PersistenceMapper::probeWritable() {
-  // A write that touches nothing still needs the right to write.
+  // A write that touches nothing still needs the right to write. On SQLite
+  // it must not wait for another program's save: busy means writable.
   QSqlQuery q(db_);
-  if (q.exec(QStringLiteral("UPDATE BOLD_ID SET BOLD_ID = BOLD_ID WHERE 1 = 0"))) return;
+  int wait = -1;
+  if (dialect_.sqlite && q.exec(QStringLiteral("PRAGMA busy_timeout")) && q.next()) {
+    wait = q.value(0).toInt();
+    q.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+  }
+  const bool written = q.exec(QStringLiteral("UPDATE BOLD_ID SET BOLD_ID = BOLD_ID WHERE 1 = 0"));
   const QSqlError error = q.lastError();
+  if (wait >= 0) QSqlQuery(db_).exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(wait));
+  if (written) return;
   const QString cause = error.text();
   const QString code = error.nativeErrorCode();
   const bool readOnly = dialect_.sqlite
                             ? code == QLatin1String("8") || cause.contains(QLatin1String("readonly"))
                             : code == QLatin1String("42501") || code == QLatin1String("25006");
+  if (!readOnly && dialect_.sqlite) return;  // locked by a writer: saves wait or say so
   if (!readOnly) fail(QStringLiteral("The catalogue cannot be written now"), cause);
   if (dialect_.sqlite)
     fail(QStringLiteral("The catalogue file %1 cannot be written (it is read-only or its folder is)")

@@ -209,6 +209,11 @@ TEST_P(SharingSuite, ALockedDatabaseIsReportedAsLocked) {
   // Another writer holds the write lock.
   run(holder, "BEGIN IMMEDIATE");
   EXPECT_TRUE(saveError(quick).contains("database is locked")) << saveError(quick).toStdString();
+  // Opening meanwhile neither waits for it nor calls the file unwritable.
+  {
+    Session late(openAgain(QStringLiteral("program_late")));
+    EXPECT_NO_THROW(late.mapper.open());
+  }
   run(holder, "ROLLBACK");
   // A reader in the middle of a read: the commit cannot take its lock.
   run(holder, "BEGIN");
