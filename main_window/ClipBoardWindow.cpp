@@ -11,6 +11,7 @@
 #include <set>
 
 #include "catalogue/ClipBoard.h"
+#include "catalogue/Designation.h"
 #include "core/Messages.h"
 #include "core/widgets/Help.h"
 #include "model/MaterialClasses_classes.h"
@@ -79,6 +80,9 @@ QString ClipBoardWindow::ObjectText(bo::BusinessObject* object) {
         QStringLiteral("%s = %s %s"),
         {def ? def->Get_DisplayName() : QString(), value->Get_Format(), value->Get_MUnitDesignation()});
   }
+  // An instance as the other windows show it, saying so when no pattern is set.
+  if (auto* instance = dynamic_cast<TSortamentEx*>(object))
+    return catalogue::GetSortamentExDesignation(instance);
   if (auto* named = dynamic_cast<TIDAbleObject*>(object)) return named->Get_DisplayName();
   return {};
 }

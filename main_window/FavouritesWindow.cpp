@@ -79,7 +79,7 @@ FavouritesWindow::FavouritesWindow(std::unique_ptr<FavouritesLogic> logic, QWidg
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
   toolBar_ = new QToolBar(this);
-  toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  toolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
   layout->addWidget(toolBar_);
   tree_ = new FavouritesTreeWidget(this);
   layout->addWidget(tree_, 1);
@@ -116,6 +116,11 @@ FavouritesWindow::FavouritesWindow(std::unique_ptr<FavouritesLogic> logic, QWidg
   actLocate_->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
   actUpdate_->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
   actSelect_->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+  actInform_->setIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
+  actCollapse_->setIcon(style()->standardIcon(QStyle::SP_TitleBarShadeButton));
+  actCopy_->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+  toolBar_->addAction(actInform_);
+  toolBar_->addAction(actCollapse_);
   tree_->setContextMenuPolicy(Qt::ActionsContextMenu);
   for (QAction* a : {actSelect_, actLocate_, actInform_, actCollapse_, actNewGroup_, actUpdate_, actDelete_,
                      actCopy_, actExit_})

@@ -140,8 +140,8 @@ void SetupDialog::buildUnitsPage() {
       {QStringLiteral("Статус"), QStringLiteral("Наименование"), QStringLiteral("Обозначение")});
   lvMUnits_->setContextMenuPolicy(Qt::ActionsContextMenu);
   lvMUnits_->addAction(actConnect_);
-  lvMUnits_->header()->resizeSection(0, 60);
-  lvMUnits_->header()->resizeSection(1, 200);
+  lvMUnits_->header()->resizeSection(0, 50);
+  lvMUnits_->header()->resizeSection(1, 150);
   row->addWidget(lvMUnits_, 1);
   pc_->addTab(page, QStringLiteral("Единицы измерения"));
   connect(tvEntity_->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -428,6 +428,7 @@ void SetupDialog::Prepare() {
   try {
     if (auto* units = catalogue::PropValuePresentation(); units && units->Server()) {
       catalogue::FillEntityTree(*units->Server(), *entities_, QString());
+      entities_->setHorizontalHeaderLabels({QStringLiteral("Измеряемые сущности")});
       tvEntity_->expandToDepth(0);
       if (entities_->rowCount() > 0) tvEntity_->setCurrentIndex(entities_->index(0, 0));
     }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QStandardItemModel>
 #include <QStyleFactory>
@@ -15,6 +16,7 @@
 #include "admin/AdminCommon.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/ClipBoard.h"
+#include "catalogue/Designation.h"
 #include "catalogue/SavedObject.h"
 #include "catalogue/UnitsPresentation.h"
 #include "core/BORegistry.h"
@@ -67,10 +69,16 @@ int main(int argc, char** argv) {
     settings.WriteInteger("measurement", 1);
     settings.SaveToFile();
   }
+  // The units client on the private bus, before the data module makes one.
+  catalogue::CreatePropValuePresentation(bus.connect("shots"));
+  // The stand-in designation translator, so instances show readable designations.
+  const QString translator = home.file("translator");
+  QDir().mkpath(translator);
+  QFile::copy(STANDIN_TRANSLATOR, translator + "/" + catalogue::kTranslatorFile);
+  catalogue::LoadDesignationTranslator(translator);
   admin::InstallAccessAdministration();
   catalogue::TBoldDataModule dm;
   if (!catalogue::SystemOpened()) return 1;
-  catalogue::CreatePropValuePresentation(bus.connect("shots"));
   bo::ObjectSystem& sys = *catalogue::CatalogueSystem();
   const auto materials = all<TMaterial>(sys);
   const auto instances = all<TSortamentEx>(sys);
@@ -96,6 +104,12 @@ int main(int argc, char** argv) {
     QMenu menu("Инструменты");
     d.Tools().Store(-1, {"Калькулятор", "/usr/bin/gnome-calculator", "", ""});
     d.Tools().Store(-1, {"Редактор", "gedit", "/usr/bin", "--new-window \"отчёт.txt\""});
+    d.Tools().SaveTools(core::GetConfigRegistry());
+    d.LoadTools();
+    // Two areas in fonts of their own.
+    d.Fonts().GetFont("Избранное").font.setBold(true);
+    d.Fonts().GetFont("Панель свойств").color = 0x0000FF;
+    d.Fonts().GetFont("Типоразмеры").font.setPointSize(12);
     d.SetToolsMenu(&menu);
     d.SetEditingMode(true);
     d.Prepare();
