@@ -177,11 +177,17 @@ TEST_F(Favourites, OnlyReferencesThatResolveToNothingAreRemovedOnRefresh) {
   l->LoadOnce();
   l->AddReference(ref(steel));
   l->AddReference(ref(brass));
+  // A reference that cannot be read now (here: a class this build lacks)
+  // is not known to be gone, so it stays.
+  catalogue::TSavedObject unreadable = ref(steel);
+  unreadable.Objects.clear();
+  unreadable.Reference = "0^RetiredClass:V1";
+  l->InsertReference(l->CurrentFolder(), unreadable)->caption = "Старая ссылка";
   brass->Delete();
   l->RefreshNodes();
   QStringList captions;
   for (FavouriteNode* n : l->Tree().all()) captions << n->caption;
-  EXPECT_EQ(captions, (QStringList{kNewFavouritesFolder, "Сталь 45"}));
+  EXPECT_EQ(captions, (QStringList{kNewFavouritesFolder, "Сталь 45", "Старая ссылка"}));
 }
 
 TEST_F(Favourites, DuplicateQuestionOnlyWithinOneFolder) {
