@@ -9,6 +9,7 @@
 #include "main_window/FavouritesWindow.h"
 #include "main_window/InputStringDialog.h"
 #include "main_window/SetupDialog.h"
+#include "platform/base/Error.h"
 #include "platform/ui/DialogList.h"
 #include "platform/ui/WindowOpener.h"
 
@@ -18,10 +19,17 @@ namespace {
 
 QPointer<FavouritesWindow> beside;
 
+// The open catalogue; the windows are reached only while one is open.
+bo::ObjectSystem& catalogueSystem() {
+  bo::ObjectSystem* system = catalogue::CatalogueSystem();
+  if (!system) throw veltrano::Error(QStringLiteral("the catalogue is not open"));
+  return *system;
+}
+
 FavouritesWindow* besideWindow(QWidget* parent) {
   if (!beside)
     beside = new FavouritesWindow(
-        std::make_unique<FavouritesLogic>(core::GetConfigRegistry(), *catalogue::CatalogueSystem()), parent);
+        std::make_unique<FavouritesLogic>(core::GetConfigRegistry(), catalogueSystem()), parent);
   return beside;
 }
 
@@ -32,17 +40,16 @@ void RegisterFavouritesEntries() {
   opener.set<FavouritesWindowEntry>(kFavouritesWindow,
                                     [](QWidget* parent) -> QWidget* { return besideWindow(parent); });
   opener.set<ShowFavouritesEntry>(kShowFavourites, [](QWidget* owner) {
-    FavouritesDialog dialog(
-        std::make_unique<FavouritesLogic>(core::GetConfigRegistry(), *catalogue::CatalogueSystem(),
-                                          FavouritesLogic::Use::Modal),
-        owner);
+    FavouritesDialog dialog(std::make_unique<FavouritesLogic>(core::GetConfigRegistry(), catalogueSystem(),
+                                                              FavouritesLogic::Use::Modal),
+                            owner);
     uikit::DialogRegistration registration(&dialog);
     dialog.exec();
   });
   opener.set<SelectFromFavouritesEntry>(kSelectFromFavourites, [](WId client) {
     uikit::SetClientWindow(client);
-    FavouritesDialog dialog(std::make_unique<FavouritesLogic>(
-        core::GetConfigRegistry(), *catalogue::CatalogueSystem(), FavouritesLogic::Use::Picker));
+    FavouritesDialog dialog(std::make_unique<FavouritesLogic>(core::GetConfigRegistry(), catalogueSystem(),
+                                                              FavouritesLogic::Use::Picker));
     QString result;
     {
       uikit::DialogRegistration registration(&dialog);

@@ -18,6 +18,7 @@
 
 #include "catalogue/ClipBoard.h"
 #include "core/Messages.h"
+#include "main_window/ClipBoardWindow.h"
 #include "main_window/FavouritesEntries.h"
 #include "platform/ui/DialogList.h"
 
@@ -104,6 +105,12 @@ FavouritesWindow::FavouritesWindow(std::unique_ptr<FavouritesLogic> logic, QWidg
                           QKeySequence(Qt::Key_Delete), &FavouritesWindow::exclude);
   actCopy_ = makeAction("ActionCopySEx", QStringLiteral("Копировать "), QKeySequence(Qt::CTRL | Qt::Key_C),
                         &FavouritesWindow::copy);
+  actClipBoard_ = makeAction("ActionClipBoardInfo", QStringLiteral("Буфер обмена..."),
+                             QKeySequence(Qt::SHIFT | Qt::Key_F3), nullptr);
+  connect(actClipBoard_, &QAction::triggered, this, [this] {
+    ShowClipBoardInfo();
+    updateActions();
+  });
   actExit_ = makeAction("ActionExit", QStringLiteral("Выход"), QKeySequence(Qt::Key_Escape), nullptr);
   connect(actExit_, &QAction::triggered, this, &FavouritesWindow::closeRequested);
   toolBar_->addAction(actNewGroup_);
@@ -123,7 +130,7 @@ FavouritesWindow::FavouritesWindow(std::unique_ptr<FavouritesLogic> logic, QWidg
   toolBar_->addAction(actCollapse_);
   tree_->setContextMenuPolicy(Qt::ActionsContextMenu);
   for (QAction* a : {actSelect_, actLocate_, actInform_, actCollapse_, actNewGroup_, actUpdate_, actDelete_,
-                     actCopy_, actExit_})
+                     actCopy_, actClipBoard_, actExit_})
     tree_->addAction(a);
 
   connect(tree_, &QTreeWidget::currentItemChanged, this, [this] { currentChanged(); });
@@ -225,6 +232,7 @@ void FavouritesWindow::updateActions() {
   actUpdate_->setEnabled(s.rename);
   actDelete_->setEnabled(s.exclude);
   actCopy_->setEnabled(s.copy);
+  actClipBoard_->setEnabled(catalogue::GetClipBoard().Count() > 0);
 }
 
 void FavouritesWindow::select() {
@@ -269,6 +277,7 @@ void FavouritesWindow::exclude() {
 void FavouritesWindow::copy() {
   if (!logic_->Commands(offering_, editing_).copy) return;
   catalogue::GetClipBoard().Add(logic_->Current()->saved.GetObject());
+  updateActions();
 }
 
 FavouritesDialog::FavouritesDialog(std::unique_ptr<FavouritesLogic> logic, QWidget* parent)

@@ -63,7 +63,7 @@ class FavouritesWindow : public QWidget {
   QLabel* path_;
   QToolBar* toolBar_;
   QAction *actSelect_, *actLocate_, *actInform_, *actCollapse_, *actNewGroup_, *actUpdate_, *actDelete_,
-      *actCopy_, *actExit_;
+      *actCopy_, *actClipBoard_, *actExit_;
   bool offering_ = false;
   bool editing_ = false;
   bool refreshed_ = false;

@@ -230,6 +230,13 @@ TEST_F(Favourites, ATopLevelReferenceSendsNewReferencesToTheTopLevel) {
   EXPECT_TRUE(l->MoveNode(inner, added));
   EXPECT_TRUE(inner->isTopLevel());
   EXPECT_FALSE(l->MoveNode(folder, folder));  // not into itself
+  // A reference dropped from another window on a top-level reference joins
+  // the top level, asking first when that level holds the object already.
+  EXPECT_EQ(l->DropReference(catalogue::GetObjectReference(steel), added), nullptr);  // safe answer: No
+  ASSERT_EQ(boxes.boxes().size(), 1);
+  FavouriteNode* dropped = l->DropReference(catalogue::GetObjectReference(steel), folder);
+  ASSERT_NE(dropped, nullptr);
+  EXPECT_EQ(dropped->parent, folder);
 }
 
 TEST_F(Favourites, ExcludingAsksWithTheCounts) {
