@@ -1,6 +1,7 @@
 #include "catalogue/CatalogueServices.h"
 
 #include "catalogue/Categories.h"
+#include "catalogue/ClipBoard.h"
 #include "catalogue/Designation.h"
 #include "model/ModelServices.h"
 
@@ -13,6 +14,7 @@ void InstallCatalogueServices() {
   // Each service adds its listeners here as it comes.
   InstallCategoryServices(model::modelServices());
   InstallDesignationServices(model::modelServices());
+  InstallClipBoardServices(model::modelServices());
 }
 
 }  // namespace catalogue

@@ -16,6 +16,7 @@
 #include "core/Trace.h"
 #include "core/widgets/WindowHelpers.h"
 #include "main_window/CatalogueStateWindow.h"
+#include "main_window/FavouritesEntries.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/PersistenceInterfaces.h"
 #include "platform/com/Activation.h"
@@ -33,6 +34,7 @@ void StartUnits() {
   core::StartCoreServices();
   catalogue::InstallCatalogueServices();
   admin::InstallAccessAdministration();
+  mainwindow::RegisterFavouritesEntries();
   // The object layer writes every table, column and index name in upper case.
   core::Trace(QStringLiteral("+initialization.DMBoldSystem"));
   core::Trace(QStringLiteral("-initialization.DMBoldSystem"));
