@@ -300,10 +300,11 @@ TEST_F(DorvaleFixture, AFailedReadOpensNoDialogLosesNoRowAndIsSaidOnce) {
     ++opened;
     comeBack();
     d.show();
-    if (auto* grid = dynamic_cast<CSectionGridDlg*>(&d)) {
+    if (auto* dlg = dynamic_cast<CSectionGridDlg*>(&d)) {
+      PutFricRow(dlg->grid(), 0, {0, "Латунь", "Сталь", ""});
+      dlg->grid()->item(0, 2)->setText("0,19");  // typed, so the dialog saves
       ui.answer(uikit::AnswerYes);
-      QTest::mouseClick(grid->grid()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
-      QTest::mouseClick(grid->okButton(), Qt::LeftButton);
+      QTest::mouseClick(dlg->okButton(), Qt::LeftButton);
       return d.result();
     }
     return int(QDialog::Accepted);
