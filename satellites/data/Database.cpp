@@ -235,6 +235,11 @@ bool DataSource::write(const std::function<bool(Database&)>& writes) {
   return false;
 }
 
+void DataSource::reportReadFailure(const Database& db) {
+  reportOnce(QStringLiteral("Не удалось прочитать базу данных %1:\n%2")
+                 .arg(DescribeTarget(*settings_), db.GetLastError()));
+}
+
 void DataSource::reportWriteFailure(const Database& db) const {
   const QString text = QStringLiteral("Изменения не сохранены:\n%1").arg(db.GetLastError());
   if (status_) status_(text.section('\n', 0, 0));

@@ -81,7 +81,7 @@ class Recordset {
 
 // The database of a program: connection settings taken once from the
 // connection string, and a connection made for each user action. A database
-// that cannot be opened is said once (box and status line).
+// that cannot be opened or read is said once (box and status line).
 class DataSource {
  public:
   // Empty text: the program's own SQLite file, created with the statements.
@@ -94,6 +94,8 @@ class DataSource {
   bool write(const std::function<bool(Database&)>& writes);
   // Says a failed write (each time: the user acted and nothing was saved).
   void reportWriteFailure(const Database& db) const;
+  // Says a failed read (once, as an unopenable database).
+  void reportReadFailure(const Database& db);
 
   bool usable() const { return settings_.has_value(); }
   const std::optional<ConnectionSettings>& settings() const { return settings_; }

@@ -96,7 +96,7 @@ void CSectionGridDlg::done(int result) {
   if (result == QDialog::Accepted) {
     if (!modified_) return QDialog::done(QDialog::Rejected);
     if (!askYes("Сохранить изменения?")) return;
-    if (onSave) onSave();
+    if (onSave && !onSave()) return;
     return QDialog::done(QDialog::Accepted);
   }
   if (modified_ && !askYes("Выйти без сохранения?")) return;

@@ -33,7 +33,8 @@ class CSectionGridDlg : public SatelliteDialog {
   QPushButton* okButton() const { return ok_; }
 
   // Saves the rows; runs on OK after "Сохранить изменения?" is answered Yes.
-  std::function<void()> onSave;
+  // False (the failure said): the dialog stays open with what was typed.
+  std::function<bool()> onSave;
 
   void done(int result) override;
 

@@ -63,7 +63,9 @@ CSectionBar::CSectionBar(DataSource& source, QWidget* parent) : QTabWidget(paren
 }
 
 void CSectionBar::LoadSections() {
-  for (const QString& name : LoadSectionNames(source_)) tree_->addTopLevelItem(new QTreeWidgetItem({name}));
+  const auto names = LoadSectionNames(source_);
+  if (!names) return;
+  for (const QString& name : *names) tree_->addTopLevelItem(new QTreeWidgetItem({name}));
 }
 
 QStringList CSectionBar::sectionNames() const {
@@ -101,7 +103,7 @@ CDorvaleView::CDorvaleView(CMainFrame* frame, DataSource& source, CSectionBar* s
 void CDorvaleView::LoadSection(const QString& name) {
   section_ = name;
   grid_->setRowCount(0);
-  const QList<FricRow> rows = LoadSectionRows(source_, name);
+  const QList<FricRow> rows = LoadSectionRows(source_, name).value_or(QList<FricRow>{});
   grid_->setRowCount(int(rows.size()));
   for (int i = 0; i < rows.size(); ++i) PutFricRow(grid_, i, rows[i]);
   grid_->resizeColumnsToContents();
@@ -124,15 +126,18 @@ void CDorvaleView::reloadAfterDialog() {
 
 void CDorvaleView::OnAddSection() {
   CSectionGridDlg dlg(155, QString(), {}, this);
-  dlg.onSave = [&] { AppendRows(source_, dlg.sectionName(), dlg.rows()); };
+  dlg.onSave = [&] { return AppendRows(source_, dlg.sectionName(), dlg.rows()); };
   execDialog(dlg);
   reloadAfterDialog();
 }
 
 void CDorvaleView::OnEditSection() {
   if (grid_->rowCount() == 0) return;
-  CSectionGridDlg dlg(154, section_, LoadSectionRows(source_, section_), this);
-  dlg.onSave = [&] { RewriteSection(source_, dlg.sectionName(), dlg.rows()); };
+  // Saving rewrites the whole section: never from rows that could not be read.
+  const auto rows = LoadSectionRows(source_, section_);
+  if (!rows) return;
+  CSectionGridDlg dlg(154, section_, *rows, this);
+  dlg.onSave = [&] { return RewriteSection(source_, dlg.sectionName(), dlg.rows()); };
   execDialog(dlg);
   reloadAfterDialog();
 }
@@ -140,7 +145,9 @@ void CDorvaleView::OnEditSection() {
 void CDorvaleView::OnDeleteRows() {
   if (grid_->rowCount() == 0) return;
   if (!clicked_) {
-    CDeleteSectionDlg dlg(section_, LoadSectionRows(source_, section_), this);
+    const auto rows = LoadSectionRows(source_, section_);
+    if (!rows) return;
+    CDeleteSectionDlg dlg(section_, *rows, this);
     if (execDialog(dlg) != QDialog::Accepted) return;
     if (DeleteSection(source_, section_)) grid_->setRowCount(0);
   } else {

@@ -9,13 +9,15 @@ const QString kId = QStringLiteral("id");
 const QString kSection = QStringLiteral("razdel");
 const QStringList kFields = {"id", "material", "surface", "coefficient", "razdel"};
 
-FricRow rowOf(const Recordset& rs, int i) {
-  FricRow r;
-  r.id = rs.field(i, 0).toLongLong();
-  r.material = rs.field(i, 1).toString();
-  r.surface = rs.field(i, 2).toString();
-  r.coefficient = rs.field(i, 3).toString();
-  return r;
+QList<FricRow> rowsOf(const Recordset& rs) {
+  const int id = rs.fieldIndex(kFields[0]), material = rs.fieldIndex(kFields[1]),
+            surface = rs.fieldIndex(kFields[2]), coefficient = rs.fieldIndex(kFields[3]);
+  QList<FricRow> rows;
+  rows.reserve(rs.GetRecordCount());
+  for (int i = 0; i < rs.GetRecordCount(); ++i)
+    rows << FricRow{rs.field(i, id).toLongLong(), rs.field(i, material).toString(),
+                    rs.field(i, surface).toString(), rs.field(i, coefficient).toString()};
+  return rows;
 }
 
 bool insertRow(Recordset& rs, qint64 id, const FricRow& row, const QString& section) {
@@ -38,32 +40,32 @@ bool IsSavedRow(const FricRow& row) {
   return !row.material.trimmed().isEmpty() && !row.coefficient.trimmed().isEmpty();
 }
 
-QStringList LoadSectionNames(DataSource& source) {
-  QStringList names;
+std::optional<QStringList> LoadSectionNames(DataSource& source) {
   auto db = source.connect();
-  if (!db) return names;
+  if (!db) return std::nullopt;
   Recordset rs(*db, kTable);
-  if (!rs.Open({}, kId)) return names;
+  if (!rs.Open({}, kId)) {
+    source.reportReadFailure(*db);
+    return std::nullopt;
+  }
+  QStringList names;
+  const int section = rs.fieldIndex(kSection);
   for (int i = 0; i < rs.GetRecordCount(); ++i) {
-    const QString name = rs.field(i, 4).toString();
+    const QString name = rs.field(i, section).toString();
     if (!names.contains(name)) names << name;
   }
   return names;
 }
 
-QList<FricRow> LoadSectionRows(DataSource& source, const QString& section) {
-  return LoadSectionRows(source, section, nullptr);
-}
-
-QList<FricRow> LoadSectionRows(DataSource& source, const QString& section, qint64* largestId) {
-  QList<FricRow> rows;
+std::optional<QList<FricRow>> LoadSectionRows(DataSource& source, const QString& section) {
   auto db = source.connect();
-  if (!db) return rows;
-  if (largestId) *largestId = std::max<qint64>(0, db->MaxValue(kTable, kId));
+  if (!db) return std::nullopt;
   Recordset rs(*db, kTable);
-  if (!rs.Open({{kSection, section}}, kId)) return rows;
-  for (int i = 0; i < rs.GetRecordCount(); ++i) rows << rowOf(rs, i);
-  return rows;
+  if (!rs.Open({{kSection, section}}, kId)) {
+    source.reportReadFailure(*db);
+    return std::nullopt;
+  }
+  return rowsOf(rs);
 }
 
 bool AppendRows(DataSource& source, const QString& section, const QList<FricRow>& rows) {
@@ -87,7 +89,7 @@ bool RewriteSection(DataSource& source, const QString& section, const QList<Fric
     if (!rs.Open({{kSection, section}})) return false;
     // Only ids the section still holds are kept; any other row is new.
     QSet<qint64> sectionIds;
-    for (int i = 0; i < rs.GetRecordCount(); ++i) sectionIds.insert(rs.field(i, 0).toLongLong());
+    for (const FricRow& kept : rowsOf(rs)) sectionIds.insert(kept.id);
     if (!sectionIds.isEmpty() && !rs.Delete({{kSection, section}})) return false;
     for (const FricRow& row : rows) {
       if (!IsSavedRow(row)) continue;

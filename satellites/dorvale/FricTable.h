@@ -1,10 +1,11 @@
 #pragma once
 // The friction table "fric": rows of material, surface and coefficient,
-// grouped in sections by the text of field "razdel". Fields are read by
-// position: 0 id, 1 material, 2 surface, 3 coefficient, 4 section.
+// grouped in sections by the text of field "razdel". Fields are read by name:
+// a table made elsewhere may hold them in any order.
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "satellites/data/Database.h"
 
@@ -23,12 +24,11 @@ QStringList FricCreateStatements();
 // A grid row is saved when it has a material and a coefficient.
 bool IsSavedRow(const FricRow& row);
 
-// Section names, each once, in table order; empty when the table is unreadable.
-QStringList LoadSectionNames(DataSource& source);
-// The rows of one section in table order.
-QList<FricRow> LoadSectionRows(DataSource& source, const QString& section);
-// The rows of one section with the largest id of the whole table.
-QList<FricRow> LoadSectionRows(DataSource& source, const QString& section, qint64* largestId);
+// Section names, each once, in table order; nothing when the table is
+// unreadable (said once).
+std::optional<QStringList> LoadSectionNames(DataSource& source);
+// The rows of one section in table order; nothing when unreadable (said once).
+std::optional<QList<FricRow>> LoadSectionRows(DataSource& source, const QString& section);
 
 // Appends the saved rows to the section (made when new), with ids after the
 // largest one, in one transaction. False when the write failed (said).

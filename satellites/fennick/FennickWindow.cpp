@@ -191,7 +191,7 @@ void CFennickView::emptyGrid() { grid_->setRowCount(0); }
 void CFennickView::LoadPlant(const ObjectRef& ref) {
   emptyGrid();
   if (ref.kind != Kind::Plant) return;
-  const auto values = LoadPlantValues(source_, ref.id);
+  const auto values = LoadPlantValues(source_, ref.id).value_or(QList<std::pair<QString, QString>>{});
   const QSignalBlocker block(grid_);
   grid_->setRowCount(int(values.size()));
   for (int r = 0; r < values.size(); ++r) {
@@ -248,7 +248,10 @@ void CFennickView::OnEditPlant() {
   QTreeWidgetItem* selected = bar_->plantTree()->currentItem();
   if (!selected || selected->childCount() > 0 || RefOf(selected).kind != Kind::Plant) return;
   const ObjectRef ref = RefOf(selected);
-  CPlantDlg dlg(155, selected->text(0), LoadPlantEditValues(source_, ref.id), this);
+  // Saving replaces all the enterprise's values: never from values that could not be read.
+  const auto values = LoadPlantEditValues(source_, ref.id);
+  if (!values) return;
+  CPlantDlg dlg(155, selected->text(0), *values, this);
   dlg.onSave = [&](const PlantData& data) { return EditPlant(source_, ref.id, data); };
   if (execDialog(dlg) != QDialog::Accepted) return;
   const QString name = dlg.data().name;

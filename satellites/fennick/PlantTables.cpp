@@ -42,7 +42,10 @@ bool LoadCatalogue(DataSource& source, Catalogue& out) {
   if (!db) return false;
   Recordset groups(*db, "GroupPlant");
   Recordset plants(*db, "NamePlant");
-  if (!groups.Open({}, "ID_Group") || !plants.Open({}, "ID_Plant")) return false;
+  if (!groups.Open({}, "ID_Group") || !plants.Open({}, "ID_Plant")) {
+    source.reportReadFailure(*db);
+    return false;
+  }
   Catalogue c;
   c.groups.reserve(groups.GetRecordCount());
   qint64 largest = 0;
@@ -87,13 +90,16 @@ std::optional<QList<ParamRow>> LoadParams(DataSource& source) {
   return params;
 }
 
-QList<std::pair<QString, QString>> LoadPlantValues(DataSource& source, qint64 plantId) {
-  QList<std::pair<QString, QString>> out;
+std::optional<QList<std::pair<QString, QString>>> LoadPlantValues(DataSource& source, qint64 plantId) {
   auto db = source.connect();
-  if (!db) return out;
+  if (!db) return std::nullopt;
   Recordset values(*db, "ParamsPlants");
   Recordset params(*db, "ParamPlant");
-  if (!values.Open({{"ID_Plant", plantId}}, "ID_Row") || !params.Open()) return out;
+  if (!values.Open({{"ID_Plant", plantId}}, "ID_Row") || !params.Open()) {
+    source.reportReadFailure(*db);
+    return std::nullopt;
+  }
+  QList<std::pair<QString, QString>> out;
   QHash<qint64, QString> names;
   for (int i = 0; i < params.GetRecordCount(); ++i)
     names.insert(params.field(i, "ID_Param").toLongLong(), params.field(i, "NameParam").toString());
@@ -102,13 +108,16 @@ QList<std::pair<QString, QString>> LoadPlantValues(DataSource& source, qint64 pl
   return out;
 }
 
-QList<std::pair<ParamRow, QString>> LoadPlantEditValues(DataSource& source, qint64 plantId) {
-  QList<std::pair<ParamRow, QString>> out;
+std::optional<QList<std::pair<ParamRow, QString>>> LoadPlantEditValues(DataSource& source, qint64 plantId) {
   auto db = source.connect();
-  if (!db) return out;
+  if (!db) return std::nullopt;
   Recordset values(*db, "ParamsPlants");
   Recordset params(*db, "ParamPlant");
-  if (!values.Open({{"ID_Plant", plantId}}, "ID_Row") || !params.Open({}, "ID_Param")) return out;
+  if (!values.Open({{"ID_Plant", plantId}}, "ID_Row") || !params.Open({}, "ID_Param")) {
+    source.reportReadFailure(*db);
+    return std::nullopt;
+  }
+  QList<std::pair<ParamRow, QString>> out;
   QHash<qint64, QString> byParam;
   for (int i = 0; i < values.GetRecordCount(); ++i) {
     const qint64 param = values.field(i, "ID_Param").toLongLong();
@@ -126,7 +135,10 @@ bool LoadSearchData(DataSource& source, QList<PlantRow>& plants, QList<ValueRow>
   if (!db) return false;
   Recordset p(*db, "NamePlant");
   Recordset v(*db, "ParamsPlants");
-  if (!p.Open({}, "ID_Plant") || !v.Open({}, "ID_Row")) return false;
+  if (!p.Open({}, "ID_Plant") || !v.Open({}, "ID_Row")) {
+    source.reportReadFailure(*db);
+    return false;
+  }
   for (int i = 0; i < p.GetRecordCount(); ++i)
     plants << PlantRow{p.field(i, "ID_Plant").toLongLong(), p.field(i, "NamePlant").toString(),
                        p.field(i, "ID_Group").toLongLong(), p.field(i, "SEL").toInt()};

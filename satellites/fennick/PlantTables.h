@@ -51,13 +51,16 @@ struct Catalogue {
 // a PostgreSQL database.
 QStringList PlantCreateStatements(bool postgres = false);
 
+// Unless noted, a table that cannot be read is said once; the loader then
+// gives false or nothing.
 bool LoadCatalogue(DataSource& source, Catalogue& out);
-// Parameter definitions in table order; nothing when the table is unreadable.
+// Parameter definitions in table order; nothing, and nothing said, when the
+// table is unreadable (the search dialog says it in its own words).
 std::optional<QList<ParamRow>> LoadParams(DataSource& source);
 // Name and value of each parameter value of an enterprise, in table order.
-QList<std::pair<QString, QString>> LoadPlantValues(DataSource& source, qint64 plantId);
+std::optional<QList<std::pair<QString, QString>>> LoadPlantValues(DataSource& source, qint64 plantId);
 // Every definition with the enterprise's value (empty when it has none).
-QList<std::pair<ParamRow, QString>> LoadPlantEditValues(DataSource& source, qint64 plantId);
+std::optional<QList<std::pair<ParamRow, QString>>> LoadPlantEditValues(DataSource& source, qint64 plantId);
 // Every enterprise and every value, for a search pass.
 bool LoadSearchData(DataSource& source, QList<PlantRow>& plants, QList<ValueRow>& values);
 

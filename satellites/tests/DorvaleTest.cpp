@@ -283,3 +283,118 @@ TEST_F(DorvaleFixture, TwoCopiesOnOneFileSeeEachOthersRowsAndWait) {
   EXPECT_EQ(frame->view()->grid()->rowCount(), 2);
   EXPECT_EQ(ui.boxes().size(), 1);  // the save question only
 }
+
+// The table is away while the command reads and back before OK: a dialog
+// opened on the failed read would save its empty grid over the section.
+TEST_F(DorvaleFixture, AFailedReadOpensNoDialogLosesNoRowAndIsSaidOnce) {
+  select("Металлы");
+  ASSERT_EQ(view()->grid()->rowCount(), 3);
+  const QStringList before = table();
+  bool away = false;
+  int opened = 0;
+  auto comeBack = [&] {
+    if (away) file->exec({"ALTER TABLE fric_away RENAME TO fric"});
+    away = false;
+  };
+  view()->execDialog = [&](QDialog& d) {
+    ++opened;
+    comeBack();
+    d.show();
+    if (auto* dlg = dynamic_cast<CSectionGridDlg*>(&d)) {
+      PutFricRow(dlg->grid(), 0, {0, "Латунь", "Сталь", ""});
+      dlg->grid()->item(0, 2)->setText("0,19");  // typed, so the dialog saves
+      ui.answer(uikit::AnswerYes);
+      QTest::mouseClick(dlg->okButton(), Qt::LeftButton);
+      return d.result();
+    }
+    return int(QDialog::Accepted);
+  };
+  for (int command : {cmd::Change, cmd::Delete, cmd::Change}) {
+    SCOPED_TRACE(command);
+    file->exec({"ALTER TABLE fric RENAME TO fric_away"});
+    away = true;
+    frame->dispatch(command);
+    comeBack();
+    EXPECT_EQ(table(), before);
+  }
+  EXPECT_EQ(opened, 0);
+  sattest::expectReadFailureSaid(ui, *frame, "fric");
+}
+
+// A table made elsewhere, named in the INI, with its fields in another order.
+TEST(DorvaleForeignTable, FieldsAreReadAndWrittenByName) {
+  testkit::TempHome home;
+  uikit::AnsweringUiService ui;
+  const ProgramPaths paths = sattest::programIn(home, "Dorvale");
+  const QString path = home.file("foreign.sqlite");
+  sattest::SqliteFile file(path);
+  file.exec(
+      {"CREATE TABLE fric (razdel TEXT, coefficient TEXT, material TEXT, id INTEGER PRIMARY KEY, "
+       "surface TEXT)",
+       "INSERT INTO fric VALUES ('Металлы', '0,15', 'Сталь 45', 1, 'Сталь')",
+       "INSERT INTO fric VALUES ('Прочие', '0,8', 'Резина', 2, 'Бетон')",
+       "INSERT INTO fric VALUES ('Металлы', '0,2', 'Медь', 3, 'Лёд')"});
+  testkit::writeFile(paths.iniFile, ("Provider=SQLite;Data Source=" + path + "\n").toUtf8());
+  auto frame = CreateDorvale(paths);
+  EXPECT_EQ(frame->sectionBar()->sectionNames(), QStringList({"Металлы", "Прочие"}));
+  const auto rows = LoadSectionRows(frame->dataSource(), "Металлы");
+  ASSERT_TRUE(rows);
+  ASSERT_EQ(rows->size(), 2);
+  EXPECT_EQ(rows->at(1).id, 3);
+  EXPECT_EQ(rows->at(1).material, "Медь");
+  EXPECT_EQ(rows->at(1).surface, "Лёд");
+  EXPECT_EQ(rows->at(1).coefficient, "0,2");
+  frame->view()->LoadSection("Металлы");
+  EXPECT_EQ(FricRowAt(frame->view()->grid(), 0).material, "Сталь 45");
+  auto changed = *rows;
+  changed[0].coefficient = "0,16";
+  changed << FricRow{0, "Латунь", "Сталь", "0,19"};
+  ASSERT_TRUE(RewriteSection(frame->dataSource(), "Металлы", changed));
+  EXPECT_EQ(file.rows("SELECT razdel, coefficient, material, id, surface FROM fric ORDER BY id"),
+            QStringList({"Металлы|0,16|Сталь 45|1|Сталь", "Прочие|0,8|Резина|2|Бетон",
+                         "Металлы|0,2|Медь|3|Лёд", "Металлы|0,19|Латунь|4|Сталь"}));
+  EXPECT_TRUE(ui.boxes().isEmpty());
+}
+
+// A refused save keeps both section dialogs open with what was typed; once
+// the cause is gone, OK saves it.
+TEST_F(DorvaleFixture, AFailedSaveKeepsTheDialogOpenWithTheTypedRows) {
+  for (int command : {cmd::Add, cmd::Change}) {
+    SCOPED_TRACE(command);
+    select("Прочие");
+    file->exec(
+        {"CREATE TRIGGER refuse BEFORE INSERT ON fric BEGIN SELECT RAISE(ABORT, 'insert refused'); END"});
+    ui.clear();
+    const QString name = command == cmd::Add ? "Пластмассы" : "Прочие";
+    const FricRow typed{0, "Капрон", "Сталь", "0,3"};
+    bool openAfterFailure = false;
+    QList<FricRow> kept;
+    QString keptName;
+    view()->execDialog = [&](QDialog& d) {
+      auto& dlg = dynamic_cast<CSectionGridDlg&>(d);
+      dlg.show();
+      if (command == cmd::Add) sattest::typeText(dlg.nameEdit(), name);
+      PutFricRow(dlg.grid(), 5, typed);
+      QTest::mouseClick(dlg.grid()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+      ui.answer(uikit::AnswerYes);
+      QTest::mouseClick(dlg.okButton(), Qt::LeftButton);
+      openAfterFailure = dlg.isVisible();
+      kept = dlg.rows();
+      keptName = dlg.sectionName();
+      file->exec({"DROP TRIGGER refuse"});
+      ui.answer(uikit::AnswerYes);
+      QTest::mouseClick(dlg.okButton(), Qt::LeftButton);
+      return dlg.result();
+    };
+    frame->dispatch(command);
+    EXPECT_TRUE(openAfterFailure);
+    EXPECT_EQ(keptName, name);
+    ASSERT_GT(kept.size(), 5);
+    EXPECT_EQ(kept[5].material, typed.material);
+    EXPECT_EQ(kept[5].coefficient, typed.coefficient);
+    ASSERT_EQ(ui.boxes().size(), 3);  // the question, the failure, the question again
+    EXPECT_TRUE(ui.boxes()[1].text.contains("insert refused"));
+    EXPECT_EQ(file->rows("SELECT material FROM fric WHERE razdel = '" + name + "' AND material = 'Капрон'"),
+              QStringList({"Капрон"}));
+  }
+}

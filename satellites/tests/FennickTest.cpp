@@ -315,6 +315,39 @@ TEST_F(FennickFixture, AFailedWriteLeavesTablesAndTreesWithOneMessage) {
   EXPECT_EQ(failures.size(), 2);  // one per command
 }
 
+// The parameters' table is away while the command reads and back before OK:
+// a dialog opened on the failed read would save its empty grid over every
+// value of the enterprise.
+TEST_F(FennickFixture, AFailedReadOpensNoDialogLosesNoValueAndIsSaidOnce) {
+  open(kCatalogue);
+  editMode();
+  selectPlantItem({Kind::Plant, 1});
+  ASSERT_EQ(view()->grid()->rowCount(), 2);
+  const QStringList before = allRows();
+  bool away = false;
+  auto comeBack = [&] {
+    if (away) file->exec({"ALTER TABLE ParamPlant_away RENAME TO ParamPlant"});
+    away = false;
+  };
+  int opened = 0;
+  answerPlantDialog("Завод", {}, {});
+  const auto answer = view()->execDialog;
+  view()->execDialog = [&](QDialog& d) {
+    ++opened;
+    comeBack();
+    return answer(d);
+  };
+  for (int round = 0; round < 2; ++round) {
+    file->exec({"ALTER TABLE ParamPlant RENAME TO ParamPlant_away"});
+    away = true;
+    frame->dispatch(cmd::Change);
+    comeBack();
+  }
+  EXPECT_EQ(opened, 0);
+  EXPECT_EQ(allRows(), before);
+  sattest::expectReadFailureSaid(ui, *frame, "ParamPlant");
+}
+
 TEST_F(FennickFixture, CommandStatesFollowModeAndActiveTree) {
   open(kCatalogue);
   for (int id : {cmd::Add, cmd::Delete, cmd::NewGroup, cmd::Change})

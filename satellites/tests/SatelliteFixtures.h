@@ -13,7 +13,10 @@
 #include <QUuid>
 
 #include "platform/testkit/TempHome.h"
+#include "platform/ui/MessageBox.h"
 #include "satellites/shell/ConnectionString.h"
+#include "satellites/shell/ControlStatusBar.h"
+#include "satellites/shell/MainFrame.h"
 
 namespace sattest {
 
@@ -62,6 +65,17 @@ inline void typeText(QWidget* widget, const QString& text) {
     QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
     QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
   }
+}
+
+// The only box said a failed read naming the table, as the status line did.
+inline void expectReadFailureSaid(const uikit::AnsweringUiService& ui, const satellites::CMainFrame& frame,
+                                  const QString& table) {
+  ASSERT_EQ(ui.boxes().size(), 1);
+  const auto& box = ui.boxes()[0];
+  EXPECT_EQ(box.icon, QMessageBox::Critical);
+  EXPECT_TRUE(box.text.startsWith("Не удалось прочитать базу данных")) << box.text.toStdString();
+  EXPECT_TRUE(box.text.contains(table)) << box.text.toStdString();
+  EXPECT_EQ(frame.controlStatusBar()->statusText(), box.text.section('\n', 0, 0));
 }
 
 // Program paths inside a test's home, with the program folder made.

@@ -44,7 +44,7 @@ TEST(SatellitesPg, DorvaleTableThroughTheIni) {
       dorvale::AppendRows(source, "Д'Артаньян", {{0, "Шпага", "Сталь", "0,1"}, {0, "Плащ", "", "0,6"}}));
   ASSERT_TRUE(dorvale::AppendRows(source, "Д'Артаньян' OR 'x'='x", {{0, "Мушкет", "Дерево", "0,3"}}));
   ASSERT_TRUE(dorvale::AppendRows(source, "Другой", {{0, "Шляпа", "Ткань", "0,5"}}));
-  const auto rows = dorvale::LoadSectionRows(source, "Д'Артаньян");
+  const auto rows = dorvale::LoadSectionRows(source, "Д'Артаньян").value_or(QList<dorvale::FricRow>{});
   ASSERT_EQ(rows.size(), 2);
   EXPECT_EQ(rows[0].id, 1);
   EXPECT_EQ(rows[1].material, "Плащ");
@@ -54,13 +54,13 @@ TEST(SatellitesPg, DorvaleTableThroughTheIni) {
   changed[0].coefficient = "0,12";
   changed << dorvale::FricRow{0, "Сапоги", "Кожа", "0,4"};
   ASSERT_TRUE(dorvale::RewriteSection(source, "Д'Артаньян", changed));
-  const auto after = dorvale::LoadSectionRows(source, "Д'Артаньян");
+  const auto after = dorvale::LoadSectionRows(source, "Д'Артаньян").value_or(QList<dorvale::FricRow>{});
   ASSERT_EQ(after.size(), 3);
   EXPECT_EQ(after[0].id, 1);
   EXPECT_EQ(after[0].coefficient, "0,12");
   EXPECT_EQ(after[2].id, 5);
   ASSERT_TRUE(dorvale::DeleteRow(source, after[1].id));
-  EXPECT_EQ(dorvale::LoadSectionRows(source, "Д'Артаньян").size(), 2);
+  EXPECT_EQ(dorvale::LoadSectionRows(source, "Д'Артаньян")->size(), 2);
   EXPECT_TRUE(ui.boxes().isEmpty());
 }
 
@@ -101,12 +101,13 @@ TEST(SatellitesPg, FennickCommandsOnTheServer) {
             "next group 3, next enterprise 2\nПредприятия\n  [G1] Металлургия\n    [G2] O'Neil\n"
             "      [P1] Завод им. O'Neil\nИзбранное\n  [G2] O'Neil\n    [P1] Завод им. O'Neil\n");
   const auto values = fennick::LoadPlantValues(source, *plant);
-  ASSERT_EQ(values.size(), 2);
-  EXPECT_EQ(values[1], (std::pair<QString, QString>("Сайт", "zavod.example")));
+  ASSERT_TRUE(values);
+  ASSERT_EQ(values->size(), 2);
+  EXPECT_EQ(values->at(1), (std::pair<QString, QString>("Сайт", "zavod.example")));
   ASSERT_TRUE(fennick::DeleteObjects(source, {{Kind::Group, *sub}, {Kind::Plant, *plant}}));
   ASSERT_TRUE(fennick::LoadCatalogue(source, catalogue));
   EXPECT_EQ(catalogue.groups.size(), 1);
   EXPECT_TRUE(catalogue.plants.isEmpty());
-  EXPECT_TRUE(fennick::LoadPlantValues(source, *plant).isEmpty());
+  EXPECT_TRUE(fennick::LoadPlantValues(source, *plant)->isEmpty());
   EXPECT_TRUE(ui.boxes().isEmpty());
 }
