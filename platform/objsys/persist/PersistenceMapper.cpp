@@ -47,6 +47,15 @@ void forChunks(const QList<qint64>& ids, F f) {
 struct PersistenceMapper::Batch {
   std::vector<Fixup> fixups;
   QSet<qint64> missing;  // looked up and not found: dangling
+  // Objects this load made. A load that fails before its links are applied
+  // takes them out of memory again: half-read objects taken for stored ones
+  // would write their defaults over good rows at the next save.
+  std::vector<BusinessObject*> created;
+  PersistenceMapper* owner = nullptr;
+  bool complete = false;
+  ~Batch() {
+    if (!complete && owner && !created.empty()) owner->forgetVanished(created);
+  }
 };
 
 PersistenceMapper::PersistenceMapper(ObjectSystem& system, QSqlDatabase db)
@@ -366,6 +375,8 @@ void PersistenceMapper::readRows(const TableMap& t, const QString& sqlTail, cons
     }
     if (deleted.contains(id)) continue;
     BusinessObject* o = system_.createLoaded(*t.cls, id);
+    batch.owner = this;
+    batch.created.push_back(o);
     Snapshot& snap = snapshotOf(o, t);
     for (const auto& [m, c, at] : cols) {
       const QVariant v = q.value(c);
@@ -504,6 +515,7 @@ void PersistenceMapper::apply(Batch& batch) {
   }
   flush();
   batch.fixups.clear();
+  batch.complete = true;
 }
 
 void PersistenceMapper::loadExtent(const ClassInfo& cls) {

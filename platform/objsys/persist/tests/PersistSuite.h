@@ -519,6 +519,36 @@ TEST_P(PersistSuite, TextInANumberColumnIsReportedNotReadAsZero) {
   }
 }
 
+// A load that fails on a bad row leaves nothing half-read behind: neither
+// that object nor those read before it in the same load, whose links were
+// not yet set, stay in memory to be written back over good rows.
+TEST_P(PersistSuite, ALoadThatFailsLeavesNoHalfReadObjects) {
+  if (postgres()) return;  // the server refuses the text itself
+  Session a(db_);
+  a.mapper.open();
+  BusinessObject* g = a.system.create(u"MaterialGroup");
+  BusinessObject* good = a.system.create(u"Material");
+  BusinessObject* bad = a.system.create(u"Material");
+  setValue(good, "Name", QString("Сталь 10"));
+  setValue(good, "Status", 5);
+  link(good, "partOf", g);
+  a.mapper.UpdateDatabase();
+  run(db_, "UPDATE MATERIAL SET STATUS = 'abc' WHERE BOLD_ID = ?", {bad->id()});
+  Session b(db_);
+  b.mapper.open();
+  EXPECT_THROW(b.mapper.loadExtent(b.cls("Material")), bo::PersistError);
+  EXPECT_TRUE(b.system.extentObjects(b.cls("Material")).empty());
+  EXPECT_EQ(b.system.find(good->id()), nullptr);
+
+  run(db_, "UPDATE MATERIAL SET STATUS = 7 WHERE BOLD_ID = ?", {bad->id()});
+  b.mapper.loadExtent(b.cls("Material"));
+  BusinessObject* again = b.system.find(good->id());
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->value(b.member("Material", "Status").index).toInt(), 5);
+  ASSERT_NE(single(again, "partOf"), nullptr);
+  EXPECT_EQ(single(again, "partOf")->id(), g->id());
+}
+
 TEST_P(PersistSuite, ExtentOfAnAbstractClassSpansItsConcreteTables) {
   Session a(db_);
   a.mapper.open();
