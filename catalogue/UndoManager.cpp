@@ -74,6 +74,8 @@ void TUndoManager::UpdateDatabase() {
   });
   // The level stays open as on any failed save.
   if (!saved && declined) throw *declined;
+  // Undoing after this cannot bring the database back with the objects.
+  if (saved && !levels_.empty()) savedInsideLevel_ = true;
 }
 
 void TUndoManager::BeginTransaction(const QString& name) {
@@ -93,6 +95,7 @@ void TUndoManager::CommitTransaction() {
     // objects and their undo as they were.
     UpdateDatabase();
     popLevel();
+    savedInsideLevel_ = false;
     system_.undoHandler().clearAllBlocks();
     return;
   }
@@ -112,10 +115,17 @@ void TUndoManager::RollbackTransaction() {
   while (handler.blockCount() > before && handler.undoLatest()) {
   }
   if (!levels_.empty()) return;
-  // What is left dirty now equals what was saved when the level began.
-  const std::vector<bo::BusinessObject*> dirty = system_.dirtyObjects();
-  for (bo::BusinessObject* o : dirty)
-    if (o && !o->isNew() && !o->isDeleted()) system_.markClean(o);
+  // What is left dirty now equals what was saved when the level began, but
+  // only when every block was undone and nothing was saved meanwhile;
+  // otherwise the objects stay dirty, so memory never silently disagrees
+  // with the database.
+  const bool restored = handler.blockCount() <= before && !savedInsideLevel_;
+  savedInsideLevel_ = false;
+  if (restored) {
+    const std::vector<bo::BusinessObject*> dirty = system_.dirtyObjects();
+    for (bo::BusinessObject* o : dirty)
+      if (o && !o->isNew() && !o->isDeleted()) system_.markClean(o);
+  }
   system_.undoHandler().clearAllBlocks();
 }
 

@@ -74,6 +74,7 @@ class TUndoManager {
   // around it undoes that block too.
   std::vector<int> blocksBefore_;
   int checkPoints_ = 0;
+  bool savedInsideLevel_ = false;
 };
 
 // The process-wide manager over the system the data module set; created on

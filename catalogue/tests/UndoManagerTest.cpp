@@ -37,6 +37,21 @@ TEST_F(UndoOnSqlite, OutermostCommitSavesAndClearsTheUndoHistory) {
   EXPECT_EQ(undo->Level(), -1);
 }
 
+// A save inside a level cannot be undone in the database: rolling the level
+// back then leaves the restored objects dirty, so the next save writes them
+// back instead of memory silently disagreeing with the stored rows.
+TEST_F(UndoOnSqlite, RollbackAfterASaveInsideTheLevelKeepsTheObjectsDirty) {
+  undo->BeginTransaction({});
+  material->Set_Name("St4");
+  undo->UpdateDatabase();
+  EXPECT_EQ(stored("MATERIAL", "NAME", material).toString(), "St4");
+  undo->RollbackTransaction();
+  EXPECT_EQ(material->Get_Name(), "St3");
+  EXPECT_TRUE(sys->hasDirtyObjects());
+  undo->UpdateDatabase();
+  EXPECT_EQ(stored("MATERIAL", "NAME", material).toString(), "St3");
+}
+
 TEST_F(UndoOnSqlite, RollingBackALevelUndoesWhatItsInnerLevelsCommitted) {
   undo->BeginTransaction("editor");
   material->Set_Name("St4");
