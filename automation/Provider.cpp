@@ -1,0 +1,390 @@
+#include "automation/Provider.h"
+
+#include <QDBusArgument>
+#include <memory>
+
+#include "automation/Actions.h"
+#include "automation/BOException.h"
+#include "automation/BOMatConst.h"
+#include "automation/Dunmarrow.h"
+#include "automation/ProviderHost.h"
+#include "automation/RequestCommon.h"
+#include "automation/handlers/Handlers.h"
+#include "core/Messages.h"
+#include "platform/com/Names.h"
+#include "platform/objsys/BusinessObject.h"
+#include "platform/objsys/Meta.h"
+#include "platform/pellund/PellundWire.h"
+
+namespace automation {
+namespace {
+
+using pellund::IBOObject;
+using pellund::IBORequest;
+using pellund::IBOResponse;
+
+struct ProcessState {
+  QList<TPellundProvider*> liveProviders;
+  int providerCounter = 0;
+  std::unique_ptr<IDunmarrow> sharedDispatcher;
+  QStringList clientNames;
+};
+
+ProcessState& state() {
+  static ProcessState s;
+  return s;
+}
+
+void refillClientNames() { TPellundProvider::GetClientNames(state().clientNames); }
+
+// ---- bus form of the members
+
+TPellundProvider& self(com::Object& o) { return static_cast<TPellundProvider&>(o); }
+
+const QString kInvalidArgs = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
+
+// The request as the client sent it; a malformed one is the caller's fault.
+void loadRequest(TPellundProvider& p, const QVariant& value) {
+  const auto wire = qdbus_cast<pellund::WireRequest>(value);
+  try {
+    pellund::fromWire(wire, p.Request());
+  } catch (const pellund::WireError& e) {
+    throw com::CallError(kInvalidArgs, e.message());
+  }
+}
+
+// Each call starts from an empty response: nothing of an earlier answer is
+// read or sent back.
+void resetResponse(IBOResponse& r) {
+  r.Clear();
+  r.Attributes().Clear();
+  r.SetError(0, QString());
+}
+
+QVariantList requestAndResponse(TPellundProvider& p) {
+  QVariantList out{QVariant::fromValue(pellund::toWire(p.Request())),
+                   QVariant::fromValue(pellund::toWire(p.Response()))};
+  // An answer can be large; it is not kept once it was sent.
+  resetResponse(p.Response());
+  return out;
+}
+
+const QString R = QString::fromLatin1(pellund::RequestSignature);
+const QString S = QString::fromLatin1(pellund::ResponseSignature);
+
+com::Interface makeInterface() {
+  com::Interface i;
+  i.name = ProviderInterfaceName();
+  i.kind = QStringLiteral("PellundProvider");
+  i.annotations = {{com::interfaceName("Automation.IID"), QString::fromLatin1(IPellundProviderIid)},
+                   {com::interfaceName("Automation.CLSID"), QString::fromLatin1(PellundProviderClsid)},
+                   {com::interfaceName("Automation.ProgID"), QString::fromLatin1(PellundProviderProgId)}};
+  i.members = {
+      {"CallDispatcher",
+       {},
+       {},
+       [](com::Object& o, const QVariantList&) -> QVariantList {
+         self(o).CallDispatcher();
+         return {};
+       }},
+      {"ProviderName",
+       {},
+       {{"Value", "s"}},
+       [](com::Object& o, const QVariantList&) -> QVariantList { return {self(o).ProviderName()}; }},
+      {"Execute",
+       {{"Request", R}},
+       {{"Request", R}, {"Response", S}},
+       [](com::Object& o, const QVariantList& a) -> QVariantList {
+         TPellundProvider& p = self(o);
+         loadRequest(p, a.at(0));
+         resetResponse(p.Response());
+         p.Execute();
+         return requestAndResponse(p);
+       }},
+      {"ObjectProperties",
+       {{"Request", R}, {"ClassID", "s"}, {"ObjectID", "s"}, {"Options", "i"}},
+       {{"Request", R}, {"Response", S}},
+       [](com::Object& o, const QVariantList& a) -> QVariantList {
+         TPellundProvider& p = self(o);
+         loadRequest(p, a.at(0));
+         resetResponse(p.Response());
+         p.ObjectProperties(a.at(1).toString(), a.at(2).toString(), a.at(3).toInt());
+         return requestAndResponse(p);
+       }},
+      {"GetObjects",
+       {{"Request", R}, {"ClassID", "s"}, {"Options", "i"}},
+       {{"Request", R}, {"Response", S}},
+       [](com::Object& o, const QVariantList& a) -> QVariantList {
+         TPellundProvider& p = self(o);
+         loadRequest(p, a.at(0));
+         resetResponse(p.Response());
+         p.GetObjects(a.at(1).toString(), a.at(2).toInt());
+         return requestAndResponse(p);
+       }},
+      {"SelectObject",
+       {{"Select", "b"}, {"Reference", "s"}, {"ClientWindow", "i"}},
+       {{"Result", "b"}, {"Reference", "s"}},
+       [](com::Object& o, const QVariantList& a) -> QVariantList {
+         QString reference = a.at(1).toString();
+         const bool result = self(o).SelectObject(a.at(0).toBool(), reference, a.at(2).toInt());
+         return {result, reference};
+       }},
+      {"ResolveReference",
+       {{"Reference", "s"}},
+       {{"ClassID", "s"}, {"ObjectID", "s"}},
+       [](com::Object& o, const QVariantList& a) -> QVariantList {
+         QString classId, objectId;
+         self(o).ResolveReference(a.at(0).toString(), classId, objectId);
+         return {classId, objectId};
+       }},
+      {"SetClientName",
+       {{"Name", "s"}},
+       {},
+       [](com::Object& o, const QVariantList& a) -> QVariantList {
+         self(o).SetClientName(a.at(0).toString());
+         return {};
+       }},
+      {"ResetClientName",
+       {},
+       {},
+       [](com::Object& o, const QVariantList&) -> QVariantList {
+         self(o).ResetClientName();
+         return {};
+       }},
+      {"ClientNumber",
+       {},
+       {{"Value", "i"}},
+       [](com::Object& o, const QVariantList&) -> QVariantList { return {self(o).ClientNumber()}; }},
+      {"Status",
+       {},
+       {{"Value", "i"}},
+       [](com::Object& o, const QVariantList&) -> QVariantList { return {self(o).Status()}; }},
+  };
+  return i;
+}
+
+}  // namespace
+
+QString ProviderInterfaceName() { return com::interfaceName("Pellund.IPellundProvider"); }
+
+const QList<TPellundProvider*>& LiveProviders() { return state().liveProviders; }
+const QStringList& ClientNames() { return state().clientNames; }
+int ProviderCounter() { return state().providerCounter; }
+bool SharedDispatcherExists() { return state().sharedDispatcher != nullptr; }
+
+// ---- TPellundProvider
+
+TPellundProvider::TPellundProvider() {
+  ProcessState& s = state();
+  if (s.sharedDispatcher) {
+    s.sharedDispatcher->SetClientCount(s.sharedDispatcher->ClientCount() + 1);
+  } else {
+    s.sharedDispatcher = CreateDunmarrowDispatcher();
+    s.sharedDispatcher->SetClientCount(1);
+  }
+  clientNumber_ = ++s.providerCounter;
+  clientName_ = core::Msg(rs::DefaultClientName);
+  s.liveProviders.append(this);
+}
+
+TPellundProvider::~TPellundProvider() { Finalize(); }
+
+void TPellundProvider::Finalize() {
+  if (finalized_) return;
+  finalized_ = true;
+  ProcessState& s = state();
+  s.liveProviders.removeOne(this);
+  ResetClientName();
+  if (s.sharedDispatcher) {
+    s.sharedDispatcher->SetClientCount(s.sharedDispatcher->ClientCount() - 1);
+    if (s.sharedDispatcher->ClientCount() <= 0) s.sharedDispatcher.reset();
+  }
+}
+
+const com::Interface& TPellundProvider::automationInterface() const {
+  static const com::Interface iface = makeInterface();
+  return iface;
+}
+
+void TPellundProvider::CallDispatcher() {
+  if (state().sharedDispatcher) state().sharedDispatcher->Signal();
+}
+
+void TPellundProvider::Execute() {
+  response_.Clear();
+  try {
+    DoExecute(request_, response_);
+  } catch (...) {
+    // A failed run empties the request too: the next call starts clean.
+    request_.Attributes().Clear();
+    request_.Objects().Clear();
+    throw;
+  }
+  request_.Attributes().Clear();
+  request_.Objects().Clear();
+}
+
+IBOObject* TPellundProvider::ObjectProperties(const QString& classId, const QString& objectId, int options) {
+  response_.Clear();
+  DoObjectProperties(classId, objectId, response_, request_, options);
+  return response_.Count() > 0 ? response_.Item(0) : nullptr;
+}
+
+IBOResponse* TPellundProvider::GetObjects(const QString& classId, int options) {
+  response_.Clear();
+  DoGetObjects(classId, options, response_, request_);
+  return &response_;
+}
+
+bool TPellundProvider::SelectObject(bool select, QString& reference, int clientWindow) {
+  try {
+    return DoSelectObject(select, reference, clientWindow);
+  } catch (...) {
+    reference.clear();
+    return false;
+  }
+}
+
+void TPellundProvider::ResolveReference(const QString& reference, QString& classId, QString& objectId) {
+  DoResolveReference(reference, classId, objectId);
+}
+
+void TPellundProvider::SetClientName(const QString& name) {
+  clientName_ = name;
+  ClientNameChanged(clientNumber_, name);
+}
+
+void TPellundProvider::ResetClientName() {
+  clientName_ = core::Msg(rs::DefaultClientName);
+  ClientNameReset(clientNumber_);
+}
+
+void TPellundProvider::GetClientNames(QStringList& names) {
+  names.clear();
+  for (const TPellundProvider* p : std::as_const(state().liveProviders)) names << p->ClientName();
+}
+
+bool TPellundProvider::DispatchToShared(IBORequest& request, IBOResponse& response,
+                                        bo::ObjectSystem* system) {
+  const QString name = DoGetProviderName();
+  response.Clear();
+  bool handled = false;
+  if (state().sharedDispatcher) state().sharedDispatcher->Dispatch(name, system, request, response, handled);
+  return handled;
+}
+
+// ---- TBOMaterialsProvider
+
+TBOMaterialsProvider::TBOMaterialsProvider() {
+  if (ProviderHost* host = Host(); host && host->AutomationMode()) host->OpenForAutomation();
+  refillClientNames();
+}
+
+TBOMaterialsProvider::~TBOMaterialsProvider() {
+  refillClientNames();
+  Finalize();
+}
+
+QString TBOMaterialsProvider::DoGetProviderName() { return QString::fromLatin1(MaterialsServer); }
+
+void TBOMaterialsProvider::DoExecute(IBORequest& request, IBOResponse& response) {
+  response.Clear();
+  response.Attributes().Clear();
+  response.SetError(0, QString());
+  Answer(request, response);
+}
+
+void TBOMaterialsProvider::Answer(IBORequest& request, IBOResponse& response) {
+  const QString action = request.Name().toLower();
+  try {
+    if (const ActionHandler* handler = FindAction(action)) {
+      (*handler)(request, response);
+      return;
+    }
+    if (!DispatchToShared(request, response, Host() ? Host()->ObjectSystem() : nullptr))
+      automation::SetResponseError(response, ErrUnknownAction, rs::UnknownAction, {request.Name()});
+  } catch (const EBOException& e) {
+    response.SetError(e.Code, e.message());
+  }
+}
+
+void TBOMaterialsProvider::DoObjectProperties(const QString& classId, const QString& objectId,
+                                              IBOResponse& response, IBORequest& request, int options) {
+  request.SetName(QStringLiteral("properties"));
+  request.Attributes().Clear();
+  request.Attributes().Add("Action", "get");
+  request.Attributes().Add("ClassID", classId);
+  request.Attributes().Add("ObjectID", objectId);
+  request.Attributes().Add("Options", QString::number(options));
+  Answer(request, response);
+}
+
+void TBOMaterialsProvider::DoGetObjects(const QString& classId, int options, IBOResponse& response,
+                                        IBORequest&) {
+  if (!IsKnownClassID(classId)) {
+    automation::SetResponseError(response, ErrUnknownClass, rs::UnknownClass, {"GetObjects", classId});
+    return;
+  }
+  handlers::AnswerGetObjects(classId, options, response);
+}
+
+bool TBOMaterialsProvider::DoSelectObject(bool select, QString& reference, int clientWindow) {
+  ProviderHost* host = Host();
+  if (!host) return false;
+  host->SelectExternal(select, clientWindow, reference);
+  refillClientNames();
+  if (!select) return false;
+  const QString chosen = SelectionResult();
+  bo::BusinessObject* object = nullptr;
+  if (host->ReadReference(chosen, &object) < 0) {
+    reference.clear();
+    return false;
+  }
+  // A classification leaf stands for the catalogue object bound to it.
+  bo::BusinessObject* bound = nullptr;
+  if (object &&
+      object->classInfo().name.compare(QLatin1String("ClassificationLeaf"), Qt::CaseInsensitive) == 0)
+    if (const bo::MemberInfo* m = object->classInfo().findMember(u"protoType"))
+      bound = object->single(m->index);
+  reference = bound ? host->GetObjectReference(bound) : chosen;
+  return true;
+}
+
+void TBOMaterialsProvider::DoResolveReference(const QString& reference, QString& classId, QString& objectId) {
+  classId.clear();
+  objectId.clear();
+  if (reference.isEmpty() || !Host()) return;
+  try {
+    bo::BusinessObject* object = nullptr;
+    Host()->ReadReference(reference, &object);
+    if (!object) return;
+    classId = MemberText(object, "ClassID");
+    objectId = MemberText(object, "ObjectID");
+  } catch (const std::exception&) {
+    classId.clear();
+    objectId.clear();
+  }
+}
+
+void TBOMaterialsProvider::ClientNameChanged(int, const QString&) { refillClientNames(); }
+void TBOMaterialsProvider::ClientNameReset(int) { refillClientNames(); }
+
+int TBOMaterialsProvider::DoGetStatus() {
+  ProviderHost* host = Host();
+  if (!host) return 1 + 2 + 8;
+  int status = 0;
+  if (!host->DatabaseOpen()) status += 1;
+  if (!host->UnitsServerPresent()) status += 2;
+  if (!host->ObjectSystem()) status += 8;
+  return status;
+}
+
+void InstallProvider(com::ObjectTable& table, ProviderHost& host) {
+  SetHost(&host);
+  pellund::registerPellundTypes();
+  RegisterHandlers();
+  table.registerClass(QString::fromLatin1(PellundProviderClsid), QString::fromLatin1(PellundProviderProgId),
+                      [] { return com::Ptr<com::Object>(com::make<TBOMaterialsProvider>()); });
+}
+
+}  // namespace automation
