@@ -304,3 +304,30 @@ TEST_F(Provider, GetObjectsResolveReferenceAndStatus) {
   SetHost(nullptr);
   EXPECT_EQ(p->Status(), 11);
 }
+
+namespace {
+
+// A host whose catalogue services fail.
+class FailingHost : public MemoryHost {
+ public:
+  void SelectExternal(bool, int, const QString&) override { throw std::runtime_error("selection broke"); }
+  int ReadReference(const QString&, bo::BusinessObject**) override {
+    throw std::runtime_error("reference broke");
+  }
+};
+
+}  // namespace
+
+TEST_F(Provider, SelectObjectAndResolveReferenceNeverFail) {
+  FailingHost failing;
+  SetHost(&failing);
+  auto p = com::make<TBOMaterialsProvider>();
+  for (const bool select : {true, false}) {
+    QString reference = "0^Material:V1";
+    EXPECT_FALSE(p->SelectObject(select, reference, 0));
+    EXPECT_EQ(reference, "") << "a failed selection names nothing";
+  }
+  QString cls = "x", id = "y";
+  p->ResolveReference("0^Material:V1", cls, id);
+  EXPECT_EQ(cls + id, "");
+}
