@@ -10,7 +10,9 @@
 #include "automation/ProviderHost.h"
 #include "automation/RequestCommon.h"
 #include "automation/handlers/Handlers.h"
+#include "catalogue/SavedObject.h"
 #include "core/Messages.h"
+#include "model/MaterialClasses_classes.h"
 #include "platform/com/Names.h"
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/Meta.h"
@@ -335,31 +337,30 @@ bool TBOMaterialsProvider::DoSelectObject(bool select, QString& reference, int c
   refillClientNames();
   if (!select) return false;
   const QString chosen = SelectionResult();
-  bo::BusinessObject* object = nullptr;
-  if (host->ReadReference(chosen, &object) < 0) {
+  bo::ObjectSystem* system = host->ObjectSystem();
+  const catalogue::TSavedObject saved =
+      system ? catalogue::TSavedObject::CreateFromText(*system, chosen) : catalogue::TSavedObject(nullptr);
+  if (saved.Kind < 0) {
     reference.clear();
     return false;
   }
   // A classification leaf stands for the catalogue object bound to it.
-  bo::BusinessObject* bound = nullptr;
-  if (object &&
-      object->classInfo().name.compare(QLatin1String("ClassificationLeaf"), Qt::CaseInsensitive) == 0)
-    if (const bo::MemberInfo* m = object->classInfo().findMember(u"protoType"))
-      bound = object->single(m->index);
-  reference = bound ? host->GetObjectReference(bound) : chosen;
+  auto* leaf = dynamic_cast<TClassificationLeaf*>(saved.GetObject());
+  bo::BusinessObject* bound = leaf ? leaf->Get_protoType() : nullptr;
+  reference = bound ? catalogue::GetObjectReference(bound) : chosen;
   return true;
 }
 
 void TBOMaterialsProvider::DoResolveReference(const QString& reference, QString& classId, QString& objectId) {
   classId.clear();
   objectId.clear();
-  if (reference.isEmpty() || !Host()) return;
+  bo::ObjectSystem* system = Host() ? Host()->ObjectSystem() : nullptr;
+  if (reference.isEmpty() || !system) return;
   try {
-    bo::BusinessObject* object = nullptr;
-    Host()->ReadReference(reference, &object);
+    bo::BusinessObject* object = catalogue::TSavedObject::CreateFromText(*system, reference).GetObject();
     if (!object) return;
     classId = MemberText(object, "ClassID");
-    objectId = MemberText(object, "ObjectID");
+    objectId = catalogue::ReferenceID(object);
   } catch (const std::exception&) {
     classId.clear();
     objectId.clear();

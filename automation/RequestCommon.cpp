@@ -2,8 +2,10 @@
 
 #include "automation/BOMatConst.h"
 #include "automation/ProviderHost.h"
+#include "catalogue/LookUps.h"
 #include "core/Messages.h"
 #include "core/ValueTexts.h"
+#include "platform/objsys/ocl/Ocl.h"
 #include "platform/pellund/Pellund.h"
 
 namespace automation {
@@ -36,7 +38,14 @@ QString ReadRequestAttribute(IBORequest& request, IBOResponse& response, const Q
 
 bo::BusinessObject* FindRequestObject(IBORequest&, IBOResponse& response, const QString& attributeName,
                                       const QString& className, const QString& objectId) {
-  bo::BusinessObject* o = Host() ? Host()->FindObjectByID(className, objectId) : nullptr;
+  bo::BusinessObject* o = nullptr;
+  if (bo::ObjectSystem* system = Host() ? Host()->ObjectSystem() : nullptr) {
+    try {
+      o = catalogue::FindObjectByID(*system, className, objectId, true);
+    } catch (const bo::ocl::OclError&) {
+      // A class name the model does not know names no object.
+    }
+  }
   if (!o)
     SetResponseError(response, ErrObjectNotFound, rs::ObjectNotFound, {attributeName, className, objectId});
   return o;

@@ -20,7 +20,8 @@ using pellund::IBOResponse;
 // Required and missing: error 3 and AbsentMarker. Not required and
 // missing: "". AllowMissing of the request is restored either way.
 QString ReadRequestAttribute(IBORequest& request, IBOResponse& response, const QString& name, bool required);
-// The object through the host's FindObjectByID; none: error 2.
+// The object through FindObjectByID; none (also for a class the model
+// does not know): error 2.
 bo::BusinessObject* FindRequestObject(IBORequest& request, IBOResponse& response,
                                       const QString& attributeName, const QString& className,
                                       const QString& objectId);

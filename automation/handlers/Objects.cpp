@@ -6,6 +6,7 @@
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/persist/OclQuery.h"
+#include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/pellund/Pellund.h"
 
 namespace automation::handlers {
@@ -28,8 +29,10 @@ void AnswerGetObjects(const QString& classId, int options, pellund::IBOResponse&
   const bo::ClassInfo* cls = system->model().findClass(classId);
   if (!cls) return;
   const QString text = cls->name + ".allInstances";
+  // Stored objects come from the database when the system has one.
+  auto* mapper = dynamic_cast<bo::PersistenceMapper*>(system->memberLoader());
   const bo::ocl::Element all =
-      host->Mapper() ? bo::evaluateQuery(*host->Mapper(), text) : bo::ocl::evaluate(*system, nullptr, text);
+      mapper ? bo::evaluateQuery(*mapper, text) : bo::ocl::evaluate(*system, nullptr, text);
   for (bo::BusinessObject* object : all.objects) WriteObject(object, response, options);
 }
 

@@ -22,13 +22,12 @@
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/pellund/Pellund.h"
-#include "units_server/client/OrvandoClient.h"
 
 namespace {
 
 class TestHost : public automation::ProviderHost {
  public:
-  TestHost(bool automation, QDBusConnection bus) : automation_(automation), bus_(bus) {}
+  explicit TestHost(bool automation) : automation_(automation) {}
   ~TestHost() override {
     mapper_.reset();
     system_.reset();
@@ -43,22 +42,12 @@ class TestHost : public automation::ProviderHost {
     mapper_->open();
   }
   bo::ObjectSystem* ObjectSystem() const override { return system_.get(); }
-  bo::PersistenceMapper* Mapper() const override { return mapper_.get(); }
   bool DatabaseOpen() const override { return mapper_ != nullptr; }
-  bool UnitsServerPresent() override {
-    if (units_.isNull()) try {
-        units_ = orvando::IOrvando::Create(bus_);
-      } catch (const std::exception&) {
-      }
-    return !units_.isNull();
-  }
 
  private:
   bool automation_;
-  QDBusConnection bus_;
   std::unique_ptr<bo::ObjectSystem> system_;
   std::unique_ptr<bo::PersistenceMapper> mapper_;
-  orvando::IOrvando units_;
 };
 
 using pellund::IBORequest;
@@ -121,7 +110,7 @@ int main(int argc, char** argv) {
 
   QDBusConnection bus = QDBusConnection::sessionBus();
   com::ObjectTable table(bus, automation::MaterialsServer);
-  TestHost host(!parameters.isEmpty(), bus);
+  TestHost host(!parameters.isEmpty());
   host.OpenForAutomation();
   automation::InstallProvider(table, host);
   RegisterTestActions();

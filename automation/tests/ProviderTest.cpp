@@ -23,7 +23,6 @@ class MemoryHost : public ProviderHost {
   bool AutomationMode() const override { return false; }
   void OpenForAutomation() override {}
   bo::ObjectSystem* ObjectSystem() const override { return const_cast<bo::ObjectSystem*>(&system); }
-  bo::PersistenceMapper* Mapper() const override { return nullptr; }
   bool DatabaseOpen() const override { return true; }
   bool UnitsServerPresent() override { return false; }
   QString materialId() {
@@ -307,13 +306,10 @@ TEST_F(Provider, GetObjectsResolveReferenceAndStatus) {
 
 namespace {
 
-// A host whose catalogue services fail.
+// A host whose selection fails.
 class FailingHost : public MemoryHost {
  public:
   void SelectExternal(bool, int, const QString&) override { throw std::runtime_error("selection broke"); }
-  int ReadReference(const QString&, bo::BusinessObject**) override {
-    throw std::runtime_error("reference broke");
-  }
 };
 
 }  // namespace
@@ -328,6 +324,8 @@ TEST_F(Provider, SelectObjectAndResolveReferenceNeverFail) {
     EXPECT_EQ(reference, "") << "a failed selection names nothing";
   }
   QString cls = "x", id = "y";
-  p->ResolveReference("0^Material:V1", cls, id);
-  EXPECT_EQ(cls + id, "");
+  p->ResolveReference("0^Unobtainium:V1", cls, id);
+  EXPECT_EQ(cls + id, "") << "a class the model does not know";
+  p->ResolveReference("x^Material:V1", cls, id);
+  EXPECT_EQ(cls + id, "") << "a tree number that is no number";
 }
