@@ -46,29 +46,17 @@ TPellundProvider& self(com::Object& o) { return static_cast<TPellundProvider&>(o
 const QString kInvalidArgs = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
 
 // The request as the client sent it; a malformed one is the caller's fault.
-void loadRequest(TPellundProvider& p, const QVariant& value) {
+void loadRequest(const QVariant& value, IBORequest& request) {
   const auto wire = qdbus_cast<pellund::WireRequest>(value);
   try {
-    pellund::fromWire(wire, p.Request());
+    pellund::fromWire(wire, request);
   } catch (const pellund::WireError& e) {
     throw com::CallError(kInvalidArgs, e.message());
   }
 }
 
-// Each call starts from an empty response: nothing of an earlier answer is
-// read or sent back.
-void resetResponse(IBOResponse& r) {
-  r.Clear();
-  r.Attributes().Clear();
-  r.SetError(0, QString());
-}
-
-QVariantList requestAndResponse(TPellundProvider& p) {
-  QVariantList out{QVariant::fromValue(pellund::toWire(p.Request())),
-                   QVariant::fromValue(pellund::toWire(p.Response()))};
-  // An answer can be large; it is not kept once it was sent.
-  resetResponse(p.Response());
-  return out;
+QVariantList requestAndResponse(const IBORequest& request, const IBOResponse& response) {
+  return {QVariant::fromValue(pellund::toWire(request)), QVariant::fromValue(pellund::toWire(response))};
 }
 
 const QString R = QString::fromLatin1(pellund::RequestSignature);
@@ -97,31 +85,31 @@ com::Interface makeInterface() {
        {{"Request", R}},
        {{"Request", R}, {"Response", S}},
        [](com::Object& o, const QVariantList& a) -> QVariantList {
-         TPellundProvider& p = self(o);
-         loadRequest(p, a.at(0));
-         resetResponse(p.Response());
-         p.Execute();
-         return requestAndResponse(p);
+         IBORequest request;
+         IBOResponse response;
+         loadRequest(a.at(0), request);
+         self(o).Execute(request, response);
+         return requestAndResponse(request, response);
        }},
       {"ObjectProperties",
        {{"Request", R}, {"ClassID", "s"}, {"ObjectID", "s"}, {"Options", "i"}},
        {{"Request", R}, {"Response", S}},
        [](com::Object& o, const QVariantList& a) -> QVariantList {
-         TPellundProvider& p = self(o);
-         loadRequest(p, a.at(0));
-         resetResponse(p.Response());
-         p.ObjectProperties(a.at(1).toString(), a.at(2).toString(), a.at(3).toInt());
-         return requestAndResponse(p);
+         IBORequest request;
+         IBOResponse response;
+         loadRequest(a.at(0), request);
+         self(o).ObjectProperties(request, response, a.at(1).toString(), a.at(2).toString(), a.at(3).toInt());
+         return requestAndResponse(request, response);
        }},
       {"GetObjects",
        {{"Request", R}, {"ClassID", "s"}, {"Options", "i"}},
        {{"Request", R}, {"Response", S}},
        [](com::Object& o, const QVariantList& a) -> QVariantList {
-         TPellundProvider& p = self(o);
-         loadRequest(p, a.at(0));
-         resetResponse(p.Response());
-         p.GetObjects(a.at(1).toString(), a.at(2).toInt());
-         return requestAndResponse(p);
+         IBORequest request;
+         IBOResponse response;
+         loadRequest(a.at(0), request);
+         self(o).GetObjects(request, response, a.at(1).toString(), a.at(2).toInt());
+         return requestAndResponse(request, response);
        }},
       {"SelectObject",
        {{"Select", "b"}, {"Reference", "s"}, {"ClientWindow", "i"}},
@@ -212,30 +200,32 @@ void TPellundProvider::CallDispatcher() {
   if (state().sharedDispatcher) state().sharedDispatcher->Signal();
 }
 
-void TPellundProvider::Execute() {
-  response_.Clear();
+void TPellundProvider::Execute(IBORequest& request, IBOResponse& response) {
+  response.Clear();
   try {
-    DoExecute(request_, response_);
+    DoExecute(request, response);
   } catch (...) {
     // A failed run empties the request too: the next call starts clean.
-    request_.Attributes().Clear();
-    request_.Objects().Clear();
+    request.Attributes().Clear();
+    request.Objects().Clear();
     throw;
   }
-  request_.Attributes().Clear();
-  request_.Objects().Clear();
+  request.Attributes().Clear();
+  request.Objects().Clear();
 }
 
-IBOObject* TPellundProvider::ObjectProperties(const QString& classId, const QString& objectId, int options) {
-  response_.Clear();
-  DoObjectProperties(classId, objectId, response_, request_, options);
-  return response_.Count() > 0 ? response_.Item(0) : nullptr;
+IBOObject* TPellundProvider::ObjectProperties(IBORequest& request, IBOResponse& response,
+                                              const QString& classId, const QString& objectId, int options) {
+  response.Clear();
+  DoObjectProperties(classId, objectId, response, request, options);
+  return response.Count() > 0 ? response.Item(0) : nullptr;
 }
 
-IBOResponse* TPellundProvider::GetObjects(const QString& classId, int options) {
-  response_.Clear();
-  DoGetObjects(classId, options, response_, request_);
-  return &response_;
+IBOResponse* TPellundProvider::GetObjects(IBORequest& request, IBOResponse& response, const QString& classId,
+                                          int options) {
+  response.Clear();
+  DoGetObjects(classId, options, response, request);
+  return &response;
 }
 
 bool TPellundProvider::SelectObject(bool select, QString& reference, int clientWindow) {

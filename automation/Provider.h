@@ -39,10 +39,21 @@ class TPellundProvider : public com::Object {
   void CallDispatcher();
   QString ProviderName() { return DoGetProviderName(); }
   // Runs the request and empties it, also when the run fails.
-  void Execute();
+  void Execute() { Execute(request_, response_); }
   // The first result object of a "properties" get, or null.
-  pellund::IBOObject* ObjectProperties(const QString& classId, const QString& objectId, int options);
-  pellund::IBOResponse* GetObjects(const QString& classId, int options);
+  pellund::IBOObject* ObjectProperties(const QString& classId, const QString& objectId, int options) {
+    return ObjectProperties(request_, response_, classId, objectId, options);
+  }
+  pellund::IBOResponse* GetObjects(const QString& classId, int options) {
+    return GetObjects(request_, response_, classId, options);
+  }
+  // The same on a request and response of the caller's: a call from the bus
+  // brings its own, so calls nested in a waiting one never touch its objects.
+  void Execute(pellund::IBORequest& request, pellund::IBOResponse& response);
+  pellund::IBOObject* ObjectProperties(pellund::IBORequest& request, pellund::IBOResponse& response,
+                                       const QString& classId, const QString& objectId, int options);
+  pellund::IBOResponse* GetObjects(pellund::IBORequest& request, pellund::IBOResponse& response,
+                                   const QString& classId, int options);
   // Never throws: any failure gives false and an empty reference.
   bool SelectObject(bool select, QString& reference, int clientWindow);
   void ResolveReference(const QString& reference, QString& classId, QString& objectId);
@@ -69,7 +80,9 @@ class TPellundProvider : public com::Object {
   virtual void ClientNameReset(int) {}
   virtual int DoGetStatus() { return 0; }
 
-  void SetResponseError(int code, const QString& text) { response_.SetError(code, text); }
+  void SetResponseError(pellund::IBOResponse& response, int code, const QString& text) {
+    response.SetError(code, text);
+  }
   // Hands the request to the shared dispatcher; its handled flag.
   bool DispatchToShared(pellund::IBORequest& request, pellund::IBOResponse& response,
                         bo::ObjectSystem* system);

@@ -250,17 +250,21 @@ TEST_F(ProviderBus, OthersAreServedWhileARequestWaits) {
   IPellundProvider other = create(bus.connect("other"));
   pellund::IBORequest request;
   request.SetName("Wait");
+  request.Attributes().Add("Marker", "kept");
   QDBusMessage m =
       QDBusMessage::createMethodCall(waiter.ref()->service(), waiter.ref()->path(), kInterface, "Execute");
   m.setArguments({QVariant::fromValue(pellund::toWire(request))});
   QDBusPendingCall pending = client.asyncCall(m, INT_MAX);
   EXPECT_EQ(other.ClientNumber(), 2);
-  EXPECT_EQ(answer(other, "EndWait"), QStringList{"WasWaiting=1"});
+  // A call on the same provider, nested in the waiting one, has its own
+  // request and response.
+  waiter.Request().Attributes().Add("Marker", "nested");
+  EXPECT_EQ(answer(waiter, "EndWait"), QStringList{"WasWaiting=1"});
   pending.waitForFinished();
   ASSERT_FALSE(pending.isError()) << pending.error().message().toStdString();
   pellund::IBOResponse response;
   pellund::fromWire(qdbus_cast<pellund::WireResponse>(pending.reply().arguments().value(1)), response);
-  EXPECT_EQ(response.Attributes().Values("Waited"), "1");
+  EXPECT_EQ(response.Attributes().Values("Waited"), "kept");
 }
 
 // A client that is not ours, with the request written as a bus literal.

@@ -87,10 +87,11 @@ void RegisterTestActions() {
   automation::RegisterAction(
       {"boerror"}, [](IBORequest&, IBOResponse&) { throw automation::EBOException(4, "Ошибка запроса"); });
   static bool waiting = false;
-  automation::RegisterAction({"wait"}, [](IBORequest&, IBOResponse& response) {
+  automation::RegisterAction({"wait"}, [](IBORequest& request, IBOResponse& response) {
+    pellund::IBOAttribute* marker = request.Attribute("Marker");
     waiting = true;
     com::waitInCall([] { return !waiting; });
-    response.Attributes().Add("Waited", "1");
+    response.Attributes().Add("Waited", marker->Value());
   });
   automation::RegisterAction({"endwait"}, [](IBORequest&, IBOResponse& response) {
     response.Attributes().Add("WasWaiting", waiting ? "1" : "0");
