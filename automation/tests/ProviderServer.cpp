@@ -1,7 +1,7 @@
 // A small catalogue server for the provider's tests: the automation library
 // over a real object system on the catalogue file of the data folder
 // (MaterialsAccess.sqlite), with a few test-only actions.
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QSqlDatabase>
@@ -102,9 +102,7 @@ void RegisterTestActions() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  app.setQuitOnLastWindowClosed(false);
+  QCoreApplication app(argc, argv);
   const QStringList parameters = app.arguments().mid(1);
   const com::ServerSwitches switches = com::parseServerSwitches(app.arguments());
   if (auto code = com::handleRegistration(switches, com::busName(automation::MaterialsServer))) return *code;
