@@ -12,6 +12,7 @@
 #include "automation/handlers/Handlers.h"
 #include "catalogue/SavedObject.h"
 #include "core/Messages.h"
+#include "core/Trace.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/com/Names.h"
 #include "platform/objsys/BusinessObject.h"
@@ -371,11 +372,13 @@ int TBOMaterialsProvider::DoGetStatus() {
 }
 
 void InstallProvider(com::ObjectTable& table, ProviderHost& host) {
+  core::Trace(QStringLiteral("+initialization.UBOMaterials"));
   SetHost(&host);
   pellund::registerPellundTypes();
   RegisterHandlers();
   table.registerClass(QString::fromLatin1(PellundProviderClsid), QString::fromLatin1(PellundProviderProgId),
                       [] { return com::Ptr<com::Object>(com::make<TBOMaterialsProvider>()); });
+  core::Trace(QStringLiteral("-initialization.UBOMaterials"));
 }
 
 }  // namespace automation
