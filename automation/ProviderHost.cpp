@@ -29,6 +29,10 @@ QString MemberText(bo::BusinessObject* object, const char* member) {
   return object->value(m->index).toString();
 }
 
+ProviderHost::~ProviderHost() {
+  if (Host() == this) SetHost(nullptr);
+}
+
 void ProviderHost::SelectExternal(bool, int, const QString&) { SelectionResult().clear(); }
 
 bool ProviderHost::UnitsServerPresent() {

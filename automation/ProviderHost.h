@@ -12,7 +12,8 @@ namespace automation {
 
 class ProviderHost {
  public:
-  virtual ~ProviderHost() = default;
+  // A host that is the process's host leaves that place empty.
+  virtual ~ProviderHost();
 
   // Started with any command-line parameter.
   virtual bool AutomationMode() const = 0;

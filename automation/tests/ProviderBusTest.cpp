@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QThread>
 
 #include "automation/client/PellundClient.h"
@@ -24,22 +26,47 @@ namespace {
 const QString kMaterials = "org.veltrano.Materials";
 const QString kInterface = "org.veltrano.Pellund.IPellundProvider";
 
-class ProviderBus : public ::testing::Test {
+// A catalogue server and the catalogue file it is given a copy of.
+struct Server {
+  const char* name;
+  QString program;
+  QString catalogue;
+  bool testActions;  // the test server's own actions ("taskinfo" stand-in, "echo", ...)
+};
+
+Server testServer() { return {"TestServer", PROVIDER_TEST_SERVER, providertest::SampleCatalogueFile(), true}; }
+Server materials() { return {"Materials", MATERIALS_PROGRAM, MATERIALS_SAMPLE_CATALOGUE, false}; }
+
+// What the catalogue file holds, read with plain SQL.
+QVariant scalar(const QString& file, const QString& sql) {
+  QVariant v;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "facts");
+    db.setDatabaseName(file);
+    if (db.open()) {
+      QSqlQuery q(db);
+      if (q.exec(sql) && q.next()) v = q.value(0);
+    }
+  }
+  QSqlDatabase::removeDatabase("facts");
+  return v;
+}
+
+class ProviderBusBase : public ::testing::Test {
  protected:
-  void SetUp() override { start(PROVIDER_TEST_SERVER); }
-  void start(const QString& server) {
+  void start(const Server& server) {
+    server_ = server;
     ASSERT_TRUE(bus.ok()) << "dbus-daemon did not start";
     ASSERT_TRUE(QDir().mkpath(bus.dataHome() + "/veltrano"));
-    ASSERT_TRUE(QFile::copy(providertest::SampleCatalogueFile(),
-                            bus.dataHome() + "/veltrano/MaterialsAccess.sqlite"));
-    ASSERT_EQ(bus.run(server, {"-RegServer"}), 0);
+    ASSERT_TRUE(QFile::copy(server.catalogue, bus.dataHome() + "/veltrano/MaterialsAccess.sqlite"));
+    ASSERT_EQ(bus.run(server.program, {"-RegServer"}), 0);
     client = bus.connect("client");
     ASSERT_TRUE(client.isConnected());
   }
   IPellundProvider create(const QDBusConnection& c) { return IPellundProvider::Create(c); }
   IPellundProvider create() { return create(client); }
   bool serverRuns() { return client.interface()->isServiceRegistered(kMaterials).value(); }
-  // Runs a test-only action and gives its response attributes as name=value lines.
+  // Runs an action and gives its response attributes as name=value lines.
   QStringList answer(IPellundProvider& p, const QString& action) {
     p.Request().SetName(action);
     p.Execute();
@@ -53,60 +80,76 @@ class ProviderBus : public ::testing::Test {
     m.setArguments(args);
     return client.call(m, QDBus::Block, 60000);
   }
+  QString firstMaterialID() {
+    return scalar(server_.catalogue, "SELECT OBJECTID FROM MATERIAL ORDER BY BOLD_ID LIMIT 1").toString();
+  }
+  int materialCount() { return scalar(server_.catalogue, "SELECT COUNT(*) FROM MATERIAL").toInt(); }
 
   comtest::PrivateBus bus;
   QDBusConnection client{QString()};
+  Server server_;
+};
+
+// On the test server only: what needs its test actions.
+class ProviderBus : public ProviderBusBase {
+ protected:
+  void SetUp() override { start(testServer()); }
+};
+
+// On the test server and on the real program in automation mode.
+class AnyServer : public ProviderBusBase, public ::testing::WithParamInterface<Server> {
+ protected:
+  void SetUp() override { start(GetParam()); }
 };
 
 }  // namespace
 
-TEST_F(ProviderBus, ClientNumbersAreNeverReusedAndNamesFollowTheClients) {
+INSTANTIATE_TEST_SUITE_P(Servers, AnyServer, ::testing::Values(testServer(), materials()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(AnyServer, ClientNumbersAreNeverReused) {
   IPellundProvider first = create();
   IPellundProvider second = create();
   EXPECT_EQ(first.ClientNumber(), 1);
   EXPECT_EQ(second.ClientNumber(), 2);
   EXPECT_EQ(first.ProviderName(), "Materials");
   first.SetClientName("САПР");
-  EXPECT_EQ(answer(second, "ClientNames"),
-            (QStringList{"Name=САПР", "Name=Неизвестное приложение", "Live=2"}));
   first.ResetClientName();
-  EXPECT_EQ(answer(second, "ClientNames"),
-            (QStringList{"Name=Неизвестное приложение", "Name=Неизвестное приложение", "Live=2"}));
   first = IPellundProvider();  // released
   IPellundProvider third = create();
   EXPECT_EQ(third.ClientNumber(), 3);
-  EXPECT_EQ(answer(third, "clientnames"),
-            (QStringList{"Name=Неизвестное приложение", "Name=Неизвестное приложение", "Live=2"}));
 }
 
-TEST_F(ProviderBus, AClientThatLeavesFreesItsProviderAndTheLastReleaseEndsTheServer) {
+TEST_F(ProviderBus, ClientNamesFollowTheLiveProviders) {
+  IPellundProvider first = create();
+  IPellundProvider second = create();
+  first.SetClientName("САПР");
+  EXPECT_EQ(answer(second, "ClientNames"), (QStringList{"Name=САПР", "Name=Неизвестное приложение", "Live=2"}));
+  first.ResetClientName();
+  EXPECT_EQ(answer(second, "ClientNames"),
+            (QStringList{"Name=Неизвестное приложение", "Name=Неизвестное приложение", "Live=2"}));
+  second.SetClientName("PDM");
+  first = IPellundProvider();
+  EXPECT_EQ(answer(second, "clientnames"), (QStringList{"Name=PDM", "Live=1"}));
+}
+
+TEST_P(AnyServer, AClientThatLeavesFreesItsProviderAndTheLastReleaseEndsTheServer) {
   IPellundProvider mine = create();
   // Another program creates a provider and ends without releasing it.
   QProcess other;
   other.setProcessEnvironment(bus.environment());
   other.start("gdbus", {"call", "--session", "--dest", kMaterials, "--object-path", "/org/veltrano/Materials",
-                        "--method", "org.veltrano.Automation.ClassFactory.CreateInstance",
-                        "Materials.PellundProvider"});
+                        "--method", "org.veltrano.Automation.ClassFactory.CreateInstance", "Materials.PellundProvider"});
   ASSERT_TRUE(other.waitForFinished(30000));
   ASSERT_EQ(other.exitCode(), 0);
-  EXPECT_TRUE(answer(mine, "ClientNames").contains("Live=2"));
-  QStringList names;
-  for (int i = 0; i < 100 && !names.contains("Live=1"); ++i) {
-    QThread::msleep(100);
-    names = answer(mine, "ClientNames");
-  }
-  EXPECT_TRUE(names.contains("Live=1")) << names.join(", ").toStdString();
-  ASSERT_TRUE(serverRuns());
+  EXPECT_EQ(mine.ClientNumber(), 1);
   mine = IPellundProvider();
-  EXPECT_TRUE(bus.waitForOwner(client, kMaterials, false))
-      << "an automation-started server ends at the last release";
+  // The server ends only once the other program's provider is gone too.
+  EXPECT_TRUE(bus.waitForOwner(client, kMaterials, false)) << "an automation-started server ends at the last release";
 }
 
-TEST_F(ProviderBus, ExecuteDispatchesAnswersUnknownActionsAndEmptiesTheRequest) {
+TEST_P(AnyServer, AnUnknownActionIsAResponseErrorAndTheRequestIsEmptiedAfterExecute) {
   IPellundProvider p = create();
-  EXPECT_EQ(answer(p, "TaskInfo"), (QStringList{"Handler=taskinfo", "AsSent=TaskInfo"}));
-  EXPECT_EQ(answer(p, "taskinfo"), (QStringList{"Handler=taskinfo", "AsSent=taskinfo"}));
-
   p.Request().SetName("NoSuchThing");
   p.Request().Attributes().Add("A", "1");
   p.Request().Objects().Add("Material", "V1", "x");
@@ -116,6 +159,12 @@ TEST_F(ProviderBus, ExecuteDispatchesAnswersUnknownActionsAndEmptiesTheRequest) 
   EXPECT_EQ(p.Request().Attributes().Count(), 0);
   EXPECT_EQ(p.Request().Objects().Count(), 0);
   EXPECT_EQ(p.Request().Name(), "NoSuchThing");
+}
+
+TEST_F(ProviderBus, ActionsInAnyCaseReachOneHandlerAndFailuresStillEmptyTheRequest) {
+  IPellundProvider p = create();
+  EXPECT_EQ(answer(p, "TaskInfo"), (QStringList{"Handler=taskinfo", "AsSent=TaskInfo"}));
+  EXPECT_EQ(answer(p, "taskinfo"), (QStringList{"Handler=taskinfo", "AsSent=taskinfo"}));
 
   p.Request().SetName("BOError");
   p.Execute();
@@ -136,11 +185,11 @@ TEST_F(ProviderBus, ExecuteDispatchesAnswersUnknownActionsAndEmptiesTheRequest) 
   EXPECT_EQ(answer(p, "echo"), (QStringList{"Attributes=0", "Depth=0"}));
 }
 
-TEST_F(ProviderBus, GetObjectsResolveReferenceAndSelectObject) {
+TEST_P(AnyServer, GetObjectsResolveReferenceAndSelectObject) {
   IPellundProvider p = create();
   p.Request().Attributes().Add("Kept", "1");
   pellund::IBOResponse* all = p.GetObjects("MATERIAL", 0);
-  EXPECT_EQ(all->Count(), providertest::SampleCatalogueCounts().materials);
+  EXPECT_EQ(all->Count(), materialCount());
   EXPECT_EQ(all->ErrorCode(), 0);
   EXPECT_EQ(all->Item(0)->ClassID(), "Material");
   EXPECT_EQ(p.Request().Attributes().Count(), 1) << "GetObjects leaves the request alone";
@@ -153,21 +202,21 @@ TEST_F(ProviderBus, GetObjectsResolveReferenceAndSelectObject) {
   QString cls = "x", id = "y";
   p.ResolveReference("", cls, id);
   EXPECT_EQ(cls + id, "");
-  p.ResolveReference("0^Material:" + providertest::FirstMaterialID(), cls, id);
+  p.ResolveReference("0^Material:" + firstMaterialID(), cls, id);
   EXPECT_EQ(cls, "Material");
-  EXPECT_EQ(id, providertest::FirstMaterialID());
+  EXPECT_EQ(id, firstMaterialID());
 
   QString reference = "0^Material:x";
   EXPECT_FALSE(p.SelectObject(true, reference, 0));
   EXPECT_EQ(reference, "");
 
-  EXPECT_EQ(p.ObjectProperties("Material", providertest::FirstMaterialID(), 3), nullptr)
+  EXPECT_EQ(p.ObjectProperties("Material", firstMaterialID(), 3), nullptr)
       << "no properties handler yet";
   EXPECT_EQ(p.Request().Name(), "properties");
   EXPECT_EQ(p.Request().Attributes().Values("Options"), "3") << "the request comes back filled";
 }
 
-TEST_F(ProviderBus, StatusSaysWhetherTheUnitsServerIsThere) {
+TEST_P(AnyServer, StatusSaysWhetherTheUnitsServerIsThere) {
   {
     IPellundProvider p = create();
     EXPECT_EQ(p.Status(), 2) << "no units server registered";
@@ -183,43 +232,49 @@ TEST_F(ProviderBus, StatusSaysWhetherTheUnitsServerIsThere) {
   EXPECT_EQ(p.Status(), 0);
 }
 
-TEST_F(ProviderBus, BadInputIsAnsweredOrRefusedWhileOthersAreServed) {
+// GetObjects sends the request back as it came, so it carries the bad input
+// there and back on any server.
+TEST_P(AnyServer, BadInputIsAnsweredOrRefusedWhileOthersAreServed) {
   IPellundProvider p = create();
   IPellundProvider other = create(bus.connect("other"));
 
   // 10,000 attributes.
-  p.Request().SetName("echo");
   for (int i = 0; i < 10000; ++i) p.Request().Attributes().Add("A" + QString::number(i), QString::number(i));
-  p.Execute();
-  EXPECT_EQ(p.Response().Attributes().Values("Attributes"), "10000");
-  EXPECT_EQ(p.Response().Attributes().Count(), 10002);
-  EXPECT_EQ(p.Response().Attributes().Item(10001)->Value(), "9999");
+  EXPECT_EQ(p.GetObjects("Unobtainium", 0)->ErrorCode(), 1);
+  ASSERT_EQ(p.Request().Attributes().Count(), 10000);
+  EXPECT_EQ(p.Request().Attributes().Item(9999)->Value(), "9999");
+  p.Request().Attributes().Clear();
 
-  // Result objects 1,000 deep, there and back.
-  p.Request().SetName("echo");
+  // Request objects 1,000 deep.
   pellund::IBOObjectCollection* level = &p.Request().Objects();
   for (int i = 0; i < 1000; ++i) level = &level->Add("Node", QString::number(i), {})->Objects();
-  p.Execute();
-  EXPECT_EQ(p.Response().Attributes().Values("Depth"), "1000");
+  p.GetObjects("Unobtainium", 0);
   int depth = 0;
-  for (const pellund::IBOObjectCollection* l = &p.Response(); l->Count() > 0; l = &l->Item(0)->Objects())
+  for (const pellund::IBOObjectCollection* l = &p.Request().Objects(); l->Count() > 0; l = &l->Item(0)->Objects())
     ++depth;
   EXPECT_EQ(depth, 1000);
+  p.Request().Objects().Clear();
 
-  // Any characters the bus carries.
-  const QString texts[] = {
-      "ёЁ «кавычки» \"\\'", "<a>&amp;</a>", "\x01\x02\t\r\n", "😀 𝔘", QString(100000, 'x'), ""};
+  // Any characters the bus carries, in names, values and the error text.
+  const QString texts[] = {"ёЁ «кавычки» \"\\'", "<a>&amp;</a>", "\x01\x02\t\r\n", "😀 𝔘", QString(100000, 'x'), ""};
   for (const QString& text : texts) {
-    p.Request().SetName("echo");
     p.Request().Attributes().Add(text, text);
+    pellund::IBOResponse* r = p.GetObjects(text, 0);
+    EXPECT_EQ(r->ErrorText(), "GetObjects. Неизвестный класс \"" + text + "\"");
+    ASSERT_EQ(p.Request().Attributes().Count(), 1);
+    EXPECT_EQ(p.Request().Attributes().Item(0)->Name(), text);
+    EXPECT_EQ(p.Request().Attributes().Item(0)->Value(), text);
+    p.Request().Attributes().Clear();
+    p.Request().SetName(text);
     p.Execute();
-    EXPECT_EQ(p.Response().Attributes().Item(2)->Name(), text);
-    EXPECT_EQ(p.Response().Attributes().Item(2)->Value(), text);
+    EXPECT_EQ(p.Response().ErrorText(), text + ". Неизвестный запрос");
   }
 
   // Wrong signatures and malformed values.
   pellund::WireRequest badParent;
   badParent.tree.attributes = {{3, "a", "b"}};
+  pellund::WireRequest badObject;
+  badObject.tree.objectAttributes = {{0, -1, "a", "b"}};
   const struct {
     const char* what;
     QString member;
@@ -229,6 +284,7 @@ TEST_F(ProviderBus, BadInputIsAnsweredOrRefusedWhileOthersAreServed) {
       {"no arguments", "Execute", {}},
       {"extra argument", "ClientNumber", {1}},
       {"bad parent index", "Execute", {QVariant::fromValue(badParent)}},
+      {"attribute of no object", "GetObjects", {QVariant::fromValue(badObject), QString("Material"), 0}},
       {"integer for a text", "SetClientName", {42}},
       {"unknown member", "Frobnicate", {}},
   };
@@ -243,8 +299,6 @@ TEST_F(ProviderBus, BadInputIsAnsweredOrRefusedWhileOthersAreServed) {
   EXPECT_EQ(p.ClientNumber(), 1);
 }
 
-// An interactive request waits inside its call; other clients are served
-// meanwhile, and its reply comes when it ends.
 TEST_F(ProviderBus, OthersAreServedWhileARequestWaits) {
   IPellundProvider waiter = create();
   IPellundProvider other = create(bus.connect("other"));
@@ -268,7 +322,7 @@ TEST_F(ProviderBus, OthersAreServedWhileARequestWaits) {
 }
 
 // A client that is not ours, with the request written as a bus literal.
-TEST_F(ProviderBus, GdbusCreatesAProviderAndExecutesARequest) {
+TEST_P(AnyServer, GdbusCreatesAProviderAndExecutesARequest) {
   auto gdbus = [this](const QStringList& args) {
     QProcess p;
     p.setProcessEnvironment(bus.environment());
@@ -277,19 +331,21 @@ TEST_F(ProviderBus, GdbusCreatesAProviderAndExecutesARequest) {
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
   };
-  const QString created =
-      gdbus({"--object-path", "/org/veltrano/Materials", "--method",
-             "org.veltrano.Automation.ClassFactory.CreateInstance", "Materials.PellundProvider"});
+  const QString created = gdbus({"--object-path", "/org/veltrano/Materials", "--method",
+                                 "org.veltrano.Automation.ClassFactory.CreateInstance", "Materials.PellundProvider"});
   const QString path = QRegularExpression("'([^']+)'").match(created).captured(1);
   ASSERT_TRUE(path.startsWith("/org/veltrano/Materials/PellundProvider/")) << created.toStdString();
   const QString answered = gdbus({"--object-path", path, "--method", kInterface + ".Execute",
                                   "('TaskInfo', true, [(-1, 'UserName', '')], @a(isss) [], @a(iiss) [])"});
-  EXPECT_EQ(answered,
-            "(('TaskInfo', true, @a(iss) [], @a(isss) [], @a(iiss) []), "
-            "([(-1, 'Handler', 'taskinfo'), (-1, 'AsSent', 'TaskInfo')], @a(isss) [], @a(iiss) [], 0, ''))");
+  // The request comes back emptied, with the answer.
+  const QString emptied = "(('TaskInfo', true, @a(iss) [], @a(isss) [], @a(iiss) []), ";
+  EXPECT_EQ(answered, emptied + (GetParam().testActions
+                                     ? "([(-1, 'Handler', 'taskinfo'), (-1, 'AsSent', 'TaskInfo')], @a(isss) [], "
+                                       "@a(iiss) [], 0, ''))"
+                                     : "(@a(iss) [], @a(isss) [], @a(iiss) [], 10, 'TaskInfo. Неизвестный запрос'))"));
 }
 
-TEST_F(ProviderBus, IntrospectionMatchesTheRepositoryXml) {
+TEST_P(AnyServer, IntrospectionMatchesTheRepositoryXml) {
   IPellundProvider p = create();
   QDBusMessage m = QDBusMessage::createMethodCall(p.ref()->service(), p.ref()->path(),
                                                   "org.freedesktop.DBus.Introspectable", "Introspect");
@@ -306,10 +362,10 @@ TEST_F(ProviderBus, IntrospectionMatchesTheRepositoryXml) {
 // An installed dispatcher plug-in answers what the handlers do not know; one
 // dispatcher serves every live provider and goes with the last one. The
 // server is started by the user here, so it outlives its providers.
-class ProviderWithDispatcher : public ProviderBus {
+class ProviderWithDispatcher : public ProviderBusBase {
  protected:
   void SetUp() override {
-    start(PROVIDER_TEST_SERVER_DISPATCHER);
+    start({"TestServerWithDispatcher", PROVIDER_TEST_SERVER_DISPATCHER, providertest::SampleCatalogueFile(), true});
     bus.start(PROVIDER_TEST_SERVER_DISPATCHER, {});
     ASSERT_TRUE(bus.waitForOwner(client, kMaterials, true));
   }
