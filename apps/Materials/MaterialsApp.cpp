@@ -7,6 +7,8 @@
 
 #include "admin/AdminCommon.h"
 #include "apps/Materials/ExceptionHandler.h"
+#include "automation/CatalogueProviderHost.h"
+#include "automation/Provider.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/CatalogueServices.h"
 #include "catalogue/Designation.h"
@@ -51,7 +53,9 @@ int RunMaterials(const QStringList& parameters, const QDBusConnection& bus) {
   // Clients reach this process through its class factory. There is no
   // single-instance guard: a second copy queues for the name and serves
   // once the first one ends.
+  automation::CatalogueProviderHost providerHost;
   com::ObjectTable table(bus, QString::fromLatin1(ServerName));
+  automation::InstallProvider(table, providerHost);
   if (bus.isConnected() && table.publish())
     bus.interface()->registerService(com::busName(QString::fromLatin1(ServerName)),
                                      QDBusConnectionInterface::QueueService,

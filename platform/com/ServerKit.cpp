@@ -288,6 +288,9 @@ void ObjectTable::callMember(Object* o, const QDBusMessage& message) {
   QVariantList outs;
   try {
     outs = m->call(*o, message.arguments());
+  } catch (const CallError& e) {
+    replyError(message, e.name(), e.message());
+    return;
   } catch (const veltrano::Error& e) {
     replyError(message, errorFailed(), e.message());
     return;

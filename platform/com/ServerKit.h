@@ -13,7 +13,20 @@
 #include <QVariant>
 #include <functional>
 
+#include "platform/base/Error.h"
+
 namespace com {
+
+// A member's failure that answers with its own D-Bus error name (e.g.
+// InvalidArgs for a malformed argument) instead of Failed.
+class CallError : public veltrano::Error {
+ public:
+  CallError(const QString& name, const QString& message) : veltrano::Error(message), name_(name) {}
+  const QString& name() const { return name_; }
+
+ private:
+  QString name_;
+};
 
 class Object;
 class ObjectTable;

@@ -1,0 +1,53 @@
+#pragma once
+// Shared tables of the request handlers: class identifiers, their display
+// names, the marker of a missing required attribute, and the response
+// error codes with their texts.
+#include <QString>
+#include <QStringList>
+
+namespace automation {
+
+// Lower-case class identifiers, in the order the answers list them.
+const QStringList& ClassIdTable();
+const QStringList& NewObjectClassTable();
+const QStringList& SetPropertyClassTable();
+const QStringList& GroupClassTable();
+// One display name per entry of ClassIdTable, in its order.
+const QStringList& ClassDisplayNames();
+
+// What ReadRequestAttribute gives for a required attribute that is missing.
+inline constexpr char AbsentMarker[] = "{B4CC4779-27C2-4B66-A50C-952CBF111C74}";
+
+// Whether the text, lower-cased, is an entry of ClassIdTable.
+bool IsKnownClassID(const QString& text);
+
+// Response error codes. The call itself succeeds; the client reads the code.
+enum ErrorCode {
+  ErrUnknownClass = 1,
+  ErrObjectNotFound = 2,
+  ErrMissingAttribute = 3,
+  ErrBadValue = 4,
+  ErrDuplicates = 5,
+  ErrNoTUDocument = 6,
+  ErrEmptyAttribute = 7,
+  ErrNoMatchedObject = 8,
+  ErrSearchConditions = 9,
+  // A request that no handler and no dispatcher answered.
+  ErrUnknownAction = 10,
+};
+
+namespace rs {
+inline constexpr char UnknownClass[] = "%s. Неизвестный класс \"%s\"";
+inline constexpr char ObjectNotFound[] = "%s. Объект класса \"%s\" с идентификатором \"%s\" не существует";
+inline constexpr char MissingAttribute[] = "%s. Отсутствует атрибут \"%s\"";
+inline constexpr char BadAttributeValue[] = "%s. \"%s\" - недопустимое значение атрибута \"%s\"";
+inline constexpr char Duplicates[] = "Дубликаты недопустимы !";
+inline constexpr char NoTUDocument[] = "Отсутствует документ на ТУ !";
+inline constexpr char EmptyAttribute[] = "Атрибут \"%s\" должен иметь непустое значение";
+inline constexpr char NoMatchedObject[] = "Отсутствует сопоставленный объект";
+inline constexpr char SearchConditions[] = "Ошибка задания условий поиска";
+inline constexpr char UnknownAction[] = "%s. Неизвестный запрос";
+inline constexpr char DefaultClientName[] = "Неизвестное приложение";
+}  // namespace rs
+
+}  // namespace automation

@@ -1,0 +1,44 @@
+#include "automation/ProviderHost.h"
+
+#include "catalogue/UnitsPresentation.h"
+#include "platform/objsys/BusinessObject.h"
+#include "platform/objsys/Meta.h"
+
+namespace automation {
+namespace {
+
+ProviderHost*& currentHost() {
+  static ProviderHost* host = nullptr;
+  return host;
+}
+
+}  // namespace
+
+ProviderHost* Host() { return currentHost(); }
+void SetHost(ProviderHost* host) { currentHost() = host; }
+
+QString& SelectionResult() {
+  static QString result;
+  return result;
+}
+
+QString MemberText(bo::BusinessObject* object, const char* member) {
+  if (!object) return {};
+  const bo::MemberInfo* m = object->classInfo().findMember(QString::fromLatin1(member));
+  if (!m || !m->isAttribute()) return {};
+  return object->value(m->index).toString();
+}
+
+ProviderHost::~ProviderHost() {
+  if (Host() == this) SetHost(nullptr);
+}
+
+void ProviderHost::SelectExternal(bool, int, const QString&) { SelectionResult().clear(); }
+
+bool ProviderHost::UnitsServerPresent() {
+  catalogue::TClientPropValuePresentation* p = catalogue::PropValuePresentation();
+  if (!p) p = catalogue::CreatePropValuePresentation();
+  return p && p->Server();
+}
+
+}  // namespace automation

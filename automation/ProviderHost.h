@@ -1,0 +1,47 @@
+#pragma once
+// What the automation provider needs of the program that serves it. The
+// program fills one host and passes it to InstallProvider.
+#include <QString>
+
+namespace bo {
+class BusinessObject;
+class ObjectSystem;
+}  // namespace bo
+
+namespace automation {
+
+class ProviderHost {
+ public:
+  // A host that is the process's host leaves that place empty.
+  virtual ~ProviderHost();
+
+  // Started with any command-line parameter.
+  virtual bool AutomationMode() const = 0;
+  // In automation mode, at each new provider: open the catalogue unless it
+  // is open, and create the secondary windows unless they exist.
+  virtual void OpenForAutomation() = 0;
+  // The catalogue's object system; null while closed.
+  virtual bo::ObjectSystem* ObjectSystem() const = 0;
+  virtual bool DatabaseOpen() const = 0;
+  // Whether the process's unit presentation holds a units server object;
+  // the default asks the process-wide one, made here when missing.
+  virtual bool UnitsServerPresent();
+
+  // The main window's external selection: leaves the chosen reference in
+  // SelectionResult(). Until the main window has its selection loop, it
+  // empties the result at once.
+  virtual void SelectExternal(bool select, int clientWindow, const QString& reference);
+};
+
+// The host of this process, set by InstallProvider; null before.
+ProviderHost* Host();
+void SetHost(ProviderHost* host);
+
+// The reference chosen in the last external selection.
+QString& SelectionResult();
+
+// A member of an object as text; "" when the class has no such member or
+// the value is null.
+QString MemberText(bo::BusinessObject* object, const char* member);
+
+}  // namespace automation

@@ -1,0 +1,42 @@
+#pragma once
+// What every handler uses to read request attributes. A reader that fails
+// writes its response error and gives false (or AbsentMarker).
+#include <QString>
+#include <QStringList>
+
+namespace bo {
+class BusinessObject;
+}
+namespace pellund {
+class IBORequest;
+class IBOResponse;
+}  // namespace pellund
+
+namespace automation {
+
+using pellund::IBORequest;
+using pellund::IBOResponse;
+
+// Required and missing: error 3 and AbsentMarker. Not required and
+// missing: "". AllowMissing of the request is restored either way.
+QString ReadRequestAttribute(IBORequest& request, IBOResponse& response, const QString& name, bool required);
+// The object through FindObjectByID; none (also for a class the model
+// does not know): error 2.
+bo::BusinessObject* FindRequestObject(IBORequest& request, IBOResponse& response,
+                                      const QString& attributeName, const QString& className,
+                                      const QString& objectId);
+// The attribute's value, lower-cased, is one of the allowed; else error 4.
+bool CheckAttributeValue(IBORequest& request, IBOResponse& response, const QString& name,
+                         const QStringList& allowed);
+bool ReadIntegerAttribute(IBORequest& request, IBOResponse& response, const QString& name, int& value);
+bool ReadFloatAttribute(IBORequest& request, IBOResponse& response, const QString& name, double& value);
+// "ClassID" (in the allowed list when it is not empty) and "ObjectID".
+bool ReadRequestObject(IBORequest& request, IBOResponse& response, const QStringList& allowedClassIds,
+                       bo::BusinessObject*& object);
+bool CheckNonEmptyAttribute(IBORequest& request, IBOResponse& response, const QString& name);
+
+// Writes a response error from a catalogue text filled like FormatMsg.
+void SetResponseError(IBOResponse& response, int code, const char* text,
+                      std::initializer_list<QString> args = {});
+
+}  // namespace automation

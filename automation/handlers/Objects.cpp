@@ -1,0 +1,39 @@
+// Object lists.
+#include "automation/ProviderHost.h"
+#include "automation/handlers/Handlers.h"
+#include "platform/objsys/BusinessObject.h"
+#include "platform/objsys/Meta.h"
+#include "platform/objsys/ObjectSystem.h"
+#include "platform/objsys/ocl/Ocl.h"
+#include "platform/objsys/persist/OclQuery.h"
+#include "platform/objsys/persist/PersistenceMapper.h"
+#include "platform/pellund/Pellund.h"
+
+namespace automation::handlers {
+
+void RegisterObjectHandlers() {}
+
+void WriteObject(bo::BusinessObject* object, pellund::IBOObjectCollection& target, int) {
+  pellund::IBOObject* o = target.Add(MemberText(object, "ClassID"), MemberText(object, "ObjectID"),
+                                     MemberText(object, "DisplayName"));
+  if (object->classInfo().findMember(u"Name")) {
+    o->Attribute("Name")->SetAsString(MemberText(object, "Name"));
+    o->Attribute("Description")->SetAsString(MemberText(object, "Description"));
+  }
+}
+
+void AnswerGetObjects(const QString& classId, int options, pellund::IBOResponse& response) {
+  ProviderHost* host = Host();
+  bo::ObjectSystem* system = host ? host->ObjectSystem() : nullptr;
+  if (!system) return;
+  const bo::ClassInfo* cls = system->model().findClass(classId);
+  if (!cls) return;
+  const QString text = cls->name + ".allInstances";
+  // Stored objects come from the database when the system has one.
+  auto* mapper = dynamic_cast<bo::PersistenceMapper*>(system->memberLoader());
+  const bo::ocl::Element all =
+      mapper ? bo::evaluateQuery(*mapper, text) : bo::ocl::evaluate(*system, nullptr, text);
+  for (bo::BusinessObject* object : all.objects) WriteObject(object, response, options);
+}
+
+}  // namespace automation::handlers

@@ -1,0 +1,331 @@
+// The provider in process: attribute readers and their error codes, the
+// class tables, dispatch, and the process-wide provider state.
+#include <gtest/gtest.h>
+
+#include "automation/Actions.h"
+#include "automation/BOMatConst.h"
+#include "automation/Provider.h"
+#include "automation/ProviderHost.h"
+#include "automation/RequestCommon.h"
+#include "data/sample/SampleCatalogue.h"
+#include "platform/objsys/Meta.h"
+#include "platform/objsys/ObjectSystem.h"
+
+using namespace automation;
+using pellund::IBORequest;
+using pellund::IBOResponse;
+
+namespace {
+
+class MemoryHost : public ProviderHost {
+ public:
+  MemoryHost() { sample::buildCatalogue(system, 150); }
+  bool AutomationMode() const override { return false; }
+  void OpenForAutomation() override {}
+  bo::ObjectSystem* ObjectSystem() const override { return const_cast<bo::ObjectSystem*>(&system); }
+  bool DatabaseOpen() const override { return true; }
+  bool UnitsServerPresent() override { return false; }
+  QString materialId() {
+    return sample::value(system.extentObjects(*system.model().findClass(u"Material")).front(), "ObjectID")
+        .toString();
+  }
+
+  bo::ObjectSystem system{sample::catalogueModel()};
+};
+
+class Provider : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetHost(&host);
+    RegisterHandlers();
+  }
+  void TearDown() override { SetHost(nullptr); }
+  MemoryHost host;
+};
+
+}  // namespace
+
+TEST_F(Provider, ReadersWriteTheirErrorCodes) {
+  const QString id = host.materialId();
+  using Attrs = QList<QPair<QString, QString>>;
+  const struct {
+    const char* what;
+    Attrs attributes;
+    std::function<bool(IBORequest&, IBOResponse&)> read;
+    bool ok;
+    int code;
+    QString text;
+  } cases[] = {
+      {"required present",
+       {{"ClassID", "Material"}},
+       [](IBORequest& q, IBOResponse& r) {
+         return ReadRequestAttribute(q, r, "classid", true) == "Material";
+       },
+       true,
+       0,
+       ""},
+      {"required missing",
+       {},
+       [](IBORequest& q, IBOResponse& r) {
+         return ReadRequestAttribute(q, r, "ClassID", true) == AbsentMarker;
+       },
+       true,
+       3,
+       "Properties. Отсутствует атрибут \"ClassID\""},
+      {"optional missing",
+       {},
+       [](IBORequest& q, IBOResponse& r) {
+         return ReadRequestAttribute(q, r, "ClassID", false) == "" && q.Attributes().Count() == 0;
+       },
+       true,
+       0,
+       ""},
+      {"value outside the list, lower-cased",
+       {{"ClassID", "BOGUS"}},
+       [](IBORequest& q, IBOResponse& r) { return CheckAttributeValue(q, r, "ClassID", ClassIdTable()); },
+       false,
+       4,
+       "Properties. \"bogus\" - недопустимое значение атрибута \"ClassID\""},
+      {"value in the list",
+       {{"ClassID", "MATERIAL"}},
+       [](IBORequest& q, IBOResponse& r) { return CheckAttributeValue(q, r, "ClassID", ClassIdTable()); },
+       true,
+       0,
+       ""},
+      {"integer with blanks",
+       {{"Options", " 12 "}},
+       [](IBORequest& q, IBOResponse& r) {
+         int v = 0;
+         return ReadIntegerAttribute(q, r, "Options", v) && v == 12;
+       },
+       true,
+       0,
+       ""},
+      {"integer unreadable",
+       {{"Options", "12a"}},
+       [](IBORequest& q, IBOResponse& r) {
+         int v = 0;
+         return ReadIntegerAttribute(q, r, "Options", v);
+       },
+       false,
+       4,
+       "Properties. \"12a\" - недопустимое значение атрибута \"Options\""},
+      {"integer missing",
+       {},
+       [](IBORequest& q, IBOResponse& r) {
+         int v = 0;
+         return ReadIntegerAttribute(q, r, "Options", v);
+       },
+       false,
+       4,
+       "Properties. \"\" - недопустимое значение атрибута \"Options\""},
+      {"float with a comma",
+       {{"Value", "2,5"}},
+       [](IBORequest& q, IBOResponse& r) {
+         double v = 0;
+         return ReadFloatAttribute(q, r, "Value", v) && v == 2.5;
+       },
+       true,
+       0,
+       ""},
+      {"float with a point",
+       {{"Value", "2.5"}},
+       [](IBORequest& q, IBOResponse& r) {
+         double v = 0;
+         return ReadFloatAttribute(q, r, "Value", v) && v == 2.5;
+       },
+       true,
+       0,
+       ""},
+      {"float missing",
+       {},
+       [](IBORequest& q, IBOResponse& r) {
+         double v = 0;
+         return ReadFloatAttribute(q, r, "Value", v);
+       },
+       false,
+       3,
+       "Properties. Отсутствует атрибут \"Value\""},
+      {"non-empty given blanks",
+       {{"Name", "  "}},
+       [](IBORequest& q, IBOResponse& r) { return CheckNonEmptyAttribute(q, r, "Name"); },
+       false,
+       7,
+       "Атрибут \"Name\" должен иметь непустое значение"},
+      {"object found",
+       {{"ClassID", "material"}, {"ObjectID", id}},
+       [](IBORequest& q, IBOResponse& r) {
+         bo::BusinessObject* o = nullptr;
+         return ReadRequestObject(q, r, ClassIdTable(), o) && o;
+       },
+       true,
+       0,
+       ""},
+      {"object of no such id",
+       {{"ClassID", "Material"}, {"ObjectID", "VNONE"}},
+       [](IBORequest& q, IBOResponse& r) {
+         bo::BusinessObject* o = nullptr;
+         return ReadRequestObject(q, r, ClassIdTable(), o);
+       },
+       false,
+       2,
+       "ObjectID. Объект класса \"Material\" с идентификатором \"VNONE\" не существует"},
+      {"object id missing",
+       {{"ClassID", "Material"}},
+       [](IBORequest& q, IBOResponse& r) {
+         bo::BusinessObject* o = nullptr;
+         return ReadRequestObject(q, r, ClassIdTable(), o);
+       },
+       false,
+       3,
+       "Properties. Отсутствует атрибут \"ObjectID\""},
+      {"class not in the table, text in the query",
+       {{"ClassID", "Material' or 1=1"}, {"ObjectID", id}},
+       [](IBORequest& q, IBOResponse& r) {
+         bo::BusinessObject* o = nullptr;
+         return ReadRequestObject(q, r, {}, o);
+       },
+       false,
+       2,
+       QString("ObjectID. Объект класса \"Material' or 1=1\" с идентификатором \"%1\" не существует")
+           .arg(id)},
+  };
+  for (const auto& c : cases) {
+    IBORequest request;
+    request.SetName("Properties");
+    for (const auto& [name, value] : c.attributes) request.Attributes().Add(name, value);
+    request.Attributes().SetAllowMissing(false);
+    IBOResponse response;
+    EXPECT_EQ(c.read(request, response), c.ok) << c.what;
+    EXPECT_EQ(response.ErrorCode(), c.code) << c.what;
+    EXPECT_EQ(response.ErrorText(), c.text) << c.what;
+    EXPECT_FALSE(request.Attributes().AllowMissing()) << c.what << ": AllowMissing restored";
+  }
+}
+
+TEST_F(Provider, ClassTablesKeepTheirOrderAndIgnoreCase) {
+  ASSERT_EQ(ClassIdTable().size(), 14);
+  ASSERT_EQ(ClassDisplayNames().size(), 14);
+  EXPECT_EQ(ClassIdTable().indexOf("sortamentex"), ClassDisplayNames().indexOf("Экземпляр сортамента"));
+  EXPECT_EQ(NewObjectClassTable().size(), 13);
+  EXPECT_EQ(SetPropertyClassTable().size(), 8);
+  EXPECT_EQ(GroupClassTable().size(), 5);
+  EXPECT_TRUE(IsKnownClassID("GOST_Mat"));
+  EXPECT_FALSE(IsKnownClassID("typosizevalue"));
+}
+
+TEST_F(Provider, ExecuteDispatchesByLowerCaseNameAndAlwaysEmptiesTheRequest) {
+  QStringList seen;
+  RegisterAction({"probe"}, [&seen](IBORequest& q, IBOResponse& r) {
+    seen << q.Name();
+    r.Attributes().Add("Seen", q.Attribute("X")->Value());
+  });
+  RegisterAction({"probefail"}, [](IBORequest&, IBOResponse&) { throw std::runtime_error("broken"); });
+  auto p = com::make<TBOMaterialsProvider>();
+  for (const QString name : {"Probe", "PROBE", "probe"}) {
+    p->Request().SetName(name);
+    p->Request().Attributes().Add("X", name);
+    p->Request().Objects().Add("Material", "V1", "");
+    p->Execute();
+    EXPECT_EQ(p->Response().Attributes().Values("Seen"), name);
+    EXPECT_EQ(p->Request().Attributes().Count(), 0);
+    EXPECT_EQ(p->Request().Objects().Count(), 0);
+    EXPECT_EQ(p->Request().Name(), name) << "the name stays";
+  }
+  EXPECT_EQ(seen, (QStringList{"Probe", "PROBE", "probe"}));
+
+  p->Request().SetName("Nobody");
+  p->Request().Attributes().Add("X", "1");
+  p->Execute();
+  EXPECT_EQ(p->Response().ErrorCode(), ErrUnknownAction);
+  EXPECT_EQ(p->Response().ErrorText(), "Nobody. Неизвестный запрос");
+
+  p->Request().SetName("ProbeFail");
+  p->Request().Attributes().Add("X", "1");
+  EXPECT_THROW(p->Execute(), std::runtime_error);
+  EXPECT_EQ(p->Request().Attributes().Count(), 0) << "a failed run empties the request too";
+  UnregisterAction("probe");
+  UnregisterAction("probefail");
+}
+
+TEST_F(Provider, NumbersNamesAndTheSharedDispatcherFollowTheLiveProviders) {
+  const int before = ProviderCounter();
+  auto first = com::make<TBOMaterialsProvider>();
+  auto second = com::make<TBOMaterialsProvider>();
+  EXPECT_EQ(first->ClientNumber(), before + 1);
+  EXPECT_EQ(second->ClientNumber(), before + 2);
+  EXPECT_TRUE(SharedDispatcherExists());
+  EXPECT_EQ(ClientNames(), (QStringList{"Неизвестное приложение", "Неизвестное приложение"}));
+  second->SetClientName("САПР");
+  EXPECT_EQ(ClientNames(), (QStringList{"Неизвестное приложение", "САПР"}));
+  first.reset();
+  EXPECT_EQ(ClientNames(), (QStringList{"САПР"}));
+  auto third = com::make<TBOMaterialsProvider>();
+  EXPECT_EQ(third->ClientNumber(), before + 3) << "numbers are never reused";
+  second->ResetClientName();
+  EXPECT_EQ(second->ClientName(), "Неизвестное приложение");
+  second.reset();
+  third.reset();
+  EXPECT_FALSE(SharedDispatcherExists()) << "released with the last provider";
+  EXPECT_TRUE(LiveProviders().isEmpty());
+  EXPECT_TRUE(ClientNames().isEmpty());
+}
+
+TEST_F(Provider, GetObjectsResolveReferenceAndStatus) {
+  auto p = com::make<TBOMaterialsProvider>();
+  const int materials = int(host.system.extentObjects(*host.system.model().findClass(u"Material")).size());
+  pellund::IBOResponse* r = p->GetObjects("MATERIAL", 0);
+  ASSERT_EQ(r->Count(), materials);
+  EXPECT_EQ(r->Item(0)->ClassID(), "Material");
+  EXPECT_EQ(r->ErrorCode(), 0);
+  r = p->GetObjects("Bogus", 0);
+  EXPECT_EQ(r->Count(), 0);
+  EXPECT_EQ(r->ErrorCode(), 1);
+  EXPECT_EQ(r->ErrorText(), "GetObjects. Неизвестный класс \"Bogus\"");
+
+  QString cls = "x", id = "y";
+  p->ResolveReference("", cls, id);
+  EXPECT_EQ(cls, "");
+  EXPECT_EQ(id, "");
+  p->ResolveReference("0^Material:" + host.materialId(), cls, id);
+  EXPECT_EQ(cls, "Material");
+  EXPECT_EQ(id, host.materialId());
+  p->ResolveReference("no reference", cls, id);
+  EXPECT_EQ(cls + id, "");
+
+  QString reference = "0^Material:" + host.materialId();
+  EXPECT_FALSE(p->SelectObject(false, reference, 0));
+  EXPECT_EQ(reference, "0^Material:" + host.materialId()) << "kept without the select flag";
+  EXPECT_FALSE(p->SelectObject(true, reference, 0));
+  EXPECT_EQ(reference, "") << "no selection loop yet: nothing chosen";
+
+  EXPECT_EQ(p->Status(), 2) << "database and object system present, no units server";
+  SetHost(nullptr);
+  EXPECT_EQ(p->Status(), 11);
+}
+
+namespace {
+
+// A host whose selection fails.
+class FailingHost : public MemoryHost {
+ public:
+  void SelectExternal(bool, int, const QString&) override { throw std::runtime_error("selection broke"); }
+};
+
+}  // namespace
+
+TEST_F(Provider, SelectObjectAndResolveReferenceNeverFail) {
+  FailingHost failing;
+  SetHost(&failing);
+  auto p = com::make<TBOMaterialsProvider>();
+  for (const bool select : {true, false}) {
+    QString reference = "0^Material:V1";
+    EXPECT_FALSE(p->SelectObject(select, reference, 0));
+    EXPECT_EQ(reference, "") << "a failed selection names nothing";
+  }
+  QString cls = "x", id = "y";
+  p->ResolveReference("0^Unobtainium:V1", cls, id);
+  EXPECT_EQ(cls + id, "") << "a class the model does not know";
+  p->ResolveReference("x^Material:V1", cls, id);
+  EXPECT_EQ(cls + id, "") << "a tree number that is no number";
+}

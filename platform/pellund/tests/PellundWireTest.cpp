@@ -1,0 +1,163 @@
+// The bus form of requests and responses: what goes in comes out, bad
+// values are refused before anything changes.
+#include <gtest/gtest.h>
+#include <QDBusArgument>
+#include <QDBusMetaType>
+
+#include "platform/pellund/PellundWire.h"
+
+using namespace pellund;
+
+namespace {
+
+// A text form of a tree that shows order, names, values, depth and flags.
+QString dumpAttributes(const IBOAttributeCollection& c, const QString& indent = {}) {
+  QString out;
+  for (int i = 0; i < c.Count(); ++i) {
+    const IBOAttribute* a = c.Item(i);
+    out += indent + a->Name() + "=" + a->Value() + (a->Attributes().AllowMissing() ? "" : " !missing") + "\n";
+    out += dumpAttributes(a->Attributes(), indent + " ");
+  }
+  return out;
+}
+QString dumpObjects(const IBOObjectCollection& c, const QString& indent = {}) {
+  QString out;
+  for (int i = 0; i < c.Count(); ++i) {
+    const IBOObject* o = c.Item(i);
+    out += indent + "[" + o->ClassID() + "|" + o->ObjectID() + "|" + o->DisplayName() + "]\n";
+    out += dumpAttributes(o->Attributes(), indent + " ");
+    out += dumpObjects(o->Objects(), indent + " ");
+  }
+  return out;
+}
+QString dump(const IBORequest& r) {
+  return r.Name() + (r.Attributes().AllowMissing() ? "" : " !missing") + "\n" +
+         dumpAttributes(r.Attributes()) + dumpObjects(r.Objects());
+}
+QString dump(const IBOResponse& r) {
+  return QString::number(r.ErrorCode()) + " " + r.ErrorText() + "\n" + dumpAttributes(r.Attributes()) +
+         dumpObjects(r);
+}
+
+// The values as they are; the bus tests carry them through a real bus.
+template <class T>
+const T& throughBus(const T& value) {
+  return value;
+}
+
+void fillRequest(IBORequest& r) {
+  r.SetName("TaskInfo");
+  r.Attributes().Add("Filter", "a");
+  IBOAttribute* f = r.Attributes().Add("filter", "b");
+  f->Attributes().Add("Sub", "1")->Attributes().Add("Deeper", "ё\"<>&\t");
+  f->Attributes().Add("Sub", "2");
+  r.Attributes().Add("Empty", "");
+  r.Attributes().SetAllowMissing(false);
+  IBOObject* o = r.Objects().Add("Material", "V1", "Сталь");
+  o->Attribute("Name")->Attribute("x")->SetValue("y");
+  o->Objects().Add("MaterialGroup", "V2", "Стали")->Attribute("Name")->SetValue("z");
+  r.Objects().Add("Shape", "", "");
+}
+
+}  // namespace
+
+TEST(PellundWire, RoundTripsRequestsAndResponsesWithOrderDuplicatesAndDepth) {
+  IBORequest request;
+  fillRequest(request);
+  IBORequest back;
+  fromWire(throughBus(toWire(request)), back);
+  EXPECT_EQ(dump(back), dump(request));
+
+  IBOResponse response;
+  response.Attributes().Add("AliasName", "one");
+  response.Attributes().Add("AliasName", "two");
+  IBOObjectCollection* level = &response;
+  IBOAttributeCollection* attrs = &response.Attributes().Add("Deep")->Attributes();
+  for (int i = 0; i < 100; ++i) {
+    IBOObject* o = level->Add("Node", QString::number(i), "узел");
+    o->Attribute("Level")->SetAsInteger(i);
+    level = &o->Objects();
+    attrs = &attrs->Add(QString::number(i))->Attributes();
+  }
+  response.SetError(3, "Properties. Отсутствует атрибут \"ClassID\"");
+  IBOResponse responseBack;
+  responseBack.Add("Old", "old", "old");
+  fromWire(throughBus(toWire(response)), responseBack);
+  EXPECT_EQ(dump(responseBack), dump(response));
+
+  IBORequest empty;
+  IBORequest emptyBack;
+  fillRequest(emptyBack);
+  fromWire(throughBus(toWire(empty)), emptyBack);
+  EXPECT_EQ(dump(emptyBack), dump(empty));
+}
+
+TEST(PellundWire, BusSignaturesAreTheDocumentedOnes) {
+  registerPellundTypes();
+  EXPECT_STREQ(QDBusMetaType::typeToSignature(QMetaType::fromType<WireRequest>()), RequestSignature);
+  EXPECT_STREQ(QDBusMetaType::typeToSignature(QMetaType::fromType<WireResponse>()), ResponseSignature);
+}
+
+TEST(PellundWire, EncodesInPreOrderWithParentIndexes) {
+  IBORequest request;
+  fillRequest(request);
+  const WireRequest w = toWire(request);
+  ASSERT_EQ(w.tree.attributes.size(), 6);
+  const int parents[] = {-1, -1, 1, 2, 1, -1};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(w.tree.attributes[i].parent, parents[i]) << i;
+  EXPECT_FALSE(w.allowMissing);
+  ASSERT_EQ(w.tree.objects.size(), 3);
+  EXPECT_EQ(w.tree.objects[1].parent, 0);
+  EXPECT_EQ(w.tree.objects[2].parent, -1);
+  ASSERT_EQ(w.tree.objectAttributes.size(), 3);
+  EXPECT_EQ(w.tree.objectAttributes[1].object, 0);
+  EXPECT_EQ(w.tree.objectAttributes[1].parent, 0);
+  EXPECT_EQ(w.tree.objectAttributes[2].object, 1);
+}
+
+TEST(PellundWire, RefusesMalformedValuesAndLeavesTheTargetAlone) {
+  const auto attr = [](int parent) { return WireAttribute{parent, "a", "v"}; };
+  const auto obj = [](int parent) { return WireObject{parent, "Material", "V1", "n"}; };
+  const struct {
+    const char* what;
+    WireTree tree;
+  } cases[] = {
+      {"attribute parent is itself", {{attr(0)}, {}, {}}},
+      {"attribute parent follows it", {{attr(-1), attr(2), attr(-1)}, {}, {}}},
+      {"attribute parent below -1", {{attr(-2)}, {}, {}}},
+      {"object parent is itself", {{}, {obj(0)}, {}}},
+      {"object attribute of no object", {{}, {obj(-1)}, {{1, -1, "a", "v"}}}},
+      {"object attribute of a negative object", {{}, {obj(-1)}, {{-1, -1, "a", "v"}}}},
+      {"object attribute parent of another object",
+       {{}, {obj(-1), obj(-1)}, {{0, -1, "a", "v"}, {1, 0, "b", "v"}}}},
+      {"object attribute parent follows it", {{}, {obj(-1)}, {{0, 1, "a", "v"}, {0, -1, "b", "v"}}}},
+  };
+  for (const auto& c : cases) {
+    IBORequest target;
+    fillRequest(target);
+    const QString before = dump(target);
+    WireRequest w;
+    w.name = "x";
+    w.tree = c.tree;
+    EXPECT_THROW(fromWire(w, target), WireError) << c.what;
+    EXPECT_EQ(dump(target), before) << c.what;
+    IBOResponse response;
+    EXPECT_THROW(fromWire(WireResponse{c.tree, 0, {}}, response), WireError) << c.what;
+  }
+}
+
+TEST(PellundWire, RefusesTextsTheBusCannotCarry) {
+  const QString nul = QString("a") + QChar(u'\0') + "b";
+  IBORequest byName;
+  byName.SetName(nul);
+  EXPECT_THROW(toWire(byName), WireError);
+  IBORequest byValue;
+  byValue.Attributes().Add("x")->Attributes().Add("y", nul);
+  EXPECT_THROW(toWire(byValue), WireError);
+  IBOResponse byObject;
+  byObject.Add("Material", nul, "");
+  EXPECT_THROW(toWire(byObject), WireError);
+  IBOResponse byError;
+  byError.SetError(1, nul);
+  EXPECT_THROW(toWire(byError), WireError);
+}
