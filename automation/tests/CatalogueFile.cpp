@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 
+#include "data/sample/SampleCatalogue.h"
 #include "platform/objsys/Meta.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
@@ -13,8 +14,6 @@ namespace {
 struct Built {
   QTemporaryDir dir;
   QString file;
-  sample::CatalogueCounts counts;
-  QString firstMaterial;
   Built() {
     file = dir.path() + "/catalogue.sqlite";
     {
@@ -24,10 +23,8 @@ struct Built {
       bo::ObjectSystem system(sample::catalogueModel());
       bo::PersistenceMapper mapper(system, db);
       mapper.createSchema();
-      counts = sample::buildCatalogue(system, 300);
+      sample::buildCatalogue(system, 300);
       mapper.UpdateDatabase();
-      const auto& materials = system.extentObjects(*system.model().findClass(u"Material"));
-      firstMaterial = sample::value(materials.front(), "ObjectID").toString();
       db.close();
     }
     QSqlDatabase::removeDatabase("sample-build");
@@ -42,7 +39,5 @@ Built& built() {
 }  // namespace
 
 const QString& SampleCatalogueFile() { return built().file; }
-const sample::CatalogueCounts& SampleCatalogueCounts() { return built().counts; }
-const QString& FirstMaterialID() { return built().firstMaterial; }
 
 }  // namespace providertest

@@ -34,7 +34,9 @@ struct Server {
   bool testActions;  // the test server's own actions ("taskinfo" stand-in, "echo", ...)
 };
 
-Server testServer() { return {"TestServer", PROVIDER_TEST_SERVER, providertest::SampleCatalogueFile(), true}; }
+Server testServer() {
+  return {"TestServer", PROVIDER_TEST_SERVER, providertest::SampleCatalogueFile(), true};
+}
 Server materials() { return {"Materials", MATERIALS_PROGRAM, MATERIALS_SAMPLE_CATALOGUE, false}; }
 
 // What the catalogue file holds, read with plain SQL.
@@ -124,7 +126,8 @@ TEST_F(ProviderBus, ClientNamesFollowTheLiveProviders) {
   IPellundProvider first = create();
   IPellundProvider second = create();
   first.SetClientName("САПР");
-  EXPECT_EQ(answer(second, "ClientNames"), (QStringList{"Name=САПР", "Name=Неизвестное приложение", "Live=2"}));
+  EXPECT_EQ(answer(second, "ClientNames"),
+            (QStringList{"Name=САПР", "Name=Неизвестное приложение", "Live=2"}));
   first.ResetClientName();
   EXPECT_EQ(answer(second, "ClientNames"),
             (QStringList{"Name=Неизвестное приложение", "Name=Неизвестное приложение", "Live=2"}));
@@ -139,13 +142,15 @@ TEST_P(AnyServer, AClientThatLeavesFreesItsProviderAndTheLastReleaseEndsTheServe
   QProcess other;
   other.setProcessEnvironment(bus.environment());
   other.start("gdbus", {"call", "--session", "--dest", kMaterials, "--object-path", "/org/veltrano/Materials",
-                        "--method", "org.veltrano.Automation.ClassFactory.CreateInstance", "Materials.PellundProvider"});
+                        "--method", "org.veltrano.Automation.ClassFactory.CreateInstance",
+                        "Materials.PellundProvider"});
   ASSERT_TRUE(other.waitForFinished(30000));
   ASSERT_EQ(other.exitCode(), 0);
   EXPECT_EQ(mine.ClientNumber(), 1);
   mine = IPellundProvider();
   // The server ends only once the other program's provider is gone too.
-  EXPECT_TRUE(bus.waitForOwner(client, kMaterials, false)) << "an automation-started server ends at the last release";
+  EXPECT_TRUE(bus.waitForOwner(client, kMaterials, false))
+      << "an automation-started server ends at the last release";
 }
 
 TEST_P(AnyServer, AnUnknownActionIsAResponseErrorAndTheRequestIsEmptiedAfterExecute) {
@@ -210,8 +215,7 @@ TEST_P(AnyServer, GetObjectsResolveReferenceAndSelectObject) {
   EXPECT_FALSE(p.SelectObject(true, reference, 0));
   EXPECT_EQ(reference, "");
 
-  EXPECT_EQ(p.ObjectProperties("Material", firstMaterialID(), 3), nullptr)
-      << "no properties handler yet";
+  EXPECT_EQ(p.ObjectProperties("Material", firstMaterialID(), 3), nullptr) << "no properties handler yet";
   EXPECT_EQ(p.Request().Name(), "properties");
   EXPECT_EQ(p.Request().Attributes().Values("Options"), "3") << "the request comes back filled";
 }
@@ -250,13 +254,15 @@ TEST_P(AnyServer, BadInputIsAnsweredOrRefusedWhileOthersAreServed) {
   for (int i = 0; i < 1000; ++i) level = &level->Add("Node", QString::number(i), {})->Objects();
   p.GetObjects("Unobtainium", 0);
   int depth = 0;
-  for (const pellund::IBOObjectCollection* l = &p.Request().Objects(); l->Count() > 0; l = &l->Item(0)->Objects())
+  for (const pellund::IBOObjectCollection* l = &p.Request().Objects(); l->Count() > 0;
+       l = &l->Item(0)->Objects())
     ++depth;
   EXPECT_EQ(depth, 1000);
   p.Request().Objects().Clear();
 
   // Any characters the bus carries, in names, values and the error text.
-  const QString texts[] = {"ёЁ «кавычки» \"\\'", "<a>&amp;</a>", "\x01\x02\t\r\n", "😀 𝔘", QString(100000, 'x'), ""};
+  const QString texts[] = {
+      "ёЁ «кавычки» \"\\'", "<a>&amp;</a>", "\x01\x02\t\r\n", "😀 𝔘", QString(100000, 'x'), ""};
   for (const QString& text : texts) {
     p.Request().Attributes().Add(text, text);
     pellund::IBOResponse* r = p.GetObjects(text, 0);
@@ -331,18 +337,20 @@ TEST_P(AnyServer, GdbusCreatesAProviderAndExecutesARequest) {
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
   };
-  const QString created = gdbus({"--object-path", "/org/veltrano/Materials", "--method",
-                                 "org.veltrano.Automation.ClassFactory.CreateInstance", "Materials.PellundProvider"});
+  const QString created =
+      gdbus({"--object-path", "/org/veltrano/Materials", "--method",
+             "org.veltrano.Automation.ClassFactory.CreateInstance", "Materials.PellundProvider"});
   const QString path = QRegularExpression("'([^']+)'").match(created).captured(1);
   ASSERT_TRUE(path.startsWith("/org/veltrano/Materials/PellundProvider/")) << created.toStdString();
   const QString answered = gdbus({"--object-path", path, "--method", kInterface + ".Execute",
                                   "('TaskInfo', true, [(-1, 'UserName', '')], @a(isss) [], @a(iiss) [])"});
   // The request comes back emptied, with the answer.
   const QString emptied = "(('TaskInfo', true, @a(iss) [], @a(isss) [], @a(iiss) []), ";
-  EXPECT_EQ(answered, emptied + (GetParam().testActions
-                                     ? "([(-1, 'Handler', 'taskinfo'), (-1, 'AsSent', 'TaskInfo')], @a(isss) [], "
-                                       "@a(iiss) [], 0, ''))"
-                                     : "(@a(iss) [], @a(isss) [], @a(iiss) [], 10, 'TaskInfo. Неизвестный запрос'))"));
+  EXPECT_EQ(answered,
+            emptied + (GetParam().testActions
+                           ? "([(-1, 'Handler', 'taskinfo'), (-1, 'AsSent', 'TaskInfo')], @a(isss) [], "
+                             "@a(iiss) [], 0, ''))"
+                           : "(@a(iss) [], @a(isss) [], @a(iiss) [], 10, 'TaskInfo. Неизвестный запрос'))"));
 }
 
 TEST_P(AnyServer, IntrospectionMatchesTheRepositoryXml) {
@@ -365,7 +373,8 @@ TEST_P(AnyServer, IntrospectionMatchesTheRepositoryXml) {
 class ProviderWithDispatcher : public ProviderBusBase {
  protected:
   void SetUp() override {
-    start({"TestServerWithDispatcher", PROVIDER_TEST_SERVER_DISPATCHER, providertest::SampleCatalogueFile(), true});
+    start({"TestServerWithDispatcher", PROVIDER_TEST_SERVER_DISPATCHER, providertest::SampleCatalogueFile(),
+           true});
     bus.start(PROVIDER_TEST_SERVER_DISPATCHER, {});
     ASSERT_TRUE(bus.waitForOwner(client, kMaterials, true));
   }
