@@ -125,7 +125,8 @@ void Writer::properties(bo::BusinessObject* object, pellund::IBOObject& result) 
     if (!codes.isEmpty() && !codes.contains(def->Get_Code(), Qt::CaseInsensitive)) continue;
     TPropHavingObject* owner = record->Get_propHavingObject();
     const bool foreign = owner != holder;
-    for (TPropValue* value : record->Get_propValue()) {
+    for (bo::BusinessObject* v : record->Get_propValue()) {
+      auto* value = static_cast<TPropValue*>(v);
       TContext* context = value->Get_context();
       const QString contextID = context ? context->Get_ObjectID() : QString();
       if (foreign && holder && catalogue::FindContextPropValue(holder, def, contextID)) continue;
@@ -321,8 +322,8 @@ bool readValueRecord(pellund::IBORequest& request, pellund::IBOResponse& respons
     case 1: {
       const QString text = ReadRequestAttribute(request, response, "Value", true);
       if (text == QLatin1String(AbsentMarker)) return false;
-      for (TPropDefEnumItem* item : def->Get_items())
-        if (item->Get_ItemValue() == text) {
+      for (bo::BusinessObject* i : def->Get_items())
+        if (auto* item = static_cast<TPropDefEnumItem*>(i); item->Get_ItemValue() == text) {
           rec.ValueKind = 5;
           rec.EnumItem = item;
           rec.ValueText = text;

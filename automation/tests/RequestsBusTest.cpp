@@ -17,6 +17,7 @@
 #include "platform/com/testing/PrivateBus.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
+#include "platform/objsys/persist/OclQuery.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
 #include "units_server/client/OrvandoClient.h"
 
@@ -37,7 +38,7 @@ struct Facts {
 };
 
 QString id(bo::BusinessObject* o) {
-  return o ? static_cast<TBusinessClassesRoot*>(o)->Get_ObjectID() : QString();
+  return o ? static_cast<TBusinessClassesRoot*>(o)->GetObjectID() : QString();
 }
 
 bo::BusinessObject* first(bo::ObjectSystem& s, const QString& ocl) {
@@ -57,11 +58,11 @@ Facts prepare(const QString& file) {
     bo::ObjectSystem s(sample::catalogueModel());
     bo::PersistenceMapper mapper(s, db);
     auto* steel = static_cast<TMaterial*>(
-        bo::evaluateQuery(mapper, "Material.allInstances->select(name = 'Сталь 20')").objects.at(0));
+        bo::evaluateQuery(mapper, u"Material.allInstances->select(name = 'Сталь 20')").objects.at(0));
     f.material = id(steel);
     f.group = id(steel->Get_partOf());
     auto* tensile = static_cast<TPropDef*>(
-        bo::evaluateQuery(mapper, "PropDef.allInstances->select(code = 'SIGMA_B')").objects.at(0));
+        bo::evaluateQuery(mapper, u"PropDef.allInstances->select(code = 'SIGMA_B')").objects.at(0));
     f.tensile = id(tensile);
     const auto define = [&](const QString& code, int type) {
       auto* d = s.create<TPropDef>();
@@ -93,8 +94,17 @@ Facts prepare(const QString& file) {
     value->Set_FormatType(4);
     value->Set_TextValue("группа");
 
-    auto* instance =
-        static_cast<TSortamentEx*>(bo::evaluateQuery(mapper, "SortamentEx.allInstances").objects.at(0));
+    // Сталь 20 as a round bar of 20 mm.
+    TSortamentEx* instance = nullptr;
+    for (bo::BusinessObject* o : bo::evaluateQuery(mapper, u"SortamentEx.allInstances").objects) {
+      auto* i = static_cast<TSortamentEx*>(o);
+      TSortamentMaterial* link = i->Get_sortamentMaterial();
+      if (link && link->Get_material() == steel &&
+          link->Get_sortament()->Get_Name() == "Круг горячекатаный" &&
+          i->Get_typoSizeValue()->Get_ItemValue() == "20")
+        instance = i;
+    }
+    EXPECT_TRUE(instance);
     f.instance = id(instance);
     TSortament* sortament = instance->Get_sortamentMaterial()->Get_sortament();
     f.sortament = id(sortament);
@@ -428,7 +438,7 @@ TEST_F(Requests, BadInputGetsItsErrorAndWritesNothing) {
     EXPECT_EQ(r.ErrorText(), c.text);
   }
   // "set" of "properties" writes nothing and says so.
-  for (const QString& action : {"properties", "propertiesasxml"}) {
+  for (const QString action : {"properties", "propertiesasxml"}) {
     pellund::IBOResponse& r = run(p, action, target + Attrs{{"Action", "set"}});
     EXPECT_EQ(r.ErrorCode(), 4) << action.toStdString();
     EXPECT_EQ(r.ErrorText(), action + ". \"set\" - недопустимое значение атрибута \"Action\"");
