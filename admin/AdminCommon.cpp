@@ -2,6 +2,7 @@
 
 #include "catalogue/BoldDataModule.h"
 #include "model/MaterialClasses_classes.h"
+#include "model/Visibility.h"
 #include "platform/objsys/ocl/Ocl.h"
 
 namespace admin {
@@ -120,7 +121,7 @@ TAdmUser* FindUserByName(bo::ObjectSystem& system, const QString& name) {
 }
 
 int FindFreeCategoryCode(bo::ObjectSystem& system) {
-  for (int code = 1; code <= 32; ++code)
+  for (int code = 1; code <= model::kCategoryCount; ++code)
     if (!byCode<TAdmCategory>(system, "AdmCategory.allInstances->select(code=varCode)->first", code))
       return code;
   return 0;

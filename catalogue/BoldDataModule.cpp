@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "catalogue/CatalogueServices.h"
+#include "catalogue/LookUps.h"
 #include "catalogue/UndoManager.h"
 #include "catalogue/UnitsPresentation.h"
 #include "core/DatabaseUpgrade.h"
@@ -66,30 +67,6 @@ bool hasObjectTables(const QSqlDatabase& db) {
 // The classes the start-up reads and seeds, read from the database once so
 // that the in-memory look-ups see the stored objects.
 const char* const kStartExtents[] = {"AdmElement", "Version", "CodificationTopic", "CodificationGroup"};
-
-// Named settings over the items of the "Variables" definition.
-class VariablesItems : public core::TVariableItems {
- public:
-  int Count() const override { return int(items().size()); }
-  QString ItemValue(int index) const override {
-    return static_cast<TPropDefEnumItem*>(items().at(size_t(index)))->Get_ItemValue();
-  }
-  void SetItemValue(int index, const QString& text) override {
-    static_cast<TPropDefEnumItem*>(items().at(size_t(index)))->Set_ItemValue(text);
-  }
-  void AddItem(const QString& text) override {
-    TPropDef* def = GetVariablesPropDef();
-    auto* item = CatalogueSystem()->create<TPropDefEnumItem>();
-    item->Set_ItemValue(text);
-    item->Set_propDef(def);
-  }
-
- private:
-  static const std::vector<bo::BusinessObject*>& items() {
-    TPropDef* def = GetVariablesPropDef();
-    return def->objects(TPropDef::kitems);
-  }
-};
 
 }  // namespace
 
@@ -269,9 +246,13 @@ void TBoldDataModule::CloseSystem() {
     }
     mapper_->UpdateDatabase();
   } catch (const std::exception& e) {
-    // Nothing more can be done at the end; the reason is kept.
-    core::Trace(QStringLiteral("CloseSystem: ") + QString::fromUtf8(e.what()));
+    // Nothing more can be done at the end, but the user must know that
+    // changes were lost; an automation copy has nobody to tell.
+    const QString what = QString::fromUtf8(e.what());
+    core::Trace(QStringLiteral("CloseSystem: ") + what);
     std::fprintf(stderr, "Materials: the catalogue could not be saved: %s\n", e.what());
+    if (!AutomationMode())
+      core::ShowError(QString::fromUtf8("Изменения справочника не сохранены при закрытии.\n\n") + what);
   }
   dropSystem();
   closeDatabase();
@@ -322,23 +303,12 @@ int TBoldDataModule::CountClassificationNodes() {
 
 TPropDef* GetVariablesPropDef() {
   bo::ObjectSystem* sys = CatalogueSystem();
-  if (!sys) return nullptr;
-  bo::PersistenceMapper* mapper = CatalogueMapper();
-  if (!mapper->isExtentLoaded(TPropDef::staticClassInfo())) mapper->loadExtent(TPropDef::staticClassInfo());
-  const auto vars = intVariable(QStringLiteral("varStatus"), -2);
-  if (auto* def = static_cast<TPropDef*>(firstObject(
-          *sys, nullptr, QStringLiteral("PropDef.allInstances->select(status=varStatus)->first"), &vars)))
-    return def;
-  auto* def = sys->create<TPropDef>();
-  def->Set_Status(-2);
-  def->Set_PropType(1);
-  def->Set_Code(QStringLiteral("Variables"));
-  return def;
+  return sys ? FindPropDefByStatus(*sys, -2, 1, QStringLiteral("Variables")) : nullptr;
 }
 
 core::TVariableItems& CatalogueVariables() {
   if (!CatalogueSystem()) throw veltrano::Error(QStringLiteral("the catalogue is not open"));
-  static VariablesItems items;
+  static PropDefVariables items(&GetVariablesPropDef);
   return items;
 }
 

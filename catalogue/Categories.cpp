@@ -32,10 +32,6 @@ constexpr QChar kAssigned = QLatin1Char('A');
 constexpr QChar kTransparent = QLatin1Char('T');
 constexpr QChar kNone = QLatin1Char('N');
 
-QChar letterAt(const QString& category, int code) {
-  return code >= 1 && code <= category.size() ? category.at(code - 1) : QChar();
-}
-
 // Writes a letter at a code; a short text is filled with "N" first.
 QString withLetter(QString category, int code, QChar letter) {
   if (code < 1 || code > model::kCategoryCount) return category;
@@ -284,7 +280,7 @@ TCategories* LinkCategory(TCategoryObject* o, TAdmCategory* c, QChar mode) {
   cats.Add(c);
   auto* link = o->Get_Categories().GetItem(cats.IndexOf(c));
   const int code = c->Get_Code();
-  if (mode == kTransparent && letterAt(category, code) != kAssigned) {
+  if (mode == kTransparent && model::CategoryLetterAt(category, code) != kAssigned) {
     link->Set_Status(2);
     category = withLetter(category, code, kTransparent);
   } else {
@@ -497,7 +493,7 @@ int CountCategoryHolders(TCategoryObject* o, TAdmCategory* c, const QString& pat
   int n = 0;
   for (auto* x : objs)
     if (auto* co = dynamic_cast<TCategoryObject*>(x);
-        co && letterAt(co->Get_Category(), c->Get_Code()) != kNone)
+        co && model::CategoryLetterAt(co->Get_Category(), c->Get_Code()) != kNone)
       ++n;
   return n;
 }

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "catalogue/DesignationLayout.h"
+#include "catalogue/LookUps.h"
 #include "catalogue/InstanceHash.h"
 #include "core/BOXMLUtils.h"
 #include "core/Messages.h"
@@ -37,38 +38,6 @@ Translator& translator() {
 
 constexpr int kVariablesStatus = -2;
 constexpr int kMaskedStatus = -1;
-
-// The first definition with the status, made when there is none.
-TPropDef* systemPropDef(bo::ObjectSystem& system, int status, const QString& code) {
-  for (bo::BusinessObject* o : system.extentObjects(TPropDef::staticClassInfo())) {
-    auto* def = static_cast<TPropDef*>(o);
-    if (def->Get_Status() == status) return def;
-  }
-  auto* def = system.create<TPropDef>();
-  def->Set_Status(status);
-  def->Set_PropType(1);
-  def->Set_Code(code);
-  return def;
-}
-
-// The enumeration items of the "Variables" definition as named settings.
-class PropDefVariables : public core::TVariableItems {
- public:
-  explicit PropDefVariables(TPropDef* def) : def_(def) {}
-  int Count() const override { return def_->Get_items().Count(); }
-  QString ItemValue(int index) const override { return def_->Get_items().GetItem(index)->Get_ItemValue(); }
-  void SetItemValue(int index, const QString& text) override {
-    def_->Get_items().GetItem(index)->Set_ItemValue(text);
-  }
-  void AddItem(const QString& text) override {
-    auto* item = def_->system().create<TPropDefEnumItem>();
-    item->Set_ItemValue(text);
-    item->Set_propDef(def_);
-  }
-
- private:
-  TPropDef* def_;
-};
 
 QString elementText(const bo::ocl::Element& e) {
   switch (e.kind) {
@@ -174,7 +143,7 @@ TFieldDef* EnsureDesignationPattern(TDesignationPattern* pattern) {
 }
 
 TPropDef* GetMaskedPropDef(TSortamentEx* instance) {
-  return systemPropDef(instance->system(), kMaskedStatus, QString::fromLatin1(kHiddenMaskCode));
+  return FindPropDefByStatus(instance->system(), kMaskedStatus, 1, QString::fromLatin1(kHiddenMaskCode));
 }
 
 QString GetSortamentExDesignation(TSortamentEx* instance) {
@@ -227,8 +196,10 @@ bool TSortamentExDesignation::RemoveLeadingPrefix() {
   if (leadingPrefix_ < 0) {
     leadingPrefix_ = 1;
     if (instance_) {
-      PropDefVariables items(
-          systemPropDef(instance_->system(), kVariablesStatus, QStringLiteral("Variables")));
+      bo::ObjectSystem& system = instance_->system();
+      PropDefVariables items([&system] {
+        return FindPropDefByStatus(system, kVariablesStatus, 1, QStringLiteral("Variables"));
+      });
       leadingPrefix_ = core::ReadIntVariable(items, QString::fromLatin1(core::DesignationPrefixSetting), 1);
     }
   }

@@ -103,20 +103,41 @@ TSortamentMaterial* FindSortamentMaterial(TMaterial* material, TSortament* sorta
 }
 
 TPropDef* FindPropDefByStatus(bo::ObjectSystem& system, int status, int propType, const QString& code) {
-  try {
-    bo::ocl::Variables vars;
-    vars.set(QStringLiteral("varStatus"), bo::ocl::Element::fromValue(status));
-    const auto found = selectObjects(system, TPropDef::staticClassInfo(),
-                                     QStringLiteral("status = varStatus"), vars, Where::Memory);
-    if (!found.empty()) return static_cast<TPropDef*>(found.front());
-  } catch (const veltrano::Error&) {
-    // Made anew below, as when none exists.
-  }
+  // The stored definitions are read first: a definition that is only in the
+  // database must be found, never made a second time.
+  if (bo::PersistenceMapper* mapper = mapperOf(system);
+      mapper && !mapper->isExtentLoaded(TPropDef::staticClassInfo()))
+    mapper->loadExtent(TPropDef::staticClassInfo());
+  bo::ocl::Variables vars;
+  vars.set(QStringLiteral("varStatus"), bo::ocl::Element::fromValue(status));
+  const auto found = selectObjects(system, TPropDef::staticClassInfo(), QStringLiteral("status = varStatus"),
+                                   vars, Where::Memory);
+  if (!found.empty()) return static_cast<TPropDef*>(found.front());
   auto* def = system.create<TPropDef>();
   def->Set_Status(status);
   def->Set_PropType(propType);
   def->Set_Code(code);
   return def;
+}
+
+PropDefVariables::PropDefVariables(std::function<TPropDef*()> definition)
+    : definition_(std::move(definition)) {}
+
+int PropDefVariables::Count() const { return definition_()->Get_items().Count(); }
+
+QString PropDefVariables::ItemValue(int index) const {
+  return definition_()->Get_items().GetItem(index)->Get_ItemValue();
+}
+
+void PropDefVariables::SetItemValue(int index, const QString& text) {
+  definition_()->Get_items().GetItem(index)->Set_ItemValue(text);
+}
+
+void PropDefVariables::AddItem(const QString& text) {
+  TPropDef* def = definition_();
+  auto* item = def->system().create<TPropDefEnumItem>();
+  item->Set_ItemValue(text);
+  item->Set_propDef(def);
 }
 
 std::vector<BusinessObject*> FetchGroupTree(bo::ObjectSystem& system, const QString& kindName) {

@@ -6,7 +6,10 @@
 // change what a query selects.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
+
+#include "core/SharedServices.h"
 
 namespace bo {
 class BusinessObject;
@@ -36,9 +39,25 @@ bo::BusinessObject* FindByCode(bo::ObjectSystem& system, const QString& code, in
 // are not linked.
 TSortamentMaterial* FindSortamentMaterial(TMaterial* material, TSortament* sortament);
 
-// The first property definition in memory with that Status; when none, a
-// new one with that Status, PropType and Code.
+// The first property definition with that Status (the stored ones are read
+// first when the system has a mapper); when none, a new one with that
+// Status, PropType and Code.
 TPropDef* FindPropDefByStatus(bo::ObjectSystem& system, int status, int propType, const QString& code);
+
+// The enumeration items of a system definition ("Variables") as named
+// settings. The definition is asked for on each use, so the items follow a
+// catalogue that was closed and opened again.
+class PropDefVariables : public core::TVariableItems {
+ public:
+  explicit PropDefVariables(std::function<TPropDef*()> definition);
+  int Count() const override;
+  QString ItemValue(int index) const override;
+  void SetItemValue(int index, const QString& text) override;
+  void AddItem(const QString& text) override;
+
+ private:
+  std::function<TPropDef*()> definition_;
+};
 
 // All groups of a tree kind ("Material", "Shape", "Processing") with their
 // "parts", fetched in one request each. Another kind throws

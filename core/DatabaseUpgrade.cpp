@@ -428,11 +428,13 @@ void writeCurrentVersion(Upgrader& u, QSqlDatabase& db) {
   const int type = q.value(0).toInt();
   q.finish();
   // The counter holds the next free number, as the object layer reads it.
+  // It is raised before it is read, so that another writer inside this
+  // moment cannot take the same number.
+  u.exec("UPDATE BOLD_ID SET BOLD_ID = BOLD_ID + 1");
   if (!q.exec("SELECT BOLD_ID FROM BOLD_ID") || !q.next())
     throw DatabaseUpgradeError("Ошибка чтения счётчика BOLD_ID: " + q.lastError().text());
-  const int id = q.value(0).toInt();
+  const int id = q.value(0).toInt() - 1;
   q.finish();
-  u.exec("UPDATE BOLD_ID SET BOLD_ID = BOLD_ID + 1");
   u.exec("INSERT INTO BOLD_OBJECT (BOLD_ID, BOLD_TYPE) VALUES (?, ?)", {id, type});
   u.exec("INSERT INTO VERSION (BOLD_ID, BOLD_TYPE, NUM, SUBNUM) VALUES (?, ?, ?, ?)",
          {id, type, CurrentStructureVersion.num, CurrentStructureVersion.subNum});

@@ -28,11 +28,6 @@ const QString& NoCategory() {
 
 namespace {
 
-// The letter at a category code, or a null char when there is none.
-QChar letterAt(const QString& category, int code) {
-  return code >= 1 && code <= category.size() ? category.at(code - 1) : QChar();
-}
-
 bool isPublic(TCategoryObject* o) { return !o->Get_Category().contains(QLatin1Char('A')); }
 
 // The rules' view of the current user, read once per derivation.
@@ -61,13 +56,13 @@ struct UserView {
     if (!user) return false;
     const QString category = o->Get_Category();
     for (auto* c : user->Get_enabledCategories()) {
-      const QChar l = letterAt(category, static_cast<TAdmCategory*>(c)->Get_Code());
+      const QChar l = model::CategoryLetterAt(category, static_cast<TAdmCategory*>(c)->Get_Code());
       if (l == QLatin1Char('A') || (!assignedOnly && l == QLatin1Char('T'))) return true;
     }
     return false;
   }
   bool inEnabledCategory(TCategoryObject* o, TAdmCategory* c) const {
-    const QChar l = letterAt(o->Get_Category(), c->Get_Code());
+    const QChar l = model::CategoryLetterAt(o->Get_Category(), c->Get_Code());
     if (l != QLatin1Char('A') && l != QLatin1Char('T')) return false;
     return user && user->Get_enabledCategories().Includes(c);
   }
@@ -295,14 +290,14 @@ void TSortamentMaterial::Derive_coDisplayName(bo::DerivedMember& member, bo::Sub
 }
 
 QChar TCategoryObject::CategorySybmol(TAdmCategory* Category) {
-  const QChar l = Category ? letterAt(Get_Category(), Category->Get_Code()) : QChar();
+  const QChar l = Category ? model::CategoryLetterAt(Get_Category(), Category->Get_Code()) : QChar();
   return l.isNull() ? QLatin1Char('E') : l;
 }
 
 int TCategoryObject::MemberCount(TAdmCategory* Category) {
   int n = 0;
   for (auto* o : Get_cMembers())
-    if (letterAt(static_cast<TCategoryObject*>(o)->Get_Category(), Category->Get_Code()) != QLatin1Char('N'))
+    if (model::CategoryLetterAt(static_cast<TCategoryObject*>(o)->Get_Category(), Category->Get_Code()) != QLatin1Char('N'))
       ++n;
   return n;
 }
@@ -313,7 +308,7 @@ int TCategoryObject::TransparentMemberCount(TAdmCategory*) { return 0; }
 int TCategoryObject::AssignedMemberCount(TAdmCategory* Category) {
   int n = 0;
   for (auto* o : Get_cMembers())
-    if (letterAt(static_cast<TCategoryObject*>(o)->Get_Category(), Category->Get_Code()) == QLatin1Char('A'))
+    if (model::CategoryLetterAt(static_cast<TCategoryObject*>(o)->Get_Category(), Category->Get_Code()) == QLatin1Char('A'))
       ++n;
   return n;
 }

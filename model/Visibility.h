@@ -21,5 +21,10 @@ void SetApplicabilityDisplayMode(bool on);
 inline constexpr int kCategoryCount = 32;
 // The Category text of an object under no category at all: every letter "N".
 const QString& NoCategory();
+// The letter at a category code ("A" assigned, "T" transparent, "N" none),
+// or a null char when the text has none there.
+inline QChar CategoryLetterAt(const QString& category, int code) {
+  return code >= 1 && code <= category.size() ? category.at(code - 1) : QChar();
+}
 
 }  // namespace model

@@ -16,6 +16,7 @@
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/testkit/TempHome.h"
+#include "platform/ui/MessageBox.h"
 
 namespace {
 
@@ -136,6 +137,26 @@ TEST_F(BoldDataModule, SaveChangesWritesOnlyOutsideATransaction) {
   catalogue::SaveChanges();
   EXPECT_FALSE(m->isNew());
   EXPECT_FALSE(s.hasDirtyObjects());
+}
+
+}  // namespace
+
+namespace {
+
+// Changes that cannot be written at close are said to the user, not only
+// traced: the program ends right after.
+TEST_F(BoldDataModule, FailedSaveAtCloseIsShown) {
+  uikit::AnsweringUiService ui;
+  {
+    catalogue::TBoldDataModule dm;
+    ASSERT_TRUE(catalogue::SystemOpened());
+    catalogue::CatalogueSystem()->create<TMaterial>()->Set_Name(QStringLiteral("Сталь 10"));
+    QSqlQuery(catalogue::CatalogueDatabase()).exec(QStringLiteral("PRAGMA query_only = 1"));
+  }
+  ASSERT_EQ(ui.boxes().size(), 1);
+  EXPECT_TRUE(
+      ui.boxes()[0].text.startsWith(QString::fromUtf8("Изменения справочника не сохранены при закрытии.")))
+      << ui.boxes()[0].text.toStdString();
 }
 
 }  // namespace

@@ -154,6 +154,25 @@ TEST_F(SqliteCatalogue, SmallLookUps) {
   EXPECT_EQ(catalogue::GetObjectPath(m), (QStringList{"xСтали", "Прочие", "Сталь 45"}));
 }
 
+// A system definition that is only in the database is found, never made a
+// second time (a second "Variables" would split the named settings).
+TEST_F(SqliteCatalogue, StoredSystemDefinitionIsFoundBeforeOneIsMade) {
+  TPropDef* stored = catalogue::FindPropDefByStatus(*catalogue.sys, -2, 1, "Variables");
+  catalogue::PropDefVariables items(
+      [&] { return catalogue::FindPropDefByStatus(*catalogue.sys, -2, 1, "Variables"); });
+  core::WriteVariable(items, "prefix", "0");
+  catalogue.commit();
+  const QString id = stored->Get_ObjectID();
+  catalogue.reopen();
+  ASSERT_TRUE(catalogue.sys->extentObjects(TPropDef::staticClassInfo()).empty()) << "nothing read yet";
+  TPropDef* found = catalogue::FindPropDefByStatus(*catalogue.sys, -2, 1, "Variables");
+  EXPECT_EQ(found->Get_ObjectID(), id);
+  EXPECT_FALSE(found->isNew());
+  catalogue::PropDefVariables again(
+      [&] { return catalogue::FindPropDefByStatus(*catalogue.sys, -2, 1, "Variables"); });
+  EXPECT_EQ(core::ReadVariable(again, "prefix", "1"), "0");
+}
+
 TEST_F(SqliteCatalogue, GroupTreeIsFetchedWithItsParts) {
   sample::buildCatalogue(*catalogue.sys, 2000);
   const int groups = int(catalogue.sys->extentObjects(TMaterialGroup::staticClassInfo()).size());

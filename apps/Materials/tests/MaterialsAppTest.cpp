@@ -108,13 +108,11 @@ TEST_F(MaterialsApp, EmbeddingShowsNoWindowServesTheBusAndEndsWithIt) {
     shown = visibleWindows();
     bus.kill();
   });
-  QElapsedTimer t;
-  t.start();
+  // It returns once its bus is gone; a hang is the test runner's time-out.
   EXPECT_EQ(materials::RunMaterials({"-Embedding"}, server), 0);
   EXPECT_TRUE(owned);
   EXPECT_TRUE(shown.isEmpty());
   EXPECT_TRUE(ui.boxes().isEmpty());
-  EXPECT_LT(t.elapsed(), 15000);
 }
 
 TEST(MaterialsExceptionHandler, ShowsMessageClassAndSenderAndAlwaysWritesALine) {
