@@ -15,4 +15,7 @@ inline constexpr char SectionCodification[] = "Кодификация";
 inline constexpr char SectionCategories[] = "Категории объектов";
 inline constexpr char PropertyDefinitions[] = "Определения свойств";
 inline constexpr char ChangedSectionsHeading[] = "Были внесены изменения в следующих разделах:";
+inline constexpr char VanishedObjectsQuestion[] =
+    "Другой пользователь удалил объекты, изменённые здесь:||%s||"
+    "Отказаться от изменений этих объектов и сохранить остальные?";
 }  // namespace catalogue::rs

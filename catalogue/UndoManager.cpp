@@ -1,6 +1,7 @@
 #include "catalogue/UndoManager.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "catalogue/SectionTexts.h"
 #include "core/Messages.h"
@@ -64,7 +65,15 @@ TUndoManager::TUndoManager(bo::ObjectSystem& system, bo::PersistenceMapper* mapp
 TUndoManager::~TUndoManager() { system_.undoHandler().setEnabled(false); }
 
 void TUndoManager::UpdateDatabase() {
-  if (mapper_) mapper_->UpdateDatabase();
+  if (!mapper_) return;
+  std::optional<bo::SaveConflict> declined;
+  const bool saved = mapper_->SaveDroppingVanished([&declined](const bo::SaveConflict& e) {
+    if (core::AskWarningYesNo(VanishedQuestion(e))) return true;
+    declined = e;
+    return false;
+  });
+  // The level stays open as on any failed save.
+  if (!saved && declined) throw *declined;
 }
 
 void TUndoManager::BeginTransaction(const QString& name) {
@@ -195,6 +204,25 @@ void SaveChanges() {
   // Nothing while a level of the stack or an in-memory transaction is open.
   if (!s.system || !s.system->hasDirtyObjects() || s.system->undoHandler().inTransaction()) return;
   if (auto* m = GetUndoManager(); m && m->Level() < 0) m->UpdateDatabase();
+}
+
+bool SaveAskingAboutVanished(bo::PersistenceMapper& mapper) {
+  return mapper.SaveDroppingVanished(
+      [](const bo::SaveConflict& e) { return core::AskWarningYesNo(VanishedQuestion(e)); });
+}
+
+QString VanishedQuestion(const bo::SaveConflict& conflict) {
+  QStringList names;
+  const std::vector<bo::BusinessObject*> gone = conflict.vanished();
+  for (bo::BusinessObject* o : gone) {
+    if (names.size() == 10) {
+      names << QStringLiteral("... (%1)").arg(gone.size());
+      break;
+    }
+    names << QStringLiteral("%1 %2").arg(o->classInfo().name).arg(o->id());
+  }
+  return core::FormatMsg(core::FixLineBreaks(QString::fromUtf8(rs::VanishedObjectsQuestion)),
+                         {names.join(u'\n')});
 }
 
 bool HasUnsavedChanges(bo::ObjectSystem& system) {

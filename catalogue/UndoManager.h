@@ -12,7 +12,8 @@
 
 namespace bo {
 class PersistenceMapper;
-}
+class SaveConflict;
+}  // namespace bo
 
 namespace catalogue {
 
@@ -50,7 +51,9 @@ class TUndoManager {
   // Closes the innermost level undoing its changes; closing the outermost
   // also discards whatever is not saved.
   void RollbackTransaction();
-  // Writes every pending change, whatever level is open.
+  // Writes every pending change, whatever level is open. Changes to rows
+  // another program deleted are dropped when the user agrees (else the
+  // conflict is raised and nothing is saved).
   void UpdateDatabase();
   // The innermost level's list: the dirty objects no outer level holds.
   void CollectChanges();
@@ -86,6 +89,14 @@ void UpdateDatabase();
 // Saves every change when no transaction (of the stack or of the object
 // system) is open; nothing while no catalogue is handed over.
 void SaveChanges();
+
+// The save path of a window: writes every change of `mapper`'s system;
+// when rows other users deleted stand in the way, asks whether to drop
+// those objects' changes and save the rest. False when the user said no
+// (nothing saved); other failures are raised (bo::PersistError).
+bool SaveAskingAboutVanished(bo::PersistenceMapper& mapper);
+// The question asked for a conflict of vanished rows.
+QString VanishedQuestion(const bo::SaveConflict& conflict);
 
 // Some changed object counts as an unsaved change (DirtyStatus 0).
 bool HasUnsavedChanges(bo::ObjectSystem& system);

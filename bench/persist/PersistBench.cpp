@@ -1,10 +1,13 @@
 // Load 100,000 objects of the sample catalogue into a new object system
-// against reading the same rows with bare QSqlQuery into plain structs, and
+// against reading the same rows with bare QSqlQuery into plain structs,
 // commit 10,000 new objects against a bare prepared-insert loop in one
-// transaction, on SQLite files. Prints the time ratios at the end.
+// transaction, and save 10,000 changed objects (each changed row checked to
+// still hold what was read) against a bare update loop, on SQLite files.
+// Prints the time ratios at the end.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -23,6 +26,7 @@ namespace {
 
 constexpr int kLoadObjects = 100000;
 constexpr int kCommitObjects = 10000;
+constexpr int kChangedObjects = 10000;
 
 QTemporaryDir& folder() {
   static QTemporaryDir dir;
@@ -55,7 +59,7 @@ struct Totals {
   int runs = 0;
   double mean() const { return runs ? seconds / runs : 0; }
 };
-Totals loadMapper, loadBare, commitMapper, commitBare;
+Totals loadMapper, loadBare, commitMapper, commitBare, changeMapper, changeBare;
 
 void BM_LoadObjectSystem(benchmark::State& state) {
   QSqlDatabase db = loadDb();
@@ -259,10 +263,121 @@ void BM_CommitBareInserts(benchmark::State& state) {
   }
 }
 
+// The catalogue whose objects are changed, written once.
+QSqlDatabase changeDb() {
+  static QSqlDatabase db = [] {
+    QSqlDatabase d = openFile(QStringLiteral("change"));
+    bo::ObjectSystem system(sample::catalogueModel());
+    bo::PersistenceMapper mapper(system, d);
+    mapper.createSchema();
+    sample::buildCatalogue(system, kChangedObjects * 3);
+    mapper.UpdateDatabase();
+    return d;
+  }();
+  return db;
+}
+
+// The first objects with a stored text member "Name" or "Code": the
+// member changed for each.
+std::vector<std::pair<bo::BusinessObject*, const bo::MemberInfo*>> textsToChange(bo::ObjectSystem& system) {
+  std::vector<std::pair<bo::BusinessObject*, const bo::MemberInfo*>> out;
+  QSet<bo::BusinessObject*> seen;
+  std::vector<bo::BusinessObject*> all;
+  for (const bo::ClassInfo* c : system.model().classes())
+    if (!c->abstract)
+      for (bo::BusinessObject* o : system.extentObjects(*c))
+        if (!seen.contains(o)) seen.insert(o), all.push_back(o);
+  for (bo::BusinessObject* o : all) {
+    const bo::MemberInfo* m = o->classInfo().findMember(u"Name");
+    if (!m) m = o->classInfo().findMember(u"Code");
+    if (!m || m->storage != bo::Storage::Stored || m->valueType != bo::ValueType::String ||
+        m->fetchOnFirstUse)
+      continue;
+    out.push_back({o, m});
+    if (int(out.size()) == kChangedObjects) break;
+  }
+  return out;
+}
+
+void BM_SaveChangesChecked(benchmark::State& state) {
+  QSqlDatabase db = changeDb();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto system = std::make_unique<bo::ObjectSystem>(sample::catalogueModel());
+    auto mapper = std::make_unique<bo::PersistenceMapper>(*system, db);
+    mapper->open();
+    mapper->loadAll();
+    const auto targets = textsToChange(*system);
+    for (const auto& [o, m] : targets)
+      o->setValue(m->index, QStringLiteral("m%1-%2").arg(serial).arg(o->id()));
+    ++serial;
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    mapper->UpdateDatabase();
+    const auto t1 = std::chrono::steady_clock::now();
+    changeMapper.seconds += std::chrono::duration<double>(t1 - t0).count();
+    ++changeMapper.runs;
+    state.counters["objects"] = double(targets.size());
+    state.PauseTiming();
+    mapper.reset();
+    system.reset();
+    state.ResumeTiming();
+  }
+}
+
+void BM_SaveChangesBareUpdates(benchmark::State& state) {
+  QSqlDatabase db = changeDb();
+  for (auto _ : state) {
+    state.PauseTiming();
+    struct Row {
+      QString sql;
+      qint64 id;
+      QString value;
+    };
+    std::vector<Row> rows;
+    {
+      bo::ObjectSystem system(sample::catalogueModel());
+      bo::PersistenceMapper mapper(system, db);
+      mapper.open();
+      mapper.loadAll();
+      for (const auto& [o, m] : textsToChange(system))
+        rows.push_back({QStringLiteral("UPDATE %1 SET %2=? WHERE BOLD_ID=?")
+                            .arg(mapper.tableOf(o->classInfo())->table, m->column.toUpper()),
+                        o->id(), QStringLiteral("b%1-%2").arg(serial).arg(o->id())});
+    }
+    ++serial;
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE"));
+    {
+      QHash<QString, QSqlQuery*> prepared;
+      std::vector<std::unique_ptr<QSqlQuery>> owned;
+      for (const Row& r : rows) {
+        QSqlQuery*& q = prepared[r.sql];
+        if (!q) {
+          owned.push_back(std::make_unique<QSqlQuery>(db));
+          q = owned.back().get();
+          q->prepare(r.sql);
+        }
+        q->bindValue(0, r.value);
+        q->bindValue(1, r.id);
+        if (!q->exec()) state.SkipWithError(qPrintable(q->lastError().text()));
+      }
+    }
+    QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+    const auto t1 = std::chrono::steady_clock::now();
+    changeBare.seconds += std::chrono::duration<double>(t1 - t0).count();
+    ++changeBare.runs;
+    state.counters["rows"] = double(rows.size());
+  }
+}
+
 BENCHMARK(BM_LoadBareStructs)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadObjectSystem)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CommitBareInserts)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CommitObjectSystem)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveChangesBareUpdates)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveChangesChecked)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
@@ -279,5 +394,9 @@ int main(int argc, char** argv) {
     std::printf("commit %d objects: object system %.1f ms, bare inserts %.1f ms, ratio %.2f (target <= 3)\n",
                 kCommitObjects, commitMapper.mean() * 1000, commitBare.mean() * 1000,
                 commitMapper.mean() / commitBare.mean());
+  if (changeBare.runs && changeMapper.runs)
+    std::printf("save %d changed objects: checked %.1f ms, bare updates %.1f ms, ratio %.2f (target <= 2)\n",
+                kChangedObjects, changeMapper.mean() * 1000, changeBare.mean() * 1000,
+                changeMapper.mean() / changeBare.mean());
   return 0;
 }

@@ -22,6 +22,8 @@ TEST_F(UndoOnSqlite, FailedSaveKeepsTheLevelOpenThenRetrySaves) { failedSaveKeep
 
 TEST_F(UndoOnSqlite, FailedSaveKeepsTheLevelOpenThenRollbackDiscards) { failedSaveKeepsTheLevelOpen(false); }
 
+TEST_F(UndoOnSqlite, VanishedRowIsDroppedWhenTheUserAgrees) { vanishedRowIsDroppedWhenTheUserAgrees(); }
+
 TEST_F(UndoOnSqlite, OutermostCommitSavesAndClearsTheUndoHistory) {
   undo->BeginTransaction({});
   material->Set_Name("St4");

@@ -8,6 +8,7 @@
 #include "catalogue/UndoManager.h"
 #include "catalogue/tests/CatalogueSystem.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
+#include "platform/ui/MessageBox.h"
 
 class UndoOnDatabase : public CatalogueSystemTest {
  protected:
@@ -100,6 +101,36 @@ class UndoOnDatabase : public CatalogueSystemTest {
     }
     EXPECT_FALSE(sys->hasDirtyObjects());
     EXPECT_EQ(sys->undoHandler().blockCount(), 0);
+  }
+
+  // Another program deleted the material this one changed: the user is
+  // asked; on no the level stays open with nothing saved, on yes the
+  // material's changes are dropped and the rest is saved.
+  void vanishedRowIsDroppedWhenTheUserAgrees() {
+    uikit::AnsweringUiService ui;
+    const qint64 id = material->id();
+    undo->BeginTransaction({});
+    material->Set_Name(QStringLiteral("St4"));
+    shape->Set_Name(QStringLiteral("Oval"));
+    exec(QStringLiteral("DELETE FROM MATERIAL WHERE BOLD_ID = %1").arg(id));
+    ui.answer(uikit::AnswerNo);
+    EXPECT_THROW(undo->CommitTransaction(), bo::SaveConflict);
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_TRUE(ui.boxes()[0].text.contains(QStringLiteral("Material %1").arg(id)))
+        << ui.boxes()[0].text.toStdString();
+    EXPECT_EQ(undo->Level(), 0);
+    EXPECT_EQ(stored("SHAPE", "NAME", shape).toString(), "Round");
+
+    ui.answer(uikit::AnswerYes);
+    undo->CommitTransaction();
+    EXPECT_EQ(undo->Level(), -1);
+    EXPECT_EQ(stored("SHAPE", "NAME", shape).toString(), "Oval");
+    EXPECT_EQ(sys->find(id), nullptr);
+    EXPECT_FALSE(sys->hasDirtyObjects());
+    // Later saves go through.
+    shape->Set_Name(QStringLiteral("Square"));
+    undo->UpdateDatabase();
+    EXPECT_EQ(stored("SHAPE", "NAME", shape).toString(), "Square");
   }
 
   QSqlDatabase db;

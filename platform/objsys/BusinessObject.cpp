@@ -211,7 +211,7 @@ void BusinessObject::setValue(int index, QVariant&& v) {
 }
 
 // Equal values are no change: typed comparison, without the generic one.
-static bool sameValue(const QVariant& a, const QVariant& b, ValueType t) {
+bool sameValue(const QVariant& a, const QVariant& b, ValueType t) {
   if (a.isValid() != b.isValid()) return false;
   if (!a.isValid()) return true;
   if (a.metaType() != b.metaType()) return a == b;

@@ -47,5 +47,7 @@ class LinkManager {
 
 const std::vector<BusinessObject*>& emptyObjects();
 QVariant convertValue(const QVariant& v, const MemberInfo& m);
+// Equal values of one type: a change only when this says no.
+bool sameValue(const QVariant& a, const QVariant& b, ValueType t);
 
 }  // namespace bo

@@ -311,15 +311,7 @@ void ObjectSystem::deleteObject(BusinessObject* o) {
       for (BusinessObject* p : parts) deleteObject(p);
     }
     // Then every remaining link is cleared (link objects go with their links).
-    for (const MemberInfo* m : c.members) {
-      if (!m->isRole() || m->isDerived() || m->linkedRole || m->linkEndOf) continue;
-      if (m->isMulti()) {
-        std::vector<BusinessObject*> targets = o->objects(m->index);
-        for (auto it = targets.rbegin(); it != targets.rend(); ++it) LinkManager::unlink(o, *m, *it);
-      } else if (BusinessObject* t = o->single(m->index)) {
-        LinkManager::unlink(o, *m, t);
-      }
-    }
+    unlinkAll(o);
   } catch (...) {
     o->deleting_ = false;
     throw;
@@ -332,6 +324,25 @@ void ObjectSystem::deleteObject(BusinessObject* o) {
     undo_.record(std::move(r));
   }
   killObject(o);
+}
+
+void ObjectSystem::unlinkAll(BusinessObject* o) {
+  for (const MemberInfo* m : o->class_->members) {
+    if (!m->isRole() || m->isDerived() || m->linkedRole || m->linkEndOf) continue;
+    if (m->isMulti()) {
+      std::vector<BusinessObject*> targets = o->objects(m->index);
+      for (auto it = targets.rbegin(); it != targets.rend(); ++it) LinkManager::unlink(o, *m, *it);
+    } else if (BusinessObject* t = o->single(m->index)) {
+      LinkManager::unlink(o, *m, t);
+    }
+  }
+}
+
+void ObjectSystem::forgetObject(BusinessObject* o) {
+  if (o->state_ == BusinessObject::State::Deleted) return;
+  unlinkAll(o);
+  killObject(o);
+  if (o->inDirtyList()) markClean(o);
 }
 
 void ObjectSystem::killObject(BusinessObject* o) {

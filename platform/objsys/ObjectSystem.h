@@ -95,6 +95,10 @@ class ObjectSystem {
   MemberLoader* memberLoader() const { return loader_; }
   void assignDatabaseId(BusinessObject* object, qint64 dbId);
   void markClean(BusinessObject* object);
+  // An object whose row another program deleted: its links are cleared
+  // (the other ends change as on unlinking), it leaves memory and nothing
+  // of it is saved. No cascade, no hooks.
+  void forgetObject(BusinessObject* object);
 
  private:
   friend class BusinessObject;
@@ -121,6 +125,7 @@ class ObjectSystem {
   void dropPublishers(BusinessObject* o);
   void deleteObject(BusinessObject* o);                               // the steps of Delete
   void killObject(BusinessObject* o);                                 // unlinked already: leave the shell
+  void unlinkAll(BusinessObject* o);                                  // every own link, recorded
   void reviveObject(BusinessObject* o, BusinessObject::State state);  // undo of a deletion
 
   struct Extent {

@@ -43,4 +43,9 @@ TEST_F(UndoOnPostgres, FailedSaveKeepsTheLevelOpenThenRetrySaves) {
   failedSaveKeepsTheLevelOpen(true);
 }
 
+TEST_F(UndoOnPostgres, VanishedRowIsDroppedWhenTheUserAgrees) {
+  START_PG();
+  vanishedRowIsDroppedWhenTheUserAgrees();
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <map>
 
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/Internal.h"
@@ -69,6 +70,19 @@ PersistenceMapper::~PersistenceMapper() {
 void PersistenceMapper::exec(const QString& sql) {
   QSqlQuery q(db_);
   if (!q.exec(sql)) fail(QStringLiteral("Statement failed (%1)").arg(sql), q.lastError().text());
+}
+
+template <class F>
+auto PersistenceMapper::reading(F f) -> decltype(f()) {
+  if (inTransaction_ || !dialect_.postgres) return f();
+  try {
+    return f();
+  } catch (const PersistError& e) {
+    // A server restart leaves the connection broken; one new one is tried.
+    if (connectionAlive()) throw;
+    reopen(e.message());
+  }
+  return f();
 }
 
 namespace {
@@ -264,9 +278,11 @@ void PersistenceMapper::createSchema() {
 }
 
 void PersistenceMapper::open(OpenMode mode) {
+  ensureConnection();
   probeDialect();
   if (!db_.transaction()) fail(QStringLiteral("Reading the class numbers failed"), db_.lastError().text());
   try {
+    if (mode == OpenMode::RecordMissingTypes) probeWritable();
     readTypes(mode == OpenMode::RecordMissingTypes);
     if (!db_.commit()) fail(QStringLiteral("Recording class numbers failed"), db_.lastError().text());
   } catch (...) {
@@ -321,10 +337,15 @@ void PersistenceMapper::readRows(const TableMap& t, const QString& sqlTail, cons
   if (!q.prepare(sql)) fail(QStringLiteral("Reading %1 failed").arg(t.cls->name), q.lastError().text());
   for (const QVariant& v : binds) q.addBindValue(v);
   if (!q.exec()) fail(QStringLiteral("Reading %1 failed").arg(t.cls->name), q.lastError().text());
-  std::vector<std::pair<const MemberInfo*, int>> cols;  // member, result column
+  struct Col {
+    const MemberInfo* m;
+    int result;  // column of the query
+    size_t at;   // column of the table map
+  };
+  std::vector<Col> cols;
   int col = 1;
   for (size_t i = 0; i < t.columns.size(); ++i)
-    if (t.present[i] && !t.columns[i]->fetchOnFirstUse) cols.push_back({t.columns[i], col++});
+    if (t.present[i] && !t.columns[i]->fetchOnFirstUse) cols.push_back({t.columns[i], col++, i});
   // Objects deleted in memory but not yet in the database must not come back.
   QSet<qint64> deleted;
   for (BusinessObject* o : system_.dirtyObjects())
@@ -345,13 +366,17 @@ void PersistenceMapper::readRows(const TableMap& t, const QString& sqlTail, cons
     }
     if (deleted.contains(id)) continue;
     BusinessObject* o = system_.createLoaded(*t.cls, id);
-    for (const auto& [m, c] : cols) {
+    Snapshot& snap = snapshotOf(o, t);
+    for (const auto& [m, c, at] : cols) {
       const QVariant v = q.value(c);
+      snap.known[at] = true;
       if (m->isRole()) {
         const qint64 target = v.isNull() ? -1 : v.toLongLong();
         if (target > 0) batch.fixups.push_back({o, m, target, id, m->index});
+        snap.values[at] = target > 0 ? QVariant(target) : QVariant();
       } else if (v.isNull()) {
         o->setLoadedValue(m->index, m->nullable ? QVariant() : defaultValue(*m));
+        snap.values[at] = o->valueRef(m->index);
       } else if (!readsAsNumber(v, *m)) {
         fail(QStringLiteral("Table %1, object %2: column %3 holds \"%4\", not a number")
                  .arg(t.table)
@@ -360,6 +385,7 @@ void PersistenceMapper::readRows(const TableMap& t, const QString& sqlTail, cons
              {});
       } else {
         o->setLoadedValue(m->index, v);
+        snap.values[at] = o->valueRef(m->index);
       }
     }
     if (out) out->push_back(o);
@@ -481,17 +507,19 @@ void PersistenceMapper::apply(Batch& batch) {
 }
 
 void PersistenceMapper::loadExtent(const ClassInfo& cls) {
-  Batch batch;
-  std::vector<const ClassInfo*> done;
-  for (const ClassInfo* c : cls.concreteClasses()) {
-    const TableMap* t = tableOf(*c);
-    if (!t || extentLoaded_[c->index]) continue;
-    readRows(*t, QStringLiteral("ORDER BY BOLD_ID"), {}, batch);
-    done.push_back(c);
-  }
-  resolve(batch);
-  apply(batch);
-  for (const ClassInfo* c : done) extentLoaded_[c->index] = true;
+  reading([&] {
+    Batch batch;
+    std::vector<const ClassInfo*> done;
+    for (const ClassInfo* c : cls.concreteClasses()) {
+      const TableMap* t = tableOf(*c);
+      if (!t || extentLoaded_[c->index]) continue;
+      readRows(*t, QStringLiteral("ORDER BY BOLD_ID"), {}, batch);
+      done.push_back(c);
+    }
+    resolve(batch);
+    apply(batch);
+    for (const ClassInfo* c : done) extentLoaded_[c->index] = true;
+  });
 }
 
 void PersistenceMapper::loadAll() { loadExtent(system_.model().root()); }
@@ -503,18 +531,20 @@ bool PersistenceMapper::isExtentLoaded(const ClassInfo& cls) const {
 }
 
 std::vector<BusinessObject*> PersistenceMapper::load(const QList<qint64>& ids) {
-  Batch batch;
-  QList<qint64> unknown;
-  for (qint64 id : ids)
-    if (!system_.find(id)) unknown.append(id);
-  if (!unknown.isEmpty()) loadIdsInto(unknown, nullptr, batch);
-  resolve(batch);
-  apply(batch);
-  std::vector<BusinessObject*> out;
-  for (qint64 id : ids)
-    if (BusinessObject* o = system_.find(id))
-      if (!o->isDeleted()) out.push_back(o);
-  return out;
+  return reading([&] {
+    Batch batch;
+    QList<qint64> unknown;
+    for (qint64 id : ids)
+      if (!system_.find(id)) unknown.append(id);
+    if (!unknown.isEmpty()) loadIdsInto(unknown, nullptr, batch);
+    resolve(batch);
+    apply(batch);
+    std::vector<BusinessObject*> out;
+    for (qint64 id : ids)
+      if (BusinessObject* o = system_.find(id))
+        if (!o->isDeleted()) out.push_back(o);
+    return out;
+  });
 }
 
 bool PersistenceMapper::isLinkFetched(BusinessObject* owner, const MemberInfo& member) const {
@@ -525,47 +555,49 @@ bool PersistenceMapper::isLinkFetched(BusinessObject* owner, const MemberInfo& m
 }
 
 void PersistenceMapper::fetchLink(const std::vector<BusinessObject*>& owners, const MemberInfo& member) {
-  const MemberInfo& role = member.linkedRole ? *member.linkedRole : member;
-  if (!role.isRole() || role.storage != Storage::Stored) return;
-  QList<qint64> ids;
-  std::vector<BusinessObject*> todo;
-  for (BusinessObject* o : owners)
-    if (o && !isLinkFetched(o, role)) {
-      ids.append(o->id());
-      todo.push_back(o);
+  reading([&] {
+    const MemberInfo& role = member.linkedRole ? *member.linkedRole : member;
+    if (!role.isRole() || role.storage != Storage::Stored) return;
+    QList<qint64> ids;
+    std::vector<BusinessObject*> todo;
+    for (BusinessObject* o : owners)
+      if (o && !isLinkFetched(o, role)) {
+        ids.append(o->id());
+        todo.push_back(o);
+      }
+    if (ids.isEmpty()) return;
+    // The rows that point at the owners: the other end's column, or the
+    // link class's column for the owner's side.
+    const ClassInfo* rowClass = nullptr;
+    const MemberInfo* column = nullptr;
+    if (role.association && role.association->linkClass) {
+      rowClass = role.association->linkClass;
+      column = ownerSideLinkEnd(role);
+    } else if (role.otherEnd && !role.otherEnd->column.isEmpty()) {
+      rowClass = role.target;
+      column = role.otherEnd;
     }
-  if (ids.isEmpty()) return;
-  // The rows that point at the owners: the other end's column, or the
-  // link class's column for the owner's side.
-  const ClassInfo* rowClass = nullptr;
-  const MemberInfo* column = nullptr;
-  if (role.association && role.association->linkClass) {
-    rowClass = role.association->linkClass;
-    column = ownerSideLinkEnd(role);
-  } else if (role.otherEnd && !role.otherEnd->column.isEmpty()) {
-    rowClass = role.target;
-    column = role.otherEnd;
-  }
-  Batch batch;
-  if (rowClass && column) {
-    for (const ClassInfo* c : rowClass->concreteClasses()) {
-      const TableMap* t = tableOf(*c);
-      if (!t || extentLoaded_[c->index]) continue;  // all its rows are in memory
-      const auto it = std::find(t->columns.begin(), t->columns.end(), column);
-      if (it == t->columns.end() || !t->present[it - t->columns.begin()]) continue;
-      forChunks(ids, [&](const QList<qint64>& chunk) {
-        QVariantList b;
-        for (qint64 id : chunk) b << id;
-        readRows(*t,
-                 QStringLiteral("WHERE %1 IN (%2) ORDER BY BOLD_ID")
-                     .arg(column->column.toUpper(), placeholders(int(chunk.size()))),
-                 b, batch);
-      });
+    Batch batch;
+    if (rowClass && column) {
+      for (const ClassInfo* c : rowClass->concreteClasses()) {
+        const TableMap* t = tableOf(*c);
+        if (!t || extentLoaded_[c->index]) continue;  // all its rows are in memory
+        const auto it = std::find(t->columns.begin(), t->columns.end(), column);
+        if (it == t->columns.end() || !t->present[it - t->columns.begin()]) continue;
+        forChunks(ids, [&](const QList<qint64>& chunk) {
+          QVariantList b;
+          for (qint64 id : chunk) b << id;
+          readRows(*t,
+                   QStringLiteral("WHERE %1 IN (%2) ORDER BY BOLD_ID")
+                       .arg(column->column.toUpper(), placeholders(int(chunk.size()))),
+                   b, batch);
+        });
+      }
     }
-  }
-  resolve(batch);
-  apply(batch);
-  for (BusinessObject* o : todo) fetched_.insert({o, role.index});
+    resolve(batch);
+    apply(batch);
+    for (BusinessObject* o : todo) fetched_.insert({o, role.index});
+  });
 }
 
 bool PersistenceMapper::isMemberFetched(BusinessObject* owner, const MemberInfo& member) const {
@@ -575,37 +607,41 @@ bool PersistenceMapper::isMemberFetched(BusinessObject* owner, const MemberInfo&
 }
 
 void PersistenceMapper::fetchMember(const std::vector<BusinessObject*>& owners, const MemberInfo& member) {
-  if (!member.isAttribute()) return fetchLink(owners, member);
-  QHash<const ClassInfo*, QList<qint64>> byClass;
-  QHash<qint64, BusinessObject*> byId;
-  for (BusinessObject* o : owners)
-    if (o && !isMemberFetched(o, member)) {
-      byClass[&o->classInfo()].append(o->id());
-      byId.insert(o->id(), o);
-    }
-  for (auto it = byClass.cbegin(); it != byClass.cend(); ++it) {
-    const TableMap* t = tableOf(*it.key());
-    if (!t) continue;
-    const auto c = std::find(t->columns.begin(), t->columns.end(), &member);
-    if (c == t->columns.end() || !t->present[c - t->columns.begin()]) continue;
-    forChunks(it.value(), [&](const QList<qint64>& chunk) {
-      QSqlQuery q(db_);
-      q.setForwardOnly(true);
-      q.prepare(QStringLiteral("SELECT BOLD_ID, %1 FROM %2 WHERE BOLD_ID IN (%3)")
-                    .arg(member.column.toUpper(), t->table, placeholders(int(chunk.size()))));
-      for (qint64 id : chunk) q.addBindValue(id);
-      if (!q.exec())
-        fail(QStringLiteral("Reading %1.%2 failed").arg(it.key()->name, member.name), q.lastError().text());
-      while (q.next()) {
-        BusinessObject* o = byId.value(q.value(0).toLongLong());
-        if (!o) continue;
-        const QVariant v = q.value(1);
-        o->setLoadedValue(member.index,
-                          v.isNull() ? (member.nullable ? QVariant() : defaultValue(member)) : v);
+  reading([&] {
+    if (!member.isAttribute()) return fetchLink(owners, member);
+    QHash<const ClassInfo*, QList<qint64>> byClass;
+    QHash<qint64, BusinessObject*> byId;
+    for (BusinessObject* o : owners)
+      if (o && !isMemberFetched(o, member)) {
+        byClass[&o->classInfo()].append(o->id());
+        byId.insert(o->id(), o);
       }
-    });
-  }
-  for (BusinessObject* o : byId) fetched_.insert({o, member.index});
+    for (auto it = byClass.cbegin(); it != byClass.cend(); ++it) {
+      const TableMap* t = tableOf(*it.key());
+      if (!t) continue;
+      const auto c = std::find(t->columns.begin(), t->columns.end(), &member);
+      if (c == t->columns.end() || !t->present[c - t->columns.begin()]) continue;
+      forChunks(it.value(), [&](const QList<qint64>& chunk) {
+        QSqlQuery q(db_);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("SELECT BOLD_ID, %1 FROM %2 WHERE BOLD_ID IN (%3)")
+                      .arg(member.column.toUpper(), t->table, placeholders(int(chunk.size()))));
+        for (qint64 id : chunk) q.addBindValue(id);
+        if (!q.exec())
+          fail(QStringLiteral("Reading %1.%2 failed").arg(it.key()->name, member.name), q.lastError().text());
+        while (q.next()) {
+          BusinessObject* o = byId.value(q.value(0).toLongLong());
+          if (!o) continue;
+          const QVariant v = fromColumn(q.value(1), member);
+          o->setLoadedValue(member.index, v);
+          Snapshot& snap = snapshotOf(o, *t);
+          snap.values[c - t->columns.begin()] = v;
+          snap.known[c - t->columns.begin()] = true;
+        }
+      });
+    }
+    for (BusinessObject* o : byId) fetched_.insert({o, member.index});
+  });
 }
 
 void PersistenceMapper::ensureMember(BusinessObject* owner, const MemberInfo& member) {
@@ -618,22 +654,27 @@ void PersistenceMapper::ensureMember(BusinessObject* owner, const MemberInfo& me
 
 std::vector<BusinessObject*> PersistenceMapper::selectWhere(const ClassInfo& cls, const QString& where,
                                                             const QVariantList& values) {
-  Batch batch;
-  std::vector<BusinessObject*> out;
-  for (const ClassInfo* c : cls.concreteClasses())
-    if (const TableMap* t = tableOf(*c)) readRows(*t, QStringLiteral("WHERE ") + where, values, batch, &out);
-  resolve(batch);
-  apply(batch);
-  std::stable_sort(out.begin(), out.end(),
-                   [](BusinessObject* a, BusinessObject* b) { return a->id() < b->id(); });
-  return out;
+  return reading([&] {
+    Batch batch;
+    std::vector<BusinessObject*> out;
+    for (const ClassInfo* c : cls.concreteClasses())
+      if (const TableMap* t = tableOf(*c))
+        readRows(*t, QStringLiteral("WHERE ") + where, values, batch, &out);
+    resolve(batch);
+    apply(batch);
+    std::stable_sort(out.begin(), out.end(),
+                     [](BusinessObject* a, BusinessObject* b) { return a->id() < b->id(); });
+    return out;
+  });
 }
 
 // ------------------------------------------------------------------ writing
 
-void PersistenceMapper::checkLengths(BusinessObject* o) const {
+void PersistenceMapper::checkLengths(BusinessObject* o, const std::vector<int>* only) const {
   const TableMap* t = tableOf(o->classInfo());
-  for (const MemberInfo* m : t->columns) {
+  const size_t n = only ? only->size() : t->columns.size();
+  for (size_t k = 0; k < n; ++k) {
+    const MemberInfo* m = t->columns[only ? size_t((*only)[k]) : k];
     // Never read: unchanged, and not to be read just for this check.
     if (m->valueType != ValueType::String || m->isRole() || !isMemberFetched(o, *m)) continue;
     const int limit = m->length > 0 ? m->length : system_.model().defaultStringLength();
@@ -663,6 +704,319 @@ QVariant PersistenceMapper::columnValue(BusinessObject* o, const MemberInfo& m,
   return toSqlValue(v, m.valueType);
 }
 
+// ------------------------------------------------------------------ sharing
+
+std::vector<BusinessObject*> SaveConflict::vanished() const {
+  std::vector<BusinessObject*> out;
+  for (const Item& i : items_)
+    if (i.reason == Reason::Vanished && i.object) out.push_back(i.object);
+  return out;
+}
+
+bool SaveConflict::onlyVanished() const {
+  return !items_.empty() && std::all_of(items_.begin(), items_.end(), [](const Item& i) {
+    return i.reason == Reason::Vanished && i.object;
+  });
+}
+
+namespace {
+
+bool sameColumn(const QVariant& a, const QVariant& b, const MemberInfo& m) {
+  if (m.isRole()) return a.isValid() == b.isValid() && (!a.isValid() || a.toLongLong() == b.toLongLong());
+  return sameValue(a, b, m.valueType);
+}
+
+QString describe(const SaveConflict::Item& i) {
+  const QString what = QStringLiteral("%1 %2").arg(i.className).arg(i.id);
+  switch (i.reason) {
+    case SaveConflict::Reason::Changed:
+      return QStringLiteral("%1: %2 was changed by another program since it was read").arg(what, i.member);
+    case SaveConflict::Reason::Vanished:
+      return QStringLiteral("%1 was deleted by another program").arg(what);
+    case SaveConflict::Reason::PointsAtDeleted:
+      return QStringLiteral("%1 points through %2 at an object being deleted").arg(what, i.member);
+  }
+  return what;
+}
+
+[[noreturn]] void throwConflict(std::vector<SaveConflict::Item> items) {
+  QStringList lines;
+  for (const auto& i : items) {
+    if (lines.size() == 10) {
+      lines << QStringLiteral("and %1 more").arg(items.size() - 10);
+      break;
+    }
+    lines << describe(i);
+  }
+  throw SaveConflict(QStringLiteral("Saving failed, nothing was saved: ") + lines.join(QStringLiteral("; ")),
+                     std::move(items));
+}
+
+}  // namespace
+
+struct PersistenceMapper::Change {
+  BusinessObject* object;
+  const TableMap* table;
+  std::vector<int> columns;      // of the table map: the members that changed
+  std::vector<QVariant> memory;  // their new values in memory form, once numbers are known
+};
+
+PersistenceMapper::Snapshot& PersistenceMapper::snapshotOf(BusinessObject* o, const TableMap& t) {
+  Snapshot& s = read_[o];
+  if (s.values.size() != t.columns.size()) {
+    s.values.assign(t.columns.size(), QVariant());
+    s.known.assign(t.columns.size(), false);
+  }
+  return s;
+}
+
+QVariant PersistenceMapper::memoryValue(BusinessObject* o, const MemberInfo& m) const {
+  if (!m.isRole()) return o->valueRef(m.index);
+  BusinessObject* t = o->single(m.index);
+  if (!t || t->isDeleted()) return QVariant();
+  return QVariant(t->id());  // a new target's temporary number never equals a read one
+}
+
+QVariant PersistenceMapper::fromColumn(const QVariant& v, const MemberInfo& m) const {
+  if (m.isRole()) {
+    const qint64 id = v.isNull() ? -1 : v.toLongLong();
+    return id > 0 ? QVariant(id) : QVariant();
+  }
+  return convertValue(v.isNull() ? QVariant() : v, m);
+}
+
+bool PersistenceMapper::connectionAlive() {
+  if (!db_.isOpen()) return false;
+  QSqlQuery q(db_);
+  return q.exec(QStringLiteral("SELECT 1")) && q.next();
+}
+
+void PersistenceMapper::reopen(const QString& cause) {
+  db_.close();
+  if (!db_.open())
+    fail(QStringLiteral("The connection to the database was lost and could not be opened again"),
+         db_.lastError().text() + (cause.isEmpty() ? QString() : QStringLiteral(" (") + cause + u')'));
+}
+
+void PersistenceMapper::ensureConnection() {
+  if (dialect_.postgres && !connectionAlive()) reopen(db_.lastError().text());
+}
+
+bool PersistenceMapper::begin(QString& cause) {
+  ensureConnection();
+  if (dialect_.sqlite) {
+    // Takes the write lock now, so the checks below see what the save overwrites.
+    QSqlQuery q(db_);
+    if (q.exec(QStringLiteral("BEGIN IMMEDIATE"))) return true;
+    cause = q.lastError().text();
+    return false;
+  }
+  if (db_.transaction()) return true;
+  cause = db_.lastError().text();
+  return false;
+}
+
+bool PersistenceMapper::commit(QString& cause) {
+  if (dialect_.sqlite) {
+    QSqlQuery q(db_);
+    if (q.exec(QStringLiteral("COMMIT"))) return true;
+    cause = q.lastError().text();
+    return false;
+  }
+  if (db_.commit()) return true;
+  cause = db_.lastError().text();
+  return false;
+}
+
+void PersistenceMapper::rollback() {
+  if (dialect_.sqlite)
+    QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
+  else
+    db_.rollback();
+}
+
+void PersistenceMapper::probeWritable() {
+  // A write that touches nothing still needs the right to write. On SQLite
+  // it must not wait for another program's save: busy means writable.
+  QSqlQuery q(db_);
+  int wait = -1;
+  if (dialect_.sqlite && q.exec(QStringLiteral("PRAGMA busy_timeout")) && q.next()) {
+    wait = q.value(0).toInt();
+    q.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+  }
+  const bool written = q.exec(QStringLiteral("UPDATE BOLD_ID SET BOLD_ID = BOLD_ID WHERE 1 = 0"));
+  const QSqlError error = q.lastError();
+  if (wait >= 0) QSqlQuery(db_).exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(wait));
+  if (written) return;
+  const QString cause = error.text();
+  const QString code = error.nativeErrorCode();
+  const bool readOnly = dialect_.sqlite
+                            ? code == QLatin1String("8") || cause.contains(QLatin1String("readonly"))
+                            : code == QLatin1String("42501") || code == QLatin1String("25006");
+  if (!readOnly && dialect_.sqlite) return;  // locked by a writer: saves wait or say so
+  if (!readOnly) fail(QStringLiteral("The catalogue cannot be written now"), cause);
+  if (dialect_.sqlite)
+    fail(QStringLiteral("The catalogue file %1 cannot be written (it is read-only or its folder is)")
+             .arg(db_.databaseName()),
+         cause);
+  QString role = db_.userName();
+  if (QSqlQuery who(db_); who.exec(QStringLiteral("SELECT current_user")) && who.next())
+    role = who.value(0).toString();
+  fail(QStringLiteral("The database role %1 may not write the catalogue").arg(role), cause);
+}
+
+std::vector<SaveConflict::Item> PersistenceMapper::rowsDiffer(const std::vector<Change>& changes,
+                                                              bool againstNew) {
+  std::vector<SaveConflict::Item> out;
+  QHash<const TableMap*, std::vector<const Change*>> byTable;
+  for (const Change& c : changes) byTable[c.table].push_back(&c);
+  for (auto it = byTable.cbegin(); it != byTable.cend(); ++it) {
+    const TableMap& t = *it.key();
+    const std::vector<const Change*>& list = it.value();
+    std::vector<int> cols;
+    for (const Change* c : list)
+      for (int i : c->columns)
+        if (std::find(cols.begin(), cols.end(), i) == cols.end()) cols.push_back(i);
+    QStringList names;
+    for (int i : cols) names << t.columns[i]->column.toUpper();
+    // Preparing a statement with hundreds of placeholders is costly: full
+    // chunks share one.
+    QSqlQuery full(db_);
+    full.setForwardOnly(true);
+    bool fullReady = false;
+    for (size_t from = 0; from < list.size(); from += kChunk) {
+      const size_t n = std::min(list.size() - from, size_t(kChunk));
+      QSqlQuery part(db_);
+      QSqlQuery& q = n == size_t(kChunk) ? full : part;
+      if (&q == &part || !fullReady) {
+        q.setForwardOnly(true);
+        // Locks the rows on PostgreSQL; SQLite holds the write lock already.
+        if (!q.prepare(QStringLiteral("SELECT BOLD_ID%1 FROM %2 WHERE BOLD_ID IN (%3)%4")
+                           .arg(names.isEmpty() ? QString() : u',' + names.join(u','), t.table,
+                                placeholders(int(n)),
+                                dialect_.postgres ? QStringLiteral(" FOR UPDATE") : QString())))
+          fail(QStringLiteral("Checking %1 rows failed").arg(t.cls->name), q.lastError().text());
+        fullReady = fullReady || &q == &full;
+      }
+      for (size_t k = 0; k < n; ++k) q.bindValue(int(k), list[from + k]->object->id());
+      if (!q.exec()) fail(QStringLiteral("Checking %1 rows failed").arg(t.cls->name), q.lastError().text());
+      QHash<qint64, std::vector<QVariant>> rows;
+      while (q.next()) {
+        std::vector<QVariant> r;
+        for (int k = 0; k < int(cols.size()); ++k) r.push_back(q.value(k + 1));
+        rows.insert(q.value(0).toLongLong(), std::move(r));
+      }
+      for (size_t k = from; k < from + n; ++k) {
+        const Change& c = *list[k];
+        const auto row = rows.constFind(c.object->id());
+        if (row == rows.cend()) {
+          out.push_back({c.object, t.cls->name, c.object->id(), {}, SaveConflict::Reason::Vanished});
+          continue;
+        }
+        // An object this mapper never read (made by other code) has nothing to compare.
+        const auto snap = read_.constFind(c.object);
+        for (size_t j = 0; j < c.columns.size(); ++j) {
+          const int i = c.columns[j];
+          if (!againstNew && (snap == read_.cend() || !snap->known[i])) continue;
+          const MemberInfo& m = *t.columns[i];
+          const QVariant now = fromColumn((*row)[std::find(cols.begin(), cols.end(), i) - cols.begin()], m);
+          if (!sameColumn(now, againstNew ? c.memory[j] : snap->values[i], m))
+            out.push_back({c.object, t.cls->name, c.object->id(), m.name, SaveConflict::Reason::Changed});
+        }
+      }
+    }
+  }
+  return out;
+}
+
+void PersistenceMapper::checkNothingPointsAt(const std::vector<BusinessObject*>& deletes) {
+  // Runs after this save's own updates and deletions: what still points
+  // at a deleted row was linked by another program.
+  std::vector<SaveConflict::Item> found;
+  for (const TableMap& t : tables_) {
+    if (!t.cls) continue;
+    for (size_t i = 0; i < t.columns.size(); ++i) {
+      const MemberInfo& m = *t.columns[i];
+      if (!m.isRole() || !t.present[i]) continue;
+      QList<qint64> ids;
+      for (BusinessObject* o : deletes)
+        if (o->classInfo().isA(*m.target)) ids.append(o->id());
+      forChunks(ids, [&](const QList<qint64>& chunk) {
+        QSqlQuery q(db_);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("SELECT BOLD_ID FROM %1 WHERE %2 IN (%3) ORDER BY BOLD_ID")
+                      .arg(t.table, m.column.toUpper(), placeholders(int(chunk.size()))));
+        for (qint64 id : chunk) q.addBindValue(id);
+        if (!q.exec()) fail(QStringLiteral("Checking links to deleted objects failed"), q.lastError().text());
+        while (q.next()) {
+          const qint64 id = q.value(0).toLongLong();
+          found.push_back({system_.find(id), t.cls->name, id, m.name, SaveConflict::Reason::PointsAtDeleted});
+        }
+      });
+    }
+  }
+  if (!found.empty()) throwConflict(std::move(found));
+}
+
+bool PersistenceMapper::savedAnyway(const std::vector<BusinessObject*>& inserts,
+                                    const QHash<BusinessObject*, qint64>& newIds,
+                                    const std::vector<Change>& changes,
+                                    const std::vector<BusinessObject*>& deletes) {
+  // The numbers new objects took are in the register or not at all.
+  QList<qint64> fresh;
+  for (BusinessObject* o : inserts)
+    if (o->isNew()) fresh.append(newIds.value(o));
+  auto count = [&](const QString& table, const QList<qint64>& ids) {
+    qint64 n = 0;
+    forChunks(ids, [&](const QList<qint64>& chunk) {
+      QSqlQuery q(db_);
+      q.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BOLD_ID IN (%2)")
+                    .arg(table, placeholders(int(chunk.size()))));
+      for (qint64 id : chunk) q.addBindValue(id);
+      if (!q.exec() || !q.next())
+        fail(QStringLiteral("Finding out whether the save landed failed"), q.lastError().text());
+      n += q.value(0).toLongLong();
+    });
+    return n;
+  };
+  if (!fresh.isEmpty()) {
+    const qint64 n = count(QStringLiteral("BOLD_OBJECT"), fresh);
+    if (n == fresh.size()) return true;
+    if (n == 0) return false;
+    fail(QStringLiteral("Saving failed"),
+         QStringLiteral("the connection broke during the commit and %1 of its %2 new objects are stored")
+             .arg(n)
+             .arg(fresh.size()));
+  }
+  if (!changes.empty()) return rowsDiffer(changes, true).empty();
+  QList<qint64> gone;
+  for (BusinessObject* o : deletes) gone.append(o->id());
+  return count(QStringLiteral("BOLD_OBJECT"), gone) == 0;
+}
+
+bool PersistenceMapper::SaveDroppingVanished(const std::function<bool(const SaveConflict&)>& dropVanished) {
+  // Each round forgets at least one object, so this ends.
+  for (;;) {
+    try {
+      UpdateDatabase();
+      return true;
+    } catch (const SaveConflict& e) {
+      if (!e.onlyVanished()) throw;
+      if (!dropVanished || !dropVanished(e)) return false;
+      forgetVanished(e.vanished());
+    }
+  }
+}
+
+void PersistenceMapper::forgetVanished(const std::vector<BusinessObject*>& objects) {
+  for (BusinessObject* o : objects) {
+    system_.forgetObject(o);
+    read_.remove(o);
+  }
+}
+
+// ------------------------------------------------------------------ saving
+
 void PersistenceMapper::UpdateDatabase() {
   std::vector<BusinessObject*> inserts, updates, deletes, settled;
   for (BusinessObject* o : system_.dirtyObjects()) {
@@ -681,24 +1035,59 @@ void PersistenceMapper::UpdateDatabase() {
     else
       updates.push_back(o);
   }
-  if (inserts.empty() && updates.empty() && deletes.empty()) {
-    for (BusinessObject* o : settled) system_.markClean(o);
+  for (BusinessObject* o : inserts) checkLengths(o);
+
+  // Only members that differ from what was last read are written: another
+  // program's changes to the others stay.
+  std::vector<Change> changes;
+  for (BusinessObject* o : updates) {
+    const TableMap* t = tableOf(o->classInfo());
+    const auto snap = read_.constFind(o);
+    Change c{o, t, {}, {}};
+    for (size_t i = 0; i < t->columns.size(); ++i) {
+      const MemberInfo* m = t->columns[i];
+      if (!t->present[i] || !isMemberFetched(o, *m)) continue;  // never read: unchanged
+      QVariant now = memoryValue(o, *m);
+      if (snap != read_.cend() && snap->known[i] && sameColumn(now, snap->values[i], *m)) continue;
+      c.columns.push_back(int(i));
+      c.memory.push_back(std::move(now));
+    }
+    if (c.columns.empty()) continue;
+    checkLengths(o, &c.columns);
+    changes.push_back(std::move(c));
+  }
+  if (inserts.empty() && changes.empty() && deletes.empty()) {
+    for (auto* list : {&updates, &settled})
+      for (BusinessObject* o : *list) system_.markClean(o);
+    for (BusinessObject* o : updates) o->CompleteUpdate();
     return;
   }
-  for (BusinessObject* o : inserts) checkLengths(o);
-  for (BusinessObject* o : updates) checkLengths(o);
 
   // Everything happens in the database first; the objects change only
   // after the commit, so a failure leaves both as they were.
   QHash<BusinessObject*, qint64> newIds;
-  const bool begun =
-      dialect_.sqlite ? QSqlQuery(db_).exec(QStringLiteral("BEGIN IMMEDIATE")) : db_.transaction();
-  if (!begun) fail(QStringLiteral("Saving failed: no transaction"), db_.lastError().text());
+  QString cause;
+  if (!begin(cause)) fail(QStringLiteral("Saving failed: the database refused to start the save"), cause);
+  ++inTransaction_;
+  bool outcomeUnknown = false;
   try {
     int fresh = 0;
     for (BusinessObject* o : inserts) fresh += o->isNew() ? 1 : 0;
     qint64 next = fresh ? allocateIds(fresh) : 0;
     for (BusinessObject* o : inserts) newIds.insert(o, o->isNew() ? next++ : o->id());
+    // Rows that changed or went since they were read fail the save before
+    // anything is written over them.
+    if (std::vector<SaveConflict::Item> differ = rowsDiffer(changes, false); !differ.empty())
+      throwConflict(std::move(differ));
+    // Links to new objects hold the numbers just taken.
+    for (Change& c : changes)
+      for (size_t j = 0; j < c.columns.size(); ++j) {
+        const MemberInfo& m = *c.table->columns[c.columns[j]];
+        if (!m.isRole()) continue;
+        BusinessObject* target = c.object->single(m.index);
+        if (target && target->isNew() && !target->isDeleted() && newIds.contains(target))
+          c.memory[j] = QVariant(newIds.value(target));
+      }
     QSqlQuery reg(db_);
     if (!reg.prepare(QStringLiteral("INSERT INTO BOLD_OBJECT (BOLD_ID, BOLD_TYPE) VALUES (?, ?)")))
       fail(QStringLiteral("Saving failed"), reg.lastError().text());
@@ -730,28 +1119,31 @@ void PersistenceMapper::UpdateDatabase() {
       if (!reg.exec())
         fail(QStringLiteral("Registering a new %1 failed").arg(t->cls->name), reg.lastError().text());
     }
-    for (BusinessObject* o : updates) {
-      const TableMap* t = tableOf(o->classInfo());
-      QStringList sets;
-      QVariantList values;
-      for (size_t i = 0; i < t->columns.size(); ++i) {
-        const MemberInfo* m = t->columns[i];
-        if (!t->present[i] || !isMemberFetched(o, *m)) continue;  // never read: unchanged
-        sets << m->column.toUpper() + QStringLiteral("=?");
-        values << columnValue(o, *m, newIds);
+    // One prepared statement per table and set of changed columns.
+    std::map<std::pair<const TableMap*, std::vector<int>>, QSqlQuery*> updatesBySet;
+    const Change* last = nullptr;
+    QSqlQuery* lastQuery = nullptr;
+    for (const Change& c : changes) {
+      const TableMap* t = c.table;
+      QSqlQuery*& q =
+          last && last->table == t && last->columns == c.columns ? lastQuery : updatesBySet[{t, c.columns}];
+      if (!q) {
+        QStringList sets;
+        for (int i : c.columns) sets << t->columns[i]->column.toUpper() + QStringLiteral("=?");
+        owned.push_back(std::make_unique<QSqlQuery>(db_));
+        q = owned.back().get();
+        if (!q->prepare(QStringLiteral("UPDATE %1 SET %2 WHERE BOLD_ID=?").arg(t->table, sets.join(u','))))
+          fail(QStringLiteral("Saving %1 %2 failed").arg(t->cls->name).arg(c.object->id()),
+               q->lastError().text());
       }
-      if (sets.isEmpty()) continue;
-      QSqlQuery q(db_);
-      if (!q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE BOLD_ID=?").arg(t->table, sets.join(u','))))
-        fail(QStringLiteral("Saving %1 %2 failed").arg(t->cls->name).arg(o->id()), q.lastError().text());
-      for (const QVariant& v : values) q.addBindValue(v);
-      q.addBindValue(o->id());
-      if (!q.exec())
-        fail(QStringLiteral("Saving %1 %2 failed").arg(t->cls->name).arg(o->id()), q.lastError().text());
-      // Another program deleted the row: the change would be lost silently.
-      if (q.numRowsAffected() == 0)
-        fail(QStringLiteral("Saving %1 %2 failed").arg(t->cls->name).arg(o->id()),
-             QStringLiteral("its row is no longer in the database"));
+      int p = 0;
+      for (int i : c.columns) q->bindValue(p++, columnValue(c.object, *t->columns[i], newIds));
+      q->bindValue(p, c.object->id());
+      if (!q->exec())
+        fail(QStringLiteral("Saving %1 %2 failed").arg(t->cls->name).arg(c.object->id()),
+             q->lastError().text());
+      last = &c;
+      lastQuery = q;
     }
     for (BusinessObject* o : deletes) {
       const TableMap* t = tableOf(o->classInfo());
@@ -765,24 +1157,54 @@ void PersistenceMapper::UpdateDatabase() {
       if (!q.exec())
         fail(QStringLiteral("Deleting %1 %2 failed").arg(t->cls->name).arg(o->id()), q.lastError().text());
     }
-    reg.finish();
-    for (auto& q : owned) q->finish();
-    const bool committed = dialect_.sqlite ? QSqlQuery(db_).exec(QStringLiteral("COMMIT")) : db_.commit();
-    if (!committed) fail(QStringLiteral("Saving failed: the commit was refused"), db_.lastError().text());
+    if (!deletes.empty()) checkNothingPointsAt(deletes);
+    // Statements go before the commit, so none outlives a connection opened again.
+    reg = QSqlQuery();
+    prepared.clear();
+    updatesBySet.clear();
+    owned.clear();
+    if (!commit(cause)) {
+      // The server may have committed before the connection broke.
+      if (dialect_.postgres && !connectionAlive()) {
+        outcomeUnknown = true;
+        reopen(cause);
+        if (!savedAnyway(inserts, newIds, changes, deletes))
+          fail(QStringLiteral("Saving failed: the connection broke during the commit, which did not land"),
+               cause);
+      } else {
+        fail(QStringLiteral("Saving failed: the commit was refused"), cause);
+      }
+    }
   } catch (...) {
-    if (dialect_.sqlite)
-      QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
-    else
-      db_.rollback();
+    --inTransaction_;
+    if (!outcomeUnknown) rollback();
     throw;
   }
+  --inTransaction_;
 
   for (BusinessObject* o : inserts)
     if (o->isNew()) system_.assignDatabaseId(o, newIds.value(o));
   for (auto* list : {&inserts, &updates, &deletes, &settled})
     for (BusinessObject* o : *list) system_.markClean(o);
   // Saved now, read never: every member and link of these is in memory.
-  for (BusinessObject* o : inserts) born_.insert(o);
+  for (BusinessObject* o : inserts) {
+    born_.insert(o);
+    const TableMap& t = *tableOf(o->classInfo());
+    Snapshot& snap = snapshotOf(o, t);
+    for (size_t i = 0; i < t.columns.size(); ++i)
+      if (t.present[i]) {
+        snap.values[i] = memoryValue(o, *t.columns[i]);
+        snap.known[i] = true;
+      }
+  }
+  for (const Change& c : changes) {
+    Snapshot& snap = snapshotOf(c.object, *c.table);
+    for (size_t j = 0; j < c.columns.size(); ++j) {
+      snap.values[c.columns[j]] = c.memory[j];
+      snap.known[c.columns[j]] = true;
+    }
+  }
+  for (BusinessObject* o : deletes) read_.remove(o);
   for (BusinessObject* o : inserts) o->CompleteUpdate();
   for (BusinessObject* o : updates) o->CompleteUpdate();
 }

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 #include "platform/base/Error.h"
@@ -25,6 +26,35 @@ class BusinessObject;
 class PersistError : public veltrano::Error {
  public:
   using veltrano::Error::Error;
+};
+
+// A save that met rows other programs changed or deleted since this one
+// read them, or rows still pointing at an object being deleted. Nothing of
+// the save was written and the objects are unchanged.
+class SaveConflict : public PersistError {
+ public:
+  enum class Reason {
+    Changed,         // `member` of the row differs from what was last read
+    Vanished,        // the row is no longer in the database
+    PointsAtDeleted  // the row (not in memory) points at an object being deleted
+  };
+  struct Item {
+    BusinessObject* object = nullptr;  // null for rows this program never read
+    QString className;
+    qint64 id = 0;
+    QString member;
+    Reason reason = Reason::Changed;
+  };
+  SaveConflict(const QString& message, std::vector<Item> items)
+      : PersistError(message), items_(std::move(items)) {}
+  const std::vector<Item>& items() const { return items_; }
+  // The objects whose rows are gone.
+  std::vector<BusinessObject*> vanished() const;
+  // Only vanished rows stand in the way.
+  bool onlyVanished() const;
+
+ private:
+  std::vector<Item> items_;
 };
 
 // What a database can do that matters for the mapping and for queries.
@@ -103,8 +133,19 @@ class PersistenceMapper : public MemberLoader {
   // Writes every change of the dirty list in one transaction, turns
   // temporary ids into database numbers and runs CompleteUpdate. On
   // failure the database and the objects stay as they were (PersistError).
+  // Each changed row is first checked to still hold what this program last
+  // read for the members it changes (SaveConflict otherwise); only changed
+  // members are written, and no row may be left pointing at a deleted one.
   void UpdateDatabase();
   void updateDatabase() { UpdateDatabase(); }
+  // The save path of programs: saves; when rows other programs deleted
+  // stand in the way, asks `dropVanished` with the conflict and, on yes,
+  // forgets those objects (their changes and links) and saves the rest.
+  // False when the user said no; other failures are raised.
+  bool SaveDroppingVanished(const std::function<bool(const SaveConflict&)>& dropVanished);
+  // Forgets objects whose rows other programs deleted: unlinked, gone from
+  // memory, nothing of them written.
+  void forgetVanished(const std::vector<BusinessObject*>& objects);
 
   // Rows of `cls`'s extent chosen by an SQL condition over the class's
   // columns (`where` with `?` placeholders bound to `values` in order);
@@ -136,7 +177,36 @@ class PersistenceMapper : public MemberLoader {
   void loadIdsInto(const QList<qint64>& ids, const ClassInfo* hint, Batch& batch);
   QVariant columnValue(BusinessObject* o, const MemberInfo& m,
                        const QHash<BusinessObject*, qint64>& newIds) const;
-  void checkLengths(BusinessObject* o) const;
+  // Texts longer than their columns take; `only` limits it to some columns.
+  void checkLengths(BusinessObject* o, const std::vector<int>* only = nullptr) const;
+  // Last read or written values of stored objects, in memory form (roles:
+  // the target's number), by column of the object's table.
+  struct Snapshot {
+    std::vector<QVariant> values;
+    std::vector<bool> known;
+  };
+  Snapshot& snapshotOf(BusinessObject* o, const TableMap& t);
+  QVariant memoryValue(BusinessObject* o, const MemberInfo& m) const;
+  QVariant fromColumn(const QVariant& v, const MemberInfo& m) const;
+  struct Change;
+  // Changed rows that no longer hold what was last read (or, `againstNew`,
+  // what this save wrote), and rows that are gone.
+  std::vector<SaveConflict::Item> rowsDiffer(const std::vector<Change>& changes, bool againstNew);
+  void checkNothingPointsAt(const std::vector<BusinessObject*>& deletes);
+  bool begin(QString& cause);
+  bool commit(QString& cause);
+  void rollback();
+  bool connectionAlive();
+  // A connection the server dropped is opened again (PersistError with the
+  // server's cause when it cannot be).
+  void ensureConnection();
+  void reopen(const QString& cause);
+  bool savedAnyway(const std::vector<BusinessObject*>& inserts, const QHash<BusinessObject*, qint64>& newIds,
+                   const std::vector<Change>& changes, const std::vector<BusinessObject*>& deletes);
+  // Runs a read; a connection the server dropped is opened again once.
+  template <class F>
+  auto reading(F f) -> decltype(f());
+  void probeWritable();
   [[noreturn]] void fail(const QString& what, const QString& cause) const;
   void exec(const QString& sql);
 
@@ -150,6 +220,8 @@ class PersistenceMapper : public MemberLoader {
   // (object, member index) pairs whose link or delayed member was read.
   QSet<QPair<BusinessObject*, int>> fetched_;
   QSet<BusinessObject*> born_;  // created here and saved: nothing to read
+  QHash<BusinessObject*, Snapshot> read_;
+  int inTransaction_ = 0;
   bool opened_ = false;
 };
 

@@ -72,8 +72,19 @@ class PersistSuite : public ::testing::TestWithParam<const char*> {
     Session s(db_);
     s.mapper.createSchema();
   }
+  // Another connection to the same database, as a second program holds it.
+  QSqlDatabase openAgain(const QString& name, const QString& sqliteOptions = {}) {
+    extra_ << name;
+    if (pg_) return pg_->open(name);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(lite_->filePath());
+    db.setConnectOptions(sqliteOptions);
+    EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+    return db;
+  }
   void TearDown() override {
     db_ = QSqlDatabase();
+    for (const QString& name : extra_) QSqlDatabase::removeDatabase(name);
     if (pg_) QSqlDatabase::removeDatabase(QStringLiteral("persist_pg"));
     pg_.reset();
     lite_.reset();
@@ -81,6 +92,7 @@ class PersistSuite : public ::testing::TestWithParam<const char*> {
   bool postgres() const { return pg_ != nullptr; }
 
   QSqlDatabase db_;
+  QStringList extra_;
   std::unique_ptr<testkit::TempCatalogue> lite_;
   std::unique_ptr<testkit::TempPgDatabase> pg_;
 };

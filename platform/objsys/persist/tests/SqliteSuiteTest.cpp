@@ -1,6 +1,7 @@
 // The persistence suite on SQLite files.
-#include "platform/objsys/persist/tests/PersistSuite.h"
+#include "platform/objsys/persist/tests/SharingSuite.h"
 
 namespace persisttest {
 INSTANTIATE_TEST_SUITE_P(Sqlite, PersistSuite, ::testing::Values("sqlite"));
+INSTANTIATE_TEST_SUITE_P(Sqlite, SharingSuite, ::testing::Values("sqlite"));
 }

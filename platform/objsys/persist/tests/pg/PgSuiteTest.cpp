@@ -1,6 +1,7 @@
 // The persistence suite on the PostgreSQL test server.
-#include "platform/objsys/persist/tests/PersistSuite.h"
+#include "platform/objsys/persist/tests/SharingSuite.h"
 
 namespace persisttest {
 INSTANTIATE_TEST_SUITE_P(Postgres, PersistSuite, ::testing::Values("postgres"));
-}
+INSTANTIATE_TEST_SUITE_P(Postgres, SharingSuite, ::testing::Values("postgres"));
+}  // namespace persisttest

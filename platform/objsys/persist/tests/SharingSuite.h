@@ -1,0 +1,285 @@
+#pragma once
+// Two programs on one catalogue: each test holds two object systems with
+// their own connections, as two running programs would.
+#include <QFile>
+
+#include "platform/objsys/persist/tests/PersistSuite.h"
+
+namespace persisttest {
+
+// A catalogue saved by one program, then read in full by two others.
+class SharingSuite : public PersistSuite {
+ protected:
+  void SetUp() override {
+    PersistSuite::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    {
+      Session w(db_);
+      w.mapper.open();
+      sample::buildCatalogue(w.system, 400);
+      w.mapper.UpdateDatabase();
+    }
+    a = std::make_unique<Session>(openAgain(QStringLiteral("program_a")));
+    b = std::make_unique<Session>(openAgain(QStringLiteral("program_b")));
+    for (Session* s : {a.get(), b.get()}) {
+      s->mapper.open();
+      s->mapper.loadAll();
+    }
+  }
+  void TearDown() override {
+    a.reset();
+    b.reset();
+    PersistSuite::TearDown();
+  }
+  // The same stored object in the other program.
+  static BusinessObject* twin(Session& s, BusinessObject* o) { return s.system.find(o->id()); }
+  std::vector<BusinessObject*> first(Session& s, const char* cls, int n) {
+    const auto& all = s.system.extentObjects(s.cls(cls));
+    return {all.begin(), all.begin() + std::min<size_t>(n, all.size())};
+  }
+  static QString saveError(Session& s) {
+    try {
+      s.mapper.UpdateDatabase();
+    } catch (const bo::PersistError& e) {
+      return e.message();
+    }
+    return {};
+  }
+
+  std::unique_ptr<Session> a, b;
+};
+
+TEST_P(SharingSuite, ChangesToDifferentMembersOfTheSameObjectsAreBothKept) {
+  // A renames 40 materials; B changes something else of the same ones.
+  struct Case {
+    const char* what;
+    const char* name;  // A's new name
+    void (*byB)(Session& b, BusinessObject* material);
+    const char* checkB;  // true for a material after both saves
+  };
+  const Case cases[] = {
+      {"code", "Имя 1", [](Session&, BusinessObject* m) { setValue(m, "Code", QString("Код Б")); },
+       "SELECT COUNT(*) FROM MATERIAL WHERE BOLD_ID = ? AND CODE = 'Код Б'"},
+      {"group", "Имя 2",
+       [](Session& b, BusinessObject* m) {
+         link(m, "partOf", b.system.extentObjects(b.cls("MaterialGroup")).front());
+       },
+       "SELECT COUNT(*) FROM MATERIAL WHERE BOLD_ID = ? AND PARTOF = (SELECT MIN(BOLD_ID) FROM "
+       "MATERIALGROUP)"},
+      {"property value", "Имя 3",
+       [](Session& b, BusinessObject* m) {
+         link(m, "propDef", b.system.create(u"PropDef"));
+         BusinessObject* props = m->objects(sample::memberIndex(m, "propDefProperties")).back();
+         BusinessObject* pv = b.system.create(u"PropValue");
+         link(pv, "properties", props);
+         setValue(pv, "TextValue", QString("добавлено"));
+       },
+       "SELECT COUNT(*) FROM PROPVALUE v JOIN PROPERTIES p ON v.PROPERTIES = p.BOLD_ID "
+       "WHERE p.PROPHAVINGOBJECT = ? AND v.TEXTVALUE = 'добавлено'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<BusinessObject*> mats = first(*a, "Material", 40);
+    for (BusinessObject* m : mats) setValue(m, "Name", QString::fromUtf8(c.name));
+    for (BusinessObject* m : mats) c.byB(*b, twin(*b, m));
+    a->mapper.UpdateDatabase();
+    ASSERT_EQ(saveError(*b), QString());
+    for (BusinessObject* m : mats) {
+      EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIAL WHERE BOLD_ID = ? AND NAME = ?",
+                       {m->id(), QString::fromUtf8(c.name)}),
+                1)
+          << m->id();
+      EXPECT_GE(scalar(db_, QString::fromUtf8(c.checkB), {m->id()}), 1) << m->id();
+    }
+  }
+}
+
+TEST_P(SharingSuite, MovingAMaterialIntoAGroupAnotherProgramRenamedKeepsTheNewName) {
+  BusinessObject* groupA = a->system.extentObjects(a->cls("MaterialGroup")).back();
+  BusinessObject* groupB = twin(*b, groupA);
+  setValue(groupA, "Name", QString("Новое имя"));
+  a->mapper.UpdateDatabase();
+  BusinessObject* mat = b->system.extentObjects(b->cls("Material")).front();
+  link(mat, "partOf", groupB);  // both ends dirty in B
+  ASSERT_EQ(saveError(*b), QString());
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIALGROUP WHERE BOLD_ID = ? AND NAME = ?",
+                   {groupA->id(), QString("Новое имя")}),
+            1);
+  EXPECT_EQ(scalar(db_, "SELECT PARTOF FROM MATERIAL WHERE BOLD_ID = ?", {mat->id()}), groupA->id());
+}
+
+TEST_P(SharingSuite, TheSameMemberSetDifferentlyIsAConflictNamingObjectAndMember) {
+  std::vector<BusinessObject*> mats = first(*a, "Material", 3);
+  for (BusinessObject* m : mats) setValue(m, "Name", QString("А"));
+  a->mapper.UpdateDatabase();
+  BusinessObject* other = b->system.extentObjects(b->cls("MaterialGroup")).front();
+  setValue(other, "Name", QString("Б-группа"));
+  for (BusinessObject* m : mats) setValue(twin(*b, m), "Name", QString("Б"));
+  const size_t dirty = b->system.dirtyObjects().size();
+  try {
+    b->mapper.UpdateDatabase();
+    FAIL() << "saved over the other program's names";
+  } catch (const bo::SaveConflict& e) {
+    EXPECT_TRUE(e.message().contains(QStringLiteral("Material %1: Name").arg(mats[0]->id())))
+        << e.message().toStdString();
+    ASSERT_EQ(e.items().size(), 3u);
+    EXPECT_EQ(e.items()[0].reason, bo::SaveConflict::Reason::Changed);
+  }
+  // Rolled back, the objects as they were.
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIAL WHERE NAME = 'А'"), 3);
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIALGROUP WHERE NAME = 'Б-группа'"), 0);
+  EXPECT_EQ(b->system.dirtyObjects().size(), dirty);
+  EXPECT_EQ(value(twin(*b, mats[0]), "Name"), QVariant(QString("Б")));
+  // Once the other program's value is the one read, the same change saves.
+  Session c(openAgain(QStringLiteral("program_c")));
+  c.mapper.open();
+  c.mapper.loadAll();
+  for (BusinessObject* m : mats) setValue(twin(c, m), "Name", QString("В"));
+  c.mapper.UpdateDatabase();
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIAL WHERE NAME = 'В'"), 3);
+}
+
+TEST_P(SharingSuite, DeletingAGroupAnotherProgramAddedMaterialsToLeavesNothingDangling) {
+  BusinessObject* groupA = a->system.extentObjects(a->cls("MaterialGroup")).back();
+  BusinessObject* groupB = twin(*b, groupA);
+  std::vector<qint64> added;
+  for (int i = 0; i < 5; ++i) {
+    BusinessObject* m = b->system.create(u"Material");
+    link(m, "partOf", groupB);
+  }
+  b->mapper.UpdateDatabase();
+  for (BusinessObject* m : groupB->objects(b->member("MaterialGroup", "parts").index))
+    if (!twin(*a, m)) added.push_back(m->id());
+  ASSERT_EQ(added.size(), 5u);
+  const qint64 groupId = groupA->id();
+  // A's materials of the group are unlinked or deleted with it; B's are not in A's memory.
+  groupA->Delete();
+  try {
+    a->mapper.UpdateDatabase();
+    FAIL() << "deleted a group other rows point at";
+  } catch (const bo::SaveConflict& e) {
+    for (qint64 id : added)
+      EXPECT_TRUE(e.message().contains(QStringLiteral("Material %1").arg(id))) << e.message().toStdString();
+    EXPECT_EQ(e.items().front().reason, bo::SaveConflict::Reason::PointsAtDeleted);
+  }
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIALGROUP WHERE BOLD_ID = ?", {groupId}), 1);
+  EXPECT_EQ(scalar(db_,
+                   "SELECT COUNT(*) FROM MATERIAL WHERE PARTOF IS NOT NULL AND PARTOF NOT IN "
+                   "(SELECT BOLD_ID FROM MATERIALGROUP)"),
+            0);
+}
+
+TEST_P(SharingSuite, ChangesToRowsAnotherProgramDeletedCanBeDroppedAndTheRestSaved) {
+  std::vector<BusinessObject*> mats = first(*a, "Material", 4);
+  BusinessObject* gone = mats[0];
+  const qint64 goneId = gone->id();
+  twin(*b, gone)->Delete();
+  b->mapper.UpdateDatabase();
+  setValue(gone, "Name", QString("Пропавший"));
+  for (size_t i = 1; i < mats.size(); ++i) setValue(mats[i], "Name", QString("Остался"));
+  // Saying no leaves everything as it was, the next save fails the same way.
+  std::vector<qint64> asked;
+  auto ask = [&](bool yes) {
+    return [&asked, yes](const bo::SaveConflict& e) {
+      for (BusinessObject* o : e.vanished()) asked.push_back(o->id());
+      return yes;
+    };
+  };
+  EXPECT_FALSE(a->mapper.SaveDroppingVanished(ask(false)));
+  EXPECT_EQ(asked, std::vector<qint64>{goneId});
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIAL WHERE NAME = 'Остался'"), 0);
+  EXPECT_TRUE(saveError(*a).contains(QString::number(goneId)));
+  EXPECT_TRUE(a->mapper.SaveDroppingVanished(ask(true)));
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIAL WHERE NAME = 'Остался'"), 3);
+  EXPECT_EQ(a->system.find(goneId), nullptr);
+  EXPECT_FALSE(a->system.hasDirtyObjects());
+  // Later saves are not blocked.
+  setValue(mats[1], "Name", QString("Дальше"));
+  EXPECT_EQ(saveError(*a), QString());
+}
+
+TEST_P(SharingSuite, ALockedDatabaseIsReportedAsLocked) {
+  if (postgres()) GTEST_SKIP() << "PostgreSQL takes no database lock at the start of a save";
+  Session quick(openAgain(QStringLiteral("program_quick"), QStringLiteral("QSQLITE_BUSY_TIMEOUT=50")));
+  quick.mapper.open();
+  quick.mapper.loadAll();
+  BusinessObject* m = quick.system.extentObjects(quick.cls("Material")).front();
+  setValue(m, "Name", QString("Заперто"));
+  QSqlDatabase holder = openAgain(QStringLiteral("holder"));
+  // Another writer holds the write lock.
+  run(holder, "BEGIN IMMEDIATE");
+  EXPECT_TRUE(saveError(quick).contains("database is locked")) << saveError(quick).toStdString();
+  // Opening meanwhile neither waits for it nor calls the file unwritable.
+  {
+    Session late(openAgain(QStringLiteral("program_late")));
+    EXPECT_NO_THROW(late.mapper.open());
+  }
+  run(holder, "ROLLBACK");
+  // A reader in the middle of a read: the commit cannot take its lock.
+  run(holder, "BEGIN");
+  QSqlQuery reading(holder);
+  ASSERT_TRUE(reading.exec("SELECT BOLD_ID FROM MATERIAL"));
+  ASSERT_TRUE(reading.next());
+  const QString error = saveError(quick);
+  EXPECT_TRUE(error.contains("commit") && error.contains("database is locked")) << error.toStdString();
+  reading.finish();
+  run(holder, "ROLLBACK");
+  EXPECT_EQ(saveError(quick), QString());
+}
+
+TEST_P(SharingSuite, ACommitTheServerRefusesReportsTheServersCause) {
+  if (!postgres()) GTEST_SKIP() << "SQLite has no checks deferred to the commit";
+  run(db_,
+      "CREATE FUNCTION refuse_commit() RETURNS trigger LANGUAGE plpgsql AS "
+      "$$ BEGIN RAISE EXCEPTION 'could not extend file: No space left on device'; END $$");
+  run(db_,
+      "CREATE CONSTRAINT TRIGGER full_disk AFTER UPDATE ON MATERIAL DEFERRABLE INITIALLY DEFERRED "
+      "FOR EACH ROW EXECUTE FUNCTION refuse_commit()");
+  BusinessObject* m = a->system.extentObjects(a->cls("Material")).front();
+  setValue(m, "Name", QString("Полный диск"));
+  const QString error = saveError(*a);
+  EXPECT_TRUE(error.contains("No space left on device")) << error.toStdString();
+  EXPECT_TRUE(a->system.hasDirtyObjects());
+}
+
+TEST_P(SharingSuite, ACatalogueThatCannotBeWrittenSaysSoAtOpen) {
+  QString error;
+  if (postgres()) {
+    run(db_, "DROP ROLE IF EXISTS persist_reader");
+    run(db_, "CREATE ROLE persist_reader LOGIN");
+    run(db_, "GRANT SELECT ON ALL TABLES IN SCHEMA public TO persist_reader");
+    QSqlDatabase reader = QSqlDatabase::cloneDatabase(db_, QStringLiteral("reader"));
+    extra_ << QStringLiteral("reader");
+    reader.setUserName(QStringLiteral("persist_reader"));
+    ASSERT_TRUE(reader.open()) << reader.lastError().text().toStdString();
+    {
+      Session r(reader);
+      try {
+        r.mapper.open();
+      } catch (const bo::PersistError& e) {
+        error = e.message();
+      }
+      // Reading alone still works.
+      r.mapper.open(PersistenceMapper::OpenMode::ReadOnly);
+      r.mapper.loadAll();
+      EXPECT_GT(r.system.objectCount(), 0);
+    }
+    reader.close();
+    run(db_, "REVOKE ALL ON ALL TABLES IN SCHEMA public FROM persist_reader");
+    run(db_, "DROP ROLE persist_reader");
+    EXPECT_TRUE(error.contains("role persist_reader")) << error.toStdString();
+  } else {
+    QFile::setPermissions(lite_->filePath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    // Root may write any file: the read-only opening stands in for the mode then.
+    Session r(openAgain(QStringLiteral("reader"), QStringLiteral("QSQLITE_OPEN_READONLY")));
+    try {
+      r.mapper.open();
+    } catch (const bo::PersistError& e) {
+      error = e.message();
+    }
+    EXPECT_TRUE(error.contains("catalogue file") && error.contains(lite_->filePath())) << error.toStdString();
+    QFile::setPermissions(lite_->filePath(), QFile::ReadOwner | QFile::WriteOwner);
+  }
+}
+
+}  // namespace persisttest
