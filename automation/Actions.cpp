@@ -29,6 +29,8 @@ void RegisterHandlers() {
   static const bool done = [] {
     handlers::RegisterServiceHandlers();
     handlers::RegisterObjectHandlers();
+    handlers::RegisterPropertyHandlers();
+    handlers::RegisterMeasurementHandlers();
     return true;
   }();
   (void)done;

@@ -2,6 +2,7 @@
 // Request handlers, one file per action family. Each family registers its
 // action names in the action table.
 #include <QString>
+#include <QStringList>
 
 namespace bo {
 class BusinessObject;
@@ -13,8 +14,21 @@ class IBOResponse;
 
 namespace automation::handlers {
 
-// Service requests: "clearmessages".
+// Service requests: "fileversion", "taskinfo", "clearmessages".
 void RegisterServiceHandlers();
+// "properties", "propertiesasxml", "setproperty".
+void RegisterPropertyHandlers();
+// "measuremententities", "measuremententity", "measurementunit",
+// "measurementuserunits", "measurementunitselect".
+void RegisterMeasurementHandlers();
+
+// A version text and its parts split at the dots from the left; a part
+// without a further dot stays empty and the rest is the build ("?" for none).
+struct FileVersionParts {
+  QString Version, Major, Minor, Release, Build;
+};
+FileVersionParts SplitFileVersion(const QString& text);
+
 // Object lists.
 void RegisterObjectHandlers();
 
@@ -23,8 +37,11 @@ void RegisterObjectHandlers();
 void AnswerGetObjects(const QString& classId, int options, pellund::IBOResponse& response);
 
 // Writes a catalogue object as a result object into the target: class id,
-// ObjectID and display name, with "Name" and "Description" of nameable
-// objects.
-void WriteObject(bo::BusinessObject* object, pellund::IBOObjectCollection& target, int options);
+// ObjectID and display name, "Name" and "Description" of nameable objects,
+// "Properties" (with bit 1 of the options its values, in basic units; only
+// the definitions whose codes are listed when the list is not empty), the
+// document, code, typo-size and designation, and its related objects.
+void WriteObject(bo::BusinessObject* object, pellund::IBOObjectCollection& target, int options,
+                 const QStringList& codes = {});
 
 }  // namespace automation::handlers

@@ -13,15 +13,6 @@ namespace automation::handlers {
 
 void RegisterObjectHandlers() {}
 
-void WriteObject(bo::BusinessObject* object, pellund::IBOObjectCollection& target, int) {
-  pellund::IBOObject* o = target.Add(MemberText(object, "ClassID"), MemberText(object, "ObjectID"),
-                                     MemberText(object, "DisplayName"));
-  if (object->classInfo().findMember(u"Name")) {
-    o->Attribute("Name")->SetAsString(MemberText(object, "Name"));
-    o->Attribute("Description")->SetAsString(MemberText(object, "Description"));
-  }
-}
-
 void AnswerGetObjects(const QString& classId, int options, pellund::IBOResponse& response) {
   ProviderHost* host = Host();
   bo::ObjectSystem* system = host ? host->ObjectSystem() : nullptr;

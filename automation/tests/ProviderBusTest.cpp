@@ -215,7 +215,9 @@ TEST_P(AnyServer, GetObjectsResolveReferenceAndSelectObject) {
   EXPECT_FALSE(p.SelectObject(true, reference, 0));
   EXPECT_EQ(reference, "");
 
-  EXPECT_EQ(p.ObjectProperties("Material", firstMaterialID(), 3), nullptr) << "no properties handler yet";
+  const pellund::IBOObject* material = p.ObjectProperties("Material", firstMaterialID(), 3);
+  ASSERT_NE(material, nullptr) << "the properties handler answers";
+  EXPECT_EQ(material->ObjectID(), firstMaterialID());
   EXPECT_EQ(p.Request().Name(), "properties");
   EXPECT_EQ(p.Request().Attributes().Values("Options"), "3") << "the request comes back filled";
 }
@@ -346,11 +348,16 @@ TEST_P(AnyServer, GdbusCreatesAProviderAndExecutesARequest) {
                                   "('TaskInfo', true, [(-1, 'UserName', '')], @a(isss) [], @a(iiss) [])"});
   // The request comes back emptied, with the answer.
   const QString emptied = "(('TaskInfo', true, @a(iss) [], @a(isss) [], @a(iiss) []), ";
-  EXPECT_EQ(answered,
-            emptied + (GetParam().testActions
-                           ? "([(-1, 'Handler', 'taskinfo'), (-1, 'AsSent', 'TaskInfo')], @a(isss) [], "
-                             "@a(iiss) [], 0, ''))"
-                           : "(@a(iss) [], @a(isss) [], @a(iiss) [], 10, 'TaskInfo. Неизвестный запрос'))"));
+  if (GetParam().testActions) {
+    EXPECT_EQ(answered, emptied +
+                            "([(-1, 'Handler', 'taskinfo'), (-1, 'AsSent', 'TaskInfo')], @a(isss) [], "
+                            "@a(iiss) [], 0, ''))");
+  } else {
+    // The program's own "taskinfo": version first, no error.
+    EXPECT_TRUE(answered.startsWith(emptied + "([(-1, 'Version', ")) << answered.toStdString();
+    EXPECT_TRUE(answered.contains("(-1, 'TaskVersion', 'v1.2')")) << answered.toStdString();
+    EXPECT_TRUE(answered.endsWith("], @a(isss) [], @a(iiss) [], 0, ''))")) << answered.toStdString();
+  }
 }
 
 TEST_P(AnyServer, IntrospectionMatchesTheRepositoryXml) {
