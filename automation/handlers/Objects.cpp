@@ -1,6 +1,7 @@
 // Object lists.
 #include "automation/ProviderHost.h"
 #include "automation/handlers/Handlers.h"
+#include "platform/base/Error.h"
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/Meta.h"
 #include "platform/objsys/ObjectSystem.h"
@@ -16,7 +17,8 @@ void RegisterObjectHandlers() {}
 void AnswerGetObjects(const QString& classId, int options, pellund::IBOResponse& response) {
   ProviderHost* host = Host();
   bo::ObjectSystem* system = host ? host->ObjectSystem() : nullptr;
-  if (!system) return;
+  // An empty list would read as "the catalogue has none".
+  if (!system) throw veltrano::Error(QString::fromUtf8("Справочник не открыт"));
   const bo::ClassInfo* cls = system->model().findClass(classId);
   if (!cls) return;
   const QString text = cls->name + ".allInstances";
@@ -24,7 +26,8 @@ void AnswerGetObjects(const QString& classId, int options, pellund::IBOResponse&
   auto* mapper = dynamic_cast<bo::PersistenceMapper*>(system->memberLoader());
   const bo::ocl::Element all =
       mapper ? bo::evaluateQuery(*mapper, text) : bo::ocl::evaluate(*system, nullptr, text);
-  for (bo::BusinessObject* object : all.objects) WriteObject(object, response, options);
+  for (bo::BusinessObject* object : all.objects)
+    if (!object->isDeleted()) WriteObject(object, response, options);
 }
 
 }  // namespace automation::handlers
