@@ -278,6 +278,10 @@ TEST_F(Provider, GetObjectsResolveReferenceAndStatus) {
   ASSERT_EQ(r->Count(), materials);
   EXPECT_EQ(r->Item(0)->ClassID(), "Material");
   EXPECT_EQ(r->ErrorCode(), 0);
+  // An object deleted but not yet saved is not listed.
+  host.system.extentObjects(*host.system.model().findClass(u"Material")).front()->Delete();
+  r = p->GetObjects("MATERIAL", 0);
+  EXPECT_EQ(r->Count(), materials - 1);
   r = p->GetObjects("Bogus", 0);
   EXPECT_EQ(r->Count(), 0);
   EXPECT_EQ(r->ErrorCode(), 1);
@@ -328,4 +332,16 @@ TEST_F(Provider, SelectObjectAndResolveReferenceNeverFail) {
   EXPECT_EQ(cls + id, "") << "a class the model does not know";
   p->ResolveReference("x^Material:V1", cls, id);
   EXPECT_EQ(cls + id, "") << "a tree number that is no number";
+}
+
+// No open catalogue is a failed call, never an empty list taken for "none".
+TEST_F(Provider, GetObjectsWithoutACatalogueFails) {
+  class ClosedHost : public MemoryHost {
+   public:
+    bo::ObjectSystem* ObjectSystem() const override { return nullptr; }
+  } closed;
+  SetHost(&closed);
+  auto p = com::make<TBOMaterialsProvider>();
+  EXPECT_ANY_THROW(p->GetObjects("MATERIAL", 0));
+  SetHost(&host);
 }
