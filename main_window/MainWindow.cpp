@@ -180,7 +180,9 @@ void TfrmMain::buildWidgets() {
   properties_->setParent(pcProperties_);
   auto* tsProperties = properties_;
   pcProperties_->addTab(tsProperties, QStringLiteral("Свойства"));
-  tsInfoMat_ = CreateStandInPanel(QStringLiteral("tsInfoMat"), pcProperties_);
+  // A tab only while the current entry has a material (added in updateTree).
+  tsInfoMat_ = CreateStandInPanel(QStringLiteral("tsInfoMat"), this);
+  tsInfoMat_->hide();
   auto* pnMaterialApp = CreateStandInPanel(QStringLiteral("pnMaterialApp"), tsInfoMat_);
   (new QVBoxLayout(tsInfoMat_))->addWidget(pnMaterialApp);
   propBox->addWidget(pcProperties_);
@@ -343,12 +345,15 @@ void TfrmMain::treeSelectionChanged(int kind) {
 void TfrmMain::updateTree(int kind) {
   if (kind >= KindDocMat && kind <= KindDocProc) documentKind_ = kind - KindDocMat;
   UpdateEntry(kind, nodeChain(kind), selection_[size_t(kind)]);
-  tsInfoMat_->setVisible(selection_[size_t(kind)].Material != nullptr);
+  const bool material = selection_[size_t(kind)].Material != nullptr;
   const int tab = pcProperties_->indexOf(tsInfoMat_);
-  if (selection_[size_t(kind)].Material && tab < 0)
+  if (material && tab < 0) {
     pcProperties_->addTab(tsInfoMat_, QStringLiteral("Дополнительно для материала"));
-  else if (!selection_[size_t(kind)].Material && tab >= 0)
+  } else if (!material && tab >= 0) {
     pcProperties_->removeTab(tab);
+    tsInfoMat_->setParent(this);
+    tsInfoMat_->hide();
+  }
   updateObjectPanels();
 }
 

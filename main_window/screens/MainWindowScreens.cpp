@@ -10,6 +10,8 @@
 
 #include "admin/AdminCommon.h"
 #include "catalogue/BoldDataModule.h"
+#include "core/BORegistry.h"
+#include "core/Messages.h"
 #include "main_window/MainWindow.h"
 #include "platform/objsys/views/BoldTreeModel.h"
 #include "platform/ui/OutlookBar.h"
@@ -25,6 +27,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the catalogue did not open\n");
     return 1;
   }
+  // A box would wait for an answer nobody gives: the settings file is made
+  // here and start-up notices are dropped.
+  core::GetConfigRegistry();
+  core::ClearDeferredMessages();
   int failures = 0;
   {
     mainwindow::TfrmMain w;
@@ -58,5 +64,6 @@ int main(int argc, char** argv) {
     w.SetAutomationObjectCount({});
     w.close();
   }
+  core::FreeConfigRegistry();
   return failures;
 }

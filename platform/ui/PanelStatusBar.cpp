@@ -25,7 +25,7 @@ int TPanelStatusBar::addPanel(int width, Qt::Alignment alignment) {
   box->setObjectName(QStringLiteral("panel%1").arg(panels_.size()));
   // Clicks on the text and the picture reach the box, which the labels ignore.
   box->installEventFilter(this);
-  addPermanentWidget(box);
+  addWidget(box);  // from the left, in the order added
   panels_.push_back({icon, text, box});
   return int(panels_.size()) - 1;
 }
