@@ -312,7 +312,18 @@ void TfrmMain::headerChanged(int header) {
   outlook_->setHeaderCaption(HeaderDoc, header == HeaderDoc ? DocHeaderCaption(KindDocMat + documentKind_)
                                                             : Headers()[HeaderDoc].caption);
   if (QTreeView* t = Tree(currentTree_)) t->setFocus();
+  if (header == HeaderDoc) firstActivation(currentTree_);
   updatePathLine();
+}
+
+void TfrmMain::firstActivation(int kind) {
+  if (kind < KindDocMat || kind > KindDocProc || !firstActivation_[size_t(kind)]) return;
+  firstActivation_[size_t(kind)] = false;
+  QTreeView* view = Tree(kind);
+  if (view->model()->rowCount() == 0) return;
+  const QModelIndex top = view->model()->index(0, 0);
+  view->setCurrentIndex(top);
+  view->scrollTo(top, QAbstractItemView::PositionAtTop);
 }
 
 void TfrmMain::ShowDocumentTree(int kind) {
@@ -478,11 +489,11 @@ bool TfrmMain::LocateObject(const catalogue::TSavedObject& reference, bool expan
     WaitCursor wait;
     try {
       if (kind >= KindMaterial && kind < KindCount) {
+        bindTree(kind);
         if (kind >= KindDocMat && kind <= KindDocProc) {
           ShowDocumentTree(kind);
-          firstActivation_[size_t(kind)] = false;
+          firstActivation(kind);
         }
-        bindTree(kind);
         std::vector<bo::BusinessObject*> path = reference.Objects;
         if (kind == KindClassify) path = {reference.Objects.back()};
         found = locateInTree(kind, path, expandLast);

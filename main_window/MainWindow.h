@@ -80,6 +80,8 @@ class TfrmMain : public QMainWindow {
   void bindTree(int kind);
   bool canChangeHeader(int header);
   void headerChanged(int header);
+  // The first time a document tree is shown its first node is selected.
+  void firstActivation(int kind);
   void treeSelectionChanged(int kind);
   void updateTree(int kind);
   void updateObjectPanels();

@@ -52,6 +52,16 @@ bo::BusinessObject* first(const QString& ocl, const QString& name) {
   return e.objects.empty() ? e.object : e.objects.front();
 }
 
+QStringList& ambiguous() {
+  static QStringList messages;
+  return messages;
+}
+QtMessageHandler previousHandler = nullptr;
+void watchShortcuts(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.contains(QStringLiteral("Ambiguous shortcut"))) ambiguous() << message;
+  if (previousHandler) previousHandler(type, context, message);
+}
+
 void settle() {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
@@ -63,12 +73,16 @@ class MainWindow : public ::testing::Test {
     EXPECT_TRUE(QFile::copy(MATERIALS_SAMPLE, home.dataFolder() + "/MaterialsAccess.sqlite"));
     admin::InstallAccessAdministration();
     core::ClearDeferredMessages();
+    ambiguous().clear();
+    previousHandler = qInstallMessageHandler(watchShortcuts);
     dm = std::make_unique<catalogue::TBoldDataModule>();
     // A new settings file is announced once; these tests start with one.
     core::GetConfigRegistry();
     core::ClearDeferredMessages();
   }
   ~MainWindow() override {
+    qInstallMessageHandler(previousHandler);
+    EXPECT_TRUE(ambiguous().isEmpty()) << ambiguous().join('\n').toStdString();
     dm.reset();
     core::FreeConfigRegistry();
     core::ClearDeferredMessages();
@@ -117,6 +131,9 @@ TEST_F(MainWindow, HeadersAndTreesStandInTheirOrderWithSortedRoots) {
     EXPECT_EQ(roots, sorted) << c.kind;
   }
   EXPECT_EQ(w.OutlookBar()->headerCaption(HeaderDoc), QStringLiteral("Документы на материалы"));
+  // Its first node is selected the first time it is shown, and the path line names it.
+  EXPECT_EQ(w.Tree(KindDocMat)->currentIndex().row(), 0);
+  EXPECT_EQ(w.PathSegments().value(0), QStringLiteral("Документы на материалы"));
   EXPECT_TRUE(rootTexts(w, KindDocMat).contains(QStringLiteral("ГОСТ 1050-2013")));
   w.ShowDocumentTree(KindDocSort);
   settle();
