@@ -15,8 +15,8 @@
 #include "core/Messages.h"
 #include "core/Trace.h"
 #include "core/widgets/WindowHelpers.h"
-#include "main_window/CatalogueStateWindow.h"
 #include "main_window/FavouritesEntries.h"
+#include "main_window/MainWindow.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/PersistenceInterfaces.h"
 #include "platform/com/Activation.h"
@@ -71,11 +71,12 @@ int RunMaterials(const QStringList& parameters, const QDBusConnection& bus) {
   int code = 1;
   if (catalogue::SystemOpened()) {
     core::Trace(QString::fromUtf8("Созданы модули данных"));
-    auto window = std::make_unique<mainwindow::CatalogueStateWindow>();
+    auto window = std::make_unique<mainwindow::TfrmMain>();
+    window->SetAutomationObjectCount([&table] { return table.liveObjects(); });
     core::SetApplicationWindow(window.get());
     core::Trace(QString::fromUtf8("Создана главная форма"));
     core::Trace(QString::fromUtf8("Созданы дополнительные формы"));
-    QObject::connect(window.get(), &mainwindow::CatalogueStateWindow::closed, qApp, &QCoreApplication::quit,
+    QObject::connect(window.get(), &mainwindow::TfrmMain::closed, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     // A copy started for a client ends with the bus or when its last client
     // is gone.
@@ -88,7 +89,6 @@ int RunMaterials(const QStringList& parameters, const QDBusConnection& bus) {
       table.stop();
       QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     });
-    core::ShowDeferredMessagesWhenIdle(window.get());
     if (userMode) window->show();
     code = QCoreApplication::exec();
     core::SetApplicationWindow(nullptr);

@@ -19,13 +19,13 @@
 #include "apps/Materials/MaterialsApp.h"
 #include "catalogue/BoldDataModule.h"
 #include "core/Messages.h"
-#include "main_window/CatalogueStateWindow.h"
+#include "main_window/MainWindow.h"
 #include "platform/base/Error.h"
 #include "platform/com/Names.h"
 #include "platform/com/testing/PrivateBus.h"
-#include "platform/ui/MessageBox.h"
 #include "platform/dbalias/AliasStore.h"
 #include "platform/testkit/TempHome.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/UiService.h"
 
 namespace {
@@ -47,21 +47,20 @@ class MaterialsApp : public ::testing::Test {
 };
 
 TEST_F(MaterialsApp, UserModeShowsTheCatalogueWindowAndEndsWhenItCloses) {
-  QString title, state, version;
+  QString title, tree;
   QTimer::singleShot(0, [&] {
     const auto windows = visibleWindows();
     ASSERT_EQ(windows.size(), 1);
     title = windows[0]->windowTitle();
-    auto* w = qobject_cast<mainwindow::CatalogueStateWindow*>(windows[0]);
+    auto* w = qobject_cast<mainwindow::TfrmMain*>(windows[0]);
     ASSERT_NE(w, nullptr);
-    state = w->rowText(QStringLiteral("Состояние"));
-    version = w->rowText(QStringLiteral("Версия структуры"));
+    tree = w->Tree(mainwindow::KindMaterial)->isVisible() ? w->Tree(mainwindow::KindMaterial)->objectName()
+                                                          : QString();
     w->close();
   });
   EXPECT_EQ(materials::RunMaterials({}, QDBusConnection::sessionBus()), 0);
   EXPECT_EQ(title, QStringLiteral("Вермодан 1.2"));
-  EXPECT_EQ(state, QStringLiteral("справочник открыт"));
-  EXPECT_EQ(version, QStringLiteral("12.0"));
+  EXPECT_EQ(tree, QStringLiteral("btvMaterial"));
   EXPECT_FALSE(catalogue::SystemOpened());
   EXPECT_TRUE(ui.boxes().isEmpty());
   EXPECT_TRUE(QFile::exists(home.dataFolder() + "/MaterialsAccess.sqlite"));

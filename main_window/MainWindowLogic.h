@@ -1,0 +1,108 @@
+#pragma once
+// The catalogue window's rules without widgets: its trees and headers, the
+// node descriptions of each tree, the selection table filled from the
+// selected node, object references built from it, the texts it shows and
+// the closing rule.
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <vector>
+
+#include "platform/objsys/views/BoldTreeModel.h"
+
+namespace bo {
+class BusinessObject;
+}
+namespace catalogue {
+class TSavedObject;
+}
+
+namespace mainwindow {
+
+// Tree kinds: the tags of the trees and the kinds of object references.
+enum TreeKind {
+  KindMaterial = 0,
+  KindProcessing = 1,
+  KindShape = 2,
+  KindDocMat = 3,
+  KindDocSort = 4,
+  KindDocTU = 5,
+  KindDocProc = 6,
+  KindClassify = 7,
+  KindCount = 8,
+};
+
+enum HeaderIndex {
+  HeaderMaterial = 0,
+  HeaderProcessing = 1,
+  HeaderShape = 2,
+  HeaderDoc = 3,
+  HeaderClassify = 4,
+  HeaderCount = 5,
+};
+
+struct HeaderSpec {
+  QString name;
+  QString caption;
+};
+const std::array<HeaderSpec, HeaderCount>& Headers();
+
+struct TreeSpec {
+  QString name;        // the tree view
+  QString handleName;  // its root list handle
+  int header;
+  QString roots;  // OCL text of the root list
+};
+const std::array<TreeSpec, KindCount>& Trees();
+
+// The header of a document tree while HeaderDoc is current; "Документы"
+// otherwise.
+QString DocHeaderCaption(int treeKind);
+
+// The levels of a tree in the form's expression set.
+boviews::TreeDescription FormTreeDescription(int treeKind);
+
+// One entry of the selection table: the objects that make up the current
+// selection of one tree (references, never owned).
+struct TSelectionEntry {
+  bo::BusinessObject* Material = nullptr;
+  bo::BusinessObject* Shape = nullptr;
+  bo::BusinessObject* Processing = nullptr;
+  bo::BusinessObject* Sortament = nullptr;
+  bo::BusinessObject* GOST = nullptr;
+  bo::BusinessObject* MaterialGroup = nullptr;
+  bo::BusinessObject* ShapeGroup = nullptr;
+  bo::BusinessObject* ProcessingGroup = nullptr;
+  bo::BusinessObject* ClassificationNode = nullptr;
+  bo::BusinessObject* ClassificationLeaf = nullptr;
+  void Clear() { *this = TSelectionEntry(); }
+};
+using TSelectionTable = std::array<TSelectionEntry, KindCount>;
+
+// Whether the object is of the model class or below it (none: false).
+bool IsOf(const bo::BusinessObject* object, const QString& className);
+
+// Rewrites `entry` from the selected node: `chain` holds the selected
+// node's object first, then its parent's, and so on up to the root.
+void UpdateEntry(int treeKind, const std::vector<bo::BusinessObject*>& chain, TSelectionEntry& entry);
+
+// The objects of a reference of `object` as it sits in a tree of `treeKind`
+// with that entry, outermost first; empty for no object.
+std::vector<bo::BusinessObject*> ReferencePath(int treeKind, bo::BusinessObject* object,
+                                               const TSelectionEntry& entry);
+
+// The groups above an object of a group tree (root first), through partOf;
+// for a classification object the nodes above it through partOfM/partOfG.
+std::vector<bo::BusinessObject*> ParentGroups(bo::BusinessObject* object);
+
+// The warning shown when a reference cannot be located.
+QString NotFoundText(int kind, const QString& caption);
+
+// Closing is allowed only while no automation client holds an object.
+inline bool CloseAllowed(int automationObjects) { return automationObjects <= 0; }
+
+// The values of the saved layout, in the order they are read.
+const QStringList& LayoutValueNames();
+inline const QString kLayoutKey = QStringLiteral("\\startup\\self");
+
+}  // namespace mainwindow

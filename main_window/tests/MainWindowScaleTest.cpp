@@ -1,0 +1,70 @@
+// A large catalogue: the window shows its first tree after reading only the
+// rows that tree shows, not the big classes.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QTest>
+#include <QTreeView>
+
+#include "admin/AdminCommon.h"
+#include "catalogue/BoldDataModule.h"
+#include "core/BORegistry.h"
+#include "core/Messages.h"
+#include "data/sample/SampleCatalogue.h"
+#include "main_window/MainWindow.h"
+#include "platform/objsys/ObjectSystem.h"
+#include "platform/objsys/persist/PersistenceMapper.h"
+#include "platform/objsys/views/BoldTreeModel.h"
+#include "platform/testkit/TempHome.h"
+#include "platform/ui/MessageBox.h"
+
+namespace {
+
+TEST(MainWindowScale, FirstTreeOfAHundredThousandObjectsReadsFewerThanTwoThousand) {
+  testkit::TempHome home;
+  QDir().mkpath(home.dataFolder());
+  const QString file = home.dataFolder() + "/MaterialsAccess.sqlite";
+  ASSERT_TRUE(QFile::copy(MATERIALS_SAMPLE, file));
+  QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  int stored = 0;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "generate");
+    db.setDatabaseName(file);
+    ASSERT_TRUE(db.open());
+    bo::ObjectSystem system(sample::catalogueModel());
+    bo::PersistenceMapper mapper(system, db);
+    mapper.open();
+    stored = sample::buildCatalogue(system, 100000).objects;
+    mapper.UpdateDatabase();
+  }
+  QSqlDatabase::removeDatabase("generate");
+  ASSERT_GE(stored, 100000);
+
+  uikit::AnsweringUiService ui;
+  admin::InstallAccessAdministration();
+  {
+    catalogue::TBoldDataModule dm;
+    ASSERT_TRUE(catalogue::SystemOpened());
+    mainwindow::TfrmMain w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::qWait(20);
+    auto* model = w.TreeModel(mainwindow::KindMaterial);
+    // The sample's groups and the generated catalogue's roots.
+    EXPECT_GE(model->rowCount(), 5);
+    const int read = catalogue::CatalogueSystem()->objectCount();
+    EXPECT_LT(read, 2000) << read << " objects in memory";
+    RecordProperty("objectsReadForFirstTree", read);
+    // Expanding a generated root reads its groups, not their materials.
+    QTreeView* tree = w.Tree(mainwindow::KindMaterial);
+    for (int r = 0; r < model->rowCount(); ++r) tree->expand(model->index(r, 0));
+    EXPECT_LT(catalogue::CatalogueSystem()->objectCount(), 2000);
+    w.close();
+  }
+  core::FreeConfigRegistry();
+  core::ClearDeferredMessages();
+}
+
+}  // namespace

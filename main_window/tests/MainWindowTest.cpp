@@ -1,0 +1,312 @@
+// The catalogue window on the offscreen platform over a copy of the sample
+// catalogue: its trees and their order, expanding, the path line and the
+// selection table, references made and located, the saved layout, closing
+// while automation clients hold objects, and the models' checks.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+#include "admin/AdminCommon.h"
+#include "catalogue/BoldDataModule.h"
+#include "catalogue/SavedObject.h"
+#include "core/BORegistry.h"
+#include "core/Messages.h"
+#include "main_window/MainWindow.h"
+#include "main_window/MainWindowEntries.h"
+#include "main_window/MainWindowPanels.h"
+#include "platform/objsys/BusinessObject.h"
+#include "platform/objsys/ObjectSystem.h"
+#include "platform/objsys/ocl/Ocl.h"
+#include "platform/objsys/persist/OclQuery.h"
+#include "platform/objsys/views/BoldTreeModel.h"
+#include "platform/testkit/TempHome.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/OutlookBar.h"
+#include "platform/ui/PanelStatusBar.h"
+#include "platform/ui/WindowOpener.h"
+
+namespace {
+
+using namespace mainwindow;
+
+QStringList rootTexts(TfrmMain& w, int kind) {
+  QStringList out;
+  auto* m = w.TreeModel(kind);
+  for (int r = 0; r < m->rowCount(); ++r) out << m->index(r, 0).data().toString();
+  return out;
+}
+
+bo::BusinessObject* first(const QString& ocl, const QString& name) {
+  bo::ocl::Variables v;
+  v.set(QStringLiteral("varName"), bo::ocl::Element::fromValue(name));
+  const auto e = bo::evaluateQuery(*catalogue::CatalogueMapper(), ocl, &v);
+  return e.objects.empty() ? e.object : e.objects.front();
+}
+
+QStringList& ambiguous() {
+  static QStringList messages;
+  return messages;
+}
+QtMessageHandler previousHandler = nullptr;
+void watchShortcuts(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.contains(QStringLiteral("Ambiguous shortcut"))) ambiguous() << message;
+  if (previousHandler) previousHandler(type, context, message);
+}
+
+void settle() {
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+class MainWindow : public ::testing::Test {
+ protected:
+  MainWindow() {
+    QDir().mkpath(home.dataFolder());
+    EXPECT_TRUE(QFile::copy(MATERIALS_SAMPLE, home.dataFolder() + "/MaterialsAccess.sqlite"));
+    admin::InstallAccessAdministration();
+    core::ClearDeferredMessages();
+    ambiguous().clear();
+    previousHandler = qInstallMessageHandler(watchShortcuts);
+    dm = std::make_unique<catalogue::TBoldDataModule>();
+    // A new settings file is announced once; these tests start with one.
+    core::GetConfigRegistry();
+    core::ClearDeferredMessages();
+  }
+  ~MainWindow() override {
+    qInstallMessageHandler(previousHandler);
+    EXPECT_TRUE(ambiguous().isEmpty()) << ambiguous().join('\n').toStdString();
+    dm.reset();
+    core::FreeConfigRegistry();
+    core::ClearDeferredMessages();
+  }
+  testkit::TempHome home;
+  uikit::AnsweringUiService ui;
+  std::unique_ptr<catalogue::TBoldDataModule> dm;
+};
+
+TEST_F(MainWindow, HeadersAndTreesStandInTheirOrderWithSortedRoots) {
+  ASSERT_TRUE(catalogue::SystemOpened());
+  TfrmMain w;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  const QStringList names{"HeaderMaterial", "HeaderProcessing", "HeaderShape", "HeaderDoc", "HeaderClassify"};
+  const QStringList captions{"Материалы", "Обработки", "Формы", "Документы", "Внешний классификатор"};
+  for (int h = 0; h < 5; ++h) {
+    EXPECT_EQ(w.OutlookBar()->headerButton(h)->objectName(), names[h]);
+    EXPECT_EQ(w.OutlookBar()->headerCaption(h), captions[h]);
+  }
+  // Without the legacy library the classifier header stays hidden and refused.
+  EXPECT_FALSE(w.OutlookBar()->isHeaderVisible(HeaderClassify));
+  EXPECT_FALSE(w.OutlookBar()->setCurrentIndex(HeaderClassify));
+  EXPECT_EQ(w.CurrentTreeKind(), KindMaterial);
+  EXPECT_EQ(w.Status()->panelCount(), 6);
+  EXPECT_EQ(w.Status()->panelText(0), QStringLiteral("Режим"));
+  EXPECT_EQ(w.Status()->panelText(1), QStringLiteral("Чтение"));
+
+  EXPECT_EQ(rootTexts(w, KindMaterial), (QStringList{"Стали", "Цветные металлы и сплавы", "Чугуны"}))
+      << rootTexts(w, KindMaterial).join(" | ").toStdString();
+  // The other trees are bound when their header is first entered.
+  EXPECT_EQ(w.TreeModel(KindShape)->rowCount(), 0);
+  struct Case {
+    int header;
+    int kind;
+  };
+  for (const Case c :
+       {Case{HeaderProcessing, KindProcessing}, Case{HeaderShape, KindShape}, Case{HeaderDoc, KindDocMat}}) {
+    ASSERT_TRUE(w.OutlookBar()->setCurrentIndex(c.header));
+    settle();
+    EXPECT_EQ(w.CurrentTreeKind(), c.kind);
+    QStringList roots = rootTexts(w, c.kind);
+    EXPECT_FALSE(roots.isEmpty()) << c.kind;
+    QStringList sorted = roots;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(roots, sorted) << c.kind;
+  }
+  EXPECT_EQ(w.OutlookBar()->headerCaption(HeaderDoc), QStringLiteral("Документы на материалы"));
+  // Its first node is selected the first time it is shown, and the path line names it.
+  EXPECT_EQ(w.Tree(KindDocMat)->currentIndex().row(), 0);
+  EXPECT_EQ(w.PathSegments().value(0), QStringLiteral("Документы на материалы"));
+  EXPECT_TRUE(rootTexts(w, KindDocMat).contains(QStringLiteral("ГОСТ 1050-2013")));
+  w.ShowDocumentTree(KindDocSort);
+  settle();
+  EXPECT_EQ(w.CurrentTreeKind(), KindDocSort);
+  EXPECT_EQ(w.OutlookBar()->headerCaption(HeaderDoc), QStringLiteral("Документы на сортаменты"));
+  EXPECT_TRUE(rootTexts(w, KindDocSort).contains(QStringLiteral("ГОСТ 2590-2006")));
+  EXPECT_TRUE(w.Tree(KindDocSort)->isVisible());
+  EXPECT_FALSE(w.Tree(KindDocMat)->isVisible());
+  ASSERT_TRUE(w.OutlookBar()->setCurrentIndex(HeaderMaterial));
+  EXPECT_EQ(w.OutlookBar()->headerCaption(HeaderDoc), QStringLiteral("Документы"));
+
+  for (int k = 0; k < KindCount; ++k) {
+    QAbstractItemModelTester tester(w.TreeModel(k), QAbstractItemModelTester::FailureReportingMode::Fatal);
+  }
+}
+
+TEST_F(MainWindow, ExpandingAGroupShowsItsPartsAndTheSelectionFollows) {
+  TfrmMain w;
+  w.show();
+  QAbstractItemModelTester tester(w.TreeModel(KindMaterial),
+                                  QAbstractItemModelTester::FailureReportingMode::Fatal);
+  QTreeView* tree = w.Tree(KindMaterial);
+  auto* model = w.TreeModel(KindMaterial);
+  const QModelIndex steels = model->index(0, 0);
+  ASSERT_EQ(steels.data().toString(), QStringLiteral("Стали"));
+  tree->expand(steels);
+  settle();
+  ASSERT_GT(model->rowCount(steels), 0);
+  const QModelIndex group = model->index(0, 0, steels);
+  EXPECT_TRUE(IsOf(model->objectAt(group), QStringLiteral("MaterialGroup")));
+  tree->expand(group);
+  settle();
+  ASSERT_GT(model->rowCount(group), 0);
+  const QModelIndex material = model->index(0, 0, group);
+  EXPECT_TRUE(IsOf(model->objectAt(material), QStringLiteral("Material")));
+
+  tree->setCurrentIndex(material);
+  const TSelectionEntry& e = w.SelectionTable()[KindMaterial];
+  EXPECT_EQ(e.Material, model->objectAt(material));
+  EXPECT_EQ(e.Sortament, nullptr);
+  const QStringList path{"Материалы", "Стали", group.data().toString(), material.data().toString()};
+  EXPECT_EQ(w.PathSegments(), path);
+  EXPECT_FALSE(w.PathText().isEmpty());
+  EXPECT_EQ(w.PropertiesPanel()->Object(), model->objectAt(material));
+
+  // A material with sortaments: its sortament under it fills both fields,
+  // and the reference names both, the material first.
+  bo::BusinessObject* steel45 =
+      first(QStringLiteral("Material.allInstances->select(name=varName)"), "Сталь 45");
+  ASSERT_NE(steel45, nullptr);
+  const auto ref = catalogue::TSavedObject(steel45);
+  ASSERT_TRUE(w.LocateObject(catalogue::TSavedObject::CreateFromText(*catalogue::CatalogueSystem(),
+                                                                     catalogue::GetObjectReference(steel45)),
+                             true));
+  const QModelIndex m45 = tree->currentIndex();
+  EXPECT_EQ(model->objectAt(m45), steel45);
+  ASSERT_GT(model->rowCount(m45), 0);
+  tree->setCurrentIndex(model->index(0, 0, m45));
+  EXPECT_EQ(w.SelectionTable()[KindMaterial].Material, steel45);
+  ASSERT_NE(w.SelectionTable()[KindMaterial].Sortament, nullptr);
+  int kind = -1;
+  const auto refPath = w.MakeReference(nullptr, &kind);
+  ASSERT_EQ(refPath.size(), 2u);
+  EXPECT_EQ(kind, KindMaterial);
+  EXPECT_EQ(refPath[0], steel45);
+  EXPECT_TRUE(IsOf(refPath[1], QStringLiteral("Sortament")));
+  // The properties panel gets the link of the two.
+  EXPECT_TRUE(IsOf(w.PropertiesPanel()->Object(), QStringLiteral("SortamentMaterial")));
+  // Through the window opener, as other windows call it.
+  const QString text = uikit::windowOpener().call<MakeReferenceEntry>(kMakeReference, nullptr);
+  EXPECT_TRUE(text.startsWith(QStringLiteral("0;"))) << text.toStdString();
+  EXPECT_EQ(uikit::windowOpener().call<CurrentTreeKindEntry>(kCurrentTreeKind), KindMaterial);
+}
+
+TEST_F(MainWindow, LocatesMaterialsInstancesAndWarnsOfWhatItCannotFind) {
+  TfrmMain w;
+  w.show();
+  bo::ObjectSystem& s = *catalogue::CatalogueSystem();
+  bo::BusinessObject* steel45 =
+      first(QStringLiteral("Material.allInstances->select(name=varName)"), "Сталь 45");
+  ASSERT_NE(steel45, nullptr);
+
+  // A material, as a reference text through the opener.
+  EXPECT_TRUE(uikit::windowOpener().call<LocateReferenceEntry>(kLocateReference,
+                                                               catalogue::GetObjectReference(steel45)));
+  EXPECT_EQ(w.TreeModel(KindMaterial)->objectAt(w.Tree(KindMaterial)->currentIndex()), steel45);
+  EXPECT_TRUE(ui.boxes().isEmpty());
+
+  // A sortament instance: material, sortament, instance; the sortament node is selected.
+  bo::BusinessObject* instance =
+      bo::ocl::evaluate(s, steel45, u"sortamentMaterial.sortamentEx->first").object;
+  ASSERT_NE(instance, nullptr);
+  bo::BusinessObject* sortament = bo::ocl::evaluate(s, instance, u"sortamentMaterial.sortament").object;
+  catalogue::TSavedObject ref(instance);
+  ref.InsertObject(sortament);
+  ref.InsertObject(steel45);
+  ref.Kind = KindMaterial;
+  ASSERT_TRUE(w.LocateObject(ref, false));
+  EXPECT_EQ(w.TreeModel(KindMaterial)->objectAt(w.Tree(KindMaterial)->currentIndex()), sortament);
+  EXPECT_EQ(w.SelectionTable()[KindMaterial].Sortament, sortament);
+  EXPECT_TRUE(ui.boxes().isEmpty());
+
+  // The same material in the sortament standards tree: document, sortament, material.
+  catalogue::TSavedObject doc(steel45);
+  doc.InsertObject(sortament);
+  doc.InsertObject(bo::ocl::evaluate(s, sortament, u"gost_SORT").object);
+  doc.Kind = KindDocSort;
+  ASSERT_TRUE(w.LocateObject(doc, false));
+  EXPECT_EQ(w.CurrentTreeKind(), KindDocSort);
+  EXPECT_EQ(w.OutlookBar()->currentIndex(), HeaderDoc);
+  EXPECT_EQ(w.TreeModel(KindDocSort)->objectAt(w.Tree(KindDocSort)->currentIndex()), steel45);
+  EXPECT_EQ(w.SelectionTable()[KindDocSort].GOST, doc.Objects.front());
+
+  // A material is not in the shapes tree: warned, with the reference's caption.
+  catalogue::TSavedObject lost(steel45);
+  lost.Kind = KindShape;
+  EXPECT_FALSE(w.LocateObject(lost, true));
+  ASSERT_EQ(ui.boxes().size(), 1);
+  EXPECT_EQ(ui.boxes()[0].flags, 48);
+  EXPECT_TRUE(ui.boxes()[0].text.contains(QStringLiteral("Не удается найти объект")));
+  EXPECT_TRUE(ui.boxes()[0].text.startsWith(lost.GetCaption())) << ui.boxes()[0].text.toStdString();
+  // A reference that resolves to nothing does nothing.
+  EXPECT_TRUE(w.LocateReference(QStringLiteral("0;Material:NO-SUCH-ID")));
+  EXPECT_EQ(ui.boxes().size(), 1) << ui.boxes().last().text.toStdString();
+}
+
+TEST_F(MainWindow, LayoutIsSavedOnCloseAndRestoredOnTheNextOpen) {
+  {
+    TfrmMain w;
+    w.show();
+    // A new settings file: the key is made, the design stays.
+    EXPECT_EQ(w.width(), 1000);
+    w.setGeometry(40, 50, 900, 640);
+    w.findChild<QSplitter*>("cxSplitter2")->setSizes({310, 590});
+    w.findChild<QWidget*>("pnObjects")->hide();
+    QSignalSpy closed(&w, &TfrmMain::closed);
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(closed.size(), 1);
+  }
+  core::FreeConfigRegistry();
+  const QByteArray config = testkit::readFile(home.settingsFolder() + "/config.xml");
+  for (const QString& name : LayoutValueNames())
+    EXPECT_TRUE(config.contains(name.toUtf8())) << name.toStdString();
+  TfrmMain w;
+  w.show();
+  EXPECT_EQ(w.geometry().size(), QSize(900, 640));
+  EXPECT_EQ(w.findChild<QSplitter*>("cxSplitter2")->sizes().value(0), 310);
+  EXPECT_TRUE(w.findChild<QWidget*>("pnObjects")->isHidden());
+  EXPECT_FALSE(w.findChild<QWidget*>("pnProperties")->isHidden());
+}
+
+TEST_F(MainWindow, ClosingIsRefusedWhileAutomationClientsHoldObjects) {
+  TfrmMain w;
+  int held = 1;
+  w.SetAutomationObjectCount([&] { return held; });
+  w.show();
+  QSignalSpy closed(&w, &TfrmMain::closed);
+  EXPECT_FALSE(w.close());
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(closed.size(), 0);
+  held = 0;
+  w.show();
+  EXPECT_TRUE(w.close());
+  EXPECT_EQ(closed.size(), 1);
+}
+
+TEST_F(MainWindow, DeferredMessagesShowWhenTheWindowIsIdle) {
+  core::AddDeferredMessage(QStringLiteral("Отложенное сообщение"), 48);
+  TfrmMain w;
+  EXPECT_TRUE(ui.boxes().isEmpty());  // not while the window is hidden
+  w.show();
+  QTRY_COMPARE(ui.boxes().size(), 1);
+  EXPECT_EQ(ui.boxes()[0].text, QStringLiteral("Отложенное сообщение"));
+}
+
+}  // namespace

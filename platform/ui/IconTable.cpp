@@ -1,0 +1,75 @@
+#include "platform/ui/IconTable.h"
+
+#include <QFile>
+#include <QHash>
+#include <QStandardPaths>
+
+// Outside any namespace, as the resource initialiser needs.
+static void initUiIcons() { Q_INIT_RESOURCE(ui_icons); }
+
+namespace uikit {
+
+namespace {
+const char* const kTheme = "Adwaita";
+const char* const kFallback = "text-x-generic";
+
+// Even index: the picture; odd: the same one selected.
+const QHash<int, QString>& treeNames() {
+  static const QHash<int, QString> names{
+      {0, QStringLiteral("folder")},
+      {1, QStringLiteral("folder")},
+      {2, QStringLiteral("folder-open")},
+      {3, QStringLiteral("folder-open")},
+      {4, QStringLiteral("text-x-generic")},
+      {5, QStringLiteral("text-x-generic")},
+      {6, QStringLiteral("x-office-document")},
+      {7, QStringLiteral("x-office-document")},
+      {8, QStringLiteral(":/veltrano/icons/shape.svg")},
+      {9, QStringLiteral(":/veltrano/icons/shape.svg")},
+      {10, QStringLiteral(":/veltrano/icons/processing.svg")},
+      {11, QStringLiteral(":/veltrano/icons/processing.svg")},
+      {12, QStringLiteral(":/veltrano/icons/material.svg")},
+      {13, QStringLiteral(":/veltrano/icons/material.svg")},
+      {14, QStringLiteral(":/veltrano/icons/sortament.svg")},
+      {15, QStringLiteral(":/veltrano/icons/sortament.svg")},
+  };
+  return names;
+}
+
+const QHash<int, QString>& actionNames() {
+  static const QHash<int, QString> names{
+      {2, QStringLiteral("document-open-symbolic")},  // read mode
+      {8, QStringLiteral("document-edit-symbolic")},  // editing mode
+      {67, QStringLiteral("edit-paste-symbolic")},    // object clipboard
+  };
+  return names;
+}
+}  // namespace
+
+void UseIconTheme() {
+  static const bool once = (initUiIcons(), true);
+  Q_UNUSED(once);
+  if (QIcon::themeName() == QLatin1String(kTheme)) return;
+  // Platforms without a desktop theme (offscreen) search no system folder.
+  QStringList paths = QIcon::themeSearchPaths();
+  for (const QString& dir : QStandardPaths::locateAll(
+           QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory))
+    if (!paths.contains(dir)) paths << dir;
+  QIcon::setThemeSearchPaths(paths);
+  QIcon::setThemeName(QString::fromLatin1(kTheme));
+}
+
+QString ImageName(ImageList list, int index) {
+  const auto& names = list == ImageList::Tree ? treeNames() : actionNames();
+  return names.value(index, QString::fromLatin1(kFallback));
+}
+
+QIcon ImageIcon(ImageList list, int index) {
+  UseIconTheme();
+  const QString name = ImageName(list, index);
+  if (name.startsWith(QLatin1Char(':'))) return QIcon(name);
+  QIcon icon = QIcon::fromTheme(name);
+  return icon.isNull() ? QIcon::fromTheme(QString::fromLatin1(kFallback)) : icon;
+}
+
+}  // namespace uikit

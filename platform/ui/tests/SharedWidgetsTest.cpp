@@ -1,0 +1,69 @@
+// The shared widgets on the offscreen platform: the outlook bar's veto and
+// order, the panel status bar's clicks, and the icon table.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include "platform/ui/IconTable.h"
+#include "platform/ui/OutlookBar.h"
+#include "platform/ui/PanelStatusBar.h"
+
+namespace {
+
+TEST(OutlookBar, HeaderChangesAskFirstAndTellAfter) {
+  uikit::TOutlookBar bar;
+  for (int i = 0; i < 3; ++i)
+    bar.addHeader(QStringLiteral("Header%1").arg(i), QStringLiteral("Заголовок %1").arg(i), new QWidget);
+  bar.resize(280, 400);
+  bar.show();
+  EXPECT_EQ(bar.currentIndex(), 0);
+  QSignalSpy changed(&bar, &uikit::TOutlookBar::currentChanged);
+  bar.setCanChange([](int index) { return index != 2; });
+  QTest::mouseClick(bar.headerButton(2), Qt::LeftButton);
+  EXPECT_EQ(bar.currentIndex(), 0);
+  EXPECT_FALSE(bar.headerButton(2)->isChecked());
+  QTest::mouseClick(bar.headerButton(1), Qt::LeftButton);
+  EXPECT_EQ(bar.currentIndex(), 1);
+  ASSERT_EQ(changed.size(), 1);
+  EXPECT_EQ(changed[0][0].toInt(), 1);
+  // The page sits below its header, the later headers below the page.
+  EXPECT_LT(bar.headerButton(1)->geometry().bottom(), bar.page(1)->parentWidget()->geometry().top());
+  EXPECT_GT(bar.headerButton(2)->geometry().top(), bar.page(1)->parentWidget()->geometry().bottom());
+  bar.setHeaderVisible(0, false);
+  EXPECT_FALSE(bar.setCurrentIndex(0));
+  EXPECT_FALSE(bar.headerButton(0)->isVisible());
+}
+
+TEST(PanelStatusBar, PanelsKeepTheirWidthsAndTellClicks) {
+  uikit::TPanelStatusBar bar;
+  for (int w : {60, 150, 100}) bar.addPanel(w);
+  bar.resize(600, 24);
+  bar.show();
+  bar.setPanelText(1, QStringLiteral("<b>Чтение</b>"));
+  EXPECT_EQ(bar.panel(1)->textFormat(), Qt::PlainText);
+  EXPECT_EQ(bar.panelText(1), QStringLiteral("<b>Чтение</b>"));
+  EXPECT_EQ(bar.panel(0)->parentWidget()->width(), 60);
+  QSignalSpy clicked(&bar, &uikit::TPanelStatusBar::panelClicked);
+  QSignalSpy doubled(&bar, &uikit::TPanelStatusBar::panelDoubleClicked);
+  QTest::mouseClick(bar.panel(1), Qt::LeftButton);
+  QTest::mouseDClick(bar.panel(2), Qt::LeftButton);
+  ASSERT_GE(clicked.size(), 1);
+  EXPECT_EQ(clicked[0][0].toInt(), 1);
+  ASSERT_EQ(doubled.size(), 1);
+  EXPECT_EQ(doubled[0][0].toInt(), 2);
+}
+
+TEST(IconTable, EveryIndexTheTreesUseGivesAPicture) {
+  for (int i = 0; i <= 15; ++i)
+    EXPECT_FALSE(uikit::ImageIcon(uikit::ImageList::Tree, i).pixmap(16, 16).isNull())
+        << i << " " << uikit::ImageName(uikit::ImageList::Tree, i).toStdString();
+  for (int i : {2, 8, 67})
+    EXPECT_FALSE(uikit::ImageIcon(uikit::ImageList::Actions, i).pixmap(16, 16).isNull()) << i;
+  EXPECT_EQ(uikit::ImageName(uikit::ImageList::Tree, 999), QStringLiteral("text-x-generic"));
+}
+
+}  // namespace
