@@ -1,0 +1,481 @@
+#include "catalogue/SearchCondition.h"
+
+#include <cmath>
+
+#include "catalogue/UnitsPresentation.h"
+#include "core/ValueTexts.h"
+#include "model/MaterialClasses_classes.h"
+#include "platform/objsys/ObjectSystem.h"
+#include "platform/objsys/ocl/Ocl.h"
+#include "platform/objsys/persist/OclQuery.h"
+#include "platform/objsys/persist/PersistenceMapper.h"
+
+namespace catalogue {
+
+namespace {
+
+QString u(const char* text) { return QString::fromUtf8(text); }
+
+// Group class, group name in OCL, object class, by searched kind 0 to 2.
+struct Tree {
+  const char* groupClass;
+  const char* groupName;
+  const char* objectClass;
+};
+constexpr Tree kTrees[3] = {{"MaterialGroup", "materialGroup", "Material"},
+                            {"ProcessingGroup", "processingGroup", "Processing"},
+                            {"ShapeGroup", "shapeGroup", "Shape"}};
+
+// Navigation from a group context, by searched kind 0 to 2 and result kind 0 to 4.
+const char* const kContextResult[3][5] = {
+    {"allmembers->select(oclIsTypeOf(Material)).oclAsType(Material)->asSet->union(allmembers->select(oclIsTypeOf("
+     "Material)).oclAsType(Material).partOf->asSet)->orderby(name)",
+     "allmembers->select(oclIsTypeOf(Material)).oclAsType(Material).sortament.processing->asSet->union(allmembers->"
+     "select(oclIsTypeOf(Material)).oclAsType(Material).sortament.processing.partOf->asSet)->orderby(name)",
+     "allmembers->select(oclIsTypeOf(Material)).oclAsType(Material).sortament.shape->asSet->union(allmembers->"
+     "select(oclIsTypeOf(Material)).oclAsType(Material).sortament.shape.partOf->asSet)->orderby(name)",
+     "members.oclAsType(Material).gost_Mat->asSet->orderby(name)",
+     "members.oclAsType(Material).sortamentMaterial.sortamentEx->orderby(name)"},
+    {"allmembers->select(oclIsTypeOf(Processing)).oclAsType(Processing).sortament.material->asSet->union(allmembers->"
+     "select(oclIsTypeOf(Processing)).oclAsType(Processing).sortament.material.partOf->asSet)->orderby(name)",
+     "allmembers->select(oclIsTypeOf(Processing)).oclAsType(Processing)->asSet->union(allmembers->select("
+     "oclIsTypeOf(Processing)).oclAsType(Processing).partOf->asSet)->orderby(name)",
+     "allmembers->select(oclIsTypeOf(Processing)).oclAsType(Processing).sortament.shape->asSet->union(allmembers->"
+     "select(oclIsTypeOf(Processing)).oclAsType(Processing).sortament.shape.partOf->asSet)->orderby(name)",
+     "members.oclAsType(Processing).gost_Proc->asSet->union(members.oclAsType(Processing).sortament.gost_Sort->"
+     "asSet)->orderby(name)",
+     "members.oclAsType(Processing).sortament.sortamentMaterial.sortamentEx->asSet->orderby(name)"},
+    {"allmembers->select(oclIsTypeOf(Shape)).oclAsType(Shape).sortament.material->asSet->union(allmembers->select("
+     "oclIsTypeOf(Shape)).oclAsType(Shape).sortament.material.partOf->asSet)->orderby(name)",
+     "allmembers->select(oclIsTypeOf(Shape)).oclAsType(Shape).sortament.processing->asSet->union(allmembers->select("
+     "oclIsTypeOf(Shape)).oclAsType(Shape).sortament.processing.partOf->asSet)->orderby(name)",
+     "allmembers->select(oclIsTypeOf(Shape)).oclAsType(Shape)->asSet->union(allmembers->select(oclIsTypeOf(Shape))."
+     "oclAsType(Shape).partOf->asSet)->orderby(name)",
+     "members.oclAsType(Shape).sortament.gost_Sort->asSet->orderby(name)",
+     "members.oclAsType(Shape).sortament.sortamentMaterial.sortamentEx->asSet->orderby(name)"}};
+
+// Navigation without a context, same indexes.
+const char* const kPlainResult[3][5] = {
+    {"self->orderby(name)", "sortament.processing->asSet->union(sortament.processing.partOf->asSet)->orderby(name)",
+     "sortament.shape->asSet->union(sortament.shape.partOf->asSet)->orderby(name)",
+     "gost_Mat->asSet->orderby(name)", "self"},
+    {"sortament.material->asSet->union(sortament.material.partOf->asSet)->orderby(name)", "self->orderby(name)",
+     "sortament.shape->asSet->union(sortament.shape.partOf->asSet)->orderby(name)",
+     "gost_Proc->asSet->union(sortament.gost_Sort->asSet)->orderby(name)",
+     "sortament.sortamentMaterial.sortamentEx->asSet->orderby(name)"},
+    {"sortament.material->asSet->union(sortament.material.partOf->asSet)->orderby(name)",
+     "sortament.processing->asSet->union(sortament.processing.partOf->asSet)->orderby(name)",
+     "self->orderby(name)", "sortament.gost_Sort->asSet->orderby(name)",
+     "sortament.sortamentMaterial.sortamentEx->asSet->orderby(name)"}};
+
+// Comparison forms by operator: whole range, partial inclusion, external.
+const char* const kNumberForms[6][3] = {
+    {"(bu_min%1=%2)and(bu_max%1=%2)", "(bu_min%1<=%2)and(bu_max%1>=%2)", "(numberOriginal%1=%2)"},
+    {"(bu_min%1<>%2)and(bu_max%1<>%2)", "(bu_min%1>%2)or(bu_max%1<%2)", "(numberOriginal%1<>%2)"},
+    {"(bu_min%1>%2)", "(bu_max%1>%2)", "(numberOriginal%1>%2)"},
+    {"(bu_max%1<%2)", "(bu_min%1<%2)", "(numberOriginal%1<%2)"},
+    {"(bu_max%1<=%2)", "(bu_min%1<=%2)", "(numberOriginal%1<=%2)"},
+    {"(bu_min%1>=%2)", "(bu_max%1>=%2)", "(numberOriginal%1>=%2)"}};
+
+bool isYes(const QString& text) { return text.compare(u("Да"), Qt::CaseInsensitive) == 0 || text == "1"; }
+
+// The tests of the conditions: simple ones, then the others; false when one
+// is refused.
+bool collectTests(const TSearchConditionList& search, QStringList& simple, QStringList& other, int* refused) {
+  if (refused) *refused = -1;
+  for (int i = 0; i < search.Count(); ++i) {
+    const TSearchCondition* c = search.GetItem(i);
+    const QString test = c->GetExpression();
+    if (test.isEmpty()) {
+      if (refused) *refused = i;
+      return false;
+    }
+    (c->IsSimpleCondition() ? simple : other) << test;
+  }
+  return true;
+}
+
+QString joinTests(const QStringList& tests, const QString& further) {
+  QString text;
+  for (const QString& t : tests) text += text.isEmpty() ? "(" + t + ")" : QString(further).arg(t);
+  return text;
+}
+
+}  // namespace
+
+const QStringList& ResultKindCaptions() {
+  static const QStringList captions = {u("Материалы"), u("Обработки"),
+                                       u("Формы"),     u("Документы"),
+                                       u("Экземпляры сортамента"), u("Объекты внешней классификации")};
+  return captions;
+}
+
+const QStringList& OperatorSymbols() {
+  static const QStringList symbols = {"=", "<>", ">", "<", "<=", ">="};
+  return symbols;
+}
+
+const QStringList& OperatorCaptions() {
+  static const QStringList captions = {u("Равно"),  u("Неравно"),   u("Больше"),
+                                       u("Меньше"), u("Не больше"), u("Не меньше")};
+  return captions;
+}
+
+const QStringList& DocumentClassNames() {
+  static const QStringList names = {"GOST_MAT", "GOST_SORT", "GOST_TU", "GOST_PROC"};
+  return names;
+}
+
+std::vector<std::pair<QString, int>> FillConditionKinds(int resultKind) {
+  const QString name = u("наименованию объекта"), description = u("назначению (описанию) объекта"),
+                property = u("значению свойства");
+  switch (resultKind) {
+    case srDocuments:
+      return {{name, ckName}, {description, ckDescription}};
+    case srSortamentEx:
+      return {{name, ckName},
+              {u("коду экземпляра сортамента"), ckCode},
+              {property, ckProperty},
+              {u("определяемому размеру"), ckDefinedSize}};
+    case srClassification:
+      return {{u("обозначению объекта"), ckDesignation},
+              {u("коду объекта внешней классификации"), ckCode},
+              {property, ckProperty}};
+    default:
+      return {{name, ckName}, {description, ckDescription}, {property, ckProperty}};
+  }
+}
+
+int ConditionKindIndex(int resultKind, int conditionKind) {
+  const auto kinds = FillConditionKinds(resultKind);
+  for (size_t i = 0; i < kinds.size(); ++i)
+    if (kinds[i].second == conditionKind) return int(i);
+  return 0;
+}
+
+QString OclStringLiteral(const QString& value) {
+  QString text = value;
+  return "'" + text.replace("'", "''") + "'";
+}
+
+QString EscapeRegExpText(const QString& text) {
+  static const QString special = QStringLiteral("\\^$.|?*+()[]{}");
+  QString out;
+  out.reserve(text.size() * 2);
+  for (QChar c : text) {
+    if (special.contains(c)) out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+// --- TSearchCondition ---
+
+TSearchCondition::TSearchCondition(int kind) : Kind(kind) {}
+
+void TSearchCondition::Clear() {
+  Operator = -1;
+  PropDef = nullptr;
+  ExternalPropDef = nullptr;
+  Number = 0;
+  Unit = orvando::IMUnit();
+  WholeRange = true;
+  Text.clear();
+}
+
+std::optional<double> TSearchCondition::comparedNumber() const {
+  if (Unit.isNull()) return Number;
+  double value = Number;
+  if (PropDef || Kind == ckDefinedSize) {
+    // Stored bounds are in the basic unit of the nature; the condition's
+    // unit carries its own conversion data.
+    value = ConvertByUnitData(0, Unit.FromBasicFormula(), Unit.ToBasicFormula(), Unit.FromBasicFactor(), Number);
+  } else if (ExternalPropDef) {
+    const QString original = ExternalPropDef->Get_MUnitOriginal();
+    if (Unit.ID() == original) return Number;
+    // A stored number without a unit cannot take a converted one.
+    if (original.isEmpty()) return std::nullopt;
+    TClientPropValuePresentation* units = PropValuePresentation();
+    const orvando::IOrvando* server = units ? units->Server() : nullptr;
+    if (!server) return std::nullopt;
+    orvando::IMUnit target;
+    try {
+      target = server->MUnit(original);
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+    if (target.isNull()) return std::nullopt;
+    const double basic =
+        ConvertByUnitData(0, Unit.FromBasicFormula(), Unit.ToBasicFormula(), Unit.FromBasicFactor(), Number);
+    value = ConvertByUnitData(1, target.FromBasicFormula(), target.ToBasicFormula(), target.FromBasicFactor(), basic);
+  }
+  if (!std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+QString TSearchCondition::GetNumberTest() const {
+  if (Operator < 0 || Operator > 5) return {};
+  const std::optional<double> compared = comparedNumber();
+  if (!compared) return {};
+  // Bring the value into 0.1 .. 1 and scale the stored member by the same
+  // power of ten, so every number in the text is short.
+  double value = *compared;
+  QString factor;
+  if (std::fabs(value) > 1) {
+    while (std::fabs(value) > 1) {
+      value /= 10;
+      factor = factor.isEmpty() ? "/10" : factor + "0";
+    }
+  } else if (std::fabs(value) < 0.1 && value != 0) {
+    while (std::fabs(value) < 0.1) {
+      value *= 10;
+      factor = factor.isEmpty() ? "*10" : factor + "0";
+    }
+  }
+  if (!factor.isEmpty()) factor += ".0";
+  const QString number = core::FormatNumber('.', 10, value);
+  const int column = Kind == ckDefinedSize ? 1 : PropDef ? (WholeRange ? 0 : 1) : 2;
+  const QString test = QString::fromLatin1(kNumberForms[Operator][column]).arg(factor, number);
+  return Kind == ckDefinedSize ? test : "(propType=0)and" + test;
+}
+
+QString TSearchCondition::GetEnumTest() const {
+  if (Operator < 0 || Operator > 5) return {};
+  const QString form = PropDef ? "(propType=1)and(enumItem.itemValue%1%2)" : "(propType=1)and(enumValue.value%1%2)";
+  return form.arg(OperatorSymbols()[Operator], OclStringLiteral(Text));
+}
+
+QString TSearchCondition::GetBooleanTest() const {
+  const QString symbol = isYes(Text) ? "<>" : "=";
+  return PropDef ? "(propType=3)and(bu_origin" + symbol + "0)" : "(propType=3)and(value" + symbol + "'0')";
+}
+
+QString TSearchCondition::GetTextTest() const {
+  const QString match = GetTextMatch(PropDef ? "textValue" : "value");
+  return match.isEmpty() ? QString() : "(propType=2)and(" + match + ")";
+}
+
+QString TSearchCondition::GetTextMatch(const QString& member) const {
+  switch (Operator) {
+    case toSqlLike:
+      return member + ".sqlLikeCaseInsensitive(" + OclStringLiteral(Text) + ")";
+    case toFullMatch:
+      return member + ".toUpper=" + OclStringLiteral(Text.toUpper());
+    case toBeginsWith:
+      return QString("%1.subString(1,%2).toUpper=%3").arg(member).arg(Text.size()).arg(OclStringLiteral(Text.toUpper()));
+    case toContains:
+      // The user's text is found as typed, not read as an expression.
+      return member + ".regExpMatch(" + OclStringLiteral(EscapeRegExpText(Text)) + ")";
+    default:
+      return {};
+  }
+}
+
+QString TSearchCondition::GetExpression() const {
+  auto valueTest = [this](int propType) {
+    switch (propType) {
+      case 0:
+        return GetNumberTest();
+      case 1:
+        return GetEnumTest();
+      case 3:
+        return GetBooleanTest();
+      default:
+        return GetTextTest();
+    }
+  };
+  QString test;
+  switch (Kind) {
+    case ckProperty:
+      if (PropDef) {
+        test = valueTest(PropDef->Get_PropType());
+        return test.isEmpty() ? test
+                              : QString("inhProp->select(propDef.objectID=%1).propValue->exists(%2)")
+                                    .arg(OclStringLiteral(PropDef->Get_ObjectID()), test);
+      }
+      if (ExternalPropDef) {
+        test = valueTest(ExternalPropDef->Get_PropType());
+        return test.isEmpty() ? test
+                              : QString("externalProp->select(externalPropDef.extKey=%1)->exists(%2)")
+                                    .arg(OclStringLiteral(ExternalPropDef->Get_ExtKey()), test);
+      }
+      return {};
+    case ckName:
+      return GetTextMatch("name");
+    case ckDescription:
+      return GetTextMatch("description.asString");
+    case ckCode:
+      return GetTextMatch("code");
+    case ckDesignation:
+      return GetTextMatch("designation");
+    case ckDefinedSize:
+      test = GetNumberTest();
+      return test.isEmpty() ? test
+                            : QString("typoSizeValue.definedSizeValue->select(definedSizeDef.name=%1)->exists(%2)")
+                                  .arg(OclStringLiteral(Text), test);
+    default:
+      return {};
+  }
+}
+
+bool TSearchCondition::IsSimpleCondition() const {
+  if (PropDef) return Kind != ckProperty || PropDef->Get_PropType() == 2;
+  return !ExternalPropDef || Kind != ckProperty || ExternalPropDef->Get_PropType() == 2;
+}
+
+QString TSearchCondition::GetDisplayText() const {
+  QString subject;
+  switch (Kind) {
+    case ckProperty:
+      if (PropDef && PropDef->Get_PropType() == 2) subject = PropDef->Get_Name();
+      else if (!PropDef && ExternalPropDef && ExternalPropDef->Get_PropType() == 2)
+        subject = ExternalPropDef->Get_Name();
+      break;
+    case ckName:
+      subject = u("(Наименование)");
+      break;
+    case ckDescription:
+      subject = u("(Описание)");
+      break;
+    case ckCode:
+      subject = u("(Код)");
+      break;
+    case ckDesignation:
+      subject = u("(Обозначение)");
+      break;
+  }
+  const QString symbol = Operator >= 0 && Operator <= 5 ? OperatorSymbols()[Operator] : QString();
+  const QString unit = Unit.isNull() ? QString() : " " + Unit.Designation();
+  if (Kind == ckDefinedSize)
+    return QString("%1 %2 %3").arg(Text, symbol, core::FormatNumber(',', 1000000, Number)) + unit;
+  if (!subject.isEmpty()) {
+    const char* phrase = Operator == toFullMatch    ? "->Полностью совпадает с \"%1\""
+                         : Operator == toBeginsWith ? "->Начинается с \"%1\""
+                         : Operator == toContains   ? "->Содержит \"%1\""
+                                                    : "->SQLLike \"%1\"";
+    return subject + u(phrase).arg(Text);
+  }
+  auto valueText = [&](int propType) {
+    return propType == 0 ? core::FormatNumber(',', 1000000, Number) + unit : "\"" + Text + "\"";
+  };
+  if (PropDef) {
+    QString text = PropDef->Get_Name() + " " + symbol + " " + valueText(PropDef->Get_PropType());
+    if (PropDef->Get_PropType() == 0 && !WholeRange) text += u(" (частичное вхождение)");
+    return text;
+  }
+  if (ExternalPropDef)
+    return ExternalPropDef->Get_Name() + " " + symbol + " " + valueText(ExternalPropDef->Get_PropType());
+  return {};
+}
+
+// --- TSearchConditionList ---
+
+TSearchCondition* TSearchConditionList::AddCondition(int kind) {
+  conditions_.push_back(std::make_unique<TSearchCondition>(kind));
+  conditions_.back()->Owner = this;
+  return conditions_.back().get();
+}
+
+void TSearchConditionList::Delete(int index) {
+  if (index >= 0 && index < Count()) conditions_.erase(conditions_.begin() + index);
+}
+
+QString TSearchConditionList::GetSourceExpression() const {
+  if (Context) {
+    if (auto* node = dynamic_cast<TClassificationNode*>(Context))
+      return "ClassificationNode.allInstances->select(extKey=" + OclStringLiteral(node->Get_ExtKey()) + ")";
+    auto* group = dynamic_cast<TIDAbleObject*>(Context);
+    if (!group || SearchedKind < 0 || SearchedKind > 2) return {};
+    return QString::fromLatin1(kTrees[SearchedKind].groupName) + "->select(objectID=" +
+           OclStringLiteral(group->Get_ObjectID()) + ")";
+  }
+  if (SearchedKind >= 0 && SearchedKind <= 2) {
+    const Tree& tree = kTrees[SearchedKind];
+    if (ResultKind == SearchedKind)
+      return QString("%1.allInstances->union(%2.allInstances)").arg(tree.groupClass, tree.objectClass);
+    // Sortament instances are reached from materials directly; from the
+    // other trees the navigation starts at their objects.
+    if (ResultKind == srSortamentEx && SearchedKind == skMaterials) return "SortamentEx.allInstances->orderby(name)";
+    return QString::fromLatin1(tree.objectClass) + ".allInstances";
+  }
+  if (SearchedKind == skDocuments) {
+    if (RestrictArea && DocumentClass >= 0 && DocumentClass <= 3)
+      return "GOST.allInstances->filterOnType(" + DocumentClassNames()[DocumentClass] + ")";
+    return "GOST.allInstances";
+  }
+  if (SearchedKind == skClassification) return "ClassificationNode.allInstances.partsM->orderby(designation)";
+  return {};
+}
+
+QString TSearchConditionList::GetResultExpression() const {
+  if (SearchedKind == skDocuments) return "self";
+  if (Context && SearchedKind == skClassification) return "allLeafs->orderby(designation)";
+  if (!Context && SearchedKind == skClassification) return "self";
+  if (SearchedKind < 0 || SearchedKind > 2 || ResultKind < 0 || ResultKind > 4) return {};
+  return QString::fromLatin1(Context ? kContextResult[SearchedKind][ResultKind] : kPlainResult[SearchedKind][ResultKind]);
+}
+
+QString TSearchConditionList::JoinedExpression(const QString& further, int* refused) const {
+  QStringList simple, other;
+  if (!collectTests(*this, simple, other, refused)) return {};
+  return joinTests(simple + other, further);
+}
+
+std::vector<bo::BusinessObject*> RunSearch(bo::ObjectSystem& system, const TSearchConditionList& search) {
+  QStringList simple, other;
+  int refused = -1;
+  if (!collectTests(search, simple, other, &refused))
+    throw SearchError(u("Условие поиска %1 не может быть проверено").arg(refused + 1));
+  auto* mapper = dynamic_cast<bo::PersistenceMapper*>(system.memberLoader());
+  auto live = [](const std::vector<bo::BusinessObject*>& objects) {
+    std::vector<bo::BusinessObject*> out;
+    out.reserve(objects.size());
+    for (bo::BusinessObject* o : objects)
+      if (o && !o->isDeleted()) out.push_back(o);
+    return out;
+  };
+
+  // Whole extents whose candidates are the results: one select per class.
+  QStringList classes;
+  bool ordered = false;
+  const int searched = search.SearchedKind, result = search.ResultKind;
+  if (!search.Context && searched >= 0 && searched <= 2 && result == searched) {
+    classes << kTrees[searched].groupClass << kTrees[searched].objectClass;
+    ordered = true;
+  } else if (!search.Context && searched == skMaterials && result == srSortamentEx) {
+    classes << "SortamentEx";
+    ordered = true;
+  } else if (!search.Context && searched == skDocuments && result == srDocuments) {
+    const int dc = search.DocumentClass;
+    classes << (search.RestrictArea && dc >= 0 && dc <= 3 ? DocumentClassNames()[dc] : QString("GOST"));
+  }
+  if (classes.isEmpty() || !mapper) {
+    // The navigation is evaluated on the source's result (its union
+    // arguments name members of that result), then the tests on each.
+    const QString source = search.GetSourceExpression(), navigation = search.GetResultExpression();
+    if (source.isEmpty() || navigation.isEmpty()) return {};
+    const bo::ocl::Element roots =
+        mapper ? bo::evaluateQuery(*mapper, source) : bo::ocl::evaluate(system, nullptr, source);
+    bo::ocl::Element found = bo::ocl::evaluateOnList(system, roots, navigation);
+    const QString tests = joinTests(simple + other, "and(%1)");
+    if (!tests.isEmpty()) found = bo::ocl::evaluateOnList(system, found, "self->select(" + tests + ")");
+    return live(found.kind == bo::ocl::Element::Kind::Object ? std::vector{found.object} : found.objects);
+  }
+  const QString simpleTests = joinTests(simple, "and(%1)");
+  std::vector<bo::BusinessObject*> candidates;
+  for (const QString& cls : classes) {
+    const QString text =
+        cls + ".allInstances" + (simpleTests.isEmpty() ? QString() : "->select(" + simpleTests + ")");
+    const bo::ocl::Element part = bo::evaluateQuery(*mapper, text);
+    candidates.insert(candidates.end(), part.objects.begin(), part.objects.end());
+  }
+  candidates = live(candidates);
+  QString rest;
+  if (!other.isEmpty()) rest = "->select(" + joinTests(other, "and(%1)") + ")";
+  if (ordered) rest += "->orderby(name)";
+  if (rest.isEmpty() || candidates.empty()) return candidates;
+  const auto list = bo::ocl::Element::fromObjects(std::move(candidates));
+  return bo::ocl::evaluateOnList(system, list, "self" + rest).objects;
+}
+
+}  // namespace catalogue

@@ -1,0 +1,146 @@
+#pragma once
+// A search of the catalogue: a list of conditions with what is searched for
+// (result kind), the tree it starts from (searched kind) and an optional
+// restriction of the area. The search turns into OCL texts: a source
+// collection, a navigation from it to the objects sought, and one Boolean
+// test per condition. The search dialog and the "search" request share it.
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/base/Error.h"
+#include "units_server/client/OrvandoClient.h"
+
+namespace bo {
+class BusinessObject;
+class ObjectSystem;
+}  // namespace bo
+class TPropDef;
+class TExternalPropDef;
+
+namespace catalogue {
+
+class TSearchStream;
+class TSearchConditionList;
+
+// Result kinds; also the item order of the dialog's "Искать" list.
+enum TSearchResultKind { srMaterials = 0, srProcessings, srShapes, srDocuments, srSortamentEx, srClassification };
+// Searched kinds: the tree a search starts from.
+enum TSearchedKind { skMaterials = 0, skProcessings, skShapes, skDocuments, skClassification };
+// Condition kinds.
+enum TConditionKind { ckProperty = 0, ckName, ckDescription, ckCode, ckDefinedSize, ckDesignation };
+// Text operators (comparison operators are 0 to 5, see OperatorSymbols).
+enum TTextOperator { toSqlLike = -1, toFullMatch = 0, toBeginsWith = 1, toContains = 2 };
+
+// "Материалы" ... "Объекты внешней классификации", by result kind.
+const QStringList& ResultKindCaptions();
+// "=", "<>", ">", "<", "<=", ">=" and their captions "Равно" ... "Не меньше".
+const QStringList& OperatorSymbols();
+const QStringList& OperatorCaptions();
+// The OCL type names of the document classes 0 to 3 ("GOST_MAT" ...).
+const QStringList& DocumentClassNames();
+
+// The condition kinds offered for a result kind, in list order: caption and
+// condition kind.
+std::vector<std::pair<QString, int>> FillConditionKinds(int resultKind);
+// The position of a condition kind in that list; 0 for kinds not in it.
+int ConditionKindIndex(int resultKind, int conditionKind);
+
+// A value as an OCL string literal: in quotes, a quote inside doubled.
+QString OclStringLiteral(const QString& value);
+// A user's text as a regular expression that matches it literally (every
+// character of the expression syntax escaped), for "contains" searches.
+QString EscapeRegExpText(const QString& text);
+
+class TSearchCondition {
+ public:
+  explicit TSearchCondition(int kind);
+  void Clear();
+  void SetUnit(const orvando::IMUnit& unit) { Unit = unit; }
+
+  // The OCL test on a candidate object; empty when the condition cannot be
+  // tested (no definition, an operator out of range, a failed conversion).
+  QString GetExpression() const;
+  bool IsSimpleCondition() const;
+  QString GetDisplayText() const;
+
+  QString GetNumberTest() const;
+  QString GetEnumTest() const;
+  QString GetBooleanTest() const;
+  QString GetTextTest() const;
+  QString GetTextMatch(const QString& member) const;
+
+  // Reads fields 1 to 10 of a condition; TSearchFileError when they do not
+  // read or name what the catalogue no longer has.
+  static std::unique_ptr<TSearchCondition> CreateFromStream(TSearchStream& stream, bo::ObjectSystem& system);
+  void SaveToStream(TSearchStream& stream) const;
+
+  TSearchConditionList* Owner = nullptr;
+  int Kind = ckName;
+  int Operator = -1;
+  TPropDef* PropDef = nullptr;
+  TExternalPropDef* ExternalPropDef = nullptr;
+  double Number = 0;
+  orvando::IMUnit Unit;  // null: none
+  bool WholeRange = true;
+  QString Text;
+
+ private:
+  // The number in the unit the stored member holds; none when a
+  // conversion was asked for and failed.
+  std::optional<double> comparedNumber() const;
+};
+
+class TSearchConditionList {
+ public:
+  explicit TSearchConditionList(int reserved = 0) : Reserved(reserved) {}
+  TSearchConditionList(const TSearchConditionList&) = delete;
+  TSearchConditionList& operator=(const TSearchConditionList&) = delete;
+
+  int Count() const { return int(conditions_.size()); }
+  TSearchCondition* GetItem(int index) const { return conditions_.at(size_t(index)).get(); }
+  TSearchCondition* AddCondition(int kind);
+  void Delete(int index);
+  void Clear() { conditions_.clear(); }
+
+  QString GetSourceExpression() const;
+  QString GetResultExpression() const;
+
+  // The condition tests joined: simple ones first, then the others, each in
+  // list order; the first as "(%s)", each further one by `further` ("
+  // and(%s)" or "and(%s)"). A condition with an empty test is refused: the
+  // text is empty and `refused` (when given) gets its index, else -1.
+  QString JoinedExpression(const QString& further, int* refused = nullptr) const;
+
+  void LoadFromStream(TSearchStream& stream, bo::ObjectSystem& system);
+  void SaveToStream(TSearchStream& stream) const;
+
+  int Reserved = 0;
+  int ResultKind = -1;
+  int SearchedKind = -1;
+  bo::BusinessObject* Context = nullptr;
+  int DocumentClass = -1;
+  bool RestrictArea = false;
+
+ private:
+  std::vector<std::unique_ptr<TSearchCondition>> conditions_;
+};
+
+// Runs a search over the catalogue of `system`. Where the source is whole
+// extents and the navigation keeps the candidates, the simple conditions go
+// to the database as one select per class (through the query translation,
+// in memory where it has no SQL form) and the others run on the rows found.
+// Any other search evaluates the source, the navigation on its result, and
+// the tests on each object reached. Deleted objects are left out.
+// SearchError when a condition is refused.
+std::vector<bo::BusinessObject*> RunSearch(bo::ObjectSystem& system, const TSearchConditionList& search);
+
+class SearchError : public veltrano::Error {
+ public:
+  using veltrano::Error::Error;
+};
+
+}  // namespace catalogue
