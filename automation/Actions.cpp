@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include "automation/handlers/Handlers.h"
+#include "automation/handlers/Search.h"
 
 namespace automation {
 namespace {
@@ -31,6 +32,7 @@ void RegisterHandlers() {
     handlers::RegisterObjectHandlers();
     handlers::RegisterPropertyHandlers();
     handlers::RegisterMeasurementHandlers();
+    handlers::RegisterSearchHandlers();
     return true;
   }();
   (void)done;

@@ -1,0 +1,175 @@
+// The request "search" as a client meets it: a real Materials started by the
+// bus over a copy of the sample catalogue.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <set>
+
+#include "automation/client/PellundClient.h"
+#include "data/sample/SampleCatalogue.h"
+#include "model/MaterialClasses_classes.h"
+#include "model/ModelServices.h"
+#include "platform/com/testing/PrivateBus.h"
+#include "platform/objsys/ObjectSystem.h"
+#include "platform/objsys/persist/OclQuery.h"
+#include "platform/objsys/persist/PersistenceMapper.h"
+
+using automation::IPellundProvider;
+
+namespace {
+
+QString u(const char* t) { return QString::fromUtf8(t); }
+
+struct Facts {
+  QString alloyed, hardness;
+};
+
+Facts read(const QString& file) {
+  Facts f;
+  sample::catalogueModel();
+  model::modelServices() = model::ModelServices();
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "facts");
+    db.setDatabaseName(file);
+    EXPECT_TRUE(db.open());
+    bo::ObjectSystem s(sample::catalogueModel());
+    bo::PersistenceMapper mapper(s, db);
+    mapper.open();
+    f.alloyed = static_cast<TMaterialGroup*>(
+                    bo::evaluateQuery(mapper, u"MaterialGroup.allInstances->select(name = 'Стали легированные "
+                                              u"конструкционные')")
+                        .objects.at(0))
+                    ->Get_ObjectID();
+    f.hardness =
+        static_cast<TPropDef*>(bo::evaluateQuery(mapper, u"PropDef.allInstances->select(code = 'HB')").objects.at(0))
+            ->Get_ObjectID();
+  }
+  QSqlDatabase::removeDatabase("facts");
+  return f;
+}
+
+// A condition of the request: its kind and its details by name.
+struct Cond {
+  QString kind;
+  QList<QPair<QString, QString>> details;
+};
+
+class SearchRequest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(bus.ok());
+    ASSERT_TRUE(QDir().mkpath(bus.dataHome() + "/veltrano"));
+    const QString file = bus.dataHome() + "/veltrano/MaterialsAccess.sqlite";
+    ASSERT_TRUE(QFile::copy(MATERIALS_SAMPLE_CATALOGUE, file));
+    QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    facts = read(file);
+    ASSERT_EQ(bus.run(MATERIALS_PROGRAM, {"-RegServer"}), 0);
+    client = bus.connect("client");
+    provider = IPellundProvider::Create(client);
+  }
+
+  pellund::IBOResponse& search(const QString& type, const QString& context, const QString& root,
+                               const QList<Cond>& conditions, bool withConditions = true) {
+    pellund::IBORequest& r = provider.Request();
+    r.SetName("Search");
+    if (!type.isNull()) r.Attributes().Add("SearchType", type);
+    if (!context.isNull()) r.Attributes().Add("SearchContext", context);
+    if (!root.isEmpty()) r.Attributes().Add("SearchRootID", root);
+    if (withConditions) {
+      pellund::IBOAttribute* list = r.Attributes().Add("SearchConditions");
+      for (const Cond& c : conditions) {
+        pellund::IBOAttribute* a = list->Attributes().Add("Condition", c.kind);
+        for (const auto& [name, value] : c.details) a->Attributes().Add(name, value);
+      }
+    }
+    provider.Execute();
+    return provider.Response();
+  }
+  static std::set<QString> names(const pellund::IBOResponse& r) {
+    std::set<QString> out;
+    for (int i = 0; i < r.Count(); ++i) out.insert(r.Item(i)->DisplayName());
+    return out;
+  }
+
+  comtest::PrivateBus bus;
+  QDBusConnection client{QString()};
+  IPellundProvider provider;
+  Facts facts;
+};
+
+TEST_F(SearchRequest, KindsAreaAndConditionsFindTheirObjects) {
+  const Cond hardness = {"2", {{"PropID", facts.hardness}, {"Condition", "5"}, {"Value", "250"}, {"Partial", "1"}}};
+  const Cond steel = {"0", {{"Condition", "1"}, {"Value", u("сталь")}}};
+  struct Case {
+    const char* label;
+    QString type, context, root;
+    QList<Cond> conditions;
+    int count;
+    std::set<QString> some;  // display names that must be among the results
+  } cases[] = {
+      {"technical conditions only", "3", "3", "2", {}, 0, {}},
+      {"sortament standards only", "3", "3", "1", {}, 9, {u("ГОСТ 2590-2006")}},
+      {"a group's members and the group", "0", "0", facts.alloyed, {}, 7, {u("Стали легированные конструкционные")}},
+      {"every shape and shape group", "2", "2", "", {}, 10, {u("Круг")}},
+      {"numeric after the name, whatever the order", "0", "0", "", {hardness, steel}, 1, {}},
+      {"a name condition for sortament instances", "4", "0", "", {{"0", {{"Condition", "2"}, {"Value", "nothing"}}}},
+       0, {}},
+      {"a SQL LIKE pattern", "0", "0", "", {{"0", {{"Condition", "3"}, {"Value", u("%гс%")}}}}, 1, {}},
+  };
+  for (const Case& c : cases) {
+    pellund::IBOResponse& r = search(c.type, c.context, c.root, c.conditions);
+    EXPECT_EQ(r.ErrorCode(), 0) << c.label << ": " << r.ErrorText().toStdString();
+    EXPECT_EQ(r.Count(), c.count) << c.label;
+    const std::set<QString> found = names(r);
+    for (const QString& n : c.some) EXPECT_TRUE(found.count(n)) << c.label << ": " << n.toStdString();
+  }
+  pellund::IBOResponse& r = search("0", "0", "", {hardness, steel});
+  ASSERT_EQ(r.Count(), 1);
+  EXPECT_EQ(r.Item(0)->ClassID(), "Material");
+  EXPECT_TRUE(r.Item(0)->DisplayName().startsWith(u("Сталь 55"))) << r.Item(0)->DisplayName().toStdString();
+}
+
+TEST_F(SearchRequest, MalformedRequestsGetTheirErrors) {
+  const QString hb = facts.hardness;
+  struct Case {
+    const char* label;
+    QString type, context, root;
+    QList<Cond> conditions;
+    int error;
+    bool withConditions = true;
+  } cases[] = {
+      {"classification leaves from the materials tree", "5", "0", "", {}, 9},
+      {"no such search type", "6", "0", "", {}, 4},
+      {"search type missing", QString(), "0", "", {}, 3},
+      {"conditions missing", "0", "0", "", {}, 3, false},
+      {"document class out of range", "3", "3", "4", {}, 4},
+      {"no such classification node", "5", "4", "NOSUCH", {}, 2},
+      {"no such group", "0", "0", "V00000000000000000000000000000000", {}, 2},
+      {"condition kind 7", "0", "0", "", {{"7", {}}}, 9},
+      {"condition kind no number", "0", "0", "", {{"x", {}}}, 9},
+      {"text operator 4", "0", "0", "", {{"0", {{"Condition", "4"}, {"Value", "a"}}}}, 9},
+      {"text operator no number", "0", "0", "", {{"0", {{"Condition", "a"}, {"Value", "a"}}}}, 9},
+      {"description for sortament instances", "4", "0", "", {{"1", {{"Condition", "0"}, {"Value", "a"}}}}, 9},
+      {"number that does not read", "0", "0", "", {{"2", {{"PropID", hb}, {"Condition", "2"}, {"Value", "abc"}}}}, 9},
+      {"numeric operator that does not read", "0", "0", "",
+       {{"2", {{"PropID", hb}, {"Condition", "x"}, {"Value", "1"}}}}, 9},
+      {"numeric operator out of range", "0", "0", "", {{"2", {{"PropID", hb}, {"Condition", "9"}, {"Value", "1"}}}},
+       9},
+      {"size that does not read", "4", "0", "",
+       {{"4", {{"Condition", "0"}, {"Value", "x"}, {"SizeName", u("Диаметр")}}}}, 9},
+      {"no such property", "0", "0", "", {{"2", {{"PropID", "NOSUCH"}, {"Condition", "0"}, {"Value", "1"}}}}, 9},
+  };
+  for (const Case& c : cases) {
+    pellund::IBOResponse& r = search(c.type, c.context, c.root, c.conditions, c.withConditions);
+    EXPECT_EQ(r.ErrorCode(), c.error) << c.label << ": " << r.ErrorText().toStdString();
+    EXPECT_EQ(r.Count(), 0) << c.label;
+    if (c.error == 9) EXPECT_EQ(r.ErrorText(), u("Ошибка задания условий поиска")) << c.label;
+  }
+  pellund::IBOResponse& r = search("5", "4", "NOSUCH", {});
+  EXPECT_TRUE(r.ErrorText().contains("SearchRootID")) << r.ErrorText().toStdString();
+  EXPECT_TRUE(r.ErrorText().contains("ClassificationNode")) << r.ErrorText().toStdString();
+}
+
+}  // namespace
