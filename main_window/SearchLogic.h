@@ -1,0 +1,188 @@
+#pragma once
+// The search dialog "Поиск" without widgets: what the controls hold, the
+// rules that enable them, the set of conditions and its commands, the file
+// commands and the search run candidate by candidate.
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+#include "catalogue/SearchCondition.h"
+#include "units_server/client/OrvandoClient.h"
+
+namespace bo {
+class BusinessObject;
+class ObjectSystem;
+}  // namespace bo
+class TPropDef;
+class TExternalPropDef;
+
+namespace mainwindow {
+
+inline const QString kSearchFileFilter = QStringLiteral("Файлы условий поиска (*.src)|*.src|Все файлы (*.*)|*.*");
+inline const QString kSearchFileName = QStringLiteral("Условия поиска.src");
+inline const QString kBadSearchFile = QStringLiteral("Неправильная структура файла !");
+inline const QString kNothingFound = QStringLiteral("Поиск не дал результатов");
+inline const QString kAddConditionCaption = QStringLiteral("До&бавить условие в набор");
+inline const QString kChangeConditionCaption = QStringLiteral("И&зменить условие поиска");
+
+// Which value panel the controls show.
+enum class SearchPanel { None, Numeric, Enumeration, Text, Boolean, Size };
+
+// A unit offered in a unit list.
+struct SearchUnit {
+  orvando::IMUnit unit;
+  bool basic = false;
+};
+
+// An item of the defined-size list: the text shown, the size name the
+// condition keeps (never decorated), and the unit of its measured entity.
+struct DefinedSizeItem {
+  QString text;
+  QString name;
+  bool hasEntity = false;
+  QString unitID;
+};
+
+// What the controls hold (the widgets copy to and from here).
+struct SearchControls {
+  int resultKind = 0;     // "Искать"
+  int searchedKind = 0;   // the tag of the search-area window's current tab
+  bool restrictArea = false;
+  bool inFound = false;
+  int conditionKind = -1;  // chosen in "Поиск по", -1 none
+  TPropDef* propDef = nullptr;
+  TExternalPropDef* externalPropDef = nullptr;
+  // Numeric panel.
+  int numberOperator = 0;
+  QString numberText;
+  std::vector<SearchUnit> units;
+  int unitIndex = -1;
+  bool partial = false;
+  bool partialEnabled = false;
+  // Enumeration panel.
+  int enumOperator = 0;
+  QStringList enumItems;
+  int enumIndex = -1;
+  // Text panel: 0 full match, 1 begins with, 2 contains.
+  int textOperator = 0;
+  bool sqlLike = false;
+  QString text;
+  // Yes/no panel.
+  bool booleanNo = false;
+  // Size panel.
+  std::vector<DefinedSizeItem> sizes;
+  int sizeIndex = -1;
+  int sizeOperator = 0;
+  QString sizeText;
+  orvando::IMUnit sizeUnit;  // the unit chosen in the size's unit control
+};
+
+struct SearchCommandStates {
+  bool searchByEnabled = false;
+  bool addEnabled = false;
+  QString addCaption;
+  bool deleteEnabled = false, clearEnabled = false;
+  bool saveEnabled = false, loadEnabled = false, findEnabled = false;
+  bool areaEnabled = false;
+  bool changeModeEnabled = false, changeModeChecked = false, cancelChangeEnabled = false;
+  bool conditionListEnabled = false, propertyBrowseEnabled = false;
+  bool resultKindEnabled = false;
+  bool inFoundEnabled = false;
+  bool designationVisible = false, favouritesEnabled = false, showEnabled = false;
+  bool stopEnabled = false;
+};
+
+class SearchLogic {
+ public:
+  SearchLogic();
+
+  catalogue::TSearchConditionList& search() { return search_; }
+  SearchControls controls;
+
+  // --- rules ---
+  SearchCommandStates states() const;
+  SearchPanel panel() const;
+  bool propertyLineVisible() const { return propertyLine_; }
+  bool controlsComplete() const;
+  bool changeMode() const { return changeMode_; }
+  int selected() const { return selected_; }
+  void select(int index) { selected_ = index; }
+  QStringList conditionTexts() const;
+  // The search's kinds, area and flag from the controls.
+  void controlsToSearch();
+
+  // --- choices ---
+  void chooseResultKind(int kind);
+  void chooseConditionKind(int kind);
+  void choosePropDef(TPropDef* def);
+  void chooseExternalPropDef(TExternalPropDef* def);
+  // A number in the current unit follows the unit chosen.
+  void chooseUnit(int index);
+  void setContext(bo::BusinessObject* context, int documentClass) {
+    context_ = context;
+    documentClass_ = documentClass;
+  }
+  bo::BusinessObject* context() const { return context_; }
+  int documentClass() const { return documentClass_; }
+  // A size of the list; its unit control takes the unit of its entity.
+  void chooseSize(int index);
+  // The defined-size list from every definition of the catalogue.
+  void fillDefinedSizes(bo::ObjectSystem& system);
+
+  // --- the set of conditions ---
+  void controlsToCondition(catalogue::TSearchCondition& c) const;
+  void conditionToControls(const catalogue::TSearchCondition& c);
+  void addCondition();
+  void toggleChangeMode();
+  void applyChange();
+  void cancelChange();
+  void deleteCondition();
+  void clearConditions();
+  // The file commands; a failure is said in a box, false.
+  bool load(const QString& fileName, bo::ObjectSystem& system);
+  bool save(const QString& fileName);
+
+  // --- the search ---
+  // Builds the filter text (and, unless searching in the found, the source
+  // and navigation); false when a condition cannot be tested (said).
+  bool prepareSearch();
+  // The candidates of the source and navigation.
+  std::vector<bo::BusinessObject*> candidates(bo::ObjectSystem& system) const;
+  // Whether a candidate is found: visible, and the filter gives true.
+  bool passes(bo::ObjectSystem& system, bo::BusinessObject* candidate) const;
+  // Runs the whole search; `step` is told each candidate examined and
+  // answers false to stop. Results go to found(); nothing found is said.
+  void run(bo::ObjectSystem& system, const std::function<bool(int done, int total)>& step);
+  bool running() const { return running_; }
+  const std::vector<bo::BusinessObject*>& found() const { return found_; }
+  int current() const { return current_; }
+  void setCurrent(int index) { current_ = index; }
+  bo::BusinessObject* currentObject() const;
+  const QString& filterText() const { return filter_; }
+  const QString& sourceText() const { return source_; }
+  const QString& navigationText() const { return navigation_; }
+
+ private:
+  void hidePanels();
+  double numberOf(const QString& text, bool* ok) const;
+
+  catalogue::TSearchConditionList search_{0};
+  bo::BusinessObject* context_ = nullptr;
+  int documentClass_ = -1;
+  bool propertyLine_ = false;
+  SearchPanel panel_ = SearchPanel::None;
+  bool changeMode_ = false;
+  int selected_ = -1;
+  bool searched_ = false;
+  bool running_ = false;
+  QString filter_, source_, navigation_;
+  std::vector<bo::BusinessObject*> found_;
+  int current_ = -1;
+};
+
+// The kind of catalogue tree of an object for its reference (0 to 7), -1
+// when it has none.
+int ReferenceKindOf(bo::BusinessObject* object);
+
+}  // namespace mainwindow

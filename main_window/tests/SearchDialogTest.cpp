@@ -1,0 +1,214 @@
+// The search dialog on the offscreen platform over a copy of the sample
+// catalogue: control rules, change mode and Esc, search in the found, files,
+// nothing found; and its picture.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+
+#include "catalogue/tests/SearchFixture.h"
+#include "main_window/SearchContextWindow.h"
+#include "main_window/SearchDialog.h"
+#include "platform/ui/MessageBox.h"
+
+using namespace mainwindow;
+
+namespace {
+
+QString u(const char* t) { return QString::fromUtf8(t); }
+
+class SearchDialogTest : public SearchCatalogueTest {
+ protected:
+  void SetUp() override {
+    SearchCatalogueTest::SetUp();
+    dialog = std::make_unique<TfrmSearch>();
+    dialog->ShowSearch(nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+  }
+  void TearDown() override {
+    frmSearchContext()->logic().callback = nullptr;
+    dialog.reset();
+    SearchCatalogueTest::TearDown();
+  }
+  template <class W>
+  W* child(const char* name) {
+    W* w = dialog->findChild<W*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  void chooseKind(int conditionKind) {
+    auto* by = child<QComboBox>("cbSearchType");
+    const int index = by->findData(conditionKind);
+    ASSERT_GE(index, 0);
+    by->setCurrentIndex(index);
+    emit by->activated(index);
+  }
+  void addName(int op, const QString& text) {
+    chooseKind(catalogue::ckName);
+    child<QRadioButton>(op == 0 ? "rbText0" : op == 1 ? "rbText1" : "rbText2")->setChecked(true);
+    child<QLineEdit>("edText")->setText(text);
+    QTest::mouseClick(child<QPushButton>("btnNewCond"), Qt::LeftButton);
+  }
+  QStringList listed() {
+    QStringList out;
+    auto* list = child<QListWidget>("lbConditions");
+    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+    return out;
+  }
+
+  uikit::AnsweringUiService boxes;
+  std::unique_ptr<TfrmSearch> dialog;
+};
+
+TEST_F(SearchDialogTest, ControlRules) {
+  auto* add = child<QPushButton>("btnNewCond");
+  EXPECT_FALSE(add->isEnabled()) << "no kind chosen";
+  EXPECT_FALSE(dialog->action("ActionDeleteCond")->isEnabled());
+  EXPECT_FALSE(dialog->action("ActionUpdateMode")->isEnabled());
+  EXPECT_FALSE(child<QCheckBox>("cbInFound")->isEnabled());
+  EXPECT_FALSE(child<QWidget>("pnPropDef")->isVisible());
+  EXPECT_EQ(child<QComboBox>("cbObjectType")->count(), 6);
+  EXPECT_EQ(child<QLineEdit>("edContext")->text(), u("Материалы.Все"));
+
+  chooseKind(catalogue::ckProperty);
+  EXPECT_TRUE(child<QWidget>("pnPropDef")->isVisible());
+  EXPECT_FALSE(add->isEnabled()) << "no property chosen";
+
+  addName(1, u("ст"));
+  EXPECT_EQ(listed(), QStringList({u("(Наименование)->Начинается с \"ст\"")}));
+  EXPECT_TRUE(dialog->action("ActionDeleteCond")->isEnabled());
+  EXPECT_TRUE(dialog->action("ActionUpdateMode")->isEnabled());
+  EXPECT_FALSE(child<QComboBox>("cbObjectType")->isEnabled()) << "the set is not empty";
+
+  // SQL LIKE hides the text operators.
+  child<QCheckBox>("cbSQLLike")->setChecked(true);
+  EXPECT_FALSE(child<QWidget>("rgTextMode")->isVisible());
+  child<QCheckBox>("cbSQLLike")->setChecked(false);
+
+  // A number that does not read keeps the add button disabled.
+  chooseKind(catalogue::ckProperty);
+  dialog->logic().choosePropDef(propDef("HB"));
+  dialog->refresh();
+  child<QLineEdit>("edNumber")->setText("abc");
+  EXPECT_FALSE(add->isEnabled());
+  EXPECT_TRUE(child<QWidget>("lbNumberError")->isVisible());
+  child<QLineEdit>("edNumber")->setText("250,5");
+  EXPECT_TRUE(add->isEnabled());
+  EXPECT_FALSE(child<QWidget>("lbNumberError")->isVisible());
+
+  QTest::keyClick(dialog.get(), Qt::Key_Delete, Qt::ShiftModifier);
+  EXPECT_TRUE(listed().isEmpty());
+  EXPECT_TRUE(child<QComboBox>("cbObjectType")->isEnabled());
+}
+
+TEST_F(SearchDialogTest, ChangeModeAndEsc) {
+  addName(2, "a");
+  auto* list = child<QListWidget>("lbConditions");
+  list->setCurrentRow(0);
+  dialog->action("ActionUpdateMode")->trigger();
+  EXPECT_FALSE(list->isEnabled());
+  EXPECT_EQ(child<QPushButton>("btnNewCond")->text(), kChangeConditionCaption);
+  EXPECT_EQ(child<QLineEdit>("edText")->text(), "a");
+  child<QLineEdit>("edText")->setText("b");
+  QTest::keyClick(dialog.get(), Qt::Key_Escape);
+  EXPECT_TRUE(dialog->isVisible()) << "Esc leaves the change mode, not the dialog";
+  EXPECT_FALSE(dialog->logic().changeMode());
+  EXPECT_EQ(child<QLineEdit>("edText")->text(), "a");
+  EXPECT_EQ(listed(), QStringList({u("(Наименование)->Содержит \"a\"")}));
+  EXPECT_TRUE(list->isEnabled());
+
+  dialog->action("ActionUpdateMode")->trigger();
+  child<QLineEdit>("edText")->setText("c");
+  QTest::keyClick(dialog.get(), Qt::Key_F4);
+  EXPECT_FALSE(dialog->logic().changeMode());
+  EXPECT_EQ(listed(), QStringList({u("(Наименование)->Содержит \"c\"")}));
+}
+
+TEST_F(SearchDialogTest, SearchInFoundAndNothingFound) {
+  addName(1, u("ст"));
+  dialog->action("ActionSearch")->trigger();
+  auto* grid = child<QTableView>("grdResult");
+  EXPECT_EQ(grid->model()->rowCount(), 18);
+  EXPECT_EQ(child<QLabel>("lbFoundCount")->text(), "18");
+  EXPECT_TRUE(child<QCheckBox>("cbInFound")->isEnabled());
+  EXPECT_TRUE(dialog->action("ActionInsSel")->isEnabled());
+  EXPECT_TRUE(dialog->action("ActionFind")->isEnabled());
+
+  QTest::keyClick(dialog.get(), Qt::Key_Delete, Qt::ShiftModifier);
+  child<QCheckBox>("cbInFound")->setChecked(true);
+  EXPECT_FALSE(child<QComboBox>("cbObjectType")->isEnabled());
+  EXPECT_FALSE(child<QCheckBox>("cbRangeContext")->isEnabled());
+  addName(2, "5");
+  QTest::keyClick(dialog.get(), Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(grid->model()->rowCount(), 6);
+  EXPECT_TRUE(boxes.boxes().isEmpty());
+
+  QTest::keyClick(dialog.get(), Qt::Key_Delete, Qt::ShiftModifier);
+  child<QCheckBox>("cbInFound")->setChecked(false);
+  addName(0, u("нет такого"));
+  dialog->action("ActionSearch")->trigger();
+  EXPECT_EQ(grid->model()->rowCount(), 0);
+  ASSERT_EQ(boxes.boxes().size(), 1);
+  EXPECT_EQ(boxes.boxes()[0].text, kNothingFound);
+  EXPECT_FALSE(child<QCheckBox>("cbInFound")->isEnabled());
+}
+
+TEST_F(SearchDialogTest, SaveAndLoad) {
+  addName(2, u("Х18"));
+  const QString file = home.dataFolder() + "/" + kSearchFileName;
+  dialog->askFileName = [&](bool) { return file; };
+  dialog->action("ActionSave")->trigger();
+  ASSERT_TRUE(QFile::exists(file));
+  QTest::keyClick(dialog.get(), Qt::Key_Delete, Qt::ShiftModifier);
+  EXPECT_TRUE(listed().isEmpty());
+  dialog->action("ActionLoad")->trigger();
+  EXPECT_EQ(listed(), QStringList({u("(Наименование)->Содержит \"Х18\"")}));
+  EXPECT_EQ(child<QLineEdit>("edText")->text(), u("Х18"));
+  dialog->action("ActionSearch")->trigger();
+  EXPECT_EQ(child<QTableView>("grdResult")->model()->rowCount(), 2);
+
+  QFile bad(home.dataFolder() + "/bad.src");
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("5  abc");
+  bad.close();
+  dialog->askFileName = [&](bool) { return bad.fileName(); };
+  dialog->action("ActionLoad")->trigger();
+  EXPECT_TRUE(listed().isEmpty());
+  ASSERT_EQ(boxes.boxes().size(), 1);
+  EXPECT_EQ(boxes.boxes()[0].text, bad.fileName() + "\n\n" + kBadSearchFile);
+}
+
+TEST_F(SearchDialogTest, Picture) {
+  addName(1, u("ст"));
+  chooseKind(catalogue::ckProperty);
+  dialog->logic().choosePropDef(propDef("HB"));
+  dialog->refresh();
+  child<QLineEdit>("edNumber")->setText("200");
+  auto* op = child<QComboBox>("cbNumCondition");
+  op->setCurrentIndex(2);
+  emit op->activated(2);
+  QTest::mouseClick(child<QPushButton>("btnNewCond"), Qt::LeftButton);
+  dialog->action("ActionSearch")->trigger();
+  const QString dir = QCoreApplication::applicationDirPath() + "/../screenshots/search";
+  ASSERT_TRUE(QDir().mkpath(dir));
+  const QImage picture = dialog->grab().toImage();
+  EXPECT_FALSE(picture.isNull());
+  EXPECT_TRUE(picture.save(dir + "/search-dialog.png"));
+  TfrmSearchContext* area = frmSearchContext();
+  area->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(area));
+  EXPECT_TRUE(area->grab().toImage().save(dir + "/search-area.png"));
+  area->hide();
+}
+
+}  // namespace

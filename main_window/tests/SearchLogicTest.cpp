@@ -1,0 +1,272 @@
+// The search dialog's rules and commands without widgets, on a copy of the
+// sample catalogue.
+#include <gtest/gtest.h>
+
+#include "catalogue/tests/SearchFixture.h"
+#include "main_window/SearchContextLogic.h"
+#include "main_window/SearchLogic.h"
+#include "platform/ui/MessageBox.h"
+
+using namespace mainwindow;
+using namespace catalogue;
+
+namespace {
+
+QString u(const char* t) { return QString::fromUtf8(t); }
+
+class SearchLogicTest : public SearchCatalogueTest {
+ protected:
+  // A name condition typed into the controls.
+  void typeName(SearchLogic& logic, int op, const char* text) {
+    logic.chooseConditionKind(ckName);
+    logic.controls.textOperator = op;
+    logic.controls.sqlLike = false;
+    logic.controls.text = u(text);
+  }
+  uikit::AnsweringUiService boxes;
+};
+
+TEST_F(SearchLogicTest, CommandStatesFollowTheSetAndTheMode) {
+  SearchLogic logic;
+  SearchCommandStates s = logic.states();
+  EXPECT_FALSE(s.addEnabled) << "no kind chosen";
+  EXPECT_FALSE(s.deleteEnabled);
+  EXPECT_FALSE(s.clearEnabled);
+  EXPECT_FALSE(s.changeModeEnabled);
+  EXPECT_TRUE(s.findEnabled);
+  EXPECT_TRUE(s.resultKindEnabled);
+  EXPECT_FALSE(s.inFoundEnabled) << "nothing searched yet";
+  EXPECT_FALSE(s.areaEnabled) << "area not restricted";
+  EXPECT_EQ(s.addCaption, kAddConditionCaption);
+
+  typeName(logic, toContains, "ст");
+  EXPECT_TRUE(logic.states().addEnabled);
+  logic.addCondition();
+  s = logic.states();
+  EXPECT_TRUE(s.deleteEnabled);
+  EXPECT_TRUE(s.clearEnabled);
+  EXPECT_TRUE(s.changeModeEnabled);
+  EXPECT_FALSE(s.resultKindEnabled) << "the set is not empty";
+
+  logic.toggleChangeMode();
+  s = logic.states();
+  EXPECT_TRUE(s.changeModeChecked);
+  EXPECT_EQ(s.addCaption, kChangeConditionCaption);
+  EXPECT_FALSE(s.addEnabled);
+  EXPECT_FALSE(s.deleteEnabled);
+  EXPECT_FALSE(s.findEnabled);
+  EXPECT_FALSE(s.loadEnabled);
+  EXPECT_FALSE(s.conditionListEnabled);
+  EXPECT_FALSE(s.searchByEnabled);
+  EXPECT_FALSE(s.propertyBrowseEnabled);
+  EXPECT_TRUE(s.cancelChangeEnabled);
+  // Clearing the set leaves the mode.
+  logic.clearConditions();
+  EXPECT_FALSE(logic.changeMode());
+}
+
+TEST_F(SearchLogicTest, ValuesThatMakeAConditionComplete) {
+  struct Case {
+    const char* label;
+    int kind;
+    const char* code;  // a property definition, or none
+    const char* number;
+    bool complete;
+  } cases[] = {
+      {"no kind", -1, nullptr, "", false},
+      {"name", ckName, nullptr, "", true},
+      {"code", ckCode, nullptr, "", true},
+      {"property without a definition", ckProperty, nullptr, "", false},
+      {"numeric that reads", ckProperty, "HB", "1,5", true},
+      {"numeric with a point", ckProperty, "HB", "1.5", true},
+      {"numeric that does not read", ckProperty, "HB", "abc", false},
+      {"yes/no", ckProperty, "MAGN", "", true},
+      {"text", ckProperty, "NOTE", "", true},
+      {"enumeration with its first item", ckProperty, "WELD", "", true},
+      {"size not chosen", ckDefinedSize, nullptr, "1", false},
+  };
+  for (const Case& c : cases) {
+    SearchLogic logic;
+    logic.chooseConditionKind(c.kind);
+    if (c.code) logic.choosePropDef(propDef(c.code));
+    logic.controls.numberText = u(c.number);
+    EXPECT_EQ(logic.controlsComplete(), c.complete) << c.label;
+  }
+}
+
+TEST_F(SearchLogicTest, ChangeModeWritesOnApplyAndEscRestores) {
+  SearchLogic logic;
+  typeName(logic, toBeginsWith, "ст");
+  logic.addCondition();
+  logic.select(0);
+  logic.toggleChangeMode();
+  EXPECT_EQ(logic.controls.text, u("ст"));
+  EXPECT_EQ(logic.controls.textOperator, toBeginsWith);
+  logic.controls.text = "x";
+  logic.cancelChange();  // Esc
+  EXPECT_FALSE(logic.changeMode());
+  EXPECT_EQ(logic.controls.text, u("ст")) << "the controls show the unchanged condition";
+  EXPECT_EQ(logic.search().GetItem(0)->Text, u("ст"));
+
+  logic.toggleChangeMode();
+  logic.controls.text = "y";
+  logic.controls.textOperator = toFullMatch;
+  logic.applyChange();  // F4
+  EXPECT_FALSE(logic.changeMode());
+  EXPECT_EQ(logic.search().GetItem(0)->Text, "y");
+  EXPECT_EQ(logic.search().GetItem(0)->Operator, toFullMatch);
+}
+
+TEST_F(SearchLogicTest, ControlsAndConditionCarryEachOther) {
+  SearchLogic logic;
+  // "Нет" comes back as "Нет".
+  logic.chooseConditionKind(ckProperty);
+  logic.choosePropDef(propDef("MAGN"));
+  logic.controls.booleanNo = true;
+  TSearchCondition no(ckProperty);
+  logic.controlsToCondition(no);
+  EXPECT_EQ(no.Text, u("Нет"));
+  logic.controls.booleanNo = false;
+  logic.conditionToControls(no);
+  EXPECT_TRUE(logic.controls.booleanNo);
+  EXPECT_EQ(logic.panel(), SearchPanel::Boolean);
+
+  // A numeric condition with partial inclusion and a decimal comma.
+  logic.chooseConditionKind(ckProperty);
+  logic.choosePropDef(propDef("HB"));
+  logic.controls.numberOperator = 5;
+  logic.controls.numberText = "250,5";
+  logic.controls.partial = true;
+  TSearchCondition numeric(ckProperty);
+  logic.controlsToCondition(numeric);
+  EXPECT_DOUBLE_EQ(numeric.Number, 250.5);
+  EXPECT_FALSE(numeric.WholeRange);
+  EXPECT_EQ(numeric.Operator, 5);
+  logic.controls = SearchControls();
+  logic.conditionToControls(numeric);
+  EXPECT_EQ(logic.controls.numberText, "250,5");
+  EXPECT_TRUE(logic.controls.partial);
+
+  // A defined size keeps the size's own name, not the decorated text.
+  logic.controls.sizes = {{u("Диаметр"), u("Диаметр"), false, {}},
+                          {u("Диаметр (Вал)"), u("Диаметр"), false, {}},
+                          {u("Толщина (б/р)"), u("Толщина"), false, {}}};
+  logic.chooseConditionKind(ckDefinedSize);
+  logic.controls.sizeIndex = 2;
+  logic.controls.sizeText = "0,004";
+  TSearchCondition size(ckDefinedSize);
+  logic.controlsToCondition(size);
+  EXPECT_EQ(size.Text, u("Толщина"));
+  EXPECT_DOUBLE_EQ(size.Number, 0.004);
+  logic.controls.sizeIndex = -1;
+  logic.conditionToControls(size);
+  EXPECT_EQ(logic.controls.sizeIndex, 2);
+}
+
+TEST_F(SearchLogicTest, SearchInFoundNarrowsTheLastSearchAndNothingFoundIsSaid) {
+  SearchLogic logic;
+  logic.controls.resultKind = srMaterials;
+  typeName(logic, toBeginsWith, "ст");
+  logic.addCondition();
+  int steps = 0;
+  logic.run(system(), [&](int done, int total) {
+    EXPECT_EQ(total, 40 + 11);
+    steps = done;
+    return true;
+  });
+  EXPECT_EQ(steps, 51) << "every candidate advances the progress";
+  EXPECT_EQ(logic.found().size(), 18u);
+  EXPECT_TRUE(logic.states().inFoundEnabled);
+  const QString source = logic.sourceText();
+
+  logic.clearConditions();
+  typeName(logic, toContains, "5");
+  logic.addCondition();
+  logic.controls.inFound = true;
+  logic.run(system(), {});
+  EXPECT_EQ(names(logic.found()), std::set<QString>({u("Сталь 15"), u("Сталь 25"), u("Сталь 35"), u("Сталь 45"),
+                                                      u("Сталь 50"), u("Сталь 55")}));
+  EXPECT_EQ(logic.filterText(), u("(name.subString(1,2).toUpper='СТ')and(name.regExpMatch('5'))"));
+  EXPECT_EQ(logic.sourceText(), source);
+
+  // With an empty set the last filter stays.
+  logic.clearConditions();
+  logic.run(system(), {});
+  EXPECT_EQ(logic.found().size(), 6u);
+  EXPECT_TRUE(boxes.boxes().isEmpty());
+
+  // Nothing found: said, and searching in the found is off.
+  typeName(logic, toFullMatch, "нет такого");
+  logic.addCondition();
+  logic.run(system(), {});
+  EXPECT_TRUE(logic.found().empty());
+  ASSERT_EQ(boxes.boxes().size(), 1);
+  EXPECT_EQ(boxes.boxes()[0].text, kNothingFound);
+  EXPECT_FALSE(logic.states().inFoundEnabled);
+}
+
+TEST_F(SearchLogicTest, AStopEndsTheSearchWithWhatWasFound) {
+  SearchLogic logic;
+  logic.controls.resultKind = srMaterials;
+  typeName(logic, toBeginsWith, "");
+  logic.addCondition();
+  logic.run(system(), [](int done, int) { return done < 5; });
+  EXPECT_LE(logic.found().size(), 5u);
+  EXPECT_FALSE(logic.running());
+}
+
+TEST_F(SearchLogicTest, SaveAndLoadAndABadFile) {
+  SearchLogic logic;
+  logic.controls.resultKind = srMaterials;
+  logic.controls.restrictArea = true;
+  logic.setContext(group(u("Стали легированные конструкционные")), -1);
+  typeName(logic, toContains, "Х");
+  logic.addCondition();
+  const QString file = home.dataFolder() + "/" + kSearchFileName;
+  ASSERT_TRUE(logic.save(file));
+
+  SearchLogic other;
+  ASSERT_TRUE(other.load(file, system()));
+  EXPECT_EQ(other.search().Count(), 1);
+  EXPECT_EQ(other.context(), group(u("Стали легированные конструкционные")));
+  EXPECT_TRUE(other.controls.restrictArea);
+  EXPECT_EQ(other.selected(), 0);
+  EXPECT_EQ(other.controls.text, u("Х")) << "the first condition is shown";
+  EXPECT_TRUE(boxes.boxes().isEmpty());
+
+  QFile bad(home.dataFolder() + "/bad.src");
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("1  01  x");
+  bad.close();
+  EXPECT_FALSE(other.load(bad.fileName(), system()));
+  EXPECT_EQ(other.search().Count(), 0);
+  ASSERT_EQ(boxes.boxes().size(), 1);
+  EXPECT_EQ(boxes.boxes()[0].text, bad.fileName() + "\n\n" + kBadSearchFile);
+}
+
+TEST(SearchContextLogicTest, TabsAreaTextsAndContexts) {
+  SearchContextLogic area;
+  area.SetContext(nullptr, -1);
+  EXPECT_EQ(area.currentTab(), 0) << "classification tab hidden";
+  EXPECT_EQ(area.readArea(true).text, u("Материалы.Все")) << "nothing selected";
+  area.showTabsFor(3);
+  area.SetContext(nullptr, 2);
+  EXPECT_EQ(area.currentTab(), 3);
+  const SearchArea docs = area.readArea(true);
+  EXPECT_EQ(docs.text, u("Документы.Технические условия"));
+  EXPECT_EQ(docs.documentClass, 2);
+  EXPECT_EQ(area.readArea(false).text, u("Документы.Все"));
+  // Another kind while the documents tab is current: the matching group tab,
+  // and the area box is checked.
+  EXPECT_TRUE(area.showTabsFor(2));
+  EXPECT_EQ(area.currentTab(), 2);
+  // Documents leave the current tab alone.
+  EXPECT_FALSE(area.showTabsFor(3));
+  EXPECT_EQ(area.currentTab(), 2);
+  int calls = 0;
+  area.callback = [&] { ++calls; };
+  area.closed();
+  EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
