@@ -153,6 +153,17 @@ int ConditionKindIndex(int resultKind, int conditionKind) {
   return 0;
 }
 
+orvando::IMUnit ServerUnit(const QString& id) {
+  TClientPropValuePresentation* units = PropValuePresentation();
+  const orvando::IOrvando* server = units ? units->Server() : nullptr;
+  if (!server || id.isEmpty()) return {};
+  try {
+    return server->MUnit(id);
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
 QString OclStringLiteral(const QString& value) {
   QString text = value;
   return "'" + text.replace("'", "''") + "'";
@@ -195,15 +206,7 @@ std::optional<double> TSearchCondition::comparedNumber() const {
     if (Unit.ID() == original) return Number;
     // A stored number without a unit cannot take a converted one.
     if (original.isEmpty()) return std::nullopt;
-    TClientPropValuePresentation* units = PropValuePresentation();
-    const orvando::IOrvando* server = units ? units->Server() : nullptr;
-    if (!server) return std::nullopt;
-    orvando::IMUnit target;
-    try {
-      target = server->MUnit(original);
-    } catch (const std::exception&) {
-      return std::nullopt;
-    }
+    const orvando::IMUnit target = ServerUnit(original);
     if (target.isNull()) return std::nullopt;
     const double basic =
         ConvertByUnitData(0, Unit.FromBasicFormula(), Unit.ToBasicFormula(), Unit.FromBasicFactor(), Number);

@@ -49,6 +49,10 @@ std::vector<std::pair<QString, int>> FillConditionKinds(int resultKind);
 // The position of a condition kind in that list; 0 for kinds not in it.
 int ConditionKindIndex(int resultKind, int conditionKind);
 
+// The units server's unit of that identifier; null without a server, for
+// an empty or unknown identifier, or when the server fails.
+orvando::IMUnit ServerUnit(const QString& id);
+
 // A value as an OCL string literal: in quotes, a quote inside doubled.
 QString OclStringLiteral(const QString& value);
 // A user's text as a regular expression that matches it literally (every

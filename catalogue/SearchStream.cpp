@@ -7,7 +7,6 @@
 #include "catalogue/DataStream.h"
 #include "catalogue/LookUps.h"
 #include "catalogue/SearchCondition.h"
-#include "catalogue/UnitsPresentation.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/base/SafeFile.h"
 #include "platform/objsys/Meta.h"
@@ -184,15 +183,7 @@ std::unique_ptr<TSearchCondition> TSearchCondition::CreateFromStream(TSearchStre
   c->WholeRange = stream.ReadBool();
   c->Text = stream.ReadString();
   if (!unitID.isEmpty()) {
-    TClientPropValuePresentation* units = PropValuePresentation();
-    const orvando::IOrvando* server = units ? units->Server() : nullptr;
-    orvando::IMUnit unit;
-    if (server) {
-      try {
-        unit = server->MUnit(unitID);
-      } catch (const std::exception&) {
-      }
-    }
+    const orvando::IMUnit unit = ServerUnit(unitID);
     if (unit.isNull()) fail(u("Единица измерения \"%1\" не найдена").arg(unitID));
     c->SetUnit(unit);
   }

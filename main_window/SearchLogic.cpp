@@ -156,23 +156,9 @@ void SearchLogic::choosePropDef(TPropDef* def) {
     default: {
       panel_ = SearchPanel::Numeric;
       controls.partialEnabled = true;
-      controls.units.clear();
-      controls.unitIndex = -1;
       // The current unit: the one bound to the entity, else its basic one.
       TClientPropValuePresentation* presentation = PropValuePresentation();
-      const orvando::IOrvando* server = presentation ? presentation->Server() : nullptr;
-      const QString unitID = presentation ? presentation->GetUnitID(def->Get_ObjectID()) : QString();
-      if (!server || unitID.isEmpty()) break;
-      const orvando::IMUnit current = server->MUnit(unitID);
-      if (current.isNull()) break;
-      const orvando::IMNature nature = current.MNature();
-      const QString basicID = nature.BasicUnit().ID();
-      const orvando::IMUnitCol all = nature.MUnitCol();
-      for (int i = 0; i < all.Count(); ++i) {
-        const orvando::IMUnit unit = all.Item(i);
-        controls.units.push_back({unit, unit.ID() == basicID});
-        if (unit.ID() == unitID) controls.unitIndex = i;
-      }
+      fillUnits(presentation ? presentation->GetUnitID(def->Get_ObjectID()) : QString());
       break;
     }
   }
@@ -184,25 +170,10 @@ void SearchLogic::chooseExternalPropDef(TExternalPropDef* def) {
   controls.partial = false;
   controls.partialEnabled = false;
   switch (def->Get_PropType()) {
-    case 0: {
+    case 0:
       panel_ = SearchPanel::Numeric;
-      controls.units.clear();
-      controls.unitIndex = -1;
-      TClientPropValuePresentation* presentation = PropValuePresentation();
-      const orvando::IOrvando* server = presentation ? presentation->Server() : nullptr;
-      if (!server || def->Get_MUnitOriginal().isEmpty()) break;
-      const orvando::IMUnit current = server->MUnit(def->Get_MUnitOriginal());
-      if (current.isNull()) break;
-      const orvando::IMNature nature = current.MNature();
-      const QString basicID = nature.BasicUnit().ID();
-      const orvando::IMUnitCol all = nature.MUnitCol();
-      for (int i = 0; i < all.Count(); ++i) {
-        const orvando::IMUnit unit = all.Item(i);
-        controls.units.push_back({unit, unit.ID() == basicID});
-        if (unit.ID() == current.ID()) controls.unitIndex = i;
-      }
+      fillUnits(def->Get_MUnitOriginal());
       break;
-    }
     case 1: {
       panel_ = SearchPanel::Enumeration;
       controls.enumItems.clear();
@@ -217,6 +188,21 @@ void SearchLogic::chooseExternalPropDef(TExternalPropDef* def) {
     default:
       panel_ = SearchPanel::Text;
       break;
+  }
+}
+
+void SearchLogic::fillUnits(const QString& currentID) {
+  controls.units.clear();
+  controls.unitIndex = -1;
+  const orvando::IMUnit current = ServerUnit(currentID);
+  if (current.isNull()) return;
+  const orvando::IMNature nature = current.MNature();
+  const QString basicID = nature.BasicUnit().ID();
+  const orvando::IMUnitCol all = nature.MUnitCol();
+  for (int i = 0; i < all.Count(); ++i) {
+    const orvando::IMUnit unit = all.Item(i);
+    controls.units.push_back({unit, unit.ID() == basicID});
+    if (unit.ID() == currentID) controls.unitIndex = i;
   }
 }
 
@@ -239,9 +225,7 @@ void SearchLogic::chooseSize(int index) {
   controls.sizeUnit = orvando::IMUnit();
   if (index < 0 || index >= int(controls.sizes.size())) return;
   const DefinedSizeItem& item = controls.sizes[size_t(index)];
-  TClientPropValuePresentation* presentation = PropValuePresentation();
-  const orvando::IOrvando* server = presentation ? presentation->Server() : nullptr;
-  if (item.hasEntity && server && !item.unitID.isEmpty()) controls.sizeUnit = server->MUnit(item.unitID);
+  if (item.hasEntity) controls.sizeUnit = ServerUnit(item.unitID);
 }
 
 void SearchLogic::fillDefinedSizes(bo::ObjectSystem& system) {

@@ -165,6 +165,8 @@ class SearchLogic {
 
  private:
   void hidePanels();
+  // The units of the nature of the unit `currentID`, that one chosen.
+  void fillUnits(const QString& currentID);
   double numberOf(const QString& text, bool* ok) const;
 
   catalogue::TSearchConditionList search_{0};

@@ -6,7 +6,6 @@
 #include "automation/RequestCommon.h"
 #include "catalogue/LookUps.h"
 #include "catalogue/SearchCondition.h"
-#include "catalogue/UnitsPresentation.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/base/Error.h"
 #include "platform/objsys/ObjectSystem.h"
@@ -109,11 +108,8 @@ void readProperty(bo::ObjectSystem& system, pellund::IBOAttribute& a, TSearchCon
     type = external->Get_PropType();
     const QString original = external->Get_MUnitOriginal();
     if (!original.isEmpty()) {
-      auto* units = catalogue::PropValuePresentation();
-      const orvando::IOrvando* server = units ? units->Server() : nullptr;
       // Without the unit the number would be compared in the wrong one.
-      if (!server) throw BadCondition{};
-      orvando::IMUnit unit = server->MUnit(original);
+      const orvando::IMUnit unit = catalogue::ServerUnit(original);
       if (unit.isNull()) throw BadCondition{};
       c.SetUnit(unit);
     }
