@@ -775,6 +775,11 @@ void TfrmSearch::ShowSearch(bo::BusinessObject* context) {
 
 void TfrmSearch::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // Objects of the external classification only while its library is there.
+  const bool classifier = frmSearchContext()->logic().classifierAvailable;
+  if (!classifier && cbObjectType_->count() > srClassification) cbObjectType_->removeItem(srClassification);
+  if (classifier && cbObjectType_->count() == srClassification)
+    cbObjectType_->addItem(ResultKindCaptions()[srClassification]);
   if (CatalogueSystem()) logic_.fillDefinedSizes(*CatalogueSystem());
   refresh();
 }

@@ -77,7 +77,7 @@ TEST_F(SearchDialogTest, ControlRules) {
   EXPECT_FALSE(dialog->action("ActionUpdateMode")->isEnabled());
   EXPECT_FALSE(child<QCheckBox>("cbInFound")->isEnabled());
   EXPECT_FALSE(child<QWidget>("pnPropDef")->isVisible());
-  EXPECT_EQ(child<QComboBox>("cbObjectType")->count(), 6);
+  EXPECT_EQ(child<QComboBox>("cbObjectType")->count(), 5) << "no external classifier";
   EXPECT_EQ(child<QLineEdit>("edContext")->text(), u("Материалы.Все"));
 
   chooseKind(catalogue::ckProperty);
