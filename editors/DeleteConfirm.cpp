@@ -12,6 +12,7 @@
 #include "platform/ui/DialogList.h"
 #include "platform/ui/WindowOpener.h"
 #include "editors/DeleteConfirmEntries.h"
+#include "editors/EditorEntries.h"
 #include "editors/MaterialEntries.h"
 #include "model/MaterialClasses_classes.h"
 
@@ -24,8 +25,6 @@ inline const QString kEditSortamentEx = QStringLiteral("EditSortamentEx");
 using EditSortamentExEntry = void(int mode, TSortamentEx* instance, WId client);
 inline const QString kEditSortament = QStringLiteral("EditSortament");
 using EditSortamentEntry = void(int mode, TSortament* sortament, WId client);
-inline const QString kEditProcessing = QStringLiteral("EditProcessing");
-using EditProcessingEntry = void(int mode, TProcessing* processing, WId client);
 
 // The designation column of the lists of sortament instances.
 std::vector<DeleteColumn> designationColumn() { return {{QStringLiteral("Наименование"), QString()}}; }
