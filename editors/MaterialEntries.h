@@ -4,6 +4,7 @@
 #include <QString>
 #include <QtGui/qwindowdefs.h>
 
+class TAbsTreeNode;
 class TMaterial;
 
 namespace editors {
@@ -14,5 +15,11 @@ namespace editors {
 // transaction.
 inline const QString kEditMaterial = QStringLiteral("EditMaterial");
 using EditMaterialEntry = bool(int mode, TMaterial* material, WId client);
+// The add flow up to the editor: a level opened, a material made in the
+// group, named "<Новый материал>" and edited in mode 0. Answers the new
+// material after OK, none after a cancel (it is gone then); the caller
+// locates it in its tree.
+inline const QString kAddMaterial = QStringLiteral("AddMaterial");
+using AddMaterialEntry = TMaterial*(TAbsTreeNode* group, WId client);
 
 }  // namespace editors
