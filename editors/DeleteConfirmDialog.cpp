@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QEvent>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLabel>
@@ -127,7 +128,7 @@ DeleteConfirmDialog::DeleteConfirmDialog(DeleteConfirmLogic& logic, catalogue::T
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   const int topic = kind.helpContext;
   connect(help, &QPushButton::clicked, this, [topic] { core::ShowHelpContext(topic); });
-  resize(480, 320);
+  resize(560, 340);
 }
 
 DeleteConfirmDialog::~DeleteConfirmDialog() = default;
@@ -198,6 +199,7 @@ QWidget* DeleteConfirmDialog::makeList(int index, catalogue::TSortamentExDesigna
   else
     grid->setModel(model);
   grids_.push_back(grid);
+  grid->installEventFilter(this);
   box->addAction(details);
 
   // The navigator: first, prior, next, last.
@@ -247,11 +249,14 @@ void DeleteConfirmDialog::showEvent(QShowEvent* event) {
   if (tree_) tree_->setFocus();
 }
 
-void DeleteConfirmDialog::resizeEvent(QResizeEvent* event) {
-  QDialog::resizeEvent(event);
-  const auto& lists = logic_.Kind().lists;
-  for (size_t i = 0; i < grids_.size(); ++i)
-    if (grids_[i]) core::SetGridColumnWidths(grids_[i], shares(lists[i].widths));
+bool DeleteConfirmDialog::eventFilter(QObject* watched, QEvent* event) {
+  // The shares apply to the grid's own width, known once it is laid out.
+  if (event->type() == QEvent::Resize) {
+    const auto& lists = logic_.Kind().lists;
+    for (size_t i = 0; i < grids_.size(); ++i)
+      if (grids_[i] == watched) core::SetGridColumnWidths(grids_[i], shares(lists[i].widths));
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 bool ShowDeleteConfirmDialog(DeleteConfirmLogic& logic) {

@@ -43,7 +43,7 @@ class DeleteConfirmDialog : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QWidget* makeList(int list, catalogue::TSortamentExDesignation* designation);

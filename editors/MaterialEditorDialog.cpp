@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -114,6 +115,7 @@ MaterialEditorDialog::MaterialEditorDialog(std::unique_ptr<MaterialEditorLogic> 
   bgSubs_->setSelectionBehavior(QAbstractItemView::SelectRows);
   bgSubs_->setSelectionMode(QAbstractItemView::SingleSelection);
   bgSubs_->setContextMenuPolicy(Qt::ActionsContextMenu);
+  bgSubs_->installEventFilter(this);
   bgSubs_->addActions({actionNew_, actionDelete_, actionInfo_});
   // The navigator: first, prior, next, last.
   const QStyle::StandardPixmap icons[] = {QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSeekBackward,
@@ -306,9 +308,10 @@ void MaterialEditorDialog::done(int result) {
   EditorDialog::done(result);
 }
 
-void MaterialEditorDialog::resizeEvent(QResizeEvent* event) {
-  EditorDialog::resizeEvent(event);
-  core::SetGridColumnWidths(bgSubs_, {});
+bool MaterialEditorDialog::eventFilter(QObject* watched, QEvent* event) {
+  // Equal shares of the grid's own width, known once it is laid out.
+  if (watched == bgSubs_ && event->type() == QEvent::Resize) core::SetGridColumnWidths(bgSubs_, {});
+  return EditorDialog::eventFilter(watched, event);
 }
 
 void MaterialEditorDialog::loadBounds() {

@@ -49,7 +49,7 @@ class MaterialEditorDialog : public EditorDialog {
   void fillControls() override;
   void collectControls() override;
   void done(int result) override;
-  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void runGuarded(const std::function<void()>& action);

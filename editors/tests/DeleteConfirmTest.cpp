@@ -20,6 +20,7 @@
 
 #include "admin/AdminCommon.h"
 #include "catalogue/BoldDataModule.h"
+#include "catalogue/Designation.h"
 #include "catalogue/UndoManager.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
@@ -416,6 +417,12 @@ TEST_F(Deleting, ConfirmOnlyKindsLeaveTheDeletionToTheCaller) {
   EXPECT_TRUE(uikit::windowOpener().call<DeleteEntry>(kDeleteSortamentMaterial, link));
   EXPECT_FALSE(link->isDeleted());
   EXPECT_EQ(designations.size(), qsizetype(navigate(link, "sortamentEx").size()));
+  for (const QString& text : designations) EXPECT_FALSE(text.isEmpty()) << "each instance's designation";
+  {
+    catalogue::TSortamentExDesignation designation;
+    auto* first = dynamic_cast<TSortamentEx*>(navigate(link, "sortamentEx").front());
+    EXPECT_EQ(designations.front(), DeleteConfirmDialog::DesignationText(&designation, first));
+  }
   windowShown = false;
   whenWindowShows(false);
   EXPECT_FALSE(uikit::windowOpener().call<DeleteEntry>(kDeleteSortamentMaterial, link));
