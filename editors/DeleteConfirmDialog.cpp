@@ -202,22 +202,7 @@ QWidget* DeleteConfirmDialog::makeList(int index, catalogue::TSortamentExDesigna
   grid->installEventFilter(this);
   box->addAction(details);
 
-  // The navigator: first, prior, next, last.
-  const auto step = [grid](int how) {
-    const int rows = grid->model()->rowCount();
-    if (rows == 0) return;
-    const int now = grid->currentIndex().isValid() ? grid->currentIndex().row() : 0;
-    const int to = how == 0 ? 0 : how == 1 ? qMax(0, now - 1) : how == 2 ? qMin(rows - 1, now + 1) : rows - 1;
-    grid->setCurrentIndex(grid->model()->index(to, 0));
-  };
-  const QStyle::StandardPixmap icons[] = {QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSeekBackward,
-                                          QStyle::SP_MediaSeekForward, QStyle::SP_MediaSkipForward};
-  const char* names[] = {"First", "Prior", "Next", "Last"};
-  for (int i = 0; i < 4; ++i) {
-    QAction* a = bar->addAction(style()->standardIcon(icons[i]), QString());
-    a->setObjectName(QStringLiteral("Navigator") + QLatin1String(names[i]));
-    connect(a, &QAction::triggered, grid, [step, i] { step(i); });
-  }
+  AddGridNavigator(bar, grid);
   details->setEnabled(logic_.DetailsEnabled(index));
   connect(details, &QAction::triggered, this, [this, index] { showDetails(index); });
   if (list.designation())
@@ -257,6 +242,23 @@ bool DeleteConfirmDialog::eventFilter(QObject* watched, QEvent* event) {
       if (grids_[i] == watched) core::SetGridColumnWidths(grids_[i], shares(lists[i].widths));
   }
   return QDialog::eventFilter(watched, event);
+}
+
+void AddGridNavigator(QToolBar* bar, QTableView* grid) {
+  const QStyle::StandardPixmap icons[] = {QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSeekBackward,
+                                          QStyle::SP_MediaSeekForward, QStyle::SP_MediaSkipForward};
+  const char* names[] = {"First", "Prior", "Next", "Last"};
+  for (int i = 0; i < 4; ++i) {
+    QAction* a = bar->addAction(bar->style()->standardIcon(icons[i]), QString());
+    a->setObjectName(QStringLiteral("Navigator") + QLatin1String(names[i]));
+    QObject::connect(a, &QAction::triggered, grid, [grid, i] {
+      const int rows = grid->model() ? grid->model()->rowCount() : 0;
+      if (rows == 0) return;
+      const int now = grid->currentIndex().isValid() ? grid->currentIndex().row() : 0;
+      const int to = i == 0 ? 0 : i == 1 ? qMax(0, now - 1) : i == 2 ? qMin(rows - 1, now + 1) : rows - 1;
+      grid->setCurrentIndex(grid->model()->index(to, 0));
+    });
+  }
 }
 
 bool ShowDeleteConfirmDialog(DeleteConfirmLogic& logic) {

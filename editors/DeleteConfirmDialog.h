@@ -11,6 +11,7 @@
 class QAction;
 class QTabWidget;
 class QTableView;
+class QToolBar;
 class QTreeView;
 
 namespace boviews {
@@ -58,6 +59,10 @@ class DeleteConfirmDialog : public QDialog {
   QTreeView* tree_ = nullptr;
   QTabWidget* pages_ = nullptr;
 };
+
+// The navigator of a data grid (first, prior, next, last) on a tool bar;
+// the material editor's substitutes use it too.
+void AddGridNavigator(QToolBar* bar, QTableView* grid);
 
 // The entry's window: made, shown modally, registered in the list of open
 // dialogs while shown; true on OK.

@@ -27,6 +27,7 @@
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/UndoManager.h"
 #include "platform/objsys/ObjectSystem.h"
+#include "editors/DeleteConfirmDialog.h"
 #include "editors/DescEditor.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/base/Error.h"
@@ -117,22 +118,8 @@ MaterialEditorDialog::MaterialEditorDialog(std::unique_ptr<MaterialEditorLogic> 
   bgSubs_->setContextMenuPolicy(Qt::ActionsContextMenu);
   bgSubs_->installEventFilter(this);
   bgSubs_->addActions({actionNew_, actionDelete_, actionInfo_});
-  // The navigator: first, prior, next, last.
-  const QStyle::StandardPixmap icons[] = {QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSeekBackward,
-                                          QStyle::SP_MediaSeekForward, QStyle::SP_MediaSkipForward};
-  const char* names[] = {"First", "Prior", "Next", "Last"};
   bar->addSeparator();
-  for (int i = 0; i < 4; ++i) {
-    QAction* a = bar->addAction(style()->standardIcon(icons[i]), QString());
-    a->setObjectName(QStringLiteral("Navigator") + QLatin1String(names[i]));
-    connect(a, &QAction::triggered, this, [this, i] {
-      const int rows = bgSubs_->model()->rowCount();
-      if (rows == 0) return;
-      const int now = bgSubs_->currentIndex().isValid() ? bgSubs_->currentIndex().row() : 0;
-      const int to = i == 0 ? 0 : i == 1 ? qMax(0, now - 1) : i == 2 ? qMin(rows - 1, now + 1) : rows - 1;
-      bgSubs_->setCurrentIndex(bgSubs_->model()->index(to, 0));
-    });
-  }
+  AddGridNavigator(bar, bgSubs_);
   auto* split = new QSplitter(Qt::Vertical, tsSubs_);
   split->addWidget(bgSubs_);
   auto* conditionBox = new QWidget(split);

@@ -27,6 +27,7 @@
 #include "editors/DeleteConfirm.h"
 #include "editors/DeleteConfirmDialog.h"
 #include "editors/DeleteConfirmEntries.h"
+#include "editors/tests/MaterialSampleCatalogue.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/Meta.h"
@@ -46,32 +47,12 @@ struct Row {
   qint64 id;
 };
 
-class Deleting : public ::testing::Test {
+class Deleting : public SampleCatalogueTest {
  protected:
-  Deleting() {
-    QDir().mkpath(home.dataFolder());
-    EXPECT_TRUE(QFile::copy(MATERIALS_SAMPLE, home.dataFolder() + "/MaterialsAccess.sqlite"));
-    admin::InstallAccessAdministration();
-    core::ClearDeferredMessages();
-    dm = std::make_unique<catalogue::TBoldDataModule>();
-    core::GetConfigRegistry();
-    core::ClearDeferredMessages();
-  }
-  ~Deleting() override {
-    dm.reset();
-    QSqlDatabase::removeDatabase(QStringLiteral("check"));
-    core::FreeConfigRegistry();
-    core::ClearDeferredMessages();
-  }
+  ~Deleting() override { QSqlDatabase::removeDatabase(QStringLiteral("check")); }
 
   static bo::BusinessObject* find(const QString& className, const QString& name) {
-    bo::ocl::Variables v;
-    v.set(QStringLiteral("varName"), bo::ocl::Element::fromValue(name));
-    const auto e = bo::evaluateQuery(*catalogue::CatalogueMapper(),
-                                     className + QStringLiteral(".allInstances->select(name = varName)"), &v);
-    bo::BusinessObject* o = e.objects.empty() ? e.object : e.objects.front();
-    EXPECT_NE(o, nullptr) << className.toStdString() << " " << name.toStdString();
-    return o;
+    return findByName(className, name);
   }
   static std::vector<bo::BusinessObject*> navigate(bo::BusinessObject* from, const QString& ocl) {
     const bo::ocl::Element e = bo::ocl::evaluate(from->system(), from, ocl);
@@ -127,9 +108,6 @@ class Deleting : public ::testing::Test {
     });
   }
 
-  testkit::TempHome home;
-  uikit::AnsweringUiService ui;
-  std::unique_ptr<catalogue::TBoldDataModule> dm;
   QObject context;
   bool windowShown = false;
   bool openWhileShown = false;

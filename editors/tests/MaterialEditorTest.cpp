@@ -29,6 +29,7 @@
 #include "editors/EditorEntries.h"
 #include "editors/MaterialEditorDialog.h"
 #include "editors/MaterialEntries.h"
+#include "editors/tests/MaterialSampleCatalogue.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/persist/OclQuery.h"
@@ -49,35 +50,17 @@ using PickerCallback = std::function<void(int event, bo::BusinessObject* object,
 using ShowMaterialSelectEntry = void(int mode, bo::BusinessObject* start, QWidget* panel, PickerCallback canSelect,
                                      PickerCallback notify);
 
-class MaterialEditor : public ::testing::Test {
+class MaterialEditor : public SampleCatalogueTest {
  protected:
-  MaterialEditor() {
-    QDir().mkpath(home.dataFolder());
-    EXPECT_TRUE(QFile::copy(MATERIALS_SAMPLE, home.dataFolder() + "/MaterialsAccess.sqlite"));
-    admin::InstallAccessAdministration();
-    core::ClearDeferredMessages();
-    dm = std::make_unique<catalogue::TBoldDataModule>();
-    core::GetConfigRegistry();
-    core::ClearDeferredMessages();
-    core::SetEditingMode(true);
-  }
+  MaterialEditor() { core::SetEditingMode(true); }
   ~MaterialEditor() override {
     dialog.reset();
     while (catalogue::GetUndoManager() && catalogue::GetUndoManager()->Level() >= 0)
       catalogue::RollbackTransaction();
-    dm.reset();
-    core::FreeConfigRegistry();
-    core::ClearDeferredMessages();
   }
   template <class T>
   static T* find(const QString& className, const QString& name) {
-    bo::ocl::Variables v;
-    v.set(QStringLiteral("varName"), bo::ocl::Element::fromValue(name));
-    const auto e = bo::evaluateQuery(*catalogue::CatalogueMapper(),
-                                     className + QStringLiteral(".allInstances->select(name = varName)"), &v);
-    auto* o = dynamic_cast<T*>(e.objects.empty() ? e.object : e.objects.front());
-    EXPECT_NE(o, nullptr) << name.toStdString();
-    return o;
+    return dynamic_cast<T*>(findByName(className, name));
   }
   MaterialEditorDialog& open(int mode, TMaterial* material) {
     if (mode != core::EditInfo) catalogue::BeginTransaction();
@@ -93,9 +76,6 @@ class MaterialEditor : public ::testing::Test {
     if (!code.isEmpty()) QTest::keyClicks(dialog->codeEdit(), code);
   }
 
-  testkit::TempHome home;
-  uikit::AnsweringUiService ui;
-  std::unique_ptr<catalogue::TBoldDataModule> dm;
   std::unique_ptr<MaterialEditorDialog> dialog;
 };
 
@@ -317,4 +297,41 @@ TEST_F(MaterialEditor, ChangingTheStandardOfAnApplicableMaterialMovesTheFlag) {
   EXPECT_FALSE(d.isVisible());
   EXPECT_TRUE(after->Get_Status() & 1) << "the new standard is applicable";
   EXPECT_FALSE(before->Get_Status() & 1) << "nothing keeps the old one";
+}
+
+// The command states by mode, editing mode of the main window and page,
+// without widgets; "Сталь 15" has one substitute and a standard.
+TEST_F(MaterialEditor, CommandStatesFollowModeEditingModeAndPage) {
+  auto* m = find<TMaterial>("Material", "Сталь 15");
+  m->Get_substitutes().Add(find<TMaterial>("Material", "Сталь 10"));
+  m->Set_Code(QString());
+  struct Case {
+    int mode;
+    bool editing, subsPage;
+    bool add, del, delVisible, info, condition, ability, browse, remove;
+  };
+  const Case cases[] = {
+      {core::EditChange, true, true, true, true, true, true, true, true, true, true},
+      {core::EditChange, true, false, true, false, false, true, true, true, true, true},
+      {core::EditChange, false, true, false, false, true, true, true, true, true, false},
+      {core::EditAdd, true, true, true, true, true, true, true, true, true, true},
+      {core::EditInfo, true, true, false, false, false, true, false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " editing " << c.editing << " page " << c.subsPage);
+    core::SetEditingMode(c.editing);
+    MaterialEditorLogic l(c.mode, m);
+    l.setSubstitutesPageActive(c.subsPage);
+    EXPECT_EQ(l.addEnabled(), c.add);
+    EXPECT_EQ(l.addVisible(), c.mode != core::EditInfo);
+    EXPECT_EQ(l.deleteEnabled(), c.del);
+    EXPECT_EQ(l.deleteVisible(), c.delVisible);
+    EXPECT_EQ(l.infoEnabled(), c.info);
+    EXPECT_EQ(l.conditionEditable(), c.condition);
+    EXPECT_EQ(l.abilityEnabled(), c.ability);
+    EXPECT_EQ(l.browseEnabled(), c.browse);
+    EXPECT_EQ(l.removeEnabled(), c.remove);
+    EXPECT_TRUE(l.openEnabled());
+  }
+  core::SetEditingMode(true);
 }
