@@ -175,7 +175,10 @@ void EditorDialog::checkNameAfterLeaving() {
   checkingName_ = true;
   const bool back = logic_->leaveName(false);
   checkingName_ = false;
-  if (back && pages_->currentWidget() == tsMain_) edName_->setFocus(Qt::OtherFocusReason);
+  if (back && pages_->currentWidget() == tsMain_) {
+    activateWindow();  // the warning box had it
+    edName_->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 }  // namespace editors
