@@ -97,6 +97,7 @@ void EditorDialog::fill() {
   {
     const QSignalBlocker block(edName_);
     edName_->setText(logic_->name());
+    edName_->setCursorPosition(0);  // a long name shows from its start
   }
   desc_->SetDescText(logic_->description());
   fillControls();

@@ -96,10 +96,12 @@ int main(int argc, char** argv) {
     auto* standard = s.create<TGost_Proc>();
     standard->Set_Name("ГОСТ 7417-75");
     processing->Set_gost_PROC(standard);
+    (void)processing->Get_Description();  // read on first use: read before it is set
     processing->Set_Description("Прокат, деформированный при температуре выше температуры рекристаллизации.");
     auto* shape = static_cast<TShape*>(find("Shape.allInstances->select(name='Круг')"));
     auto* steels = static_cast<TMaterialGroup*>(
         find("MaterialGroup.allInstances->select(name='Стали углеродистые качественные конструкционные')"));
+    (void)steels->Get_Description();
     steels->Set_Description("Стали по ГОСТ 1050-2013.");
     auto* root = static_cast<TAdmCategoryGroup*>(
         bo::ocl::evaluate(s, nullptr, u"AdmCategoryGroup.allInstances->select(partOf=nil)->first").object);

@@ -246,6 +246,36 @@ TEST_F(Editors, GroupEditorAddCancelRemovesTheGroupAndRootMovesItUp) {
   EXPECT_EQ(sub->Get_Name(), "Прокатка");
 }
 
+TEST_F(Editors, TheDescriptionOfAStoredObjectIsShownAndWrittenBack) {
+  TProcessing* p = hotRolled();
+  // The description is read on first use; it is read before it is set, as
+  // the editor does (a lazily read member set unread is lost on save).
+  EXPECT_TRUE(p->Get_Description().isEmpty());
+  p->Set_Description(QStringLiteral("Прокат без отделки").toUtf8());
+  catalogue::UpdateDatabase();
+  whenModal([](QWidget* w) {
+    auto* d = static_cast<ProcessingEditorDialog*>(w);
+    EXPECT_EQ(d->desc()->GetDescText(), "Прокат без отделки");
+    d->desc()->SetDescText("  Прокат с отделкой\nповерхности ");
+    d->okButton()->click();
+  });
+  EditProcessing(1, p, 0);
+  EXPECT_EQ(QString::fromUtf8(p->Get_Description()), "  Прокат с отделкой\nповерхности ");
+  EXPECT_EQ(level(), -1);
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("desc-check"));
+  {
+    db.setDatabaseName(databaseFile());
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT DESCRIPTION FROM PROCESSING WHERE NAME = ?"));
+    q.addBindValue(QStringLiteral("Горячекатаный"));
+    ASSERT_TRUE(q.exec() && q.next());
+    EXPECT_EQ(QString::fromUtf8(q.value(0).toByteArray()), "  Прокат с отделкой\nповерхности ");
+  }
+  db = QSqlDatabase();
+  QSqlDatabase::removeDatabase(QStringLiteral("desc-check"));
+}
+
 TEST_F(Editors, TheEntriesAreInTheWindowOpener) {
   for (const QString& name : {kEditProcessing, kEditShape, kEditGroup, kAddProcessing, kAddShape, kAddGroup, kEditDescModal})
     EXPECT_TRUE(uikit::windowOpener().has(name)) << name.toStdString();
