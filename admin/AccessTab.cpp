@@ -16,22 +16,12 @@
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/views/BoldTreeModel.h"
 #include "platform/objsys/views/Handles.h"
+#include "platform/ui/MenuTools.h"
 #include "platform/ui/WindowOpener.h"
 
 namespace admin {
 
 namespace {
-
-QAction* makeAction(QWidget* owner, const char* name, const QString& text, const QKeySequence& key,
-                    const char* icon) {
-  auto* a = new QAction(text, owner);
-  a->setObjectName(QString::fromLatin1(name));
-  a->setShortcut(key);
-  a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  if (icon) a->setIcon(QIcon::fromTheme(QString::fromLatin1(icon)));
-  owner->addAction(a);
-  return a;
-}
 
 QTreeView* makeTree(QWidget* parent, const char* name) {
   auto* tree = new QTreeView(parent);
@@ -55,16 +45,19 @@ TfrmCategory::TfrmCategory(TCategoryObject* object, bool editable, QWidget* pare
   setObjectName(QStringLiteral("frmCategory"));
   setWindowTitle(QStringLiteral("Категории объектов"));
 
-  actionCollapse_ = makeAction(this, "ActionCollapse", QStringLiteral("Свернуть дерево"), QKeySequence(Qt::Key_F5),
-                               "view-restore-symbolic");
-  actionAssign_ = makeAction(this, "ActionAssignCategory", QStringLiteral("Назначить категорию"),
-                             QKeySequence(Qt::CTRL | Qt::Key_Insert), "list-add-symbolic");
-  actionReassign_ = makeAction(this, "ActionReassignCategory", QStringLiteral("Удалить связь с категорией"),
-                               QKeySequence(Qt::CTRL | Qt::Key_Delete), "list-remove-symbolic");
-  actionOnlyAssigned_ = makeAction(this, "ActionOnlyAssigned", QStringLiteral("Показать только назначенные"),
-                                   QKeySequence(), "emblem-ok-symbolic");
-  actionOnlyNotAssigned_ = makeAction(this, "ActionOnlyNotAssigned", QStringLiteral("Показать только неназначенные"),
-                                      QKeySequence(), "window-close-symbolic");
+  actionCollapse_ = uikit::MakeAction(this, "ActionCollapse", QStringLiteral("Свернуть дерево"),
+                                      QKeySequence(Qt::Key_F5), "view-restore-symbolic");
+  actionAssign_ = uikit::MakeAction(this, "ActionAssignCategory", QStringLiteral("Назначить категорию"),
+                                    QKeySequence(Qt::CTRL | Qt::Key_Insert), "list-add-symbolic");
+  actionReassign_ =
+      uikit::MakeAction(this, "ActionReassignCategory", QStringLiteral("Удалить связь с категорией"),
+                        QKeySequence(Qt::CTRL | Qt::Key_Delete), "list-remove-symbolic");
+  actionOnlyAssigned_ =
+      uikit::MakeAction(this, "ActionOnlyAssigned", QStringLiteral("Показать только назначенные"),
+                        QKeySequence(), "emblem-ok-symbolic");
+  actionOnlyNotAssigned_ =
+      uikit::MakeAction(this, "ActionOnlyNotAssigned", QStringLiteral("Показать только неназначенные"),
+                        QKeySequence(), "window-close-symbolic");
   actionOnlyAssigned_->setCheckable(true);
   actionOnlyNotAssigned_->setCheckable(true);
   actionAssign_->setEnabled(false);
@@ -78,7 +71,8 @@ TfrmCategory::TfrmCategory(TCategoryObject* object, bool editable, QWidget* pare
   toolBar_->setIconSize(QSize(16, 16));
   popup_ = new QMenu(this);
   popup_->setObjectName(QStringLiteral("PopupMenu"));
-  for (QAction* a : {actionCollapse_, actionAssign_, actionReassign_, actionOnlyAssigned_, actionOnlyNotAssigned_}) {
+  for (QAction* a :
+       {actionCollapse_, actionAssign_, actionReassign_, actionOnlyAssigned_, actionOnlyNotAssigned_}) {
     toolBar_->addAction(a);
     popup_->addAction(a);
   }
@@ -102,7 +96,8 @@ TfrmCategory::TfrmCategory(TCategoryObject* object, bool editable, QWidget* pare
 
   bo::ObjectSystem& system = object->system();
   system_ = new boviews::TBoldSystemHandle(this);
-  system_->SetSystem(&system, catalogue::CatalogueSystem() == &system ? catalogue::CatalogueMapper() : nullptr);
+  system_->SetSystem(&system,
+                     catalogue::CatalogueSystem() == &system ? catalogue::CatalogueMapper() : nullptr);
   rootsExpression_ = new boviews::TBoldExpressionHandle(system_, this);
   rootsExpression_->SetExpression(AccessTabLogic::rootsExpression());
   roots_ = new boviews::TBoldListHandle(rootsExpression_, this);
@@ -128,8 +123,10 @@ TfrmCategory::TfrmCategory(TCategoryObject* object, bool editable, QWidget* pare
     tvMembers_->setModel(membersModel_);
     connect(tvMembers_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TfrmCategory::selectionChanged);
-    connect(tvMembers_, &QTreeView::expanded, this, [this](const QModelIndex& i) { membersModel_->setExpanded(i, true); });
-    connect(tvMembers_, &QTreeView::collapsed, this, [this](const QModelIndex& i) { membersModel_->setExpanded(i, false); });
+    connect(tvMembers_, &QTreeView::expanded, this,
+            [this](const QModelIndex& i) { membersModel_->setExpanded(i, true); });
+    connect(tvMembers_, &QTreeView::collapsed, this,
+            [this](const QModelIndex& i) { membersModel_->setExpanded(i, false); });
     connect(tvMembers_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { popup_->popup(tvMembers_->viewport()->mapToGlobal(at)); });
     splitter_->setStretchFactor(0, 1);
@@ -142,8 +139,10 @@ TfrmCategory::TfrmCategory(TCategoryObject* object, bool editable, QWidget* pare
 
   connect(tvCategories_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           &TfrmCategory::selectionChanged);
-  connect(tvCategories_, &QTreeView::expanded, this, [this](const QModelIndex& i) { categoriesModel_->setExpanded(i, true); });
-  connect(tvCategories_, &QTreeView::collapsed, this, [this](const QModelIndex& i) { categoriesModel_->setExpanded(i, false); });
+  connect(tvCategories_, &QTreeView::expanded, this,
+          [this](const QModelIndex& i) { categoriesModel_->setExpanded(i, true); });
+  connect(tvCategories_, &QTreeView::collapsed, this,
+          [this](const QModelIndex& i) { categoriesModel_->setExpanded(i, false); });
   connect(tvCategories_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { popup_->popup(tvCategories_->viewport()->mapToGlobal(at)); });
   connect(qApp, &QApplication::focusChanged, this, [this] { refresh(); });
@@ -197,11 +196,15 @@ QIcon TfrmCategory::memberImage(bo::BusinessObject* object, bool expanded) const
 void TfrmCategory::applyFilter() {
   boviews::TreeDescription categories;
   categories.levels = {
-      {QStringLiteral("AdmCategoryGroup"), QStringLiteral("name"),
-       {AccessTabLogic::subgroupsExpression(), logic_.categoriesExpression()}, {}},
+      {QStringLiteral("AdmCategoryGroup"),
+       QStringLiteral("name"),
+       {AccessTabLogic::subgroupsExpression(), logic_.categoriesExpression()},
+       {}},
       {QStringLiteral("AdmCategory"), QStringLiteral("name"), {}, {}},
   };
-  categories.image = [this](bo::BusinessObject* o, bool expanded, bool) { return categoryImage(o, expanded); };
+  categories.image = [this](bo::BusinessObject* o, bool expanded, bool) {
+    return categoryImage(o, expanded);
+  };
   bo::BusinessObject* current = categoriesModel_->objectAt(tvCategories_->currentIndex());
   categoriesModel_->SetDescription(std::move(categories));
   expandAll(tvCategories_);
@@ -216,8 +219,10 @@ void TfrmCategory::applyFilter() {
   if (membersModel_) {
     boviews::TreeDescription members;
     members.levels = {
-        {QStringLiteral("AbsTreeNode"), QStringLiteral("name"),
-         {logic_.memberGroupsExpression(), logic_.memberLeavesExpression()}, {}},
+        {QStringLiteral("AbsTreeNode"),
+         QStringLiteral("name"),
+         {logic_.memberGroupsExpression(), logic_.memberLeavesExpression()},
+         {}},
         {QStringLiteral("AbsTreeLeaf"), QStringLiteral("name"), {}, {}},
     };
     members.image = [this](bo::BusinessObject* o, bool expanded, bool) { return memberImage(o, expanded); };
@@ -247,7 +252,8 @@ void TfrmCategory::expandAll(QTreeView* tree) {
 
 void TfrmCategory::selectionChanged() {
   const bool wasFiltered = logic_.onlyAssigned() || logic_.onlyNotAssigned();
-  logic_.selectCategory(dynamic_cast<TAdmCategory*>(categoriesModel_->objectAt(tvCategories_->currentIndex())));
+  logic_.selectCategory(
+      dynamic_cast<TAdmCategory*>(categoriesModel_->objectAt(tvCategories_->currentIndex())));
   if (tvMembers_) {
     std::vector<TCategoryObject*> selected;
     for (const QModelIndex& i : tvMembers_->selectionModel()->selectedIndexes())
@@ -291,8 +297,7 @@ TfrmCategory* CreateCategoryPanel(QWidget* panel, TCategoryObject* object, bool 
 
 void RegisterAccessTabEntries() {
   uikit::windowOpener().set<CreateCategoryPanelEntry>(
-      kCreateCategoryPanel,
-      [](QWidget* panel, TCategoryObject* object, bool editable) -> QWidget* {
+      kCreateCategoryPanel, [](QWidget* panel, TCategoryObject* object, bool editable) -> QWidget* {
         return CreateCategoryPanel(panel, object, editable);
       });
 }

@@ -104,10 +104,13 @@ QString AccessTabLogic::categoriesExpression() const {
       const bool assigned = letter(object_, c) == QLatin1Char('A');
       if (assigned == onlyAssigned_) conditions << QStringLiteral("(code=%1)").arg(c->Get_Code());
     }
-    filter = conditions.isEmpty() ? QStringLiteral("->select(false)")
-                                  : QStringLiteral("->select(%1)").arg(conditions.join(QStringLiteral(" or ")));
+    filter = conditions.isEmpty()
+                 ? QStringLiteral("->select(false)")
+                 : QStringLiteral("->select(%1)").arg(conditions.join(QStringLiteral(" or ")));
   }
-  return QStringLiteral("parts->select(oclIsKindOf(AdmLeaf)).oclAsType(AdmCategory)%1->select(assignedToCurrentUser)->orderby(name)")
+  return QStringLiteral(
+             "parts->select(oclIsKindOf(AdmLeaf)).oclAsType(AdmCategory)%1->select(assignedToCurrentUser)->"
+             "orderby(name)")
       .arg(filter);
 }
 

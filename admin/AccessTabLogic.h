@@ -61,7 +61,9 @@ class AccessTabLogic {
   QString memberLeavesExpression() const;
 
   // Roots and subgroups of the categories tree.
-  static QString rootsExpression() { return QStringLiteral("AdmCategoryGroup.allInstances->select(partOf=nil)"); }
+  static QString rootsExpression() {
+    return QStringLiteral("AdmCategoryGroup.allInstances->select(partOf=nil)");
+  }
   static QString subgroupsExpression() {
     return QStringLiteral("parts->select(oclIsKindOf(AdmNode)).oclAsType(AdmCategoryGroup)->orderby(name)");
   }

@@ -14,23 +14,13 @@
 #include "model/MaterialClasses_classes.h"
 #include "platform/base/Error.h"
 #include "platform/ui/DialogList.h"
+#include "platform/ui/MenuTools.h"
 
 namespace editors {
 
 namespace {
 
 constexpr int kHelpArticles = 302;
-
-QAction* makeAction(QWidget* owner, const char* name, const QString& text, const QKeySequence& key,
-                    const char* icon) {
-  auto* a = new QAction(text, owner);
-  a->setObjectName(QString::fromLatin1(name));
-  a->setShortcut(key);
-  a->setShortcutContext(Qt::WindowShortcut);
-  if (icon) a->setIcon(QIcon::fromTheme(QString::fromLatin1(icon)));
-  owner->addAction(a);
-  return a;
-}
 
 }  // namespace
 
@@ -40,21 +30,22 @@ ArticlesDialog::ArticlesDialog(TArticleAbleObject* owner, bool readOnly, QWidget
   setWindowTitle(QStringLiteral("Заметки"));
   setProperty("helpContext", kHelpArticles);
 
-  actionSave_ = makeAction(this, "ActionSave", QStringLiteral("Сохранить изменения"),
-                           QKeySequence(Qt::CTRL | Qt::Key_S), "document-save");
-  actionNew_ = makeAction(this, "ActionNew", QStringLiteral("Новая... "), QKeySequence(Qt::Key_Insert), "document-new");
-  actionUpdate_ = makeAction(this, "ActionUpdate", QStringLiteral("Изменить заголовок..."), QKeySequence(Qt::Key_F4),
-                             "document-edit-symbolic");
-  actionDelete_ = makeAction(this, "ActionDelete", QStringLiteral("Удалить"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
-                             "edit-delete");
-  editCopy_ = makeAction(this, "EditCopy", QStringLiteral("Копировать"), QKeySequence(), "edit-copy");
-  editCut_ = makeAction(this, "EditCut", QStringLiteral("Вырезать"), QKeySequence(), "edit-cut");
-  editPaste_ = makeAction(this, "EditPaste", QStringLiteral("Вставить"), QKeySequence(), "edit-paste");
+  actionSave_ = uikit::MakeAction(this, "ActionSave", QStringLiteral("Сохранить изменения"),
+                                  QKeySequence(Qt::CTRL | Qt::Key_S), "document-save", Qt::WindowShortcut);
+  actionNew_ = uikit::MakeAction(this, "ActionNew", QStringLiteral("Новая... "), QKeySequence(Qt::Key_Insert),
+                                 "document-new", Qt::WindowShortcut);
+  actionUpdate_ = uikit::MakeAction(this, "ActionUpdate", QStringLiteral("Изменить заголовок..."),
+                                    QKeySequence(Qt::Key_F4), "document-edit-symbolic", Qt::WindowShortcut);
+  actionDelete_ =
+      uikit::MakeAction(this, "ActionDelete", QStringLiteral("Удалить"),
+                        QKeySequence(Qt::CTRL | Qt::Key_Delete), "edit-delete", Qt::WindowShortcut);
   // Ctrl+C, Ctrl+X and Ctrl+V are the text's own keys; the commands show them.
-  editCopy_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-  editCut_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
-  editPaste_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
-  for (QAction* a : {editCopy_, editCut_, editPaste_}) a->setShortcutContext(Qt::WidgetShortcut);
+  editCopy_ = uikit::MakeAction(this, "EditCopy", QStringLiteral("Копировать"),
+                                QKeySequence(Qt::CTRL | Qt::Key_C), "edit-copy", Qt::WidgetShortcut);
+  editCut_ = uikit::MakeAction(this, "EditCut", QStringLiteral("Вырезать"),
+                               QKeySequence(Qt::CTRL | Qt::Key_X), "edit-cut", Qt::WidgetShortcut);
+  editPaste_ = uikit::MakeAction(this, "EditPaste", QStringLiteral("Вставить"),
+                                 QKeySequence(Qt::CTRL | Qt::Key_V), "edit-paste", Qt::WidgetShortcut);
 
   auto* layout = new QVBoxLayout(this);
   toolBar_ = new QToolBar(this);
@@ -62,7 +53,8 @@ ArticlesDialog::ArticlesDialog(TArticleAbleObject* owner, bool readOnly, QWidget
   toolBar_->setIconSize(QSize(16, 16));
   popup_ = new QMenu(this);
   popup_->setObjectName(QStringLiteral("PopupMenu"));
-  for (QAction* a : {actionSave_, actionNew_, actionUpdate_, actionDelete_, editCopy_, editCut_, editPaste_}) {
+  for (QAction* a :
+       {actionSave_, actionNew_, actionUpdate_, actionDelete_, editCopy_, editCut_, editPaste_}) {
     toolBar_->addAction(a);
     popup_->addAction(a);
   }
@@ -89,8 +81,7 @@ ArticlesDialog::ArticlesDialog(TArticleAbleObject* owner, bool readOnly, QWidget
   const bool editable = logic_.editable();
   core::SetEditEnabled(richEdit_, editable);
   richEdit_->setTabChangesFocus(!editable);
-  if (!editable)
-    richEdit_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  if (!editable) richEdit_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   for (QAction* a : {editCut_, editPaste_, actionSave_, actionNew_, actionUpdate_, actionDelete_})
     a->setVisible(editable);
 
@@ -138,7 +129,8 @@ ArticlesDialog::ArticlesDialog(TArticleAbleObject* owner, bool readOnly, QWidget
 void ArticlesDialog::refresh() {
   actionSave_->setEnabled(logic_.saveEnabled());
   actionNew_->setEnabled(logic_.newEnabled());
-  for (QAction* a : {editCut_, actionUpdate_, actionDelete_, editPaste_}) a->setEnabled(logic_.noteActionsEnabled());
+  for (QAction* a : {editCut_, actionUpdate_, actionDelete_, editPaste_})
+    a->setEnabled(logic_.noteActionsEnabled());
 }
 
 void ArticlesDialog::showNote() {

@@ -15,13 +15,14 @@ inline constexpr char NewNotePrompt[] = "Новая заметка~Заголо�
 inline constexpr char RetitlePrompt[] = "Изменение заголовка~Заголовок";
 }  // namespace rs
 
-ArticlesLogic::ArticlesLogic(TArticleAbleObject* owner, bool readOnly) : owner_(owner), editable_(!readOnly) {}
+ArticlesLogic::ArticlesLogic(TArticleAbleObject* owner, bool readOnly)
+    : owner_(owner), editable_(!readOnly) {}
 
 std::vector<TArticle*> ArticlesLogic::notes() const {
   std::vector<TArticle*> out;
   if (!owner_) return out;
-  const auto result =
-      bo::ocl::evaluate(owner_->system(), owner_, QStringLiteral("article->select(status=0)->orderby(theme)"));
+  const auto result = bo::ocl::evaluate(owner_->system(), owner_,
+                                        QStringLiteral("article->select(status=0)->orderby(theme)"));
   for (bo::BusinessObject* o : result.objects)
     if (auto* a = dynamic_cast<TArticle*>(o)) out.push_back(a);
   return out;

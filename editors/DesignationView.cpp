@@ -148,9 +148,7 @@ void TfrmViewSE::draw(int fontSize, bool italic) {
   Image_->resize(size);
 }
 
-void TfrmViewSE::DrawView() {
-  draw(cbFontSize_->currentText().toInt(), cbItalic_->isChecked());
-}
+void TfrmViewSE::DrawView() { draw(cbFontSize_->currentText().toInt(), cbItalic_->isChecked()); }
 
 QString TfrmViewSE::TraceAt(int fontSize, bool italic) {
   draw(fontSize, italic);

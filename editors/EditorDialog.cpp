@@ -88,7 +88,9 @@ EditorDialog::EditorDialog(std::unique_ptr<EditorLogic> logic, const QString& fo
 
 EditorDialog::~EditorDialog() = default;
 
-void EditorDialog::watch(QLineEdit* edit) { connect(edit, &QLineEdit::textChanged, this, [this] { refresh(); }); }
+void EditorDialog::watch(QLineEdit* edit) {
+  connect(edit, &QLineEdit::textChanged, this, [this] { refresh(); });
+}
 
 void EditorDialog::fill() {
   setWindowTitle(logic_->caption());
@@ -125,7 +127,8 @@ void EditorDialog::showEvent(QShowEvent* event) {
   bool access = logic_->accessTabVisible();
   if (access) {
     try {
-      const auto entry = uikit::windowOpener().get<admin::CreateCategoryPanelEntry>(admin::kCreateCategoryPanel);
+      const auto entry =
+          uikit::windowOpener().get<admin::CreateCategoryPanelEntry>(admin::kCreateCategoryPanel);
       accessTab_ = entry ? entry(pnCategory_, logic_->object(), logic_->editsEnabled()) : nullptr;
     } catch (const std::exception&) {
       accessTab_ = nullptr;

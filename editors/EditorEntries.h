@@ -52,8 +52,8 @@ using ShowSortamentExDesignationEntry = void(TSortamentEx* instance);
 // the drawing steps. An unknown ObjectID gives an empty trace and leaves
 // extent and height as they were.
 inline const QString kGetDesignationTrace = QStringLiteral("GetDesignationTrace");
-using GetDesignationTraceEntry = void(const QString& objectId, bool italic, int fontSize, QSize& extent, int& height,
-                                      QString& trace);
+using GetDesignationTraceEntry = void(const QString& objectId, bool italic, int fontSize, QSize& extent,
+                                      int& height, QString& trace);
 
 // The description text in a window of its own; true and the text replaced on OK.
 inline const QString kEditDescModal = QStringLiteral("EditDescModal");

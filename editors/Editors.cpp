@@ -48,7 +48,8 @@ T* addLeaf(TAbsTreeNode* group, const char* placeholder, Edit edit) {
     ok = edit(object);
   } catch (...) {
     // The editor never ran: nothing of the add may stay.
-    if (catalogue::GetUndoManager() && catalogue::GetUndoManager()->Level() >= 0) catalogue::RollbackTransaction();
+    if (catalogue::GetUndoManager() && catalogue::GetUndoManager()->Level() >= 0)
+      catalogue::RollbackTransaction();
     throw;
   }
   return ok ? object : nullptr;

@@ -14,7 +14,8 @@
 namespace editors {
 
 ProcessingEditorDialog::ProcessingEditorDialog(std::unique_ptr<ProcessingEditorLogic> logic, QWidget* parent)
-    : EditorDialog(std::move(logic), QStringLiteral("frmProcessingEditor"), core::help::ProcessingEditor, parent) {
+    : EditorDialog(std::move(logic), QStringLiteral("frmProcessingEditor"), core::help::ProcessingEditor,
+                   parent) {
   setMinimumSize(250, 250);
   auto* row = new QHBoxLayout();
   edDocum_ = new QLineEdit(mainPage());
@@ -37,8 +38,10 @@ ProcessingEditorDialog::ProcessingEditorDialog(std::unique_ptr<ProcessingEditorL
 
   ProcessingEditorLogic* l = &processingLogic();
   connect(btnDocumSelect_, &QToolButton::clicked, this, [this, l] { runGuarded([l] { l->browse(); }); });
-  connect(btnDocumOpen_, &QPushButton::clicked, this, [this, l] { runGuarded([this, l] { l->openStandard(winId()); }); });
-  connect(btnDocumDelete_, &QPushButton::clicked, this, [this, l] { runGuarded([l] { l->removeStandard(); }); });
+  connect(btnDocumOpen_, &QPushButton::clicked, this,
+          [this, l] { runGuarded([this, l] { l->openStandard(winId()); }); });
+  connect(btnDocumDelete_, &QPushButton::clicked, this,
+          [this, l] { runGuarded([l] { l->removeStandard(); }); });
 }
 
 void ProcessingEditorDialog::runGuarded(const std::function<void()>& action) {

@@ -16,19 +16,22 @@ TGost_Proc* ProcessingEditorLogic::standard() const {
   return processing() ? processing()->Get_gost_PROC() : nullptr;
 }
 
-QString ProcessingEditorLogic::standardName() const { return standard() ? standard()->Get_Name() : QString(); }
+QString ProcessingEditorLogic::standardName() const {
+  return standard() ? standard()->Get_Name() : QString();
+}
 
 void ProcessingEditorLogic::browse() {
   if (!browseEnabled() || !processing()) return;
-  TGOST* chosen = uikit::windowOpener().call<SelectDocumentEntry>(kSelectDocument, static_cast<TGOST*>(standard()),
-                                                                   QStringLiteral("GOST_PROC"));
-  if (auto* proc = dynamic_cast<TGost_Proc*>(chosen); proc && proc != standard()) processing()->Set_gost_PROC(proc);
+  TGOST* chosen = uikit::windowOpener().call<SelectDocumentEntry>(
+      kSelectDocument, static_cast<TGOST*>(standard()), QStringLiteral("GOST_PROC"));
+  if (auto* proc = dynamic_cast<TGost_Proc*>(chosen); proc && proc != standard())
+    processing()->Set_gost_PROC(proc);
 }
 
 void ProcessingEditorLogic::openStandard(quintptr client) {
   if (!openEnabled()) return;
-  uikit::windowOpener().call<EditDocumentEntry>(kEditDocument, int(core::EditInfo), static_cast<TGOST*>(standard()),
-                                                client);
+  uikit::windowOpener().call<EditDocumentEntry>(kEditDocument, int(core::EditInfo),
+                                                static_cast<TGOST*>(standard()), client);
 }
 
 void ProcessingEditorLogic::removeStandard() {

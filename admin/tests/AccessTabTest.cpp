@@ -14,8 +14,8 @@
 #include "admin/AccessTab.h"
 #include "admin/AccessTabEntries.h"
 #include "admin/AdminCommon.h"
-#include "catalogue/Categories.h"
 #include "catalogue/BoldDataModule.h"
+#include "catalogue/Categories.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
 #include "model/MaterialClasses_classes.h"
@@ -42,7 +42,8 @@ class AccessTab : public ::testing::Test {
     uikit::UseIconTheme();
     QDir().mkpath(home.dataFolder());
     EXPECT_TRUE(QFile::copy(MATERIALS_SAMPLE, home.dataFolder() + "/MaterialsAccess.sqlite"));
-    QFile::setPermissions(home.dataFolder() + "/MaterialsAccess.sqlite", QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(home.dataFolder() + "/MaterialsAccess.sqlite",
+                          QFile::ReadOwner | QFile::WriteOwner);
     InstallAccessAdministration();
     dm = std::make_unique<catalogue::TBoldDataModule>();
     core::GetConfigRegistry();
@@ -59,11 +60,11 @@ class AccessTab : public ::testing::Test {
       role->Get_admCategory().Add(c);
       (code == 3 ? design : process) = c;
     }
-    steels = static_cast<TMaterialGroup*>(
-        find("MaterialGroup.allInstances->select(name='Стали углеродистые качественные конструкционные')->first"));
+    steels = static_cast<TMaterialGroup*>(find(
+        "MaterialGroup.allInstances->select(name='Стали углеродистые качественные конструкционные')->first"));
     for (const char* n : {"Сталь 10", "Сталь 15", "Сталь 20"})
-      materials.push_back(static_cast<TMaterial*>(find(QStringLiteral(
-          "Material.allInstances->select(name='%1')->first").arg(QString::fromUtf8(n)))));
+      materials.push_back(static_cast<TMaterial*>(
+          find(QStringLiteral("Material.allInstances->select(name='%1')->first").arg(QString::fromUtf8(n)))));
   }
   ~AccessTab() override {
     dm.reset();
@@ -108,10 +109,8 @@ TEST_F(AccessTab, CommandStatesFollowTheObjectsLetter) {
     bool assignVisible, assign, remove;
   };
   const Case cases[] = {
-      {true, design, true, false, true},
-      {true, process, true, true, false},
-      {true, nullptr, true, false, false},
-      {false, design, false, false, false},
+      {true, design, true, false, true},     {true, process, true, true, false},
+      {true, nullptr, true, false, false},   {false, design, false, false, false},
       {false, process, false, false, false},
   };
   for (const Case& c : cases) {
@@ -138,8 +137,8 @@ TEST_F(AccessTab, AssignAndRemoveOnTheObjectAskOnlyToRemove) {
   EXPECT_FALSE(logic.remove());
   EXPECT_EQ(letter(m, process), 'A');
   ASSERT_EQ(ui.boxes().size(), 1);
-  EXPECT_EQ(ui.boxes()[0].text, "Удалить связь объекта \"" + m->Get_coDisplayName() +
-                                    "\"\nс категорией \"Технологические\" ?");
+  EXPECT_EQ(ui.boxes()[0].text,
+            "Удалить связь объекта \"" + m->Get_coDisplayName() + "\"\nс категорией \"Технологические\" ?");
   ui.answer(uikit::AnswerYes);
   EXPECT_TRUE(logic.remove());
   EXPECT_EQ(letter(m, process), 'N');
@@ -244,8 +243,10 @@ TEST_F(AccessTab, TheTabShowsTheObjectsCategoriesMarked) {
 TEST_F(AccessTab, ReadOnlyTheCategoryCommandsAreNotShown) {
   QWidget panel;
   TfrmCategory* tab = CreateCategoryPanel(&panel, steels, false);
-  QAbstractItemModelTester categories(tab->categoriesModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-  QAbstractItemModelTester members(tab->membersModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+  QAbstractItemModelTester categories(tab->categoriesModel(),
+                                      QAbstractItemModelTester::FailureReportingMode::Fatal);
+  QAbstractItemModelTester members(tab->membersModel(),
+                                   QAbstractItemModelTester::FailureReportingMode::Fatal);
   panel.resize(500, 300);
   panel.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));

@@ -22,8 +22,8 @@ void answerDesignationTrace(pellund::IBORequest& request, pellund::IBOResponse& 
   QSize extent(0, 0);
   int height = 0;
   QString trace;
-  uikit::windowOpener().call<editors::GetDesignationTraceEntry>(editors::kGetDesignationTrace, objectId, italic,
-                                                                fontSize, extent, height, trace);
+  uikit::windowOpener().call<editors::GetDesignationTraceEntry>(editors::kGetDesignationTrace, objectId,
+                                                                italic, fontSize, extent, height, trace);
   response.Attributes().Add(QStringLiteral("Trace"), trace);
   response.Attributes().Add(QStringLiteral("CX"), QString::number(extent.width()));
   response.Attributes().Add(QStringLiteral("CY"), QString::number(extent.height()));

@@ -92,7 +92,8 @@ int main(int argc, char** argv) {
   bo::ObjectSystem& s = *catalogue::CatalogueSystem();
   {
     using namespace editors;
-    auto* processing = static_cast<TProcessing*>(find("Processing.allInstances->select(name='Горячекатаный')"));
+    auto* processing =
+        static_cast<TProcessing*>(find("Processing.allInstances->select(name='Горячекатаный')"));
     auto* standard = s.create<TGost_Proc>();
     standard->Set_Name("ГОСТ 7417-75");
     processing->Set_gost_PROC(standard);

@@ -9,8 +9,9 @@
 
 namespace editors::testing {
 
-inline TFieldDef* addField(bo::ObjectSystem& s, TDesignationPattern* pattern, int type, const QString& expression,
-                           const QString& prefix = {}, TFieldDef* parent = nullptr, int alignment = 0) {
+inline TFieldDef* addField(bo::ObjectSystem& s, TDesignationPattern* pattern, int type,
+                           const QString& expression, const QString& prefix = {}, TFieldDef* parent = nullptr,
+                           int alignment = 0) {
   auto* f = s.create<TFieldDef>();
   f->Set_FieldType(type);
   f->Set_Expression(expression);

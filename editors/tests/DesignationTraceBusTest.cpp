@@ -72,7 +72,8 @@ TEST_F(DesignationTrace, TwoSizesGiveDifferentExtentsAndAnUnknownInstanceAnEmpty
   EXPECT_LT(small.cy, large.cy);
   EXPECT_EQ(small.height, large.height);
   EXPECT_GT(small.height, 0);
-  EXPECT_TRUE(small.trace.startsWith("<Nodes>") || small.trace.contains("<Nodes")) << small.trace.toStdString();
+  EXPECT_TRUE(small.trace.startsWith("<Nodes>") || small.trace.contains("<Nodes"))
+      << small.trace.toStdString();
   EXPECT_TRUE(large.trace.contains("ГОСТ 2590-2006"));
   EXPECT_NE(small.trace, large.trace);
 

@@ -27,9 +27,12 @@ using namespace editors::testing;
 
 class Editors : public EditorCatalogue {
  protected:
-  TProcessing* hotRolled() { return first<TProcessing>("Processing.allInstances->select(name = varName)", "Горячекатаный"); }
+  TProcessing* hotRolled() {
+    return first<TProcessing>("Processing.allInstances->select(name = varName)", "Горячекатаный");
+  }
   TProcessingGroup* processingGroup() {
-    return first<TProcessingGroup>("ProcessingGroup.allInstances->select(name = varName)", "Способы изготовления");
+    return first<TProcessingGroup>("ProcessingGroup.allInstances->select(name = varName)",
+                                   "Способы изготовления");
   }
   static void show(QDialog& d) {
     d.show();
@@ -214,7 +217,8 @@ TEST_F(Editors, GroupEditorAddCancelRemovesTheGroupAndRootMovesItUp) {
   });
   EXPECT_EQ(AddGroup("ProcessingGroup", parent, 0), nullptr);
   EXPECT_TRUE(ui.boxes().isEmpty());  // no close query
-  EXPECT_TRUE(all("ProcessingGroup.allInstances->select(name = varName)", "<Новая группа обработок>").empty());
+  EXPECT_TRUE(
+      all("ProcessingGroup.allInstances->select(name = varName)", "<Новая группа обработок>").empty());
 
   whenModal([](QWidget* w) {
     auto* d = static_cast<GroupEditorDialog*>(w);
@@ -277,7 +281,8 @@ TEST_F(Editors, TheDescriptionOfAStoredObjectIsShownAndWrittenBack) {
 }
 
 TEST_F(Editors, TheEntriesAreInTheWindowOpener) {
-  for (const QString& name : {kEditProcessing, kEditShape, kEditGroup, kAddProcessing, kAddShape, kAddGroup, kEditDescModal})
+  for (const QString& name :
+       {kEditProcessing, kEditShape, kEditGroup, kAddProcessing, kAddShape, kAddGroup, kEditDescModal})
     EXPECT_TRUE(uikit::windowOpener().has(name)) << name.toStdString();
 }
 

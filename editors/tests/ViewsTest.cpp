@@ -40,14 +40,14 @@ class Notes : public EditorCatalogue {
   }
   // The title dialog answers with `title`, or is cancelled when it is null.
   uikit::ScopedWindowEntry titles(const QString& title) {
-    return uikit::ScopedWindowEntry(
-        mainwindow::kInputString,
-        std::function<mainwindow::InputStringEntry>([this, title](const QString& prompt, QString& value, bool) {
-          prompts << prompt + "|" + value;
-          if (title.isNull()) return false;
-          value = title;
-          return true;
-        }));
+    return uikit::ScopedWindowEntry(mainwindow::kInputString,
+                                    std::function<mainwindow::InputStringEntry>(
+                                        [this, title](const QString& prompt, QString& value, bool) {
+                                          prompts << prompt + "|" + value;
+                                          if (title.isNull()) return false;
+                                          value = title;
+                                          return true;
+                                        }));
   }
   static QStringList listed(ArticlesDialog& d) {
     QStringList out;
@@ -71,7 +71,8 @@ TEST_F(Notes, WithoutNotesReadOnlyOnlyCopyIsShown) {
   EXPECT_EQ(d.list()->count(), 0);
   EXPECT_TRUE(d.text()->toPlainText().isEmpty());
   EXPECT_TRUE(d.text()->isReadOnly());
-  for (QAction* a : {d.saveAction(), d.newAction(), d.updateAction(), d.deleteAction(), d.cutAction(), d.pasteAction()})
+  for (QAction* a :
+       {d.saveAction(), d.newAction(), d.updateAction(), d.deleteAction(), d.cutAction(), d.pasteAction()})
     EXPECT_FALSE(a->isVisible()) << a->objectName().toStdString();
   EXPECT_TRUE(d.copyAction()->isVisible());
   d.reject();
@@ -218,7 +219,8 @@ TEST_F(DesignationView, TracesDifferBySizeAndLeaveTheChoicesAlone) {
   QStringList texts;
   int lines = 0;
   for (pugi::xml_node n : doc.child("Nodes").children("Node")) {
-    if (QString::fromUtf8(n.attribute("Mode").value()) == "3") texts << QString::fromUtf8(n.attribute("Text").value());
+    if (QString::fromUtf8(n.attribute("Mode").value()) == "3")
+      texts << QString::fromUtf8(n.attribute("Text").value());
     if (QString::fromUtf8(n.attribute("Mode").value()) == "2") ++lines;
   }
   EXPECT_EQ(texts, (QStringList{"Круг 20", "ГОСТ 2590-2006", "Сталь 20"})) << texts.join('|').toStdString();
