@@ -8,7 +8,13 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QTreeView>
+#include <QUrl>
 
+#include "admin/AdminCommon.h"
+#include "catalogue/Categories.h"
+#include "core/widgets/Help.h"
+#include "core/widgets/WindowHelpers.h"
 #include "editors/DescEditor.h"
 #include "editors/EditorEntries.h"
 #include "editors/Editors.h"
@@ -278,6 +284,77 @@ TEST_F(Editors, TheDescriptionOfAStoredObjectIsShownAndWrittenBack) {
   }
   db = QSqlDatabase();
   QSqlDatabase::removeDatabase(QStringLiteral("desc-check"));
+}
+
+TEST_F(Editors, TheHelpButtonOpensTheEditorsTopic) {
+  testkit::writeFile(home.file("help/25.html"), "<html></html>");
+  core::SetHelpFolder(home.file("help"));
+  catalogue::BeginTransaction();
+  ProcessingEditorDialog d(std::make_unique<ProcessingEditorLogic>(1, hotRolled()));
+  d.fill();
+  d.helpButton()->click();
+  ASSERT_EQ(ui.openedUrls().size(), 1);
+  EXPECT_EQ(ui.openedUrls()[0], QUrl::fromLocalFile(home.file("help/25.html")));
+  core::SetHelpFolder(QString());
+}
+
+TEST_F(Editors, ForAClientWithTheMainWindowHiddenTheClientWindowIsKeptWhileOpen) {
+  QWidget mainWindow;  // never shown: automation mode
+  core::SetApplicationWindow(&mainWindow);
+  whenModal([](QWidget* w) {
+    EXPECT_EQ(uikit::ClientWindow(), WId(4711));
+    EXPECT_TRUE(core::ShownForDialog());
+    static_cast<EditorDialog*>(w)->exitButton()->click();
+  });
+  EditGroup(1, processingGroup(), 4711);
+  EXPECT_EQ(uikit::ClientWindow(), WId(0));
+  EXPECT_FALSE(core::ShownForDialog());
+  core::SetApplicationWindow(nullptr);
+}
+
+// The pattern itself, on a kind that carries categories: the access tab is
+// hidden while adding, shown while changing, and cancel undoes what it did.
+TEST_F(Editors, TheAccessTabShowsOutsideAddModeAndCancelUndoesItsAssignments) {
+  auto* material = first<TMaterial>("Material.allInstances->select(name = varName)", "Сталь 45");
+  auto* root = first<TAdmCategoryGroup>("AdmCategoryGroup.allInstances->select(partOf=nil)");
+  auto* category = sys().create<TAdmCategory>();
+  category->Set_Code(4);
+  category->Set_Name("Закупочные");
+  category->Set_partOf(root);
+  admin::FindBuiltInRole(sys())->Get_admCategory().Add(category);
+  catalogue::UpdateDatabase();
+  {
+    EditorDialog adding(std::make_unique<EditorLogic>(0, material), "frmEditor", 24);
+    adding.fill();
+    adding.show();
+    settle();
+    EXPECT_FALSE(adding.pages()->isTabVisible(adding.pages()->indexOf(adding.categoryPage())));
+    EXPECT_EQ(adding.accessTab(), nullptr);
+    adding.reject();
+  }
+  ASSERT_EQ(level(), -1);
+  whenModal([this, category](QWidget* w) {
+    auto* d = static_cast<EditorDialog*>(w);
+    ASSERT_TRUE(d->pages()->isTabVisible(d->pages()->indexOf(d->categoryPage())));
+    ASSERT_NE(d->accessTab(), nullptr);
+    auto* assign = d->accessTab()->findChild<QAction*>("ActionAssignCategory");
+    ASSERT_NE(assign, nullptr);
+    // The tab's own selection, as a click on the category would make it.
+    auto* tree = d->accessTab()->findChild<QTreeView*>("tvCategories");
+    for (QModelIndex i = tree->model()->index(0, 0); i.isValid(); i = tree->indexBelow(i))
+      if (i.data().toString() == category->Get_Name()) tree->setCurrentIndex(i);
+    settle();
+    ASSERT_TRUE(assign->isEnabled());
+    assign->trigger();
+    EXPECT_EQ(static_cast<TMaterial*>(d->logic().object())->CategorySybmol(category), 'A');
+    ui.answer(uikit::AnswerYes);
+    d->exitButton()->click();
+  });
+  EditorDialog changing(std::make_unique<EditorLogic>(1, material), "frmEditor", 24);
+  changing.fill();
+  changing.run();
+  EXPECT_EQ(material->CategorySybmol(category), 'N');
+  EXPECT_EQ(level(), -1);
 }
 
 TEST_F(Editors, TheEntriesAreInTheWindowOpener) {
