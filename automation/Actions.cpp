@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include "automation/handlers/Designation.h"
 #include "automation/handlers/Handlers.h"
 
 namespace automation {
@@ -31,6 +32,7 @@ void RegisterHandlers() {
     handlers::RegisterObjectHandlers();
     handlers::RegisterPropertyHandlers();
     handlers::RegisterMeasurementHandlers();
+    handlers::RegisterDesignationHandlers();
     return true;
   }();
   (void)done;

@@ -1,6 +1,6 @@
 #include "editors/DeleteConfirm.h"
 
-#include <QtGui/qwindowdefs.h>
+#include <QtGlobal>
 #include <exception>
 
 #include "core/Messages.h"
@@ -22,9 +22,9 @@ namespace {
 
 // Editors of other kinds, until their own entries header declares them.
 inline const QString kEditSortamentEx = QStringLiteral("EditSortamentEx");
-using EditSortamentExEntry = void(int mode, TSortamentEx* instance, WId client);
+using EditSortamentExEntry = void(int mode, TSortamentEx* instance, quintptr client);
 inline const QString kEditSortament = QStringLiteral("EditSortament");
-using EditSortamentEntry = void(int mode, TSortament* sortament, WId client);
+using EditSortamentEntry = void(int mode, TSortament* sortament, quintptr client);
 
 // The designation column of the lists of sortament instances.
 std::vector<DeleteColumn> designationColumn() { return {{QStringLiteral("Наименование"), QString()}}; }
@@ -166,7 +166,7 @@ bool DeleteConfirmLogic::DetailsEnabled(int list) const {
 void DeleteConfirmLogic::ShowDetails(int list, bo::BusinessObject* row) const {
   if (!row) return;
   const int mode = core::EditInfo;
-  const WId client = uikit::ClientWindow();
+  const quintptr client = uikit::ClientWindow();
   auto& opener = uikit::windowOpener();
   switch (kind_.lists.at(size_t(list)).details) {
     case DeleteDetails::None:

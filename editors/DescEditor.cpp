@@ -13,23 +13,9 @@
 #include "core/widgets/Help.h"
 #include "core/widgets/WindowHelpers.h"
 #include "platform/ui/DialogList.h"
+#include "platform/ui/MenuTools.h"
 
 namespace editors {
-
-namespace {
-
-QAction* makeAction(QWidget* owner, const char* name, const QString& text, const QKeySequence& key,
-                    const char* icon) {
-  auto* a = new QAction(text, owner);
-  a->setObjectName(QString::fromLatin1(name));
-  a->setShortcut(key);
-  a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  if (icon) a->setIcon(QIcon::fromTheme(QString::fromLatin1(icon)));
-  owner->addAction(a);
-  return a;
-}
-
-}  // namespace
 
 TfrmDesc::TfrmDesc(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmDesc"));
@@ -37,12 +23,14 @@ TfrmDesc::TfrmDesc(QWidget* parent) : QDialog(parent) {
   setProperty("helpContext", int(core::help::Desc));
   setMinimumSize(250, 115);
 
-  editCut_ = makeAction(this, "EditCut", QStringLiteral("Вырезать"), QKeySequence(Qt::CTRL | Qt::Key_X), "edit-cut");
-  editCopy_ =
-      makeAction(this, "EditCopy", QStringLiteral("Копировать"), QKeySequence(Qt::CTRL | Qt::Key_C), "edit-copy");
-  editPaste_ =
-      makeAction(this, "EditPaste", QStringLiteral("Вставить"), QKeySequence(Qt::CTRL | Qt::Key_V), "edit-paste");
-  actionApp_ = makeAction(this, "ActionApp", QStringLiteral("В отдельном окне"), QKeySequence(Qt::Key_F3), nullptr);
+  editCut_ = uikit::MakeAction(this, "EditCut", QStringLiteral("Вырезать"),
+                               QKeySequence(Qt::CTRL | Qt::Key_X), "edit-cut");
+  editCopy_ = uikit::MakeAction(this, "EditCopy", QStringLiteral("Копировать"),
+                                QKeySequence(Qt::CTRL | Qt::Key_C), "edit-copy");
+  editPaste_ = uikit::MakeAction(this, "EditPaste", QStringLiteral("Вставить"),
+                                 QKeySequence(Qt::CTRL | Qt::Key_V), "edit-paste");
+  actionApp_ = uikit::MakeAction(this, "ActionApp", QStringLiteral("В отдельном окне"),
+                                 QKeySequence(Qt::Key_F3), nullptr);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -88,7 +88,9 @@ EditorDialog::EditorDialog(std::unique_ptr<EditorLogic> logic, const QString& fo
 
 EditorDialog::~EditorDialog() = default;
 
-void EditorDialog::watch(QLineEdit* edit) { connect(edit, &QLineEdit::textChanged, this, [this] { refresh(); }); }
+void EditorDialog::watch(QLineEdit* edit) {
+  connect(edit, &QLineEdit::textChanged, this, [this] { refresh(); });
+}
 
 void EditorDialog::fill() {
   setWindowTitle(logic_->caption());
@@ -97,6 +99,7 @@ void EditorDialog::fill() {
   {
     const QSignalBlocker block(edName_);
     edName_->setText(logic_->name());
+    edName_->setCursorPosition(0);  // a long name shows from its start
   }
   desc_->SetDescText(logic_->description());
   fillControls();
@@ -124,7 +127,8 @@ void EditorDialog::showEvent(QShowEvent* event) {
   bool access = logic_->accessTabVisible();
   if (access) {
     try {
-      const auto entry = uikit::windowOpener().get<admin::CreateCategoryPanelEntry>(admin::kCreateCategoryPanel);
+      const auto entry =
+          uikit::windowOpener().get<admin::CreateCategoryPanelEntry>(admin::kCreateCategoryPanel);
       accessTab_ = entry ? entry(pnCategory_, logic_->object(), logic_->editsEnabled()) : nullptr;
     } catch (const std::exception&) {
       accessTab_ = nullptr;
@@ -175,7 +179,10 @@ void EditorDialog::checkNameAfterLeaving() {
   checkingName_ = true;
   const bool back = logic_->leaveName(false);
   checkingName_ = false;
-  if (back && pages_->currentWidget() == tsMain_) edName_->setFocus(Qt::OtherFocusReason);
+  if (back && pages_->currentWidget() == tsMain_) {
+    activateWindow();  // the warning box had it
+    edName_->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 }  // namespace editors

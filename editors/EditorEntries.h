@@ -6,7 +6,7 @@
 // asked for the dialog, 0 for none.
 #include <QSize>
 #include <QString>
-#include <QWidget>
+#include <QtGlobal>
 
 class TAbsTreeNode;
 class TArticleAbleObject;
@@ -18,13 +18,13 @@ namespace editors {
 
 // Runs in the caller's transaction (when none is open, in one of its own).
 inline const QString kEditProcessing = QStringLiteral("EditProcessing");
-using EditProcessingEntry = void(int mode, TProcessing* processing, WId client);
+using EditProcessingEntry = void(int mode, TProcessing* processing, quintptr client);
 inline const QString kEditShape = QStringLiteral("EditShape");
-using EditShapeEntry = void(int mode, TShape* shape, WId client);
+using EditShapeEntry = void(int mode, TShape* shape, quintptr client);
 // Any group of a catalogue tree; runs without a transaction; answers the
 // OK flag. A cancelled add deletes the new group.
 inline const QString kEditGroup = QStringLiteral("EditGroup");
-using EditGroupEntry = bool(int mode, TAbsTreeNode* group, WId client);
+using EditGroupEntry = bool(int mode, TAbsTreeNode* group, quintptr client);
 
 // The add flows up to the editor: a level opened, the object made under
 // the group (none: a root group), named with its placeholder and edited in
@@ -33,11 +33,11 @@ using EditGroupEntry = bool(int mode, TAbsTreeNode* group, WId client);
 // saves. Group classes: "MaterialGroup", "ProcessingGroup", "ShapeGroup",
 // "PropDefGroup", "ContextGroup".
 inline const QString kAddProcessing = QStringLiteral("AddProcessing");
-using AddProcessingEntry = TProcessing*(TAbsTreeNode* group, WId client);
+using AddProcessingEntry = TProcessing*(TAbsTreeNode* group, quintptr client);
 inline const QString kAddShape = QStringLiteral("AddShape");
-using AddShapeEntry = TShape*(TAbsTreeNode* group, WId client);
+using AddShapeEntry = TShape*(TAbsTreeNode* group, quintptr client);
 inline const QString kAddGroup = QStringLiteral("AddGroup");
-using AddGroupEntry = TAbsTreeNode*(const QString& groupClass, TAbsTreeNode* parent, WId client);
+using AddGroupEntry = TAbsTreeNode*(const QString& groupClass, TAbsTreeNode* parent, quintptr client);
 
 // "Заметки": the notes of the object, read-only when asked; answers the
 // dialog's result.
@@ -52,8 +52,8 @@ using ShowSortamentExDesignationEntry = void(TSortamentEx* instance);
 // the drawing steps. An unknown ObjectID gives an empty trace and leaves
 // extent and height as they were.
 inline const QString kGetDesignationTrace = QStringLiteral("GetDesignationTrace");
-using GetDesignationTraceEntry = void(const QString& objectId, bool italic, int fontSize, QSize& extent, int& height,
-                                      QString& trace);
+using GetDesignationTraceEntry = void(const QString& objectId, bool italic, int fontSize, QSize& extent,
+                                      int& height, QString& trace);
 
 // The description text in a window of its own; true and the text replaced on OK.
 inline const QString kEditDescModal = QStringLiteral("EditDescModal");
@@ -67,7 +67,7 @@ namespace editors {
 // A standards document in its editor; answers the document, or none after a
 // cancel in modes 0 and 1.
 inline const QString kEditDocument = QStringLiteral("EditDocument");
-using EditDocumentEntry = TGOST*(int mode, TGOST* document, WId client);
+using EditDocumentEntry = TGOST*(int mode, TGOST* document, quintptr client);
 
 // Called by the editors, registered by the catalogue window's pickers: the
 // document of the class ("GOST_MAT", "GOST_SORT", "GOST_TU", "GOST_PROC")

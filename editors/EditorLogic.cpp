@@ -46,7 +46,8 @@ bool EditorLogic::hasLevel() const {
 void EditorLogic::open() {
   okFlag_ = false;
   closed_ = false;
-  if (transaction_ == EditorTransaction::Caller && !infoMode() && catalogue::GetUndoManager() && !hasLevel()) {
+  if (transaction_ == EditorTransaction::Caller && !infoMode() && catalogue::GetUndoManager() &&
+      !hasLevel()) {
     catalogue::BeginTransaction();
     ownLevel_ = true;
   }

@@ -86,7 +86,7 @@ void MaterialEditorLogic::browse() {
   if (auto* doc = dynamic_cast<TGOST_Mat*>(chosen); doc && doc != standard()) material()->Set_gost_Mat(doc);
 }
 
-void MaterialEditorLogic::openStandard(WId client) {
+void MaterialEditorLogic::openStandard(quintptr client) {
   if (!openEnabled()) return;
   uikit::windowOpener().call<EditDocumentEntry>(kEditDocument, int(core::EditInfo), static_cast<TGOST*>(standard()),
                                                 client);
@@ -146,7 +146,7 @@ bool MaterialEditorLogic::deleteSubstitute(TSubstitution* link) {
   return true;
 }
 
-void MaterialEditorLogic::showSubstitute(TSubstitution* link, WId client) {
+void MaterialEditorLogic::showSubstitute(TSubstitution* link, quintptr client) {
   if (!link || !link->Get_substitutes()) return;
   uikit::windowOpener().call<EditMaterialEntry>(kEditMaterial, int(core::EditInfo), link->Get_substitutes(), client);
 }

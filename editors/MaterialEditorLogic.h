@@ -6,7 +6,7 @@
 // categories of the material and its standards).
 #include <QList>
 #include <QString>
-#include <QtGui/qwindowdefs.h>
+#include <QtGlobal>
 #include <functional>
 #include <vector>
 
@@ -45,7 +45,7 @@ class MaterialEditorLogic : public EditorLogic {
   bool openEnabled() const { return standard() != nullptr; }
   bool removeEnabled() const { return subObjectActionsEnabled() && standard() != nullptr; }
   void browse();
-  void openStandard(WId client = 0);
+  void openStandard(quintptr client = 0);
   void removeStandard();
 
   // Substitutes: the links whose substitute the user may see.
@@ -70,7 +70,7 @@ class MaterialEditorLogic : public EditorLogic {
   // "Удалить" on a link, after "Удалить ?".
   bool deleteSubstitute(TSubstitution* link);
   // "Подробнее...": the substitute in its editor, read-only.
-  void showSubstitute(TSubstitution* link, WId client = 0);
+  void showSubstitute(TSubstitution* link, quintptr client = 0);
   static QString condition(TSubstitution* link);
   static void setCondition(TSubstitution* link, const QString& text);
 

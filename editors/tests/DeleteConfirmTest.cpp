@@ -27,7 +27,7 @@
 #include "editors/DeleteConfirm.h"
 #include "editors/DeleteConfirmDialog.h"
 #include "editors/DeleteConfirmEntries.h"
-#include "editors/tests/MaterialSampleCatalogue.h"
+#include "editors/tests/EditorCatalogue.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/Meta.h"
@@ -47,12 +47,15 @@ struct Row {
   qint64 id;
 };
 
-class Deleting : public SampleCatalogueTest {
+class Deleting : public editors::testing::EditorCatalogue {
  protected:
   ~Deleting() override { QSqlDatabase::removeDatabase(QStringLiteral("check")); }
 
-  static bo::BusinessObject* find(const QString& className, const QString& name) {
-    return findByName(className, name);
+  bo::BusinessObject* find(const QString& className, const QString& name) {
+    bo::BusinessObject* o =
+        first<bo::BusinessObject>(className + QStringLiteral(".allInstances->select(name = varName)"), name);
+    EXPECT_NE(o, nullptr) << className.toStdString() << " " << name.toStdString();
+    return o;
   }
   static std::vector<bo::BusinessObject*> navigate(bo::BusinessObject* from, const QString& ocl) {
     const bo::ocl::Element e = bo::ocl::evaluate(from->system(), from, ocl);
@@ -414,7 +417,7 @@ TEST_F(Deleting, DetailsOpenTheRowInInformationMode) {
   std::vector<std::pair<int, bo::BusinessObject*>> opened;
   const uikit::ScopedWindowEntry standIn(
       QStringLiteral("EditSortamentEx"),
-      std::function<void(int, TSortamentEx*, WId)>([&](int mode, TSortamentEx* o, WId) { opened.emplace_back(mode, o); }));
+      std::function<void(int, TSortamentEx*, quintptr)>([&](int mode, TSortamentEx* o, quintptr) { opened.emplace_back(mode, o); }));
   bo::BusinessObject* second = nullptr;
   whenWindowShows(false, [&](DeleteConfirmDialog& d) {
     QTableView* grid = d.Grid(0);

@@ -29,7 +29,7 @@
 #include "editors/EditorEntries.h"
 #include "editors/MaterialEditorDialog.h"
 #include "editors/MaterialEntries.h"
-#include "editors/tests/MaterialSampleCatalogue.h"
+#include "editors/tests/EditorCatalogue.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/persist/OclQuery.h"
@@ -41,26 +41,21 @@ using namespace editors;
 
 namespace {
 
-// Views follow object changes once the change is complete.
-void settle() {
-  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-}
+using editors::testing::settle;
 
 using PickerCallback = std::function<void(int event, bo::BusinessObject* object, int& result)>;
 using ShowMaterialSelectEntry = void(int mode, bo::BusinessObject* start, QWidget* panel, PickerCallback canSelect,
                                      PickerCallback notify);
 
-class MaterialEditor : public SampleCatalogueTest {
+class MaterialEditor : public editors::testing::EditorCatalogue {
  protected:
   MaterialEditor() { core::SetEditingMode(true); }
-  ~MaterialEditor() override {
-    dialog.reset();
-    while (catalogue::GetUndoManager() && catalogue::GetUndoManager()->Level() >= 0)
-      catalogue::RollbackTransaction();
-  }
+  ~MaterialEditor() override { dialog.reset(); }
   template <class T>
-  static T* find(const QString& className, const QString& name) {
-    return dynamic_cast<T*>(findByName(className, name));
+  T* find(const QString& className, const QString& name) {
+    T* o = first<T>(className + QStringLiteral(".allInstances->select(name = varName)"), name);
+    EXPECT_NE(o, nullptr) << className.toStdString() << " " << name.toStdString();
+    return o;
   }
   MaterialEditorDialog& open(int mode, TMaterial* material) {
     if (mode != core::EditInfo) catalogue::BeginTransaction();
@@ -318,7 +313,7 @@ TEST_F(MaterialEditor, CommandStatesFollowModeEditingModeAndPage) {
       {core::EditInfo, true, true, false, false, false, true, false, false, false, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " editing " << c.editing << " page " << c.subsPage);
+    SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " editing " << c.editing << " page " << c.subsPage);
     core::SetEditingMode(c.editing);
     MaterialEditorLogic l(c.mode, m);
     l.setSubstitutesPageActive(c.subsPage);
