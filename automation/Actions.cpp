@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include "automation/handlers/Designation.h"
 #include "automation/handlers/Handlers.h"
 #include "automation/handlers/Search.h"
 
@@ -33,6 +34,7 @@ void RegisterHandlers() {
     handlers::RegisterPropertyHandlers();
     handlers::RegisterMeasurementHandlers();
     handlers::RegisterSearchHandlers();
+    handlers::RegisterDesignationHandlers();
     return true;
   }();
   (void)done;

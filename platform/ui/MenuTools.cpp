@@ -38,4 +38,15 @@ void HideUnusableMenuItems(QMenu* menu) {
   }
 }
 
+QAction* MakeAction(QWidget* owner, const char* name, const QString& text, const QKeySequence& key,
+                    const char* icon, Qt::ShortcutContext context) {
+  auto* a = new QAction(text, owner);
+  a->setObjectName(QString::fromLatin1(name));
+  a->setShortcut(key);
+  a->setShortcutContext(context);
+  if (icon) a->setIcon(QIcon::fromTheme(QString::fromLatin1(icon)));
+  owner->addAction(a);
+  return a;
+}
+
 }  // namespace uikit

@@ -1,5 +1,8 @@
 #pragma once
-// Menus show only the commands that can be used at the moment.
+// Menus show only the commands that can be used at the moment; commands
+// of a window made in one line.
+#include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 
 namespace uikit {
@@ -16,5 +19,11 @@ inline constexpr int KeepMenuItemTag = 999;
 // QAction itself, so a tool button of the same action hides with it: a window
 // that keeps a button while the menu entry hides gives the menu its own action.
 void HideUnusableMenuItems(QMenu* menu);
+
+// A command of `owner` (added to it, so its key works there): component
+// name, caption, key (none: empty), icon of the theme (null: none), and
+// where the key acts.
+QAction* MakeAction(QWidget* owner, const char* name, const QString& text, const QKeySequence& key,
+                    const char* icon, Qt::ShortcutContext context = Qt::WidgetWithChildrenShortcut);
 
 }  // namespace uikit

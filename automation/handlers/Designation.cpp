@@ -1,0 +1,37 @@
+// "destrace": the designation view lays the designation out (hidden) and
+// answers the recorded drawing steps, the extent and the drawing area's
+// height. The view is a window of the editors, reached through the opener.
+#include "automation/handlers/Designation.h"
+
+#include "automation/Actions.h"
+#include "editors/EditorEntries.h"
+#include "platform/pellund/Pellund.h"
+#include "platform/ui/WindowOpener.h"
+
+namespace automation::handlers {
+namespace {
+
+void answerDesignationTrace(pellund::IBORequest& request, pellund::IBOResponse& response) {
+  // Read directly: a missing attribute (AllowMissing off) or a value that
+  // does not convert fails the call.
+  pellund::IBOAttributeCollection& in = request.Attributes();
+  const QString objectId = in.ItemByName(QStringLiteral("ObjectID"))->AsString();
+  const bool italic = in.ItemByName(QStringLiteral("Italic"))->AsBoolean();
+  const int fontSize = in.ItemByName(QStringLiteral("FontSize"))->AsInteger();
+  response.Attributes().Clear();
+  QSize extent(0, 0);
+  int height = 0;
+  QString trace;
+  uikit::windowOpener().call<editors::GetDesignationTraceEntry>(editors::kGetDesignationTrace, objectId,
+                                                                italic, fontSize, extent, height, trace);
+  response.Attributes().Add(QStringLiteral("Trace"), trace);
+  response.Attributes().Add(QStringLiteral("CX"), QString::number(extent.width()));
+  response.Attributes().Add(QStringLiteral("CY"), QString::number(extent.height()));
+  response.Attributes().Add(QStringLiteral("Height"), QString::number(height));
+}
+
+}  // namespace
+
+void RegisterDesignationHandlers() { RegisterAction({"destrace"}, answerDesignationTrace); }
+
+}  // namespace automation::handlers

@@ -1,0 +1,78 @@
+#pragma once
+// Entries of the catalogue editors, the notes window and the designation
+// view, for callers that do not link the editors (header only; see
+// platform/ui/WindowOpener.h). Modes as core::EditMode: 0 add, 1 change,
+// 2 information. `client` is the window of the automation client that
+// asked for the dialog, 0 for none.
+#include <QSize>
+#include <QString>
+#include <QtGlobal>
+
+class TAbsTreeNode;
+class TArticleAbleObject;
+class TProcessing;
+class TShape;
+class TSortamentEx;
+
+namespace editors {
+
+// Runs in the caller's transaction (when none is open, in one of its own).
+inline const QString kEditProcessing = QStringLiteral("EditProcessing");
+using EditProcessingEntry = void(int mode, TProcessing* processing, quintptr client);
+inline const QString kEditShape = QStringLiteral("EditShape");
+using EditShapeEntry = void(int mode, TShape* shape, quintptr client);
+// Any group of a catalogue tree; runs without a transaction; answers the
+// OK flag. A cancelled add deletes the new group.
+inline const QString kEditGroup = QStringLiteral("EditGroup");
+using EditGroupEntry = bool(int mode, TAbsTreeNode* group, quintptr client);
+
+// The add flows up to the editor: a level opened, the object made under
+// the group (none: a root group), named with its placeholder and edited in
+// mode 0. They answer the new object after OK, none after a cancel (the
+// object is gone then); the caller locates it in its tree and, for a group,
+// saves. Group classes: "MaterialGroup", "ProcessingGroup", "ShapeGroup",
+// "PropDefGroup", "ContextGroup".
+inline const QString kAddProcessing = QStringLiteral("AddProcessing");
+using AddProcessingEntry = TProcessing*(TAbsTreeNode* group, quintptr client);
+inline const QString kAddShape = QStringLiteral("AddShape");
+using AddShapeEntry = TShape*(TAbsTreeNode* group, quintptr client);
+inline const QString kAddGroup = QStringLiteral("AddGroup");
+using AddGroupEntry = TAbsTreeNode*(const QString& groupClass, TAbsTreeNode* parent, quintptr client);
+
+// "Заметки": the notes of the object, read-only when asked; answers the
+// dialog's result.
+inline const QString kShowArticles = QStringLiteral("ShowArticles");
+using ShowArticlesEntry = int(TArticleAbleObject* object, bool readOnly);
+
+// The designation of a sortament instance drawn in a view of its own.
+inline const QString kShowSortamentExDesignation = QStringLiteral("ShowSortamentExDesignation");
+using ShowSortamentExDesignationEntry = void(TSortamentEx* instance);
+// The designation of the instance with that ObjectID laid out for a client
+// that draws it itself: extent, height of the drawing area and the trace of
+// the drawing steps. An unknown ObjectID gives an empty trace and leaves
+// extent and height as they were.
+inline const QString kGetDesignationTrace = QStringLiteral("GetDesignationTrace");
+using GetDesignationTraceEntry = void(const QString& objectId, bool italic, int fontSize, QSize& extent,
+                                      int& height, QString& trace);
+
+// The description text in a window of its own; true and the text replaced on OK.
+inline const QString kEditDescModal = QStringLiteral("EditDescModal");
+using EditDescModalEntry = bool(QString& text, bool readOnly);
+}  // namespace editors
+
+class TGOST;
+
+namespace editors {
+
+// A standards document in its editor; answers the document, or none after a
+// cancel in modes 0 and 1.
+inline const QString kEditDocument = QStringLiteral("EditDocument");
+using EditDocumentEntry = TGOST*(int mode, TGOST* document, quintptr client);
+
+// Called by the editors, registered by the catalogue window's pickers: the
+// document of the class ("GOST_MAT", "GOST_SORT", "GOST_TU", "GOST_PROC")
+// the user chose, or `current` when the picker was cancelled.
+inline const QString kSelectDocument = QStringLiteral("SelectDocument");
+using SelectDocumentEntry = TGOST*(TGOST* current, const QString& className);
+
+}  // namespace editors

@@ -1,0 +1,12 @@
+// Linked into every program that links the editors: puts their entries
+// into the window opener at program start. The entry names are included
+// first, so they are initialised before the registration reads them.
+#include "editors/EditorEntries.h"
+#include "editors/Editors.h"
+
+namespace {
+const bool registered = [] {
+  editors::RegisterEditorEntries();
+  return true;
+}();
+}  // namespace

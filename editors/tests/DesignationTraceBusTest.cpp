@@ -1,0 +1,94 @@
+// "destrace" as a client meets it: a real Materials started by the bus over
+// a copy of the sample catalogue with one designation pattern.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+
+#include "automation/client/PellundClient.h"
+#include "data/sample/SampleCatalogue.h"
+#include "editors/tests/DesignationSample.h"
+#include "model/ModelServices.h"
+#include "platform/com/testing/PrivateBus.h"
+
+namespace {
+
+using automation::IPellundProvider;
+
+class DesignationTrace : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(bus.ok());
+    ASSERT_TRUE(QDir().mkpath(bus.dataHome() + "/veltrano"));
+    const QString file = bus.dataHome() + "/veltrano/MaterialsAccess.sqlite";
+    ASSERT_TRUE(QFile::copy(MATERIALS_SAMPLE, file));
+    QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    sample::catalogueModel();
+    model::modelServices() = model::ModelServices();
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "prepare");
+      db.setDatabaseName(file);
+      ASSERT_TRUE(db.open());
+      bo::ObjectSystem s(sample::catalogueModel());
+      bo::PersistenceMapper mapper(s, db);
+      mapper.open();
+      TSortamentEx* instance = editors::testing::addDesignationPattern(s, mapper);
+      ASSERT_NE(instance, nullptr);
+      instanceId = instance->Get_ObjectID();
+    }
+    QSqlDatabase::removeDatabase("prepare");
+    ASSERT_EQ(bus.run(MATERIALS_PROGRAM, {"-RegServer"}), 0);
+    client = bus.connect("client");
+  }
+
+  struct Answer {
+    QString trace;
+    int cx = -1, cy = -1, height = -1;
+  };
+  Answer trace(IPellundProvider& p, const QString& id, const QString& italic, const QString& size) {
+    p.Request().SetName("DesTrace");
+    p.Request().Attributes().Add("ObjectID", id);
+    p.Request().Attributes().Add("Italic", italic);
+    p.Request().Attributes().Add("FontSize", size);
+    p.Execute();
+    pellund::IBOAttributeCollection& a = p.Response().Attributes();
+    EXPECT_EQ(a.Count(), 4);
+    EXPECT_EQ(a.Item(0)->Name(), "Trace");
+    return {a.Values("Trace"), a.Values("CX").toInt(), a.Values("CY").toInt(), a.Values("Height").toInt()};
+  }
+
+  comtest::PrivateBus bus;
+  QDBusConnection client{QString()};
+  QString instanceId;
+};
+
+TEST_F(DesignationTrace, TwoSizesGiveDifferentExtentsAndAnUnknownInstanceAnEmptyTrace) {
+  IPellundProvider p = IPellundProvider::Create(client);
+  const Answer small = trace(p, instanceId, "0", "8");
+  const Answer large = trace(p, instanceId, "true", "16");
+  EXPECT_GT(small.cx, 0);
+  EXPECT_LT(small.cx, large.cx);
+  EXPECT_LT(small.cy, large.cy);
+  EXPECT_EQ(small.height, large.height);
+  EXPECT_GT(small.height, 0);
+  EXPECT_TRUE(small.trace.startsWith("<Nodes>") || small.trace.contains("<Nodes"))
+      << small.trace.toStdString();
+  EXPECT_TRUE(large.trace.contains("ГОСТ 2590-2006"));
+  EXPECT_NE(small.trace, large.trace);
+
+  const Answer none = trace(p, "VNOSUCHINSTANCE", "0", "8");
+  EXPECT_TRUE(none.trace.isEmpty());
+  EXPECT_EQ(none.cx, 0);
+  EXPECT_EQ(none.cy, 0);
+  EXPECT_EQ(none.height, 0);
+
+  // A size that is no number fails the call.
+  p.Request().SetName("destrace");
+  p.Request().Attributes().Add("ObjectID", instanceId);
+  p.Request().Attributes().Add("Italic", "0");
+  p.Request().Attributes().Add("FontSize", "large");
+  EXPECT_ANY_THROW(p.Execute());
+}
+
+}  // namespace

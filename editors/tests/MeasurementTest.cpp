@@ -1,0 +1,289 @@
+// The units controls against a real Orvando on the test's own bus: binding,
+// conversion on a unit pick, what a refill and an unreadable text do, and
+// the unit list over a grid cell.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+#include <memory>
+
+#include "catalogue/UnitsPresentation.h"
+#include "core/BORegistry.h"
+#include "editors/Measurement.h"
+#include "editors/MeasurementCombo.h"
+#include "editors/MeasurementUnitPopup.h"
+#include "platform/com/testing/PrivateBus.h"
+#include "platform/testkit/TempHome.h"
+
+using namespace editors;
+
+namespace {
+
+// From data/units/units.json.
+const QString kThickness = "VD365431448F449839ED0BB225A7754C5";  // Длина / Линейный размер / Толщина
+const QString kMetre = "V689DA594A71A4B2FBF96E4FDC38E780F";
+const QString kMillimetre = "V3307750B722646E4A5C22E5AE79DBFFC";
+const QString kCelsius = "V951C5EA463DA4D87A67D342CFFF9CA1E";
+const QString kKelvin = "V3125926AA78845A0A27DD7EA9E1EDE0F";
+
+TEST(MeasurementValue, ReadsCommaThenPointElseNone) {
+  struct Case {
+    const char* text;
+    std::optional<double> value;
+  };
+  const Case cases[] = {
+      {"1,5", 1.5},   {"1.5", 1.5},      {" 2 ", 2.0},          {"-3,25e2", -325.0},
+      {",5", 0.5},    {"7.", 7.0},       {"abc", std::nullopt}, {"", std::nullopt},
+      {"1,5.0", std::nullopt}, {"1 000", std::nullopt}, {"1,5мм", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ParseMeasurementValue(QString::fromUtf8(c.text)), c.value);
+    EXPECT_EQ(MeasurementValue(QString::fromUtf8(c.text)), c.value.value_or(0.0));
+  }
+  TMeasurementControl none;
+  EXPECT_EQ(none.Value(), 0.0) << "no edit reads 0";
+}
+
+class Units : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(bus.ok()) << "dbus-daemon did not start";
+    client = bus.connect("client");
+    ASSERT_EQ(bus.run(ORVANDO_PROGRAM, {"/RegServer"}), 0);
+    core::TBORegistry settings;
+    settings.LoadFromFile(bus.settingsHome() + "/configOrvando.xml");
+    settings.OpenKey("\\aliases", true);
+    settings.WriteInteger("measurement", 1);
+    settings.SaveToFile();
+    combo = std::make_unique<TMUnitComboBox>(nullptr, client);
+  }
+  void TearDown() override {
+    combo.reset();
+    core::FreeConfigRegistry();
+  }
+  int indexOf(const QString& designation) const { return combo->findText(designation); }
+  QStringList items() const {
+    QStringList out;
+    for (int i = 0; i < combo->count(); ++i) out << combo->itemText(i);
+    return out;
+  }
+  // A pick by the user.
+  void pick(const QString& designation) {
+    const int i = indexOf(designation);
+    ASSERT_GE(i, 0) << designation.toStdString();
+    combo->setCurrentIndex(i);
+    emit combo->activated(i);
+  }
+
+  testkit::TempHome home;
+  comtest::PrivateBus bus;
+  QDBusConnection client{QString()};
+  std::unique_ptr<TMUnitComboBox> combo;
+};
+
+}  // namespace
+
+TEST_F(Units, BindingAnEntityFillsTheNaturesUnitsAndSelectsTheBasicOne) {
+  TMeasurement& m = combo->Measurement();
+  EXPECT_FALSE(m.Connected());
+  m.SetEntityID(kThickness);
+  EXPECT_TRUE(m.Connected());
+  EXPECT_EQ(m.EntityID(), kThickness);
+  EXPECT_EQ(m.EntityName(), "Толщина");
+  EXPECT_EQ(m.UnitID(), kMetre);
+  EXPECT_EQ(m.UnitDesignation(), "м");
+  EXPECT_EQ(m.BasicUnitID(), kMetre);
+  EXPECT_EQ(m.BasicUnitDesignation(), "м");
+  EXPECT_TRUE(combo->isEnabled());
+  EXPECT_EQ(combo->currentText(), "м");
+  EXPECT_EQ(combo->maxVisibleItems(), combo->count());
+  QStringList sorted = items();
+  std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+  });
+  EXPECT_EQ(items(), sorted);
+  EXPECT_TRUE(items().contains("мм") && items().contains("км")) << items().join('|').toStdString();
+}
+
+TEST_F(Units, AnEmptyOrUnknownIdEmptiesAndDisablesTheList) {
+  for (const QString& id : {QString(), QStringLiteral("VNOSUCHENTITY")}) {
+    SCOPED_TRACE(id.toStdString());
+    combo->Measurement().SetEntityID(kThickness);
+    ASSERT_GT(combo->count(), 0);
+    combo->Measurement().SetEntityID(id);
+    const TMeasurement& m = combo->Measurement();
+    EXPECT_FALSE(m.Connected());
+    EXPECT_EQ(combo->count(), 0);
+    EXPECT_FALSE(combo->isEnabled());
+    EXPECT_EQ(m.UnitID() + m.UnitDesignation() + m.BasicUnitID() + m.BasicUnitDesignation() + m.EntityID() +
+                  m.EntityName(),
+              QString());
+  }
+  combo->Measurement().SetUnitID("VNOSUCHUNIT");
+  EXPECT_EQ(combo->count(), 0);
+  EXPECT_FALSE(combo->isEnabled());
+}
+
+TEST_F(Units, PickingAnotherUnitConvertsTheBoundEditsThroughTheBasicUnit) {
+  QLineEdit a, b, c;
+  combo->MeasurementControls() = {TMeasurementControl(&a), TMeasurementControl(&b), TMeasurementControl(&c)};
+  combo->Measurement().SetUnitID(kMillimetre);
+  EXPECT_EQ(combo->currentText(), "мм");
+  EXPECT_EQ(combo->Measurement().BasicUnitID(), kMetre);
+  a.setText("1500");
+  b.setText("2,5");
+  c.setText("abc");
+  pick("м");
+  EXPECT_EQ(a.text(), "1.5");
+  EXPECT_EQ(b.text(), "0.0025");
+  EXPECT_EQ(c.text(), "abc") << "an unreadable text stays as typed";
+  EXPECT_EQ(combo->Measurement().UnitID(), kMetre);
+  EXPECT_EQ(combo->Measurement().UnitDesignation(), "м");
+  // The same unit again converts nothing.
+  pick("м");
+  EXPECT_EQ(a.text(), "1.5");
+  // The setter converts as the user's pick does.
+  combo->SetItemIndex(indexOf("см"));
+  EXPECT_EQ(a.text(), "150");
+}
+
+TEST_F(Units, ConversionByFormula) {
+  QLineEdit edit;
+  combo->MeasurementControls() = {TMeasurementControl(&edit)};
+  combo->Measurement().SetUnitID(kCelsius);
+  edit.setText("20");
+  pick("К");
+  EXPECT_EQ(edit.text(), "293.15");
+  EXPECT_EQ(combo->Measurement().UnitID(), kKelvin);
+}
+
+TEST_F(Units, ARefillConvertsNothing) {
+  QLineEdit edit;
+  combo->MeasurementControls() = {TMeasurementControl(&edit)};
+  combo->Measurement().SetUnitID(kMillimetre);
+  edit.setText("1500");
+  // Binding another unit of the same nature refills the list; the number
+  // typed stays as it is.
+  combo->Measurement().SetUnitID(kMetre);
+  EXPECT_EQ(combo->currentText(), "м");
+  EXPECT_EQ(edit.text(), "1500");
+  EXPECT_EQ(combo->PreviousIndex(), combo->currentIndex());
+  // So does binding a unit of another nature.
+  combo->Measurement().SetUnitID(kCelsius);
+  EXPECT_EQ(edit.text(), "1500");
+  // A pick after the refill converts from the bound unit.
+  pick("К");
+  EXPECT_EQ(edit.text(), "1773.15");
+}
+
+TEST_F(Units, ADestroyedEditIsSkippedAndTheOtherConverts) {
+  auto gone = std::make_unique<QLineEdit>("1000");
+  QLineEdit kept("2000");
+  combo->MeasurementControls() = {TMeasurementControl(gone.get()), TMeasurementControl(&kept)};
+  combo->Measurement().SetUnitID(kMillimetre);
+  gone.reset();
+  EXPECT_EQ(combo->MeasurementControls().front().Control(), nullptr);
+  pick("м");
+  EXPECT_EQ(kept.text(), "2");
+}
+
+namespace {
+
+class UnitPopup : public Units {
+ protected:
+  void SetUp() override {
+    Units::SetUp();
+    server = orvando::IOrvando::Create(client);
+    model.setColumnCount(3);
+    model.setRowCount(3);
+    grid.setModel(&model);
+    grid.resize(400, 200);
+    grid.show();
+    core::TBORegistry& settings = core::GetConfigRegistry();
+    settings.OpenKey("\\properties\\bind\\" + kThickness, true);
+    settings.WriteString("unit", kMillimetre);
+  }
+  void TearDown() override {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "frmUnitSelect") delete w;
+    Units::TearDown();
+  }
+  QPoint centre(int row, int column) const { return grid.visualRect(model.index(row, column)).center(); }
+  bool popup(QPoint at) {
+    return PopupUnitSelect(at.x(), at.y(), &grid, [this](const QString& id) { chosen << id; }, 2,
+                           [](int row) { return row == 1 ? QString() : kThickness; }, &server);
+  }
+  static TfrmUnitSelect* shown() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* f = qobject_cast<TfrmUnitSelect*>(w); f && f->isVisible()) return f;
+    return nullptr;
+  }
+
+  orvando::IOrvando server;
+  QStandardItemModel model;
+  QTableView grid;
+  QStringList chosen;
+};
+
+}  // namespace
+
+TEST_F(UnitPopup, OnlyADataRowOfTheUnitColumnWithAnEntityOpensTheList) {
+  struct Case {
+    const char* what;
+    QPoint at;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"another column", centre(0, 1), false},
+      {"the header row", QPoint(centre(0, 2).x(), -grid.horizontalHeader()->height() / 2), false},
+      {"below the rows", QPoint(centre(0, 2).x(), grid.viewport()->height() - 2), false},
+      {"a row without an entity", centre(1, 2), false},
+      {"the unit column", centre(2, 2), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(popup(c.at), c.opens);
+    EXPECT_EQ(shown() != nullptr, c.opens);
+  }
+}
+
+TEST_F(UnitPopup, ListsTheNaturesUnitsWithTheBoundOneHighlightedAndHandsThePick) {
+  ASSERT_TRUE(popup(centre(0, 2)));
+  TfrmUnitSelect* f = shown();
+  ASSERT_NE(f, nullptr);
+  QListWidget* list = f->ListBox();
+  EXPECT_EQ(list->objectName(), "ListBox");
+  const orvando::IMUnitCol units = server.MEntity(kThickness).MNature().MUnitCol();
+  ASSERT_EQ(list->count(), units.Count());
+  for (int i = 0; i < units.Count(); ++i) EXPECT_EQ(list->item(i)->text(), units.Item(i).Designation());
+  ASSERT_GE(list->currentRow(), 0);
+  EXPECT_EQ(f->UnitIDs().at(list->currentRow()), kMillimetre);
+  // Right-aligned to the unit column, at the cell's top.
+  const QPoint corner = grid.viewport()->mapToGlobal(grid.visualRect(model.index(0, 2)).topLeft());
+  EXPECT_EQ(f->geometry().right() + 1, corner.x() + grid.columnWidth(2));
+  EXPECT_EQ(f->geometry().top(), corner.y());
+  EXPECT_EQ(f->size(), QSize(107, 179));
+
+  const int metre = int(f->UnitIDs().indexOf(kMetre));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(metre)).center());
+  EXPECT_EQ(chosen, QStringList{kMetre});
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(shown(), nullptr);
+}
+
+TEST_F(UnitPopup, EnterChoosesAndEscapeLeavesWithoutAChoice) {
+  ASSERT_TRUE(popup(centre(0, 2)));
+  QTest::keyClick(shown()->ListBox(), Qt::Key_Escape);
+  EXPECT_TRUE(chosen.isEmpty());
+  EXPECT_EQ(shown(), nullptr);
+  ASSERT_TRUE(popup(centre(0, 2)));
+  QTest::keyClick(shown()->ListBox(), Qt::Key_Return);
+  EXPECT_EQ(chosen, QStringList{kMillimetre});
+  EXPECT_EQ(shown(), nullptr);
+}

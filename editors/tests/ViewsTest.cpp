@@ -1,0 +1,240 @@
+// The notes window and the designation view on the offscreen platform over
+// the sample catalogue.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextEdit>
+#include <pugixml.hpp>
+
+#include "editors/ArticlesDialog.h"
+#include "editors/DesignationView.h"
+#include "editors/EditorEntries.h"
+#include "editors/tests/DesignationSample.h"
+#include "editors/tests/EditorCatalogue.h"
+#include "main_window/FavouritesEntries.h"
+#include "model/MaterialClasses_classes.h"
+#include "platform/ui/WindowOpener.h"
+
+namespace {
+
+using namespace editors;
+using namespace editors::testing;
+
+class Notes : public EditorCatalogue {
+ protected:
+  void SetUp() override {
+    material = first<TMaterial>("Material.allInstances->select(name = varName)", "Сталь 45");
+    ASSERT_NE(material, nullptr);
+  }
+  TArticle* note(const QString& theme, const QString& text, int status = 0) {
+    auto* a = sys().create<TArticle>();
+    a->Set_Theme(theme);
+    a->Set_Lines(text.toUtf8());
+    a->Set_Status(status);
+    a->Set_articleAbleObject(material);
+    return a;
+  }
+  // The title dialog answers with `title`, or is cancelled when it is null.
+  uikit::ScopedWindowEntry titles(const QString& title) {
+    return uikit::ScopedWindowEntry(mainwindow::kInputString,
+                                    std::function<mainwindow::InputStringEntry>(
+                                        [this, title](const QString& prompt, QString& value, bool) {
+                                          prompts << prompt + "|" + value;
+                                          if (title.isNull()) return false;
+                                          value = title;
+                                          return true;
+                                        }));
+  }
+  static QStringList listed(ArticlesDialog& d) {
+    QStringList out;
+    for (int i = 0; i < d.list()->count(); ++i) out << d.list()->itemText(i);
+    return out;
+  }
+  static void waitForTimer(ArticlesDialog& d) {
+    EXPECT_TRUE(QTest::qWaitFor([&d] { return !d.timer().isActive(); }, 2000));
+    settle();
+  }
+
+  TMaterial* material = nullptr;
+  QStringList prompts;
+};
+
+TEST_F(Notes, WithoutNotesReadOnlyOnlyCopyIsShown) {
+  ArticlesDialog d(material, true);
+  d.show();
+  waitForTimer(d);
+  EXPECT_EQ(d.windowTitle(), "Заметки");
+  EXPECT_EQ(d.list()->count(), 0);
+  EXPECT_TRUE(d.text()->toPlainText().isEmpty());
+  EXPECT_TRUE(d.text()->isReadOnly());
+  for (QAction* a :
+       {d.saveAction(), d.newAction(), d.updateAction(), d.deleteAction(), d.cutAction(), d.pasteAction()})
+    EXPECT_FALSE(a->isVisible()) << a->objectName().toStdString();
+  EXPECT_TRUE(d.copyAction()->isVisible());
+  d.reject();
+}
+
+TEST_F(Notes, ListsNotesOfStatusZeroByTitleAndShowsTheFirst) {
+  note("Сварка", "сваривается без ограничений");
+  note("Закалка", "в воде");
+  note("скрытые параметры", "CodeSize=2", 1);
+  ArticlesDialog d(material, false);
+  d.show();
+  waitForTimer(d);
+  EXPECT_EQ(listed(d), (QStringList{"Закалка", "Сварка"}));
+  EXPECT_EQ(d.list()->currentText(), "Закалка");
+  EXPECT_EQ(d.text()->toPlainText(), "в воде");
+  EXPECT_FALSE(d.saveAction()->isEnabled());
+  EXPECT_TRUE(d.updateAction()->isEnabled());
+  d.reject();
+}
+
+TEST_F(Notes, SwitchingWithTypedTextAsksAndNoDropsIt) {
+  TArticle* quench = note("Закалка", "в воде");
+  note("Сварка", "сваривается");
+  ArticlesDialog d(material, false);
+  d.show();
+  waitForTimer(d);
+  d.text()->setFocus();
+  QTest::keyClicks(d.text(), " + oil");
+  EXPECT_TRUE(d.saveAction()->isEnabled());
+  ui.answer(uikit::AnswerNo);
+  d.list()->setCurrentIndex(1);
+  emit d.list()->activated(1);
+  settle();
+  ASSERT_EQ(ui.boxes().size(), 1);
+  EXPECT_EQ(ui.boxes()[0].text, "Сохранить изменения ?");
+  EXPECT_EQ(d.text()->toPlainText(), "сваривается");
+  EXPECT_EQ(QString::fromUtf8(quench->Get_Lines()), "в воде");
+
+  // Saved with the command, and on Yes when leaving.
+  d.text()->moveCursor(QTextCursor::End);
+  QTest::keyClicks(d.text(), "!");
+  d.saveAction()->trigger();
+  EXPECT_FALSE(d.saveAction()->isEnabled());
+  d.text()->moveCursor(QTextCursor::Start);
+  QTest::keyClicks(d.text(), "1: ");
+  ui.answer(uikit::AnswerYes);
+  d.reject();
+  EXPECT_EQ(ui.boxes().size(), 2);
+  auto notes = d.logic().notes();
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(QString::fromUtf8(notes[1]->Get_Lines()), "1: сваривается!");
+}
+
+TEST_F(Notes, NewRetitleAndDelete) {
+  ArticlesDialog d(material, false);
+  d.show();
+  waitForTimer(d);
+  {
+    auto cancelled = titles(QString());
+    d.newAction()->trigger();
+  }
+  EXPECT_EQ(prompts, QStringList{"Новая заметка~Заголовок|"});
+  EXPECT_TRUE(d.logic().notes().empty());
+  {
+    auto given = titles("Отпуск");
+    d.newAction()->trigger();
+  }
+  // Shown selected once the timer ran.
+  EXPECT_TRUE(d.timer().isActive());
+  waitForTimer(d);
+  EXPECT_EQ(listed(d), QStringList{"Отпуск"});
+  EXPECT_EQ(d.list()->currentText(), "Отпуск");
+  ASSERT_EQ(d.logic().notes().size(), 1u);
+  TArticle* made = d.logic().notes()[0];
+  EXPECT_EQ(made->Get_Status(), 0);
+  EXPECT_EQ(made->Get_articleAbleObject(), material);
+  {
+    auto given = titles("Отпуск высокий");
+    d.updateAction()->trigger();
+  }
+  EXPECT_EQ(prompts.last(), "Изменение заголовка~Заголовок|Отпуск");
+  waitForTimer(d);
+  EXPECT_EQ(d.list()->currentText(), "Отпуск высокий");
+  ui.answer(uikit::AnswerYes);
+  d.deleteAction()->trigger();
+  ASSERT_EQ(ui.boxes().size(), 1);
+  EXPECT_EQ(ui.boxes()[0].text, "Удалить \"Отпуск высокий\" ?");
+  EXPECT_TRUE(d.logic().notes().empty());
+  EXPECT_EQ(d.list()->count(), 0);
+  EXPECT_FALSE(d.deleteAction()->isEnabled());
+  d.reject();
+}
+
+class DesignationView : public EditorCatalogue {
+ protected:
+  void SetUp() override {
+    instance = addDesignationPattern(sys(), *catalogue::CatalogueMapper());
+    ASSERT_NE(instance, nullptr);
+    SetViewChoices(5, false);
+  }
+  void TearDown() override { SetViewChoices(5, false); }
+  TSortamentEx* instance = nullptr;
+};
+
+TEST_F(DesignationView, RemembersTheSizeAndItalicChosenForTheNextView) {
+  whenModal([](QWidget* w) {
+    auto* v = static_cast<TfrmViewSE*>(w);
+    EXPECT_EQ(v->windowTitle(), "Обозначение экземпляра сортамента");
+    EXPECT_EQ(v->fontSizeBox()->currentText(), "14");
+    EXPECT_FALSE(v->italicBox()->isChecked());
+    // Smaller than the box: the picture fills it, no scroll bars.
+    EXPECT_EQ(v->image()->size(), v->scrollBox()->viewport()->size());
+    EXPECT_FALSE(v->scrollBox()->horizontalScrollBar()->isVisible());
+    const QSize upright = v->extent();
+    v->fontSizeBox()->setCurrentIndex(1);
+    v->italicBox()->setChecked(true);
+    EXPECT_LT(v->extent().height(), upright.height());
+    v->reject();
+  });
+  ShowSortamentExDesignation(instance);
+  EXPECT_EQ(ViewFontSizeIndex(), 1);
+  EXPECT_TRUE(ViewItalic());
+  whenModal([](QWidget* w) {
+    auto* v = static_cast<TfrmViewSE*>(w);
+    EXPECT_EQ(v->fontSizeBox()->currentText(), "9");
+    EXPECT_TRUE(v->italicBox()->isChecked());
+    v->accept();
+  });
+  ShowSortamentExDesignation(instance);
+}
+
+TEST_F(DesignationView, TracesDifferBySizeAndLeaveTheChoicesAlone) {
+  QSize small, large;
+  int height = -1;
+  QString smallTrace, largeTrace;
+  GetDesignationTrace(instance->Get_ObjectID(), false, 8, small, height, smallTrace);
+  EXPECT_EQ(height, 143);
+  GetDesignationTrace(instance->Get_ObjectID(), true, 16, large, height, largeTrace);
+  EXPECT_LT(small.width(), large.width());
+  EXPECT_LT(small.height(), large.height());
+  EXPECT_NE(smallTrace, largeTrace);
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(largeTrace.toUtf8().constData()));
+  QStringList texts;
+  int lines = 0;
+  for (pugi::xml_node n : doc.child("Nodes").children("Node")) {
+    if (QString::fromUtf8(n.attribute("Mode").value()) == "3")
+      texts << QString::fromUtf8(n.attribute("Text").value());
+    if (QString::fromUtf8(n.attribute("Mode").value()) == "2") ++lines;
+  }
+  EXPECT_EQ(texts, (QStringList{"Круг 20", "ГОСТ 2590-2006", "Сталь 20"})) << texts.join('|').toStdString();
+  EXPECT_EQ(lines, 1);
+  EXPECT_EQ(ViewFontSizeIndex(), 5);
+  EXPECT_FALSE(ViewItalic());
+
+  QSize untouched(7, 7);
+  int untouchedHeight = 9;
+  QString trace = "x";
+  GetDesignationTrace("VNOSUCHINSTANCE", false, 8, untouched, untouchedHeight, trace);
+  EXPECT_TRUE(trace.isEmpty());
+  EXPECT_EQ(untouched, QSize(7, 7));
+  EXPECT_EQ(untouchedHeight, 9);
+}
+
+}  // namespace
