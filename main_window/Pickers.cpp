@@ -92,6 +92,7 @@ void treeCommands(QWidget* owner, QTreeView* tree, QAction* select, QAction* col
 
 TPickerDialog::TPickerDialog(const QString& name, const QString& caption, int help, QWidget* parent)
     : QDialog(parent), help_(help) {
+  uikit::UseIconTheme();
   setObjectName(name);
   setWindowTitle(caption);
   setModal(true);

@@ -170,6 +170,7 @@ TfrmTypoSizes::TfrmTypoSizes(QWidget* parent)
       system_(std::make_unique<boviews::TBoldSystemHandle>()),
       designation_(std::make_unique<catalogue::TSortamentExDesignation>()) {
   setObjectName(QStringLiteral("frmTypoSizes"));
+  uikit::UseIconTheme();
   system_->SetSystem(catalogue::CatalogueSystem(), catalogue::CatalogueMapper());
   link_ = new boviews::TBoldReferenceHandle(this);
   typoSize_ = new boviews::TBoldReferenceHandle(this);
@@ -244,7 +245,7 @@ void TfrmTypoSizes::buildActions() {
   ActionZoomPlus->setIcon(QIcon::fromTheme(QStringLiteral("zoom-in")));
   ActionZoomMinus->setIcon(QIcon::fromTheme(QStringLiteral("zoom-out")));
   ActionNewSE->setIcon(QIcon::fromTheme(QStringLiteral("document-new")));
-  ActionUpdateSE->setIcon(QIcon::fromTheme(QStringLiteral("document-edit")));
+  ActionUpdateSE->setIcon(QIcon::fromTheme(QStringLiteral("document-properties")));
   ActionDeleteSE->setIcon(QIcon::fromTheme(QStringLiteral("edit-delete")));
   ActionInformSE->setIcon(QIcon::fromTheme(QStringLiteral("dialog-information")));
   ActionCopySE->setIcon(QIcon::fromTheme(QStringLiteral("edit-copy")));

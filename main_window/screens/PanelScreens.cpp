@@ -64,6 +64,8 @@ void giveTemplate(TSortamentMaterial* link) {
   auto* tu = catalogue::CatalogueSystem()->create<TGOST_TU>();
   tu->Set_Name(QStringLiteral("ТУ 14-1-3039"));
   TDesignationPattern* p = tu->Get_designationPattern();
+  // The new pattern's own "no template" field goes first.
+  while (p->Get_fieldDef().Count() > 0) p->Get_fieldDef().GetItem(0)->Delete();
   TFieldDef* sortament = field(p, 0, QStringLiteral("sortamentMaterial.sortament.name"), {}, nullptr, 0);
   TFieldDef* size = field(p, 0, QStringLiteral("typoSizeValue.itemValue"), QStringLiteral(" "), sortament, 1);
   TFieldDef* line = field(p, 4, {}, {}, size, 1);
