@@ -1,6 +1,13 @@
 #include "main_window/MainWindowPanels.h"
 
+#include <QApplication>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
+
 #include "catalogue/LookUps.h"
+#include "catalogue/SavedObject.h"
+#include "main_window/FavouritesEntries.h"
 #include "main_window/MaterialAppPanel.h"
 #include "main_window/ObjectsPanel.h"
 #include "main_window/TypoSizesPanel.h"
@@ -56,6 +63,25 @@ QFrame* CreateStandInPanel(const QString& name, QWidget* parent) {
     CreateMaterialAppPanel(panel);
   }
   return panel;
+}
+
+bool DragObjectReference(QWidget* source, QEvent* event, bo::BusinessObject* object) {
+  static QPoint pressedAt;
+  if (event->type() == QEvent::MouseButtonPress) {
+    pressedAt = static_cast<QMouseEvent*>(event)->position().toPoint();
+    return false;
+  }
+  if (event->type() != QEvent::MouseMove || !object) return false;
+  auto* move = static_cast<QMouseEvent*>(event);
+  if (!(move->buttons() & Qt::LeftButton) ||
+      (move->position().toPoint() - pressedAt).manhattanLength() < QApplication::startDragDistance())
+    return false;
+  auto* drag = new QDrag(source);
+  auto* mime = new QMimeData;
+  mime->setData(kReferenceMimeType, catalogue::GetObjectReference(object).toUtf8());
+  drag->setMimeData(mime);
+  drag->exec(Qt::CopyAction);
+  return true;
 }
 
 void UpdateDockedPanels(QWidget* window, int treeKind, const TSelectionTable& selection,

@@ -42,6 +42,11 @@ class TfrmProperties : public QFrame {
 // "pnMaterialApp" get their panels, any other name stays empty.
 QFrame* CreateStandInPanel(const QString& name, QWidget* parent);
 
+// Watches a grid's viewport events: a drag with the left button from a row
+// publishes the object's reference, which the favourites take on drop.
+// True when the event started a drag.
+bool DragObjectReference(QWidget* source, QEvent* event, bo::BusinessObject* object);
+
 // Tells the docked panels the window's current object: the typo-sizes panel
 // the link of the current material and sortament, the objects panel the
 // current object (or link), the material panel the current material.

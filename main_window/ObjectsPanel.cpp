@@ -1,9 +1,7 @@
 #include "main_window/ObjectsPanel.h"
 
 #include <QAction>
-#include <QDrag>
 #include <QHeaderView>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTableView>
@@ -13,7 +11,7 @@
 #include "catalogue/SavedObject.h"
 #include "core/Messages.h"
 #include "core/widgets/GridHelpers.h"
-#include "main_window/FavouritesEntries.h"
+#include "main_window/MainWindowPanels.h"
 #include "main_window/ObjectsLogic.h"
 #include "platform/objsys/views/BoldListModel.h"
 #include "platform/objsys/views/Handles.h"
@@ -105,18 +103,7 @@ void TfrmObjects::RowClicked() {
 }
 
 bool TfrmObjects::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == dbgObjects->viewport() && event->type() == QEvent::MouseMove) {
-    auto* me = static_cast<QMouseEvent*>(event);
-    if ((me->buttons() & Qt::LeftButton) && CurrentObject()) {
-      // The favourites take the dragged object's reference on drop.
-      auto* drag = new QDrag(dbgObjects);
-      auto* mime = new QMimeData;
-      mime->setData(kReferenceMimeType, catalogue::GetObjectReference(CurrentObject()).toUtf8());
-      drag->setMimeData(mime);
-      drag->exec(Qt::CopyAction);
-      return true;
-    }
-  }
+  if (watched == dbgObjects->viewport() && DragObjectReference(dbgObjects, event, CurrentObject())) return true;
   return QFrame::eventFilter(watched, event);
 }
 

@@ -4,10 +4,8 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QDrag>
 #include <QHeaderView>
 #include <QMenu>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -402,17 +400,8 @@ bool TfrmTypoSizes::eventFilter(QObject* watched, QEvent* event) {
     }
   } else if (watched == dbgSizes->viewport() && type == QEvent::MouseButtonDblClick) {
     unitClick(static_cast<QMouseEvent*>(event)->position().toPoint());
-  } else if (watched == dbgSortamentEx->viewport() && type == QEvent::MouseMove) {
-    auto* me = static_cast<QMouseEvent*>(event);
-    if ((me->buttons() & Qt::LeftButton) && CurrentInstance()) {
-      // The favourites take the dragged object's reference on drop.
-      auto* drag = new QDrag(dbgSortamentEx);
-      auto* mime = new QMimeData;
-      mime->setData(kReferenceMimeType, catalogue::GetObjectReference(CurrentInstance()).toUtf8());
-      drag->setMimeData(mime);
-      drag->exec(Qt::CopyAction);
-      return true;
-    }
+  } else if (watched == dbgSortamentEx->viewport() && DragObjectReference(dbgSortamentEx, event, CurrentInstance())) {
+    return true;
   }
   return QFrame::eventFilter(watched, event);
 }
