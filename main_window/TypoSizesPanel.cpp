@@ -32,6 +32,7 @@
 #include "main_window/ObjectsPanel.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
+#include "platform/objsys/Subscription.h"
 #include "platform/objsys/views/BoldListModel.h"
 #include "platform/objsys/views/Handles.h"
 #include "platform/ui/IconTable.h"
@@ -355,7 +356,6 @@ void TfrmTypoSizes::buildWidgets() {
     dbgTypoSizes->addAction(a);
   dbgSortamentEx->setContextMenuPolicy(Qt::ActionsContextMenu);
   dbgTypoSizes->setContextMenuPolicy(Qt::ActionsContextMenu);
-  left->addAction(ActionSearch);
 
   connect(dbgTypoSizes->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this] { typoSizeChanged(); });
@@ -418,6 +418,17 @@ void TfrmTypoSizes::showEvent(QShowEvent* event) {
 void TfrmTypoSizes::SetSortamentMaterial(bo::BusinessObject* link) {
   if (link == link_->Value()) return;
   link_->SetValue(link);
+  // A change of the link's visibility refreshes both command sets.
+  linkWatch_ = std::make_unique<bo::FunctionSubscriber<std::function<void()>>>([this] {
+    QTimer::singleShot(0, this, [this] {
+      try {
+        RefreshInstanceActions();
+        RefreshTypoSizeActions();
+      } catch (const std::exception&) {
+      }
+    });
+  });
+  if (auto* l = dynamic_cast<TSortamentMaterial*>(link)) linkWatch_->subscribeMember(l, TCategoryObject::kVisible);
   reloadTypoSizes();
   RefreshInstanceActions();
   RefreshTypoSizeActions();

@@ -17,6 +17,9 @@ class QTabWidget;
 class QTableView;
 class QToolBar;
 
+namespace bo {
+class Subscriber;
+}
 namespace boviews {
 class TBoldSystemHandle;
 class TBoldReferenceHandle;
@@ -135,6 +138,7 @@ class TfrmTypoSizes : public QFrame {
   boviews::TBoldListModel* sizesModel_;
   ObjectRowsModel* instancesModel_;
   std::unique_ptr<catalogue::TSortamentExDesignation> designation_;
+  std::unique_ptr<bo::Subscriber> linkWatch_;
   TypoSizeCommandStates states_;
   const TSelectionTable* selection_ = nullptr;
   SelectCallback callback_;
