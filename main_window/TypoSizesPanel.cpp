@@ -380,6 +380,10 @@ void TfrmTypoSizes::buildWidgets() {
                      static_cast<QWidget*>(qvLocator)})
     w->installEventFilter(this);
   dbgSizes->viewport()->installEventFilter(this);
+  // The sizes share their widths 1 : 1 : 0.5 whenever the page is shown or resized.
+  dbgSizes->installEventFilter(this);
+  connect(pcSortamentEx, &QTabWidget::currentChanged, this,
+          [this] { core::DistributeColumnWidths(dbgSizes, {1, 1, 0.5}); });
   dbgSortamentEx->viewport()->installEventFilter(this);
   ActionZoomMinus->setEnabled(false);
 }
@@ -398,6 +402,8 @@ bool TfrmTypoSizes::eventFilter(QObject* watched, QEvent* event) {
       ActionEdit->setEnabled(false);
       ActionLocator->setEnabled(false);
     }
+  } else if (watched == dbgSizes && (type == QEvent::Resize || type == QEvent::Show)) {
+    core::DistributeColumnWidths(dbgSizes, {1, 1, 0.5});
   } else if (watched == dbgSizes->viewport() && type == QEvent::MouseButtonDblClick) {
     unitClick(static_cast<QMouseEvent*>(event)->position().toPoint());
   } else if (watched == dbgSortamentEx->viewport() && DragObjectReference(dbgSortamentEx, event, CurrentInstance())) {
