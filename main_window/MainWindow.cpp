@@ -401,6 +401,7 @@ void TfrmMain::updateObjectPanels() {
   }
   const bool shown = pnProperties_->isVisible() && pcProperties_->currentWidget() == properties_;
   if (shown || !isVisible()) properties_->SetObject(current, inhPropOf(current));
+  UpdateDockedPanels(this, currentTree_, selection_, current);
 }
 
 void TfrmMain::updatePathLine() {

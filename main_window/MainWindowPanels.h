@@ -1,8 +1,11 @@
 #pragma once
-// The panels the catalogue window docks. Until their own windows exist they
-// are stand-ins: real, named, empty panels; the properties panel keeps what
-// the window gives it and offers its filter list and grid.
+// The panels the catalogue window docks. The typo-sizes, objects and
+// material supplement panels fill their hosts; the others are still
+// stand-ins: real, named, empty panels. The properties panel keeps what the
+// window gives it and offers its filter list and grid.
 #include <QFrame>
+
+#include "main_window/MainWindowLogic.h"
 
 class QComboBox;
 class QTableWidget;
@@ -35,7 +38,19 @@ class TfrmProperties : public QFrame {
   bo::BusinessObject* owner_ = nullptr;
 };
 
-// An empty panel that a later window fills.
+// The host of a docked panel: "pnSortamentEx", "pnObjects" and
+// "pnMaterialApp" get their panels, any other name stays empty.
 QFrame* CreateStandInPanel(const QString& name, QWidget* parent);
+
+// Watches a grid's viewport events: a drag with the left button from a row
+// publishes the object's reference, which the favourites take on drop.
+// True when the event started a drag.
+bool DragObjectReference(QWidget* source, QEvent* event, bo::BusinessObject* object);
+
+// Tells the docked panels the window's current object: the typo-sizes panel
+// the link of the current material and sortament, the objects panel the
+// current object (or link), the material panel the current material.
+void UpdateDockedPanels(QWidget* window, int treeKind, const TSelectionTable& selection,
+                        bo::BusinessObject* current);
 
 }  // namespace mainwindow

@@ -1,0 +1,174 @@
+// The typo-sizes panel on a copy of the sample catalogue whose link
+// "Сталь 45" / "ГОСТ 2590-2006" has 2,000 instances on 1,000 more
+// typo-sizes: a fresh object system each run, the panel given the link
+// (all typo-sizes), switched to applicability (the typo-sizes with visible
+// instances) and drawn, against reading the link's instances with their
+// typo-size values by a bare query. Prints the times and their ratio.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "admin/AdminCommon.h"
+#include "bench/common/TimesReporter.h"
+#include "catalogue/BoldDataModule.h"
+#include "catalogue/LookUps.h"
+#include "core/BORegistry.h"
+#include "core/Messages.h"
+#include "core/ValueTexts.h"
+#include "main_window/TypoSizesPanel.h"
+#include "model/MaterialClasses_classes.h"
+#include "platform/objsys/ObjectSystem.h"
+#include "platform/objsys/ocl/Ocl.h"
+#include "platform/objsys/persist/OclQuery.h"
+#include "platform/objsys/persist/PersistenceMapper.h"
+
+namespace {
+
+constexpr int kTypoSizes = 1000;
+constexpr int kPerTypoSize = 2;
+constexpr int kInstances = kTypoSizes * kPerTypoSize;
+
+QTemporaryDir& home() {
+  static QTemporaryDir dir;
+  return dir;
+}
+
+TSortamentMaterial* findLink() {
+  auto one = [&](const QString& ocl) {
+    const auto e = bo::evaluateQuery(*catalogue::CatalogueMapper(), ocl);
+    return e.objects.empty() ? e.object : e.objects.front();
+  };
+  return catalogue::FindSortamentMaterial(
+      static_cast<TMaterial*>(one(QStringLiteral("Material.allInstances->select(name='Сталь 45')"))),
+      static_cast<TSortament*>(one(QStringLiteral("Sortament.allInstances->select(gost_Sort.name='ГОСТ 2590-2006')"))));
+}
+
+QString bareSelect;
+qint64 linkId = 0;
+
+// Makes the catalogue once: the sample with the link's 2,000 instances.
+void prepare() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  const QString data = home().path() + "/data/veltrano";
+  QDir().mkpath(data);
+  QDir().mkpath(home().path() + "/settings");
+  qputenv("VELTRANO_HOME", (home().path() + "/settings").toUtf8());
+  qputenv("XDG_DATA_HOME", (home().path() + "/data").toUtf8());
+  if (!QFile::copy(MATERIALS_SAMPLE, data + "/MaterialsAccess.sqlite")) qFatal("no sample catalogue");
+  admin::InstallAccessAdministration();
+  catalogue::TBoldDataModule dm;
+  if (!catalogue::SystemOpened()) qFatal("the catalogue did not open");
+  core::GetConfigRegistry();
+  core::ClearDeferredMessages();
+  auto& system = *catalogue::CatalogueSystem();
+  TSortamentMaterial* link = findLink();
+  TSortament* sortament = link->Get_sortament();
+  for (int i = 0; i < kTypoSizes; ++i) {
+    auto* tsv = system.create<TTypoSizeValue>();
+    const QString value = QStringLiteral("%1x%2").arg(100 + i / 10).arg(i % 10);
+    tsv->Set_ItemValue(value);
+    tsv->Set_ItemKey(core::MakeTypoSizeKey(value));
+    tsv->Set_sortament(sortament);
+    for (int k = 0; k < kPerTypoSize; ++k) {
+      auto* ex = system.create<TSortamentEx>();
+      ex->Set_sortamentMaterial(link);
+      ex->Set_typoSizeValue(tsv);
+      ex->Set_Code(QStringLiteral("%1-%2").arg(value).arg(k));
+    }
+  }
+  catalogue::SaveChanges();
+  linkId = link->id();
+  auto* mapper = catalogue::CatalogueMapper();
+  const bo::ClassInfo& ex = *system.model().findClass(u"SortamentEx");
+  const bo::ClassInfo& ts = *system.model().findClass(u"TypoSizeValue");
+  bareSelect = QStringLiteral(
+                   "SELECT e.BOLD_ID, e.%1, t.%2 FROM %3 e JOIN %4 t ON t.BOLD_ID = e.%5 WHERE e.%6 = ? "
+                   "ORDER BY t.%7, e.%8")
+                   .arg(ex.findMember(u"Code")->column, ts.findMember(u"ItemValue")->column,
+                        mapper->tableOf(ex)->table, mapper->tableOf(ts)->table,
+                        ex.findMember(u"typoSizeValue")->column, ex.findMember(u"sortamentMaterial")->column,
+                        ts.findMember(u"ItemKey")->column, ex.findMember(u"Status")->column);
+  core::FreeConfigRegistry();
+}
+
+void BM_FillAndDrawPanel(benchmark::State& state) {
+  prepare();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto dm = std::make_unique<catalogue::TBoldDataModule>();
+    core::ClearDeferredMessages();
+    TSortamentMaterial* link = findLink();
+    auto panel = std::make_unique<mainwindow::TfrmTypoSizes>();
+    panel->resize(900, 320);
+    panel->show();
+    QApplication::processEvents();
+    state.ResumeTiming();
+    panel->SetSortamentMaterial(link);
+    panel->ActionAbility->trigger();
+    QApplication::processEvents();
+    QPixmap picture = panel->grab();
+    state.PauseTiming();
+    const size_t shown = panel->TypoSizes().size();
+    if (shown != size_t(kTypoSizes) + 6) qFatal("listed %zu typo-sizes", shown);
+    benchmark::DoNotOptimize(picture);
+    panel.reset();
+    dm.reset();
+    state.ResumeTiming();
+  }
+}
+
+void BM_ReadRowsBareSql(benchmark::State& state) {
+  prepare();
+  QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench"));
+  d.setDatabaseName(home().path() + "/data/veltrano/MaterialsAccess.sqlite");
+  if (!d.open()) qFatal("cannot open %s", qPrintable(d.lastError().text()));
+  for (auto _ : state) {
+    QSqlQuery q(d);
+    if (!q.prepare(bareSelect)) qFatal("%s", qPrintable(q.lastError().text()));
+    q.addBindValue(linkId);
+    if (!q.exec()) qFatal("%s", qPrintable(q.lastError().text()));
+    int n = 0;
+    QString last;
+    while (q.next()) {
+      last = q.value(2).toString();
+      ++n;
+    }
+    benchmark::DoNotOptimize(last);
+    if (n < kInstances) qFatal("read %d rows", n);
+  }
+}
+
+BENCHMARK(BM_ReadRowsBareSql)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_FillAndDrawPanel)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchsupport::TimesReporter reporter([](const benchsupport::TimesReporter::Times& t) {
+    auto find = [&](const char* prefix) {
+      for (const auto& [name, time] : t)
+        if (name.rfind(prefix, 0) == 0) return time;
+      return 0.0;
+    };
+    const double panel = find("BM_FillAndDrawPanel"), bare = find("BM_ReadRowsBareSql");
+    if (panel > 0 && bare > 0)
+      std::printf(
+          "typo-sizes panel of a link with %d instances: fill and draw %.1f ms (target < 200 ms), bare SQL "
+          "%.2f ms, ratio %.1f\n",
+          kInstances, panel, bare, panel / bare);
+  });
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

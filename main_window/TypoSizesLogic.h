@@ -1,0 +1,75 @@
+#pragma once
+// The typo-sizes panel's rules without widgets: its list texts, when each
+// command is visible and enabled, the reference an instance gets per tree
+// kind, and the message after a paste.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace bo {
+class BusinessObject;
+}
+
+namespace mainwindow {
+
+struct TSelectionEntry;
+
+inline const QString kAllTypoSizes = QStringLiteral("sortament.typoSizeValue->orderby(itemKey)");
+inline const QString kApplicableTypoSizes =
+    QStringLiteral("sortamentEx->select(visible).typoSizeValue->orderby(itemKey)->asSet");
+inline const QString kTypoSizeInstances = QStringLiteral(
+    "sortamentEx->orderby(status)->\nselect(typoSizeValue.itemValue=varTSV.itemValue)->select(visible)");
+inline const QString kTypoSizeSizes = QStringLiteral("definedSizeValue->orderby(definedSizeDef.name)");
+
+// The text of the typo-size list shown: all or applicable, then the filter.
+inline QString TypoSizeListExpression(bool applicable, const QString& clause) {
+  return (applicable ? kApplicableTypoSizes : kAllTypoSizes) + clause;
+}
+
+struct CommandState {
+  bool visible = true;
+  bool enabled = false;
+};
+
+struct TypoSizeCommandStates {
+  CommandState select, newSE, updateSE, deleteSE, inform, favourites, zoomPlus, zoomMinus, copy, paste, ability,
+      edit, locator;
+};
+
+struct InstanceRefreshInput {
+  bool callback = false;
+  QStringList acceptedClasses;  // of the running automation selection; empty: any
+  bool instanceCurrent = false;
+  bool editing = false;
+  bool linkCurrent = false;
+  bool typoSizeCurrent = false;
+  bool selectionTable = false;
+  int rowHeight = 0;
+  int minRowHeight = 0;
+};
+void RefreshInstanceCommands(const InstanceRefreshInput& in, TypoSizeCommandStates& s);
+
+struct TypoSizeRefreshInput {
+  bool editing = false;
+  bool linkCurrent = false;
+  bool linkVisible = false;
+  int clipboardInstances = 0;  // of the link's sortament
+};
+void RefreshTypoSizeCommands(const TypoSizeRefreshInput& in, TypoSizeCommandStates& s);
+
+// SetEditable: visibility of the editing commands and what each may do now.
+void ApplyEditable(bool on, const InstanceRefreshInput& instance, const TypoSizeRefreshInput& typoSize,
+                   TypoSizeCommandStates& s);
+
+// The path of an instance's reference in a tree of that kind, outermost
+// first. Where the tree would need an object the selection does not have
+// (a document, a processing), the reference is the material, sortament,
+// instance path of the materials tree, and `kind` says so.
+std::vector<bo::BusinessObject*> InstanceReferencePath(int& kind, bo::BusinessObject* instance,
+                                                       const TSelectionEntry* selection);
+
+// The box text after pasting `m` instances onto `n` typo-sizes that made
+// `copied` copies.
+QString PasteMessage(int copied, int n, int m);
+
+}  // namespace mainwindow

@@ -1,0 +1,95 @@
+#pragma once
+// A copy of the sample catalogue opened by the data module, for the panel
+// and picker tests, with look-ups by name.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "admin/AdminCommon.h"
+#include "catalogue/BoldDataModule.h"
+#include "catalogue/ClipBoard.h"
+#include "catalogue/LookUps.h"
+#include "core/BORegistry.h"
+#include "core/Messages.h"
+#include "core/SharedServices.h"
+#include "model/MaterialClasses_classes.h"
+#include "platform/objsys/ocl/Ocl.h"
+#include "platform/objsys/persist/OclQuery.h"
+#include "platform/testkit/TempHome.h"
+#include "platform/ui/MessageBox.h"
+
+namespace paneltest {
+
+class CatalogueFixture : public ::testing::Test {
+ protected:
+  CatalogueFixture() {
+    QDir().mkpath(home.dataFolder());
+    EXPECT_TRUE(QFile::copy(MATERIALS_SAMPLE, home.dataFolder() + "/MaterialsAccess.sqlite"));
+    admin::InstallAccessAdministration();
+    core::ClearDeferredMessages();
+    dm = std::make_unique<catalogue::TBoldDataModule>();
+    core::GetConfigRegistry();
+    core::ClearDeferredMessages();
+  }
+  ~CatalogueFixture() override {
+    catalogue::GetClipBoard().Clear(false);
+    core::SelectableClasses().clear();
+    dm.reset();
+    core::FreeConfigRegistry();
+    core::ClearDeferredMessages();
+  }
+  bo::ObjectSystem& system() { return *catalogue::CatalogueSystem(); }
+  // The first object `ocl` gives with varName set to `name`.
+  bo::BusinessObject* find(const QString& ocl, const QString& name) {
+    bo::ocl::Variables v;
+    v.set(QStringLiteral("varName"), bo::ocl::Element::fromValue(name));
+    const auto e = bo::evaluateQuery(*catalogue::CatalogueMapper(), ocl, &v);
+    return e.objects.empty() ? e.object : e.objects.front();
+  }
+  TMaterial* material(const QString& name) {
+    return dynamic_cast<TMaterial*>(find(QStringLiteral("Material.allInstances->select(name=varName)"), name));
+  }
+  // A sortament by its standard's name.
+  TSortament* sortament(const QString& standard) {
+    return dynamic_cast<TSortament*>(
+        find(QStringLiteral("Sortament.allInstances->select(gost_Sort.name=varName)"), standard));
+  }
+  TSortamentMaterial* link(const QString& materialName, const QString& standard) {
+    return catalogue::FindSortamentMaterial(material(materialName), sortament(standard));
+  }
+  // A new link without instances.
+  TSortamentMaterial* newLink(const QString& materialName, const QString& standard) {
+    material(materialName)->Get_sortament().Add(sortament(standard));
+    return link(materialName, standard);
+  }
+  TTypoSizeValue* typoSize(const QString& standard, const QString& value) {
+    for (auto* t : sortament(standard)->Get_typoSizeValue())
+      if (static_cast<TTypoSizeValue*>(t)->Get_ItemValue() == value) return static_cast<TTypoSizeValue*>(t);
+    return nullptr;
+  }
+  TSortamentEx* instance(TSortamentMaterial* l, const QString& value) {
+    for (auto* o : l->Get_sortamentEx()) {
+      auto* e = static_cast<TSortamentEx*>(o);
+      if (e->Get_typoSizeValue()->Get_ItemValue() == value) return e;
+    }
+    return nullptr;
+  }
+
+  testkit::TempHome home;
+  uikit::AnsweringUiService ui;
+  std::unique_ptr<catalogue::TBoldDataModule> dm;
+};
+
+inline void settle() {
+  for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+}
+
+template <class T>
+QStringList texts(const std::vector<bo::BusinessObject*>& list, QString (T::*get)()) {
+  QStringList out;
+  for (auto* o : list) out << (static_cast<T*>(o)->*get)();
+  return out;
+}
+
+}  // namespace paneltest

@@ -1,0 +1,109 @@
+// The materials and sortaments window over a copy of the sample catalogue:
+// what Select needs on the path for a material leaf and for an instance
+// leaf, the prototype it sets, and a reference the applicability switch
+// hides.
+#include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
+
+#include "catalogue/SavedObject.h"
+#include "main_window/Pickers.h"
+#include "main_window/SelectMSWindow.h"
+#include "main_window/TypoSizesPanel.h"
+#include "main_window/tests/PanelsFixture.h"
+#include "platform/objsys/views/BoldTreeModel.h"
+
+namespace {
+
+using namespace mainwindow;
+using paneltest::settle;
+
+class SelectMS : public paneltest::CatalogueFixture {
+ protected:
+  TClassificationLeaf* leaf(const QString& extClass) {
+    auto* l = system().create<TClassificationLeaf>();
+    // Members the external classifier supplies, set as its loader does.
+    l->setLoadedValue(TClassificationLeaf::kExtClassID, extClass);
+    l->setLoadedValue(TClassificationLeaf::kDesignation, QStringLiteral("Пруток"));
+    return l;
+  }
+  // Opens the materials tree down to the material, then to one of its
+  // sortaments when given.
+  void current(TfrmSelectMS& w, TMaterial* m, TSortament* s = nullptr) {
+    catalogue::TSavedObject ref(m);
+    ref.Kind = KindMaterial;
+    if (s) ref.Objects.push_back(s);
+    ASSERT_TRUE(w.LocateReference(ref, true));
+  }
+};
+
+TEST_F(SelectMS, AMaterialLeafTakesTheMaterialOnThePath) {
+  TfrmSelectMS w;
+  TClassificationLeaf* l = leaf(QStringLiteral("material"));
+  w.SetLeaf(l);
+  EXPECT_TRUE(w.MaterialMode());
+  w.show();
+  settle();
+  EXPECT_FALSE(w.ActionSelect->isEnabled());
+  w.Tree(KindMaterial)->setCurrentIndex(w.TreeModel(KindMaterial)->index(0, 0));
+  EXPECT_FALSE(w.ActionSelect->isEnabled());
+  TMaterial* steel = material(QStringLiteral("Сталь 45"));
+  TSortament* round = sortament(QStringLiteral("ГОСТ 2590-2006"));
+  current(w, steel, round);
+  // A node below a material will do.
+  EXPECT_EQ(w.State().sortament, round);
+  EXPECT_TRUE(w.ActionSelect->isEnabled());
+  w.ActionSelect->trigger();
+  EXPECT_EQ(l->Get_protoType(), steel);
+  EXPECT_TRUE(w.Result());
+  EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(SelectMS, AnInstanceLeafNeedsMaterialAndSortamentAndTakesThePickedInstance) {
+  TfrmSelectMS w;
+  TClassificationLeaf* l = leaf(QStringLiteral("SortamentEx"));
+  w.SetLeaf(l);
+  EXPECT_FALSE(w.MaterialMode());
+  w.show();
+  settle();
+  TMaterial* steel = material(QStringLiteral("Сталь 45"));
+  current(w, steel);
+  EXPECT_FALSE(w.ActionSelect->isEnabled());
+  current(w, steel, sortament(QStringLiteral("ГОСТ 2590-2006")));
+  ASSERT_TRUE(w.ActionSelect->isEnabled());
+  TSortamentEx* chosen = instance(link(QStringLiteral("Сталь 45"), QStringLiteral("ГОСТ 2590-2006")), QStringLiteral("25"));
+  QTimer::singleShot(0, qApp, [chosen] {
+    auto* picker = qobject_cast<TfrmSelectSE*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(picker->Panel()->LocateSortamentEx(chosen));
+    picker->btSelect->click();
+  });
+  w.ActionSelect->trigger();
+  EXPECT_EQ(l->Get_protoType(), chosen);
+  EXPECT_TRUE(w.Result());
+}
+
+TEST_F(SelectMS, AReferenceHiddenByTheApplicabilitySwitchIsWarnedAbout) {
+  TfrmSelectMS w;
+  w.SetLeaf(leaf(QStringLiteral("MATERIAL")));
+  w.show();
+  settle();
+  // A material without any instance.
+  TMaterial* bare = material(QStringLiteral("08Х18Н10"));
+  ASSERT_TRUE(bare);
+  ASSERT_EQ(bare->Get_SortamentMaterial().Count(), 0);
+  catalogue::TSavedObject ref(bare);
+  ref.Kind = KindMaterial;
+  EXPECT_TRUE(w.LocateReference(ref, true));
+  EXPECT_TRUE(ui.boxes().isEmpty());
+  w.SetAbility(true);
+  settle();
+  EXPECT_FALSE(w.LocateReference(ref, true));
+  ASSERT_EQ(ui.boxes().size(), 1);
+  EXPECT_TRUE(ui.boxes()[0].text.contains(QStringLiteral("Не удается найти объект")));
+  EXPECT_TRUE(ui.boxes()[0].text.startsWith(QStringLiteral("08Х18Н10")));
+}
+
+}  // namespace
