@@ -1,0 +1,127 @@
+// The processing editor's standard: chosen through the document picker, and
+// at OK the applicability flags and categories of the old and new standard.
+#include <gtest/gtest.h>
+
+#include "catalogue/CatalogueServices.h"
+#include "catalogue/Categories.h"
+#include "catalogue/UndoManager.h"
+#include "core/SharedServices.h"
+#include "editors/EditorEntries.h"
+#include "editors/ProcessingEditorLogic.h"
+#include "model/MaterialClasses_classes.h"
+#include "model/Visibility.h"
+#include "platform/objsys/persist/PersistenceMapper.h"
+#include "platform/testkit/TestDatabases.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WindowOpener.h"
+
+namespace {
+
+using namespace editors;
+
+class ProcessingStandard : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterBusinessClasses();
+    catalogue::InstallCatalogueServices();
+    sys = std::make_unique<bo::ObjectSystem>(BusinessClasses_model());
+    mapper = std::make_unique<bo::PersistenceMapper>(*sys, file.db());
+    mapper->createSchema();
+    catalogue::SetUndoSystem(sys.get(), mapper.get());
+    processing = sys->create<TProcessing>();
+    processing->Set_Name("Горячекатаный");
+    older = sys->create<TGost_Proc>();
+    older->Set_Name("ГОСТ 7417-75");
+    newer = sys->create<TGost_Proc>();
+    newer->Set_Name("ГОСТ 8559-75");
+    category = sys->create<TAdmCategory>();
+    category->Set_Code(2);
+    processing->Set_gost_PROC(older);
+    catalogue::ApplyCategory(processing, category, 'A');
+    mapper->UpdateDatabase();
+  }
+  void TearDown() override {
+    while (catalogue::GetUndoManager()->Level() >= 0) catalogue::RollbackTransaction();
+    catalogue::SetUndoSystem(nullptr, nullptr);
+    model::SetCurrentUser(nullptr);
+    mapper.reset();
+    sys.reset();
+    UnregisterBusinessClasses();
+  }
+  uikit::ScopedWindowEntry picker(TGOST* answer) {
+    return uikit::ScopedWindowEntry(kSelectDocument, std::function<SelectDocumentEntry>(
+                                                         [this, answer](TGOST* current, const QString& kind) {
+                                                           asked << kind;
+                                                           return answer ? answer : current;
+                                                         }));
+  }
+  // Changes the standard in the editor and presses OK.
+  void changeTo(TGOST* answer) {
+    auto p = picker(answer);
+    ProcessingEditorLogic logic(1, processing);
+    logic.open();
+    EXPECT_EQ(logic.capturedStandard(), older);
+    logic.browse();
+    logic.ok();
+    ASSERT_TRUE(logic.closeQuery());
+    logic.close();
+  }
+  static bool applicable(TCategoryObject* o) { return o->Get_Status() & 1; }
+
+  uikit::AnsweringUiService ui;
+  testkit::TempCatalogue file;
+  std::unique_ptr<bo::ObjectSystem> sys;
+  std::unique_ptr<bo::PersistenceMapper> mapper;
+  TProcessing* processing = nullptr;
+  TGost_Proc *older = nullptr, *newer = nullptr;
+  TAdmCategory* category = nullptr;
+  QStringList asked;
+};
+
+TEST_F(ProcessingStandard, AnotherStandardTakesTheFlagAndTheCategoriesOfItsProcessing) {
+  processing->Set_Status(1);  // takes part in sortament instances
+  older->Set_Status(1);
+  EXPECT_EQ(older->CategorySybmol(category), 'T');
+  changeTo(newer);
+  EXPECT_EQ(asked, QStringList{"GOST_PROC"});
+  EXPECT_EQ(processing->Get_gost_PROC(), newer);
+  EXPECT_TRUE(applicable(newer));
+  EXPECT_FALSE(applicable(older));  // fewer than two instances left
+  EXPECT_EQ(older->CategorySybmol(category), 'N');
+  EXPECT_EQ(newer->CategorySybmol(category), 'T');
+}
+
+TEST_F(ProcessingStandard, ACancelledPickerOrAnUnusedProcessingLeaveTheFlagsAlone) {
+  changeTo(nullptr);  // the picker gives the current one back
+  EXPECT_EQ(processing->Get_gost_PROC(), older);
+  EXPECT_EQ(older->CategorySybmol(category), 'T');
+  changeTo(newer);  // Status 0: the new standard is not marked
+  EXPECT_FALSE(applicable(newer));
+  EXPECT_EQ(newer->CategorySybmol(category), 'T');
+}
+
+TEST_F(ProcessingStandard, RemoveNeedsEditingModeAndOpenIsReadOnly) {
+  ProcessingEditorLogic logic(1, processing);
+  logic.open();
+  EXPECT_TRUE(logic.openEnabled());
+  EXPECT_FALSE(logic.removeEnabled());
+  core::SetEditingMode(true);
+  EXPECT_TRUE(logic.removeEnabled());
+  std::vector<int> modes;
+  uikit::ScopedWindowEntry editor(kEditDocument,
+                                  std::function<EditDocumentEntry>([&modes](int mode, TGOST* d, quintptr) {
+                                    modes.push_back(mode);
+                                    return d;
+                                  }));
+  logic.openStandard();
+  EXPECT_EQ(modes, std::vector<int>{2});
+  logic.removeStandard();
+  EXPECT_EQ(logic.standard(), nullptr);
+  EXPECT_FALSE(logic.openEnabled());
+  core::SetEditingMode(false);
+  ProcessingEditorLogic info(2, processing);
+  EXPECT_FALSE(info.browseEnabled());
+  logic.close();
+}
+
+}  // namespace
