@@ -21,6 +21,7 @@
 #include "core/Messages.h"
 #include "main_window/CommandEntries.h"
 #include "main_window/MainWindow.h"
+#include "main_window/tests/CatalogueWindowFixture.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/Visibility.h"
 #include "platform/objsys/ocl/Ocl.h"
@@ -35,28 +36,9 @@ namespace {
 
 using namespace mainwindow;
 
-QStringList& ambiguous() {
-  static QStringList messages;
-  return messages;
-}
-QtMessageHandler previousHandler = nullptr;
-void watchShortcuts(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (message.contains(QStringLiteral("Ambiguous shortcut"))) ambiguous() << message;
-  if (previousHandler) previousHandler(type, context, message);
-}
-
-class MainWindowCommands : public ::testing::Test {
+class MainWindowCommands : public testfixture::CatalogueWindowTest {
  protected:
   MainWindowCommands() {
-    QDir().mkpath(home.dataFolder());
-    EXPECT_TRUE(QFile::copy(MATERIALS_SAMPLE, home.dataFolder() + "/MaterialsAccess.sqlite"));
-    admin::InstallAccessAdministration();
-    core::ClearDeferredMessages();
-    ambiguous().clear();
-    previousHandler = qInstallMessageHandler(watchShortcuts);
-    dm = std::make_unique<catalogue::TBoldDataModule>();
-    core::GetConfigRegistry();
-    core::ClearDeferredMessages();
     uikit::SetEditingMode(false);
     w = std::make_unique<TfrmMain>();
     w->show();
@@ -64,11 +46,6 @@ class MainWindowCommands : public ::testing::Test {
   ~MainWindowCommands() override {
     w.reset();
     uikit::SetEditingMode(false);
-    qInstallMessageHandler(previousHandler);
-    EXPECT_TRUE(ambiguous().isEmpty()) << ambiguous().join('\n').toStdString();
-    dm.reset();
-    core::FreeConfigRegistry();
-    core::ClearDeferredMessages();
   }
   bo::BusinessObject* material(const QString& name) {
     bo::ocl::Variables v;
@@ -84,9 +61,6 @@ class MainWindowCommands : public ::testing::Test {
   }
   bool inMenu(int command) { return w->MenuEntry(command)->isVisible(); }
 
-  testkit::TempHome home;
-  uikit::AnsweringUiService ui;
-  std::unique_ptr<catalogue::TBoldDataModule> dm;
   std::unique_ptr<TfrmMain> w;
 };
 
