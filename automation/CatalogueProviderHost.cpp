@@ -3,18 +3,28 @@
 #include <QSqlDatabase>
 
 #include "catalogue/BoldDataModule.h"
+#include "main_window/CommandEntries.h"
+#include "platform/ui/WindowOpener.h"
 
 namespace automation {
 
 bool CatalogueProviderHost::AutomationMode() const { return catalogue::AutomationMode(); }
 
 void CatalogueProviderHost::OpenForAutomation() {
-  if (catalogue::SystemOpened()) return;
-  if (catalogue::TBoldDataModule* dm = catalogue::BoldDataModule()) dm->OpenSystem();
+  if (!catalogue::SystemOpened())
+    if (catalogue::TBoldDataModule* dm = catalogue::BoldDataModule()) dm->OpenSystem();
+  if (auto create = uikit::windowOpener().get<mainwindow::CreateSecondaryFormsEntry>(mainwindow::kCreateSecondaryForms))
+    create();
 }
 
 bo::ObjectSystem* CatalogueProviderHost::ObjectSystem() const { return catalogue::CatalogueSystem(); }
 
 bool CatalogueProviderHost::DatabaseOpen() const { return catalogue::CatalogueDatabase().isOpen(); }
+
+QString CatalogueProviderHost::SelectExternal(bool select, int clientWindow, const QString& reference) {
+  const auto entry =
+      uikit::windowOpener().get<mainwindow::SelectExternalEntry>(mainwindow::kSelectExternal);
+  return entry ? entry(select, quintptr(clientWindow), reference) : QString();
+}
 
 }  // namespace automation

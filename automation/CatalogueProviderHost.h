@@ -7,11 +7,13 @@ namespace automation {
 class CatalogueProviderHost : public ProviderHost {
  public:
   bool AutomationMode() const override;
-  // Opens the catalogue unless it is open. There are no secondary windows
-  // to create yet.
+  // Opens the catalogue unless it is open, then creates the secondary
+  // windows unless they exist.
   void OpenForAutomation() override;
   bo::ObjectSystem* ObjectSystem() const override;
   bool DatabaseOpen() const override;
+  // The main window's selection, through its entry.
+  QString SelectExternal(bool select, int clientWindow, const QString& reference) override;
 };
 
 }  // namespace automation

@@ -324,10 +324,9 @@ void TBOMaterialsProvider::DoGetObjects(const QString& classId, int options, IBO
 bool TBOMaterialsProvider::DoSelectObject(bool select, QString& reference, int clientWindow) {
   ProviderHost* host = Host();
   if (!host) return false;
-  host->SelectExternal(select, clientWindow, reference);
+  const QString chosen = host->SelectExternal(select, clientWindow, reference);
   refillClientNames();
   if (!select) return false;
-  const QString chosen = SelectionResult();
   bo::ObjectSystem* system = host->ObjectSystem();
   const catalogue::TSavedObject saved =
       system ? catalogue::TSavedObject::CreateFromText(*system, chosen) : catalogue::TSavedObject(nullptr);

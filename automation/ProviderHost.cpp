@@ -17,11 +17,6 @@ ProviderHost*& currentHost() {
 ProviderHost* Host() { return currentHost(); }
 void SetHost(ProviderHost* host) { currentHost() = host; }
 
-QString& SelectionResult() {
-  static QString result;
-  return result;
-}
-
 QString MemberText(bo::BusinessObject* object, const char* member) {
   if (!object) return {};
   const bo::MemberInfo* m = object->classInfo().findMember(QString::fromLatin1(member));
@@ -33,7 +28,7 @@ ProviderHost::~ProviderHost() {
   if (Host() == this) SetHost(nullptr);
 }
 
-void ProviderHost::SelectExternal(bool, int, const QString&) { SelectionResult().clear(); }
+QString ProviderHost::SelectExternal(bool, int, const QString&) { return {}; }
 
 bool ProviderHost::UnitsServerPresent() {
   catalogue::TClientPropValuePresentation* p = catalogue::PropValuePresentation();

@@ -27,18 +27,16 @@ class ProviderHost {
   // the default asks the process-wide one, made here when missing.
   virtual bool UnitsServerPresent();
 
-  // The main window's external selection: leaves the chosen reference in
-  // SelectionResult(). Until the main window has its selection loop, it
-  // empties the result at once.
-  virtual void SelectExternal(bool select, int clientWindow, const QString& reference);
+  // The main window's external selection: the reference chosen in this
+  // call, empty when none. Each call has its own result, so two clients
+  // picking at once never read each other's choice. Without a main window
+  // nothing is chosen.
+  virtual QString SelectExternal(bool select, int clientWindow, const QString& reference);
 };
 
 // The host of this process, set by InstallProvider; null before.
 ProviderHost* Host();
 void SetHost(ProviderHost* host);
-
-// The reference chosen in the last external selection.
-QString& SelectionResult();
 
 // A member of an object as text; "" when the class has no such member or
 // the value is null.

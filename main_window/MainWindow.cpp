@@ -24,7 +24,12 @@
 #include "core/Messages.h"
 #include "core/widgets/ObjPath.h"
 #include "core/widgets/WindowHelpers.h"
+#include "catalogue/ClipBoard.h"
+#include "main_window/FavouritesEntries.h"
 #include "main_window/MainWindowPanels.h"
+#include "model/Visibility.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/WindowOpener.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/ocl/Ocl.h"
@@ -74,6 +79,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   firstActivation_.fill(false);
   for (int k = KindDocMat; k <= KindDocProc; ++k) firstActivation_[size_t(k)] = true;
   buildWidgets();
+  buildCommands();
+  uikit::SetCommandRefresh(true);
   // Trees are bound on first use: only the materials tree at start.
   deferred_.fill(true);
   deferred_[KindMaterial] = false;
@@ -82,16 +89,25 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   outlook_->setCurrentIndex(HeaderMaterial);
   bindTree(KindMaterial);
   status_->setPanelText(0, QStringLiteral("Режим"));
-  status_->setPanelText(1, QStringLiteral("Чтение"));
-  status_->setPanelIcon(1, uikit::ImageIcon(uikit::ImageList::Actions, 2));
-  status_->setPanelText(2, QStringLiteral("Буфер обмена"));
-  status_->setPanelText(3, QStringLiteral("0"));
-  status_->setPanelIcon(3, uikit::ImageIcon(uikit::ImageList::Actions, 67));
+  status_->setPanelText(1, ModeText(uikit::EditingMode()));
+  status_->setPanelIcon(1, uikit::ImageIcon(uikit::ImageList::Actions, ModeImage(uikit::EditingMode())));
+  clipBoardChanged(catalogue::GetClipBoard().Count());
+  // A click on the mode panels switches the mode while the command may.
+  connect(status_, &uikit::TPanelStatusBar::panelClicked, this, [this](int panel) {
+    if ((panel == 0 || panel == 1) && Command(ActionEditor)->isEnabled()) Command(ActionEditor)->trigger();
+  });
   loadLayout();
+  toolBar_->setVisible(toolBarVisible_);
+  model::SetApplicabilityDisplayMode(onlySE_);
+  UpdateCommands();
   core::ShowDeferredMessagesWhenIdle(this);
 }
 
 TfrmMain::~TfrmMain() {
+  // Focus changes while the widgets go must not update the commands.
+  disconnect(qApp, nullptr, this, nullptr);
+  commands_.fill(nullptr);
+  catalogue::GetClipBoard().RemoveClient<&TfrmMain::clipBoardChanged>(this);
   // The handles hold subscriptions into the catalogue; cut them first.
   for (auto* h : handles_)
     if (h) h->Detach();
@@ -419,6 +435,7 @@ void TfrmMain::updatePathLine() {
     // the path line never stops the window
   }
   path_->Render();
+  UpdateCommands();
 }
 
 QString TfrmMain::PathText() const { return edCurrentObject_->text(); }
@@ -576,8 +593,10 @@ void TfrmMain::saveLayout() {
 
 void TfrmMain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
+  UpdateCommands();
   if (!firstShow_) return;
   firstShow_ = false;
+  if (auto tools = uikit::windowOpener().get<ShowToolsEntry>(kShowTools)) tools(toolsMenu_);
   updatePathLine();
 }
 
@@ -587,6 +606,8 @@ void TfrmMain::resizeEvent(QResizeEvent* event) {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+  // Closing always ends the waiting pick: without a choice it gets nothing.
+  endPick(false, QString());
   const int held = automationObjects_ ? automationObjects_() : 0;
   if (!CloseAllowed(held)) {
     // Clients still hold objects: the window only hides.
@@ -594,6 +615,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     hide();
     return;
   }
+  uikit::SetCommandRefresh(false);
   try {
     catalogue::SaveChanges();
   } catch (const veltrano::Error& e) {

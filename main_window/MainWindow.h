@@ -10,8 +10,11 @@
 #include <memory>
 #include <vector>
 
+#include "main_window/MainCommands.h"
 #include "main_window/MainWindowLogic.h"
 
+class QAction;
+class QMenu;
 class QLineEdit;
 class QLabel;
 class QSplitter;
@@ -66,8 +69,38 @@ class TfrmMain : public QMainWindow {
   // Shows the document tree of that kind (3 to 6) under HeaderDoc.
   void ShowDocumentTree(int kind);
 
+  // Commands: the action of each (tool bar and keys), its menu entry, the
+  // trees' pop-up menu, the tool bar.
+  QAction* Command(int command) const { return commands_[size_t(command)]; }
+  QAction* MenuEntry(int command) const { return menuEntries_[size_t(command)]; }
+  QMenu* TreePopup() const { return popup_; }
+  QToolBar* CommandBar() const { return toolBar_; }
+  const CommandStates& States() const { return states_; }
+  // What the command rules read of the window now.
+  CommandContext CommandInputs() const;
+  // The command update (nothing while the refresh flag is off), and the
+  // update followed by saving pending changes.
+  void UpdateCommands();
+  void RefreshCommands();
+  // The object's editor in information mode.
+  void ShowObjectInformation(bo::BusinessObject* object);
+
+  // Object selection for an automation client: with `select`, waits in a
+  // nested loop until the user picks or closes the window and gives the
+  // chosen reference text (empty when none); without it, shows the window
+  // at the reference. Refused at once while a dialog is open.
+  QString SelectExternal(bool select, WId client, const QString& reference);
+  bool SelectionMode() const { return selectionMode_; }
+  bool SelectionWaiting() const { return !picks_.empty(); }
+  // "Выбрать": hands the chosen reference to the waiting pick.
+  void ActionSelectExtExecute();
+  // The typo-sizes panel's choice of an instance (its reference text).
+  void TypoSizeSelected(const QString& reference);
+
  signals:
   void closed();
+  // A pick for an automation client waits for the user.
+  void selectionStarted();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -90,6 +123,29 @@ class TfrmMain : public QMainWindow {
   bool locateInTree(int kind, std::vector<bo::BusinessObject*> path, bool expandLast);
   void loadLayout();
   void saveLayout();
+  void buildCommands();
+  void applyCommandStates();
+  void runCommand(int command);
+  bool runGuarded(int command);
+  void switchEditingMode();
+  void switchApplicability();
+  void clipBoardChanged(int count);
+  void newGroup(int kind);
+  void newLeaf(int kind);
+  void newDocument();
+  void changeGroup(int kind);
+  void changeLeaf(int command);
+  void changeDocument();
+  void deleteSelected(int command);
+  void cut();
+  void paste();
+  void classifierCommand(int command);
+  void applyLegacyFilters();
+  void toggleFavourites();
+  void endPick(bool made, const QString& result);
+  bo::BusinessObject* selected() const;
+  std::vector<bo::BusinessObject*> selectedChain() const;
+  bool treeFocused() const;
 
   std::unique_ptr<boviews::TBoldSystemHandle> systemHandle_;
   std::array<boviews::TBoldExpressionHandle*, KindCount> handles_{};
@@ -128,6 +184,28 @@ class TfrmMain : public QMainWindow {
   int appMatTopHeight_ = 0;
   int subsWidth_ = 0;
   std::function<int()> automationObjects_;
+
+  std::array<QAction*, CommandCount> commands_{};
+  std::array<QAction*, CommandCount> menuEntries_{};
+  CommandStates states_;
+  QMenu* popup_ = nullptr;
+  QMenu* docPopup_ = nullptr;
+  QMenu* toolsMenu_ = nullptr;
+  QToolBar* toolBar_ = nullptr;
+  bool objectHelp_ = false;
+  bool updating_ = false;
+  bo::BusinessObject* cutElement_ = nullptr;
+  bo::BusinessObject* cutGroup_ = nullptr;
+
+  // One waiting pick per nested SelectExternal, innermost last.
+  struct Pick {
+    bool done = false;
+    bool made = false;
+    QString result;
+  };
+  std::vector<Pick*> picks_;
+  bool selectionMode_ = false;
+  QString startReference_;
 };
 
 // The window of the process (null when there is none).

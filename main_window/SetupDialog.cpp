@@ -539,8 +539,13 @@ void SetupDialog::updateBindAction() {
 
 SetupDialog& SetupDialogInstance() {
   static QPointer<SetupDialog> dialog;
+  static core::TBORegistry* registry = nullptr;
+  // The dialog keeps the settings store it was made with: a store freed and
+  // made again needs a new dialog.
+  if (dialog && registry != &core::GetConfigRegistry()) delete dialog.data();
   if (!dialog) {
-    dialog = new SetupDialog(core::GetConfigRegistry());
+    registry = &core::GetConfigRegistry();
+    dialog = new SetupDialog(*registry);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, dialog, &QObject::deleteLater);
   }

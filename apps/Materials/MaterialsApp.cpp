@@ -15,6 +15,7 @@
 #include "core/Messages.h"
 #include "core/Trace.h"
 #include "core/widgets/WindowHelpers.h"
+#include "main_window/CommandEntries.h"
 #include "main_window/FavouritesEntries.h"
 #include "main_window/MainWindow.h"
 #include "model/MaterialClasses_classes.h"
@@ -22,8 +23,22 @@
 #include "platform/com/Activation.h"
 #include "platform/com/Names.h"
 #include "platform/com/ServerKit.h"
+#include "platform/ui/WindowOpener.h"
 
 namespace materials {
+
+QStringList CreateSecondaryForms() {
+  static QStringList created;
+  static bool done = false;
+  if (done) return created;
+  done = true;
+  for (const char* name : mainwindow::kSecondaryForms)
+    if (auto create = uikit::windowOpener().get<mainwindow::SecondaryFormEntry>(QString::fromLatin1(name))) {
+      create();
+      created << QString::fromLatin1(name);
+    }
+  return created;
+}
 
 void StartUnits() {
   static bool started = false;
@@ -35,6 +50,9 @@ void StartUnits() {
   catalogue::InstallCatalogueServices();
   admin::InstallAccessAdministration();
   mainwindow::RegisterFavouritesEntries();
+  // The provider makes the secondary windows in automation mode.
+  uikit::windowOpener().set<mainwindow::CreateSecondaryFormsEntry>(mainwindow::kCreateSecondaryForms,
+                                                                   [] { CreateSecondaryForms(); });
   // The object layer writes every table, column and index name in upper case.
   core::Trace(QStringLiteral("+initialization.DMBoldSystem"));
   core::Trace(QStringLiteral("-initialization.DMBoldSystem"));
@@ -75,6 +93,7 @@ int RunMaterials(const QStringList& parameters, const QDBusConnection& bus) {
     window->SetAutomationObjectCount([&table] { return table.liveObjects(); });
     core::SetApplicationWindow(window.get());
     core::Trace(QString::fromUtf8("Создана главная форма"));
+    if (userMode) CreateSecondaryForms();
     core::Trace(QString::fromUtf8("Созданы дополнительные формы"));
     QObject::connect(window.get(), &mainwindow::TfrmMain::closed, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);

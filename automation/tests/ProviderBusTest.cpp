@@ -211,9 +211,17 @@ TEST_P(AnyServer, GetObjectsResolveReferenceAndSelectObject) {
   EXPECT_EQ(cls, "Material");
   EXPECT_EQ(id, firstMaterialID());
 
+  // The test server has no main window: a pick chooses nothing. The
+  // catalogue program's pick waits for its user; its show request answers
+  // at once and keeps the reference.
   QString reference = "0^Material:x";
-  EXPECT_FALSE(p.SelectObject(true, reference, 0));
-  EXPECT_EQ(reference, "");
+  if (GetParam().testActions) {
+    EXPECT_FALSE(p.SelectObject(true, reference, 0));
+    EXPECT_EQ(reference, "");
+  } else {
+    EXPECT_FALSE(p.SelectObject(false, reference, 0));
+    EXPECT_EQ(reference, "0^Material:x");
+  }
 
   const pellund::IBOObject* material = p.ObjectProperties("Material", firstMaterialID(), 3);
   ASSERT_NE(material, nullptr) << "the properties handler answers";

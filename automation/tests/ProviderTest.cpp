@@ -301,7 +301,7 @@ TEST_F(Provider, GetObjectsResolveReferenceAndStatus) {
   EXPECT_FALSE(p->SelectObject(false, reference, 0));
   EXPECT_EQ(reference, "0^Material:" + host.materialId()) << "kept without the select flag";
   EXPECT_FALSE(p->SelectObject(true, reference, 0));
-  EXPECT_EQ(reference, "") << "no selection loop yet: nothing chosen";
+  EXPECT_EQ(reference, "") << "no main window: nothing chosen";
 
   EXPECT_EQ(p->Status(), 2) << "database and object system present, no units server";
   SetHost(nullptr);
@@ -313,7 +313,7 @@ namespace {
 // A host whose selection fails.
 class FailingHost : public MemoryHost {
  public:
-  void SelectExternal(bool, int, const QString&) override { throw std::runtime_error("selection broke"); }
+  QString SelectExternal(bool, int, const QString&) override { throw std::runtime_error("selection broke"); }
 };
 
 }  // namespace

@@ -1,8 +1,15 @@
 // Writes the catalogue window, filled from the catalogue of the current
 // settings, to PNG files at a fixed size: each outlook header, then a group
-// of the materials tree expanded. Run by scripts/screenshots-main.
+// of the materials tree expanded, then its menus open in read and editing
+// mode (the whole screen, since a menu is a window of its own) and the
+// about box. Run by scripts/screenshots-main.
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
 #include <QStyleFactory>
 #include <QTest>
 #include <QTreeView>
@@ -10,9 +17,14 @@
 
 #include "admin/AdminCommon.h"
 #include "catalogue/BoldDataModule.h"
+#include "catalogue/SavedObject.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
+#include "main_window/CommandEntries.h"
 #include "main_window/MainWindow.h"
+#include "platform/objsys/ocl/Ocl.h"
+#include "platform/objsys/persist/OclQuery.h"
+#include "platform/ui/WindowOpener.h"
 #include "platform/objsys/views/BoldTreeModel.h"
 #include "platform/ui/OutlookBar.h"
 
@@ -61,6 +73,55 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     if (model->rowCount(group) > 1) tree->setCurrentIndex(model->index(1, 0, group));
     shoot(QStringLiteral("06-group-expanded"));
+
+    // Menus open, on "Сталь 45" in the materials tree.
+    auto shootScreen = [&](const QString& name) {
+      for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+        QTest::qWait(50);
+      }
+      if (!w.screen()->grabWindow(0).save(out + QLatin1Char('/') + name + QStringLiteral(".png"))) ++failures;
+    };
+    bo::ocl::Variables v;
+    v.set(QStringLiteral("varName"), bo::ocl::Element::fromValue(QStringLiteral("Сталь 45")));
+    const auto found = bo::evaluateQuery(*catalogue::CatalogueMapper(),
+                                         QStringLiteral("Material.allInstances->select(name=varName)"), &v);
+    bo::BusinessObject* steel = found.objects.empty() ? found.object : found.objects.front();
+    if (steel) w.LocateReference(catalogue::GetObjectReference(steel));
+    w.activateWindow();
+    tree->setFocus();
+    w.UpdateCommands();
+    auto shootMenu = [&](const char* menuName, const QString& name) {
+      QMenu* menu = w.menuBar()->findChild<QMenu*>(QString::fromLatin1(menuName));
+      if (!menu) {
+        ++failures;
+        return;
+      }
+      w.menuBar()->setActiveAction(menu->menuAction());
+      shootScreen(name);
+      menu->hide();
+      tree->setFocus();
+      w.UpdateCommands();
+    };
+    shootMenu("miFile", QStringLiteral("07-menu-file"));
+    shootMenu("miEditor", QStringLiteral("08-menu-editor-read"));
+    shootMenu("miView", QStringLiteral("09-menu-view"));
+    shootMenu("miService", QStringLiteral("10-menu-service-read"));
+    shootMenu("miHelp", QStringLiteral("11-menu-help"));
+    w.Command(mainwindow::ActionEditor)->trigger();
+    tree->setFocus();
+    w.UpdateCommands();
+    shootMenu("miEditor", QStringLiteral("12-menu-editor-editing"));
+    shootMenu("miService", QStringLiteral("13-menu-service-editing"));
+    w.TreePopup()->popup(tree->viewport()->mapToGlobal(tree->visualRect(tree->currentIndex()).center()));
+    shootScreen(QStringLiteral("14-tree-popup-editing"));
+    w.TreePopup()->hide();
+    QTimer::singleShot(300, [&] {
+      shootScreen(QStringLiteral("15-about"));
+      if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    });
+    uikit::windowOpener().call<mainwindow::ShowAboutEntry>(mainwindow::kShowAbout);
+    w.Command(mainwindow::ActionEditor)->trigger();
     w.SetAutomationObjectCount({});
     w.close();
   }

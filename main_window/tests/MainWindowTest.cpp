@@ -21,6 +21,7 @@
 #include "core/BORegistry.h"
 #include "core/Messages.h"
 #include "main_window/MainWindow.h"
+#include "main_window/tests/CatalogueWindowFixture.h"
 #include "main_window/MainWindowEntries.h"
 #include "main_window/MainWindowPanels.h"
 #include "platform/objsys/BusinessObject.h"
@@ -52,45 +53,11 @@ bo::BusinessObject* first(const QString& ocl, const QString& name) {
   return e.objects.empty() ? e.object : e.objects.front();
 }
 
-QStringList& ambiguous() {
-  static QStringList messages;
-  return messages;
-}
-QtMessageHandler previousHandler = nullptr;
-void watchShortcuts(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (message.contains(QStringLiteral("Ambiguous shortcut"))) ambiguous() << message;
-  if (previousHandler) previousHandler(type, context, message);
-}
-
 void settle() {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
 
-class MainWindow : public ::testing::Test {
- protected:
-  MainWindow() {
-    QDir().mkpath(home.dataFolder());
-    EXPECT_TRUE(QFile::copy(MATERIALS_SAMPLE, home.dataFolder() + "/MaterialsAccess.sqlite"));
-    admin::InstallAccessAdministration();
-    core::ClearDeferredMessages();
-    ambiguous().clear();
-    previousHandler = qInstallMessageHandler(watchShortcuts);
-    dm = std::make_unique<catalogue::TBoldDataModule>();
-    // A new settings file is announced once; these tests start with one.
-    core::GetConfigRegistry();
-    core::ClearDeferredMessages();
-  }
-  ~MainWindow() override {
-    qInstallMessageHandler(previousHandler);
-    EXPECT_TRUE(ambiguous().isEmpty()) << ambiguous().join('\n').toStdString();
-    dm.reset();
-    core::FreeConfigRegistry();
-    core::ClearDeferredMessages();
-  }
-  testkit::TempHome home;
-  uikit::AnsweringUiService ui;
-  std::unique_ptr<catalogue::TBoldDataModule> dm;
-};
+class MainWindow : public testfixture::CatalogueWindowTest {};
 
 TEST_F(MainWindow, HeadersAndTreesStandInTheirOrderWithSortedRoots) {
   ASSERT_TRUE(catalogue::SystemOpened());

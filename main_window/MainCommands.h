@@ -1,0 +1,199 @@
+#pragma once
+// The commands of the catalogue window without widgets: their captions,
+// keys and help topics, the menus and tool bar that carry them, and the
+// rules that show and enable them for the selected node of the focused tree
+// (one pure function from the window's state to every command's state).
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace bo {
+class BusinessObject;
+}
+
+namespace mainwindow {
+
+enum Command : int {
+  ActionInfo,
+  ActionInformMaterialGroup,
+  ActionInformProcessingGroup,
+  ActionInformShapeGroup,
+  ActionInformMaterial,
+  ActionInformProcessing,
+  ActionInformShape,
+  ActionInformSortament,
+  ActionInformDocum,
+  ActionInformClassificationNode,
+  ActionInformClassificationLeaf,
+  ActionInsertToSelected,
+  ActionSearch,
+  ActionSelectExt,
+  ActionCollapse,
+  ActionEditor,
+  ActionShowToolBar,
+  ActionShowStatusBar,
+  ActionShowProperties,
+  ActionShowParams,
+  ActionViewCO,
+  ActionOnlySE,
+  ActionObjectHelp,
+  ActionSelected,
+  ActionCut,
+  ActionPaste,
+  ActionSetup,
+  ActionExit,
+  ActionPropDef,
+  ActionContext,
+  ActionClipBoardInfo,
+  ActionNewMaterialGroup,
+  ActionNewProcessingGroup,
+  ActionNewShapeGroup,
+  ActionNewMaterial,
+  ActionNewProcessing,
+  ActionNewShape,
+  ActionNewSortament,
+  ActionNewDocum,
+  ActionUpdateMaterialGroup,
+  ActionUpdateProcessingGroup,
+  ActionUpdateShapeGroup,
+  ActionUpdateMaterial,
+  ActionUpdateProcessing,
+  ActionUpdateShape,
+  ActionUpdateSortament,
+  ActionUpdateDocum,
+  ActionDeleteMaterialGroup,
+  ActionDeleteProcessingGroup,
+  ActionDeleteShapeGroup,
+  ActionDeleteMaterial,
+  ActionDeleteProcessing,
+  ActionDeleteShape,
+  ActionDeleteSortament,
+  ActionDeleteDocum,
+  ActionNewClassificationNode,
+  ActionNewClassificationLeaf,
+  ActionUpdateClassificationNode,
+  ActionUpdateClassificationLeaf,
+  ActionDeleteClassificationNode,
+  ActionDeleteClassificationLeaf,
+  ActionSearchProtoType,
+  ActionShowLegacyMat,
+  ActionMakeLegacyStatus,
+  ActionLegacyPrototypeOnly,
+  ActionLegacyNotPrototypeOnly,
+  ActionApplyLegacyFilters,
+  ActionCodification,
+  ActionCodification2,
+  ActionSortamentExAll,
+  ActionUser,
+  ActionUserLocal,
+  ActionCategory,
+  ActionExport,
+  ActionDocMat,
+  ActionDocSort,
+  ActionDocTU,
+  ActionDocProc,
+  CommandCount
+};
+
+struct CommandSpec {
+  QString name;     // objectName of the command
+  QString caption;  // menu text and hint
+  QString key;      // its key ("" none), as QKeySequence reads it
+  int help = 0;     // help topic, 0 none
+  bool checkable = false;
+};
+const std::array<CommandSpec, CommandCount>& Commands();
+
+// Commands whose key is shared: only a shown one carries it.
+bool SharesKey(int command);
+
+// Entries of a menu or tool bar: a command, or one of these.
+enum MenuItem : int {
+  Separator = -1,
+  HelpContents = -2,  // "Содержание"
+  ViewDropDown = -3,  // the tool button "Вид"
+  AboutItem = -4,     // "О программе..."
+};
+struct MenuSpec {
+  QString name;
+  QString caption;
+  std::vector<int> items;
+};
+// The main menu in order ("Инструменты" is filled by the tools settings).
+const std::vector<MenuSpec>& MainMenu();
+// The trees' pop-up menu, the "Вид" drop-down, the tool bar.
+const std::vector<int>& TreePopupItems();
+const std::vector<int>& ViewDropDownItems();
+const std::vector<int>& ToolBarItems();
+
+// The legacy classifier library's abilities as the commands see them.
+struct LegacyAbilities {
+  bool createNode = false, createLeaf = false;
+  bool updateNode = false, updateLeaf = false;
+  bool deleteNode = false, deleteLeaf = false;
+  bool filters = false;
+  // Whether the class may be added under the node of that key.
+  std::function<bool(const QString& className, const QString& parentKey)> canAdd;
+};
+
+// What the rules read of the window.
+struct CommandContext {
+  bool editing = false;
+  bool systemExists = true;
+  int currentTree = 0;       // the window's current tree, -1 none
+  bool treeFocused = false;  // the current tree has the focus
+  // The current tree's selected node's object first, then its parents'.
+  std::vector<bo::BusinessObject*> chain;
+  // Selection for an automation client.
+  bool selectionMode = false;
+  int automationObjects = 0;
+  QStringList acceptedClasses;
+  int clipboardCount = 0;
+  bo::BusinessObject* cutElement = nullptr;
+  LegacyAbilities legacy;
+  // Check marks kept by the window.
+  bool toolBar = true, statusBar = true, properties = true, params = true, viewCO = true;
+  bool onlySE = false, objectHelp = false, favourites = false;
+  int documentKind = 0;  // 0 to 3: the document tree shown under HeaderDoc
+};
+
+struct CommandState {
+  bool visible = true;
+  bool enabled = true;
+  bool checked = false;
+  QString key;  // the key the command carries now
+};
+using CommandStates = std::array<CommandState, CommandCount>;
+
+// The command update: every command's state for the context.
+CommandStates ComputeCommands(const CommandContext& context);
+
+// "Выбрать": shown in selection mode while clients hold objects; enabled
+// with a selected object whose class the client accepts.
+bool SelectExtVisible(const CommandContext& context);
+bool SelectExtEnabled(const CommandContext& context);
+
+// The nearest object at or above the selected node that is of the class.
+bo::BusinessObject* NearestOf(const std::vector<bo::BusinessObject*>& chain, const QString& className);
+
+// Whether the cut element may be pasted into the selected object.
+bool PasteAllowed(bo::BusinessObject* selected, bo::BusinessObject* cut);
+
+// The search context: in the classifier the nearest classification node,
+// elsewhere the nearest group or standards document, else none.
+bo::BusinessObject* SearchContext(int treeKind, const std::vector<bo::BusinessObject*>& chain);
+
+// Names of new objects.
+QString NewGroupName(int treeKind);
+QString NewLeafName(int treeKind);
+inline const QString kNewDocumentName = QStringLiteral("<Новый документ>");
+// The class of a new document in a document tree.
+QString DocumentClass(int treeKind);
+
+// The status panel text of the mode and its picture.
+QString ModeText(bool editing);
+int ModeImage(bool editing);
+
+}  // namespace mainwindow

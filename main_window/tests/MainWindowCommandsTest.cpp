@@ -1,0 +1,189 @@
+// The catalogue window's commands on the offscreen platform over a copy of
+// the sample catalogue: menus show only usable commands while the tool bar
+// keeps its buttons, the editing mode, keys without ambiguity, the opened
+// windows through the window opener, and a command whose window is missing.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeView>
+
+#include "admin/AdminCommon.h"
+#include "catalogue/BoldDataModule.h"
+#include "catalogue/SavedObject.h"
+#include "catalogue/UndoManager.h"
+#include "core/BORegistry.h"
+#include "core/Messages.h"
+#include "main_window/CommandEntries.h"
+#include "main_window/MainWindow.h"
+#include "main_window/tests/CatalogueWindowFixture.h"
+#include "model/MaterialClasses_classes.h"
+#include "model/Visibility.h"
+#include "platform/objsys/ocl/Ocl.h"
+#include "platform/objsys/persist/OclQuery.h"
+#include "platform/testkit/TempHome.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/PanelStatusBar.h"
+#include "platform/ui/WindowOpener.h"
+
+namespace {
+
+using namespace mainwindow;
+
+class MainWindowCommands : public testfixture::CatalogueWindowTest {
+ protected:
+  MainWindowCommands() {
+    uikit::SetEditingMode(false);
+    w = std::make_unique<TfrmMain>();
+    w->show();
+  }
+  ~MainWindowCommands() override {
+    w.reset();
+    uikit::SetEditingMode(false);
+  }
+  bo::BusinessObject* material(const QString& name) {
+    bo::ocl::Variables v;
+    v.set(QStringLiteral("varName"), bo::ocl::Element::fromValue(name));
+    const auto e = bo::evaluateQuery(*catalogue::CatalogueMapper(),
+                                     QStringLiteral("Material.allInstances->select(name=varName)"), &v);
+    return e.objects.empty() ? e.object : e.objects.front();
+  }
+  // Selects the object in its tree, which takes the focus.
+  void select(bo::BusinessObject* o) {
+    ASSERT_TRUE(w->LocateReference(catalogue::GetObjectReference(o)));
+    w->UpdateCommands();
+  }
+  bool inMenu(int command) { return w->MenuEntry(command)->isVisible(); }
+
+  std::unique_ptr<TfrmMain> w;
+};
+
+TEST_F(MainWindowCommands, ReadModeMenusShowOnlyWhatAppliesAndTheToolBarKeepsDisabledButtons) {
+  bo::BusinessObject* steel = material("Сталь 45");
+  select(steel);
+  EXPECT_TRUE(inMenu(ActionInformMaterial));
+  EXPECT_FALSE(inMenu(ActionInformMaterialGroup));
+  for (int c : {ActionNewMaterial, ActionUpdateMaterial, ActionDeleteMaterial, ActionCut, ActionPaste,
+                ActionClipBoardInfo, ActionExport, ActionCodification})
+    EXPECT_FALSE(inMenu(c)) << Commands()[size_t(c)].name.toStdString();
+  EXPECT_TRUE(w->Command(ActionNewMaterial)->shortcut().isEmpty());
+  EXPECT_EQ(w->Command(ActionInfo)->shortcut(), QKeySequence(Qt::Key_F3));
+  QStringList menus;
+  for (QAction* a : w->menuBar()->actions())
+    if (a->isVisible()) menus << a->text();
+  EXPECT_EQ(menus, (QStringList{"&Файл", "&Редактор", "&Вид", "&Сервис", "&?"}));
+  // "Выбрать" is for automation clients only.
+  EXPECT_FALSE(inMenu(ActionSelectExt));
+
+  // The focus leaves the tree: the tree commands are disabled, the menus
+  // lose them, the tool bar shows the button disabled.
+  w->findChild<QWidget*>("edCurrentObject")->setFocus();
+  w->UpdateCommands();
+  QCoreApplication::processEvents();  // the tool bar lays its buttons out
+  EXPECT_FALSE(inMenu(ActionInformMaterial));
+  QWidget* button = w->CommandBar()->widgetForAction(w->Command(ActionInformMaterial));
+  ASSERT_NE(button, nullptr);
+  EXPECT_FALSE(button->isHidden());
+  EXPECT_FALSE(button->isEnabled());
+}
+
+TEST_F(MainWindowCommands, EditingModeShowsTheTreesCommandsWithTheirKeys) {
+  bo::BusinessObject* steel = material("Сталь 45");
+  select(steel);
+  w->Command(ActionEditor)->trigger();
+  EXPECT_TRUE(uikit::EditingMode());
+  EXPECT_EQ(w->Status()->panelText(1), QStringLiteral("Редактирование"));
+  w->Tree(KindMaterial)->setFocus();
+  w->UpdateCommands();
+  for (int c : {ActionNewMaterialGroup, ActionNewMaterial, ActionUpdateMaterial, ActionDeleteMaterial, ActionCut})
+    EXPECT_TRUE(inMenu(c)) << Commands()[size_t(c)].name.toStdString();
+  for (int c : {ActionNewProcessing, ActionUpdateMaterialGroup, ActionPaste, ActionNewDocum})
+    EXPECT_FALSE(inMenu(c)) << Commands()[size_t(c)].name.toStdString();
+  EXPECT_EQ(w->Command(ActionNewMaterial)->shortcut(), QKeySequence(Qt::Key_Insert));
+  EXPECT_EQ(w->Command(ActionDeleteMaterial)->shortcut(), QKeySequence(Qt::Key_Delete));
+  EXPECT_TRUE(w->Command(ActionNewProcessing)->shortcut().isEmpty());
+  EXPECT_TRUE(w->MenuEntry(ActionNewMaterial)->text().endsWith(QStringLiteral("\tIns")));
+  // Every key carried by a shown command is carried once.
+  QStringList keys;
+  for (QAction* a : w->actions())
+    if (a->isVisible() && !a->shortcut().isEmpty()) keys << a->shortcut().toString();
+  EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size()) << keys.join(' ').toStdString();
+
+  w->Command(ActionEditor)->trigger();
+  EXPECT_FALSE(uikit::EditingMode());
+  EXPECT_EQ(w->Status()->panelText(1), QStringLiteral("Чтение"));
+}
+
+TEST_F(MainWindowCommands, CommandsOpenTheirWindowsThroughTheOpener) {
+  bo::BusinessObject* steel = material("Сталь 45");
+  select(steel);
+  QStringList calls;
+  uikit::ScopedWindowEntry info(kEditMaterial, std::function<EditMaterialEntry>([&](int mode, TMaterial* m, quintptr) {
+                                  calls << QStringLiteral("EditMaterial %1 %2").arg(mode).arg(m->Get_Name());
+                                  EXPECT_FALSE(uikit::CommandRefresh()) << "refresh suspended around the editor";
+                                  return true;
+                                }));
+  uikit::ScopedWindowEntry search(kShowSearch, std::function<ShowSearchEntry>([&](bo::BusinessObject* context) {
+                                    calls << QStringLiteral("ShowSearch %1").arg(context ? context->classInfo().name : "-");
+                                  }));
+  w->Command(ActionInfo)->trigger();
+  w->Command(ActionSearch)->trigger();
+  EXPECT_EQ(calls, (QStringList{"EditMaterial 2 Сталь 45", "ShowSearch MaterialGroup"}));
+  EXPECT_TRUE(uikit::CommandRefresh());
+
+  // A new material in editing mode goes into the group above the selection.
+  w->Command(ActionEditor)->trigger();
+  w->Tree(KindMaterial)->setFocus();
+  w->UpdateCommands();
+  ASSERT_TRUE(w->Command(ActionNewMaterial)->isEnabled());
+  calls.clear();
+  w->Command(ActionNewMaterial)->trigger();
+  ASSERT_EQ(calls.size(), 1);
+  EXPECT_EQ(calls[0], QStringLiteral("EditMaterial 0 <Новый материал>"));
+  catalogue::RollbackTransaction();
+
+  // A window that is not in this program says so.
+  EXPECT_FALSE(uikit::windowOpener().has(kShowPropDefManager));
+  w->Command(ActionPropDef)->trigger();
+  ASSERT_EQ(ui.boxes().size(), 1);
+  EXPECT_TRUE(ui.boxes()[0].text.contains(QStringLiteral("\"Свойства...\" пока недоступно"))) << ui.boxes()[0].text.toStdString();
+}
+
+TEST_F(MainWindowCommands, CutAndPasteMoveAMaterialIntoAnotherGroup) {
+  bo::BusinessObject* steel = material("Сталь 45");
+  auto* element = dynamic_cast<TAbsTreeElement*>(steel);
+  ASSERT_NE(element, nullptr);
+  TAbsTreeNode* former = element->Get_partOf();
+  w->Command(ActionEditor)->trigger();
+  select(steel);
+  w->Command(ActionCut)->trigger();
+  // Another material group: the parent of the former one or a root.
+  TAbsTreeNode* target = former->Get_partOf();
+  ASSERT_NE(target, nullptr);
+  select(target);
+  ASSERT_TRUE(w->Command(ActionPaste)->isEnabled());
+  w->Command(ActionPaste)->trigger();
+  EXPECT_EQ(element->Get_partOf(), target);
+  EXPECT_FALSE(w->Command(ActionPaste)->isEnabled()) << "the cut element is forgotten";
+}
+
+TEST_F(MainWindowCommands, ApplicabilitySwitchSetsTheDisplayModeAndTheViewCommandsToggle) {
+  EXPECT_FALSE(model::ApplicabilityDisplayMode());
+  w->Command(ActionOnlySE)->trigger();
+  EXPECT_TRUE(model::ApplicabilityDisplayMode());
+  EXPECT_TRUE(w->Command(ActionOnlySE)->isChecked());
+  w->Command(ActionOnlySE)->trigger();
+  EXPECT_FALSE(model::ApplicabilityDisplayMode());
+  const bool shown = !w->findChild<QWidget*>("pnCurrentObject")->isHidden();
+  w->Command(ActionViewCO)->trigger();
+  EXPECT_EQ(w->findChild<QWidget*>("pnCurrentObject")->isHidden(), shown);
+  EXPECT_EQ(w->Command(ActionViewCO)->isChecked(), !shown);
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+#pragma once
+// Program-wide command state shared by the main window, its panels and the
+// editors: the editing mode (off: every window shows its objects for
+// information only) and the command-refresh flag, which keeps the main
+// window's commands still while a dialog it opened runs.
+namespace uikit {
+
+bool EditingMode();
+void SetEditingMode(bool on);
+
+// True from start; false while a dialog opened from a command runs and for
+// good once the main window closes.
+bool CommandRefresh();
+void SetCommandRefresh(bool on);
+
+// Clears the refresh flag for a scope and restores what it was.
+class SuspendCommandRefresh {
+ public:
+  SuspendCommandRefresh();
+  ~SuspendCommandRefresh();
+  SuspendCommandRefresh(const SuspendCommandRefresh&) = delete;
+  SuspendCommandRefresh& operator=(const SuspendCommandRefresh&) = delete;
+
+ private:
+  bool was_;
+};
+
+}  // namespace uikit
