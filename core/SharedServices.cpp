@@ -28,11 +28,6 @@ bool IsSelectableClass(const QString& className) {
 
 QString DefaultCategoryString() { return QString(32, QLatin1Char('N')); }
 
-namespace {
-bool editingMode = false;
-}
-bool EditingMode() { return editingMode; }
-void SetEditingMode(bool on) { editingMode = on; }
 
 QString ReadVariable(TVariableItems& items, const QString& name, const QString& defaultValue) {
   const int i = findItem(items, name);

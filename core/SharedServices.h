@@ -15,11 +15,6 @@ bool IsSelectableClass(const QString& className);
 // The category string of a new object: 32 letters "N".
 QString DefaultCategoryString();
 
-// The main window's "Режим редактирования": while it is off, the editors
-// keep their actions on sub-objects disabled.
-bool EditingMode();
-void SetEditingMode(bool on);
-
 // Named settings: items of one list whose texts are the name, "~" and the
 // value. The catalogue fills this interface with the enumeration items of
 // its "Variables" definition.

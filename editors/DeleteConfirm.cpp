@@ -20,12 +20,6 @@ namespace editors {
 
 namespace {
 
-// Editors of other kinds, until their own entries header declares them.
-inline const QString kEditSortamentEx = QStringLiteral("EditSortamentEx");
-using EditSortamentExEntry = void(int mode, TSortamentEx* instance, quintptr client);
-inline const QString kEditSortament = QStringLiteral("EditSortament");
-using EditSortamentEntry = void(int mode, TSortament* sortament, quintptr client);
-
 // The designation column of the lists of sortament instances.
 std::vector<DeleteColumn> designationColumn() { return {{QStringLiteral("Наименование"), QString()}}; }
 
@@ -172,7 +166,7 @@ void DeleteConfirmLogic::ShowDetails(int list, bo::BusinessObject* row) const {
     case DeleteDetails::None:
       break;
     case DeleteDetails::SortamentEx:
-      if (auto* o = dynamic_cast<TSortamentEx*>(row)) opener.call<EditSortamentExEntry>(kEditSortamentEx, mode, o, client);
+      if (auto* o = dynamic_cast<TSortamentEx*>(row)) opener.call<EditSortamentExEntry>(kEditSortamentEx, o, mode, client);
       break;
     case DeleteDetails::Material:
       if (auto* o = dynamic_cast<TMaterial*>(row)) opener.call<EditMaterialEntry>(kEditMaterial, mode, o, client);

@@ -69,10 +69,61 @@ namespace editors {
 inline const QString kEditDocument = QStringLiteral("EditDocument");
 using EditDocumentEntry = TGOST*(int mode, TGOST* document, quintptr client);
 
-// Called by the editors, registered by the catalogue window's pickers: the
-// document of the class ("GOST_MAT", "GOST_SORT", "GOST_TU", "GOST_PROC")
-// the user chose, or `current` when the picker was cancelled.
-inline const QString kSelectDocument = QStringLiteral("SelectDocument");
-using SelectDocumentEntry = TGOST*(TGOST* current, const QString& className);
+}  // namespace editors
 
+// Editors of later windows. Callers use these names and signatures; until a
+// window registers its entry, calling it tells the user that the window is
+// not available.
+#include <QPoint>
+#include <functional>
+class QTableView;
+class TSortament;
+class TGOST_SORT;
+class TClassificationNode;
+class TClassificationLeaf;
+namespace bo {
+class BusinessObject;
+}
+namespace editors {
+// The one sortament editor; opens its own transaction unless mode is 2.
+inline const QString kEditSortament = QStringLiteral("EditSortament");
+using EditSortamentEntry = void(int mode, TSortament* sortament, quintptr client);
+// The instance editor; true on OK. In mode 1 it opens its transaction itself.
+inline const QString kEditSortamentEx = QStringLiteral("EditSortamentEx");
+using EditSortamentExEntry = bool(TSortamentEx* instance, int mode, quintptr client);
+// A new instance of the typo-size and sortament-material link in its editor,
+// inside a new transaction; the instance after OK, none otherwise.
+inline const QString kAddSortamentEx = QStringLiteral("AddSortamentEx");
+using AddSortamentExEntry = bo::BusinessObject*(bo::BusinessObject* typoSize, bo::BusinessObject* link);
+// A new sortament under the standard, in its editor.
+inline const QString kAddSortament = QStringLiteral("AddSortament");
+using AddSortamentEntry = void(TGOST_SORT* standard);
+// "Редактор типоразмеров" of the sortament.
+inline const QString kEditTypoSizes = QStringLiteral("EditTypoSizes");
+using EditTypoSizesEntry = void(int mode, bo::BusinessObject* sortament);
+// In mode 0 the new node (none: cancelled).
+inline const QString kEditClassificationNode = QStringLiteral("EditClassificationNode");
+using EditClassificationNodeEntry = TClassificationNode*(int mode, TClassificationNode* node,
+                                                         TClassificationNode* parent);
+inline const QString kEditClassificationLeaf = QStringLiteral("EditClassificationLeaf");
+using EditClassificationLeafEntry = bool(int mode, TClassificationLeaf* leaf);
+// Property definitions and values.
+inline const QString kEditPropDef = QStringLiteral("EditPropDef");
+using EditPropDefEntry = void(int mode, bo::BusinessObject* definition);
+inline const QString kEditPropValue = QStringLiteral("EditPropValue");
+using EditPropValueEntry = bo::BusinessObject*(int mode, bo::BusinessObject* value, bo::BusinessObject* object);
+// The property-definition and contexts managers, modal with their buttons
+// (operations: 1 add, 2 change, 4 information, 8 delete, 16 select); the
+// object chosen with "Выбрать", none otherwise.
+inline const QString kShowPropDefManager = QStringLiteral("ShowPropDefManager");
+using ShowPropDefManagerEntry = bo::BusinessObject*(int operations, bo::BusinessObject* start);
+inline const QString kShowContextManager = QStringLiteral("ShowContextManager");
+using ShowContextManagerEntry = bo::BusinessObject*(int operations, bo::BusinessObject* start);
+inline const QString kShowSortamentExAll = QStringLiteral("ShowSortamentExAll");
+using ShowSortamentExAllEntry = void(TSortament* sortament);
+// The units of the row's measured entity beside the clicked cell of a grid,
+// when the click falls into the unit column; `chosen` gets the unit's id.
+inline const QString kPopupUnitSelect = QStringLiteral("PopupUnitSelect");
+using PopupUnitSelectEntry = bool(QPoint position, QTableView* grid, std::function<void(const QString& unitID)> chosen,
+                                  int unitColumn, std::function<QString(int row)> entityOf);
 }  // namespace editors

@@ -4,6 +4,7 @@
 #include "core/SharedServices.h"
 #include "core/widgets/WindowHelpers.h"
 #include "model/MaterialClasses_classes.h"
+#include "platform/ui/Commands.h"
 
 namespace editors {
 
@@ -18,7 +19,7 @@ EditorLogic::~EditorLogic() {
 
 QString EditorLogic::caption() const { return core::FixLineBreaks(core::EditModeCaption(mode_)); }
 
-bool EditorLogic::subObjectActionsEnabled() const { return core::EditingMode() && !infoMode(); }
+bool EditorLogic::subObjectActionsEnabled() const { return uikit::EditingMode() && !infoMode(); }
 
 bool EditorLogic::nameValid() const { return core::CheckEditLength(name_, kNameMin, kNameMax, false); }
 

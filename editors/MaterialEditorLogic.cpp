@@ -12,6 +12,7 @@
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/ui/WindowOpener.h"
+#include "main_window/PickerEntries.h"
 
 namespace editors {
 
@@ -24,10 +25,9 @@ namespace {
 
 // The material picker of the catalogue window and its callbacks (event,
 // object, in-out result): 0 the user chose, 5 may this be chosen.
-using PickerCallback = std::function<void(int event, bo::BusinessObject* object, int& result)>;
-inline const QString kShowMaterialSelect = QStringLiteral("ShowMaterialSelect");
-using ShowMaterialSelectEntry = void(int mode, bo::BusinessObject* start, QWidget* panel, PickerCallback canSelect,
-                                     PickerCallback notify);
+using PickerCallback = mainwindow::TPickerCallback;
+using mainwindow::kShowMaterialSelect;
+using mainwindow::ShowMaterialSelectEntry;
 constexpr int kPickerSelect = 0;
 constexpr int kPickerCanSelect = 5;
 
@@ -81,8 +81,8 @@ QString MaterialEditorLogic::standardName() const { return standard() ? standard
 
 void MaterialEditorLogic::browse() {
   if (!browseEnabled() || !material()) return;
-  TGOST* chosen = uikit::windowOpener().call<SelectDocumentEntry>(kSelectDocument, static_cast<TGOST*>(standard()),
-                                                                   QStringLiteral("GOST_MAT"));
+  auto* chosen = dynamic_cast<TGOST*>(uikit::windowOpener().call<mainwindow::SelectDocumentEntry>(
+      mainwindow::kSelectDocument, static_cast<bo::BusinessObject*>(standard()), QStringLiteral("GOST_MAT")));
   if (auto* doc = dynamic_cast<TGOST_Mat*>(chosen); doc && doc != standard()) material()->Set_gost_Mat(doc);
 }
 

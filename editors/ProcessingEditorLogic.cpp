@@ -4,6 +4,7 @@
 #include "editors/EditorEntries.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/ui/WindowOpener.h"
+#include "main_window/PickerEntries.h"
 
 namespace editors {
 
@@ -22,8 +23,8 @@ QString ProcessingEditorLogic::standardName() const {
 
 void ProcessingEditorLogic::browse() {
   if (!browseEnabled() || !processing()) return;
-  TGOST* chosen = uikit::windowOpener().call<SelectDocumentEntry>(
-      kSelectDocument, static_cast<TGOST*>(standard()), QStringLiteral("GOST_PROC"));
+  auto* chosen = dynamic_cast<TGOST*>(uikit::windowOpener().call<mainwindow::SelectDocumentEntry>(
+      mainwindow::kSelectDocument, static_cast<bo::BusinessObject*>(standard()), QStringLiteral("GOST_PROC")));
   if (auto* proc = dynamic_cast<TGost_Proc*>(chosen); proc && proc != standard())
     processing()->Set_gost_PROC(proc);
 }

@@ -17,6 +17,7 @@
 #include "model/MaterialClasses_classes.h"
 #include "platform/ui/DialogList.h"
 #include "platform/ui/WindowOpener.h"
+#include "editors/EditorEntries.h"
 
 namespace mainwindow {
 
@@ -133,13 +134,18 @@ void ClipBoardWindow::deleteSelected() {
 void ClipBoardWindow::inform() {
   const int row = grid_->currentRow();
   if (row < 0 || row >= int(objects_.size())) return;
-  auto* object = dynamic_cast<TBusinessClassesRoot*>(objects_[row]);
+  bo::BusinessObject* object = objects_[row];
   const QString group = cbClassID_->currentData().toString();
-  const QString entry = group == QLatin1String("SORTAMENTEX") ? QStringLiteral("EditSortamentEx")
-                        : group == QLatin1String("PROPVALUE") ? QStringLiteral("EditPropValue")
-                                                              : QStringLiteral("EditPropDef");
+  auto& opener = uikit::windowOpener();
   try {
-    uikit::windowOpener().call<int(int, TBusinessClassesRoot*)>(entry, 2, object);
+    if (group == QLatin1String("SORTAMENTEX")) {
+      if (auto* instance = dynamic_cast<TSortamentEx*>(object))
+        opener.call<editors::EditSortamentExEntry>(editors::kEditSortamentEx, instance, 2, 0);
+    } else if (group == QLatin1String("PROPVALUE")) {
+      opener.call<editors::EditPropValueEntry>(editors::kEditPropValue, 2, object, nullptr);
+    } else {
+      opener.call<editors::EditPropDefEntry>(editors::kEditPropDef, 2, object);
+    }
   } catch (const std::exception& e) {
     core::ShowError(QString::fromUtf8(e.what()));
   }

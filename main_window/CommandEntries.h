@@ -10,6 +10,11 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "editors/DeleteConfirmEntries.h"
+#include "editors/EditorEntries.h"
+#include "editors/MaterialEntries.h"
+#include "main_window/SearchEntries.h"
+
 namespace bo {
 class BusinessObject;
 }
@@ -30,62 +35,46 @@ class TAdmUser;
 
 namespace mainwindow {
 
-// ---- editors (true: closed with OK)
-inline const QString kEditGroup = QStringLiteral("EditGroup");
-using EditGroupEntry = bool(int mode, TAbsTreeNode* group, quintptr client);
-inline const QString kEditMaterial = QStringLiteral("EditMaterial");
-using EditMaterialEntry = bool(int mode, TMaterial* material, quintptr client);
-inline const QString kEditProcessing = QStringLiteral("EditProcessing");
-using EditProcessingEntry = void(int mode, TProcessing* processing, quintptr client);
-inline const QString kEditShape = QStringLiteral("EditShape");
-using EditShapeEntry = void(int mode, TShape* shape, quintptr client);
-inline const QString kEditSortament = QStringLiteral("EditSortament");
-using EditSortamentEntry = void(int mode, TSortament* sortament, quintptr client);
-// The document, or null when the user cancelled.
-inline const QString kEditDocument = QStringLiteral("EditDocument");
-using EditDocumentEntry = TGOST*(int mode, TGOST* document, quintptr client);
-inline const QString kEditSortamentEx = QStringLiteral("EditSortamentEx");
-using EditSortamentExEntry = bool(TSortamentEx* instance, int mode, quintptr client);
-// In mode 0 the new node (null: cancelled).
-inline const QString kEditClassificationNode = QStringLiteral("EditClassificationNode");
-using EditClassificationNodeEntry = TClassificationNode*(int mode, TClassificationNode* node,
-                                                         TClassificationNode* parent);
-inline const QString kEditClassificationLeaf = QStringLiteral("EditClassificationLeaf");
-using EditClassificationLeafEntry = bool(int mode, TClassificationLeaf* leaf);
-// A new sortament under the standard, in its editor.
-inline const QString kAddSortament = QStringLiteral("AddSortament");
-using AddSortamentEntry = void(TGOST_SORT* standard);
-
-// ---- delete confirmations (they delete on consent)
-inline const QString kDeleteGroup = QStringLiteral("DeleteGroup");
-using DeleteGroupEntry = void(TAbsTreeNode* group);
-inline const QString kDeleteMaterial = QStringLiteral("DeleteMaterial");
-using DeleteMaterialEntry = void(TMaterial* material);
-inline const QString kDeleteProcessing = QStringLiteral("DeleteProcessing");
-using DeleteProcessingEntry = void(TProcessing* processing);
-inline const QString kDeleteShape = QStringLiteral("DeleteShape");
-using DeleteShapeEntry = void(TShape* shape);
-inline const QString kDeleteSortament = QStringLiteral("DeleteSortament");
-using DeleteSortamentEntry = void(TSortament* sortament);
-inline const QString kDeleteGostMat = QStringLiteral("DeleteGostMat");
-using DeleteGostMatEntry = void(TGOST_Mat* document);
-inline const QString kDeleteGostSort = QStringLiteral("DeleteGostSort");
-using DeleteGostSortEntry = void(TGOST_SORT* document);
-inline const QString kDeleteGostTU = QStringLiteral("DeleteGostTU");
-using DeleteGostTUEntry = void(TGOST_TU* document);
-inline const QString kDeleteGostProc = QStringLiteral("DeleteGostProc");
-using DeleteGostProcEntry = void(TGost_Proc* document);
+// ---- editors, delete confirmations, managers and search: the names and
+// signatures their own headers give.
+using editors::kEditGroup;
+using editors::EditGroupEntry;
+using editors::kEditMaterial;
+using editors::EditMaterialEntry;
+using editors::kEditProcessing;
+using editors::EditProcessingEntry;
+using editors::kEditShape;
+using editors::EditShapeEntry;
+using editors::kEditSortament;
+using editors::EditSortamentEntry;
+using editors::kEditDocument;
+using editors::EditDocumentEntry;
+using editors::kEditSortamentEx;
+using editors::EditSortamentExEntry;
+using editors::kEditClassificationNode;
+using editors::EditClassificationNodeEntry;
+using editors::kEditClassificationLeaf;
+using editors::EditClassificationLeafEntry;
+using editors::kAddSortament;
+using editors::AddSortamentEntry;
+using editors::DeleteEntry;  // every delete confirmation: they delete on consent
+using editors::kDeleteGroup;
+using editors::kDeleteMaterial;
+using editors::kDeleteProcessing;
+using editors::kDeleteShape;
+using editors::kDeleteSortament;
+using editors::kDeleteGostMat;
+using editors::kDeleteGostSort;
+using editors::kDeleteGostTU;
+using editors::kDeleteGostProc;
+using editors::kShowPropDefManager;
+using editors::ShowPropDefManagerEntry;
+using editors::kShowContextManager;
+using editors::ShowContextManagerEntry;
+using editors::kShowSortamentExAll;
+using editors::ShowSortamentExAllEntry;
 
 // ---- other windows
-// The search dialog over a group, standards document or classification node (null: none).
-inline const QString kShowSearch = QStringLiteral("ShowSearch");
-using ShowSearchEntry = void(bo::BusinessObject* context);
-// The property-definition and contexts managers, modal with their buttons:
-// operations 11 in editing mode, 4 otherwise.
-inline const QString kShowPropDefManager = QStringLiteral("ShowPropDefManager");
-using ShowPropDefManagerEntry = void(int operations);
-inline const QString kShowContextManager = QStringLiteral("ShowContextManager");
-using ShowContextManagerEntry = void(int operations);
 // The codifier (null: without an object) and the code classifier.
 inline const QString kShowCodifier = QStringLiteral("ShowCodifier");
 using ShowCodifierEntry = void(bo::BusinessObject* object);
@@ -95,8 +84,6 @@ using ShowCodification2Entry = void();
 // and that object's reference text.
 inline const QString kCodification2HandOver = QStringLiteral("Codification2HandOver");
 using Codification2HandOverEntry = bool(QString* reference);
-inline const QString kShowSortamentExAll = QStringLiteral("ShowSortamentExAll");
-using ShowSortamentExAllEntry = void(TSortament* sortament);
 // The rights window of the user, not modal.
 inline const QString kShowUserRights = QStringLiteral("ShowUserRights");
 using ShowUserRightsEntry = void(TAdmUser* user);

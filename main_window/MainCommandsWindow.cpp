@@ -371,7 +371,7 @@ void TfrmMain::runCommand(int command) {
     case ActionSearch: {
       auto show = entry<ShowSearchEntry>(kShowSearch);
       uikit::SuspendCommandRefresh suspended;
-      show(SearchContext(currentTree_, chain));
+      show(this, SearchContext(currentTree_, chain));
       return;
     }
     case ActionSelectExt:
@@ -439,13 +439,13 @@ void TfrmMain::runCommand(int command) {
     case ActionPropDef: {
       auto show = entry<ShowPropDefManagerEntry>(kShowPropDefManager);
       uikit::SuspendCommandRefresh suspended;
-      show(uikit::EditingMode() ? 11 : 4);
+      show(uikit::EditingMode() ? 11 : 4, nullptr);
       break;
     }
     case ActionContext: {
       auto show = entry<ShowContextManagerEntry>(kShowContextManager);
       uikit::SuspendCommandRefresh suspended;
-      show(uikit::EditingMode() ? 11 : 4);
+      show(uikit::EditingMode() ? 11 : 4, nullptr);
       break;
     }
     case ActionClipBoardInfo:
@@ -839,23 +839,23 @@ void TfrmMain::deleteSelected(int command) {
   {
     uikit::SuspendCommandRefresh suspended;
     if (auto* group = as<TAbsTreeNode>(sel)) {
-      entry<DeleteGroupEntry>(kDeleteGroup)(group);
+      entry<DeleteEntry>(kDeleteGroup)(group);
     } else if (auto* material = as<TMaterial>(sel)) {
-      entry<DeleteMaterialEntry>(kDeleteMaterial)(material);
+      entry<DeleteEntry>(kDeleteMaterial)(material);
     } else if (auto* processing = as<TProcessing>(sel)) {
-      entry<DeleteProcessingEntry>(kDeleteProcessing)(processing);
+      entry<DeleteEntry>(kDeleteProcessing)(processing);
     } else if (auto* shape = as<TShape>(sel)) {
-      entry<DeleteShapeEntry>(kDeleteShape)(shape);
+      entry<DeleteEntry>(kDeleteShape)(shape);
     } else if (auto* sortament = as<TSortament>(sel)) {
-      entry<DeleteSortamentEntry>(kDeleteSortament)(sortament);
+      entry<DeleteEntry>(kDeleteSortament)(sortament);
     } else if (auto* gm = as<TGOST_Mat>(sel)) {
-      entry<DeleteGostMatEntry>(kDeleteGostMat)(gm);
+      entry<DeleteEntry>(kDeleteGostMat)(gm);
     } else if (auto* gs = as<TGOST_SORT>(sel)) {
-      entry<DeleteGostSortEntry>(kDeleteGostSort)(gs);
+      entry<DeleteEntry>(kDeleteGostSort)(gs);
     } else if (auto* tu = as<TGOST_TU>(sel)) {
-      entry<DeleteGostTUEntry>(kDeleteGostTU)(tu);
+      entry<DeleteEntry>(kDeleteGostTU)(tu);
     } else if (auto* gp = as<TGost_Proc>(sel)) {
-      entry<DeleteGostProcEntry>(kDeleteGostProc)(gp);
+      entry<DeleteEntry>(kDeleteGostProc)(gp);
     }
   }
   if (command != ActionDeleteDocum) {

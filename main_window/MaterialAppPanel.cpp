@@ -11,11 +11,12 @@
 #include "catalogue/BoldDataModule.h"
 #include "core/Messages.h"
 #include "core/widgets/GridHelpers.h"
-#include "main_window/EditorCalls.h"
+#include "editors/MaterialEntries.h"
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/views/BoldListModel.h"
 #include "platform/objsys/views/Handles.h"
 #include "platform/ui/WindowOpener.h"
+#include "model/MaterialClasses_classes.h"
 
 namespace mainwindow {
 
@@ -92,8 +93,8 @@ TfrmMaterialApp::TfrmMaterialApp(QWidget* parent)
     bo::BusinessObject* s = CurrentSubstitution();
     if (!s) return;
     bo::BusinessObject* material = bo::ocl::evaluate(s->system(), s, u"substitutes").object;
-    uikit::windowOpener().call<editors::EditMaterialEntry>(editors::kEditMaterial, int(core::EditInfo), material,
-                                                           static_cast<QWidget*>(this));
+    if (auto* m = dynamic_cast<TMaterial*>(material))
+      uikit::windowOpener().call<editors::EditMaterialEntry>(editors::kEditMaterial, int(core::EditInfo), m, 0);
   });
   connect(dbgSubs, &QTableView::doubleClicked, this, [this] {
     if (ActionInform->isEnabled()) ActionInform->trigger();

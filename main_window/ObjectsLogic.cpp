@@ -2,9 +2,11 @@
 
 #include "catalogue/UndoManager.h"
 #include "core/Messages.h"
-#include "main_window/EditorCalls.h"
+#include "editors/EditorEntries.h"
+#include "editors/MaterialEntries.h"
 #include "main_window/MainWindowLogic.h"
 #include "platform/ui/WindowOpener.h"
+#include "model/MaterialClasses_classes.h"
 
 namespace mainwindow {
 
@@ -65,7 +67,7 @@ ObjectCommands ObjectRowCommands(bo::BusinessObject* o, bool editable) {
   return c;
 }
 
-bool OpenObjectEditor(bo::BusinessObject* o, int mode, QWidget* caller) {
+bool OpenObjectEditor(bo::BusinessObject* o, int mode) {
   using namespace editors;
   auto& opener = uikit::windowOpener();
   const bool change = mode == core::EditChange;
@@ -73,24 +75,26 @@ bool OpenObjectEditor(bo::BusinessObject* o, int mode, QWidget* caller) {
   auto begin = [&] {
     if (change) catalogue::BeginTransaction();
   };
-  if (IsOf(o, QStringLiteral("SortamentEx"))) {
-    opener.call<EditSortamentExEntry>(kEditSortamentEx, o, mode, caller);
-  } else if (IsOf(o, QStringLiteral("Material"))) {
+  // Opened from the catalogue window: no automation client to hand back to.
+  const quintptr client = 0;
+  if (auto* instance = dynamic_cast<TSortamentEx*>(o)) {
+    opener.call<EditSortamentExEntry>(kEditSortamentEx, instance, mode, client);
+  } else if (auto* material = dynamic_cast<TMaterial*>(o)) {
     begin();
-    opener.call<EditMaterialEntry>(kEditMaterial, mode, o, caller);
-  } else if (IsOf(o, QStringLiteral("Processing"))) {
+    opener.call<EditMaterialEntry>(kEditMaterial, mode, material, client);
+  } else if (auto* processing = dynamic_cast<TProcessing*>(o)) {
     begin();
-    opener.call<EditProcessingEntry>(kEditProcessing, mode, o, caller);
-  } else if (IsOf(o, QStringLiteral("Shape"))) {
+    opener.call<EditProcessingEntry>(kEditProcessing, mode, processing, client);
+  } else if (auto* shape = dynamic_cast<TShape*>(o)) {
     begin();
-    opener.call<EditShapeEntry>(kEditShape, mode, o, caller);
-  } else if (IsOf(o, QStringLiteral("Sortament"))) {
-    opener.call<EditSortamentEntry>(kEditSortament, mode, o, caller);
-  } else if (IsOf(o, QStringLiteral("GOST"))) {
+    opener.call<EditShapeEntry>(kEditShape, mode, shape, client);
+  } else if (auto* sortament = dynamic_cast<TSortament*>(o)) {
+    opener.call<EditSortamentEntry>(kEditSortament, mode, sortament, client);
+  } else if (auto* document = dynamic_cast<TGOST*>(o)) {
     begin();
-    opener.call<EditDocumentEntry>(kEditDocument, mode, o, caller);
-  } else if (IsOf(o, QStringLiteral("AbsTreeNode"))) {
-    opener.call<EditGroupEntry>(kEditGroup, mode, o, caller);
+    opener.call<EditDocumentEntry>(kEditDocument, mode, document, client);
+  } else if (auto* group = dynamic_cast<TAbsTreeNode*>(o)) {
+    opener.call<EditGroupEntry>(kEditGroup, mode, group, client);
   } else {
     return false;
   }

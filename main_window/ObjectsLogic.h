@@ -26,6 +26,6 @@ ObjectCommands ObjectRowCommands(bo::BusinessObject* object, bool editable);
 
 // Opens the editor of the object's kind in mode 1 (change) or 2
 // (information); false when the panel has no editor for it.
-bool OpenObjectEditor(bo::BusinessObject* object, int mode, QWidget* caller);
+bool OpenObjectEditor(bo::BusinessObject* object, int mode);
 
 }  // namespace mainwindow

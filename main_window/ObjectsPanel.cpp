@@ -62,12 +62,12 @@ TfrmObjects::TfrmObjects(QWidget* parent)
   }
   dbgObjects->setContextMenuPolicy(Qt::ActionsContextMenu);
   connect(ActionViewObject, &QAction::triggered, this, [this] {
-    OpenObjectEditor(CurrentObject(), core::EditInfo, this);
+    OpenObjectEditor(CurrentObject(), core::EditInfo);
     dbgObjects->setFocus();
   });
   connect(ActionUpdateObject, &QAction::triggered, this, [this] {
     bo::BusinessObject* o = CurrentObject();
-    OpenObjectEditor(o, core::EditChange, this);
+    OpenObjectEditor(o, core::EditChange);
     dbgObjects->setFocus();
   });
   connect(dbgObjects, &QTableView::clicked, this, &TfrmObjects::RowClicked);

@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include "catalogue/BoldDataModule.h"
+#include "editors/EditorEntries.h"
 #include "catalogue/SavedObject.h"
 #include "core/Messages.h"
 #include "core/ValueTexts.h"
@@ -46,9 +47,8 @@ namespace {
 
 QString u(const char* t) { return QString::fromUtf8(t); }
 
-// The designation view of a sortament instance, from the editors.
-const QString kShowSortamentExDesignation = QStringLiteral("ShowSortamentExDesignation");
-using ShowSortamentExDesignationEntry = void(TSortamentEx* instance);
+using editors::kShowSortamentExDesignation;
+using editors::ShowSortamentExDesignationEntry;
 
 constexpr int kObjectRole = Qt::UserRole + 1;
 
@@ -646,8 +646,7 @@ void TfrmSearch::browseProperty() {
     return;
   }
   // The property-definition manager as a picker, from the editors.
-  using ShowPropDefManagerEntry = bo::BusinessObject*(int flags, bo::BusinessObject* start);
-  const auto picker = uikit::windowOpener().get<ShowPropDefManagerEntry>(QStringLiteral("ShowPropDefManager"));
+  const auto picker = uikit::windowOpener().get<editors::ShowPropDefManagerEntry>(editors::kShowPropDefManager);
   if (!picker) {
     core::ShowError(u("Окно свойств недоступно"));
     return;

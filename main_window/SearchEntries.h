@@ -2,7 +2,7 @@
 // Entries of the search dialog and the search-area window, for callers that
 // do not link main_window (header only; see platform/ui/WindowOpener.h).
 #include <QString>
-#include <QWidget>
+class QWidget;
 
 namespace bo {
 class BusinessObject;

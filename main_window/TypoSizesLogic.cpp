@@ -43,7 +43,7 @@ void RefreshTypoSizeCommands(const TypoSizeRefreshInput& in, TypoSizeCommandStat
 
 void ApplyEditable(bool on, const InstanceRefreshInput& instance, const TypoSizeRefreshInput& typoSize,
                    TypoSizeCommandStates& s) {
-  for (CommandState* c : {&s.newSE, &s.updateSE, &s.deleteSE, &s.copy, &s.paste, &s.edit}) c->visible = on;
+  for (PanelCommandState* c : {&s.newSE, &s.updateSE, &s.deleteSE, &s.copy, &s.paste, &s.edit}) c->visible = on;
   const bool current = instance.instanceCurrent;
   s.newSE.enabled = on && typoSize.linkCurrent;
   s.edit.enabled = on && typoSize.linkCurrent;

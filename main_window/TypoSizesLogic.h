@@ -26,13 +26,13 @@ inline QString TypoSizeListExpression(bool applicable, const QString& clause) {
   return (applicable ? kApplicableTypoSizes : kAllTypoSizes) + clause;
 }
 
-struct CommandState {
+struct PanelCommandState {
   bool visible = true;
   bool enabled = false;
 };
 
 struct TypoSizeCommandStates {
-  CommandState select, newSE, updateSE, deleteSE, inform, favourites, zoomPlus, zoomMinus, copy, paste, ability,
+  PanelCommandState select, newSE, updateSE, deleteSE, inform, favourites, zoomPlus, zoomMinus, copy, paste, ability,
       edit, locator;
 };
 

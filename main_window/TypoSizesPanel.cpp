@@ -24,7 +24,7 @@
 #include "core/Messages.h"
 #include "core/SharedServices.h"
 #include "core/widgets/GridHelpers.h"
-#include "main_window/EditorCalls.h"
+#include "editors/EditorEntries.h"
 #include "main_window/FavouritesEntries.h"
 #include "main_window/MainWindow.h"
 #include "main_window/MainWindowPanels.h"
@@ -72,7 +72,7 @@ QPixmap statusPicture(int status) {
   return p;
 }
 
-void setState(QAction* a, const CommandState& s) {
+void setState(QAction* a, const PanelCommandState& s) {
   a->setVisible(s.visible);
   a->setEnabled(s.enabled);
 }
@@ -715,16 +715,16 @@ void TfrmTypoSizes::newInstance() {
 void TfrmTypoSizes::updateInstance() {
   bo::BusinessObject* instance = CurrentInstance();
   if (!instance) return;
-  uikit::windowOpener().call<editors::EditSortamentExEntry>(editors::kEditSortamentEx, instance, int(core::EditChange),
-                                                            static_cast<QWidget*>(this));
+  if (auto* ex = dynamic_cast<TSortamentEx*>(instance))
+    uikit::windowOpener().call<editors::EditSortamentExEntry>(editors::kEditSortamentEx, ex, int(core::EditChange), 0);
   dbgSortamentEx->setFocus();
 }
 
 void TfrmTypoSizes::informInstance() {
   bo::BusinessObject* instance = CurrentInstance();
   if (!instance) return;
-  uikit::windowOpener().call<editors::EditSortamentExEntry>(editors::kEditSortamentEx, instance, int(core::EditInfo),
-                                                            static_cast<QWidget*>(this));
+  if (auto* ex = dynamic_cast<TSortamentEx*>(instance))
+    uikit::windowOpener().call<editors::EditSortamentExEntry>(editors::kEditSortamentEx, ex, int(core::EditInfo), 0);
   dbgSortamentEx->setFocus();
 }
 

@@ -29,6 +29,7 @@
 #include "platform/objsys/persist/OclQuery.h"
 #include "platform/ui/IconTable.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/Commands.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
   }
   core::GetConfigRegistry();
   core::ClearDeferredMessages();
-  core::SetEditingMode(true);
+  uikit::SetEditingMode(true);
   bo::ObjectSystem& s = *catalogue::CatalogueSystem();
   {
     using namespace editors;

@@ -27,6 +27,7 @@
 #include "editors/DeleteConfirm.h"
 #include "editors/DeleteConfirmDialog.h"
 #include "editors/DeleteConfirmEntries.h"
+#include "editors/EditorEntries.h"
 #include "editors/tests/EditorCatalogue.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/BusinessObject.h"
@@ -416,8 +417,10 @@ TEST_F(Deleting, DetailsOpenTheRowInInformationMode) {
   bo::BusinessObject* material = find("Material", "Сталь 45");
   std::vector<std::pair<int, bo::BusinessObject*>> opened;
   const uikit::ScopedWindowEntry standIn(
-      QStringLiteral("EditSortamentEx"),
-      std::function<void(int, TSortamentEx*, quintptr)>([&](int mode, TSortamentEx* o, quintptr) { opened.emplace_back(mode, o); }));
+      kEditSortamentEx, std::function<EditSortamentExEntry>([&](TSortamentEx* o, int mode, quintptr) {
+        opened.emplace_back(mode, o);
+        return false;
+      }));
   bo::BusinessObject* second = nullptr;
   whenWindowShows(false, [&](DeleteConfirmDialog& d) {
     QTableView* grid = d.Grid(0);

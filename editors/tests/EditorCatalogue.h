@@ -22,6 +22,7 @@
 #include "platform/objsys/persist/OclQuery.h"
 #include "platform/testkit/TempHome.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/Commands.h"
 
 namespace editors::testing {
 
@@ -58,7 +59,7 @@ class EditorCatalogue : public ::testing::Test {
   ~EditorCatalogue() override {
     if (auto* undo = catalogue::GetUndoManager())
       while (undo->Level() >= 0) undo->RollbackTransaction();
-    core::SetEditingMode(false);
+    uikit::SetEditingMode(false);
     dm.reset();
     core::FreeConfigRegistry();
     core::ClearDeferredMessages();

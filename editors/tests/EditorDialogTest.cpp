@@ -25,10 +25,14 @@
 #include "platform/testkit/TempHome.h"
 #include "platform/ui/DialogList.h"
 #include "platform/ui/WindowOpener.h"
+#include "platform/ui/Commands.h"
+#include "main_window/PickerEntries.h"
 
 namespace {
 
 using namespace editors;
+using mainwindow::kSelectDocument;
+using mainwindow::SelectDocumentEntry;
 using namespace editors::testing;
 
 class Editors : public EditorCatalogue {
@@ -162,12 +166,12 @@ TEST_F(Editors, AnEditorOpenedWithNoLevelUndoesItsChangesOnCancel) {
   standard->Set_Name("ГОСТ 7417-75");
   catalogue::UpdateDatabase();
   ASSERT_EQ(p->Get_gost_PROC(), nullptr);
-  core::SetEditingMode(true);
+  uikit::SetEditingMode(true);
   uikit::ScopedWindowEntry picker(kSelectDocument, std::function<SelectDocumentEntry>(
-                                                       [standard](TGOST* current, const QString& className) {
+                                                       [standard](bo::BusinessObject* current, const QString& className) {
                                                          EXPECT_EQ(current, nullptr);
                                                          EXPECT_EQ(className, "GOST_PROC");
-                                                         return standard;
+                                                         return static_cast<bo::BusinessObject*>(standard);
                                                        }));
   ASSERT_EQ(level(), -1);
   whenModal([this](QWidget* w) {

@@ -11,6 +11,7 @@
 #include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/testkit/TestDatabases.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/Commands.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ class EditorPattern : public ::testing::Test {
   void TearDown() override {
     while (catalogue::GetUndoManager()->Level() >= 0) catalogue::RollbackTransaction();
     catalogue::SetUndoSystem(nullptr, nullptr);
-    core::SetEditingMode(false);
+    uikit::SetEditingMode(false);
     model::SetCurrentUser(nullptr);
     mapper.reset();
     sys.reset();
@@ -63,7 +64,7 @@ TEST_F(EditorPattern, CaptionAndLiveControlsByMode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
-    core::SetEditingMode(c.editing);
+    uikit::SetEditingMode(c.editing);
     EditorLogic logic(c.mode, group);
     logic.open();
     EXPECT_EQ(logic.caption(), QString::fromUtf8(c.caption));

@@ -36,6 +36,8 @@
 #include "platform/testkit/TempHome.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowOpener.h"
+#include "platform/ui/Commands.h"
+#include "main_window/PickerEntries.h"
 
 using namespace editors;
 
@@ -43,13 +45,14 @@ namespace {
 
 using editors::testing::settle;
 
-using PickerCallback = std::function<void(int event, bo::BusinessObject* object, int& result)>;
-using ShowMaterialSelectEntry = void(int mode, bo::BusinessObject* start, QWidget* panel, PickerCallback canSelect,
-                                     PickerCallback notify);
+using PickerCallback = mainwindow::TPickerCallback;
+using mainwindow::ShowMaterialSelectEntry;
+using mainwindow::kSelectDocument;
+using mainwindow::SelectDocumentEntry;
 
 class MaterialEditor : public editors::testing::EditorCatalogue {
  protected:
-  MaterialEditor() { core::SetEditingMode(true); }
+  MaterialEditor() { uikit::SetEditingMode(true); }
   ~MaterialEditor() override { dialog.reset(); }
   template <class T>
   T* find(const QString& className, const QString& name) {
@@ -280,9 +283,9 @@ TEST_F(MaterialEditor, ChangingTheStandardOfAnApplicableMaterialMovesTheFlag) {
   catalogue::SaveChanges();
   ASSERT_TRUE(before->Get_Status() & 1);
   const uikit::ScopedWindowEntry select(kSelectDocument, std::function<SelectDocumentEntry>(
-                                                             [&](TGOST*, const QString& cls) {
+                                                             [&](bo::BusinessObject*, const QString& cls) {
                                                                EXPECT_EQ(cls, "GOST_MAT");
-                                                               return static_cast<TGOST*>(after);
+                                                               return static_cast<bo::BusinessObject*>(after);
                                                              }));
   MaterialEditorDialog& d = open(core::EditChange, m);
   d.browseButton()->click();
@@ -314,7 +317,7 @@ TEST_F(MaterialEditor, CommandStatesFollowModeEditingModeAndPage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " editing " << c.editing << " page " << c.subsPage);
-    core::SetEditingMode(c.editing);
+    uikit::SetEditingMode(c.editing);
     MaterialEditorLogic l(c.mode, m);
     l.setSubstitutesPageActive(c.subsPage);
     EXPECT_EQ(l.addEnabled(), c.add);
@@ -328,5 +331,5 @@ TEST_F(MaterialEditor, CommandStatesFollowModeEditingModeAndPage) {
     EXPECT_EQ(l.removeEnabled(), c.remove);
     EXPECT_TRUE(l.openEnabled());
   }
-  core::SetEditingMode(true);
+  uikit::SetEditingMode(true);
 }

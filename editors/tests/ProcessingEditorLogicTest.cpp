@@ -14,10 +14,14 @@
 #include "platform/testkit/TestDatabases.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowOpener.h"
+#include "platform/ui/Commands.h"
+#include "main_window/PickerEntries.h"
 
 namespace {
 
 using namespace editors;
+using mainwindow::kSelectDocument;
+using mainwindow::SelectDocumentEntry;
 
 class ProcessingStandard : public ::testing::Test {
  protected:
@@ -50,9 +54,9 @@ class ProcessingStandard : public ::testing::Test {
   }
   uikit::ScopedWindowEntry picker(TGOST* answer) {
     return uikit::ScopedWindowEntry(kSelectDocument, std::function<SelectDocumentEntry>(
-                                                         [this, answer](TGOST* current, const QString& kind) {
+                                                         [this, answer](bo::BusinessObject* current, const QString& kind) {
                                                            asked << kind;
-                                                           return answer ? answer : current;
+                                                           return answer ? static_cast<bo::BusinessObject*>(answer) : current;
                                                          }));
   }
   // Changes the standard in the editor and presses OK.
@@ -105,7 +109,7 @@ TEST_F(ProcessingStandard, RemoveNeedsEditingModeAndOpenIsReadOnly) {
   logic.open();
   EXPECT_TRUE(logic.openEnabled());
   EXPECT_FALSE(logic.removeEnabled());
-  core::SetEditingMode(true);
+  uikit::SetEditingMode(true);
   EXPECT_TRUE(logic.removeEnabled());
   std::vector<int> modes;
   uikit::ScopedWindowEntry editor(kEditDocument,
@@ -118,7 +122,7 @@ TEST_F(ProcessingStandard, RemoveNeedsEditingModeAndOpenIsReadOnly) {
   logic.removeStandard();
   EXPECT_EQ(logic.standard(), nullptr);
   EXPECT_FALSE(logic.openEnabled());
-  core::SetEditingMode(false);
+  uikit::SetEditingMode(false);
   ProcessingEditorLogic info(2, processing);
   EXPECT_FALSE(info.browseEnabled());
   logic.close();

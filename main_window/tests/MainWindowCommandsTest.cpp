@@ -129,7 +129,7 @@ TEST_F(MainWindowCommands, CommandsOpenTheirWindowsThroughTheOpener) {
                                   EXPECT_FALSE(uikit::CommandRefresh()) << "refresh suspended around the editor";
                                   return true;
                                 }));
-  uikit::ScopedWindowEntry search(kShowSearch, std::function<ShowSearchEntry>([&](bo::BusinessObject* context) {
+  uikit::ScopedWindowEntry search(kShowSearch, std::function<ShowSearchEntry>([&](QWidget*, bo::BusinessObject* context) {
                                     calls << QStringLiteral("ShowSearch %1").arg(context ? context->classInfo().name : "-");
                                   }));
   w->Command(ActionInfo)->trigger();

@@ -8,7 +8,7 @@
 
 #include "admin/AdminCommon.h"
 #include "catalogue/Categories.h"
-#include "main_window/EditorCalls.h"
+#include "editors/MaterialEntries.h"
 #include "main_window/MaterialAppPanel.h"
 #include "main_window/ObjectsLogic.h"
 #include "main_window/ObjectsPanel.h"
@@ -89,7 +89,7 @@ TEST_F(Panels, DoubleClickOpensTheEditorByKindAndMode) {
   std::vector<int> materialModes;
   uikit::ScopedWindowEntry editMaterial(editors::kEditMaterial,
                                         std::function<editors::EditMaterialEntry>(
-                                            [&](int mode, bo::BusinessObject* m, QWidget*) {
+                                            [&](int mode, TMaterial* m, quintptr) {
                                               EXPECT_TRUE(dynamic_cast<TMaterial*>(m));
                                               materialModes.push_back(mode);
                                               if (mode == core::EditChange) catalogue::RollbackTransaction();

@@ -204,6 +204,9 @@ void BusinessObject::setValue(int index, QVariant&& v) {
     finishSettableWrite(index, d);
     return;
   }
+  // A member read on first use is read before it is written, so a later read
+  // cannot put the stored value back over the write (and undo keeps the old one).
+  if (m.fetchOnFirstUse) system_->ensureLoaded(this, m);
   if (v.metaType() == valueTypeInfo(m.valueType).metaType)
     writeAttribute(index, std::move(v), true);
   else

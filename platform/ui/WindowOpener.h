@@ -8,7 +8,7 @@
 // A library that provides entries declares their names and signatures in a
 // header of its own (header only), which callers include without linking it:
 //   inline const QString kEditGroup = QStringLiteral("EditGroup");
-//   using EditGroupEntry = int(int mode, TBusinessClassesRoot* group);
+//   using EditGroupEntry = bool(int mode, TAbsTreeNode* group, quintptr client);
 #include <QHash>
 #include <QString>
 #include <any>

@@ -21,6 +21,7 @@
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/persist/OclQuery.h"
 #include "platform/testkit/TempHome.h"
+#include "platform/ui/Commands.h"
 
 using namespace editors;
 
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
   admin::InstallAccessAdministration();
   catalogue::TBoldDataModule dm;
   if (!catalogue::SystemOpened()) return 1;
-  core::SetEditingMode(true);
+  uikit::SetEditingMode(true);
   int written = 0;
 
   auto* steel45 = find<TMaterial>("Material", "Сталь 45");

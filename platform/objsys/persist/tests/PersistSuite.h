@@ -429,6 +429,30 @@ TEST_P(PersistSuite, MembersFetchedOnFirstUseAreReadOnlyWhenAsked) {
   EXPECT_EQ(m2->value(ver.index), QVariant(QString("2.0")));
 }
 
+TEST_P(PersistSuite, AMemberWrittenBeforeItsFirstReadKeepsTheWrite) {
+  Session a(db_);
+  a.mapper.open();
+  BusinessObject* m = a.system.create(u"Material");
+  setValue(m, "Description", QByteArray("stored text"));
+  a.mapper.UpdateDatabase();
+
+  Session b(db_);
+  b.mapper.open();
+  b.mapper.loadExtent(b.cls("Material"));
+  BusinessObject* m2 = b.system.find(m->id());
+  const bo::MemberInfo& desc = b.member("Material", "Description");
+  ASSERT_FALSE(b.mapper.isMemberFetched(m2, desc));
+  setValue(m2, "Description", QByteArray("typed text"));
+  EXPECT_EQ(m2->value(desc.index).toByteArray(), QByteArray("typed text"));
+  b.mapper.UpdateDatabase();
+
+  Session c(db_);
+  c.mapper.open();
+  c.mapper.loadExtent(c.cls("Material"));
+  BusinessObject* m3 = c.system.find(m->id());
+  EXPECT_EQ(m3->value(c.member("Material", "Description").index).toByteArray(), QByteArray("typed text"));
+}
+
 TEST_P(PersistSuite, LinksAndDelayedMembersAreReadWhenFirstTouched) {
   Session a(db_);
   a.mapper.open();
