@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "admin/AccessTabEntries.h"
@@ -183,6 +184,25 @@ void EditorDialog::checkNameAfterLeaving() {
     activateWindow();  // the warning box had it
     edName_->setFocus(Qt::OtherFocusReason);
   }
+}
+
+DocumentRow EditorDialog::addDocumentRow(const QString& removeCaption) {
+  auto* row = new QHBoxLayout();
+  DocumentRow r{new QLineEdit(mainPage()), new QToolButton(mainPage()),
+                new QPushButton(QStringLiteral("Откр&ыть"), mainPage()), new QPushButton(removeCaption, mainPage())};
+  r.edit->setObjectName(QStringLiteral("edDocum"));
+  r.browse->setObjectName(QStringLiteral("btnDocumSelect"));
+  r.browse->setText(QStringLiteral("..."));
+  r.browse->setToolTip(QStringLiteral("Обзор"));
+  r.open->setObjectName(QStringLiteral("btnDocumOpen"));
+  r.remove->setObjectName(QStringLiteral("btnDocumDelete"));
+  for (QPushButton* b : {r.open, r.remove}) b->setAutoDefault(false);
+  row->addWidget(r.edit, 1);
+  row->addWidget(r.browse);
+  row->addWidget(r.open);
+  row->addWidget(r.remove);
+  mainForm()->addRow(QStringLiteral("Документ"), row);
+  return r;
 }
 
 }  // namespace editors

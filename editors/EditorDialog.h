@@ -14,11 +14,21 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class QToolButton;
 class QWidget;
 
 namespace editors {
 
 class TfrmDesc;
+
+// The "Документ" row of the kinds that refer to a standard: the read-only
+// name, "..." (browse), open and remove.
+struct DocumentRow {
+  QLineEdit* edit;
+  QToolButton* browse;
+  QPushButton* open;
+  QPushButton* remove;
+};
 
 class EditorDialog : public QDialog {
   Q_OBJECT
@@ -35,6 +45,8 @@ class EditorDialog : public QDialog {
   QWidget* mainPage() const { return tsMain_; }
   // Rows of the kind go here, below "Наименование".
   QFormLayout* mainForm() const { return mainForm_; }
+  // Adds the "Документ" row to the main form; `removeCaption` is the remove button's text.
+  DocumentRow addDocumentRow(const QString& removeCaption);
   QLineEdit* nameEdit() const { return edName_; }
   QWidget* descPanel() const { return pnDesc_; }
   TfrmDesc* desc() const { return desc_; }

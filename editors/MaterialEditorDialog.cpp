@@ -52,25 +52,13 @@ MaterialEditorDialog::MaterialEditorDialog(std::unique_ptr<MaterialEditorLogic> 
   pages()->widget(0)->setObjectName(QStringLiteral("tsMain"));
 
   // "Документ".
-  auto* docRow = new QHBoxLayout();
-  edDocum_ = new QLineEdit(mainPage());
-  edDocum_->setObjectName(QStringLiteral("edDocum"));
-  btnDocumSelect_ = new QToolButton(mainPage());
-  btnDocumSelect_->setObjectName(QStringLiteral("btnDocumSelect"));
-  btnDocumSelect_->setText(QStringLiteral("..."));
-  btnDocumSelect_->setToolTip(QStringLiteral("Обзор"));
-  btnDocumOpen_ = new QPushButton(QStringLiteral("Откр&ыть"), mainPage());
-  btnDocumOpen_->setObjectName(QStringLiteral("btnDocumOpen"));
   actionDocumDelete_ = new QAction(QStringLiteral("Убрать"), this);
   actionDocumDelete_->setObjectName(QStringLiteral("ActionDocumDelete"));
-  btnDocumDelete_ = new QPushButton(actionDocumDelete_->text(), mainPage());
-  btnDocumDelete_->setObjectName(QStringLiteral("btnDocumDelete"));
-  for (QPushButton* b : {btnDocumOpen_, btnDocumDelete_}) b->setAutoDefault(false);
-  docRow->addWidget(edDocum_, 1);
-  docRow->addWidget(btnDocumSelect_);
-  docRow->addWidget(btnDocumOpen_);
-  docRow->addWidget(btnDocumDelete_);
-  mainForm()->addRow(QStringLiteral("Документ"), docRow);
+  const DocumentRow document = addDocumentRow(actionDocumDelete_->text());
+  edDocum_ = document.edit;
+  btnDocumSelect_ = document.browse;
+  btnDocumOpen_ = document.open;
+  btnDocumDelete_ = document.remove;
 
   // Code and applicability.
   auto* codeBox = new QGroupBox(mainPage());

@@ -17,23 +17,11 @@ ProcessingEditorDialog::ProcessingEditorDialog(std::unique_ptr<ProcessingEditorL
     : EditorDialog(std::move(logic), QStringLiteral("frmProcessingEditor"), core::help::ProcessingEditor,
                    parent) {
   setMinimumSize(250, 250);
-  auto* row = new QHBoxLayout();
-  edDocum_ = new QLineEdit(mainPage());
-  edDocum_->setObjectName(QStringLiteral("edDocum"));
-  btnDocumSelect_ = new QToolButton(mainPage());
-  btnDocumSelect_->setObjectName(QStringLiteral("btnDocumSelect"));
-  btnDocumSelect_->setText(QStringLiteral("..."));
-  btnDocumSelect_->setToolTip(QStringLiteral("Обзор"));
-  btnDocumOpen_ = new QPushButton(QStringLiteral("Откр&ыть"), mainPage());
-  btnDocumOpen_->setObjectName(QStringLiteral("btnDocumOpen"));
-  btnDocumDelete_ = new QPushButton(QStringLiteral("У&брать"), mainPage());
-  btnDocumDelete_->setObjectName(QStringLiteral("btnDocumDelete"));
-  for (QPushButton* b : {btnDocumOpen_, btnDocumDelete_}) b->setAutoDefault(false);
-  row->addWidget(edDocum_, 1);
-  row->addWidget(btnDocumSelect_);
-  row->addWidget(btnDocumOpen_);
-  row->addWidget(btnDocumDelete_);
-  mainForm()->addRow(QStringLiteral("Документ"), row);
+  const DocumentRow document = addDocumentRow(QStringLiteral("У&брать"));
+  edDocum_ = document.edit;
+  btnDocumSelect_ = document.browse;
+  btnDocumOpen_ = document.open;
+  btnDocumDelete_ = document.remove;
   resize(480, 360);
 
   ProcessingEditorLogic* l = &processingLogic();
