@@ -261,32 +261,6 @@ bo::BusinessObject* SearchContext(int treeKind, const std::vector<bo::BusinessOb
   return nullptr;
 }
 
-QString NewGroupName(int treeKind) {
-  switch (treeKind) {
-    case KindMaterial:
-      return s("<Новая группа материалов>");
-    case KindProcessing:
-      return s("<Новая группа обработок>");
-    case KindShape:
-      return s("<Новая группа форм>");
-    default:
-      return {};
-  }
-}
-
-QString NewLeafName(int treeKind) {
-  switch (treeKind) {
-    case KindMaterial:
-      return s("<Новый материал>");
-    case KindProcessing:
-      return s("<Новая обработка>");
-    case KindShape:
-      return s("<Новая форма>");
-    default:
-      return {};
-  }
-}
-
 QString DocumentClass(int treeKind) {
   switch (treeKind) {
     case KindDocMat:

@@ -185,9 +185,7 @@ bool PasteAllowed(bo::BusinessObject* selected, bo::BusinessObject* cut);
 // elsewhere the nearest group or standards document, else none.
 bo::BusinessObject* SearchContext(int treeKind, const std::vector<bo::BusinessObject*>& chain);
 
-// Names of new objects.
-QString NewGroupName(int treeKind);
-QString NewLeafName(int treeKind);
+// The name of a new document.
 inline const QString kNewDocumentName = QStringLiteral("<Новый документ>");
 // The class of a new document in a document tree.
 QString DocumentClass(int treeKind);

@@ -681,26 +681,22 @@ void TfrmMain::paste() {
 }
 
 void TfrmMain::newGroup(int kind) {
-  static const char16_t* const classes[] = {u"MaterialGroup", u"ProcessingGroup", u"ShapeGroup"};
-  auto edit = entry<EditGroupEntry>(kEditGroup);
-  bo::ObjectSystem* system = catalogue::CatalogueSystem();
-  if (!system) return;
+  static const char* const classes[] = {"MaterialGroup", "ProcessingGroup", "ShapeGroup"};
+  auto add = entry<editors::AddGroupEntry>(editors::kAddGroup);
+  if (!catalogue::CatalogueSystem()) return;
   bo::BusinessObject* sel = selected();
   bo::BusinessObject* parent = IsOf(sel, QStringLiteral("AbsTreeNode")) ? sel : partOf(sel);
-  auto* group = as<TAbsTreeNode>(system->create(classes[kind]));
-  if (!group) return;
-  group->Set_partOf(as<TAbsTreeNode>(parent));
-  group->Set_Name(core::FixLineBreaks(NewGroupName(kind)));
-  bool ok = false;
+  TAbsTreeNode* group = nullptr;
   {
     uikit::SuspendCommandRefresh suspended;
-    ok = edit(0, group, 0);
+    group = add(QString::fromLatin1(classes[kind]), as<TAbsTreeNode>(parent), 0);
   }
-  if (ok) {
+  if (group) {
     try {
       locateInTree(kind, {group}, true);
       catalogue::SaveChanges();
-    } catch (const std::exception&) {
+    } catch (const veltrano::Error& e) {
+      core::ShowError(e.message());
     }
   }
   RefreshCommands();
@@ -708,31 +704,28 @@ void TfrmMain::newGroup(int kind) {
 
 void TfrmMain::newLeaf(int kind) {
   static const char* const groups[] = {"MaterialGroup", "ProcessingGroup", "ShapeGroup"};
-  static const char16_t* const classes[] = {u"Material", u"Processing", u"Shape"};
-  bo::ObjectSystem* system = catalogue::CatalogueSystem();
   auto* group = as<TAbsTreeNode>(NearestOf(nodeChain(kind), QString::fromLatin1(groups[kind])));
-  if (!system || !group) return;
-  std::function<void(bo::BusinessObject*)> edit;
+  if (!catalogue::CatalogueSystem() || !group) return;
+  // The editors' add flows open the level, make and name the object and
+  // close the level; a cancel leaves nothing behind.
+  std::function<bo::BusinessObject*()> add;
   if (kind == KindMaterial) {
-    auto f = entry<EditMaterialEntry>(kEditMaterial);
-    edit = [f](bo::BusinessObject* o) { f(0, as<TMaterial>(o), 0); };
+    auto f = entry<editors::AddMaterialEntry>(editors::kAddMaterial);
+    add = [f, group] { return f(group, 0); };
   } else if (kind == KindProcessing) {
-    auto f = entry<EditProcessingEntry>(kEditProcessing);
-    edit = [f](bo::BusinessObject* o) { f(0, as<TProcessing>(o), 0); };
+    auto f = entry<editors::AddProcessingEntry>(editors::kAddProcessing);
+    add = [f, group] { return f(group, 0); };
   } else {
-    auto f = entry<EditShapeEntry>(kEditShape);
-    edit = [f](bo::BusinessObject* o) { f(0, as<TShape>(o), 0); };
+    auto f = entry<editors::AddShapeEntry>(editors::kAddShape);
+    add = [f, group] { return f(group, 0); };
   }
-  catalogue::BeginTransaction();
-  auto* leaf = as<TAbsTreeElement>(system->create(classes[kind]));
-  leaf->Set_partOf(group);
-  leaf->Set_Name(core::FixLineBreaks(NewLeafName(kind)));
+  bo::BusinessObject* leaf = nullptr;
   {
     uikit::SuspendCommandRefresh suspended;
-    edit(leaf);
+    leaf = add();
   }
   try {
-    if (!leaf->isDeleted()) locateInTree(kind, {leaf}, true);
+    if (leaf) locateInTree(kind, {leaf}, true);
   } catch (const std::exception&) {
   }
   RefreshCommands();

@@ -295,15 +295,13 @@ TEST(MainCommands, SelectForAClientFollowsModeHoldersAndAcceptedClasses) {
   }
 }
 
-TEST(MainCommands, SearchContextAndNewNames) {
+TEST(MainCommands, SearchContextDocumentClassAndModeTexts) {
   Catalogue o;
   EXPECT_EQ(SearchContext(KindMaterial, {o.material, o.carbon, o.steels}), o.carbon);
   EXPECT_EQ(SearchContext(KindDocSort, {o.sortament, o.gostSort}), o.gostSort);
   EXPECT_EQ(SearchContext(KindClassify, {o.leaf, o.node}), o.node);
   EXPECT_EQ(SearchContext(KindMaterial, {}), nullptr);
   EXPECT_EQ(NearestOf({o.material, o.carbon}, "MaterialGroup"), o.carbon);
-  EXPECT_EQ(NewGroupName(KindShape), QStringLiteral("<Новая группа форм>"));
-  EXPECT_EQ(NewLeafName(KindProcessing), QStringLiteral("<Новая обработка>"));
   EXPECT_EQ(DocumentClass(KindDocProc), QStringLiteral("Gost_Proc"));
   EXPECT_EQ(ModeText(true), QStringLiteral("Редактирование"));
   EXPECT_EQ(ModeImage(false), 2);

@@ -143,10 +143,14 @@ TEST_F(MainWindowCommands, CommandsOpenTheirWindowsThroughTheOpener) {
   w->UpdateCommands();
   ASSERT_TRUE(w->Command(ActionNewMaterial)->isEnabled());
   calls.clear();
+  uikit::ScopedWindowEntry add(editors::kAddMaterial,
+                               std::function<editors::AddMaterialEntry>([&](TAbsTreeNode* group, quintptr) {
+                                 calls << QStringLiteral("AddMaterial %1").arg(group->Get_Name());
+                                 return nullptr;
+                               }));
   w->Command(ActionNewMaterial)->trigger();
   ASSERT_EQ(calls.size(), 1);
-  EXPECT_EQ(calls[0], QStringLiteral("EditMaterial 0 <Новый материал>"));
-  catalogue::RollbackTransaction();
+  EXPECT_EQ(calls[0], QStringLiteral("AddMaterial ") + dynamic_cast<TAbsTreeElement*>(steel)->Get_partOf()->Get_Name());
 
   // A window that is not in this program says so.
   EXPECT_FALSE(uikit::windowOpener().has(kShowPropDefManager));
