@@ -209,6 +209,21 @@ void RollbackTransaction() {
 void UpdateDatabase() {
   if (auto* m = GetUndoManager()) m->UpdateDatabase();
 }
+TransactionForWindow::TransactionForWindow(bool open) {
+  TUndoManager* m = GetUndoManager();
+  level_ = m ? m->Level() : -1;
+  if (open) BeginTransaction();
+}
+
+TransactionForWindow::~TransactionForWindow() {
+  TUndoManager* m = GetUndoManager();
+  try {
+    while (m && m->Level() > level_) m->RollbackTransaction();
+  } catch (const std::exception& e) {
+    qWarning("rolling back a window's transaction failed: %s", e.what());
+  }
+}
+
 void SaveChanges() {
   UndoState& s = state();
   // Nothing while a level of the stack or an in-memory transaction is open.

@@ -91,6 +91,20 @@ void UpdateDatabase();
 // system) is open; nothing while no catalogue is handed over.
 void SaveChanges();
 
+// Opens a level for a window that closes it (an editor commits or rolls it
+// back); when the window fails before it does, the level is rolled back here,
+// so no level stays open and saving never stops for the rest of the session.
+class TransactionForWindow {
+ public:
+  explicit TransactionForWindow(bool open = true);
+  ~TransactionForWindow();
+  TransactionForWindow(const TransactionForWindow&) = delete;
+  TransactionForWindow& operator=(const TransactionForWindow&) = delete;
+
+ private:
+  int level_;  // the level before the window's
+};
+
 // The save path of a window: writes every change of `mapper`'s system;
 // when rows other users deleted stand in the way, asks whether to drop
 // those objects' changes and save the rest. False when the user said no

@@ -12,6 +12,7 @@
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/ui/WindowOpener.h"
+#include "main_window/CommandEntries.h"
 #include "main_window/PickerEntries.h"
 
 namespace editors {
@@ -32,8 +33,8 @@ constexpr int kPickerSelect = 0;
 constexpr int kPickerCanSelect = 5;
 
 // The codifier on one object.
-inline const QString kShowCodifier = QStringLiteral("ShowCodifier");
-using ShowCodifierEntry = void(bo::BusinessObject* object);
+using mainwindow::kShowCodifier;
+using mainwindow::ShowCodifierEntry;
 
 QString displayName(bo::BusinessObject* object) {
   for (const char* member : {"displayName", "name"}) {

@@ -735,7 +735,7 @@ void TfrmMain::newDocument() {
   auto edit = entry<EditDocumentEntry>(kEditDocument);
   bo::ObjectSystem* system = catalogue::CatalogueSystem();
   if (!system || !isDocTree(currentTree_)) return;
-  catalogue::BeginTransaction();
+  catalogue::TransactionForWindow transaction;
   const QString remembered = MakeReferenceText(nullptr);
   auto* document = as<TGOST>(system->create(DocumentClass(currentTree_)));
   if (!document) return;
@@ -790,7 +790,7 @@ void TfrmMain::changeLeaf(int command) {
   {
     uikit::SuspendCommandRefresh suspended;
     // The sortament editor opens its own transaction.
-    if (command != ActionUpdateSortament) catalogue::BeginTransaction();
+    catalogue::TransactionForWindow transaction(command != ActionUpdateSortament);
     edit();
   }
   // The node is found again under its parent, which the editor may have re-sorted.
@@ -818,7 +818,7 @@ void TfrmMain::changeDocument() {
   const QString remembered = MakeReferenceText(nullptr);
   {
     uikit::SuspendCommandRefresh suspended;
-    catalogue::BeginTransaction();
+    catalogue::TransactionForWindow transaction;
     edit(1, document, 0);
   }
   const auto ref = catalogue::TSavedObject::CreateFromText(*system, remembered);
@@ -941,7 +941,8 @@ QString TfrmMain::SelectExternal(bool select, WId client, const QString& referen
   startReference_ = reference;
   uikit::SetClientWindow(client);
   if (!select) {
-    selectionMode_ = false;
+    // A pick still waiting keeps its "Выбрать".
+    if (picks_.empty()) selectionMode_ = false;
     show();
     raise();
     activateWindow();
@@ -950,6 +951,7 @@ QString TfrmMain::SelectExternal(bool select, WId client, const QString& referen
   }
   selectionMode_ = true;
   Pick pick;
+  pick.client = client;
   picks_.push_back(&pick);
   UpdateCommands();
   if (isVisible()) hide();
@@ -966,8 +968,8 @@ QString TfrmMain::SelectExternal(bool select, WId client, const QString& referen
       w->requestActivate();
       delete w;
     }
-  uikit::SetClientWindow(0);
-  // An outer pick still waits: the window comes back for it.
+  // An outer pick still waits: the window comes back for it, with its client.
+  uikit::SetClientWindow(picks_.empty() ? 0 : picks_.back()->client);
   if (!picks_.empty()) {
     show();
     raise();

@@ -202,6 +202,7 @@ class TfrmMain : public QMainWindow {
     bool done = false;
     bool made = false;
     QString result;
+    quintptr client = 0;  // the window the focus goes back to
   };
   std::vector<Pick*> picks_;
   bool selectionMode_ = false;

@@ -71,7 +71,9 @@ bool OpenObjectEditor(bo::BusinessObject* o, int mode) {
   using namespace editors;
   auto& opener = uikit::windowOpener();
   const bool change = mode == core::EditChange;
-  // These editors close the transaction opened for them.
+  // These editors close the transaction opened for them; one that fails
+  // before it does has its level rolled back here.
+  catalogue::TransactionForWindow transaction(false);
   auto begin = [&] {
     if (change) catalogue::BeginTransaction();
   };

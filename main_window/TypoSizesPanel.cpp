@@ -708,6 +708,8 @@ void TfrmTypoSizes::newInstance() {
   if (created) {
     created->Set_Name(catalogue::GetSortamentExDesignation(created));
     catalogue::MarkSortamentExApplicable(created);
+    // The editor's level is closed: name and applicability are saved here.
+    catalogue::SaveChanges();
   }
   RefreshInstanceActions();
 }
@@ -780,6 +782,7 @@ int TfrmTypoSizes::PasteInstances() {
   int copied = 0;
   for (bo::BusinessObject* o : instances)
     if (auto* source = dynamic_cast<TSortamentEx*>(o)) copied += catalogue::PasteSortamentEx(source, link, values);
+  if (copied > 0) catalogue::SaveChanges();
   core::ShowInfo(PasteMessage(copied, int(values.size()), int(instances.size())));
   reloadInstances();
   return copied;

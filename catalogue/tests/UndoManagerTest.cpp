@@ -1,5 +1,7 @@
 // The transaction stack on a real SQLite catalogue file, and the questions
 // asked before changes are dropped.
+#include <stdexcept>
+
 #include "catalogue/tests/UndoOnDatabase.h"
 #include "platform/testkit/TestDatabases.h"
 #include "platform/ui/MessageBox.h"
@@ -172,6 +174,33 @@ TEST_F(UndoOnSqlite, TheProcessWideStackFollowsTheSystemItIsGiven) {
   EXPECT_EQ(stored("SHAPE", "NAME", shape).toString(), "Oval");
   catalogue::SetUndoSystem(nullptr, nullptr);
   EXPECT_EQ(catalogue::GetUndoManager(), nullptr);
+}
+
+// A window that fails before it closes the level opened for it must not leave
+// the level open: saving would stop for the rest of the session.
+TEST_F(UndoOnSqlite, ALevelOpenedForAWindowThatFailsIsRolledBack) {
+  catalogue::SetUndoSystem(sys.get(), mapper.get());
+  const QString before = material->Get_Name();
+  EXPECT_THROW(
+      {
+        catalogue::TransactionForWindow transaction;
+        material->Set_Name("St4");
+        throw std::runtime_error("the window failed");
+      },
+      std::runtime_error);
+  EXPECT_EQ(catalogue::GetUndoManager()->Level(), -1);
+  EXPECT_EQ(material->Get_Name(), before);
+  // A window that closes its level itself leaves the guard nothing to do.
+  {
+    catalogue::TransactionForWindow transaction;
+    material->Set_Name("St5");
+    catalogue::CommitTransaction();
+  }
+  EXPECT_EQ(stored("MATERIAL", "NAME", material).toString(), "St5");
+  shape->Set_Name("Oval");
+  catalogue::SaveChanges();
+  EXPECT_EQ(stored("SHAPE", "NAME", shape).toString(), "Oval");
+  catalogue::SetUndoSystem(nullptr, nullptr);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include "admin/AdminCommon.h"
 #include "catalogue/Categories.h"
+#include "catalogue/UndoManager.h"
+#include "editors/EditorEntries.h"
 #include "editors/MaterialEntries.h"
 #include "main_window/MaterialAppPanel.h"
 #include "main_window/ObjectsLogic.h"
@@ -149,3 +151,15 @@ TEST_F(Panels, SubstitutesHiddenFromTheUserAreNotListed) {
 }
 
 }  // namespace
+
+// The document editor is not in this program: opening it fails, and the
+// level opened for it must not stay open (saving would stop).
+TEST_F(Panels, AnEditorThatCannotOpenLeavesNoLevelOpen) {
+  bo::BusinessObject* standard = find(QStringLiteral("GOST_Mat.allInstances->select(name=varName)"),
+                                      QStringLiteral("ГОСТ 1050-2013"));
+  ASSERT_TRUE(standard);
+  ASSERT_FALSE(uikit::windowOpener().has(editors::kEditDocument));
+  ASSERT_EQ(catalogue::GetUndoManager()->Level(), -1);
+  EXPECT_THROW(OpenObjectEditor(standard, core::EditChange), veltrano::Error);
+  EXPECT_EQ(catalogue::GetUndoManager()->Level(), -1);
+}
