@@ -9,6 +9,7 @@
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/persist/OclQuery.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
+#include "platform/objsys/ocl/OclText.h"
 
 namespace catalogue {
 
@@ -164,22 +165,6 @@ orvando::IMUnit ServerUnit(const QString& id) {
   }
 }
 
-QString OclStringLiteral(const QString& value) {
-  QString text = value;
-  return "'" + text.replace("'", "''") + "'";
-}
-
-QString EscapeRegExpText(const QString& text) {
-  static const QString special = QStringLiteral("\\^$.|?*+()[]{}");
-  QString out;
-  out.reserve(text.size() * 2);
-  for (QChar c : text) {
-    if (special.contains(c)) out += '\\';
-    out += c;
-  }
-  return out;
-}
-
 // --- TSearchCondition ---
 
 TSearchCondition::TSearchCondition(int kind) : Kind(kind) {}
@@ -245,7 +230,7 @@ QString TSearchCondition::GetNumberTest() const {
 QString TSearchCondition::GetEnumTest() const {
   if (Operator < 0 || Operator > 5) return {};
   const QString form = PropDef ? "(propType=1)and(enumItem.itemValue%1%2)" : "(propType=1)and(enumValue.value%1%2)";
-  return form.arg(OperatorSymbols()[Operator], OclStringLiteral(Text));
+  return form.arg(OperatorSymbols()[Operator], bo::ocl::stringLiteral(Text));
 }
 
 QString TSearchCondition::GetBooleanTest() const {
@@ -261,14 +246,14 @@ QString TSearchCondition::GetTextTest() const {
 QString TSearchCondition::GetTextMatch(const QString& member) const {
   switch (Operator) {
     case toSqlLike:
-      return member + ".sqlLikeCaseInsensitive(" + OclStringLiteral(Text) + ")";
+      return member + ".sqlLikeCaseInsensitive(" + bo::ocl::stringLiteral(Text) + ")";
     case toFullMatch:
-      return member + ".toUpper=" + OclStringLiteral(Text.toUpper());
+      return member + ".toUpper=" + bo::ocl::stringLiteral(Text.toUpper());
     case toBeginsWith:
-      return QString("%1.subString(1,%2).toUpper=%3").arg(member).arg(Text.size()).arg(OclStringLiteral(Text.toUpper()));
+      return QString("%1.subString(1,%2).toUpper=%3").arg(member).arg(Text.size()).arg(bo::ocl::stringLiteral(Text.toUpper()));
     case toContains:
       // The user's text is found as typed, not read as an expression.
-      return member + ".regExpMatch(" + OclStringLiteral(EscapeRegExpText(Text)) + ")";
+      return member + ".regExpMatch(" + bo::ocl::stringLiteral(bo::ocl::escapeRegExp(Text)) + ")";
     default:
       return {};
   }
@@ -294,13 +279,13 @@ QString TSearchCondition::GetExpression() const {
         test = valueTest(PropDef->Get_PropType());
         return test.isEmpty() ? test
                               : QString("inhProp->select(propDef.objectID=%1).propValue->exists(%2)")
-                                    .arg(OclStringLiteral(PropDef->Get_ObjectID()), test);
+                                    .arg(bo::ocl::stringLiteral(PropDef->Get_ObjectID()), test);
       }
       if (ExternalPropDef) {
         test = valueTest(ExternalPropDef->Get_PropType());
         return test.isEmpty() ? test
                               : QString("externalProp->select(externalPropDef.extKey=%1)->exists(%2)")
-                                    .arg(OclStringLiteral(ExternalPropDef->Get_ExtKey()), test);
+                                    .arg(bo::ocl::stringLiteral(ExternalPropDef->Get_ExtKey()), test);
       }
       return {};
     case ckName:
@@ -315,7 +300,7 @@ QString TSearchCondition::GetExpression() const {
       test = GetNumberTest();
       return test.isEmpty() ? test
                             : QString("typoSizeValue.definedSizeValue->select(definedSizeDef.name=%1)->exists(%2)")
-                                  .arg(OclStringLiteral(Text), test);
+                                  .arg(bo::ocl::stringLiteral(Text), test);
     default:
       return {};
   }
@@ -386,11 +371,11 @@ void TSearchConditionList::Delete(int index) {
 QString TSearchConditionList::GetSourceExpression() const {
   if (Context) {
     if (auto* node = dynamic_cast<TClassificationNode*>(Context))
-      return "ClassificationNode.allInstances->select(extKey=" + OclStringLiteral(node->Get_ExtKey()) + ")";
+      return "ClassificationNode.allInstances->select(extKey=" + bo::ocl::stringLiteral(node->Get_ExtKey()) + ")";
     auto* group = dynamic_cast<TIDAbleObject*>(Context);
     if (!group || SearchedKind < 0 || SearchedKind > 2) return {};
     return QString::fromLatin1(kTrees[SearchedKind].groupName) + "->select(objectID=" +
-           OclStringLiteral(group->Get_ObjectID()) + ")";
+           bo::ocl::stringLiteral(group->Get_ObjectID()) + ")";
   }
   if (SearchedKind >= 0 && SearchedKind <= 2) {
     const Tree& tree = kTrees[SearchedKind];

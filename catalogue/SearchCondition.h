@@ -53,11 +53,6 @@ int ConditionKindIndex(int resultKind, int conditionKind);
 // an empty or unknown identifier, or when the server fails.
 orvando::IMUnit ServerUnit(const QString& id);
 
-// A value as an OCL string literal: in quotes, a quote inside doubled.
-QString OclStringLiteral(const QString& value);
-// A user's text as a regular expression that matches it literally (every
-// character of the expression syntax escaped), for "contains" searches.
-QString EscapeRegExpText(const QString& text);
 
 class TSearchCondition {
  public:

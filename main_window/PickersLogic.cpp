@@ -1,8 +1,8 @@
 #include "main_window/PickersLogic.h"
 
-#include <QRegularExpression>
 
 #include "main_window/MainWindowLogic.h"
+#include "platform/objsys/ocl/OclText.h"
 
 namespace mainwindow {
 
@@ -84,7 +84,7 @@ QString DocumentListExpression(const QString& documentClass, bool searching) {
   return QStringLiteral("%1.allInstances->orderby(name)").arg(documentClass);
 }
 
-QString DocumentSearchPattern(const QString& text) { return QRegularExpression::escape(text.trimmed()); }
+QString DocumentSearchPattern(const QString& text) { return bo::ocl::escapeRegExp(text.trimmed()); }
 
 int GroupTab(const QString& className) {
   const QString upper = className.toUpper();

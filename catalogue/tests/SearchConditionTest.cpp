@@ -17,6 +17,7 @@
 #include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/testkit/TempHome.h"
 #include "catalogue/tests/SearchFixture.h"
+#include "platform/objsys/ocl/OclText.h"
 
 using namespace catalogue;
 
@@ -299,8 +300,8 @@ TEST(SearchKindTables, OfferedKindsIndexesAndSimpleConditions) {
   EXPECT_EQ(ConditionKindIndex(-1, 4), 0);
   EXPECT_EQ(FillConditionKinds(-1), FillConditionKinds(0));
   EXPECT_EQ(FillConditionKinds(5).front().first, u("обозначению объекта"));
-  EXPECT_EQ(OclStringLiteral("it's"), "'it''s'");
-  EXPECT_EQ(EscapeRegExpText(u("a.b(c)*сталь")), u("a\\.b\\(c\\)\\*сталь"));
+  EXPECT_EQ(bo::ocl::stringLiteral("it's"), "'it''s'");
+  EXPECT_EQ(bo::ocl::escapeRegExp(u("a.b(c)*сталь")), u("a\\.b\\(c\\)\\*сталь"));
   TSearchCondition c(ckName);
   EXPECT_TRUE(c.IsSimpleCondition());
   c.Kind = ckDefinedSize;

@@ -4,15 +4,13 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QToolButton>
+
+#include "platform/objsys/ocl/OclText.h"
 
 namespace uikit {
 
 namespace {
-
-// One OCL string literal: a quote is written twice.
-QString literal(const QString& text) { return QString(text).replace(u'\'', QStringLiteral("''")); }
 
 const char* const kCaptions[] = {"Начинается с...", "...содержится...", "Полностью совпадает", "SQL Like"};
 
@@ -22,18 +20,18 @@ QString LocatorExpression(const QString& attribute, const QString& value, TqvLoc
   if (value.isEmpty()) return QString();
   switch (method) {
     case lmBeginFrom:
-      return QStringLiteral("->select(%1.subString(1,%2).toUpper='%3')")
+      return QStringLiteral("->select(%1.subString(1,%2).toUpper=%3)")
           .arg(attribute)
           .arg(value.size())
-          .arg(literal(value.toUpper()));
+          .arg(bo::ocl::stringLiteral(value.toUpper()));
     case lmContain:
       // The typed text is looked for as it is, not read as a pattern.
-      return QStringLiteral("->select(%1.regExpMatch('%2'))")
-          .arg(attribute, literal(QRegularExpression::escape(value)));
+      return QStringLiteral("->select(%1.regExpMatch(%2))")
+          .arg(attribute, bo::ocl::stringLiteral(bo::ocl::escapeRegExp(value)));
     case lmFullHit:
-      return QStringLiteral("->select(%1.toUpper='%2')").arg(attribute, literal(value.toUpper()));
+      return QStringLiteral("->select(%1.toUpper=%2)").arg(attribute, bo::ocl::stringLiteral(value.toUpper()));
     case lmSQLLike:
-      return QStringLiteral("->select(%1.sqlLikeCaseInsensitive('%2'))").arg(attribute, literal(value));
+      return QStringLiteral("->select(%1.sqlLikeCaseInsensitive(%2))").arg(attribute, bo::ocl::stringLiteral(value));
   }
   return QString();
 }

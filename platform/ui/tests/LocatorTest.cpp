@@ -27,7 +27,7 @@ TEST(Locator, ClausePerMethod) {
       {"full match in upper case", lmFullHit, "ab", "->select(itemValue.toUpper='AB')"},
       {"a quote stays one literal", lmFullHit, "o'k", "->select(itemValue.toUpper='O''K')"},
       {"contains takes the text literally", lmContain, "10(2", "->select(itemValue.regExpMatch('10\\(2'))"},
-      {"contains with a quote", lmContain, "a'b", "->select(itemValue.regExpMatch('a\\''b'))"},
+      {"contains with a quote", lmContain, "a'b", "->select(itemValue.regExpMatch('a''b'))"},
       {"SQL like keeps the pattern", lmSQLLike, "1_%'", "->select(itemValue.sqlLikeCaseInsensitive('1_%'''))"},
       {"empty value, no clause", lmFullHit, "   ", ""},
   };
