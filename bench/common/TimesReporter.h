@@ -9,6 +9,14 @@
 
 namespace benchsupport {
 
+// The time of the first run whose name starts with `prefix` (a benchmark's
+// name carries its arguments after it), 0 when none ran.
+inline double TimeOf(const std::map<std::string, double>& times, const char* prefix) {
+  for (const auto& [name, time] : times)
+    if (name.rfind(prefix, 0) == 0) return time;
+  return 0.0;
+}
+
 class TimesReporter : public benchmark::ConsoleReporter {
  public:
   using Times = std::map<std::string, double>;

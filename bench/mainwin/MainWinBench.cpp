@@ -128,12 +128,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchsupport::TimesReporter reporter([](const benchsupport::TimesReporter::Times& t) {
-    auto find = [&](const char* prefix) {
-      for (const auto& [name, time] : t)
-        if (name.rfind(prefix, 0) == 0) return time;
-      return 0.0;
-    };
-    const double tree = find("BM_ExpandGroupInTree"), bare = find("BM_ReadRowsBareSql");
+    const double tree = benchsupport::TimeOf(t, "BM_ExpandGroupInTree"), bare = benchsupport::TimeOf(t, "BM_ReadRowsBareSql");
     if (tree > 0 && bare > 0)
       std::printf(
           "expand a group of %d materials: tree model %.1f ms (target < 300 ms), bare SQL %.2f ms, ratio "

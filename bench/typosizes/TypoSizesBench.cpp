@@ -156,12 +156,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchsupport::TimesReporter reporter([](const benchsupport::TimesReporter::Times& t) {
-    auto find = [&](const char* prefix) {
-      for (const auto& [name, time] : t)
-        if (name.rfind(prefix, 0) == 0) return time;
-      return 0.0;
-    };
-    const double panel = find("BM_FillAndDrawPanel"), bare = find("BM_ReadRowsBareSql");
+    const double panel = benchsupport::TimeOf(t, "BM_FillAndDrawPanel"), bare = benchsupport::TimeOf(t, "BM_ReadRowsBareSql");
     if (panel > 0 && bare > 0)
       std::printf(
           "typo-sizes panel of a link with %d instances: fill and draw %.1f ms (target < 200 ms), bare SQL "
