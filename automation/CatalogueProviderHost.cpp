@@ -3,7 +3,7 @@
 #include <QSqlDatabase>
 
 #include "catalogue/BoldDataModule.h"
-#include "main_window/CommandEntries.h"
+#include "main_window/window/CommandEntries.h"
 #include "platform/ui/WindowOpener.h"
 
 namespace automation {

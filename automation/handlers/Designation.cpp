@@ -4,7 +4,7 @@
 #include "automation/handlers/Designation.h"
 
 #include "automation/Actions.h"
-#include "editors/EditorEntries.h"
+#include "editors/base/EditorEntries.h"
 #include "platform/pellund/Pellund.h"
 #include "platform/ui/WindowOpener.h"
 

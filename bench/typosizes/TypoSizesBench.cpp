@@ -21,7 +21,7 @@
 #include "core/BORegistry.h"
 #include "core/Messages.h"
 #include "core/ValueTexts.h"
-#include "main_window/TypoSizesPanel.h"
+#include "main_window/panels/TypoSizesPanel.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"

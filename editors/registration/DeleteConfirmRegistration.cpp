@@ -1,8 +1,8 @@
 // Linked into every program that links editors: puts the delete
 // confirmations' entries into the window opener at program start.
-#include "editors/DeleteConfirm.h"
-#include "editors/DeleteConfirmDialog.h"
-#include "editors/DeleteConfirmEntries.h"
+#include "editors/delete/DeleteConfirm.h"
+#include "editors/delete/DeleteConfirmDialog.h"
+#include "editors/delete/DeleteConfirmEntries.h"
 #include "platform/ui/WindowOpener.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Linked into every program that links the editors: puts their entries
 // into the window opener at program start. The entry names are included
 // first, so they are initialised before the registration reads them.
-#include "editors/EditorEntries.h"
-#include "editors/Editors.h"
+#include "editors/base/EditorEntries.h"
+#include "editors/base/Editors.h"
 
 namespace {
 const bool registered = [] {

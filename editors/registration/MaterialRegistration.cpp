@@ -1,7 +1,7 @@
 // Linked into every program that links editors: puts the material editor's
 // entries into the window opener at program start.
-#include "editors/MaterialEditorDialog.h"
-#include "editors/MaterialEntries.h"
+#include "editors/material/MaterialEditorDialog.h"
+#include "editors/material/MaterialEntries.h"
 #include "platform/ui/WindowOpener.h"
 
 namespace {

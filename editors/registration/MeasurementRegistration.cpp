@@ -1,7 +1,7 @@
 // Linked into every program that links editors: puts the grid unit list into
 // the window opener at program start, for windows that do not link editors.
-#include "editors/EditorEntries.h"
-#include "editors/MeasurementUnitPopup.h"
+#include "editors/base/EditorEntries.h"
+#include "editors/units/MeasurementUnitPopup.h"
 
 #include <QAbstractScrollArea>
 #include <QTableView>

@@ -5,7 +5,7 @@
 #include "catalogue/CatalogueServices.h"
 #include "catalogue/UndoManager.h"
 #include "core/SharedServices.h"
-#include "editors/EditorLogic.h"
+#include "editors/base/EditorLogic.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/Visibility.h"
 #include "platform/objsys/persist/PersistenceMapper.h"

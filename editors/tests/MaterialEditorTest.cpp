@@ -25,10 +25,10 @@
 #include "core/BORegistry.h"
 #include "core/Messages.h"
 #include "core/SharedServices.h"
-#include "editors/DescEditor.h"
-#include "editors/EditorEntries.h"
-#include "editors/MaterialEditorDialog.h"
-#include "editors/MaterialEntries.h"
+#include "editors/base/DescEditor.h"
+#include "editors/base/EditorEntries.h"
+#include "editors/material/MaterialEditorDialog.h"
+#include "editors/material/MaterialEntries.h"
 #include "editors/tests/EditorCatalogue.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
@@ -37,7 +37,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowOpener.h"
 #include "platform/ui/Commands.h"
-#include "main_window/PickerEntries.h"
+#include "main_window/pickers/PickerEntries.h"
 
 using namespace editors;
 

@@ -14,9 +14,9 @@
 
 #include "catalogue/UnitsPresentation.h"
 #include "core/BORegistry.h"
-#include "editors/Measurement.h"
-#include "editors/MeasurementCombo.h"
-#include "editors/MeasurementUnitPopup.h"
+#include "editors/units/Measurement.h"
+#include "editors/units/MeasurementCombo.h"
+#include "editors/units/MeasurementUnitPopup.h"
 #include "platform/com/testing/PrivateBus.h"
 #include "platform/testkit/TempHome.h"
 

@@ -6,8 +6,8 @@
 #include "catalogue/Categories.h"
 #include "catalogue/UndoManager.h"
 #include "core/SharedServices.h"
-#include "editors/EditorEntries.h"
-#include "editors/ProcessingEditorLogic.h"
+#include "editors/base/EditorEntries.h"
+#include "editors/processing/ProcessingEditorLogic.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/Visibility.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
@@ -15,7 +15,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowOpener.h"
 #include "platform/ui/Commands.h"
-#include "main_window/PickerEntries.h"
+#include "main_window/pickers/PickerEntries.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <QTextEdit>
 #include <pugixml.hpp>
 
-#include "editors/ArticlesDialog.h"
-#include "editors/DesignationView.h"
-#include "editors/EditorEntries.h"
+#include "editors/notes/ArticlesDialog.h"
+#include "editors/designation/DesignationView.h"
+#include "editors/base/EditorEntries.h"
 #include "editors/tests/DesignationSample.h"
 #include "editors/tests/EditorCatalogue.h"
-#include "main_window/FavouritesEntries.h"
+#include "main_window/favourites/FavouritesEntries.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/ui/WindowOpener.h"
 

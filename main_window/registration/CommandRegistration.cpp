@@ -1,10 +1,10 @@
 // Linked into every program that links main_window: the entries of the
 // catalogue window's small windows and of its object selection.
-#include "main_window/AboutBoxDialog.h"
-#include "main_window/ClassifierFilterDialog.h"
-#include "main_window/CommandEntries.h"
-#include "main_window/MainWindow.h"
-#include "main_window/WaitWindow.h"
+#include "main_window/dialogs/AboutBoxDialog.h"
+#include "main_window/dialogs/ClassifierFilterDialog.h"
+#include "main_window/window/CommandEntries.h"
+#include "main_window/window/MainWindow.h"
+#include "main_window/dialogs/WaitWindow.h"
 #include "platform/ui/WindowOpener.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Linked into every program that links main_window: puts the catalogue
 // window's entries into the window opener at program start.
 #include "catalogue/SavedObject.h"
-#include "main_window/MainWindow.h"
-#include "main_window/MainWindowEntries.h"
+#include "main_window/window/MainWindow.h"
+#include "main_window/window/MainWindowEntries.h"
 #include "platform/ui/WindowOpener.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Linked into every program that links main_window: puts the pickers'
 // entries into the window opener at program start.
-#include "main_window/PickerEntries.h"
-#include "main_window/Pickers.h"
-#include "main_window/SelectMSWindow.h"
+#include "main_window/pickers/PickerEntries.h"
+#include "main_window/pickers/Pickers.h"
+#include "main_window/pickers/SelectMSWindow.h"
 #include "platform/ui/WindowOpener.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Linked into every program that links main_window: puts the search
 // dialog's entries into the window opener at program start.
-#include "main_window/SearchContextWindow.h"
-#include "main_window/SearchDialog.h"
-#include "main_window/SearchEntries.h"
+#include "main_window/search/SearchContextWindow.h"
+#include "main_window/search/SearchDialog.h"
+#include "main_window/search/SearchEntries.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/ui/WindowOpener.h"
 

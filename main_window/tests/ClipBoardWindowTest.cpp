@@ -6,7 +6,7 @@
 #include <QTableWidget>
 
 #include "catalogue/ClipBoard.h"
-#include "main_window/ClipBoardWindow.h"
+#include "main_window/favourites/ClipBoardWindow.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/ModelServices.h"
 #include "platform/objsys/ObjectSystem.h"

@@ -6,8 +6,8 @@
 #include <QSet>
 
 #include "data/sample/SampleCatalogue.h"
-#include "main_window/MainCommands.h"
-#include "main_window/MainWindowLogic.h"
+#include "main_window/window/MainCommands.h"
+#include "main_window/window/MainWindowLogic.h"
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/ObjectSystem.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/sample/SampleCatalogue.h"
-#include "main_window/MainWindowLogic.h"
+#include "main_window/window/MainWindowLogic.h"
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/ObjectSystem.h"
 

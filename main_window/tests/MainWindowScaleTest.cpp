@@ -13,7 +13,7 @@
 #include "core/BORegistry.h"
 #include "core/Messages.h"
 #include "data/sample/SampleCatalogue.h"
-#include "main_window/MainWindow.h"
+#include "main_window/window/MainWindow.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/objsys/views/BoldTreeModel.h"

@@ -11,10 +11,10 @@
 #include <QTimer>
 #include <QTreeView>
 
-#include "main_window/MainWindowLogic.h"
-#include "main_window/PickerEntries.h"
-#include "main_window/Pickers.h"
-#include "main_window/TypoSizesPanel.h"
+#include "main_window/window/MainWindowLogic.h"
+#include "main_window/pickers/PickerEntries.h"
+#include "main_window/pickers/Pickers.h"
+#include "main_window/panels/TypoSizesPanel.h"
 #include "main_window/tests/PanelsFixture.h"
 #include "platform/objsys/views/BoldTreeModel.h"
 #include "platform/ui/DialogList.h"

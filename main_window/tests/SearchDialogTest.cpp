@@ -17,8 +17,8 @@
 #include <QTest>
 
 #include "catalogue/tests/SearchFixture.h"
-#include "main_window/SearchContextWindow.h"
-#include "main_window/SearchDialog.h"
+#include "main_window/search/SearchContextWindow.h"
+#include "main_window/search/SearchDialog.h"
 #include "platform/ui/MessageBox.h"
 
 using namespace mainwindow;

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/tests/SearchFixture.h"
-#include "main_window/SearchContextLogic.h"
-#include "main_window/SearchLogic.h"
+#include "main_window/search/SearchContextLogic.h"
+#include "main_window/search/SearchLogic.h"
 #include "platform/ui/MessageBox.h"
 
 using namespace mainwindow;

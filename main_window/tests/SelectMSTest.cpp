@@ -9,9 +9,9 @@
 #include <QTreeView>
 
 #include "catalogue/SavedObject.h"
-#include "main_window/Pickers.h"
-#include "main_window/SelectMSWindow.h"
-#include "main_window/TypoSizesPanel.h"
+#include "main_window/pickers/Pickers.h"
+#include "main_window/pickers/SelectMSWindow.h"
+#include "main_window/panels/TypoSizesPanel.h"
 #include "main_window/tests/PanelsFixture.h"
 #include "platform/objsys/views/BoldTreeModel.h"
 

@@ -14,7 +14,7 @@
 #include "catalogue/UnitsPresentation.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
-#include "main_window/SetupDialog.h"
+#include "main_window/settings/SetupDialog.h"
 #include "platform/com/testing/PrivateBus.h"
 #include "platform/testkit/TempHome.h"
 #include "platform/ui/MessageBox.h"

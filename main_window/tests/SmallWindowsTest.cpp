@@ -10,10 +10,10 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "main_window/AboutBoxDialog.h"
-#include "main_window/ClassifierFilterDialog.h"
-#include "main_window/CommandEntries.h"
-#include "main_window/WaitWindow.h"
+#include "main_window/dialogs/AboutBoxDialog.h"
+#include "main_window/dialogs/ClassifierFilterDialog.h"
+#include "main_window/window/CommandEntries.h"
+#include "main_window/dialogs/WaitWindow.h"
 #include "platform/ui/DialogList.h"
 #include "platform/ui/WindowOpener.h"
 

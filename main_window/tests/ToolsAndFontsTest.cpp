@@ -11,9 +11,9 @@
 
 #include "core/BORegistry.h"
 #include "core/Messages.h"
-#include "main_window/Fonts.h"
-#include "main_window/InputStringDialog.h"
-#include "main_window/ToolsLogic.h"
+#include "main_window/settings/Fonts.h"
+#include "main_window/dialogs/InputStringDialog.h"
+#include "main_window/settings/ToolsLogic.h"
 #include "platform/testkit/TempHome.h"
 
 using namespace mainwindow;

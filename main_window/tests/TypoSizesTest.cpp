@@ -8,9 +8,9 @@
 #include <QTest>
 
 #include "catalogue/SavedObject.h"
-#include "main_window/MainWindowLogic.h"
-#include "main_window/TypoSizesLogic.h"
-#include "main_window/TypoSizesPanel.h"
+#include "main_window/window/MainWindowLogic.h"
+#include "main_window/panels/TypoSizesLogic.h"
+#include "main_window/panels/TypoSizesPanel.h"
 #include "main_window/tests/PanelsFixture.h"
 #include "platform/ui/Locator.h"
 

@@ -19,7 +19,7 @@
 #include "apps/Materials/MaterialsApp.h"
 #include "catalogue/BoldDataModule.h"
 #include "core/Messages.h"
-#include "main_window/MainWindow.h"
+#include "main_window/window/MainWindow.h"
 #include "platform/base/Error.h"
 #include "platform/com/Names.h"
 #include "platform/com/testing/PrivateBus.h"

@@ -18,7 +18,7 @@
 #include "catalogue/SavedObject.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
-#include "main_window/MainWindow.h"
+#include "main_window/window/MainWindow.h"
 #include "platform/com/ClientKit.h"
 #include "platform/com/Names.h"
 #include "platform/com/ServerKit.h"

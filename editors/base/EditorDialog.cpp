@@ -1,0 +1,208 @@
+#include "editors/base/EditorDialog.h"
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "admin/AccessTabEntries.h"
+#include "core/widgets/Help.h"
+#include "core/widgets/WindowHelpers.h"
+#include "editors/base/DescEditor.h"
+#include "model/MaterialClasses_classes.h"
+#include "platform/base/Error.h"
+#include "platform/ui/DialogList.h"
+#include "platform/ui/WindowOpener.h"
+
+namespace editors {
+
+EditorDialog::EditorDialog(std::unique_ptr<EditorLogic> logic, const QString& formName, int helpContext,
+                           QWidget* parent)
+    : QDialog(parent), logic_(std::move(logic)), helpContext_(helpContext) {
+  setObjectName(formName);
+  setProperty("helpContext", helpContext);
+  auto* layout = new QVBoxLayout(this);
+
+  pages_ = new QTabWidget(this);
+  pages_->setObjectName(QStringLiteral("PageControl"));
+  layout->addWidget(pages_, 1);
+
+  tsMain_ = new QWidget(pages_);
+  tsMain_->setObjectName(QStringLiteral("tsMain"));
+  auto* main = new QVBoxLayout(tsMain_);
+  mainForm_ = new QFormLayout();
+  mainForm_->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+  edName_ = new QLineEdit(tsMain_);
+  edName_->setObjectName(QStringLiteral("edName"));
+  auto* nameLabel = new QLabel(QStringLiteral("Наименование"), tsMain_);
+  nameLabel->setBuddy(edName_);
+  mainForm_->addRow(nameLabel, edName_);
+  main->addLayout(mainForm_);
+  auto* descLabel = new QLabel(QStringLiteral("Описание"), tsMain_);
+  main->addWidget(descLabel);
+  pnDesc_ = new QWidget(tsMain_);
+  pnDesc_->setObjectName(QStringLiteral("pnDesc"));
+  main->addWidget(pnDesc_, 1);
+  pages_->addTab(tsMain_, QStringLiteral("Основные сведения"));
+
+  tsCategory_ = new QWidget(pages_);
+  tsCategory_->setObjectName(QStringLiteral("tsCategory"));
+  auto* category = new QVBoxLayout(tsCategory_);
+  category->setContentsMargins(0, 0, 0, 0);
+  pnCategory_ = new QWidget(tsCategory_);
+  pnCategory_->setObjectName(QStringLiteral("pnCategory"));
+  auto* categoryPanel = new QVBoxLayout(pnCategory_);
+  categoryPanel->setContentsMargins(0, 0, 0, 0);
+  category->addWidget(pnCategory_);
+  pages_->addTab(tsCategory_, QStringLiteral("Доступ"));
+  pages_->setTabVisible(pages_->indexOf(tsCategory_), false);
+
+  auto* bottom = new QHBoxLayout();
+  bottom->addStretch(1);
+  btnOK_ = new QPushButton(QStringLiteral("O&K"), this);
+  btnOK_->setObjectName(QStringLiteral("btnOK"));
+  btnOK_->setDefault(true);
+  btnExit_ = new QPushButton(QStringLiteral("О&тмена"), this);
+  btnExit_->setObjectName(QStringLiteral("btnExit"));
+  btnHelp_ = new QPushButton(QStringLiteral("С&правка"), this);
+  btnHelp_->setObjectName(QStringLiteral("btnHelp"));
+  bottom->addWidget(btnOK_);
+  bottom->addWidget(btnExit_);
+  bottom->addWidget(btnHelp_);
+  layout->addLayout(bottom);
+
+  connect(btnOK_, &QPushButton::clicked, this, &EditorDialog::onOk);
+  connect(btnExit_, &QPushButton::clicked, this, &QDialog::reject);
+  connect(btnHelp_, &QPushButton::clicked, this, [this] { core::ShowHelpContext(helpContext_); });
+  connect(edName_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    logic_->setName(text);
+    refresh();
+  });
+  connect(qApp, &QApplication::focusChanged, this, &EditorDialog::onFocusChanged);
+}
+
+EditorDialog::~EditorDialog() = default;
+
+void EditorDialog::watch(QLineEdit* edit) {
+  connect(edit, &QLineEdit::textChanged, this, [this] { refresh(); });
+}
+
+void EditorDialog::fill() {
+  setWindowTitle(logic_->caption());
+  logic_->open();
+  desc_ = CreateDescPanel(pnDesc_, logic_->infoMode(), btnExit_);
+  {
+    const QSignalBlocker block(edName_);
+    edName_->setText(logic_->name());
+    edName_->setCursorPosition(0);  // a long name shows from its start
+  }
+  desc_->SetDescText(logic_->description());
+  fillControls();
+  core::SetEditEnabled(edName_, logic_->editsEnabled());
+  refresh();
+}
+
+void EditorDialog::refresh() { btnOK_->setEnabled(logic_->okEnabled()); }
+
+bool EditorDialog::run(WId client) {
+  uikit::SetClientWindow(client);
+  {
+    uikit::DialogRegistration registration(this);
+    exec();
+  }
+  return logic_->okFlag();
+}
+
+void EditorDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (shownOnce_) return;
+  shownOnce_ = true;
+  core::ShowApplicationWindow(this);
+  const int categoryIndex = pages_->indexOf(tsCategory_);
+  bool access = logic_->accessTabVisible();
+  if (access) {
+    try {
+      const auto entry =
+          uikit::windowOpener().get<admin::CreateCategoryPanelEntry>(admin::kCreateCategoryPanel);
+      accessTab_ = entry ? entry(pnCategory_, logic_->object(), logic_->editsEnabled()) : nullptr;
+    } catch (const std::exception&) {
+      accessTab_ = nullptr;
+    }
+    access = accessTab_ != nullptr;
+  }
+  pages_->setTabVisible(categoryIndex, access);
+  if (logic_->editsEnabled() && pages_->currentWidget() == tsMain_) edName_->setFocus(Qt::OtherFocusReason);
+}
+
+void EditorDialog::onOk() {
+  if (!btnOK_->isEnabled()) return;
+  collectControls();
+  logic_->setName(edName_->text());
+  if (desc_) logic_->setDescription(desc_->GetDescText());
+  logic_->ok();
+  done(QDialog::Accepted);
+}
+
+void EditorDialog::done(int result) {
+  if (!logic_->closeQuery()) return;
+  try {
+    logic_->close();
+  } catch (const veltrano::Error& e) {
+    // The save after OK failed: the level stays open, so the user may try
+    // again or cancel.
+    core::ShowError(e.message());
+    return;
+  }
+  core::HideApplicationWindow();
+  QDialog::done(logic_->okFlag() ? QDialog::Accepted : result);
+}
+
+void EditorDialog::onFocusChanged(QWidget* old, QWidget* now) {
+  if (old != edName_ || checkingName_ || !isVisible()) return;
+  // Only a move inside this dialog counts; closing or switching windows
+  // does not.
+  if (!now || now->window() != this) return;
+  logic_->setName(edName_->text());
+  refresh();
+  if (now == btnExit_) return;
+  // After the focus change is complete, so the box does not interrupt it.
+  QTimer::singleShot(0, this, &EditorDialog::checkNameAfterLeaving);
+}
+
+void EditorDialog::checkNameAfterLeaving() {
+  if (!isVisible() || QApplication::focusWidget() == btnExit_) return;
+  checkingName_ = true;
+  const bool back = logic_->leaveName(false);
+  checkingName_ = false;
+  if (back && pages_->currentWidget() == tsMain_) {
+    activateWindow();  // the warning box had it
+    edName_->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+DocumentRow EditorDialog::addDocumentRow(const QString& removeCaption) {
+  auto* row = new QHBoxLayout();
+  DocumentRow r{new QLineEdit(mainPage()), new QToolButton(mainPage()),
+                new QPushButton(QStringLiteral("Откр&ыть"), mainPage()), new QPushButton(removeCaption, mainPage())};
+  r.edit->setObjectName(QStringLiteral("edDocum"));
+  r.browse->setObjectName(QStringLiteral("btnDocumSelect"));
+  r.browse->setText(QStringLiteral("..."));
+  r.browse->setToolTip(QStringLiteral("Обзор"));
+  r.open->setObjectName(QStringLiteral("btnDocumOpen"));
+  r.remove->setObjectName(QStringLiteral("btnDocumDelete"));
+  for (QPushButton* b : {r.open, r.remove}) b->setAutoDefault(false);
+  row->addWidget(r.edit, 1);
+  row->addWidget(r.browse);
+  row->addWidget(r.open);
+  row->addWidget(r.remove);
+  mainForm()->addRow(QStringLiteral("Документ"), row);
+  return r;
+}
+
+}  // namespace editors

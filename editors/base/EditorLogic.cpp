@@ -1,0 +1,105 @@
+#include "editors/base/EditorLogic.h"
+
+#include "catalogue/UndoManager.h"
+#include "core/SharedServices.h"
+#include "core/widgets/WindowHelpers.h"
+#include "model/MaterialClasses_classes.h"
+#include "platform/ui/Commands.h"
+
+namespace editors {
+
+EditorLogic::EditorLogic(int mode, TNameAbleObject* object, EditorTransaction transaction)
+    : mode_(mode), object_(object), transaction_(transaction) {}
+
+EditorLogic::~EditorLogic() {
+  // A dialog torn down without closing (an error while building it) leaves
+  // no level of its own behind.
+  if (ownLevel_ && !closed_ && hasLevel()) catalogue::RollbackTransaction();
+}
+
+QString EditorLogic::caption() const { return core::FixLineBreaks(core::EditModeCaption(mode_)); }
+
+bool EditorLogic::subObjectActionsEnabled() const { return uikit::EditingMode() && !infoMode(); }
+
+bool EditorLogic::nameValid() const { return core::CheckEditLength(name_, kNameMin, kNameMax, false); }
+
+bool EditorLogic::okEnabled() const { return !infoMode() && nameValid(); }
+
+bool EditorLogic::accessTabVisible() const {
+  if (mode_ == core::EditAdd || !kindHasAccessTab() || !object_) return false;
+  try {
+    return object_->Get_CategoryClassCanAssign();
+  } catch (...) {
+    return false;
+  }
+}
+
+bool EditorLogic::leaveName(bool towardCancel) {
+  if (towardCancel || infoMode()) return false;
+  return !core::CheckEditLength(name_, kNameMin, kNameMax, true);
+}
+
+bool EditorLogic::hasLevel() const {
+  const catalogue::TUndoManager* undo = catalogue::GetUndoManager();
+  return undo && undo->Level() >= 0;
+}
+
+void EditorLogic::open() {
+  okFlag_ = false;
+  closed_ = false;
+  if (transaction_ == EditorTransaction::Caller && !infoMode() && catalogue::GetUndoManager() &&
+      !hasLevel()) {
+    catalogue::BeginTransaction();
+    ownLevel_ = true;
+  }
+  if (object_) {
+    name_ = object_->Get_Name();
+    description_ = QString::fromUtf8(object_->Get_Description());
+  }
+}
+
+void EditorLogic::ok() {
+  if (!infoMode() && object_) {
+    object_->Set_Name(name_.trimmed());
+    object_->Set_Description(description_.toUtf8());
+    writeValues();
+  }
+  okFlag_ = true;
+}
+
+bool EditorLogic::closeQuery() {
+  if (infoMode()) return true;
+  if (okFlag_) {
+    if (checkAtClose()) return true;
+    okFlag_ = false;
+    return false;
+  }
+  if (transaction_ == EditorTransaction::None) return true;
+  catalogue::TUndoManager* undo = catalogue::GetUndoManager();
+  return !undo || undo->ConfirmRollback();
+}
+
+void EditorLogic::close() {
+  if (closed_) return;
+  if (infoMode()) {
+    closed_ = true;
+    return;
+  }
+  if (okFlag_) {
+    try {
+      afterOk();
+      if (transaction_ == EditorTransaction::Caller) catalogue::CommitTransaction();
+    } catch (...) {
+      // A failed save leaves the level open; the dialog stays, and a
+      // cancel then rolls it back.
+      okFlag_ = false;
+      throw;
+    }
+  } else {
+    if (transaction_ == EditorTransaction::Caller) catalogue::RollbackTransaction();
+    afterCancel();
+  }
+  closed_ = true;
+}
+
+}  // namespace editors

@@ -1,0 +1,27 @@
+#include "editors/group/GroupEditorLogic.h"
+
+#include "catalogue/Categories.h"
+#include "model/MaterialClasses_classes.h"
+
+namespace editors {
+
+GroupEditorLogic::GroupEditorLogic(int mode, TAbsTreeNode* group)
+    : EditorLogic(mode, group, EditorTransaction::None),
+      rootAtOpening_(group && !group->Get_partOf()),
+      root_(rootAtOpening_) {}
+
+TAbsTreeNode* GroupEditorLogic::group() const { return static_cast<TAbsTreeNode*>(object()); }
+
+void GroupEditorLogic::writeValues() {
+  TAbsTreeNode* parent = group()->Get_partOf();
+  // Unticking the box leaves the group where it is.
+  if (!root_ || !parent) return;
+  catalogue::UnmarkGroupApplicable(parent);
+  group()->Set_partOf(nullptr);
+}
+
+void GroupEditorLogic::afterCancel() {
+  if (mode() == core::EditAdd && group()) group()->Delete();
+}
+
+}  // namespace editors

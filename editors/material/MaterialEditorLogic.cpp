@@ -1,0 +1,215 @@
+#include "editors/material/MaterialEditorLogic.h"
+
+#include <exception>
+
+#include "catalogue/Categories.h"
+#include "catalogue/LookUps.h"
+#include "catalogue/UndoManager.h"
+#include "core/Messages.h"
+#include "editors/base/EditorEntries.h"
+#include "editors/material/MaterialEntries.h"
+#include "model/MaterialClasses_classes.h"
+#include "platform/objsys/ObjectSystem.h"
+#include "platform/objsys/ocl/Ocl.h"
+#include "platform/ui/WindowOpener.h"
+#include "main_window/window/CommandEntries.h"
+#include "main_window/pickers/PickerEntries.h"
+
+namespace editors {
+
+namespace rs {
+inline constexpr char CodeTaken[] = "Такой код уже назначен !";
+inline constexpr char AskDelete[] = "Удалить ?";
+}  // namespace rs
+
+namespace {
+
+// The material picker of the catalogue window and its callbacks (event,
+// object, in-out result): 0 the user chose, 5 may this be chosen.
+using PickerCallback = mainwindow::TPickerCallback;
+using mainwindow::kShowMaterialSelect;
+using mainwindow::ShowMaterialSelectEntry;
+constexpr int kPickerSelect = 0;
+constexpr int kPickerCanSelect = 5;
+
+// The codifier on one object.
+using mainwindow::kShowCodifier;
+using mainwindow::ShowCodifierEntry;
+
+QString displayName(bo::BusinessObject* object) {
+  for (const char* member : {"displayName", "name"}) {
+    try {
+      const bo::ocl::Element e = bo::ocl::evaluate(object->system(), object, QString::fromLatin1(member));
+      if (!e.value.toString().isEmpty()) return e.value.toString();
+    } catch (const std::exception&) {
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+MaterialEditorLogic::MaterialEditorLogic(int mode, TMaterial* material) : EditorLogic(mode, material) {
+  if (!material) return;
+  code_ = material->Get_Code();
+  capturedAbility_ = material->Get_Ability();
+  ability_ = capturedAbility_ == 1;
+  capturedStandard_ = material->Get_gost_Mat();
+  capturedCategory_ = material->Get_Category();
+}
+
+TMaterial* MaterialEditorLogic::material() const { return static_cast<TMaterial*>(object()); }
+
+void MaterialEditorLogic::setCode(const QString& code) {
+  code_ = code;
+  // A code makes the material applicable; without one the user decides.
+  ability_ = !code.trimmed().isEmpty();
+}
+
+void MaterialEditorLogic::setAbilityChecked(bool on) {
+  if (abilityEnabled()) ability_ = on;
+}
+
+bool MaterialEditorLogic::abilityEnabled() const { return !infoMode() && code_.trimmed().isEmpty(); }
+
+void MaterialEditorLogic::assignCode() {
+  if (codificationEnabled()) uikit::windowOpener().call<ShowCodifierEntry>(kShowCodifier, material());
+}
+
+TGOST_Mat* MaterialEditorLogic::standard() const { return material() ? material()->Get_gost_Mat() : nullptr; }
+
+QString MaterialEditorLogic::standardName() const { return standard() ? standard()->Get_Name() : QString(); }
+
+void MaterialEditorLogic::browse() {
+  if (!browseEnabled() || !material()) return;
+  auto* chosen = dynamic_cast<TGOST*>(uikit::windowOpener().call<mainwindow::SelectDocumentEntry>(
+      mainwindow::kSelectDocument, static_cast<bo::BusinessObject*>(standard()), QStringLiteral("GOST_MAT")));
+  if (auto* doc = dynamic_cast<TGOST_Mat*>(chosen); doc && doc != standard()) material()->Set_gost_Mat(doc);
+}
+
+void MaterialEditorLogic::openStandard(quintptr client) {
+  if (!openEnabled()) return;
+  uikit::windowOpener().call<EditDocumentEntry>(kEditDocument, int(core::EditInfo), static_cast<TGOST*>(standard()),
+                                                client);
+}
+
+void MaterialEditorLogic::removeStandard() {
+  if (removeEnabled()) material()->Set_gost_Mat(nullptr);
+}
+
+std::vector<TSubstitution*> MaterialEditorLogic::substituteLinks() const {
+  std::vector<TSubstitution*> out;
+  if (!material()) return out;
+  const bo::ocl::Element e = bo::ocl::evaluate(material()->system(), material(),
+                                               QStringLiteral("substitutesSubstitution->select(substitutes.visibleFlat)"));
+  for (bo::BusinessObject* o : e.objects)
+    if (auto* link = dynamic_cast<TSubstitution*>(o)) out.push_back(link);
+  return out;
+}
+
+bool MaterialEditorLogic::addEnabled() const { return subObjectActionsEnabled(); }
+
+bool MaterialEditorLogic::deleteEnabled() const {
+  return subObjectActionsEnabled() && substitutesPage_ && substituteCount() > 0;
+}
+
+bool MaterialEditorLogic::canBeSubstitute(bo::BusinessObject* candidate) const {
+  auto* other = dynamic_cast<TMaterial*>(candidate);
+  if (!other || other == material()) return false;
+  return !material()->Get_substitutes().Includes(other);
+}
+
+bool MaterialEditorLogic::addSubstitute() {
+  if (!addEnabled()) return false;
+  bool added = false;
+  const PickerCallback canSelect = [this](int event, bo::BusinessObject* object, int& result) {
+    if (event == kPickerCanSelect && !canBeSubstitute(object)) result = 0;
+  };
+  // The choice is taken: the picker's result keeps its preset.
+  const PickerCallback notify = [this, &added](int event, bo::BusinessObject* object, int&) {
+    if (event == kPickerSelect && takeSubstitute(object)) added = true;
+  };
+  uikit::windowOpener().call<ShowMaterialSelectEntry>(kShowMaterialSelect, 0, material()->Get_partOf(), nullptr,
+                                                      canSelect, notify);
+  return added;
+}
+
+bool MaterialEditorLogic::takeSubstitute(bo::BusinessObject* chosen) {
+  if (!canBeSubstitute(chosen)) return false;
+  material()->Get_substitutes().Add(static_cast<TMaterial*>(chosen));
+  return true;
+}
+
+bool MaterialEditorLogic::deleteSubstitute(TSubstitution* link) {
+  if (!deleteEnabled() || !link) return false;
+  if (!core::AskYesNo(core::Msg(rs::AskDelete))) return false;
+  link->Delete();
+  return true;
+}
+
+void MaterialEditorLogic::showSubstitute(TSubstitution* link, quintptr client) {
+  if (!link || !link->Get_substitutes()) return;
+  uikit::windowOpener().call<EditMaterialEntry>(kEditMaterial, int(core::EditInfo), link->Get_substitutes(), client);
+}
+
+QString MaterialEditorLogic::condition(TSubstitution* link) {
+  return link ? QString::fromUtf8(link->Get_Description()) : QString();
+}
+
+void MaterialEditorLogic::setCondition(TSubstitution* link, const QString& text) {
+  if (link && condition(link) != text) link->Set_Description(text.toUtf8());
+}
+
+void MaterialEditorLogic::noteCategoryChanges() {
+  categoriesChanged_ = false;
+  if (okFlag() || infoMode() || !material()) return;
+  categoriesChanged_ = catalogue::HasDirtyObjectOfClasses(
+      material()->system(), {&TCategories::staticClassInfo(), &TAdmCategory::staticClassInfo()});
+}
+
+void MaterialEditorLogic::writeValues() { material()->Set_Code(code_.trimmed()); }
+
+bool MaterialEditorLogic::checkAtClose() {
+  const QString code = code_.trimmed();
+  if (code.isEmpty()) return true;
+  int count = 0;
+  bo::BusinessObject* match = catalogue::FindByCode(material()->system(), code, count);
+  if (count == 0 || (count == 1 && match == material())) return true;
+  QString text = core::Msg(rs::CodeTaken);
+  if (count == 1 && match) text = core::FormatMsg(QStringLiteral("%s\n\n(%s)"), {text, displayName(match)});
+  core::ShowError(text);
+  return false;
+}
+
+void MaterialEditorLogic::afterOk() {
+  TMaterial* m = material();
+  m->Set_Ability(ability_ ? 1 : 0);
+  if (m->Get_Ability() != capturedAbility_) {
+    if (m->Get_Ability() == 1)
+      catalogue::MarkMaterialApplicable(m);
+    else
+      catalogue::UpdateMaterialApplicable(m);
+  }
+  if (m->Get_Category() != capturedCategory_) catalogue::PropagateMaterialCategories(m);
+  TGOST_Mat* now = m->Get_gost_Mat();
+  if (now != capturedStandard_) {
+    if (now) {
+      if (m->Get_Ability() == 1)
+        catalogue::MarkApplicable(now);
+      else
+        catalogue::UnmarkGostMatApplicable(now);
+    }
+    if (capturedStandard_) {
+      catalogue::UnmarkGostMatApplicable(capturedStandard_);
+      catalogue::DropUnusedGostMatCategories(capturedStandard_);
+    }
+    catalogue::PropagateMaterialCategories(m);
+  }
+}
+
+void MaterialEditorLogic::afterCancel() {
+  if (categoriesChanged_) catalogue::RefreshUserCategories();
+  categoriesChanged_ = false;
+}
+
+}  // namespace editors

@@ -1,0 +1,30 @@
+#pragma once
+// The window "Внешний классификатор. Фильтры" over the logic's filters.
+#include <QDialog>
+
+#include "main_window/dialogs/ClassifierFilterLogic.h"
+
+class QListWidget;
+class QPushButton;
+
+namespace mainwindow {
+
+class TfrmLegacyFilters : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TfrmLegacyFilters(ClassifierFilterLogic& logic, QWidget* parent = nullptr);
+  QListWidget* Filters() const { return clbFilters_; }
+  QPushButton* ApplyButton() const { return btnApply_; }
+  bool Changed() const { return changed_; }
+
+ private:
+  ClassifierFilterLogic& logic_;
+  QListWidget* clbFilters_;
+  QPushButton* btnApply_;
+  bool changed_ = false;
+};
+
+// Modal; true when any filter state changed.
+bool ShowLegacyFilters();
+
+}  // namespace mainwindow

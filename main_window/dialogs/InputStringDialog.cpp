@@ -1,0 +1,63 @@
+#include "main_window/dialogs/InputStringDialog.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/widgets/Help.h"
+#include "main_window/settings/SetupDialogButtons.h"
+#include "platform/ui/DialogList.h"
+
+namespace mainwindow {
+
+void InputStringDialog::SplitPrompt(const QString& prompt, QString& caption, QString& label) {
+  const qsizetype tilde = prompt.indexOf(QLatin1Char('~'));
+  if (tilde < 0) {
+    caption = QStringLiteral("Ввод значения");
+    label = prompt;
+    return;
+  }
+  caption = prompt.left(tilde);
+  label = prompt.mid(tilde + 1, 255);
+}
+
+InputStringDialog::InputStringDialog(const QString& prompt, const QString& value, bool emptyAllowed,
+                                     QWidget* parent)
+    : QDialog(parent) {
+  setObjectName(QStringLiteral("frmStrInput2"));
+  QString caption, labelText;
+  SplitPrompt(prompt, caption, labelText);
+  setWindowTitle(caption);
+  auto* layout = new QVBoxLayout(this);
+  auto* label = new QLabel(labelText, this);
+  label->setObjectName(QStringLiteral("LabelParam"));
+  label->setTextFormat(Qt::PlainText);
+  layout->addWidget(label);
+  auto* edit = new QLineEdit(value, this);
+  edit->setObjectName(QStringLiteral("edValue"));
+  layout->addWidget(edit);
+  auto* buttons = new QDialogButtonBox(this);
+  QPushButton* ok = AddOkExitHelp(this, buttons, 301);
+  layout->addWidget(buttons);
+  auto update = [=] { ok->setEnabled(OkEnabled(edit->text(), emptyAllowed)); };
+  connect(edit, &QLineEdit::textChanged, this, update);
+  update();
+  edit->selectAll();
+  edit->setFocus();
+  setMinimumWidth(260);
+  setFixedHeight(sizeHint().height());
+}
+
+QString InputStringDialog::value() const { return findChild<QLineEdit*>(QStringLiteral("edValue"))->text(); }
+
+bool InputString(const QString& prompt, QString& value, bool emptyAllowed) {
+  InputStringDialog dialog(prompt, value, emptyAllowed);
+  uikit::DialogRegistration registration(&dialog);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  value = dialog.value();
+  return true;
+}
+
+}  // namespace mainwindow

@@ -1,0 +1,539 @@
+#include "main_window/search/SearchLogic.h"
+
+#include <QFileInfo>
+
+#include "catalogue/SearchStream.h"
+#include "catalogue/UnitsPresentation.h"
+#include "core/BORegistry.h"
+#include "core/Messages.h"
+#include "core/ValueTexts.h"
+#include "model/MaterialClasses_classes.h"
+#include "platform/objsys/ObjectSystem.h"
+#include "platform/objsys/ocl/Ocl.h"
+#include "platform/objsys/persist/OclQuery.h"
+#include "platform/objsys/persist/PersistenceMapper.h"
+
+namespace mainwindow {
+
+using namespace catalogue;
+
+namespace {
+
+bool isTextKind(int kind) { return kind == ckName || kind == ckDescription || kind == ckCode || kind == ckDesignation; }
+
+}  // namespace
+
+SearchLogic::SearchLogic() = default;
+
+// --- rules ---
+
+SearchCommandStates SearchLogic::states() const {
+  SearchCommandStates s;
+  const bool idle = !running_;
+  const bool normal = !changeMode_ && idle;
+  const bool any = search_.Count() > 0;
+  s.searchByEnabled = controls.resultKind >= 0 && !changeMode_ && idle;
+  s.addEnabled = normal && controlsComplete();
+  s.addCaption = changeMode_ ? kChangeConditionCaption : kAddConditionCaption;
+  s.deleteEnabled = s.clearEnabled = normal && any;
+  s.saveEnabled = s.loadEnabled = s.findEnabled = normal;
+  s.areaEnabled = normal && controls.restrictArea;
+  s.changeModeEnabled = any && idle;
+  s.changeModeChecked = changeMode_;
+  s.cancelChangeEnabled = changeMode_ && idle;
+  s.conditionListEnabled = !changeMode_ && idle;
+  s.propertyBrowseEnabled = !changeMode_ && idle;
+  s.resultKindEnabled = normal && !any && !controls.inFound;
+  s.inFoundEnabled = searched_ && !found_.empty() && !changeMode_ && idle;
+  bo::BusinessObject* current = currentObject();
+  s.designationVisible = dynamic_cast<TSortamentEx*>(current) != nullptr;
+  s.favouritesEnabled = s.showEnabled = current != nullptr && idle;
+  s.stopEnabled = running_;
+  return s;
+}
+
+SearchPanel SearchLogic::panel() const { return panel_; }
+
+double SearchLogic::numberOf(const QString& text, bool* ok) const {
+  double value = 0;
+  *ok = core::TextToFloat(text, value);
+  return value;
+}
+
+bool SearchLogic::controlsComplete() const {
+  bool ok = false;
+  switch (controls.conditionKind) {
+    case ckProperty: {
+      const bool external = controls.resultKind == srClassification;
+      if (external ? !controls.externalPropDef : !controls.propDef) return false;
+      switch (panel_) {
+        case SearchPanel::Enumeration:
+          return controls.enumIndex >= 0;
+        case SearchPanel::Numeric:
+          numberOf(controls.numberText, &ok);
+          return ok;
+        case SearchPanel::Text:
+        case SearchPanel::Boolean:
+          return true;
+        default:
+          return false;
+      }
+    }
+    case ckName:
+    case ckDescription:
+    case ckCode:
+    case ckDesignation:
+      return true;
+    case ckDefinedSize: {
+      if (controls.sizeIndex < 0 || controls.sizeIndex >= int(controls.sizes.size())) return false;
+      if (controls.sizes[size_t(controls.sizeIndex)].hasEntity && controls.sizeUnit.isNull()) return false;
+      numberOf(controls.sizeText, &ok);
+      return ok && controls.sizeOperator >= 0;
+    }
+    default:
+      return false;
+  }
+}
+
+QStringList SearchLogic::conditionTexts() const {
+  QStringList texts;
+  for (int i = 0; i < search_.Count(); ++i) texts << search_.GetItem(i)->GetDisplayText();
+  return texts;
+}
+
+void SearchLogic::controlsToSearch() {
+  search_.ResultKind = controls.resultKind;
+  search_.SearchedKind = controls.searchedKind;
+  search_.Context = context_;
+  search_.DocumentClass = documentClass_;
+  search_.RestrictArea = controls.restrictArea;
+}
+
+// --- choices ---
+
+void SearchLogic::hidePanels() {
+  panel_ = SearchPanel::None;
+  propertyLine_ = false;
+}
+
+void SearchLogic::chooseResultKind(int kind) {
+  controls.resultKind = kind;
+  controls.inFound = false;
+  controls.conditionKind = -1;
+  hidePanels();
+  controlsToSearch();
+}
+
+void SearchLogic::chooseConditionKind(int kind) {
+  if (changeMode_) return;
+  controls.conditionKind = kind;
+  panel_ = kind == ckDefinedSize ? SearchPanel::Size : isTextKind(kind) ? SearchPanel::Text : SearchPanel::None;
+  propertyLine_ = kind == ckProperty;
+  if (kind == ckProperty) {
+    controls.propDef = nullptr;
+    controls.externalPropDef = nullptr;
+  }
+}
+
+void SearchLogic::choosePropDef(TPropDef* def) {
+  controls.propDef = def;
+  if (!def) return;
+  switch (def->Get_PropType()) {
+    case 1: {
+      panel_ = SearchPanel::Enumeration;
+      controls.enumItems.clear();
+      bo::ocl::Element items = bo::ocl::evaluate(def->system(), def, u"items->orderby(itemValue)");
+      for (bo::BusinessObject* o : items.objects) controls.enumItems << static_cast<TOrderedItem*>(o)->Get_ItemValue();
+      controls.enumIndex = controls.enumItems.isEmpty() ? -1 : 0;
+      break;
+    }
+    case 2:
+      panel_ = SearchPanel::Text;
+      break;
+    case 3:
+      panel_ = SearchPanel::Boolean;
+      break;
+    default: {
+      panel_ = SearchPanel::Numeric;
+      controls.partialEnabled = true;
+      // The current unit: the one bound to the entity, else its basic one.
+      TClientPropValuePresentation* presentation = PropValuePresentation();
+      fillUnits(presentation ? presentation->GetUnitID(def->Get_ObjectID()) : QString());
+      break;
+    }
+  }
+}
+
+void SearchLogic::chooseExternalPropDef(TExternalPropDef* def) {
+  controls.externalPropDef = def;
+  if (!def) return;
+  controls.partial = false;
+  controls.partialEnabled = false;
+  switch (def->Get_PropType()) {
+    case 0:
+      panel_ = SearchPanel::Numeric;
+      fillUnits(def->Get_MUnitOriginal());
+      break;
+    case 1: {
+      panel_ = SearchPanel::Enumeration;
+      controls.enumItems.clear();
+      const bo::ocl::Element values = bo::ocl::evaluate(def->system(), def, u"externalEnum");
+      for (bo::BusinessObject* o : values.objects) controls.enumItems << static_cast<TExternalEnum*>(o)->Get_Value();
+      controls.enumIndex = controls.enumItems.isEmpty() ? -1 : 0;
+      break;
+    }
+    case 3:
+      panel_ = SearchPanel::Boolean;
+      break;
+    default:
+      panel_ = SearchPanel::Text;
+      break;
+  }
+}
+
+void SearchLogic::fillUnits(const QString& currentID) {
+  controls.units.clear();
+  controls.unitIndex = -1;
+  const orvando::IMUnit current = ServerUnit(currentID);
+  if (current.isNull()) return;
+  const orvando::IMNature nature = current.MNature();
+  const QString basicID = nature.BasicUnit().ID();
+  const orvando::IMUnitCol all = nature.MUnitCol();
+  for (int i = 0; i < all.Count(); ++i) {
+    const orvando::IMUnit unit = all.Item(i);
+    controls.units.push_back({unit, unit.ID() == basicID});
+    if (unit.ID() == currentID) controls.unitIndex = i;
+  }
+}
+
+void SearchLogic::chooseUnit(int index) {
+  if (index < 0 || index >= int(controls.units.size())) return;
+  bool ok = false;
+  const double number = numberOf(controls.numberText, &ok);
+  if (ok && controls.unitIndex >= 0 && controls.unitIndex != index) {
+    const orvando::IMUnit& from = controls.units[size_t(controls.unitIndex)].unit;
+    const orvando::IMUnit& to = controls.units[size_t(index)].unit;
+    const double basic = ConvertByUnitData(0, from.FromBasicFormula(), from.ToBasicFormula(), from.FromBasicFactor(), number);
+    const double converted = ConvertByUnitData(1, to.FromBasicFormula(), to.ToBasicFormula(), to.FromBasicFactor(), basic);
+    controls.numberText = core::FormatNumber(',', 1000000, converted);
+  }
+  controls.unitIndex = index;
+}
+
+void SearchLogic::chooseSize(int index) {
+  controls.sizeIndex = index;
+  controls.sizeUnit = orvando::IMUnit();
+  if (index < 0 || index >= int(controls.sizes.size())) return;
+  const DefinedSizeItem& item = controls.sizes[size_t(index)];
+  if (item.hasEntity) controls.sizeUnit = ServerUnit(item.unitID);
+}
+
+void SearchLogic::fillDefinedSizes(bo::ObjectSystem& system) {
+  controls.sizes.clear();
+  auto* mapper = dynamic_cast<bo::PersistenceMapper*>(system.memberLoader());
+  const QString text = "DefinedSizeDef.allInstances->orderby(name)";
+  const bo::ocl::Element defs = mapper ? bo::evaluateQuery(*mapper, text) : bo::ocl::evaluate(system, nullptr, text);
+  // Grouped by name in order of first appearance, each with its distinct
+  // measured entities.
+  QStringList names;
+  std::vector<QStringList> entities;
+  for (bo::BusinessObject* o : defs.objects) {
+    auto* def = static_cast<TDefinedSizeDef*>(o);
+    TMEntityReference* ref = def->Get_mEntityReference();
+    const QString entity = ref ? ref->Get_ObjectID() : QString();
+    qsizetype at = names.indexOf(def->Get_Name());
+    if (at < 0) {
+      names << def->Get_Name();
+      entities.push_back({});
+      at = names.size() - 1;
+    }
+    if (!entities[size_t(at)].contains(entity)) entities[size_t(at)] << entity;
+  }
+  TClientPropValuePresentation* presentation = PropValuePresentation();
+  const orvando::IOrvando* server = presentation ? presentation->Server() : nullptr;
+  for (qsizetype i = 0; i < names.size(); ++i) {
+    const QStringList& ids = entities[size_t(i)];
+    for (qsizetype k = 0; k < ids.size(); ++k) {
+      DefinedSizeItem item;
+      item.name = names[i];
+      if (ids[k].isEmpty()) {
+        item.text = names[i] + " " + QString::fromUtf8("(б/р)");
+      } else {
+        item.hasEntity = true;
+        item.text = names[i];
+        if (k > 0 && server) item.text += " (" + server->MEntity(ids[k]).Name() + ")";
+        item.unitID = presentation ? presentation->GetUnitID(ids[k]) : QString();
+      }
+      controls.sizes.push_back(item);
+    }
+  }
+  if (controls.sizeIndex >= int(controls.sizes.size())) controls.sizeIndex = -1;
+}
+
+// --- the set of conditions ---
+
+void SearchLogic::controlsToCondition(TSearchCondition& c) const {
+  c.Clear();
+  c.Kind = controls.conditionKind;
+  bool ok = false;
+  auto fillText = [&] {
+    c.Operator = controls.sqlLike ? toSqlLike : controls.textOperator;
+    c.Text = controls.text;
+  };
+  switch (c.Kind) {
+    case ckProperty:
+      c.PropDef = controls.propDef;
+      c.ExternalPropDef = controls.externalPropDef;
+      switch (panel_) {
+        case SearchPanel::Enumeration:
+          c.Operator = controls.enumOperator;
+          c.Text = controls.enumIndex >= 0 ? controls.enumItems.value(controls.enumIndex) : QString();
+          break;
+        case SearchPanel::Text:
+          fillText();
+          break;
+        case SearchPanel::Boolean:
+          c.Operator = 0;
+          c.Text = QString::fromUtf8(controls.booleanNo ? "Нет" : "Да");
+          break;
+        case SearchPanel::Numeric:
+          c.Operator = controls.numberOperator;
+          c.Number = numberOf(controls.numberText, &ok);
+          if (controls.unitIndex >= 0 && controls.unitIndex < int(controls.units.size()))
+            c.SetUnit(controls.units[size_t(controls.unitIndex)].unit);
+          c.WholeRange = !(controls.partialEnabled && controls.partial);
+          if (!c.PropDef) c.WholeRange = true;
+          break;
+        default:
+          break;
+      }
+      break;
+    case ckDefinedSize:
+      c.Operator = controls.sizeOperator;
+      c.Number = numberOf(controls.sizeText, &ok);
+      // The size's own name: the list may decorate its text.
+      if (controls.sizeIndex >= 0 && controls.sizeIndex < int(controls.sizes.size()))
+        c.Text = controls.sizes[size_t(controls.sizeIndex)].name;
+      if (!controls.sizeUnit.isNull()) c.SetUnit(controls.sizeUnit);
+      break;
+    default:
+      fillText();
+      break;
+  }
+}
+
+void SearchLogic::conditionToControls(const TSearchCondition& c) {
+  hidePanels();
+  controls.conditionKind = c.Kind;
+  const QString numberText = core::FormatNumber(',', 1000000, c.Number);
+  auto takeUnit = [&] {
+    if (c.Unit.isNull()) return;
+    for (size_t i = 0; i < controls.units.size(); ++i)
+      if (controls.units[i].unit.ID() == c.Unit.ID()) controls.unitIndex = int(i);
+  };
+  auto takeText = [&] {
+    controls.sqlLike = c.Operator == toSqlLike;
+    if (!controls.sqlLike) controls.textOperator = c.Operator;
+    controls.text = c.Text;
+  };
+  const auto yes = [&] { return c.Text == QString::fromUtf8("Да") || c.Text == "1"; };
+  if (c.Kind == ckProperty && (c.PropDef || c.ExternalPropDef)) {
+    propertyLine_ = true;
+    if (c.PropDef) choosePropDef(c.PropDef);
+    else chooseExternalPropDef(c.ExternalPropDef);
+    switch (panel_) {
+      case SearchPanel::Enumeration:
+        controls.enumOperator = c.Operator;
+        controls.enumIndex = int(controls.enumItems.indexOf(c.Text));
+        break;
+      case SearchPanel::Text:
+        takeText();
+        break;
+      case SearchPanel::Boolean:
+        controls.booleanNo = !yes();
+        break;
+      case SearchPanel::Numeric:
+        takeUnit();
+        controls.numberOperator = c.Operator;
+        controls.numberText = numberText;
+        controls.partial = c.PropDef && !c.WholeRange;
+        controls.partialEnabled = c.PropDef != nullptr;
+        break;
+      default:
+        break;
+    }
+  } else if (c.Kind == ckProperty) {
+    propertyLine_ = true;
+  } else if (isTextKind(c.Kind)) {
+    panel_ = SearchPanel::Text;
+    takeText();
+  } else if (c.Kind == ckDefinedSize) {
+    panel_ = SearchPanel::Size;
+    controls.sizeIndex = -1;
+    for (size_t i = 0; i < controls.sizes.size(); ++i)
+      if (controls.sizes[i].name == c.Text && controls.sizeIndex < 0) controls.sizeIndex = int(i);
+    controls.sizeOperator = c.Operator;
+    controls.sizeText = numberText;
+    controls.sizeUnit = c.Unit;
+  }
+}
+
+void SearchLogic::addCondition() {
+  if (!controlsComplete() || changeMode_) return;
+  controlsToCondition(*search_.AddCondition(controls.conditionKind));
+  selected_ = search_.Count() - 1;
+}
+
+void SearchLogic::toggleChangeMode() {
+  if (!changeMode_) {
+    if (selected_ < 0 || selected_ >= search_.Count()) return;
+    changeMode_ = true;
+    conditionToControls(*search_.GetItem(selected_));
+  } else {
+    changeMode_ = false;
+    if (selected_ >= 0 && selected_ < search_.Count()) controlsToCondition(*search_.GetItem(selected_));
+  }
+}
+
+void SearchLogic::applyChange() {
+  if (changeMode_) toggleChangeMode();
+}
+
+void SearchLogic::cancelChange() {
+  if (!changeMode_) return;
+  changeMode_ = false;
+  if (selected_ >= 0 && selected_ < search_.Count()) conditionToControls(*search_.GetItem(selected_));
+}
+
+void SearchLogic::deleteCondition() {
+  if (selected_ < 0 || selected_ >= search_.Count()) return;
+  search_.Delete(selected_);
+  if (selected_ >= search_.Count()) selected_ = search_.Count() - 1;
+  if (search_.Count() == 0) changeMode_ = false;
+}
+
+void SearchLogic::clearConditions() {
+  search_.Clear();
+  selected_ = -1;
+  changeMode_ = false;
+}
+
+bool SearchLogic::load(const QString& fileName, bo::ObjectSystem& system) {
+  bool ok = true;
+  try {
+    TSearchStream stream = TSearchStream::CreateFromFile(fileName);
+    search_.LoadFromStream(stream, system);
+  } catch (const std::exception&) {
+    ok = false;
+    search_.Clear();
+    core::ShowError(fileName + "\n\n" + kBadSearchFile);
+  }
+  if (ok) {
+    controls.resultKind = search_.ResultKind;
+    controls.searchedKind = search_.SearchedKind < 0 ? 0 : search_.SearchedKind;
+    context_ = search_.Context;
+    documentClass_ = search_.DocumentClass;
+    controls.restrictArea = search_.RestrictArea;
+  }
+  hidePanels();
+  controls.conditionKind = -1;
+  changeMode_ = false;
+  selected_ = search_.Count() > 0 ? 0 : -1;
+  if (selected_ == 0) conditionToControls(*search_.GetItem(0));
+  return ok;
+}
+
+bool SearchLogic::save(const QString& fileName) {
+  controlsToSearch();
+  try {
+    TSearchStream stream;
+    search_.SaveToStream(stream);
+    stream.SaveToFile(fileName);
+    return true;
+  } catch (const std::exception& e) {
+    core::ShowError(fileName + "\n\n" + QString::fromUtf8(e.what()));
+    return false;
+  }
+}
+
+// --- the search ---
+
+bool SearchLogic::prepareSearch() {
+  controlsToSearch();
+  int refused = -1;
+  const QString text = search_.JoinedExpression(" and(%1)", &refused);
+  if (refused >= 0) {
+    core::ShowError(QString::fromUtf8("Условие поиска \"%1\" не может быть проверено")
+                        .arg(search_.GetItem(refused)->GetDisplayText()));
+    return false;
+  }
+  if (controls.inFound && searched_) {
+    if (filter_.isEmpty()) filter_ = text;
+    else if (!text.isEmpty()) filter_ = filter_ + "and" + text;
+  } else {
+    filter_ = text;
+    source_ = search_.GetSourceExpression();
+    navigation_ = search_.GetResultExpression();
+  }
+  return true;
+}
+
+std::vector<bo::BusinessObject*> SearchLogic::candidates(bo::ObjectSystem& system) const {
+  auto* mapper = dynamic_cast<bo::PersistenceMapper*>(system.memberLoader());
+  const bo::ocl::Element roots =
+      mapper ? bo::evaluateQuery(*mapper, source_) : bo::ocl::evaluate(system, nullptr, source_);
+  if (navigation_.isEmpty()) return {};
+  const bo::ocl::Element list = bo::ocl::evaluateOnList(system, roots, navigation_);
+  std::vector<bo::BusinessObject*> out;
+  if (list.kind == bo::ocl::Element::Kind::Object) out.push_back(list.object);
+  for (bo::BusinessObject* o : list.objects)
+    if (o && !o->isDeleted()) out.push_back(o);
+  return out;
+}
+
+bool SearchLogic::passes(bo::ObjectSystem& system, bo::BusinessObject* candidate) const {
+  if (auto* controlled = dynamic_cast<TCategoryObject*>(candidate))
+    if (!controlled->Get_VisibleFlat()) return false;
+  if (filter_.isEmpty()) return true;
+  const bo::ocl::Element e = bo::ocl::evaluate(system, candidate, filter_);
+  return e.kind == bo::ocl::Element::Kind::Value && e.value.toBool();
+}
+
+void SearchLogic::run(bo::ObjectSystem& system, const std::function<bool(int, int)>& step) {
+  if (!prepareSearch()) return;
+  running_ = true;
+  found_.clear();
+  current_ = -1;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{running_};
+  const std::vector<bo::BusinessObject*> all = candidates(system);
+  int examined = 0;
+  for (bo::BusinessObject* o : all) {
+    if (passes(system, o)) found_.push_back(o);
+    if (!filter_.isEmpty() && step && !step(++examined, int(all.size()))) break;
+  }
+  searched_ = true;
+  if (found_.empty()) core::ShowInfo(kNothingFound);
+  else current_ = 0;
+  if (found_.empty()) controls.inFound = false;
+}
+
+bo::BusinessObject* SearchLogic::currentObject() const {
+  return current_ >= 0 && current_ < int(found_.size()) ? found_[size_t(current_)] : nullptr;
+}
+
+int ReferenceKindOf(bo::BusinessObject* object) {
+  if (dynamic_cast<TMaterial*>(object) || dynamic_cast<TMaterialGroup*>(object)) return 0;
+  if (dynamic_cast<TProcessing*>(object) || dynamic_cast<TProcessingGroup*>(object)) return 1;
+  if (dynamic_cast<TShape*>(object) || dynamic_cast<TShapeGroup*>(object)) return 2;
+  if (dynamic_cast<TGOST_Mat*>(object)) return 3;
+  if (dynamic_cast<TGOST_SORT*>(object)) return 4;
+  if (dynamic_cast<TGOST_TU*>(object)) return 5;
+  if (dynamic_cast<TGost_Proc*>(object)) return 6;
+  if (dynamic_cast<TClassificationLeaf*>(object) || dynamic_cast<TClassificationNode*>(object)) return 7;
+  return -1;
+}
+
+}  // namespace mainwindow

@@ -1,0 +1,633 @@
+#include "main_window/window/MainWindow.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "catalogue/BoldDataModule.h"
+#include "catalogue/LegacyDispatcher.h"
+#include "catalogue/LookUps.h"
+#include "catalogue/SavedObject.h"
+#include "core/BORegistry.h"
+#include "core/Messages.h"
+#include "core/widgets/ObjPath.h"
+#include "core/widgets/WindowHelpers.h"
+#include "catalogue/ClipBoard.h"
+#include "main_window/favourites/FavouritesEntries.h"
+#include "main_window/window/MainWindowPanels.h"
+#include "model/Visibility.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/WindowOpener.h"
+#include "model/MaterialClasses_classes.h"
+#include "platform/objsys/BusinessObject.h"
+#include "platform/objsys/ocl/Ocl.h"
+#include "platform/objsys/views/BoldTreeModel.h"
+#include "platform/objsys/views/Handles.h"
+#include "platform/ui/IconTable.h"
+#include "platform/ui/OutlookBar.h"
+#include "platform/ui/PanelStatusBar.h"
+#include "platform/ui/UiService.h"
+
+namespace mainwindow {
+
+namespace {
+QPointer<TfrmMain> theWindow;
+
+// The hourglass while a search runs, restored also when it throws.
+struct WaitCursor {
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+bool legacyLoaded() {
+  const catalogue::TMaterialsLegacyDataDispatcher* d = catalogue::CurrentLegacyDispatcher();
+  return d && d->IsLoaded();
+}
+
+bo::BusinessObject* inhPropOf(bo::BusinessObject* o) {
+  if (!o) return nullptr;
+  try {
+    return bo::ocl::evaluate(o->system(), o, u"inhProp").object;
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+}  // namespace
+
+TfrmMain* frmMain() { return theWindow; }
+
+TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("frmMain"));
+  theWindow = this;
+  uikit::UseIconTheme();
+  setWindowTitle(core::FixLineBreaks(core::Msg(core::rs::ApplicationTitle)));
+  if (!catalogue::SystemOpened() && catalogue::BoldDataModule()) catalogue::BoldDataModule()->OpenSystem();
+  systemHandle_ = std::make_unique<boviews::TBoldSystemHandle>();
+  systemHandle_->SetSystem(catalogue::CatalogueSystem(), catalogue::CatalogueMapper());
+  firstActivation_.fill(false);
+  for (int k = KindDocMat; k <= KindDocProc; ++k) firstActivation_[size_t(k)] = true;
+  buildWidgets();
+  buildCommands();
+  uikit::SetCommandRefresh(true);
+  // Trees are bound on first use: only the materials tree at start.
+  deferred_.fill(true);
+  deferred_[KindMaterial] = false;
+  currentHeader_ = HeaderMaterial;
+  currentTree_ = KindMaterial;
+  outlook_->setCurrentIndex(HeaderMaterial);
+  bindTree(KindMaterial);
+  status_->setPanelText(0, QStringLiteral("Режим"));
+  status_->setPanelText(1, ModeText(uikit::EditingMode()));
+  status_->setPanelIcon(1, uikit::ImageIcon(uikit::ImageList::Actions, ModeImage(uikit::EditingMode())));
+  clipBoardChanged(catalogue::GetClipBoard().Count());
+  // A click on the mode panels switches the mode while the command may.
+  connect(status_, &uikit::TPanelStatusBar::panelClicked, this, [this](int panel) {
+    if ((panel == 0 || panel == 1) && Command(ActionEditor)->isEnabled()) Command(ActionEditor)->trigger();
+  });
+  loadLayout();
+  toolBar_->setVisible(toolBarVisible_);
+  model::SetApplicabilityDisplayMode(onlySE_);
+  UpdateCommands();
+  core::ShowDeferredMessagesWhenIdle(this);
+}
+
+TfrmMain::~TfrmMain() {
+  // Focus changes while the widgets go must not update the commands.
+  disconnect(qApp, nullptr, this, nullptr);
+  commands_.fill(nullptr);
+  catalogue::GetClipBoard().RemoveClient<&TfrmMain::clipBoardChanged>(this);
+  // The handles hold subscriptions into the catalogue; cut them first.
+  for (auto* h : handles_)
+    if (h) h->Detach();
+}
+
+void TfrmMain::buildWidgets() {
+  resize(1000, 700);
+  cxSplitter2_ = new QSplitter(Qt::Horizontal, this);
+  cxSplitter2_->setObjectName(QStringLiteral("cxSplitter2"));
+  setCentralWidget(cxSplitter2_);
+
+  outlook_ = new uikit::TOutlookBar(cxSplitter2_);
+  outlook_->setObjectName(QStringLiteral("mxOutlookBar"));
+  outlook_->setHeaderHeight(20);
+  for (int h = 0; h < HeaderCount; ++h) {
+    QWidget* page = nullptr;
+    if (h == HeaderDoc) {
+      page = new QWidget;
+      auto* row = new QHBoxLayout(page);
+      row->setContentsMargins(0, 0, 0, 0);
+      row->setSpacing(0);
+      docTrees_ = new QStackedWidget(page);
+      for (int k = KindDocMat; k <= KindDocProc; ++k) docTrees_->addWidget(buildTree(k, docTrees_));
+      tbDocType_ = new QToolBar(page);
+      tbDocType_->setObjectName(QStringLiteral("tbDocType"));
+      tbDocType_->setOrientation(Qt::Vertical);
+      tbDocType_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+      const QStringList names{QStringLiteral("tbDocMat"), QStringLiteral("tbDocSort"),
+                              QStringLiteral("tbDocTU"), QStringLiteral("tbDocProc")};
+      const QStringList texts{QStringLiteral("Мат"), QStringLiteral("Сорт"), QStringLiteral("ТУ"),
+                              QStringLiteral("Обр")};
+      auto* group = new QActionGroup(tbDocType_);
+      for (int i = 0; i < 4; ++i) {
+        QAction* a = tbDocType_->addAction(texts[i]);
+        a->setObjectName(names[i]);
+        a->setToolTip(DocHeaderCaption(KindDocMat + i));
+        a->setCheckable(true);
+        a->setChecked(i == 0);
+        group->addAction(a);
+        connect(a, &QAction::triggered, this, [this, i] { ShowDocumentTree(KindDocMat + i); });
+      }
+      row->addWidget(docTrees_, 1);
+      row->addWidget(tbDocType_);
+    } else {
+      const int kind = h == HeaderMaterial     ? KindMaterial
+                       : h == HeaderProcessing ? KindProcessing
+                       : h == HeaderShape      ? KindShape
+                                               : KindClassify;
+      page = buildTree(kind, nullptr);
+    }
+    outlook_->addHeader(Headers()[size_t(h)].name, Headers()[size_t(h)].caption, page);
+  }
+  outlook_->setHeaderVisible(HeaderClassify, legacyLoaded());
+  outlook_->setCanChange([this](int h) { return canChangeHeader(h); });
+  connect(outlook_, &uikit::TOutlookBar::currentChanged, this, &TfrmMain::headerChanged);
+
+  auto* right = new QWidget(cxSplitter2_);
+  right->setObjectName(QStringLiteral("pnRight"));
+  auto* column = new QVBoxLayout(right);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(2);
+  pnCurrentObject_ = new QWidget(right);
+  pnCurrentObject_->setObjectName(QStringLiteral("pnCurrentObject"));
+  auto* pathRow = new QHBoxLayout(pnCurrentObject_);
+  pathRow->setContentsMargins(2, 2, 2, 2);
+  auto* pbCurrentObject = new QLabel(pnCurrentObject_);
+  pbCurrentObject->setObjectName(QStringLiteral("pbCurrentObject"));
+  pbCurrentObject->setPixmap(uikit::ImageIcon(uikit::ImageList::Tree, 0).pixmap(16, 16));
+  edCurrentObject_ = new QLineEdit(pnCurrentObject_);
+  edCurrentObject_->setObjectName(QStringLiteral("edCurrentObject"));
+  edCurrentObject_->setReadOnly(true);
+  pathRow->addWidget(pbCurrentObject);
+  pathRow->addWidget(edCurrentObject_, 1);
+  path_ = std::make_unique<core::TObjPath>(edCurrentObject_);
+  column->addWidget(pnCurrentObject_);
+
+  srProperties_ = new QSplitter(Qt::Vertical, right);
+  srProperties_->setObjectName(QStringLiteral("srProperties"));
+  pnProperties_ = new QWidget(srProperties_);
+  pnProperties_->setObjectName(QStringLiteral("pnProperties"));
+  auto* propBox = new QVBoxLayout(pnProperties_);
+  propBox->setContentsMargins(0, 0, 0, 0);
+  pcProperties_ = new QTabWidget(pnProperties_);
+  pcProperties_->setObjectName(QStringLiteral("pcProperties"));
+  properties_ = new TfrmProperties(11);
+  properties_->setParent(pcProperties_);
+  auto* tsProperties = properties_;
+  pcProperties_->addTab(tsProperties, QStringLiteral("Свойства"));
+  // A tab only while the current entry has a material (added in updateTree).
+  tsInfoMat_ = CreateStandInPanel(QStringLiteral("tsInfoMat"), this);
+  tsInfoMat_->hide();
+  auto* pnMaterialApp = CreateStandInPanel(QStringLiteral("pnMaterialApp"), tsInfoMat_);
+  (new QVBoxLayout(tsInfoMat_))->addWidget(pnMaterialApp);
+  propBox->addWidget(pcProperties_);
+  srObjects_ = new QSplitter(Qt::Vertical, srProperties_);
+  srObjects_->setObjectName(QStringLiteral("srObjects"));
+  pnSortamentEx_ = CreateStandInPanel(QStringLiteral("pnSortamentEx"), srObjects_);
+  pnObjects_ = CreateStandInPanel(QStringLiteral("pnObjects"), srObjects_);
+  srProperties_->setSizes({169, 400});
+  srObjects_->setSizes({280, 120});
+  column->addWidget(srProperties_, 1);
+  auto* pnExternal = CreateStandInPanel(QStringLiteral("pnExternalObjectInfo"), right);
+  pnExternal->setToolTip(QStringLiteral("Сопоставленный объект"));
+  pnExternal->hide();
+  column->addWidget(pnExternal);
+  cxSplitter2_->addWidget(outlook_);
+  cxSplitter2_->addWidget(right);
+  cxSplitter2_->setStretchFactor(1, 1);
+  cxSplitter2_->setSizes({280, 720});
+
+  status_ = new uikit::TPanelStatusBar(this);
+  status_->setObjectName(QStringLiteral("StatusBar"));
+  for (auto [width, align] :
+       std::initializer_list<std::pair<int, Qt::Alignment>>{{60, Qt::AlignCenter},
+                                                            {150, Qt::AlignLeft | Qt::AlignVCenter},
+                                                            {100, Qt::AlignLeft | Qt::AlignVCenter},
+                                                            {60, Qt::AlignLeft | Qt::AlignVCenter},
+                                                            {200, Qt::AlignLeft | Qt::AlignVCenter},
+                                                            {50, Qt::AlignLeft | Qt::AlignVCenter}})
+    status_->addPanel(width, align);
+  setStatusBar(status_);
+}
+
+QTreeView* TfrmMain::buildTree(int kind, QWidget* parent) {
+  const TreeSpec& spec = Trees()[size_t(kind)];
+  auto* handle = new boviews::TBoldExpressionHandle(systemHandle_.get(), this);
+  handle->setObjectName(spec.handleName);
+  handle->SetEnabled(false);
+  handle->SetExpression(spec.roots);
+  auto* list = new boviews::TBoldListHandle(handle, this);
+  boviews::TreeDescription d = FormTreeDescription(kind);
+  d.image = [](bo::BusinessObject* o, bool expanded, bool) {
+    return uikit::ImageIcon(uikit::ImageList::Tree, catalogue::ObjectNodeImages(o, expanded).image);
+  };
+  auto* model = new boviews::TBoldTreeModel(list, std::move(d), this);
+  auto* view = new QTreeView(parent);
+  view->setObjectName(spec.name);
+  view->setProperty("tag", kind);
+  view->setHeaderHidden(true);
+  view->setUniformRowHeights(true);
+  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view->setSelectionMode(QAbstractItemView::SingleSelection);
+  view->setModel(model);
+  connect(view, &QTreeView::expanded, model, [model](const QModelIndex& i) { model->setExpanded(i, true); });
+  connect(view, &QTreeView::collapsed, model,
+          [model](const QModelIndex& i) { model->setExpanded(i, false); });
+  connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this, kind] { treeSelectionChanged(kind); });
+  handles_[size_t(kind)] = handle;
+  lists_[size_t(kind)] = list;
+  models_[size_t(kind)] = model;
+  trees_[size_t(kind)] = view;
+  return view;
+}
+
+void TfrmMain::bindTree(int kind) {
+  deferred_[size_t(kind)] = false;
+  handles_[size_t(kind)]->SetEnabled(true);
+}
+
+void TfrmMain::ActivateCurrentTree() {
+  for (int k = 0; k < KindCount; ++k) {
+    if (k == currentTree_) {
+      bindTree(k);
+    } else {
+      handles_[size_t(k)]->SetEnabled(false);
+      deferred_[size_t(k)] = true;
+    }
+  }
+  updateObjectPanels();
+}
+
+bool TfrmMain::canChangeHeader(int header) {
+  if (header == HeaderClassify && !legacyLoaded()) return false;
+  switch (header) {
+    case HeaderMaterial:
+      bindTree(KindMaterial);
+      break;
+    case HeaderProcessing:
+      bindTree(KindProcessing);
+      break;
+    case HeaderShape:
+      bindTree(KindShape);
+      break;
+    case HeaderClassify:
+      bindTree(KindClassify);
+      break;
+    case HeaderDoc:
+      bindTree(KindDocMat + documentKind_);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+void TfrmMain::headerChanged(int header) {
+  currentHeader_ = header;
+  switch (header) {
+    case HeaderMaterial:
+      currentTree_ = KindMaterial;
+      break;
+    case HeaderProcessing:
+      currentTree_ = KindProcessing;
+      break;
+    case HeaderShape:
+      currentTree_ = KindShape;
+      break;
+    case HeaderClassify:
+      currentTree_ = KindClassify;
+      break;
+    case HeaderDoc:
+      currentTree_ = KindDocMat + documentKind_;
+      break;
+    default:
+      break;
+  }
+  outlook_->setHeaderCaption(HeaderDoc, header == HeaderDoc ? DocHeaderCaption(KindDocMat + documentKind_)
+                                                            : Headers()[HeaderDoc].caption);
+  if (QTreeView* t = Tree(currentTree_)) t->setFocus();
+  if (header == HeaderDoc) firstActivation(currentTree_);
+  updatePathLine();
+}
+
+void TfrmMain::firstActivation(int kind) {
+  if (kind < KindDocMat || kind > KindDocProc || !firstActivation_[size_t(kind)]) return;
+  firstActivation_[size_t(kind)] = false;
+  QTreeView* view = Tree(kind);
+  if (view->model()->rowCount() == 0) return;
+  const QModelIndex top = view->model()->index(0, 0);
+  view->setCurrentIndex(top);
+  view->scrollTo(top, QAbstractItemView::PositionAtTop);
+}
+
+void TfrmMain::ShowDocumentTree(int kind) {
+  if (kind < KindDocMat || kind > KindDocProc) return;
+  documentKind_ = kind - KindDocMat;
+  docTrees_->setCurrentWidget(Tree(kind));
+  const auto actions = tbDocType_->actions();
+  if (documentKind_ < actions.size()) actions[documentKind_]->setChecked(true);
+  if (currentHeader_ == HeaderDoc) {
+    bindTree(kind);
+    headerChanged(HeaderDoc);
+  }
+}
+
+std::vector<bo::BusinessObject*> TfrmMain::nodeChain(int kind) const {
+  std::vector<bo::BusinessObject*> chain;
+  const QTreeView* view = Tree(kind);
+  if (!view) return chain;
+  for (QModelIndex i = view->currentIndex(); i.isValid(); i = i.parent())
+    chain.push_back(models_[size_t(kind)]->objectAt(i));
+  return chain;
+}
+
+void TfrmMain::treeSelectionChanged(int kind) {
+  const int header = Trees()[size_t(kind)].header;
+  if (header == currentHeader_) updateTree(kind);
+  updatePathLine();
+}
+
+void TfrmMain::updateTree(int kind) {
+  if (kind >= KindDocMat && kind <= KindDocProc) documentKind_ = kind - KindDocMat;
+  UpdateEntry(kind, nodeChain(kind), selection_[size_t(kind)]);
+  const bool material = selection_[size_t(kind)].Material != nullptr;
+  const int tab = pcProperties_->indexOf(tsInfoMat_);
+  if (material && tab < 0) {
+    pcProperties_->addTab(tsInfoMat_, QStringLiteral("Дополнительно для материала"));
+  } else if (!material && tab >= 0) {
+    pcProperties_->removeTab(tab);
+    tsInfoMat_->setParent(this);
+    tsInfoMat_->hide();
+  }
+  updateObjectPanels();
+}
+
+void TfrmMain::updateObjectPanels() {
+  bo::BusinessObject* current = nullptr;
+  if (currentTree_ >= 0) {
+    const TSelectionEntry& e = selection_[size_t(currentTree_)];
+    auto first = [](std::initializer_list<bo::BusinessObject*> list) -> bo::BusinessObject* {
+      for (bo::BusinessObject* o : list)
+        if (o) return o;
+      return nullptr;
+    };
+    switch (currentTree_) {
+      case KindMaterial:
+        current = first({e.Sortament, e.Material, e.MaterialGroup});
+        break;
+      case KindProcessing:
+        current = first({e.Material, e.Sortament, e.Processing, e.ProcessingGroup});
+        break;
+      case KindShape:
+        current = first({e.Material, e.Sortament, e.Shape, e.ShapeGroup});
+        break;
+      case KindClassify:
+        current = nullptr;
+        break;
+      default:
+        current = first({e.Material, e.Sortament, e.Processing});
+        break;
+    }
+    if (e.Material && e.Sortament)
+      if (auto* link = catalogue::FindSortamentMaterial(static_cast<TMaterial*>(e.Material),
+                                                        static_cast<TSortament*>(e.Sortament)))
+        current = link;
+  }
+  const bool shown = pnProperties_->isVisible() && pcProperties_->currentWidget() == properties_;
+  if (shown || !isVisible()) properties_->SetObject(current, inhPropOf(current));
+  UpdateDockedPanels(this, currentTree_, selection_, current);
+}
+
+void TfrmMain::updatePathLine() {
+  path_->Clear();
+  try {
+    QTreeView* view = Tree(currentTree_);
+    if (view && view->currentIndex().isValid()) {
+      QStringList names;
+      for (QModelIndex i = view->currentIndex(); i.isValid(); i = i.parent())
+        names.prepend(catalogue::StripSortMarker(i.data().toString()));
+      path_->AddSegment(outlook_->headerCaption(currentHeader_));
+      path_->AddList(names);
+    }
+  } catch (const std::exception&) {
+    // the path line never stops the window
+  }
+  path_->Render();
+  UpdateCommands();
+}
+
+QString TfrmMain::PathText() const { return edCurrentObject_->text(); }
+const QStringList& TfrmMain::PathSegments() const { return path_->Segments(); }
+
+std::vector<bo::BusinessObject*> TfrmMain::MakeReference(bo::BusinessObject* object, int* kind) {
+  if (kind) *kind = currentTree_;
+  if (currentTree_ < 0) return {};
+  if (!object) {
+    const auto chain = nodeChain(currentTree_);
+    bo::BusinessObject* sel = chain.empty() ? nullptr : chain.front();
+    if (IsOf(sel, QStringLiteral("IDAbleObject")) || IsOf(sel, QStringLiteral("ClassificationObject")))
+      object = sel;
+  }
+  return ReferencePath(currentTree_, object, selection_[size_t(currentTree_)]);
+}
+
+QString TfrmMain::MakeReferenceText(bo::BusinessObject* object) {
+  int kind = -1;
+  const auto path = MakeReference(object, &kind);
+  if (path.empty()) return {};
+  catalogue::TSavedObject ref(path.back());
+  for (auto it = path.rbegin() + 1; it != path.rend(); ++it) ref.InsertObject(*it);
+  ref.Kind = kind;
+  return ref.GetReference();
+}
+
+bool TfrmMain::locateInTree(int kind, std::vector<bo::BusinessObject*> path, bool expandLast) {
+  boviews::TBoldTreeModel* model = models_[size_t(kind)];
+  QTreeView* view = trees_[size_t(kind)];
+  if (path.empty()) return false;
+  // An instance at the end is handed to the typo-sizes panel; its sortament
+  // or material is the node to reach.
+  if (path.size() > 1 && IsOf(path.back(), QStringLiteral("SortamentEx"))) path.pop_back();
+  std::vector<bo::BusinessObject*> first;
+  if (kind <= KindShape || kind == KindClassify) first = ParentGroups(path.front());
+  first.push_back(path.front());
+  QModelIndex node;
+  for (size_t i = 0; i < first.size(); ++i) {
+    model->fetch(node);
+    const QModelIndex next = model->childOf(node, first[i]);
+    if (!next.isValid()) return false;
+    node = next;
+    if (i + 1 < first.size()) view->expand(node);
+  }
+  if (path.size() > 1 || expandLast) view->expand(node);
+  for (size_t k = 1; k < path.size(); ++k) {
+    model->fetch(node);
+    const QModelIndex next = model->childOf(node, path[k]);
+    if (!next.isValid()) break;  // the objects found so far stay selected
+    node = next;
+    if (k + 1 < path.size() || expandLast) view->expand(node);
+  }
+  outlook_->setCurrentIndex(Trees()[size_t(kind)].header);
+  if (kind >= KindDocMat && kind <= KindDocProc) ShowDocumentTree(kind);
+  view->setCurrentIndex(node);
+  view->scrollTo(node, QAbstractItemView::PositionAtTop);
+  view->setFocus();
+  updateTree(kind);
+  updatePathLine();
+  return true;
+}
+
+bool TfrmMain::LocateObject(const catalogue::TSavedObject& reference, bool expandLast) {
+  if (reference.Objects.empty()) return false;
+  bool found = false;
+  const int kind = reference.Kind;
+  {
+    WaitCursor wait;
+    try {
+      if (kind >= KindMaterial && kind < KindCount) {
+        bindTree(kind);
+        if (kind >= KindDocMat && kind <= KindDocProc) {
+          ShowDocumentTree(kind);
+          firstActivation(kind);
+        }
+        std::vector<bo::BusinessObject*> path = reference.Objects;
+        if (kind == KindClassify) path = {reference.Objects.back()};
+        found = locateInTree(kind, path, expandLast);
+      }
+    } catch (const std::exception&) {
+      found = false;
+    }
+  }
+  if (!found) core::ShowMessageBox(NotFoundText(kind, reference.GetCaption()), uikit::BoxIconWarning);
+  return found;
+}
+
+bool TfrmMain::LocateReference(const QString& text) {
+  if (text.isEmpty() || !catalogue::CatalogueSystem()) return true;
+  try {
+    const catalogue::TSavedObject ref =
+        catalogue::TSavedObject::CreateFromText(*catalogue::CatalogueSystem(), text);
+    if (ref.Kind >= 0) LocateObject(ref, true);
+  } catch (const veltrano::Error& e) {
+    core::ShowMessageBox(e.message(), uikit::BoxIconWarning);
+  }
+  return true;
+}
+
+void TfrmMain::loadLayout() {
+  core::ReadGuarded(core::GetConfigRegistry(), kLayoutKey, [this](core::TBORegistry& r) {
+    auto integer = [&](const char* n) { return r.ReadInteger(QString::fromLatin1(n), false, 0); };
+    auto flag = [&](const char* n) { return r.ReadBool(QString::fromLatin1(n), false, false); };
+    const QRect bounds(integer("Left"), integer("Top"), integer("Width"), integer("Height"));
+    if (bounds.width() > 0 && bounds.height() > 0) setGeometry(bounds);
+    toolBarVisible_ = flag("ToolBar");
+    status_->setVisible(flag("StatusBar"));
+    pnProperties_->setVisible(flag("Properties"));
+    pnObjects_->setVisible(flag("Params"));
+    pnCurrentObject_->setVisible(flag("ViewCO"));
+    const int outlookWidth = integer("OutLookBar.Width");
+    const int propertiesHeight = integer("pnProperties.Height");
+    const int paramsHeight = integer("pnParams.Height");
+    auto sizes = cxSplitter2_->sizes();
+    if (outlookWidth > 0 && sizes.size() == 2) cxSplitter2_->setSizes({outlookWidth, std::max(1, sizes[1])});
+    sizes = srProperties_->sizes();
+    if (propertiesHeight > 0 && sizes.size() == 2)
+      srProperties_->setSizes({propertiesHeight, std::max(1, sizes[1])});
+    sizes = srObjects_->sizes();
+    if (paramsHeight > 0 && sizes.size() == 2) srObjects_->setSizes({std::max(1, sizes[0]), paramsHeight});
+    sizeFullWidth_ = integer("pnSizeFull.Width");
+    appMatTopHeight_ = integer("pnAppMatTop.Height");
+    subsWidth_ = integer("bgSubs.Width");
+    onlySE_ = flag("ActionOnlySE.Checked");
+    ability_ = flag("ActionAbility.Checked");
+    properties_->SelectFilter(r.ReadString(QStringLiteral("pnProperties.Filter"), false, QString()));
+  });
+}
+
+void TfrmMain::saveLayout() {
+  core::TBORegistry& r = core::GetConfigRegistry();
+  r.OpenKey(kLayoutKey, true);
+  const QRect g = geometry();
+  r.WriteInteger(QStringLiteral("Left"), g.left());
+  r.WriteInteger(QStringLiteral("Top"), g.top());
+  r.WriteInteger(QStringLiteral("Width"), g.width());
+  r.WriteInteger(QStringLiteral("Height"), g.height());
+  r.WriteBool(QStringLiteral("ToolBar"), toolBarVisible_);
+  r.WriteBool(QStringLiteral("StatusBar"), !status_->isHidden());
+  r.WriteBool(QStringLiteral("Properties"), !pnProperties_->isHidden());
+  r.WriteBool(QStringLiteral("Params"), !pnObjects_->isHidden());
+  r.WriteBool(QStringLiteral("ViewCO"), !pnCurrentObject_->isHidden());
+  r.WriteInteger(QStringLiteral("OutLookBar.Width"), cxSplitter2_->sizes().value(0));
+  r.WriteInteger(QStringLiteral("pnProperties.Height"), srProperties_->sizes().value(0));
+  r.WriteInteger(QStringLiteral("pnParams.Height"), srObjects_->sizes().value(1));
+  r.WriteInteger(QStringLiteral("pnSizeFull.Width"), sizeFullWidth_);
+  r.WriteInteger(QStringLiteral("pnAppMatTop.Height"), appMatTopHeight_);
+  r.WriteInteger(QStringLiteral("bgSubs.Width"), subsWidth_);
+  r.WriteBool(QStringLiteral("ActionOnlySE.Checked"), onlySE_);
+  r.WriteBool(QStringLiteral("ActionAbility.Checked"), ability_);
+  r.WriteString(QStringLiteral("pnProperties.Filter"), properties_->SelectedFilter());
+  r.SaveToFile();
+}
+
+void TfrmMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  UpdateCommands();
+  if (!firstShow_) return;
+  firstShow_ = false;
+  if (auto tools = uikit::windowOpener().get<ShowToolsEntry>(kShowTools)) tools(toolsMenu_);
+  updatePathLine();
+}
+
+void TfrmMain::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (path_) path_->Refresh();
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+  // Closing always ends the waiting pick: without a choice it gets nothing.
+  endPick(false, QString());
+  const int held = automationObjects_ ? automationObjects_() : 0;
+  if (!CloseAllowed(held)) {
+    // Clients still hold objects: the window only hides.
+    event->ignore();
+    hide();
+    return;
+  }
+  uikit::SetCommandRefresh(false);
+  try {
+    catalogue::SaveChanges();
+  } catch (const veltrano::Error& e) {
+    core::ShowError(e.message());
+  }
+  try {
+    saveLayout();
+  } catch (const veltrano::Error& e) {
+    core::ShowError(e.message());
+  }
+  event->accept();
+  emit closed();
+}
+
+}  // namespace mainwindow

@@ -1,0 +1,215 @@
+#pragma once
+// The catalogue window (frmMain): the outlook bar with the catalogue trees
+// on the left, the path line and the docked panels of the current object on
+// the right, the six-panel status bar. It keeps the selection table, builds
+// and locates object references, saves its layout and refuses to close
+// while automation clients hold objects.
+#include <QMainWindow>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "main_window/window/MainCommands.h"
+#include "main_window/window/MainWindowLogic.h"
+
+class QAction;
+class QMenu;
+class QLineEdit;
+class QLabel;
+class QSplitter;
+class QStackedWidget;
+class QTabWidget;
+class QToolBar;
+class QTreeView;
+
+namespace boviews {
+class TBoldSystemHandle;
+class TBoldExpressionHandle;
+class TBoldListHandle;
+class TBoldTreeModel;
+}  // namespace boviews
+namespace core {
+class TObjPath;
+}
+namespace uikit {
+class TOutlookBar;
+class TPanelStatusBar;
+}  // namespace uikit
+
+namespace mainwindow {
+
+class TfrmProperties;
+
+class TfrmMain : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit TfrmMain(QWidget* parent = nullptr);
+  ~TfrmMain() override;
+
+  bool LocateObject(const catalogue::TSavedObject& reference, bool expandLast);
+  bool LocateReference(const QString& text);
+  // The path of an object as it sits in the current tree (none: the
+  // selected node's object), outermost first, and its kind.
+  std::vector<bo::BusinessObject*> MakeReference(bo::BusinessObject* object, int* kind = nullptr);
+  QString MakeReferenceText(bo::BusinessObject* object);
+  int CurrentTreeKind() const { return currentTree_; }
+  void ActivateCurrentTree();
+  // How many objects automation clients hold; closing is refused while any.
+  void SetAutomationObjectCount(std::function<int()> count) { automationObjects_ = std::move(count); }
+
+  const TSelectionTable& SelectionTable() const { return selection_; }
+  QTreeView* Tree(int kind) const { return trees_[size_t(kind)]; }
+  boviews::TBoldTreeModel* TreeModel(int kind) const { return models_[size_t(kind)]; }
+  uikit::TOutlookBar* OutlookBar() const { return outlook_; }
+  uikit::TPanelStatusBar* Status() const { return status_; }
+  TfrmProperties* PropertiesPanel() const { return properties_; }
+  QString PathText() const;
+  const QStringList& PathSegments() const;
+  // Shows the document tree of that kind (3 to 6) under HeaderDoc.
+  void ShowDocumentTree(int kind);
+
+  // Commands: the action of each (tool bar and keys), its menu entry, the
+  // trees' pop-up menu, the tool bar.
+  QAction* Command(int command) const { return commands_[size_t(command)]; }
+  QAction* MenuEntry(int command) const { return menuEntries_[size_t(command)]; }
+  QMenu* TreePopup() const { return popup_; }
+  QToolBar* CommandBar() const { return toolBar_; }
+  const CommandStates& States() const { return states_; }
+  // What the command rules read of the window now.
+  CommandContext CommandInputs() const;
+  // The command update (nothing while the refresh flag is off), and the
+  // update followed by saving pending changes.
+  void UpdateCommands();
+  void RefreshCommands();
+  // The object's editor in information mode.
+  void ShowObjectInformation(bo::BusinessObject* object);
+
+  // Object selection for an automation client: with `select`, waits in a
+  // nested loop until the user picks or closes the window and gives the
+  // chosen reference text (empty when none); without it, shows the window
+  // at the reference. Refused at once while a dialog is open.
+  QString SelectExternal(bool select, WId client, const QString& reference);
+  bool SelectionMode() const { return selectionMode_; }
+  bool SelectionWaiting() const { return !picks_.empty(); }
+  // "Выбрать": hands the chosen reference to the waiting pick.
+  void ActionSelectExtExecute();
+  // The typo-sizes panel's choice of an instance (its reference text).
+  void TypoSizeSelected(const QString& reference);
+
+ signals:
+  void closed();
+  // A pick for an automation client waits for the user.
+  void selectionStarted();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void buildWidgets();
+  QTreeView* buildTree(int kind, QWidget* parent);
+  void bindTree(int kind);
+  bool canChangeHeader(int header);
+  void headerChanged(int header);
+  // The first time a document tree is shown its first node is selected.
+  void firstActivation(int kind);
+  void treeSelectionChanged(int kind);
+  void updateTree(int kind);
+  void updateObjectPanels();
+  void updatePathLine();
+  std::vector<bo::BusinessObject*> nodeChain(int kind) const;
+  bool locateInTree(int kind, std::vector<bo::BusinessObject*> path, bool expandLast);
+  void loadLayout();
+  void saveLayout();
+  void buildCommands();
+  void applyCommandStates();
+  void runCommand(int command);
+  bool runGuarded(int command);
+  void switchEditingMode();
+  void switchApplicability();
+  void clipBoardChanged(int count);
+  void newGroup(int kind);
+  void newLeaf(int kind);
+  void newDocument();
+  void changeGroup(int kind);
+  void changeLeaf(int command);
+  void changeDocument();
+  void deleteSelected(int command);
+  void cut();
+  void paste();
+  void classifierCommand(int command);
+  void applyLegacyFilters();
+  void toggleFavourites();
+  void endPick(bool made, const QString& result);
+  bo::BusinessObject* selected() const;
+  std::vector<bo::BusinessObject*> selectedChain() const;
+  bool treeFocused() const;
+
+  std::unique_ptr<boviews::TBoldSystemHandle> systemHandle_;
+  std::array<boviews::TBoldExpressionHandle*, KindCount> handles_{};
+  std::array<boviews::TBoldListHandle*, KindCount> lists_{};
+  std::array<boviews::TBoldTreeModel*, KindCount> models_{};
+  std::array<QTreeView*, KindCount> trees_{};
+  std::array<bool, KindCount> deferred_{};
+  std::array<bool, KindCount> firstActivation_{};
+  TSelectionTable selection_;
+
+  uikit::TOutlookBar* outlook_ = nullptr;
+  uikit::TPanelStatusBar* status_ = nullptr;
+  QSplitter* cxSplitter2_ = nullptr;
+  QSplitter* srProperties_ = nullptr;
+  QSplitter* srObjects_ = nullptr;
+  QWidget* pnCurrentObject_ = nullptr;
+  QLineEdit* edCurrentObject_ = nullptr;
+  QWidget* pnProperties_ = nullptr;
+  QTabWidget* pcProperties_ = nullptr;
+  QWidget* tsInfoMat_ = nullptr;
+  QWidget* pnObjects_ = nullptr;
+  QWidget* pnSortamentEx_ = nullptr;
+  QStackedWidget* docTrees_ = nullptr;
+  QToolBar* tbDocType_ = nullptr;
+  TfrmProperties* properties_ = nullptr;
+  std::unique_ptr<core::TObjPath> path_;
+
+  int currentTree_ = -1;
+  int currentHeader_ = HeaderMaterial;
+  int documentKind_ = 0;
+  bool firstShow_ = true;
+  bool toolBarVisible_ = true;
+  bool onlySE_ = false;
+  bool ability_ = false;
+  int sizeFullWidth_ = 0;
+  int appMatTopHeight_ = 0;
+  int subsWidth_ = 0;
+  std::function<int()> automationObjects_;
+
+  std::array<QAction*, CommandCount> commands_{};
+  std::array<QAction*, CommandCount> menuEntries_{};
+  CommandStates states_;
+  QMenu* popup_ = nullptr;
+  QMenu* docPopup_ = nullptr;
+  QMenu* toolsMenu_ = nullptr;
+  QToolBar* toolBar_ = nullptr;
+  bool objectHelp_ = false;
+  bool updating_ = false;
+  bo::BusinessObject* cutElement_ = nullptr;
+  bo::BusinessObject* cutGroup_ = nullptr;
+
+  // One waiting pick per nested SelectExternal, innermost last.
+  struct Pick {
+    bool done = false;
+    bool made = false;
+    QString result;
+    quintptr client = 0;  // the window the focus goes back to
+  };
+  std::vector<Pick*> picks_;
+  bool selectionMode_ = false;
+  QString startReference_;
+};
+
+// The window of the process (null when there is none).
+TfrmMain* frmMain();
+
+}  // namespace mainwindow

@@ -1,0 +1,325 @@
+#include "main_window/window/MainWindowLogic.h"
+
+#include "core/Messages.h"
+#include "platform/objsys/BusinessObject.h"
+#include "platform/objsys/ObjectSystem.h"
+#include "platform/objsys/ocl/Ocl.h"
+
+namespace mainwindow {
+
+namespace {
+const QString kNotFound = QString::fromUtf8(
+    "%s||||Не удается найти объект||(Возможно включен режим \"Показать материалы с учетом "
+    "применямости\"||или "
+    "используется фильтр по категориям)");
+const QString kNotFoundClassify =
+    QString::fromUtf8("%s||Не удается найти объект||(Возможно он не удовлетворяет текущему режиму)");
+
+bo::BusinessObject* singleNamed(bo::BusinessObject* o, const char16_t* role) {
+  if (!o) return nullptr;
+  const bo::MemberInfo* m = o->classInfo().findMember(role);
+  return m && m->kind == bo::MemberKind::SingleRole ? o->single(m->index) : nullptr;
+}
+
+bo::BusinessObject* at(const std::vector<bo::BusinessObject*>& chain, size_t i) {
+  return i < chain.size() ? chain[i] : nullptr;
+}
+
+boviews::TreeLevel level(const char* cls, const char* text, QStringList children = {}) {
+  return {QString::fromLatin1(cls), QString::fromLatin1(text), std::move(children), {}};
+}
+
+QString sortedParts(const char* node, const char* leaf) {
+  return QStringLiteral("parts->select(oclIsKindOf(%1)).oclAsType(%2)->orderby(name)")
+      .arg(QString::fromLatin1(node), QString::fromLatin1(leaf));
+}
+}  // namespace
+
+const std::array<HeaderSpec, HeaderCount>& Headers() {
+  static const std::array<HeaderSpec, HeaderCount> headers{{
+      {QStringLiteral("HeaderMaterial"), QStringLiteral("Материалы")},
+      {QStringLiteral("HeaderProcessing"), QStringLiteral("Обработки")},
+      {QStringLiteral("HeaderShape"), QStringLiteral("Формы")},
+      {QStringLiteral("HeaderDoc"), QStringLiteral("Документы")},
+      {QStringLiteral("HeaderClassify"), QStringLiteral("Внешний классификатор")},
+  }};
+  return headers;
+}
+
+const std::array<TreeSpec, KindCount>& Trees() {
+  static const std::array<TreeSpec, KindCount> trees{{
+      {QStringLiteral("btvMaterial"), QStringLiteral("behMaterial"), HeaderMaterial,
+       QStringLiteral("MaterialGroup.allInstances->select(partOf=nil)->orderby(name)")},
+      {QStringLiteral("btvProcessing"), QStringLiteral("behProcessing"), HeaderProcessing,
+       QStringLiteral("ProcessingGroup.allInstances->select(partOf=nil)->orderby(displayName)")},
+      {QStringLiteral("btvShape"), QStringLiteral("behShape"), HeaderShape,
+       QStringLiteral("ShapeGroup.allInstances->select(partOf=nil)->orderby(name)")},
+      {QStringLiteral("btvDocMat"), QStringLiteral("behDocMat"), HeaderDoc,
+       QStringLiteral("GOST_Mat.allInstances->orderby(name)")},
+      {QStringLiteral("btvDocSort"), QStringLiteral("behDocSort"), HeaderDoc,
+       QStringLiteral("GOST_Sort.allInstances->orderby(name)")},
+      {QStringLiteral("btvDocTU"), QStringLiteral("behDocTU"), HeaderDoc,
+       QStringLiteral("GOST_TU.allInstances->orderby(name)")},
+      {QStringLiteral("btvDocProc"), QStringLiteral("behDocProc"), HeaderDoc,
+       QStringLiteral("GOST_Proc.allInstances->orderby(name)")},
+      {QStringLiteral("btvClassify"), QStringLiteral("bchClassificationNode"), HeaderClassify,
+       QStringLiteral(
+           "Classification.allInstances.classificationNode->select((partOfG=nil))->orderby(name)")},
+  }};
+  return trees;
+}
+
+QString DocHeaderCaption(int treeKind) {
+  switch (treeKind) {
+    case KindDocMat:
+      return QStringLiteral("Документы на материалы");
+    case KindDocSort:
+      return QStringLiteral("Документы на сортаменты");
+    case KindDocTU:
+      return QStringLiteral("Документы на технические условия");
+    case KindDocProc:
+      return QStringLiteral("Документы на обработки");
+    default:
+      return Headers()[HeaderDoc].caption;
+  }
+}
+
+boviews::TreeDescription FormTreeDescription(int treeKind) {
+  boviews::TreeDescription d;
+  const QString sortaments = QStringLiteral("sortament->orderby(name)");
+  const QString materials = QStringLiteral("material->orderby(name)");
+  switch (treeKind) {
+    case KindMaterial:
+      d.levels = {
+          level("MaterialGroup", "name",
+                {sortedParts("AbsTreeNode", "MaterialGroup"), sortedParts("AbsTreeLeaf", "Material")}),
+          level("Material", "name", {sortaments}), level("Sortament", "name")};
+      break;
+    case KindProcessing:
+      d.levels = {
+          level("ProcessingGroup", "name",
+                {sortedParts("AbsTreeNode", "ProcessingGroup"), sortedParts("AbsTreeLeaf", "Processing")}),
+          level("Processing", "name", {sortaments}), level("Sortament", "name", {materials}),
+          level("Material", "name")};
+      break;
+    case KindShape:
+      d.levels = {level("ShapeGroup", "name",
+                        {sortedParts("AbsTreeNode", "ShapeGroup"), sortedParts("AbsTreeLeaf", "Shape")}),
+                  level("Shape", "name", {sortaments}), level("Sortament", "name", {materials}),
+                  level("Material", "name")};
+      break;
+    case KindDocMat:
+      d.levels = {level("GOST_Mat", "displayName", {materials}), level("Material", "name", {sortaments}),
+                  level("Sortament", "name")};
+      break;
+    case KindDocSort:
+      d.levels = {level("GOST_Sort", "displayName", {sortaments}), level("Sortament", "name", {materials}),
+                  level("Material", "name")};
+      break;
+    case KindDocTU: {
+      // Both inner levels are computed: a sortament's materials are those
+      // linked under the document it stands below, which a plain element
+      // expression on the sortament cannot know. The document's identifier
+      // goes in as a variable.
+      auto tu = [](bo::BusinessObject* o, bo::BusinessObject* parent, bo::Subscriber& s) {
+        std::vector<bo::BusinessObject*> out;
+        if (!o) return out;
+        QString text;
+        bo::ocl::Variables vars;
+        if (IsOf(o, QStringLiteral("GOST_TU"))) {
+          text = QStringLiteral("sortamentMaterial.sortament->select(visibleDT)->asSet->orderby(name)");
+        } else {
+          if (!parent) return out;
+          vars.set(QStringLiteral("varTU"), bo::ocl::evaluate(o->system(), parent, u"objectID"));
+          text = QStringLiteral(
+              "sortamentMaterial->select(gost_TU.objectID=varTU).material->select(visibleDT)"
+              "->orderby(name)");
+        }
+        const bo::ocl::Element e = bo::ocl::evaluate(o->system(), o, text, &vars, &s);
+        return e.objects;
+      };
+      d.levels = {{QStringLiteral("GOST_TU"), QStringLiteral("displayName"), {}, tu},
+                  {QStringLiteral("Sortament"), QStringLiteral("name"), {}, tu},
+                  level("Material", "name")};
+      break;
+    }
+    case KindDocProc:
+      d.levels = {level("Gost_Proc", "displayName", {QStringLiteral("processing->orderby(name)")}),
+                  level("Processing", "name", {sortaments}), level("Sortament", "name", {materials}),
+                  level("Material", "name")};
+      break;
+    case KindClassify:
+      d.levels = {
+          level("ClassificationNode", "rootKey+' '+extKey+' '+name",
+                {QStringLiteral("partsG->orderby(name)"), QStringLiteral("partsM->orderby(designation)")}),
+          level("ClassificationLeaf", "rootKey+' '+extKey+' '+designation")};
+      break;
+    default:
+      break;
+  }
+  return d;
+}
+
+bool IsOf(const bo::BusinessObject* object, const QString& className) {
+  if (!object) return false;
+  const bo::ClassInfo* cls = object->system().model().findClass(className);
+  return cls && object->classInfo().isA(*cls);
+}
+
+void UpdateEntry(int treeKind, const std::vector<bo::BusinessObject*>& chain, TSelectionEntry& entry) {
+  entry.Clear();
+  bo::BusinessObject* sel = at(chain, 0);
+  bo::BusinessObject* parent = at(chain, 1);
+  if (!sel) return;
+  auto is = [](bo::BusinessObject* o, const char* cls) { return IsOf(o, QString::fromLatin1(cls)); };
+  switch (treeKind) {
+    case KindMaterial:
+      if (is(sel, "Material"))
+        entry.Material = sel;
+      else if (is(sel, "MaterialGroup"))
+        entry.MaterialGroup = sel;
+      else if (is(sel, "Sortament")) {
+        entry.Sortament = sel;
+        entry.Material = parent;
+      }
+      break;
+    case KindProcessing:
+    case KindShape: {
+      const bool proc = treeKind == KindProcessing;
+      bo::BusinessObject*& leaf = proc ? entry.Processing : entry.Shape;
+      bo::BusinessObject*& group = proc ? entry.ProcessingGroup : entry.ShapeGroup;
+      if (is(sel, "Material")) {
+        entry.Material = sel;
+        entry.Sortament = parent;
+        leaf = at(chain, 2);
+      } else if (is(sel, proc ? "Processing" : "Shape")) {
+        leaf = sel;
+      } else if (is(sel, proc ? "ProcessingGroup" : "ShapeGroup")) {
+        group = sel;
+      } else if (is(sel, "Sortament")) {
+        entry.Sortament = sel;
+        leaf = parent;
+      }
+      break;
+    }
+    case KindDocMat:
+    case KindDocSort:
+    case KindDocTU:
+    case KindDocProc:
+      if (is(sel, "IDAbleObject"))
+        for (bo::BusinessObject* o : chain)
+          if (is(o, "GOST")) {
+            entry.GOST = o;
+            break;
+          }
+      if (treeKind == KindDocProc && is(sel, "IDAbleObject"))
+        for (bo::BusinessObject* o : chain)
+          if (is(o, "Processing")) {
+            entry.Processing = o;
+            break;
+          }
+      if (is(sel, "Material")) {
+        entry.Material = sel;
+        if (is(parent, "Sortament")) entry.Sortament = parent;
+      } else if (is(sel, "Sortament")) {
+        entry.Sortament = sel;
+        if (is(parent, "Material"))
+          entry.Material = parent;
+        else if (is(parent, "Processing"))
+          entry.Processing = parent;
+      } else if (is(sel, "Processing")) {
+        entry.Processing = sel;
+      }
+      break;
+    case KindClassify:
+      if (is(sel, "ClassificationLeaf"))
+        entry.ClassificationLeaf = sel;
+      else if (is(sel, "ClassificationNode"))
+        entry.ClassificationNode = sel;
+      break;
+    default:
+      break;
+  }
+}
+
+std::vector<bo::BusinessObject*> ReferencePath(int treeKind, bo::BusinessObject* object,
+                                               const TSelectionEntry& e) {
+  std::vector<bo::BusinessObject*> path;
+  if (!object) return path;
+  path.push_back(object);
+  auto front = [&](bo::BusinessObject* o) {
+    if (o) path.insert(path.begin(), o);
+  };
+  auto is = [](bo::BusinessObject* o, const char* cls) { return IsOf(o, QString::fromLatin1(cls)); };
+  switch (treeKind) {
+    case KindMaterial:
+      if (e.Sortament) front(e.Material);
+      break;
+    case KindProcessing:
+    case KindShape:
+      if (e.Material) front(e.Sortament);
+      if (e.Sortament) front(treeKind == KindProcessing ? e.Processing : e.Shape);
+      break;
+    case KindDocMat:
+    case KindDocSort:
+    case KindDocTU:
+    case KindDocProc:
+      if (treeKind == KindDocMat && is(object, "Sortament")) front(e.Material);
+      if ((treeKind == KindDocSort || treeKind == KindDocTU) && is(object, "Material")) front(e.Sortament);
+      if (treeKind == KindDocProc && is(object, "Material")) {
+        front(e.Sortament);
+        front(e.Processing);
+      } else if (treeKind == KindDocProc && is(object, "Sortament")) {
+        front(e.Processing);
+      }
+      if (!is(object, "GOST")) front(e.GOST);
+      break;
+    default:
+      break;
+  }
+  return path;
+}
+
+std::vector<bo::BusinessObject*> ParentGroups(bo::BusinessObject* object) {
+  std::vector<bo::BusinessObject*> groups;
+  bo::BusinessObject* up = singleNamed(object, u"partOf");
+  if (!up) up = singleNamed(object, u"partOfM");
+  if (!up) up = singleNamed(object, u"partOfG");
+  for (int guard = 0; up && guard < 1000; ++guard) {
+    groups.insert(groups.begin(), up);
+    bo::BusinessObject* next = singleNamed(up, u"partOf");
+    up = next ? next : singleNamed(up, u"partOfG");
+  }
+  return groups;
+}
+
+QString NotFoundText(int kind, const QString& caption) {
+  return core::FixLineBreaks(
+      core::FormatMsg(kind == KindClassify ? kNotFoundClassify : kNotFound, {caption}));
+}
+
+const QStringList& LayoutValueNames() {
+  static const QStringList names{
+      QStringLiteral("Left"),
+      QStringLiteral("Top"),
+      QStringLiteral("Width"),
+      QStringLiteral("Height"),
+      QStringLiteral("ToolBar"),
+      QStringLiteral("StatusBar"),
+      QStringLiteral("Properties"),
+      QStringLiteral("Params"),
+      QStringLiteral("ViewCO"),
+      QStringLiteral("OutLookBar.Width"),
+      QStringLiteral("pnProperties.Height"),
+      QStringLiteral("pnParams.Height"),
+      QStringLiteral("pnSizeFull.Width"),
+      QStringLiteral("pnAppMatTop.Height"),
+      QStringLiteral("bgSubs.Width"),
+      QStringLiteral("ActionOnlySE.Checked"),
+      QStringLiteral("ActionAbility.Checked"),
+      QStringLiteral("pnProperties.Filter"),
+  };
+  return names;
+}
+
+}  // namespace mainwindow
