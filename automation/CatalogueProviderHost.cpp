@@ -13,7 +13,8 @@ bool CatalogueProviderHost::AutomationMode() const { return catalogue::Automatio
 void CatalogueProviderHost::OpenForAutomation() {
   if (!catalogue::SystemOpened())
     if (catalogue::TBoldDataModule* dm = catalogue::BoldDataModule()) dm->OpenSystem();
-  if (auto create = uikit::windowOpener().get<mainwindow::CreateSecondaryFormsEntry>(mainwindow::kCreateSecondaryForms))
+  if (auto create =
+          uikit::windowOpener().get<mainwindow::CreateSecondaryFormsEntry>(mainwindow::kCreateSecondaryForms))
     create();
 }
 
@@ -22,8 +23,7 @@ bo::ObjectSystem* CatalogueProviderHost::ObjectSystem() const { return catalogue
 bool CatalogueProviderHost::DatabaseOpen() const { return catalogue::CatalogueDatabase().isOpen(); }
 
 QString CatalogueProviderHost::SelectExternal(bool select, int clientWindow, const QString& reference) {
-  const auto entry =
-      uikit::windowOpener().get<mainwindow::SelectExternalEntry>(mainwindow::kSelectExternal);
+  const auto entry = uikit::windowOpener().get<mainwindow::SelectExternalEntry>(mainwindow::kSelectExternal);
   return entry ? entry(select, quintptr(clientWindow), reference) : QString();
 }
 

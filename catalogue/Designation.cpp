@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "catalogue/DesignationLayout.h"
-#include "catalogue/LookUps.h"
 #include "catalogue/InstanceHash.h"
+#include "catalogue/LookUps.h"
 #include "core/BOXMLUtils.h"
 #include "core/Messages.h"
 #include "core/SharedServices.h"

@@ -7,9 +7,9 @@
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
+#include "platform/objsys/ocl/OclText.h"
 #include "platform/objsys/persist/OclQuery.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
-#include "platform/objsys/ocl/OclText.h"
 
 namespace catalogue {
 
@@ -29,39 +29,49 @@ constexpr Tree kTrees[3] = {{"MaterialGroup", "materialGroup", "Material"},
 
 // Navigation from a group context, by searched kind 0 to 2 and result kind 0 to 4.
 const char* const kContextResult[3][5] = {
-    {"allmembers->select(oclIsTypeOf(Material)).oclAsType(Material)->asSet->union(allmembers->select(oclIsTypeOf("
+    {"allmembers->select(oclIsTypeOf(Material)).oclAsType(Material)->asSet->union(allmembers->select("
+     "oclIsTypeOf("
      "Material)).oclAsType(Material).partOf->asSet)->orderby(name)",
-     "allmembers->select(oclIsTypeOf(Material)).oclAsType(Material).sortament.processing->asSet->union(allmembers->"
+     "allmembers->select(oclIsTypeOf(Material)).oclAsType(Material).sortament.processing->asSet->union("
+     "allmembers->"
      "select(oclIsTypeOf(Material)).oclAsType(Material).sortament.processing.partOf->asSet)->orderby(name)",
-     "allmembers->select(oclIsTypeOf(Material)).oclAsType(Material).sortament.shape->asSet->union(allmembers->"
+     "allmembers->select(oclIsTypeOf(Material)).oclAsType(Material).sortament.shape->asSet->union(allmembers-"
+     ">"
      "select(oclIsTypeOf(Material)).oclAsType(Material).sortament.shape.partOf->asSet)->orderby(name)",
      "members.oclAsType(Material).gost_Mat->asSet->orderby(name)",
      "members.oclAsType(Material).sortamentMaterial.sortamentEx->orderby(name)"},
-    {"allmembers->select(oclIsTypeOf(Processing)).oclAsType(Processing).sortament.material->asSet->union(allmembers->"
+    {"allmembers->select(oclIsTypeOf(Processing)).oclAsType(Processing).sortament.material->asSet->union("
+     "allmembers->"
      "select(oclIsTypeOf(Processing)).oclAsType(Processing).sortament.material.partOf->asSet)->orderby(name)",
      "allmembers->select(oclIsTypeOf(Processing)).oclAsType(Processing)->asSet->union(allmembers->select("
      "oclIsTypeOf(Processing)).oclAsType(Processing).partOf->asSet)->orderby(name)",
-     "allmembers->select(oclIsTypeOf(Processing)).oclAsType(Processing).sortament.shape->asSet->union(allmembers->"
+     "allmembers->select(oclIsTypeOf(Processing)).oclAsType(Processing).sortament.shape->asSet->union("
+     "allmembers->"
      "select(oclIsTypeOf(Processing)).oclAsType(Processing).sortament.shape.partOf->asSet)->orderby(name)",
-     "members.oclAsType(Processing).gost_Proc->asSet->union(members.oclAsType(Processing).sortament.gost_Sort->"
+     "members.oclAsType(Processing).gost_Proc->asSet->union(members.oclAsType(Processing).sortament.gost_"
+     "Sort->"
      "asSet)->orderby(name)",
      "members.oclAsType(Processing).sortament.sortamentMaterial.sortamentEx->asSet->orderby(name)"},
-    {"allmembers->select(oclIsTypeOf(Shape)).oclAsType(Shape).sortament.material->asSet->union(allmembers->select("
+    {"allmembers->select(oclIsTypeOf(Shape)).oclAsType(Shape).sortament.material->asSet->union(allmembers->"
+     "select("
      "oclIsTypeOf(Shape)).oclAsType(Shape).sortament.material.partOf->asSet)->orderby(name)",
-     "allmembers->select(oclIsTypeOf(Shape)).oclAsType(Shape).sortament.processing->asSet->union(allmembers->select("
+     "allmembers->select(oclIsTypeOf(Shape)).oclAsType(Shape).sortament.processing->asSet->union(allmembers->"
+     "select("
      "oclIsTypeOf(Shape)).oclAsType(Shape).sortament.processing.partOf->asSet)->orderby(name)",
-     "allmembers->select(oclIsTypeOf(Shape)).oclAsType(Shape)->asSet->union(allmembers->select(oclIsTypeOf(Shape))."
+     "allmembers->select(oclIsTypeOf(Shape)).oclAsType(Shape)->asSet->union(allmembers->select(oclIsTypeOf("
+     "Shape))."
      "oclAsType(Shape).partOf->asSet)->orderby(name)",
      "members.oclAsType(Shape).sortament.gost_Sort->asSet->orderby(name)",
      "members.oclAsType(Shape).sortament.sortamentMaterial.sortamentEx->asSet->orderby(name)"}};
 
 // Navigation without a context, same indexes.
 const char* const kPlainResult[3][5] = {
-    {"self->orderby(name)", "sortament.processing->asSet->union(sortament.processing.partOf->asSet)->orderby(name)",
+    {"self->orderby(name)",
+     "sortament.processing->asSet->union(sortament.processing.partOf->asSet)->orderby(name)",
      "sortament.shape->asSet->union(sortament.shape.partOf->asSet)->orderby(name)",
      "gost_Mat->asSet->orderby(name)", "self"},
-    {"sortament.material->asSet->union(sortament.material.partOf->asSet)->orderby(name)", "self->orderby(name)",
-     "sortament.shape->asSet->union(sortament.shape.partOf->asSet)->orderby(name)",
+    {"sortament.material->asSet->union(sortament.material.partOf->asSet)->orderby(name)",
+     "self->orderby(name)", "sortament.shape->asSet->union(sortament.shape.partOf->asSet)->orderby(name)",
      "gost_Proc->asSet->union(sortament.gost_Sort->asSet)->orderby(name)",
      "sortament.sortamentMaterial.sortamentEx->asSet->orderby(name)"},
     {"sortament.material->asSet->union(sortament.material.partOf->asSet)->orderby(name)",
@@ -105,9 +115,12 @@ QString joinTests(const QStringList& tests, const QString& further) {
 }  // namespace
 
 const QStringList& ResultKindCaptions() {
-  static const QStringList captions = {u("Материалы"), u("Обработки"),
-                                       u("Формы"),     u("Документы"),
-                                       u("Экземпляры сортамента"), u("Объекты внешней классификации")};
+  static const QStringList captions = {u("Материалы"),
+                                       u("Обработки"),
+                                       u("Формы"),
+                                       u("Документы"),
+                                       u("Экземпляры сортамента"),
+                                       u("Объекты внешней классификации")};
   return captions;
 }
 
@@ -185,7 +198,8 @@ std::optional<double> TSearchCondition::comparedNumber() const {
   if (PropDef || Kind == ckDefinedSize) {
     // Stored bounds are in the basic unit of the nature; the condition's
     // unit carries its own conversion data.
-    value = ConvertByUnitData(0, Unit.FromBasicFormula(), Unit.ToBasicFormula(), Unit.FromBasicFactor(), Number);
+    value =
+        ConvertByUnitData(0, Unit.FromBasicFormula(), Unit.ToBasicFormula(), Unit.FromBasicFactor(), Number);
   } else if (ExternalPropDef) {
     const QString original = ExternalPropDef->Get_MUnitOriginal();
     if (Unit.ID() == original) return Number;
@@ -195,7 +209,8 @@ std::optional<double> TSearchCondition::comparedNumber() const {
     if (target.isNull()) return std::nullopt;
     const double basic =
         ConvertByUnitData(0, Unit.FromBasicFormula(), Unit.ToBasicFormula(), Unit.FromBasicFactor(), Number);
-    value = ConvertByUnitData(1, target.FromBasicFormula(), target.ToBasicFormula(), target.FromBasicFactor(), basic);
+    value = ConvertByUnitData(1, target.FromBasicFormula(), target.ToBasicFormula(), target.FromBasicFactor(),
+                              basic);
   }
   if (!std::isfinite(value)) return std::nullopt;
   return value;
@@ -229,7 +244,8 @@ QString TSearchCondition::GetNumberTest() const {
 
 QString TSearchCondition::GetEnumTest() const {
   if (Operator < 0 || Operator > 5) return {};
-  const QString form = PropDef ? "(propType=1)and(enumItem.itemValue%1%2)" : "(propType=1)and(enumValue.value%1%2)";
+  const QString form =
+      PropDef ? "(propType=1)and(enumItem.itemValue%1%2)" : "(propType=1)and(enumValue.value%1%2)";
   return form.arg(OperatorSymbols()[Operator], bo::ocl::stringLiteral(Text));
 }
 
@@ -250,7 +266,10 @@ QString TSearchCondition::GetTextMatch(const QString& member) const {
     case toFullMatch:
       return member + ".toUpper=" + bo::ocl::stringLiteral(Text.toUpper());
     case toBeginsWith:
-      return QString("%1.subString(1,%2).toUpper=%3").arg(member).arg(Text.size()).arg(bo::ocl::stringLiteral(Text.toUpper()));
+      return QString("%1.subString(1,%2).toUpper=%3")
+          .arg(member)
+          .arg(Text.size())
+          .arg(bo::ocl::stringLiteral(Text.toUpper()));
     case toContains:
       // The user's text is found as typed, not read as an expression.
       return member + ".regExpMatch(" + bo::ocl::stringLiteral(bo::ocl::escapeRegExp(Text)) + ")";
@@ -298,9 +317,10 @@ QString TSearchCondition::GetExpression() const {
       return GetTextMatch("designation");
     case ckDefinedSize:
       test = GetNumberTest();
-      return test.isEmpty() ? test
-                            : QString("typoSizeValue.definedSizeValue->select(definedSizeDef.name=%1)->exists(%2)")
-                                  .arg(bo::ocl::stringLiteral(Text), test);
+      return test.isEmpty()
+                 ? test
+                 : QString("typoSizeValue.definedSizeValue->select(definedSizeDef.name=%1)->exists(%2)")
+                       .arg(bo::ocl::stringLiteral(Text), test);
     default:
       return {};
   }
@@ -315,7 +335,8 @@ QString TSearchCondition::GetDisplayText() const {
   QString subject;
   switch (Kind) {
     case ckProperty:
-      if (PropDef && PropDef->Get_PropType() == 2) subject = PropDef->Get_Name();
+      if (PropDef && PropDef->Get_PropType() == 2)
+        subject = PropDef->Get_Name();
       else if (!PropDef && ExternalPropDef && ExternalPropDef->Get_PropType() == 2)
         subject = ExternalPropDef->Get_Name();
       break;
@@ -371,11 +392,12 @@ void TSearchConditionList::Delete(int index) {
 QString TSearchConditionList::GetSourceExpression() const {
   if (Context) {
     if (auto* node = dynamic_cast<TClassificationNode*>(Context))
-      return "ClassificationNode.allInstances->select(extKey=" + bo::ocl::stringLiteral(node->Get_ExtKey()) + ")";
+      return "ClassificationNode.allInstances->select(extKey=" + bo::ocl::stringLiteral(node->Get_ExtKey()) +
+             ")";
     auto* group = dynamic_cast<TIDAbleObject*>(Context);
     if (!group || SearchedKind < 0 || SearchedKind > 2) return {};
-    return QString::fromLatin1(kTrees[SearchedKind].groupName) + "->select(objectID=" +
-           bo::ocl::stringLiteral(group->Get_ObjectID()) + ")";
+    return QString::fromLatin1(kTrees[SearchedKind].groupName) +
+           "->select(objectID=" + bo::ocl::stringLiteral(group->Get_ObjectID()) + ")";
   }
   if (SearchedKind >= 0 && SearchedKind <= 2) {
     const Tree& tree = kTrees[SearchedKind];
@@ -383,7 +405,8 @@ QString TSearchConditionList::GetSourceExpression() const {
       return QString("%1.allInstances->union(%2.allInstances)").arg(tree.groupClass, tree.objectClass);
     // Sortament instances are reached from materials directly; from the
     // other trees the navigation starts at their objects.
-    if (ResultKind == srSortamentEx && SearchedKind == skMaterials) return "SortamentEx.allInstances->orderby(name)";
+    if (ResultKind == srSortamentEx && SearchedKind == skMaterials)
+      return "SortamentEx.allInstances->orderby(name)";
     return QString::fromLatin1(tree.objectClass) + ".allInstances";
   }
   if (SearchedKind == skDocuments) {
@@ -400,7 +423,8 @@ QString TSearchConditionList::GetResultExpression() const {
   if (Context && SearchedKind == skClassification) return "allLeafs->orderby(designation)";
   if (!Context && SearchedKind == skClassification) return "self";
   if (SearchedKind < 0 || SearchedKind > 2 || ResultKind < 0 || ResultKind > 4) return {};
-  return QString::fromLatin1(Context ? kContextResult[SearchedKind][ResultKind] : kPlainResult[SearchedKind][ResultKind]);
+  return QString::fromLatin1(Context ? kContextResult[SearchedKind][ResultKind]
+                                     : kPlainResult[SearchedKind][ResultKind]);
 }
 
 QString TSearchConditionList::JoinedExpression(const QString& further, int* refused) const {

@@ -27,7 +27,14 @@ class TSearchStream;
 class TSearchConditionList;
 
 // Result kinds; also the item order of the dialog's "Искать" list.
-enum TSearchResultKind { srMaterials = 0, srProcessings, srShapes, srDocuments, srSortamentEx, srClassification };
+enum TSearchResultKind {
+  srMaterials = 0,
+  srProcessings,
+  srShapes,
+  srDocuments,
+  srSortamentEx,
+  srClassification
+};
 // Searched kinds: the tree a search starts from.
 enum TSearchedKind { skMaterials = 0, skProcessings, skShapes, skDocuments, skClassification };
 // Condition kinds.
@@ -52,7 +59,6 @@ int ConditionKindIndex(int resultKind, int conditionKind);
 // The units server's unit of that identifier; null without a server, for
 // an empty or unknown identifier, or when the server fails.
 orvando::IMUnit ServerUnit(const QString& id);
-
 
 class TSearchCondition {
  public:

@@ -28,7 +28,6 @@ bool IsSelectableClass(const QString& className) {
 
 QString DefaultCategoryString() { return QString(32, QLatin1Char('N')); }
 
-
 QString ReadVariable(TVariableItems& items, const QString& name, const QString& defaultValue) {
   const int i = findItem(items, name);
   if (i < 0) {

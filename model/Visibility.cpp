@@ -297,7 +297,8 @@ QChar TCategoryObject::CategorySybmol(TAdmCategory* Category) {
 int TCategoryObject::MemberCount(TAdmCategory* Category) {
   int n = 0;
   for (auto* o : Get_cMembers())
-    if (model::CategoryLetterAt(static_cast<TCategoryObject*>(o)->Get_Category(), Category->Get_Code()) != QLatin1Char('N'))
+    if (model::CategoryLetterAt(static_cast<TCategoryObject*>(o)->Get_Category(), Category->Get_Code()) !=
+        QLatin1Char('N'))
       ++n;
   return n;
 }
@@ -308,7 +309,8 @@ int TCategoryObject::TransparentMemberCount(TAdmCategory*) { return 0; }
 int TCategoryObject::AssignedMemberCount(TAdmCategory* Category) {
   int n = 0;
   for (auto* o : Get_cMembers())
-    if (model::CategoryLetterAt(static_cast<TCategoryObject*>(o)->Get_Category(), Category->Get_Code()) == QLatin1Char('A'))
+    if (model::CategoryLetterAt(static_cast<TCategoryObject*>(o)->Get_Category(), Category->Get_Code()) ==
+        QLatin1Char('A'))
       ++n;
   return n;
 }

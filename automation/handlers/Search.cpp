@@ -21,7 +21,8 @@ using catalogue::TSearchConditionList;
 // A detail of a condition that does not read.
 struct BadCondition {};
 
-const char* const kRootClasses[5] = {"MaterialGroup", "ProcessingGroup", "ShapeGroup", "", "ClassificationNode"};
+const char* const kRootClasses[5] = {"MaterialGroup", "ProcessingGroup", "ShapeGroup", "",
+                                     "ClassificationNode"};
 
 bool pairAllowed(int result, int searched) {
   if (result == 0 || result == 1 || result == 2 || result == 4) return searched >= 0 && searched <= 2;
@@ -117,7 +118,8 @@ void readProperty(bo::ObjectSystem& system, pellund::IBOAttribute& a, TSearchCon
   switch (type) {
     case 0:
       readNumber(a, c);
-      if (!c.PropDef) c.WholeRange = false;
+      if (!c.PropDef)
+        c.WholeRange = false;
       else if (const pellund::IBOAttribute* partial = a.Attributes().Find("Partial"))
         c.WholeRange = partial->AsBoolean();
       break;
@@ -140,8 +142,9 @@ void readProperty(bo::ObjectSystem& system, pellund::IBOAttribute& a, TSearchCon
 }
 
 // Request condition kinds to condition kinds.
-constexpr int kKinds[7] = {catalogue::ckName, catalogue::ckDescription, catalogue::ckProperty, catalogue::ckCode,
-                           catalogue::ckDefinedSize, catalogue::ckCode, catalogue::ckDesignation};
+constexpr int kKinds[7] = {catalogue::ckName,       catalogue::ckDescription, catalogue::ckProperty,
+                           catalogue::ckCode,       catalogue::ckDefinedSize, catalogue::ckCode,
+                           catalogue::ckDesignation};
 
 }  // namespace
 
@@ -149,7 +152,9 @@ void AnswerSearch(pellund::IBORequest& request, pellund::IBOResponse& response) 
   ProviderHost* host = Host();
   bo::ObjectSystem* system = host ? host->ObjectSystem() : nullptr;
   if (!system) throw veltrano::Error(QString::fromUtf8("Справочник не открыт"));
-  auto conditionsError = [&response] { SetResponseError(response, ErrSearchConditions, rs::SearchConditions); };
+  auto conditionsError = [&response] {
+    SetResponseError(response, ErrSearchConditions, rs::SearchConditions);
+  };
 
   TSearchConditionList search(0);
   if (ReadRequestAttribute(request, response, "SearchType", true) == QLatin1String(AbsentMarker)) return;
@@ -174,7 +179,8 @@ void AnswerSearch(pellund::IBORequest& request, pellund::IBOResponse& response) 
   }
   search.RestrictArea = search.Context || search.DocumentClass >= 0;
 
-  if (ReadRequestAttribute(request, response, "SearchConditions", true) == QLatin1String(AbsentMarker)) return;
+  if (ReadRequestAttribute(request, response, "SearchConditions", true) == QLatin1String(AbsentMarker))
+    return;
   pellund::IBOAttribute* conditions = request.Attribute("SearchConditions");
   try {
     for (int i = 0; i < conditions->Attributes().Count(); ++i) {
@@ -182,9 +188,12 @@ void AnswerSearch(pellund::IBORequest& request, pellund::IBOResponse& response) 
       const int kind = integerOf(a.Value());
       if (kind < 0 || kind > 6) return conditionsError();
       TSearchCondition& c = *search.AddCondition(kKinds[kind]);
-      if (c.Kind == catalogue::ckProperty) readProperty(*system, a, c);
-      else if (c.Kind == catalogue::ckDefinedSize) readSize(a, c);
-      else readText(a, c);
+      if (c.Kind == catalogue::ckProperty)
+        readProperty(*system, a, c);
+      else if (c.Kind == catalogue::ckDefinedSize)
+        readSize(a, c);
+      else
+        readText(a, c);
     }
   } catch (const BadCondition&) {
     return conditionsError();
@@ -206,7 +215,7 @@ void AnswerSearch(pellund::IBORequest& request, pellund::IBOResponse& response) 
       response.Add(object->classInfo().name, leaf->Get_ObjectID(), leaf->Get_Designation());
     else if (!MemberText(object, "ObjectID").isEmpty())
       response.Add(MemberText(object, "ClassID"), MemberText(object, "ObjectID"),
-                             MemberText(object, "DisplayName"));
+                   MemberText(object, "DisplayName"));
   }
 }
 

@@ -38,13 +38,14 @@ Facts read(const QString& file) {
     bo::PersistenceMapper mapper(s, db);
     mapper.open();
     f.alloyed = static_cast<TMaterialGroup*>(
-                    bo::evaluateQuery(mapper, u"MaterialGroup.allInstances->select(name = 'Стали легированные "
-                                              u"конструкционные')")
+                    bo::evaluateQuery(mapper,
+                                      u"MaterialGroup.allInstances->select(name = 'Стали легированные "
+                                      u"конструкционные')")
                         .objects.at(0))
                     ->Get_ObjectID();
-    f.hardness =
-        static_cast<TPropDef*>(bo::evaluateQuery(mapper, u"PropDef.allInstances->select(code = 'HB')").objects.at(0))
-            ->Get_ObjectID();
+    f.hardness = static_cast<TPropDef*>(
+                     bo::evaluateQuery(mapper, u"PropDef.allInstances->select(code = 'HB')").objects.at(0))
+                     ->Get_ObjectID();
   }
   QSqlDatabase::removeDatabase("facts");
   return f;
@@ -100,7 +101,8 @@ class SearchRequest : public ::testing::Test {
 };
 
 TEST_F(SearchRequest, KindsAreaAndConditionsFindTheirObjects) {
-  const Cond hardness = {"2", {{"PropID", facts.hardness}, {"Condition", "5"}, {"Value", "250"}, {"Partial", "1"}}};
+  const Cond hardness = {
+      "2", {{"PropID", facts.hardness}, {"Condition", "5"}, {"Value", "250"}, {"Partial", "1"}}};
   const Cond steel = {"0", {{"Condition", "1"}, {"Value", u("сталь")}}};
   struct Case {
     const char* label;
@@ -111,11 +113,22 @@ TEST_F(SearchRequest, KindsAreaAndConditionsFindTheirObjects) {
   } cases[] = {
       {"technical conditions only", "3", "3", "2", {}, 0, {}},
       {"sortament standards only", "3", "3", "1", {}, 9, {u("ГОСТ 2590-2006")}},
-      {"a group's members and the group", "0", "0", facts.alloyed, {}, 7, {u("Стали легированные конструкционные")}},
+      {"a group's members and the group",
+       "0",
+       "0",
+       facts.alloyed,
+       {},
+       7,
+       {u("Стали легированные конструкционные")}},
       {"every shape and shape group", "2", "2", "", {}, 10, {u("Круг")}},
       {"numeric after the name, whatever the order", "0", "0", "", {hardness, steel}, 1, {}},
-      {"a name condition for sortament instances", "4", "0", "", {{"0", {{"Condition", "2"}, {"Value", "nothing"}}}},
-       0, {}},
+      {"a name condition for sortament instances",
+       "4",
+       "0",
+       "",
+       {{"0", {{"Condition", "2"}, {"Value", "nothing"}}}},
+       0,
+       {}},
       {"a SQL LIKE pattern", "0", "0", "", {{"0", {{"Condition", "3"}, {"Value", u("%гс%")}}}}, 1, {}},
   };
   for (const Case& c : cases) {
@@ -152,14 +165,36 @@ TEST_F(SearchRequest, MalformedRequestsGetTheirErrors) {
       {"text operator 4", "0", "0", "", {{"0", {{"Condition", "4"}, {"Value", "a"}}}}, 9},
       {"text operator no number", "0", "0", "", {{"0", {{"Condition", "a"}, {"Value", "a"}}}}, 9},
       {"description for sortament instances", "4", "0", "", {{"1", {{"Condition", "0"}, {"Value", "a"}}}}, 9},
-      {"number that does not read", "0", "0", "", {{"2", {{"PropID", hb}, {"Condition", "2"}, {"Value", "abc"}}}}, 9},
-      {"numeric operator that does not read", "0", "0", "",
-       {{"2", {{"PropID", hb}, {"Condition", "x"}, {"Value", "1"}}}}, 9},
-      {"numeric operator out of range", "0", "0", "", {{"2", {{"PropID", hb}, {"Condition", "9"}, {"Value", "1"}}}},
+      {"number that does not read",
+       "0",
+       "0",
+       "",
+       {{"2", {{"PropID", hb}, {"Condition", "2"}, {"Value", "abc"}}}},
        9},
-      {"size that does not read", "4", "0", "",
-       {{"4", {{"Condition", "0"}, {"Value", "x"}, {"SizeName", u("Диаметр")}}}}, 9},
-      {"no such property", "0", "0", "", {{"2", {{"PropID", "NOSUCH"}, {"Condition", "0"}, {"Value", "1"}}}}, 9},
+      {"numeric operator that does not read",
+       "0",
+       "0",
+       "",
+       {{"2", {{"PropID", hb}, {"Condition", "x"}, {"Value", "1"}}}},
+       9},
+      {"numeric operator out of range",
+       "0",
+       "0",
+       "",
+       {{"2", {{"PropID", hb}, {"Condition", "9"}, {"Value", "1"}}}},
+       9},
+      {"size that does not read",
+       "4",
+       "0",
+       "",
+       {{"4", {{"Condition", "0"}, {"Value", "x"}, {"SizeName", u("Диаметр")}}}},
+       9},
+      {"no such property",
+       "0",
+       "0",
+       "",
+       {{"2", {{"PropID", "NOSUCH"}, {"Condition", "0"}, {"Value", "1"}}}},
+       9},
   };
   for (const Case& c : cases) {
     pellund::IBOResponse& r = search(c.type, c.context, c.root, c.conditions, c.withConditions);

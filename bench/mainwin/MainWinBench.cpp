@@ -128,7 +128,8 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchsupport::TimesReporter reporter([](const benchsupport::TimesReporter::Times& t) {
-    const double tree = benchsupport::TimeOf(t, "BM_ExpandGroupInTree"), bare = benchsupport::TimeOf(t, "BM_ReadRowsBareSql");
+    const double tree = benchsupport::TimeOf(t, "BM_ExpandGroupInTree"),
+                 bare = benchsupport::TimeOf(t, "BM_ReadRowsBareSql");
     if (tree > 0 && bare > 0)
       std::printf(
           "expand a group of %d materials: tree model %.1f ms (target < 300 ms), bare SQL %.2f ms, ratio "

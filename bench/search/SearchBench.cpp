@@ -66,8 +66,10 @@ void fill(Store& store) {
   QString owner, definition;
   for (const bo::MemberInfo* m : properties.members) {
     if (m->kind != bo::MemberKind::SingleRole || m->column.isEmpty()) continue;
-    if (m->target->isA(def)) definition = m->column;
-    else if (material.isA(*m->target)) owner = m->column;
+    if (m->target->isA(def))
+      definition = m->column;
+    else if (material.isA(*m->target))
+      owner = m->column;
   }
   store.bareSelect =
       QStringLiteral(
@@ -167,11 +169,19 @@ void BM_Search(benchmark::State& state, Store* (*get)(), bool withName, const ch
 }
 
 BENCHMARK_CAPTURE(BM_Bare, sqlite, &sqlite)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(BM_Search, sqlite, &sqlite, false, "sqlite, numeric condition")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_Search, sqlite_name, &sqlite, true, "sqlite, name and numeric conditions")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_Search, sqlite, &sqlite, false, "sqlite, numeric condition")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_Search, sqlite_name, &sqlite, true, "sqlite, name and numeric conditions")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK_CAPTURE(BM_Bare, postgres, &postgres)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(BM_Search, postgres, &postgres, false, "postgres, numeric condition")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_Search, postgres_name, &postgres, true, "postgres, name and numeric conditions")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_Search, postgres, &postgres, false, "postgres, numeric condition")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_Search, postgres_name, &postgres, true, "postgres, name and numeric conditions")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 
@@ -185,10 +195,12 @@ int main(int argc, char** argv) {
       return 0.0;
     };
     for (const char* db : {"sqlite", "postgres"}) {
-      const double bare = find(std::string("BM_Bare/") + db), search = find(std::string("BM_Search/") + db + "/");
+      const double bare = find(std::string("BM_Bare/") + db),
+                   search = find(std::string("BM_Search/") + db + "/");
       if (bare > 0 && search > 0)
-        std::printf("%s: numeric property search %.1f ms, hand-written SQL %.1f ms, ratio %.1f (target <= 3)\n",
-                    db, search, bare, search / bare);
+        std::printf(
+            "%s: numeric property search %.1f ms, hand-written SQL %.1f ms, ratio %.1f (target <= 3)\n", db,
+            search, bare, search / bare);
     }
     for (Store* s : {sqlite(), postgres()}) {
       if (!s) continue;

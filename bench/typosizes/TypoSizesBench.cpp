@@ -46,7 +46,8 @@ TSortamentMaterial* findLink() {
   };
   return catalogue::FindSortamentMaterial(
       static_cast<TMaterial*>(one(QStringLiteral("Material.allInstances->select(name='Сталь 45')"))),
-      static_cast<TSortament*>(one(QStringLiteral("Sortament.allInstances->select(gost_Sort.name='ГОСТ 2590-2006')"))));
+      static_cast<TSortament*>(
+          one(QStringLiteral("Sortament.allInstances->select(gost_Sort.name='ГОСТ 2590-2006')"))));
 }
 
 QString bareSelect;
@@ -156,7 +157,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchsupport::TimesReporter reporter([](const benchsupport::TimesReporter::Times& t) {
-    const double panel = benchsupport::TimeOf(t, "BM_FillAndDrawPanel"), bare = benchsupport::TimeOf(t, "BM_ReadRowsBareSql");
+    const double panel = benchsupport::TimeOf(t, "BM_FillAndDrawPanel"),
+                 bare = benchsupport::TimeOf(t, "BM_ReadRowsBareSql");
     if (panel > 0 && bare > 0)
       std::printf(
           "typo-sizes panel of a link with %d instances: fill and draw %.1f ms (target < 200 ms), bare SQL "

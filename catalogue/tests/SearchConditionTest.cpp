@@ -11,13 +11,13 @@
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/PropertyValues.h"
 #include "catalogue/SearchCondition.h"
+#include "catalogue/tests/SearchFixture.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
+#include "platform/objsys/ocl/OclText.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/testkit/TempHome.h"
-#include "catalogue/tests/SearchFixture.h"
-#include "platform/objsys/ocl/OclText.h"
 
 using namespace catalogue;
 
@@ -27,10 +27,11 @@ QString u(const char* t) { return QString::fromUtf8(t); }
 
 using Names = std::set<QString>;
 
-const Names kWithHB = {u("Сталь 10"), u("Сталь 15"), u("Сталь 20"), u("Сталь 25"), u("Сталь 30"), u("Сталь 35"),
-                       u("Сталь 40"), u("Сталь 45"), u("Сталь 50"), u("Сталь 55"), u("20Х"),      u("40Х"),
-                       u("12ХН3А"),   u("18ХГТ"),    u("30ХГСА"),   u("38Х2МЮА"),  u("СЧ15"),     u("СЧ20"),
-                       u("СЧ25"),     u("ВЧ40"),     u("ВЧ50"),     u("ВЧ60")};
+const Names kWithHB = {u("Сталь 10"), u("Сталь 15"), u("Сталь 20"), u("Сталь 25"), u("Сталь 30"),
+                       u("Сталь 35"), u("Сталь 40"), u("Сталь 45"), u("Сталь 50"), u("Сталь 55"),
+                       u("20Х"),      u("40Х"),      u("12ХН3А"),   u("18ХГТ"),    u("30ХГСА"),
+                       u("38Х2МЮА"),  u("СЧ15"),     u("СЧ20"),     u("СЧ25"),     u("ВЧ40"),
+                       u("ВЧ50"),     u("ВЧ60")};
 
 class SearchConditions : public SearchCatalogueTest {};
 
@@ -66,20 +67,25 @@ TEST_F(SearchConditions, EveryKindAndOperatorFindsExactlyItsObjects) {
       c.Text = u(value);
     };
   };
-  const QString hb = "inhProp->select(propDef.objectID='" + propDef("HB")->Get_ObjectID() + "').propValue->exists(";
+  const QString hb =
+      "inhProp->select(propDef.objectID='" + propDef("HB")->Get_ObjectID() + "').propValue->exists(";
   const QString sb =
       "inhProp->select(propDef.objectID='" + propDef("SIGMA_B")->Get_ObjectID() + "').propValue->exists(";
-  const QString ro = "inhProp->select(propDef.objectID='" + propDef("RO")->Get_ObjectID() + "').propValue->exists(";
+  const QString ro =
+      "inhProp->select(propDef.objectID='" + propDef("RO")->Get_ObjectID() + "').propValue->exists(";
   auto onProp = [this](const char* code, const QString& test) {
-    return "inhProp->select(propDef.objectID='" + propDef(code)->Get_ObjectID() + "').propValue->exists(" + test +
-           ")";
+    return "inhProp->select(propDef.objectID='" + propDef(code)->Get_ObjectID() + "').propValue->exists(" +
+           test + ")";
   };
   Names all;
   for (auto* m : system().extentObjects(TMaterial::staticClassInfo()))
     all.insert(static_cast<TMaterial*>(m)->Get_Name());
 
   const Case cases[] = {
-      {"250 whole", number("HB", 5, 250, true), hb + "(propType=0)and(bu_min/1000.0>=0.25))", {u("Сталь 55")}},
+      {"250 whole",
+       number("HB", 5, 250, true),
+       hb + "(propType=0)and(bu_min/1000.0>=0.25))",
+       {u("Сталь 55")}},
       {"250 partial",
        number("HB", 5, 250, false),
        hb + "(propType=0)and(bu_max/1000.0>=0.25))",
@@ -100,9 +106,9 @@ TEST_F(SearchConditions, EveryKindAndOperatorFindsExactlyItsObjects) {
       {"not equal partial",
        number("HB", 1, 241, false),
        hb + "(propType=0)and(bu_min/1000.0>0.241)or(bu_max/1000.0<0.241))",
-       {u("Сталь 10"), u("Сталь 15"), u("Сталь 20"), u("Сталь 25"), u("Сталь 30"), u("Сталь 35"), u("Сталь 40"),
-        u("Сталь 45"), u("Сталь 55"), u("20Х"), u("40Х"), u("12ХН3А"), u("18ХГТ"), u("30ХГСА"), u("38Х2МЮА"),
-        u("ВЧ40")}},
+       {u("Сталь 10"), u("Сталь 15"), u("Сталь 20"), u("Сталь 25"), u("Сталь 30"), u("Сталь 35"),
+        u("Сталь 40"), u("Сталь 45"), u("Сталь 55"), u("20Х"), u("40Х"), u("12ХН3А"), u("18ХГТ"), u("30ХГСА"),
+        u("38Х2МЮА"), u("ВЧ40")}},
       {"less, at most",
        number("HB", 4, 149, true),
        hb + "(propType=0)and(bu_max/1000.0<=0.149))",
@@ -116,13 +122,19 @@ TEST_F(SearchConditions, EveryKindAndOperatorFindsExactlyItsObjects) {
        prop("WELD", 1, "ограниченно"),
        onProp("WELD", u("(propType=1)and(enumItem.itemValue<>'ограниченно')")),
        {u("Сталь 20")}},
-      {"boolean yes", prop("MAGN", 0, "Да"), onProp("MAGN", "(propType=3)and(bu_origin<>0)"), {u("Сталь 20")}},
+      {"boolean yes",
+       prop("MAGN", 0, "Да"),
+       onProp("MAGN", "(propType=3)and(bu_origin<>0)"),
+       {u("Сталь 20")}},
       {"boolean yes in lower case",
        prop("MAGN", 0, "да"),
        onProp("MAGN", "(propType=3)and(bu_origin<>0)"),
        {u("Сталь 20")}},
       {"boolean 1", prop("MAGN", 0, "1"), onProp("MAGN", "(propType=3)and(bu_origin<>0)"), {u("Сталь 20")}},
-      {"boolean no", prop("MAGN", 0, "Нет"), onProp("MAGN", "(propType=3)and(bu_origin=0)"), {u("12Х18Н10Т")}},
+      {"boolean no",
+       prop("MAGN", 0, "Нет"),
+       onProp("MAGN", "(propType=3)and(bu_origin=0)"),
+       {u("12Х18Н10Т")}},
       {"text contains with expression characters",
        prop("NOTE", 2, "(улучш"),
        onProp("NOTE", u("(propType=2)and(textValue.regExpMatch('\\(улучш'))")),
@@ -134,11 +146,15 @@ TEST_F(SearchConditions, EveryKindAndOperatorFindsExactlyItsObjects) {
       {"name begins with, Cyrillic",
        text(ckName, 1, "ст"),
        u("name.subString(1,2).toUpper='СТ'"),
-       {u("Сталь 10"), u("Сталь 15"), u("Сталь 20"), u("Сталь 25"), u("Сталь 30"), u("Сталь 35"), u("Сталь 40"),
-        u("Сталь 45"), u("Сталь 50"), u("Сталь 55"), u("Ст3сп"), u("Ст3пс"), u("Стали"),
+       {u("Сталь 10"), u("Сталь 15"), u("Сталь 20"), u("Сталь 25"), u("Сталь 30"), u("Сталь 35"),
+        u("Сталь 40"), u("Сталь 45"), u("Сталь 50"), u("Сталь 55"), u("Ст3сп"), u("Ст3пс"), u("Стали"),
         u("Стали углеродистые качественные конструкционные"), u("Стали углеродистые обыкновенного качества"),
-        u("Стали легированные конструкционные"), u("Стали рессорно-пружинные"), u("Стали коррозионно-стойкие")}},
-      {"name contains", text(ckName, 2, "Х18"), u("name.regExpMatch('Х18')"), {u("12Х18Н10Т"), u("08Х18Н10")}},
+        u("Стали легированные конструкционные"), u("Стали рессорно-пружинные"),
+        u("Стали коррозионно-стойкие")}},
+      {"name contains",
+       text(ckName, 2, "Х18"),
+       u("name.regExpMatch('Х18')"),
+       {u("12Х18Н10Т"), u("08Х18Н10")}},
       {"name full match", text(ckName, 0, "сталь 45"), u("name.toUpper='СТАЛЬ 45'"), {u("Сталь 45")}},
       {"name SQL LIKE", text(ckName, -1, "%гс%"), u("name.sqlLikeCaseInsensitive('%гс%')"), {u("30ХГСА")}},
       {"name with a quote", text(ckName, 0, "a'b"), u("name.toUpper='A''B'"), {}},
@@ -164,14 +180,35 @@ TEST_F(SearchConditions, DefinedSizesAndCodesOfSortamentInstances) {
   };
   const QString size = u("typoSizeValue.definedSizeValue->select(definedSizeDef.name='%1')->exists(%2)");
   const Case cases[] = {
-      {"0.05", ckDefinedSize, 0, 0.05, "Диаметр",
-       size.arg(u("Диаметр"), "(bu_min*10.0<=0.5)and(bu_max*10.0>=0.5)"), {u("Сталь 45/50")}},
-      {"0.004 with the partial forms whatever the range flag", ckDefinedSize, 0, 0.004, "Толщина полки",
-       size.arg(u("Толщина полки"), "(bu_min*100.0<=0.4)and(bu_max*100.0>=0.4)"), {u("Ст3сп/40x4")}},
-      {"0.1", ckDefinedSize, 3, 0.1, "Ширина полки", size.arg(u("Ширина полки"), "(bu_min<0.1)"),
+      {"0.05",
+       ckDefinedSize,
+       0,
+       0.05,
+       "Диаметр",
+       size.arg(u("Диаметр"), "(bu_min*10.0<=0.5)and(bu_max*10.0>=0.5)"),
+       {u("Сталь 45/50")}},
+      {"0.004 with the partial forms whatever the range flag",
+       ckDefinedSize,
+       0,
+       0.004,
+       "Толщина полки",
+       size.arg(u("Толщина полки"), "(bu_min*100.0<=0.4)and(bu_max*100.0>=0.4)"),
+       {u("Ст3сп/40x4")}},
+      {"0.1",
+       ckDefinedSize,
+       3,
+       0.1,
+       "Ширина полки",
+       size.arg(u("Ширина полки"), "(bu_min<0.1)"),
        {u("Ст3сп/40x4"), u("Ст3сп/50x5"), u("Ст3сп/63x6"), u("Ст3сп/75x6"), u("Ст3сп/10У"), u("Ст3сп/12У"),
         u("Ст3сп/16У"), u("Ст3сп/20У")}},
-      {"quote in a size name", ckDefinedSize, 0, 1, "Д'x", size.arg(u("Д''x"), "(bu_min<=1)and(bu_max>=1)"), {}},
+      {"quote in a size name",
+       ckDefinedSize,
+       0,
+       1,
+       "Д'x",
+       size.arg(u("Д''x"), "(bu_min<=1)and(bu_max>=1)"),
+       {}},
       {"code begins with", ckCode, 1, 0, "к-45", u("code.subString(1,4).toUpper='К-45'"), {u("Сталь 45/20")}},
       {"name and instance", ckName, 2, 0, "nothing", u("name.regExpMatch('nothing')"), {}},
   };
@@ -199,7 +236,8 @@ TEST_F(SearchConditions, ExternalNumericWithoutConversion) {
   c->Operator = 5;
   c->Number = 12;
   EXPECT_EQ(c->GetExpression(),
-            "externalProp->select(externalPropDef.extKey='K''1')->exists((propType=0)and(numberOriginal/100.0>=0.12))");
+            "externalProp->select(externalPropDef.extKey='K''1')->exists((propType=0)and(numberOriginal/"
+            "100.0>=0.12))");
   EXPECT_FALSE(c->IsSimpleCondition());
   EXPECT_EQ(names(RunSearch(system(), search)), Names({u("Л-2"), u("Л-3")}));
   // The designation, a simple condition, goes first in the joined text.
@@ -223,25 +261,26 @@ TEST_F(SearchConditions, SourceAndResultExpressionsByKindsAndContext) {
   };
   const QString alloyedSource = "materialGroup->select(objectID='" + alloyed->Get_ObjectID() + "')";
   const Case cases[] = {
-      {0, 0, nullptr, -1, false, "MaterialGroup.allInstances->union(Material.allInstances)", "self->orderby(name)",
-       40 + 11},
+      {0, 0, nullptr, -1, false, "MaterialGroup.allInstances->union(Material.allInstances)",
+       "self->orderby(name)", 40 + 11},
       {1, 0, nullptr, -1, false, "Material.allInstances",
        "sortament.processing->asSet->union(sortament.processing.partOf->asSet)->orderby(name)", 4 + 1},
       {4, 0, nullptr, -1, false, "SortamentEx.allInstances->orderby(name)", "self", 36},
       // Instances from the processings or shapes tree start at their objects.
       {4, 1, nullptr, -1, false, "Processing.allInstances",
        "sortament.sortamentMaterial.sortamentEx->asSet->orderby(name)", 36},
-      {4, 2, nullptr, -1, false, "Shape.allInstances", "sortament.sortamentMaterial.sortamentEx->asSet->orderby(name)",
-       36},
+      {4, 2, nullptr, -1, false, "Shape.allInstances",
+       "sortament.sortamentMaterial.sortamentEx->asSet->orderby(name)", 36},
       {3, 3, nullptr, 1, true, "GOST.allInstances->filterOnType(GOST_SORT)", "self", 9},
       {3, 3, nullptr, 1, false, "GOST.allInstances", "self", 21},
       {3, 0, nullptr, -1, false, "Material.allInstances", "gost_Mat->asSet->orderby(name)", 12},
       {0, 0, alloyed, -1, true, alloyedSource,
-       "allmembers->select(oclIsTypeOf(Material)).oclAsType(Material)->asSet->union(allmembers->select(oclIsTypeOf("
+       "allmembers->select(oclIsTypeOf(Material)).oclAsType(Material)->asSet->union(allmembers->select("
+       "oclIsTypeOf("
        "Material)).oclAsType(Material).partOf->asSet)->orderby(name)",
        6 + 1},
-      {4, 0, alloyed, -1, true, alloyedSource, "members.oclAsType(Material).sortamentMaterial.sortamentEx->orderby(name)",
-       3},
+      {4, 0, alloyed, -1, true, alloyedSource,
+       "members.oclAsType(Material).sortamentMaterial.sortamentEx->orderby(name)", 3},
       {5, 4, nullptr, -1, false, "ClassificationNode.allInstances.partsM->orderby(designation)", "self", 0},
   };
   for (const Case& c : cases) {
@@ -318,18 +357,25 @@ TEST_F(SearchConditions, DisplayTexts) {
        u("(Наименование)->Полностью совпадает с \"X\"")},
       {[](TSearchCondition& c) { c.Kind = ckDescription, c.Operator = 1, c.Text = "X"; },
        u("(Описание)->Начинается с \"X\"")},
-      {[](TSearchCondition& c) { c.Kind = ckCode, c.Operator = 2, c.Text = "X"; }, u("(Код)->Содержит \"X\"")},
+      {[](TSearchCondition& c) { c.Kind = ckCode, c.Operator = 2, c.Text = "X"; },
+       u("(Код)->Содержит \"X\"")},
       {[](TSearchCondition& c) { c.Kind = ckDesignation, c.Operator = -1, c.Text = "X%"; },
        u("(Обозначение)->SQLLike \"X%\"")},
-      {[](TSearchCondition& c) { c.Kind = ckDefinedSize, c.Operator = 5, c.Number = 0.25, c.Text = u("Диаметр"); },
+      {[](TSearchCondition& c) {
+         c.Kind = ckDefinedSize, c.Operator = 5, c.Number = 0.25, c.Text = u("Диаметр");
+       },
        u("Диаметр >= 0,25")},
       {[this](TSearchCondition& c) {
          c.Kind = ckProperty, c.PropDef = propDef("HB"), c.Operator = 2, c.Number = 250, c.WholeRange = false;
        },
        u("Твёрдость по Бринеллю > 250 (частичное вхождение)")},
-      {[this](TSearchCondition& c) { c.Kind = ckProperty, c.PropDef = propDef("MAGN"), c.Operator = 0, c.Text = u("Нет"); },
+      {[this](TSearchCondition& c) {
+         c.Kind = ckProperty, c.PropDef = propDef("MAGN"), c.Operator = 0, c.Text = u("Нет");
+       },
        u("Магнитный = \"Нет\"")},
-      {[this](TSearchCondition& c) { c.Kind = ckProperty, c.PropDef = propDef("NOTE"), c.Operator = 2, c.Text = "v"; },
+      {[this](TSearchCondition& c) {
+         c.Kind = ckProperty, c.PropDef = propDef("NOTE"), c.Operator = 2, c.Text = "v";
+       },
        u("Примечание->Содержит \"v\"")},
   };
   for (const Case& c : cases) {

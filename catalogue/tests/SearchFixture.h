@@ -47,7 +47,8 @@ class SearchCatalogueTest : public ::testing::Test {
     return e.kind == bo::ocl::Element::Kind::Object ? e.object : nullptr;
   }
   TPropDef* propDef(const char* code) {
-    return static_cast<TPropDef*>(find("PropDef.allInstances->select(code=varV)->first", QString::fromUtf8(code)));
+    return static_cast<TPropDef*>(
+        find("PropDef.allInstances->select(code=varV)->first", QString::fromUtf8(code)));
   }
   TMaterial* material(const QString& name) {
     return static_cast<TMaterial*>(find("Material.allInstances->select(name=varV)->first", name));

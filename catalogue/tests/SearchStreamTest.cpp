@@ -161,7 +161,8 @@ TEST_F(SearchFiles, EachMalformedFileGetsItsError) {
       {"a property definition that no longer exists",
        condition(object("PropDef", "V00000000000000000000000000000000"))},
       {"a class the model does not know", condition(object("NoSuchClass", hb))},
-      {"a context that is no group", QByteArray("1  01  01  02  -1") + object("Material", steel) + "1  11  0"},
+      {"a context that is no group",
+       QByteArray("1  01  01  02  -1") + object("Material", steel) + "1  11  0"},
       {"a unit the units server does not know", head + "1  1" + "1  01  00  0  0  0  3  V991  01  10  "},
       {"fewer conditions than counted", head + "1  2" + "1  11  20  0  0  0  0  0  1  01  10  "},
   };

@@ -189,7 +189,8 @@ void EditorDialog::checkNameAfterLeaving() {
 DocumentRow EditorDialog::addDocumentRow(const QString& removeCaption) {
   auto* row = new QHBoxLayout();
   DocumentRow r{new QLineEdit(mainPage()), new QToolButton(mainPage()),
-                new QPushButton(QStringLiteral("Откр&ыть"), mainPage()), new QPushButton(removeCaption, mainPage())};
+                new QPushButton(QStringLiteral("Откр&ыть"), mainPage()),
+                new QPushButton(removeCaption, mainPage())};
   r.edit->setObjectName(QStringLiteral("edDocum"));
   r.browse->setObjectName(QStringLiteral("btnDocumSelect"));
   r.browse->setText(QStringLiteral("..."));

@@ -111,7 +111,8 @@ using EditClassificationLeafEntry = bool(int mode, TClassificationLeaf* leaf);
 inline const QString kEditPropDef = QStringLiteral("EditPropDef");
 using EditPropDefEntry = void(int mode, bo::BusinessObject* definition);
 inline const QString kEditPropValue = QStringLiteral("EditPropValue");
-using EditPropValueEntry = bo::BusinessObject*(int mode, bo::BusinessObject* value, bo::BusinessObject* object);
+using EditPropValueEntry = bo::BusinessObject*(int mode, bo::BusinessObject* value,
+                                               bo::BusinessObject* object);
 // The property-definition and contexts managers, modal with their buttons
 // (operations: 1 add, 2 change, 4 information, 8 delete, 16 select); the
 // object chosen with "Выбрать", none otherwise.
@@ -124,6 +125,7 @@ using ShowSortamentExAllEntry = void(TSortament* sortament);
 // The units of the row's measured entity beside the clicked cell of a grid,
 // when the click falls into the unit column; `chosen` gets the unit's id.
 inline const QString kPopupUnitSelect = QStringLiteral("PopupUnitSelect");
-using PopupUnitSelectEntry = bool(QPoint position, QTableView* grid, std::function<void(const QString& unitID)> chosen,
-                                  int unitColumn, std::function<QString(int row)> entityOf);
+using PopupUnitSelectEntry = bool(QPoint position, QTableView* grid,
+                                  std::function<void(const QString& unitID)> chosen, int unitColumn,
+                                  std::function<QString(int row)> entityOf);
 }  // namespace editors

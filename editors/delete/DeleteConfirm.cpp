@@ -5,16 +5,16 @@
 
 #include "core/Messages.h"
 #include "core/widgets/Help.h"
+#include "editors/base/EditorEntries.h"
+#include "editors/delete/DeleteConfirmEntries.h"
+#include "editors/material/MaterialEntries.h"
+#include "model/MaterialClasses_classes.h"
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/Meta.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/ui/DialogList.h"
 #include "platform/ui/WindowOpener.h"
-#include "editors/delete/DeleteConfirmEntries.h"
-#include "editors/base/EditorEntries.h"
-#include "editors/material/MaterialEntries.h"
-#include "model/MaterialClasses_classes.h"
 
 namespace editors {
 
@@ -33,63 +33,174 @@ std::vector<DeleteKind> makeKinds() {
   const std::vector<DeleteColumn> sortamentColumns = {{S("Наименование"), S("displayName")},
                                                       {S("ГОСТ"), S("gOST_SORT.name")}};
   std::vector<DeleteKind> k;
-  k.push_back({kDeleteGroup, S("TfrmCDelGroup"), S("AbsTreeNode"), core::help::CDelGroup, DeleteResult::None,
-               {{S("Компоненты группы будут удалены !"), {}, S("parts"), {}, {}, DeleteDetails::None, false}}, true});
-  k.push_back({kDeleteContext, S("TfrmCDelContext"), S("Context"), core::help::CDelContext, DeleteResult::None,
-               {{S("Свойства данного контекста"), {}, S("propValue->orderby(properties.propDef.name)"),
+  k.push_back({kDeleteGroup,
+               S("TfrmCDelGroup"),
+               S("AbsTreeNode"),
+               core::help::CDelGroup,
+               DeleteResult::None,
+               {{S("Компоненты группы будут удалены !"), {}, S("parts"), {}, {}, DeleteDetails::None, false}},
+               true});
+  k.push_back({kDeleteContext,
+               S("TfrmCDelContext"),
+               S("Context"),
+               core::help::CDelContext,
+               DeleteResult::None,
+               {{S("Свойства данного контекста"),
+                 {},
+                 S("propValue->orderby(properties.propDef.name)"),
                  {{S("Объект"), S("properties.propHavingObject.displayName")},
                   {S("Свойство"), S("properties.propDef.name")},
                   {S("Значение"), S("format")},
                   {S("Ед.изм."), S("mUnitDesignation")}},
-                 {1.8, 2.3, 0.8, 0.5}, {}, true}}});
-  k.push_back({kConfirmDeleteEnumItem, S("TfrmCDelPropDefEnumItem"), S("PropDefEnumItem"), core::help::CDelPropDef, DeleteResult::TrueOnOk,
-               {{S("Удаляемые значения"), {}, S("propValue"),
-                 {{S("Объект"), S("properties.propHavingObject.displayName")}, {S("Контекст"), S("context.name")}},
-                 {}, DeleteDetails::None, true}}});
-  k.push_back({kDeletePropDef, S("TfrmCDelPropDef"), S("PropDef"), core::help::CDelPropDef, DeleteResult::None,
-               {{S("Удаляемые значения"), {},
+                 {1.8, 2.3, 0.8, 0.5},
+                 {},
+                 true}}});
+  k.push_back(
+      {kConfirmDeleteEnumItem,
+       S("TfrmCDelPropDefEnumItem"),
+       S("PropDefEnumItem"),
+       core::help::CDelPropDef,
+       DeleteResult::TrueOnOk,
+       {{S("Удаляемые значения"),
+         {},
+         S("propValue"),
+         {{S("Объект"), S("properties.propHavingObject.displayName")}, {S("Контекст"), S("context.name")}},
+         {},
+         DeleteDetails::None,
+         true}}});
+  k.push_back({kDeletePropDef,
+               S("TfrmCDelPropDef"),
+               S("PropDef"),
+               core::help::CDelPropDef,
+               DeleteResult::None,
+               {{S("Удаляемые значения"),
+                 {},
                  S("propHavingObjectProperties.propValue->orderby(properties.propHavingObject.name)"),
                  {{S("Объект"), S("properties.propHavingObject.displayName")},
                   {S("Значение"), S("format")},
                   {S("Ед.изм."), S("mUnitDesignation")},
                   {S("Контекст"), S("context.name")}},
-                 {2.5, 1.0, 0.5, 1.6}, {}, true}}});
-  k.push_back({kDeletePropDefDP, S("TfrmCDelPropDefDP"), S("PropDef"), core::help::CDelPropDef, DeleteResult::None,
-               {{S("Удаление приведет к изменениям в шаблонах обозначения"), {},
+                 {2.5, 1.0, 0.5, 1.6},
+                 {},
+                 true}}});
+  k.push_back({kDeletePropDefDP,
+               S("TfrmCDelPropDefDP"),
+               S("PropDef"),
+               core::help::CDelPropDef,
+               DeleteResult::None,
+               {{S("Удаление приведет к изменениям в шаблонах обозначения"),
+                 {},
                  S("fieldDef.designationPattern.gOST_TU->orderby(displayName)"),
-                 {{S("Технические условия"), S("displayName")}}, {}, DeleteDetails::None, true}}});
-  k.push_back({kDeleteTypoSizeValue, S("TfrmCDelTSV"), S("TypoSizeValue"), core::help::CDelTSV, DeleteResult::TrueOnOk,
+                 {{S("Технические условия"), S("displayName")}},
+                 {},
+                 DeleteDetails::None,
+                 true}}});
+  k.push_back({kDeleteTypoSizeValue,
+               S("TfrmCDelTSV"),
+               S("TypoSizeValue"),
+               core::help::CDelTSV,
+               DeleteResult::TrueOnOk,
                {instances(S("Удаляемые экземпляры сортаментов"), S("sortamentEx"))}});
-  k.push_back({kDeleteSortamentMaterial, S("TfrmCDelSM"), S("SortamentMaterial"), core::help::CDelSM, DeleteResult::TrueOnOk,
+  k.push_back({kDeleteSortamentMaterial,
+               S("TfrmCDelSM"),
+               S("SortamentMaterial"),
+               core::help::CDelSM,
+               DeleteResult::TrueOnOk,
                {instances(S("Удаляемые экземпляры сортаментов"), S("sortamentEx"))}});
-  k.push_back({kDeleteMaterial, S("TfrmCDelMaterial"), S("Material"), core::help::CDelMaterial, DeleteResult::None,
-               {instances(S("Удаляемые экземпляры сортаментов"), S("sortamentMaterial.sortamentEx"), S("tsSE")),
-                {S("Является заменителем для..."), S("tsSubs"),
-                 S("substitutedbySubstitution.substitutedby->orderby(name)"),
-                 {{S("Наименование"), S("name")}, {S("ГОСТ"), S("gOST_Mat.name")}}, {3.2, 1.3}, DeleteDetails::Material,
+  k.push_back(
+      {kDeleteMaterial,
+       S("TfrmCDelMaterial"),
+       S("Material"),
+       core::help::CDelMaterial,
+       DeleteResult::None,
+       {instances(S("Удаляемые экземпляры сортаментов"), S("sortamentMaterial.sortamentEx"), S("tsSE")),
+        {S("Является заменителем для..."),
+         S("tsSubs"),
+         S("substitutedbySubstitution.substitutedby->orderby(name)"),
+         {{S("Наименование"), S("name")}, {S("ГОСТ"), S("gOST_Mat.name")}},
+         {3.2, 1.3},
+         DeleteDetails::Material,
+         false}}});
+  k.push_back({kDeleteShape,
+               S("TfrmCDelShape"),
+               S("Shape"),
+               core::help::CDelShape,
+               DeleteResult::None,
+               {{usedBy,
+                 {},
+                 S("sortament->orderby(name)"),
+                 sortamentColumns,
+                 {3.5, 1.0},
+                 DeleteDetails::Sortament,
                  false}}});
-  k.push_back({kDeleteShape, S("TfrmCDelShape"), S("Shape"), core::help::CDelShape, DeleteResult::None,
-               {{usedBy, {}, S("sortament->orderby(name)"), sortamentColumns, {3.5, 1.0}, DeleteDetails::Sortament, false}}});
-  k.push_back({kDeleteProcessing, S("TfrmCDelProcessing"), S("Processing"), core::help::CDelProcessing, DeleteResult::None,
-               {{usedBy, {}, S("sortament->orderby(name)"), sortamentColumns, {3.5, 1.0}, DeleteDetails::Sortament, false}}});
-  k.push_back({kDeleteSortament, S("TfrmCDelSortament"), S("Sortament"), core::help::CDelSortament, DeleteResult::None,
+  k.push_back({kDeleteProcessing,
+               S("TfrmCDelProcessing"),
+               S("Processing"),
+               core::help::CDelProcessing,
+               DeleteResult::None,
+               {{usedBy,
+                 {},
+                 S("sortament->orderby(name)"),
+                 sortamentColumns,
+                 {3.5, 1.0},
+                 DeleteDetails::Sortament,
+                 false}}});
+  k.push_back({kDeleteSortament,
+               S("TfrmCDelSortament"),
+               S("Sortament"),
+               core::help::CDelSortament,
+               DeleteResult::None,
                {instances(S("Удаляемые экземпляры сортаментов"), S("sortamentMaterial.sortamentEx"))}});
-  k.push_back({kDeleteGostMat, S("TfrmCDelGostMat"), S("GOST_Mat"), core::help::CDelGostMat, DeleteResult::TrueWhenDeleted,
-               {{S("Имеются ссылки от материалов"), {}, S("material->orderby(name)"),
-                 {{S("Наименование"), S("name")}}, {}, DeleteDetails::Material, false}}});
-  k.push_back({kDeleteGostSort, S("TfrmCDelGostSort"), S("GOST_SORT"), core::help::CDelGostSort, DeleteResult::TrueWhenDeleted,
-               {{S("Удаляемые сортаменты"), {}, S("sortament->orderby(name)"), {{S("Наименование"), S("name")}}, {},
-                 DeleteDetails::Sortament, false}}});
-  k.push_back({kDeleteGostProc, S("TfrmCDelGostProc"), S("Gost_Proc"), core::help::CDelGostProc, DeleteResult::TrueWhenDeleted,
-               {{S("Имеются ссылки от обработок"), {}, S("processing->orderby(name)"),
-                 {{S("Наименование"), S("name")}}, {}, DeleteDetails::Processing, false}}});
-  k.push_back({kDeleteGostTU, S("TfrmCDelGostTU"), S("GOST_TU"), core::help::CDelGostTU, DeleteResult::TrueWhenDeleted,
-               {{S("Имеются ссылки от экземпляров сортаментов"), {},
+  k.push_back({kDeleteGostMat,
+               S("TfrmCDelGostMat"),
+               S("GOST_Mat"),
+               core::help::CDelGostMat,
+               DeleteResult::TrueWhenDeleted,
+               {{S("Имеются ссылки от материалов"),
+                 {},
+                 S("material->orderby(name)"),
+                 {{S("Наименование"), S("name")}},
+                 {},
+                 DeleteDetails::Material,
+                 false}}});
+  k.push_back({kDeleteGostSort,
+               S("TfrmCDelGostSort"),
+               S("GOST_SORT"),
+               core::help::CDelGostSort,
+               DeleteResult::TrueWhenDeleted,
+               {{S("Удаляемые сортаменты"),
+                 {},
+                 S("sortament->orderby(name)"),
+                 {{S("Наименование"), S("name")}},
+                 {},
+                 DeleteDetails::Sortament,
+                 false}}});
+  k.push_back({kDeleteGostProc,
+               S("TfrmCDelGostProc"),
+               S("Gost_Proc"),
+               core::help::CDelGostProc,
+               DeleteResult::TrueWhenDeleted,
+               {{S("Имеются ссылки от обработок"),
+                 {},
+                 S("processing->orderby(name)"),
+                 {{S("Наименование"), S("name")}},
+                 {},
+                 DeleteDetails::Processing,
+                 false}}});
+  k.push_back({kDeleteGostTU,
+               S("TfrmCDelGostTU"),
+               S("GOST_TU"),
+               core::help::CDelGostTU,
+               DeleteResult::TrueWhenDeleted,
+               {{S("Имеются ссылки от экземпляров сортаментов"),
+                 {},
                  S("sortamentMaterial.sortamentEx->orderby(sortamentMaterial.sortament.name)"),
                  {{S("Сортамент"), S("sortamentMaterial.sortament.name")},
                   {S("Материал"), S("sortamentMaterial.material.name")},
                   {S("Типоразмер"), S("typoSizeValue.itemValue")}},
-                 {2.2, 1.2, 1.0}, DeleteDetails::SortamentEx, false}}});
+                 {2.2, 1.2, 1.0},
+                 DeleteDetails::SortamentEx,
+                 false}}});
   return k;
 }
 
@@ -124,7 +235,8 @@ const DeleteKind* FindDeleteKind(const QString& entry) {
 const DeleteKind* DeleteKindFor(bo::BusinessObject* object) {
   if (!object) return nullptr;
   if (isA(object, QStringLiteral("PropDef")))
-    return FindDeleteKind(text(object, QStringLiteral("status")).toInt() == 3 ? kDeletePropDefDP : kDeletePropDef);
+    return FindDeleteKind(text(object, QStringLiteral("status")).toInt() == 3 ? kDeletePropDefDP
+                                                                              : kDeletePropDef);
   for (const DeleteKind& k : DeleteKinds())
     if (k.className != QLatin1String("PropDef") && isA(object, k.className)) return &k;
   return nullptr;
@@ -166,16 +278,20 @@ void DeleteConfirmLogic::ShowDetails(int list, bo::BusinessObject* row) const {
     case DeleteDetails::None:
       break;
     case DeleteDetails::SortamentEx:
-      if (auto* o = dynamic_cast<TSortamentEx*>(row)) opener.call<EditSortamentExEntry>(kEditSortamentEx, o, mode, client);
+      if (auto* o = dynamic_cast<TSortamentEx*>(row))
+        opener.call<EditSortamentExEntry>(kEditSortamentEx, o, mode, client);
       break;
     case DeleteDetails::Material:
-      if (auto* o = dynamic_cast<TMaterial*>(row)) opener.call<EditMaterialEntry>(kEditMaterial, mode, o, client);
+      if (auto* o = dynamic_cast<TMaterial*>(row))
+        opener.call<EditMaterialEntry>(kEditMaterial, mode, o, client);
       break;
     case DeleteDetails::Sortament:
-      if (auto* o = dynamic_cast<TSortament*>(row)) opener.call<EditSortamentEntry>(kEditSortament, mode, o, client);
+      if (auto* o = dynamic_cast<TSortament*>(row))
+        opener.call<EditSortamentEntry>(kEditSortament, mode, o, client);
       break;
     case DeleteDetails::Processing:
-      if (auto* o = dynamic_cast<TProcessing*>(row)) opener.call<EditProcessingEntry>(kEditProcessing, mode, o, client);
+      if (auto* o = dynamic_cast<TProcessing*>(row))
+        opener.call<EditProcessingEntry>(kEditProcessing, mode, o, client);
       break;
   }
 }
@@ -184,7 +300,8 @@ QString DeleteConfirmLogic::ObjectName() const { return text(object_, QStringLit
 
 void DeleteConfirmLogic::Delete() { object_->Delete(); }
 
-bool RunDeleteConfirmation(const DeleteKind& kind, bo::BusinessObject* object, const DeleteWindowRunner& window) {
+bool RunDeleteConfirmation(const DeleteKind& kind, bo::BusinessObject* object,
+                           const DeleteWindowRunner& window) {
   if (!object) return false;
   DeleteConfirmLogic logic(kind, object);
   if (kind.result == DeleteResult::TrueOnOk) return window && window(logic);

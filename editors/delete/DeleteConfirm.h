@@ -94,6 +94,7 @@ using DeleteWindowRunner = std::function<bool(DeleteConfirmLogic&)>;
 // nothing depends on the object, else the window; the object is deleted on
 // Yes or OK. The kinds that only confirm always show the window. Answers as
 // the kind's result says. Changes are left for the caller to save.
-bool RunDeleteConfirmation(const DeleteKind& kind, bo::BusinessObject* object, const DeleteWindowRunner& window);
+bool RunDeleteConfirmation(const DeleteKind& kind, bo::BusinessObject* object,
+                           const DeleteWindowRunner& window);
 
 }  // namespace editors

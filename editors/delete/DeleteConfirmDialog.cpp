@@ -2,8 +2,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLabel>
@@ -20,11 +20,11 @@
 #include "catalogue/Designation.h"
 #include "catalogue/LookUps.h"
 #include "core/widgets/GridHelpers.h"
+#include "core/widgets/Help.h"
 #include "editors/delete/DeleteConfirmEntries.h"
+#include "model/MaterialClasses_classes.h"
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/Meta.h"
-#include "core/widgets/Help.h"
-#include "model/MaterialClasses_classes.h"
 #include "platform/objsys/views/BoldListModel.h"
 #include "platform/objsys/views/BoldTreeModel.h"
 #include "platform/objsys/views/Handles.h"
@@ -53,7 +53,9 @@ class DesignationColumn : public QIdentityProxyModel {
   catalogue::TSortamentExDesignation* designation_;
 };
 
-QList<double> shares(const std::vector<double>& widths) { return QList<double>(widths.begin(), widths.end()); }
+QList<double> shares(const std::vector<double>& widths) {
+  return QList<double>(widths.begin(), widths.end());
+}
 
 // Every level open: the children of a node are read when it is expanded.
 void expandAll(QTreeView* view, const QModelIndex& parent) {
@@ -81,9 +83,10 @@ QString DeleteConfirmDialog::DesignationText(catalogue::TSortamentExDesignation*
   }
 }
 
-DeleteConfirmDialog::DeleteConfirmDialog(DeleteConfirmLogic& logic, catalogue::TSortamentExDesignation* designation,
-                                         QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+DeleteConfirmDialog::DeleteConfirmDialog(DeleteConfirmLogic& logic,
+                                         catalogue::TSortamentExDesignation* designation, QWidget* parent)
+    : QDialog(parent,
+              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       logic_(logic),
       system_(new boviews::TBoldSystemHandle(this)),
       reference_(new boviews::TBoldReferenceHandle(this)) {
@@ -103,8 +106,10 @@ DeleteConfirmDialog::DeleteConfirmDialog(DeleteConfirmLogic& logic, catalogue::T
     for (int i = 0; i < int(kind.lists.size()); ++i) {
       QWidget* page = makeList(i, designation);
       page->setObjectName(kind.lists[size_t(i)].pageName);
-      if (logic.ListVisible(i)) pages_->addTab(page, kind.lists[size_t(i)].caption);
-      else page->hide();
+      if (logic.ListVisible(i))
+        pages_->addTab(page, kind.lists[size_t(i)].caption);
+      else
+        page->hide();
     }
     layout->addWidget(pages_);
   } else {
@@ -154,8 +159,9 @@ QWidget* DeleteConfirmDialog::makeList(int index, catalogue::TSortamentExDesigna
 
   auto* expression = new boviews::TBoldExpressionHandle(system_, box);
   expression->SetRoot(reference_);
-  expression->SetExpression(logic_.Kind().tree ? kGroupSubgroups + QStringLiteral("->union(") + kGroupLeaves + ')'
-                                               : list.expression);
+  expression->SetExpression(logic_.Kind().tree
+                                ? kGroupSubgroups + QStringLiteral("->union(") + kGroupLeaves + ')'
+                                : list.expression);
   auto* handle = new boviews::TBoldListHandle(expression, box);
   lists_.push_back(handle);
 
@@ -164,7 +170,8 @@ QWidget* DeleteConfirmDialog::makeList(int index, catalogue::TSortamentExDesigna
     tree_->setObjectName(QStringLiteral("tvGroup"));
     tree_->setHeaderHidden(true);
     boviews::TreeDescription d;
-    d.levels.push_back({QStringLiteral("AbsTreeNode"), QStringLiteral("name"), {kGroupSubgroups, kGroupLeaves}, {}});
+    d.levels.push_back(
+        {QStringLiteral("AbsTreeNode"), QStringLiteral("name"), {kGroupSubgroups, kGroupLeaves}, {}});
     d.levels.push_back({QStringLiteral("AbsTreeElement"), QStringLiteral("name"), {}, {}});
     d.image = [](bo::BusinessObject* o, bool expanded, bool) {
       return uikit::ImageIcon(uikit::ImageList::Tree, catalogue::ObjectNodeImages(o, expanded).image);
@@ -276,8 +283,8 @@ bool DeleteWithConfirmation(const QString& entry, bo::BusinessObject* object) {
   if (!object) return false;
   const DeleteKind* kind = entry == kDeleteObject ? DeleteKindFor(object) : FindDeleteKind(entry);
   if (!kind || DeleteKindFor(object) != kind)
-    throw veltrano::Error(QStringLiteral("%1 does not take an object of class %2")
-                              .arg(entry, object->classInfo().name));
+    throw veltrano::Error(
+        QStringLiteral("%1 does not take an object of class %2").arg(entry, object->classInfo().name));
   return RunDeleteConfirmation(*kind, object, ShowDeleteConfirmDialog);
 }
 

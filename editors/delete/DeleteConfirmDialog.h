@@ -40,7 +40,8 @@ class DeleteConfirmDialog : public QDialog {
   QTreeView* Tree() const { return tree_; }
   QTabWidget* Pages() const { return pages_; }
   // The designation of a sortament instance as its list shows it.
-  static QString DesignationText(catalogue::TSortamentExDesignation* designation, bo::BusinessObject* instance);
+  static QString DesignationText(catalogue::TSortamentExDesignation* designation,
+                                 bo::BusinessObject* instance);
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -19,18 +19,18 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "catalogue/BoldDataModule.h"
+#include "catalogue/UndoManager.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
 #include "core/widgets/GridHelpers.h"
 #include "core/widgets/Help.h"
 #include "core/widgets/WindowHelpers.h"
-#include "catalogue/BoldDataModule.h"
-#include "catalogue/UndoManager.h"
-#include "platform/objsys/ObjectSystem.h"
-#include "editors/delete/DeleteConfirmDialog.h"
 #include "editors/base/DescEditor.h"
+#include "editors/delete/DeleteConfirmDialog.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/base/Error.h"
+#include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/views/BoldListModel.h"
 #include "platform/objsys/views/Handles.h"
 
@@ -154,7 +154,8 @@ MaterialEditorDialog::MaterialEditorDialog(std::unique_ptr<MaterialEditorLogic> 
   connect(btnDocumSelect_, &QToolButton::clicked, this, [this, l] { runGuarded([l] { l->browse(); }); });
   connect(btnDocumOpen_, &QPushButton::clicked, this,
           [this, l] { runGuarded([this, l] { l->openStandard(winId()); }); });
-  connect(actionDocumDelete_, &QAction::triggered, this, [this, l] { runGuarded([l] { l->removeStandard(); }); });
+  connect(actionDocumDelete_, &QAction::triggered, this,
+          [this, l] { runGuarded([l] { l->removeStandard(); }); });
   connect(btnDocumDelete_, &QPushButton::clicked, actionDocumDelete_, &QAction::trigger);
   connect(actionNew_, &QAction::triggered, this, [this, l] {
     keepCondition();
@@ -336,7 +337,8 @@ TMaterial* AddMaterial(TAbsTreeNode* group, WId client) {
     material->Set_Name(core::Msg(kNewMaterial));
     return EditMaterial(core::EditAdd, material, client) ? material : nullptr;
   } catch (...) {
-    if (catalogue::GetUndoManager() && catalogue::GetUndoManager()->Level() >= 0) catalogue::RollbackTransaction();
+    if (catalogue::GetUndoManager() && catalogue::GetUndoManager()->Level() >= 0)
+      catalogue::RollbackTransaction();
     throw;
   }
 }

@@ -8,12 +8,12 @@
 #include "core/Messages.h"
 #include "editors/base/EditorEntries.h"
 #include "editors/material/MaterialEntries.h"
+#include "main_window/pickers/PickerEntries.h"
+#include "main_window/window/CommandEntries.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/ui/WindowOpener.h"
-#include "main_window/window/CommandEntries.h"
-#include "main_window/pickers/PickerEntries.h"
 
 namespace editors {
 
@@ -89,8 +89,8 @@ void MaterialEditorLogic::browse() {
 
 void MaterialEditorLogic::openStandard(quintptr client) {
   if (!openEnabled()) return;
-  uikit::windowOpener().call<EditDocumentEntry>(kEditDocument, int(core::EditInfo), static_cast<TGOST*>(standard()),
-                                                client);
+  uikit::windowOpener().call<EditDocumentEntry>(kEditDocument, int(core::EditInfo),
+                                                static_cast<TGOST*>(standard()), client);
 }
 
 void MaterialEditorLogic::removeStandard() {
@@ -100,8 +100,9 @@ void MaterialEditorLogic::removeStandard() {
 std::vector<TSubstitution*> MaterialEditorLogic::substituteLinks() const {
   std::vector<TSubstitution*> out;
   if (!material()) return out;
-  const bo::ocl::Element e = bo::ocl::evaluate(material()->system(), material(),
-                                               QStringLiteral("substitutesSubstitution->select(substitutes.visibleFlat)"));
+  const bo::ocl::Element e =
+      bo::ocl::evaluate(material()->system(), material(),
+                        QStringLiteral("substitutesSubstitution->select(substitutes.visibleFlat)"));
   for (bo::BusinessObject* o : e.objects)
     if (auto* link = dynamic_cast<TSubstitution*>(o)) out.push_back(link);
   return out;
@@ -129,8 +130,8 @@ bool MaterialEditorLogic::addSubstitute() {
   const PickerCallback notify = [this, &added](int event, bo::BusinessObject* object, int&) {
     if (event == kPickerSelect && takeSubstitute(object)) added = true;
   };
-  uikit::windowOpener().call<ShowMaterialSelectEntry>(kShowMaterialSelect, 0, material()->Get_partOf(), nullptr,
-                                                      canSelect, notify);
+  uikit::windowOpener().call<ShowMaterialSelectEntry>(kShowMaterialSelect, 0, material()->Get_partOf(),
+                                                      nullptr, canSelect, notify);
   return added;
 }
 
@@ -149,7 +150,8 @@ bool MaterialEditorLogic::deleteSubstitute(TSubstitution* link) {
 
 void MaterialEditorLogic::showSubstitute(TSubstitution* link, quintptr client) {
   if (!link || !link->Get_substitutes()) return;
-  uikit::windowOpener().call<EditMaterialEntry>(kEditMaterial, int(core::EditInfo), link->Get_substitutes(), client);
+  uikit::windowOpener().call<EditMaterialEntry>(kEditMaterial, int(core::EditInfo), link->Get_substitutes(),
+                                                client);
 }
 
 QString MaterialEditorLogic::condition(TSubstitution* link) {

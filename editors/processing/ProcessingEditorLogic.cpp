@@ -2,9 +2,9 @@
 
 #include "catalogue/Categories.h"
 #include "editors/base/EditorEntries.h"
+#include "main_window/pickers/PickerEntries.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/ui/WindowOpener.h"
-#include "main_window/pickers/PickerEntries.h"
 
 namespace editors {
 
@@ -24,7 +24,8 @@ QString ProcessingEditorLogic::standardName() const {
 void ProcessingEditorLogic::browse() {
   if (!browseEnabled() || !processing()) return;
   auto* chosen = dynamic_cast<TGOST*>(uikit::windowOpener().call<mainwindow::SelectDocumentEntry>(
-      mainwindow::kSelectDocument, static_cast<bo::BusinessObject*>(standard()), QStringLiteral("GOST_PROC")));
+      mainwindow::kSelectDocument, static_cast<bo::BusinessObject*>(standard()),
+      QStringLiteral("GOST_PROC")));
   if (auto* proc = dynamic_cast<TGost_Proc*>(chosen); proc && proc != standard())
     processing()->Set_gost_PROC(proc);
 }

@@ -10,11 +10,13 @@ using namespace editors;
 
 const bool registered = [] {
   auto& opener = uikit::windowOpener();
-  opener.set<DeleteEntry>(kDeleteObject,
-                          [](bo::BusinessObject* object) { return DeleteWithConfirmation(kDeleteObject, object); });
+  opener.set<DeleteEntry>(kDeleteObject, [](bo::BusinessObject* object) {
+    return DeleteWithConfirmation(kDeleteObject, object);
+  });
   for (const DeleteKind& kind : DeleteKinds()) {
     const QString entry = kind.entry;
-    opener.set<DeleteEntry>(entry, [entry](bo::BusinessObject* object) { return DeleteWithConfirmation(entry, object); });
+    opener.set<DeleteEntry>(
+        entry, [entry](bo::BusinessObject* object) { return DeleteWithConfirmation(entry, object); });
   }
   return true;
 }();

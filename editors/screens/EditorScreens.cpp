@@ -19,17 +19,17 @@
 #include "core/BORegistry.h"
 #include "core/Messages.h"
 #include "core/SharedServices.h"
-#include "editors/notes/ArticlesDialog.h"
 #include "editors/designation/DesignationView.h"
 #include "editors/group/GroupEditorDialog.h"
+#include "editors/notes/ArticlesDialog.h"
 #include "editors/processing/ProcessingEditorDialog.h"
 #include "editors/tests/DesignationSample.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/persist/OclQuery.h"
+#include "platform/ui/Commands.h"
 #include "platform/ui/IconTable.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/Commands.h"
 
 namespace {
 

@@ -24,10 +24,10 @@
 #include "catalogue/UndoManager.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
+#include "editors/base/EditorEntries.h"
 #include "editors/delete/DeleteConfirm.h"
 #include "editors/delete/DeleteConfirmDialog.h"
 #include "editors/delete/DeleteConfirmEntries.h"
-#include "editors/base/EditorEntries.h"
 #include "editors/tests/EditorCatalogue.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/BusinessObject.h"
@@ -120,7 +120,8 @@ class Deleting : public editors::testing::EditorCatalogue {
 
 QStringList gridTexts(QTableView* grid, int column = 0) {
   QStringList out;
-  for (int r = 0; r < grid->model()->rowCount(); ++r) out << grid->model()->index(r, column).data().toString();
+  for (int r = 0; r < grid->model()->rowCount(); ++r)
+    out << grid->model()->index(r, column).data().toString();
   return out;
 }
 
@@ -176,34 +177,106 @@ struct KindCase {
   QString entry;
   QString cls, name;
   bool window;
-  QStringList firstList;  // column 0 of the first grid (a sortament shows name and standard), or the tree's roots
-  QStringList gone;       // OCL from the object: deleted with it
-  QString kept;           // OCL from the object: stays
-  QString keptColumn;     // null in each kept row after the save, when given
+  QStringList
+      firstList;     // column 0 of the first grid (a sortament shows name and standard), or the tree's roots
+  QStringList gone;  // OCL from the object: deleted with it
+  QString kept;      // OCL from the object: stays
+  QString keptColumn;  // null in each kept row after the save, when given
   bool result;
 };
 
 const std::vector<KindCase>& kindCases() {
   static const std::vector<KindCase> cases = {
-      {"material with instances", kDeleteMaterial, "Material", "Сталь 20", true,
+      {"material with instances",
+       kDeleteMaterial,
+       "Material",
+       "Сталь 20",
+       true,
        {},  // designations: checked by count below
-       {"sortamentMaterial", "sortamentMaterial.sortamentEx"}, "sortamentMaterial.sortament", {}, false},
-      {"material without dependents", kDeleteMaterial, "Material", "Сталь 10", false, {}, {}, "partOf", {}, false},
-      {"shape", kDeleteShape, "Shape", "Лист", true, {"Лист горячекатаный ГОСТ 19903-2015 ГОСТ 19903-2015"}, {}, "sortament", "SHAPE", false},
-      {"processing", kDeleteProcessing, "Processing", "Горячедеформированный", true,
-       {"Труба бесшовная горячедеформированная ГОСТ 8732-78 ГОСТ 8732-78"}, {}, "sortament", "PROCESSING", false},
-      {"sortament", kDeleteSortament, "Sortament", "Квадрат горячекатаный ГОСТ 2591-2006", true, {},
-       {"sortamentMaterial", "sortamentMaterial.sortamentEx"}, "shape", {}, false},
-      {"material standard", kDeleteGostMat, "GOST_Mat", "ГОСТ 380-2005", true, {"Ст3пс", "Ст3сп"}, {}, "material",
-       "GOST_MAT", true},
-      {"sortament standard", kDeleteGostSort, "GOST_SORT", "ГОСТ 8509-93", true, {"Уголок стальной равнополочный ГОСТ 8509-93"},
-       {"sortament", "sortament.sortamentMaterial", "sortament.sortamentMaterial.sortamentEx"}, "sortament.shape", {},
+       {"sortamentMaterial", "sortamentMaterial.sortamentEx"},
+       "sortamentMaterial.sortament",
+       {},
+       false},
+      {"material without dependents",
+       kDeleteMaterial,
+       "Material",
+       "Сталь 10",
+       false,
+       {},
+       {},
+       "partOf",
+       {},
+       false},
+      {"shape",
+       kDeleteShape,
+       "Shape",
+       "Лист",
+       true,
+       {"Лист горячекатаный ГОСТ 19903-2015 ГОСТ 19903-2015"},
+       {},
+       "sortament",
+       "SHAPE",
+       false},
+      {"processing",
+       kDeleteProcessing,
+       "Processing",
+       "Горячедеформированный",
+       true,
+       {"Труба бесшовная горячедеформированная ГОСТ 8732-78 ГОСТ 8732-78"},
+       {},
+       "sortament",
+       "PROCESSING",
+       false},
+      {"sortament",
+       kDeleteSortament,
+       "Sortament",
+       "Квадрат горячекатаный ГОСТ 2591-2006",
+       true,
+       {},
+       {"sortamentMaterial", "sortamentMaterial.sortamentEx"},
+       "shape",
+       {},
+       false},
+      {"material standard",
+       kDeleteGostMat,
+       "GOST_Mat",
+       "ГОСТ 380-2005",
+       true,
+       {"Ст3пс", "Ст3сп"},
+       {},
+       "material",
+       "GOST_MAT",
        true},
-      {"group with subgroups", kDeleteGroup, "MaterialGroup", "Цветные металлы и сплавы", true,
+      {"sortament standard",
+       kDeleteGostSort,
+       "GOST_SORT",
+       "ГОСТ 8509-93",
+       true,
+       {"Уголок стальной равнополочный ГОСТ 8509-93"},
+       {"sortament", "sortament.sortamentMaterial", "sortament.sortamentMaterial.sortamentEx"},
+       "sortament.shape",
+       {},
+       true},
+      {"group with subgroups",
+       kDeleteGroup,
+       "MaterialGroup",
+       "Цветные металлы и сплавы",
+       true,
        {"Алюминий и алюминиевые сплавы", "Медь и медные сплавы", "Титан и титановые сплавы"},
-       {"parts", "parts->filterOnType(AbsTreeNode).parts"}, {}, {}, false},
-      {"any object by its class", kDeleteObject, "Shape", "Швеллер", true,
-       {"Швеллер с уклоном внутренних граней полок ГОСТ 8240-97 ГОСТ 8240-97"}, {}, "sortament", "SHAPE", false},
+       {"parts", "parts->filterOnType(AbsTreeNode).parts"},
+       {},
+       {},
+       false},
+      {"any object by its class",
+       kDeleteObject,
+       "Shape",
+       "Швеллер",
+       true,
+       {"Швеллер с уклоном внутренних граней полок ГОСТ 8240-97 ГОСТ 8240-97"},
+       {},
+       "sortament",
+       "SHAPE",
+       false},
   };
   return cases;
 }
@@ -358,7 +431,8 @@ TEST_F(Deleting, AnEmptyGroupGetsThePlainQuestionAndTheTreeOrdersSubgroupsFirst)
   ui.answer(uikit::AnswerYes);
   uikit::windowOpener().call<DeleteEntry>(kDeleteObject, carbon);
   ASSERT_EQ(ui.boxes().size(), 1);
-  EXPECT_EQ(ui.boxes().front().text, "Удалить объект\n\n\"Стали углеродистые качественные конструкционные\" ?");
+  EXPECT_EQ(ui.boxes().front().text,
+            "Удалить объект\n\n\"Стали углеродистые качественные конструкционные\" ?");
   EXPECT_TRUE(carbon->isDeleted());
 }
 

@@ -21,8 +21,8 @@
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/persist/OclQuery.h"
 #include "platform/testkit/TempHome.h"
-#include "platform/ui/MessageBox.h"
 #include "platform/ui/Commands.h"
+#include "platform/ui/MessageBox.h"
 
 namespace editors::testing {
 

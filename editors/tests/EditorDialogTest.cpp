@@ -21,12 +21,12 @@
 #include "editors/group/GroupEditorDialog.h"
 #include "editors/processing/ProcessingEditorDialog.h"
 #include "editors/tests/EditorCatalogue.h"
+#include "main_window/pickers/PickerEntries.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/testkit/TempHome.h"
+#include "platform/ui/Commands.h"
 #include "platform/ui/DialogList.h"
 #include "platform/ui/WindowOpener.h"
-#include "platform/ui/Commands.h"
-#include "main_window/pickers/PickerEntries.h"
 
 namespace {
 
@@ -167,12 +167,13 @@ TEST_F(Editors, AnEditorOpenedWithNoLevelUndoesItsChangesOnCancel) {
   catalogue::UpdateDatabase();
   ASSERT_EQ(p->Get_gost_PROC(), nullptr);
   uikit::SetEditingMode(true);
-  uikit::ScopedWindowEntry picker(kSelectDocument, std::function<SelectDocumentEntry>(
-                                                       [standard](bo::BusinessObject* current, const QString& className) {
-                                                         EXPECT_EQ(current, nullptr);
-                                                         EXPECT_EQ(className, "GOST_PROC");
-                                                         return static_cast<bo::BusinessObject*>(standard);
-                                                       }));
+  uikit::ScopedWindowEntry picker(
+      kSelectDocument,
+      std::function<SelectDocumentEntry>([standard](bo::BusinessObject* current, const QString& className) {
+        EXPECT_EQ(current, nullptr);
+        EXPECT_EQ(className, "GOST_PROC");
+        return static_cast<bo::BusinessObject*>(standard);
+      }));
   ASSERT_EQ(level(), -1);
   whenModal([this](QWidget* w) {
     auto* d = static_cast<ProcessingEditorDialog*>(w);

@@ -10,8 +10,8 @@
 #include "model/Visibility.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/testkit/TestDatabases.h"
-#include "platform/ui/MessageBox.h"
 #include "platform/ui/Commands.h"
+#include "platform/ui/MessageBox.h"
 
 namespace {
 

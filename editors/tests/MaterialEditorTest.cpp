@@ -30,14 +30,14 @@
 #include "editors/material/MaterialEditorDialog.h"
 #include "editors/material/MaterialEntries.h"
 #include "editors/tests/EditorCatalogue.h"
+#include "main_window/pickers/PickerEntries.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/persist/OclQuery.h"
 #include "platform/testkit/TempHome.h"
+#include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowOpener.h"
-#include "platform/ui/Commands.h"
-#include "main_window/pickers/PickerEntries.h"
 
 using namespace editors;
 
@@ -46,9 +46,9 @@ namespace {
 using editors::testing::settle;
 
 using PickerCallback = mainwindow::TPickerCallback;
-using mainwindow::ShowMaterialSelectEntry;
 using mainwindow::kSelectDocument;
 using mainwindow::SelectDocumentEntry;
+using mainwindow::ShowMaterialSelectEntry;
 
 class MaterialEditor : public editors::testing::EditorCatalogue {
  protected:
@@ -106,11 +106,11 @@ TEST_F(MaterialEditor, ACodeAssignedMeanwhileShowsAtOnce) {
   auto* m = find<TMaterial>("Material", "Сталь 15");
   m->Set_Code(QString());
   int calls = 0;
-  const uikit::ScopedWindowEntry codifier(QStringLiteral("ShowCodifier"),
-                                          std::function<void(bo::BusinessObject*)>([&](bo::BusinessObject* o) {
-                                            ++calls;
-                                            static_cast<TMaterial*>(o)->Set_Code("77-01");
-                                          }));
+  const uikit::ScopedWindowEntry codifier(
+      QStringLiteral("ShowCodifier"), std::function<void(bo::BusinessObject*)>([&](bo::BusinessObject* o) {
+        ++calls;
+        static_cast<TMaterial*>(o)->Set_Code("77-01");
+      }));
   MaterialEditorDialog& d = open(core::EditChange, m);
   d.codificationButton()->click();
   settle();
@@ -149,7 +149,8 @@ TEST_F(MaterialEditor, TheCodeMustBeFreeWhenTheDialogClosesAfterOk) {
   auto* third = find<TMaterial>("Material", "Сталь 20");
   // An instance's code is found in the database: saved before.
   auto* instance = dynamic_cast<TSortamentEx*>(
-      bo::ocl::evaluate(other->system(), other, QStringLiteral("sortamentMaterial.sortamentEx->first")).object);
+      bo::ocl::evaluate(other->system(), other, QStringLiteral("sortamentMaterial.sortamentEx->first"))
+          .object);
   ASSERT_NE(instance, nullptr);
   ASSERT_FALSE(instance->Get_DisplayName().isEmpty());
   instance->Set_Code("EX-1");
@@ -199,20 +200,20 @@ TEST_F(MaterialEditor, ThePickerRefusesGroupsTheMaterialAndItsSubstitutes) {
   int pickerMode = -1;
   const uikit::ScopedWindowEntry picker(
       QStringLiteral("ShowMaterialSelect"),
-      std::function<ShowMaterialSelectEntry>([&](int mode, bo::BusinessObject* from, QWidget*, PickerCallback canSelect,
-                                                 PickerCallback notify) {
-        pickerMode = mode;
-        start = from;
-        for (bo::BusinessObject* o : {static_cast<bo::BusinessObject*>(m->Get_partOf()),
-                                      static_cast<bo::BusinessObject*>(m), static_cast<bo::BusinessObject*>(listed),
-                                      static_cast<bo::BusinessObject*>(fresh)}) {
-          int result = 1;
-          canSelect(5, o, result);
-          asked.emplace_back(o, result);
-        }
-        int result = 1;
-        notify(0, fresh, result);
-      }));
+      std::function<ShowMaterialSelectEntry>(
+          [&](int mode, bo::BusinessObject* from, QWidget*, PickerCallback canSelect, PickerCallback notify) {
+            pickerMode = mode;
+            start = from;
+            for (bo::BusinessObject* o :
+                 {static_cast<bo::BusinessObject*>(m->Get_partOf()), static_cast<bo::BusinessObject*>(m),
+                  static_cast<bo::BusinessObject*>(listed), static_cast<bo::BusinessObject*>(fresh)}) {
+              int result = 1;
+              canSelect(5, o, result);
+              asked.emplace_back(o, result);
+            }
+            int result = 1;
+            notify(0, fresh, result);
+          }));
   MaterialEditorDialog& d = open(core::EditChange, m);
   d.pages()->setCurrentWidget(d.substitutesPage());
   ASSERT_EQ(d.substitutesGrid()->model()->rowCount(), 1);
@@ -282,11 +283,11 @@ TEST_F(MaterialEditor, ChangingTheStandardOfAnApplicableMaterialMovesTheFlag) {
   after->Set_Status(after->Get_Status() & ~1);
   catalogue::SaveChanges();
   ASSERT_TRUE(before->Get_Status() & 1);
-  const uikit::ScopedWindowEntry select(kSelectDocument, std::function<SelectDocumentEntry>(
-                                                             [&](bo::BusinessObject*, const QString& cls) {
-                                                               EXPECT_EQ(cls, "GOST_MAT");
-                                                               return static_cast<bo::BusinessObject*>(after);
-                                                             }));
+  const uikit::ScopedWindowEntry select(
+      kSelectDocument, std::function<SelectDocumentEntry>([&](bo::BusinessObject*, const QString& cls) {
+        EXPECT_EQ(cls, "GOST_MAT");
+        return static_cast<bo::BusinessObject*>(after);
+      }));
   MaterialEditorDialog& d = open(core::EditChange, m);
   d.browseButton()->click();
   EXPECT_EQ(d.documentEdit()->text(), "ГОСТ 1412-85");
@@ -316,7 +317,8 @@ TEST_F(MaterialEditor, CommandStatesFollowModeEditingModeAndPage) {
       {core::EditInfo, true, true, false, false, false, true, false, false, false, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " editing " << c.editing << " page " << c.subsPage);
+    SCOPED_TRACE(::testing::Message()
+                 << "mode " << c.mode << " editing " << c.editing << " page " << c.subsPage);
     uikit::SetEditingMode(c.editing);
     MaterialEditorLogic l(c.mode, m);
     l.setSubstitutesPageActive(c.subsPage);

@@ -37,9 +37,17 @@ TEST(MeasurementValue, ReadsCommaThenPointElseNone) {
     std::optional<double> value;
   };
   const Case cases[] = {
-      {"1,5", 1.5},   {"1.5", 1.5},      {" 2 ", 2.0},          {"-3,25e2", -325.0},
-      {",5", 0.5},    {"7.", 7.0},       {"abc", std::nullopt}, {"", std::nullopt},
-      {"1,5.0", std::nullopt}, {"1 000", std::nullopt}, {"1,5мм", std::nullopt},
+      {"1,5", 1.5},
+      {"1.5", 1.5},
+      {" 2 ", 2.0},
+      {"-3,25e2", -325.0},
+      {",5", 0.5},
+      {"7.", 7.0},
+      {"abc", std::nullopt},
+      {"", std::nullopt},
+      {"1,5.0", std::nullopt},
+      {"1 000", std::nullopt},
+      {"1,5мм", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -216,8 +224,9 @@ class UnitPopup : public Units {
   }
   QPoint centre(int row, int column) const { return grid.visualRect(model.index(row, column)).center(); }
   bool popup(QPoint at) {
-    return PopupUnitSelect(at.x(), at.y(), &grid, [this](const QString& id) { chosen << id; }, 2,
-                           [](int row) { return row == 1 ? QString() : kThickness; }, &server);
+    return PopupUnitSelect(
+        at.x(), at.y(), &grid, [this](const QString& id) { chosen << id; }, 2,
+        [](int row) { return row == 1 ? QString() : kThickness; }, &server);
   }
   static TfrmUnitSelect* shown() {
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -8,14 +8,14 @@
 #include "core/SharedServices.h"
 #include "editors/base/EditorEntries.h"
 #include "editors/processing/ProcessingEditorLogic.h"
+#include "main_window/pickers/PickerEntries.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/Visibility.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/testkit/TestDatabases.h"
+#include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowOpener.h"
-#include "platform/ui/Commands.h"
-#include "main_window/pickers/PickerEntries.h"
 
 namespace {
 
@@ -53,11 +53,12 @@ class ProcessingStandard : public ::testing::Test {
     UnregisterBusinessClasses();
   }
   uikit::ScopedWindowEntry picker(TGOST* answer) {
-    return uikit::ScopedWindowEntry(kSelectDocument, std::function<SelectDocumentEntry>(
-                                                         [this, answer](bo::BusinessObject* current, const QString& kind) {
-                                                           asked << kind;
-                                                           return answer ? static_cast<bo::BusinessObject*>(answer) : current;
-                                                         }));
+    return uikit::ScopedWindowEntry(
+        kSelectDocument,
+        std::function<SelectDocumentEntry>([this, answer](bo::BusinessObject* current, const QString& kind) {
+          asked << kind;
+          return answer ? static_cast<bo::BusinessObject*>(answer) : current;
+        }));
   }
   // Changes the standard in the editor and presses OK.
   void changeTo(TGOST* answer) {

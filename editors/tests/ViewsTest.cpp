@@ -10,9 +10,9 @@
 #include <QTextEdit>
 #include <pugixml.hpp>
 
-#include "editors/notes/ArticlesDialog.h"
-#include "editors/designation/DesignationView.h"
 #include "editors/base/EditorEntries.h"
+#include "editors/designation/DesignationView.h"
+#include "editors/notes/ArticlesDialog.h"
 #include "editors/tests/DesignationSample.h"
 #include "editors/tests/EditorCatalogue.h"
 #include "main_window/favourites/FavouritesEntries.h"

@@ -107,9 +107,10 @@ void TMeasurement::Refresh() {
     units.append({u.ID(), u.Designation()});
   }
   // The list is sorted by its text.
-  std::stable_sort(units.begin(), units.end(), [](const MeasurementUnitItem& a, const MeasurementUnitItem& b) {
-    return QString::compare(a.Designation, b.Designation, Qt::CaseInsensitive) < 0;
-  });
+  std::stable_sort(units.begin(), units.end(),
+                   [](const MeasurementUnitItem& a, const MeasurementUnitItem& b) {
+                     return QString::compare(a.Designation, b.Designation, Qt::CaseInsensitive) < 0;
+                   });
   owner_->FillUnits(units, unitID_);
 }
 

@@ -15,7 +15,8 @@ namespace mainwindow {
 TfrmAbout::TfrmAbout(const AboutTexts& texts, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmAbout"));
   setWindowTitle(QStringLiteral(" О программе"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
   setProperty("helpContext", kAboutHelpTopic);
   auto* column = new QVBoxLayout(this);
   auto* pnProductName = new QLabel(texts.productName, this);
@@ -47,7 +48,8 @@ TfrmAbout::TfrmAbout(const AboutTexts& texts, QWidget* parent) : QDialog(parent)
   labVersion_ = value(QStringLiteral("LabVersion"), texts.version);
   labBuild_ = value(QStringLiteral("LabBuild"), texts.build);
   labDate_ = value(QStringLiteral("LabDate"), texts.date);
-  const QString captions[] = {QStringLiteral("Версия"), QStringLiteral("Номер сборки"), QStringLiteral("Дата сборки")};
+  const QString captions[] = {QStringLiteral("Версия"), QStringLiteral("Номер сборки"),
+                              QStringLiteral("Дата сборки")};
   QLabel* values[] = {labVersion_, labBuild_, labDate_};
   for (int r = 0; r < 3; ++r) {
     grid->addWidget(new QLabel(captions[r], this), r, 0);

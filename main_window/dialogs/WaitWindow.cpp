@@ -13,8 +13,8 @@ QPointer<QWidget> frmWait;
 
 QWidget* ensureWait() {
   if (frmWait) return frmWait;
-  auto* w = new QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
-                                     Qt::WindowTitleHint);
+  auto* w = new QWidget(nullptr,
+                        Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   w->setObjectName(QStringLiteral("frmWait"));
   w->setAttribute(Qt::WA_DeleteOnClose);
   w->setWindowTitle(QStringLiteral("Ждите"));
@@ -48,8 +48,6 @@ void StepWait(int position) {
   QCoreApplication::processEvents();
 }
 
-void HideWait() {
-  delete frmWait.data();
-}
+void HideWait() { delete frmWait.data(); }
 
 }  // namespace mainwindow

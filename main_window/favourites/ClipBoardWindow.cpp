@@ -14,10 +14,10 @@
 #include "catalogue/Designation.h"
 #include "core/Messages.h"
 #include "core/widgets/Help.h"
+#include "editors/base/EditorEntries.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/ui/DialogList.h"
 #include "platform/ui/WindowOpener.h"
-#include "editors/base/EditorEntries.h"
 
 namespace mainwindow {
 

@@ -5,9 +5,9 @@
 
 #include "catalogue/BoldDataModule.h"
 #include "core/BORegistry.h"
+#include "main_window/dialogs/InputStringDialog.h"
 #include "main_window/favourites/ClipBoardWindow.h"
 #include "main_window/favourites/FavouritesWindow.h"
-#include "main_window/dialogs/InputStringDialog.h"
 #include "main_window/settings/SetupDialog.h"
 #include "platform/base/Error.h"
 #include "platform/ui/DialogList.h"

@@ -12,11 +12,11 @@
 #include "core/Messages.h"
 #include "core/widgets/GridHelpers.h"
 #include "editors/material/MaterialEntries.h"
+#include "model/MaterialClasses_classes.h"
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/views/BoldListModel.h"
 #include "platform/objsys/views/Handles.h"
 #include "platform/ui/WindowOpener.h"
-#include "model/MaterialClasses_classes.h"
 
 namespace mainwindow {
 
@@ -53,7 +53,8 @@ TfrmMaterialApp::TfrmMaterialApp(QWidget* parent)
   subsExpr_->SetRoot(material_);
   subsExpr_->SetExpression(kSubstitutesExpression);
   subs_ = new boviews::TBoldListHandle(subsExpr_, this);
-  model_ = new boviews::TBoldListModel(subs_, {{QStringLiteral("Наименование"), QStringLiteral("substitutes.name")}}, this);
+  model_ = new boviews::TBoldListModel(
+      subs_, {{QStringLiteral("Наименование"), QStringLiteral("substitutes.name")}}, this);
 
   auto* box = new QVBoxLayout(this);
   box->setContentsMargins(0, 0, 0, 0);
@@ -94,7 +95,8 @@ TfrmMaterialApp::TfrmMaterialApp(QWidget* parent)
     if (!s) return;
     bo::BusinessObject* material = bo::ocl::evaluate(s->system(), s, u"substitutes").object;
     if (auto* m = dynamic_cast<TMaterial*>(material))
-      uikit::windowOpener().call<editors::EditMaterialEntry>(editors::kEditMaterial, int(core::EditInfo), m, 0);
+      uikit::windowOpener().call<editors::EditMaterialEntry>(editors::kEditMaterial, int(core::EditInfo), m,
+                                                             0);
   });
   connect(dbgSubs, &QTableView::doubleClicked, this, [this] {
     if (ActionInform->isEnabled()) ActionInform->trigger();

@@ -21,7 +21,8 @@ class TBoldListModel;
 
 namespace mainwindow {
 
-inline const QString kSubstitutesExpression = QStringLiteral("substitutesSubstitution->select(substitutes.visibleFlat)");
+inline const QString kSubstitutesExpression =
+    QStringLiteral("substitutesSubstitution->select(substitutes.visibleFlat)");
 
 class TfrmMaterialApp : public QFrame {
   Q_OBJECT

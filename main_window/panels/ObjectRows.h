@@ -38,8 +38,12 @@ class ObjectRowsModel : public QAbstractTableModel {
     return -1;
   }
 
-  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
-  int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(titles_.size()); }
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : int(rows_.size());
+  }
+  int columnCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : int(titles_.size());
+  }
   QVariant data(const QModelIndex& index, int role) const override {
     bo::BusinessObject* o = objectAt(index.row());
     if (role == ObjectRole) return QVariant::fromValue(static_cast<void*>(o));
@@ -47,7 +51,8 @@ class ObjectRowsModel : public QAbstractTableModel {
     return cell_(o, index.column());
   }
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < titles_.size()) return titles_[section];
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < titles_.size())
+      return titles_[section];
     return {};
   }
   Qt::ItemFlags flags(const QModelIndex& index) const override {

@@ -5,8 +5,8 @@
 #include "editors/base/EditorEntries.h"
 #include "editors/material/MaterialEntries.h"
 #include "main_window/window/MainWindowLogic.h"
-#include "platform/ui/WindowOpener.h"
 #include "model/MaterialClasses_classes.h"
+#include "platform/ui/WindowOpener.h"
 
 namespace mainwindow {
 

@@ -11,8 +11,8 @@
 #include "catalogue/SavedObject.h"
 #include "core/Messages.h"
 #include "core/widgets/GridHelpers.h"
-#include "main_window/window/MainWindowPanels.h"
 #include "main_window/panels/ObjectsLogic.h"
+#include "main_window/window/MainWindowPanels.h"
 #include "platform/objsys/views/BoldListModel.h"
 #include "platform/objsys/views/Handles.h"
 
@@ -71,7 +71,8 @@ TfrmObjects::TfrmObjects(QWidget* parent)
     dbgObjects->setFocus();
   });
   connect(dbgObjects, &QTableView::clicked, this, &TfrmObjects::RowClicked);
-  connect(dbgObjects->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TfrmObjects::RowClicked);
+  connect(dbgObjects->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          &TfrmObjects::RowClicked);
   connect(dbgObjects, &QTableView::doubleClicked, this, [this] {
     RowClicked();
     QAction* a = editable_ ? ActionUpdateObject : ActionViewObject;
@@ -103,7 +104,8 @@ void TfrmObjects::RowClicked() {
 }
 
 bool TfrmObjects::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == dbgObjects->viewport() && DragObjectReference(dbgObjects, event, CurrentObject())) return true;
+  if (watched == dbgObjects->viewport() && DragObjectReference(dbgObjects, event, CurrentObject()))
+    return true;
   return QFrame::eventFilter(watched, event);
 }
 

@@ -43,7 +43,8 @@ void RefreshTypoSizeCommands(const TypoSizeRefreshInput& in, TypoSizeCommandStat
 
 void ApplyEditable(bool on, const InstanceRefreshInput& instance, const TypoSizeRefreshInput& typoSize,
                    TypoSizeCommandStates& s) {
-  for (PanelCommandState* c : {&s.newSE, &s.updateSE, &s.deleteSE, &s.copy, &s.paste, &s.edit}) c->visible = on;
+  for (PanelCommandState* c : {&s.newSE, &s.updateSE, &s.deleteSE, &s.copy, &s.paste, &s.edit})
+    c->visible = on;
   const bool current = instance.instanceCurrent;
   s.newSE.enabled = on && typoSize.linkCurrent;
   s.edit.enabled = on && typoSize.linkCurrent;
@@ -100,10 +101,11 @@ std::vector<bo::BusinessObject*> InstanceReferencePath(int& kind, bo::BusinessOb
 }
 
 QString PasteMessage(int copied, int n, int m) {
-  if (copied == n * m) return core::FormatMsg(QStringLiteral("Скопировано объектов : %d"), {QString::number(copied)});
+  if (copied == n * m)
+    return core::FormatMsg(QStringLiteral("Скопировано объектов : %d"), {QString::number(copied)});
   return core::FormatMsg(
-      core::FixLineBreaks(
-          QStringLiteral("Скопировано объектов : %d||Отменено копирование : %d||Причина: объекты уже существуют !")),
+      core::FixLineBreaks(QStringLiteral(
+          "Скопировано объектов : %d||Отменено копирование : %d||Причина: объекты уже существуют !")),
       {QString::number(copied), QString::number(n * m - copied)});
 }
 

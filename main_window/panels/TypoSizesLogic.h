@@ -32,8 +32,8 @@ struct PanelCommandState {
 };
 
 struct TypoSizeCommandStates {
-  PanelCommandState select, newSE, updateSE, deleteSE, inform, favourites, zoomPlus, zoomMinus, copy, paste, ability,
-      edit, locator;
+  PanelCommandState select, newSE, updateSE, deleteSE, inform, favourites, zoomPlus, zoomMinus, copy, paste,
+      ability, edit, locator;
 };
 
 struct InstanceRefreshInput {

@@ -26,10 +26,10 @@
 #include "core/widgets/GridHelpers.h"
 #include "editors/base/EditorEntries.h"
 #include "main_window/favourites/FavouritesEntries.h"
-#include "main_window/window/MainWindow.h"
-#include "main_window/window/MainWindowPanels.h"
 #include "main_window/panels/ObjectRows.h"
 #include "main_window/panels/ObjectsPanel.h"
+#include "main_window/window/MainWindow.h"
+#include "main_window/window/MainWindowPanels.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/Subscription.h"
@@ -60,7 +60,8 @@ bo::BusinessObject* inhPropOf(bo::BusinessObject* o) {
 
 // Pictures of the instance status: allowed, restricted, forbidden.
 QPixmap statusPicture(int status) {
-  static const QColor colours[] = {QColor(0x2e, 0x9d, 0x3a), QColor(0xe0, 0xa8, 0x00), QColor(0xc8, 0x20, 0x20)};
+  static const QColor colours[] = {QColor(0x2e, 0x9d, 0x3a), QColor(0xe0, 0xa8, 0x00),
+                                   QColor(0xc8, 0x20, 0x20)};
   if (status < 0 || status > 2) return {};
   QPixmap p(14, 14);
   p.fill(Qt::transparent);
@@ -208,30 +209,39 @@ TfrmTypoSizes::~TfrmTypoSizes() {
 
 void TfrmTypoSizes::buildActions() {
   ActionSelectSE = action(this, "ActionSelectSE", QStringLiteral("Выбрать"));
-  ActionNewSE = action(this, "ActionNewSE", QStringLiteral("Создать экземпляр сортамента..."), Qt::Key_Insert);
-  ActionUpdateSE = action(this, "ActionUpdateSE", QStringLiteral("Изменить экземпляр сортамента..."), Qt::Key_F4);
-  ActionDeleteSE = action(this, "ActionDeleteSE", QStringLiteral("Удалить экземпляр сортамента"), Qt::Key_Delete);
+  ActionNewSE =
+      action(this, "ActionNewSE", QStringLiteral("Создать экземпляр сортамента..."), Qt::Key_Insert);
+  ActionUpdateSE =
+      action(this, "ActionUpdateSE", QStringLiteral("Изменить экземпляр сортамента..."), Qt::Key_F4);
+  ActionDeleteSE =
+      action(this, "ActionDeleteSE", QStringLiteral("Удалить экземпляр сортамента"), Qt::Key_Delete);
   ActionInformSE = action(this, "ActionInformSE", QStringLiteral("Подробнее..."), Qt::Key_F3);
   ActionInsertToSelectedSE = action(this, "ActionInsertToSelectedSE", QStringLiteral("Включить в избранное"),
                                     QKeySequence(Qt::SHIFT | Qt::Key_Insert));
-  ActionZoomPlus = action(this, "ActionZoomPlus", QStringLiteral("Увеличить"), QKeySequence(Qt::ALT | Qt::Key_Up));
+  ActionZoomPlus =
+      action(this, "ActionZoomPlus", QStringLiteral("Увеличить"), QKeySequence(Qt::ALT | Qt::Key_Up));
   ActionZoomMinus =
       action(this, "ActionZoomMinus", QStringLiteral("Уменьшить"), QKeySequence(Qt::ALT | Qt::Key_Down));
-  ActionCopySE = action(this, "ActionCopySE", QStringLiteral("Копировать"), QKeySequence(Qt::CTRL | Qt::Key_C));
-  ActionPasteSE = action(this, "ActionPasteSE", QStringLiteral("Вставить"), QKeySequence(Qt::CTRL | Qt::Key_V));
+  ActionCopySE =
+      action(this, "ActionCopySE", QStringLiteral("Копировать"), QKeySequence(Qt::CTRL | Qt::Key_C));
+  ActionPasteSE =
+      action(this, "ActionPasteSE", QStringLiteral("Вставить"), QKeySequence(Qt::CTRL | Qt::Key_V));
   ActionAbility = action(this, "ActionAbility", QStringLiteral("Показать применяемость сортамента"));
   ActionAbility->setCheckable(true);
   ActionEdit = action(this, "ActionEdit", QStringLiteral("Редактор типоразмеров..."), Qt::Key_F4);
-  ActionLocator = action(this, "ActionLocator", QStringLiteral("Показать фильтр"), QKeySequence(Qt::ALT | Qt::Key_F));
+  ActionLocator =
+      action(this, "ActionLocator", QStringLiteral("Показать фильтр"), QKeySequence(Qt::ALT | Qt::Key_F));
   ActionLocator->setCheckable(true);
-  ActionSearch = action(this, "ActionSearch", QStringLiteral("Применить фильтр"), QKeySequence(Qt::CTRL | Qt::Key_S));
+  ActionSearch =
+      action(this, "ActionSearch", QStringLiteral("Применить фильтр"), QKeySequence(Qt::CTRL | Qt::Key_S));
   ActionLocatorBeginFrom = action(this, "ActionLocatorBeginFrom", QStringLiteral("Начинается с..."));
   ActionLocatorContain = action(this, "ActionLocatorContain", QStringLiteral("...содержится..."));
   ActionLocatorFullHit = action(this, "ActionLocatorFullHit", QStringLiteral("Полностью совпадает"));
   ActionLocatorSQLLike = action(this, "ActionLocatorSQLLike", QStringLiteral("SQL Like"));
   auto* methods = new QActionGroup(this);
   int m = 0;
-  for (QAction* a : {ActionLocatorBeginFrom, ActionLocatorContain, ActionLocatorFullHit, ActionLocatorSQLLike}) {
+  for (QAction* a :
+       {ActionLocatorBeginFrom, ActionLocatorContain, ActionLocatorFullHit, ActionLocatorSQLLike}) {
     a->setCheckable(true);
     a->setVisible(false);
     methods->addAction(a);
@@ -286,10 +296,13 @@ void TfrmTypoSizes::buildWidgets() {
   dbgTypoSizes = grid("dbgTypoSizes", left);
   dbgTypoSizes->setSelectionMode(QAbstractItemView::ExtendedSelection);
   dbgTypoSizes->verticalHeader()->setDefaultSectionSize(17);
-  typoSizesModel_ = new ObjectRowsModel({QStringLiteral("Типоразмеры")}, [](bo::BusinessObject* o, int) -> QVariant {
-    auto* t = dynamic_cast<TTypoSizeValue*>(o);
-    return t ? t->Get_ItemValue() : QString();
-  }, this);
+  typoSizesModel_ = new ObjectRowsModel(
+      {QStringLiteral("Типоразмеры")},
+      [](bo::BusinessObject* o, int) -> QVariant {
+        auto* t = dynamic_cast<TTypoSizeValue*>(o);
+        return t ? t->Get_ItemValue() : QString();
+      },
+      this);
   dbgTypoSizes->setModel(typoSizesModel_);
   lbox->addWidget(tbTypoSizes);
   lbox->addWidget(qvLocator);
@@ -325,11 +338,12 @@ void TfrmTypoSizes::buildWidgets() {
   sbox->setContentsMargins(0, 0, 0, 0);
   dbgSizes = grid("dbgSizes", tsSizes);
   dbgSizes->verticalHeader()->setDefaultSectionSize(17);
-  sizesModel_ = new boviews::TBoldListModel(sizes_,
-                                            {{QStringLiteral("Размер"), QStringLiteral("definedSizeDef.name")},
-                                             {QStringLiteral("Значение"), QStringLiteral("format")},
-                                             {QStringLiteral("Ед.изм"), QStringLiteral("mUnitDesignation")}},
-                                            this);
+  sizesModel_ =
+      new boviews::TBoldListModel(sizes_,
+                                  {{QStringLiteral("Размер"), QStringLiteral("definedSizeDef.name")},
+                                   {QStringLiteral("Значение"), QStringLiteral("format")},
+                                   {QStringLiteral("Ед.изм"), QStringLiteral("mUnitDesignation")}},
+                                  this);
   dbgSizes->setModel(sizesModel_);
   sbox->addWidget(dbgSizes);
   pcSortamentEx->addTab(tsSortamentEx, QStringLiteral("Сортамент"));
@@ -341,8 +355,8 @@ void TfrmTypoSizes::buildWidgets() {
   tbTypoSizes->addAction(ActionSearch);
   tbTypoSizes->addAction(ActionPasteSE);
   addNavigator(tbTypoSizes, dbgTypoSizes, nullptr);
-  for (QAction* a : {ActionSelectSE, ActionNewSE, ActionUpdateSE, ActionDeleteSE, ActionInformSE, ActionCopySE,
-                     ActionInsertToSelectedSE, ActionZoomPlus, ActionZoomMinus})
+  for (QAction* a : {ActionSelectSE, ActionNewSE, ActionUpdateSE, ActionDeleteSE, ActionInformSE,
+                     ActionCopySE, ActionInsertToSelectedSE, ActionZoomPlus, ActionZoomMinus})
     tbSortamentEx->addAction(a);
   addNavigator(tbSortamentEx, dbgSortamentEx, dbgSortamentEx);
 
@@ -351,8 +365,9 @@ void TfrmTypoSizes::buildWidgets() {
   for (QAction* a : {ActionSelectSE, ActionNewSE, ActionUpdateSE, ActionDeleteSE, ActionInformSE,
                      ActionInsertToSelectedSE, ActionZoomPlus, ActionZoomMinus, ActionCopySE})
     dbgSortamentEx->addAction(a);
-  for (QAction* a : {ActionPasteSE, ActionAbility, ActionEdit, ActionLocator, ActionSearch, ActionLocatorBeginFrom,
-                     ActionLocatorContain, ActionLocatorFullHit, ActionLocatorSQLLike})
+  for (QAction* a :
+       {ActionPasteSE, ActionAbility, ActionEdit, ActionLocator, ActionSearch, ActionLocatorBeginFrom,
+        ActionLocatorContain, ActionLocatorFullHit, ActionLocatorSQLLike})
     dbgTypoSizes->addAction(a);
   dbgSortamentEx->setContextMenuPolicy(Qt::ActionsContextMenu);
   dbgTypoSizes->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -382,8 +397,9 @@ void TfrmTypoSizes::buildWidgets() {
   dbgSizes->viewport()->installEventFilter(this);
   // The sizes share their widths 1 : 1 : 0.5 whenever the page is shown or resized.
   dbgSizes->installEventFilter(this);
-  connect(pcSortamentEx, &QTabWidget::currentChanged, this,
-          [this] { core::DistributeColumnWidths(dbgSizes, {1, 1, 0.5}); });
+  connect(pcSortamentEx, &QTabWidget::currentChanged, this, [this] {
+    core::DistributeColumnWidths(dbgSizes, {1, 1, 0.5});
+  });
   dbgSortamentEx->viewport()->installEventFilter(this);
   ActionZoomMinus->setEnabled(false);
 }
@@ -406,7 +422,8 @@ bool TfrmTypoSizes::eventFilter(QObject* watched, QEvent* event) {
     core::DistributeColumnWidths(dbgSizes, {1, 1, 0.5});
   } else if (watched == dbgSizes->viewport() && type == QEvent::MouseButtonDblClick) {
     unitClick(static_cast<QMouseEvent*>(event)->position().toPoint());
-  } else if (watched == dbgSortamentEx->viewport() && DragObjectReference(dbgSortamentEx, event, CurrentInstance())) {
+  } else if (watched == dbgSortamentEx->viewport() &&
+             DragObjectReference(dbgSortamentEx, event, CurrentInstance())) {
     return true;
   }
   return QFrame::eventFilter(watched, event);
@@ -434,7 +451,8 @@ void TfrmTypoSizes::SetSortamentMaterial(bo::BusinessObject* link) {
       }
     });
   });
-  if (auto* l = dynamic_cast<TSortamentMaterial*>(link)) linkWatch_->subscribeMember(l, TCategoryObject::kVisible);
+  if (auto* l = dynamic_cast<TSortamentMaterial*>(link))
+    linkWatch_->subscribeMember(l, TCategoryObject::kVisible);
   reloadTypoSizes();
   RefreshInstanceActions();
   RefreshTypoSizeActions();
@@ -587,7 +605,8 @@ void TfrmTypoSizes::setInstanceCommands(bool enabled) {
 void TfrmTypoSizes::typoSizeClick() {
   if (clickSuppressed) return;
   if (selection_) {
-    if (TfrmMain* main = frmMain()) main->PropertiesPanel()->SetObject(link_->Value(), inhPropOf(link_->Value()));
+    if (TfrmMain* main = frmMain())
+      main->PropertiesPanel()->SetObject(link_->Value(), inhPropOf(link_->Value()));
     if (TfrmObjects* objects = ObjectsPanel()) objects->SetObject(link_->Value());
   }
   RefreshInstanceActions();
@@ -670,7 +689,8 @@ void TfrmTypoSizes::showLocator(bool on) {
 
 void TfrmTypoSizes::applyFilter() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const QString clause = qvLocator->isVisibleTo(this) || ActionLocator->isChecked() ? qvLocator->Expression() : QString();
+  const QString clause =
+      qvLocator->isVisibleTo(this) || ActionLocator->isChecked() ? qvLocator->Expression() : QString();
   typoSizesExpr_->SetExpression(TypoSizeListExpression(Ability(), clause));
   reloadTypoSizes();
   QApplication::restoreOverrideCursor();
@@ -718,7 +738,8 @@ void TfrmTypoSizes::updateInstance() {
   bo::BusinessObject* instance = CurrentInstance();
   if (!instance) return;
   if (auto* ex = dynamic_cast<TSortamentEx*>(instance))
-    uikit::windowOpener().call<editors::EditSortamentExEntry>(editors::kEditSortamentEx, ex, int(core::EditChange), 0);
+    uikit::windowOpener().call<editors::EditSortamentExEntry>(editors::kEditSortamentEx, ex,
+                                                              int(core::EditChange), 0);
   dbgSortamentEx->setFocus();
 }
 
@@ -726,15 +747,17 @@ void TfrmTypoSizes::informInstance() {
   bo::BusinessObject* instance = CurrentInstance();
   if (!instance) return;
   if (auto* ex = dynamic_cast<TSortamentEx*>(instance))
-    uikit::windowOpener().call<editors::EditSortamentExEntry>(editors::kEditSortamentEx, ex, int(core::EditInfo), 0);
+    uikit::windowOpener().call<editors::EditSortamentExEntry>(editors::kEditSortamentEx, ex,
+                                                              int(core::EditInfo), 0);
   dbgSortamentEx->setFocus();
 }
 
 void TfrmTypoSizes::deleteInstance() {
   auto* instance = dynamic_cast<TSortamentEx*>(CurrentInstance());
   if (!instance) return;
-  if (!core::AskYesNo(core::FormatMsg(QString::fromUtf8(core::rs::ConfirmDeleteNamed), {instance->Get_Name()}),
-                      QString::fromUtf8(core::rs::ApplicationTitle)))
+  if (!core::AskYesNo(
+          core::FormatMsg(QString::fromUtf8(core::rs::ConfirmDeleteNamed), {instance->Get_Name()}),
+          QString::fromUtf8(core::rs::ApplicationTitle)))
     return;
   catalogue::GetClipBoard().Remove(instance);
   instance->Delete();
@@ -781,7 +804,8 @@ int TfrmTypoSizes::PasteInstances() {
   const auto instances = catalogue::GetClipBoard().GetObjects(QStringLiteral("SortamentEx"));
   int copied = 0;
   for (bo::BusinessObject* o : instances)
-    if (auto* source = dynamic_cast<TSortamentEx*>(o)) copied += catalogue::PasteSortamentEx(source, link, values);
+    if (auto* source = dynamic_cast<TSortamentEx*>(o))
+      copied += catalogue::PasteSortamentEx(source, link, values);
   if (copied > 0) catalogue::SaveChanges();
   core::ShowInfo(PasteMessage(copied, int(values.size()), int(instances.size())));
   reloadInstances();
@@ -795,8 +819,8 @@ void TfrmTypoSizes::paste() {
 void TfrmTypoSizes::editTypoSizes() {
   auto* link = dynamic_cast<TSortamentMaterial*>(link_->Value());
   if (!link) return;
-  uikit::windowOpener().call<editors::EditTypoSizesEntry>(editors::kEditTypoSizes, int(core::EditAdd),
-                                                          static_cast<bo::BusinessObject*>(link->Get_sortament()));
+  uikit::windowOpener().call<editors::EditTypoSizesEntry>(
+      editors::kEditTypoSizes, int(core::EditAdd), static_cast<bo::BusinessObject*>(link->Get_sortament()));
 }
 
 void TfrmTypoSizes::selectInstance() {
@@ -812,7 +836,8 @@ void TfrmTypoSizes::unitClick(const QPoint& position) {
     try {
       bo::BusinessObject* size = sizesModel_->objectAt(row);
       if (!size) return {};
-      return bo::ocl::evaluate(size->system(), size, u"definedSizeDef.mEntityReference.objectID").value.toString();
+      return bo::ocl::evaluate(size->system(), size, u"definedSizeDef.mEntityReference.objectID")
+          .value.toString();
     } catch (const std::exception&) {
       return {};
     }
@@ -820,8 +845,9 @@ void TfrmTypoSizes::unitClick(const QPoint& position) {
   const QString entity = entityOf(cell.row());
   auto open = uikit::windowOpener().get<editors::PopupUnitSelectEntry>(editors::kPopupUnitSelect);
   if (!open || entity.isEmpty()) return;
-  open(dbgSizes->viewport()->mapToGlobal(position), dbgSizes,
-       [entity](const QString& unitID) { catalogue::BindEntityUnit(entity, unitID); }, 2, entityOf);
+  open(
+      dbgSizes->viewport()->mapToGlobal(position), dbgSizes,
+      [entity](const QString& unitID) { catalogue::BindEntityUnit(entity, unitID); }, 2, entityOf);
 }
 
 TfrmTypoSizes* CreateTypoSizesPanel(QWidget* parent) {

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "main_window/window/MainWindowLogic.h"
 #include "main_window/panels/TypoSizesLogic.h"
+#include "main_window/window/MainWindowLogic.h"
 
 class QAction;
 class QTabWidget;
@@ -88,9 +88,9 @@ class TfrmTypoSizes : public QFrame {
   QTabWidget* pcSortamentEx;
   uikit::TqvLocator* qvLocator;
   QAction *ActionSelectSE, *ActionNewSE, *ActionUpdateSE, *ActionDeleteSE, *ActionInformSE,
-      *ActionInsertToSelectedSE, *ActionZoomPlus, *ActionZoomMinus, *ActionCopySE, *ActionPasteSE, *ActionAbility,
-      *ActionEdit, *ActionLocator, *ActionSearch, *ActionLocatorBeginFrom, *ActionLocatorContain,
-      *ActionLocatorFullHit, *ActionLocatorSQLLike;
+      *ActionInsertToSelectedSE, *ActionZoomPlus, *ActionZoomMinus, *ActionCopySE, *ActionPasteSE,
+      *ActionAbility, *ActionEdit, *ActionLocator, *ActionSearch, *ActionLocatorBeginFrom,
+      *ActionLocatorContain, *ActionLocatorFullHit, *ActionLocatorSQLLike;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -28,8 +28,8 @@ using TPickerCallback = std::function<void(int event, bo::BusinessObject* object
 // группы"; `panel` (or none) is docked at its bottom for the call. The
 // callbacks carry the choice.
 inline const QString kShowMaterialSelect = QStringLiteral("ShowMaterialSelect");
-using ShowMaterialSelectEntry = void(int mode, bo::BusinessObject* start, QWidget* panel, TPickerCallback canSelect,
-                                     TPickerCallback notify);
+using ShowMaterialSelectEntry = void(int mode, bo::BusinessObject* start, QWidget* panel,
+                                     TPickerCallback canSelect, TPickerCallback notify);
 // Asks the open material picker's can-select callback again.
 inline const QString kRefreshMaterialSelect = QStringLiteral("RefreshSelectAction");
 using RefreshMaterialSelectEntry = void();
@@ -38,7 +38,8 @@ using RefreshMaterialSelectEntry = void();
 inline const QString kSelectShape = QStringLiteral("SelectShape");
 using SelectShapeEntry = int(bo::BusinessObject* start, TPickerCallback canSelect, TPickerCallback notify);
 inline const QString kSelectProcessing = QStringLiteral("SelectProcessing");
-using SelectProcessingEntry = int(bo::BusinessObject* start, TPickerCallback canSelect, TPickerCallback notify);
+using SelectProcessingEntry = int(bo::BusinessObject* start, TPickerCallback canSelect,
+                                  TPickerCallback notify);
 
 // The document picker for a class ("GOST_MAT", "GOST_SORT", "GOST_TU",
 // "GOST_PROC"): the chosen document, or `current` when nothing was chosen.
@@ -56,7 +57,8 @@ using SelectGroupEntry = bo::BusinessObject*(const QString& className, bool allG
 // instance or none.
 inline const QString kSelectSortamentEx = QStringLiteral("SelectSortamentEx");
 using SelectSortamentExEntry = bo::BusinessObject*(bo::BusinessObject* link, int treeKind,
-                                                   const TSelectionEntry* selection, bo::BusinessObject* current);
+                                                   const TSelectionEntry* selection,
+                                                   bo::BusinessObject* current);
 
 // The materials and sortaments window for a classification leaf: true when
 // the leaf got its first prototype.

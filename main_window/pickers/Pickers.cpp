@@ -66,7 +66,8 @@ void keepModelExpanded(QTreeView* view, boviews::TBoldTreeModel* model) {
 }
 
 QAction* collapseAction(QWidget* owner) {
-  auto* a = new QAction(uikit::ImageIcon(uikit::ImageList::Actions, 48), QStringLiteral("Свернуть дерево"), owner);
+  auto* a =
+      new QAction(uikit::ImageIcon(uikit::ImageList::Actions, 48), QStringLiteral("Свернуть дерево"), owner);
   a->setObjectName(QStringLiteral("ActionCollapse"));
   a->setShortcut(Qt::Key_F5);
   owner->addAction(a);
@@ -112,9 +113,11 @@ TPickerDialog::TPickerDialog(const QString& name, const QString& caption, int he
   buttons->addWidget(btExit);
   buttons->addWidget(btHelp);
   box->addLayout(buttons);
-  ActionSelect = new QAction(uikit::ImageIcon(uikit::ImageList::Actions, 73), QStringLiteral("Вы&брать"), this);
+  ActionSelect =
+      new QAction(uikit::ImageIcon(uikit::ImageList::Actions, 73), QStringLiteral("Вы&брать"), this);
   ActionSelect->setObjectName(QStringLiteral("ActionSelect"));
-  ActionSelect->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+  ActionSelect->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
   ActionExit = new QAction(QStringLiteral("В&ыход"), this);
   ActionExit->setObjectName(QStringLiteral("ActionExit"));
   addAction(ActionSelect);
@@ -169,7 +172,8 @@ TfrmTreeSelect::TfrmTreeSelect(TreePickerKind kind, QWidget* parent)
   treeCommands(this, tvTree, ActionSelect, ActionCollapse, ActionExit, body_);
   connect(ActionSelect, &QAction::triggered, this, &TfrmTreeSelect::select);
   connect(ActionCollapse, &QAction::triggered, this, &TfrmTreeSelect::Collapse);
-  connect(tvTree->selectionModel(), &QItemSelectionModel::currentChanged, this, &TfrmTreeSelect::currentChanged);
+  connect(tvTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          &TfrmTreeSelect::currentChanged);
   connect(tvTree, &QTreeView::doubleClicked, this, &TfrmTreeSelect::doubleClicked);
   resize(360, 480);
   ActionSelect->setEnabled(false);
@@ -295,13 +299,16 @@ TfrmDocumSelect::TfrmDocumSelect(QWidget* parent)
   variables_->Add(search_);
   expr_ = new boviews::TBoldExpressionHandle(system_.get(), this);
   expr_->SetVariables(variables_);
-  model_ = new ObjectRowsModel({QStringLiteral("Наименование")}, [](bo::BusinessObject* o, int) -> QVariant {
-    try {
-      return bo::ocl::evaluate(o->system(), o, u"name").value;
-    } catch (const std::exception&) {
-      return {};
-    }
-  }, this);
+  model_ = new ObjectRowsModel(
+      {QStringLiteral("Наименование")},
+      [](bo::BusinessObject* o, int) -> QVariant {
+        try {
+          return bo::ocl::evaluate(o->system(), o, u"name").value;
+        } catch (const std::exception&) {
+          return {};
+        }
+      },
+      this);
   // Documents added or renamed elsewhere are listed again.
   connect(expr_, &boviews::TBoldHandle::changed, this, [this] { model_->setRows(expr_->Objects()); });
   auto* form = new QFormLayout;
@@ -457,7 +464,8 @@ void TfrmSelectGroup::Collapse() {
 
 TfrmSelectSE::TfrmSelectSE(bo::BusinessObject* link, int treeKind, const TSelectionEntry* selection,
                            bo::BusinessObject* current, QWidget* parent)
-    : TPickerDialog(QStringLiteral("frmSelectSE"), QStringLiteral("Выбор экземпляра сортамента"), 310, parent),
+    : TPickerDialog(QStringLiteral("frmSelectSE"), QStringLiteral("Выбор экземпляра сортамента"), 310,
+                    parent),
       current_(current) {
   setMinimumSize(500, 300);
   auto* form = new QFormLayout;
@@ -509,7 +517,8 @@ TfrmSelectSE::TfrmSelectSE(bo::BusinessObject* link, int treeKind, const TSelect
 
 void TfrmSelectSE::showEvent(QShowEvent* event) {
   TPickerDialog::showEvent(event);
-  if (auto* instance = dynamic_cast<TSortamentEx*>(current_)) panel_->LocateTypoSize(instance->Get_typoSizeValue());
+  if (auto* instance = dynamic_cast<TSortamentEx*>(current_))
+    panel_->LocateTypoSize(instance->Get_typoSizeValue());
 }
 
 // --- entries -------------------------------------------------------------------
@@ -540,7 +549,8 @@ void ShowMaterialSelect(int mode, bo::BusinessObject* start, QWidget* panel, TPi
 }
 
 namespace {
-int runTreePicker(TreePickerKind kind, bo::BusinessObject* start, TPickerCallback canSelect, TPickerCallback notify) {
+int runTreePicker(TreePickerKind kind, bo::BusinessObject* start, TPickerCallback canSelect,
+                  TPickerCallback notify) {
   TfrmTreeSelect w(kind);
   w.Start(start, std::move(canSelect), std::move(notify));
   return w.exec();
@@ -577,8 +587,8 @@ bo::BusinessObject* SelectGroup(const QString& className, bool allGroups, WId cl
   return w.Result();
 }
 
-bo::BusinessObject* SelectSortamentEx(bo::BusinessObject* link, int treeKind, const TSelectionEntry* selection,
-                                      bo::BusinessObject* current) {
+bo::BusinessObject* SelectSortamentEx(bo::BusinessObject* link, int treeKind,
+                                      const TSelectionEntry* selection, bo::BusinessObject* current) {
   TfrmSelectSE w(link, treeKind, selection, current);
   w.exec();
   return w.Result();

@@ -7,9 +7,9 @@
 #include <functional>
 #include <memory>
 
-#include "main_window/window/MainWindowLogic.h"
 #include "main_window/pickers/PickerEntries.h"
 #include "main_window/pickers/PickersLogic.h"
+#include "main_window/window/MainWindowLogic.h"
 
 class QAction;
 class QLineEdit;
@@ -197,7 +197,7 @@ int SelectShape(bo::BusinessObject* start, TPickerCallback canSelect, TPickerCal
 int SelectProcessing(bo::BusinessObject* start, TPickerCallback canSelect, TPickerCallback notify);
 bo::BusinessObject* SelectDocument(bo::BusinessObject* current, const QString& className);
 bo::BusinessObject* SelectGroup(const QString& className, bool allGroups, WId client);
-bo::BusinessObject* SelectSortamentEx(bo::BusinessObject* link, int treeKind, const TSelectionEntry* selection,
-                                      bo::BusinessObject* current);
+bo::BusinessObject* SelectSortamentEx(bo::BusinessObject* link, int treeKind,
+                                      const TSelectionEntry* selection, bo::BusinessObject* current);
 
 }  // namespace mainwindow

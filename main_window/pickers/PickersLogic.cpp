@@ -1,6 +1,5 @@
 #include "main_window/pickers/PickersLogic.h"
 
-
 #include "main_window/window/MainWindowLogic.h"
 #include "platform/objsys/ocl/OclText.h"
 
@@ -18,10 +17,11 @@ TreePickerSpec TreePicker(TreePickerKind kind) {
     case TreePickerKind::Material:
       s.name = QStringLiteral("frmMaterialSelect");
       s.roots = QStringLiteral("materialGroup->select((partOf=nil) and visibleM)->orderby(name)");
-      s.tree.levels = {level("MaterialGroup", "name",
-                             {QStringLiteral("parts->filterOnType(MaterialGroup)->select(visibleM)->orderby(name)"),
-                              QStringLiteral("parts->filterOnType(Material)->select(visibleM)->orderby(name)")}),
-                       level("Material", "name")};
+      s.tree.levels = {
+          level("MaterialGroup", "name",
+                {QStringLiteral("parts->filterOnType(MaterialGroup)->select(visibleM)->orderby(name)"),
+                 QStringLiteral("parts->filterOnType(Material)->select(visibleM)->orderby(name)")}),
+          level("Material", "name")};
       break;
     case TreePickerKind::Shape:
       s.name = QStringLiteral("frmShapeSelect");
@@ -80,7 +80,8 @@ std::optional<QString> DocumentClass(const QString& className) {
 
 QString DocumentListExpression(const QString& documentClass, bool searching) {
   if (searching)
-    return QStringLiteral("%1.allInstances->select(name.regExpMatch(varSearch))->orderby(name)").arg(documentClass);
+    return QStringLiteral("%1.allInstances->select(name.regExpMatch(varSearch))->orderby(name)")
+        .arg(documentClass);
   return QStringLiteral("%1.allInstances->orderby(name)").arg(documentClass);
 }
 
@@ -102,8 +103,9 @@ GroupTreeSpec GroupTree(int tab, bool allGroups) {
   if (allGroups)
     return {QStringLiteral("%1.allInstances->select(partOf=nil)->orderby(name)").arg(cls),
             QStringLiteral("parts->FilterOnType(AbsTreeNode)->orderby(name)")};
-  return {QStringLiteral("%1.allInstances->select((partOf=nil) and visible%2)->orderby(name)").arg(cls, letter),
-          QStringLiteral("parts->FilterOnType(AbsTreeNode)->select(visible%1)->orderby(name)").arg(letter)};
+  return {
+      QStringLiteral("%1.allInstances->select((partOf=nil) and visible%2)->orderby(name)").arg(cls, letter),
+      QStringLiteral("parts->FilterOnType(AbsTreeNode)->select(visible%1)->orderby(name)").arg(letter)};
 }
 
 }  // namespace mainwindow

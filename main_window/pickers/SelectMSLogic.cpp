@@ -19,20 +19,23 @@ boviews::TreeLevel level(const char* cls, const char* text, QStringList children
 }
 
 QString materialsOf(const char* letter, bool ability) {
-  return ability ? QStringLiteral("sortamentMaterial->select(abilityVisible).material->select(visible%1)->orderby(name)")
-                       .arg(QString::fromLatin1(letter))
-                 : QStringLiteral("material->select(visible%1)->orderby(name)").arg(QString::fromLatin1(letter));
+  return ability
+             ? QStringLiteral(
+                   "sortamentMaterial->select(abilityVisible).material->select(visible%1)->orderby(name)")
+                   .arg(QString::fromLatin1(letter))
+             : QStringLiteral("material->select(visible%1)->orderby(name)").arg(QString::fromLatin1(letter));
 }
 
 // A group tree: groups, leaves, the leaves' sortaments, their materials.
 boviews::TreeDescription groupTree(const char* group, const char* leaf, const char* letter, bool ability) {
   const QString f = filter(letter, ability);
   boviews::TreeDescription d;
-  d.levels = {level(group, "name",
-                    {QStringLiteral("parts->filterOnType(%1)%2->orderby(name)").arg(QString::fromLatin1(group), f),
-                     QStringLiteral("parts->filterOnType(%1)%2->orderby(name)").arg(QString::fromLatin1(leaf), f)}),
-              level(leaf, "name", {QStringLiteral("sortament%1->orderby(name)").arg(f)}),
-              level("Sortament", "name", {materialsOf(letter, ability)}), level("Material", "name")};
+  d.levels = {
+      level(group, "name",
+            {QStringLiteral("parts->filterOnType(%1)%2->orderby(name)").arg(QString::fromLatin1(group), f),
+             QStringLiteral("parts->filterOnType(%1)%2->orderby(name)").arg(QString::fromLatin1(leaf), f)}),
+      level(leaf, "name", {QStringLiteral("sortament%1->orderby(name)").arg(f)}),
+      level("Sortament", "name", {materialsOf(letter, ability)}), level("Material", "name")};
   return d;
 }
 
@@ -49,14 +52,14 @@ boviews::TreeDescription SelectMSTreeDescription(int treeKind, bool ability) {
   switch (treeKind) {
     case KindMaterial: {
       const QString f = filter("M", ability);
-      d.levels = {
-          level("MaterialGroup", "name",
-                {QStringLiteral("parts->filterOnType(MaterialGroup)%1->orderby(name)").arg(f),
-                 QStringLiteral("parts->filterOnType(Material)%1->orderby(name)").arg(f)}),
-          level("Material", "name",
-                {ability ? QStringLiteral("sortamentMaterial->select(abilityVisible)->select(visible).sortament->orderby(name)")
-                         : QStringLiteral("sortament->orderby(name)")}),
-          level("Sortament", "name")};
+      d.levels = {level("MaterialGroup", "name",
+                        {QStringLiteral("parts->filterOnType(MaterialGroup)%1->orderby(name)").arg(f),
+                         QStringLiteral("parts->filterOnType(Material)%1->orderby(name)").arg(f)}),
+                  level("Material", "name",
+                        {ability ? QStringLiteral("sortamentMaterial->select(abilityVisible)->select(visible)"
+                                                  ".sortament->orderby(name)")
+                                 : QStringLiteral("sortament->orderby(name)")}),
+                  level("Sortament", "name")};
       break;
     }
     case KindProcessing:
@@ -66,10 +69,12 @@ boviews::TreeDescription SelectMSTreeDescription(int treeKind, bool ability) {
       d = groupTree("ShapeGroup", "Shape", "S", ability);
       break;
     case KindDocMat:
-      d.levels = {level("GOST_Mat", "displayName", {QStringLiteral("material%1->orderby(name)").arg(filter("DM", ability))}),
+      d.levels = {level("GOST_Mat", "displayName",
+                        {QStringLiteral("material%1->orderby(name)").arg(filter("DM", ability))}),
                   level("Material", "name",
-                        {ability ? QStringLiteral("sortamentMaterial->select(abilityVisible)->select(visible).sortament"
-                                                  "->select(visibleDM)->orderby(name)")
+                        {ability ? QStringLiteral(
+                                       "sortamentMaterial->select(abilityVisible)->select(visible).sortament"
+                                       "->select(visibleDM)->orderby(name)")
                                  : QStringLiteral("sortament->orderby(name)")}),
                   level("Sortament", "name")};
       break;
@@ -92,8 +97,9 @@ boviews::TreeDescription SelectMSTreeDescription(int treeKind, bool ability) {
         } else {
           if (!parent) return out;
           vars.set(QStringLiteral("varTU"), bo::ocl::evaluate(o->system(), parent, u"objectID"));
-          text = QStringLiteral("sortamentMaterial->select(%1(gost_TU.objectID=varTU)).material->select(visibleDT)"
-                                "->orderby(name)")
+          text = QStringLiteral(
+                     "sortamentMaterial->select(%1(gost_TU.objectID=varTU)).material->select(visibleDT)"
+                     "->orderby(name)")
                      .arg(ability ? QStringLiteral("(abilityVisible)and") : QString());
         }
         return bo::ocl::evaluate(o->system(), o, text, &vars, &s).objects;
@@ -119,8 +125,9 @@ boviews::TreeDescription SelectMSTreeDescription(int treeKind, bool ability) {
 bool IsMaterialLeaf(bo::BusinessObject* leaf) {
   if (!leaf) return false;
   try {
-    return bo::ocl::evaluate(leaf->system(), leaf, u"extClassID").value.toString().compare(
-               QLatin1String("MATERIAL"), Qt::CaseInsensitive) == 0;
+    return bo::ocl::evaluate(leaf->system(), leaf, u"extClassID")
+               .value.toString()
+               .compare(QLatin1String("MATERIAL"), Qt::CaseInsensitive) == 0;
   } catch (const std::exception&) {
     return false;
   }

@@ -44,22 +44,29 @@ QAction* makeAction(QWidget* owner, const char* name, const QString& caption, co
 
 }  // namespace
 
-TfrmSelectMS::TfrmSelectMS(QWidget* parent) : QDialog(parent), system_(std::make_unique<boviews::TBoldSystemHandle>()) {
+TfrmSelectMS::TfrmSelectMS(QWidget* parent)
+    : QDialog(parent), system_(std::make_unique<boviews::TBoldSystemHandle>()) {
   setObjectName(QStringLiteral("frmSelectMS"));
   setWindowTitle(QStringLiteral("Материалы / сортаменты"));
   setModal(true);
   system_->SetSystem(catalogue::CatalogueSystem(), catalogue::CatalogueMapper());
-  ActionSelect = makeAction(this, "ActionSelect", QStringLiteral("Вы&брать"), QKeySequence(Qt::CTRL | Qt::Key_Return));
+  ActionSelect =
+      makeAction(this, "ActionSelect", QStringLiteral("Вы&брать"), QKeySequence(Qt::CTRL | Qt::Key_Return));
   ActionSelect->setIcon(uikit::ImageIcon(uikit::ImageList::Actions, 73));
   ActionCollapse = makeAction(this, "ActionCollapse", QStringLiteral("Свернуть дерево"), Qt::Key_F5);
   ActionExit = makeAction(this, "ActionExit", QStringLiteral("В&ыход"), Qt::Key_Escape);
   ActionSelected = makeAction(this, "ActionSelected", QStringLiteral("Избранное..."), Qt::Key_F6);
-  ActionOnlySE = makeAction(this, "ActionOnlySE", QStringLiteral("Показать материалы с учетом применяемости"));
+  ActionOnlySE =
+      makeAction(this, "ActionOnlySE", QStringLiteral("Показать материалы с учетом применяемости"));
   ActionOnlySE->setCheckable(true);
-  ActionDocMat = makeAction(this, "ActionDocMat", QStringLiteral("Материалы"), QKeySequence(Qt::SHIFT | Qt::Key_M));
-  ActionDocSort = makeAction(this, "ActionDocSort", QStringLiteral("Сортамент"), QKeySequence(Qt::SHIFT | Qt::Key_S));
-  ActionDocTU = makeAction(this, "ActionDocTU", QStringLiteral("Технические условия"), QKeySequence(Qt::SHIFT | Qt::Key_T));
-  ActionDocProc = makeAction(this, "ActionDocProc", QStringLiteral("Обработки"), QKeySequence(Qt::SHIFT | Qt::Key_P));
+  ActionDocMat =
+      makeAction(this, "ActionDocMat", QStringLiteral("Материалы"), QKeySequence(Qt::SHIFT | Qt::Key_M));
+  ActionDocSort =
+      makeAction(this, "ActionDocSort", QStringLiteral("Сортамент"), QKeySequence(Qt::SHIFT | Qt::Key_S));
+  ActionDocTU = makeAction(this, "ActionDocTU", QStringLiteral("Технические условия"),
+                           QKeySequence(Qt::SHIFT | Qt::Key_T));
+  ActionDocProc =
+      makeAction(this, "ActionDocProc", QStringLiteral("Обработки"), QKeySequence(Qt::SHIFT | Qt::Key_P));
   auto* docGroup = new QActionGroup(this);
   const QAction* docs[] = {ActionDocMat, ActionDocSort, ActionDocTU, ActionDocProc};
   for (int i = 0; i < 4; ++i) {
@@ -211,7 +218,8 @@ void TfrmSelectMS::enableRoot(int kind) { roots_[size_t(kind)]->SetEnabled(true)
 void TfrmSelectMS::headerChanged(int header) {
   current_ = header == HeaderDoc ? documentKind_ : header;
   enableRoot(current_);
-  OutlookBar->setHeaderCaption(HeaderDoc, header == HeaderDoc ? DocHeaderCaption(current_) : Headers()[HeaderDoc].caption);
+  OutlookBar->setHeaderCaption(
+      HeaderDoc, header == HeaderDoc ? DocHeaderCaption(current_) : Headers()[HeaderDoc].caption);
   if (header == HeaderDoc) ShowTree(current_);
   try {
     trees_[size_t(current_)]->setFocus();
@@ -265,8 +273,8 @@ void TfrmSelectMS::select() {
   if (!leaf || !state_.enabled) return;
   const bool hadPrototype = leaf->Get_protoType() != nullptr;
   if (materialMode_) {
-    catalogue::TPrototypeCounter::SetPrototype(leaf, static_cast<TPropHavingObject*>(
-                                                         static_cast<TMaterial*>(state_.material)));
+    catalogue::TPrototypeCounter::SetPrototype(
+        leaf, static_cast<TPropHavingObject*>(static_cast<TMaterial*>(state_.material)));
     if (!hadPrototype) result_ = true;
     accept();
   } else {
@@ -381,7 +389,8 @@ bool SelectForClassificationLeaf(bo::BusinessObject* leaf) {
   if (auto* l = dynamic_cast<TClassificationLeaf*>(leaf); l && l->Get_protoType()) {
     const QString text = catalogue::GetObjectReference(l->Get_protoType());
     try {
-      window->LocateReference(catalogue::TSavedObject::CreateFromText(*catalogue::CatalogueSystem(), text), true);
+      window->LocateReference(catalogue::TSavedObject::CreateFromText(*catalogue::CatalogueSystem(), text),
+                              true);
     } catch (const std::exception&) {
       // a prototype that cannot be followed leaves the trees as they are
     }

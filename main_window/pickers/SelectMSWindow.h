@@ -7,8 +7,8 @@
 #include <array>
 #include <memory>
 
-#include "main_window/window/MainWindowLogic.h"
 #include "main_window/pickers/SelectMSLogic.h"
+#include "main_window/window/MainWindowLogic.h"
 
 class QAction;
 class QStackedWidget;
@@ -53,8 +53,8 @@ class TfrmSelectMS : public QDialog {
   void ShowTree(int kind);
 
   uikit::TOutlookBar* OutlookBar;
-  QAction *ActionSelect, *ActionCollapse, *ActionExit, *ActionSelected, *ActionOnlySE, *ActionDocMat, *ActionDocSort,
-      *ActionDocTU, *ActionDocProc;
+  QAction *ActionSelect, *ActionCollapse, *ActionExit, *ActionSelected, *ActionOnlySE, *ActionDocMat,
+      *ActionDocSort, *ActionDocTU, *ActionDocProc;
 
  protected:
   void showEvent(QShowEvent* event) override;

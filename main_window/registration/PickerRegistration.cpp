@@ -11,7 +11,8 @@ using namespace mainwindow;
 const bool registered = [] {
   auto& opener = uikit::windowOpener();
   opener.set<ShowMaterialSelectEntry>(kShowMaterialSelect, &ShowMaterialSelect);
-  opener.set<RefreshMaterialSelectEntry>(kRefreshMaterialSelect, [] { frmMaterialSelect()->RefreshSelectAction(); });
+  opener.set<RefreshMaterialSelectEntry>(kRefreshMaterialSelect,
+                                         [] { frmMaterialSelect()->RefreshSelectAction(); });
   opener.set<SelectShapeEntry>(kSelectShape, &SelectShape);
   opener.set<SelectProcessingEntry>(kSelectProcessing, &SelectProcessing);
   opener.set<SelectDocumentEntry>(kSelectDocument, &SelectDocument);

@@ -9,9 +9,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QTimer>
 #include <QStyleFactory>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <cstdio>
 
@@ -24,9 +24,9 @@
 #include "main_window/window/MainWindow.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/persist/OclQuery.h"
-#include "platform/ui/WindowOpener.h"
 #include "platform/objsys/views/BoldTreeModel.h"
 #include "platform/ui/OutlookBar.h"
+#include "platform/ui/WindowOpener.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -20,8 +20,8 @@
 #include "catalogue/LookUps.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
-#include "main_window/pickers/Pickers.h"
 #include "main_window/panels/TypoSizesPanel.h"
+#include "main_window/pickers/Pickers.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/persist/OclQuery.h"
@@ -38,7 +38,8 @@ void shoot(QWidget* w, const char* name) {
     QApplication::processEvents();
     QTest::qWait(40);
   }
-  if (!w->grab().save(out + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"))) ++failures;
+  if (!w->grab().save(out + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png")))
+    ++failures;
 }
 
 bo::BusinessObject* one(const QString& ocl) {
@@ -80,7 +81,8 @@ void expandTo(QTreeView* tree, const QString& cls) {
     m->fetch(parent);
     for (int r = 0; r < m->rowCount(parent); ++r) {
       const QModelIndex i = m->index(r, 0, parent);
-      if (m->objectAt(i) && m->objectAt(i)->classInfo().isA(*m->objectAt(i)->system().model().findClass(cls))) {
+      if (m->objectAt(i) &&
+          m->objectAt(i)->classInfo().isA(*m->objectAt(i)->system().model().findClass(cls))) {
         tree->setCurrentIndex(i);
         return true;
       }
@@ -113,7 +115,8 @@ int main(int argc, char** argv) {
   core::ClearDeferredMessages();
   auto* link = catalogue::FindSortamentMaterial(
       static_cast<TMaterial*>(one(QStringLiteral("Material.allInstances->select(name='Сталь 45')"))),
-      static_cast<TSortament*>(one(QStringLiteral("Sortament.allInstances->select(gost_Sort.name='ГОСТ 2590-2006')"))));
+      static_cast<TSortament*>(
+          one(QStringLiteral("Sortament.allInstances->select(gost_Sort.name='ГОСТ 2590-2006')"))));
   giveTemplate(link);
   TSortamentEx* current = nullptr;
   int status = 0;
@@ -161,7 +164,8 @@ int main(int argc, char** argv) {
     mainwindow::TfrmTreeSelect w(kind);
     w.Start(nullptr, {}, {});
     w.show();
-    expandTo(w.tvTree, kind == mainwindow::TreePickerKind::Shape ? QStringLiteral("Shape") : QStringLiteral("Processing"));
+    expandTo(w.tvTree, kind == mainwindow::TreePickerKind::Shape ? QStringLiteral("Shape")
+                                                                 : QStringLiteral("Processing"));
     shoot(&w, kind == mainwindow::TreePickerKind::Shape ? "05-shape-picker" : "06-processing-picker");
     w.hide();
   }

@@ -15,7 +15,8 @@ const QStringList& SearchContextTabCaptions() {
 }
 
 const QStringList& DocumentNodeCaptions() {
-  static const QStringList captions = {u("Материалы"), u("Сортаменты"), u("Технические условия"), u("Обработки")};
+  static const QStringList captions = {u("Материалы"), u("Сортаменты"), u("Технические условия"),
+                                       u("Обработки")};
   return captions;
 }
 
@@ -55,10 +56,14 @@ bool SearchContextLogic::hasSelection() const {
 void SearchContextLogic::SetContext(bo::BusinessObject* object, int documentClass) {
   object_ = object;
   documentClass_ = documentClass;
-  if (dynamic_cast<TMaterialGroup*>(object)) current_ = 0;
-  else if (dynamic_cast<TProcessingGroup*>(object)) current_ = 1;
-  else if (dynamic_cast<TShapeGroup*>(object)) current_ = 2;
-  else if (dynamic_cast<TClassificationNode*>(object)) current_ = 4;
+  if (dynamic_cast<TMaterialGroup*>(object))
+    current_ = 0;
+  else if (dynamic_cast<TProcessingGroup*>(object))
+    current_ = 1;
+  else if (dynamic_cast<TShapeGroup*>(object))
+    current_ = 2;
+  else if (dynamic_cast<TClassificationNode*>(object))
+    current_ = 4;
   if (object && current_ != 3) {
     selection[size_t(current_)] = object;
     return;
@@ -95,8 +100,10 @@ void SearchContextLogic::closed() {
 }
 
 void SearchContextLogic::collapse() {
-  if (current_ == 3) documentNode = -1;
-  else selection[size_t(current_)] = nullptr;
+  if (current_ == 3)
+    documentNode = -1;
+  else
+    selection[size_t(current_)] = nullptr;
 }
 
 SearchArea SearchContextLogic::readArea(bool restrictArea) const {

@@ -69,14 +69,17 @@ TfrmSearchContext::TfrmSearchContext(QWidget* parent) : QDialog(parent) {
       roots_[size_t(tag)] = handle;
       auto* list = new boviews::TBoldListHandle(handle, this);
       boviews::TreeDescription d;
-      d.levels.push_back({tag == 4 ? "ClassificationNode" : "AbsTreeNode", "name", {SearchTreeChildren(tag)}, {}});
+      d.levels.push_back(
+          {tag == 4 ? "ClassificationNode" : "AbsTreeNode", "name", {SearchTreeChildren(tag)}, {}});
       d.image = [](bo::BusinessObject* o, bool expanded, bool) {
         return uikit::ImageIcon(uikit::ImageList::Tree, catalogue::ObjectNodeImages(o, expanded).image);
       };
       auto* model = new boviews::TBoldTreeModel(list, std::move(d), this);
       view->setModel(model);
-      connect(view, &QTreeView::expanded, model, [model](const QModelIndex& i) { model->setExpanded(i, true); });
-      connect(view, &QTreeView::collapsed, model, [model](const QModelIndex& i) { model->setExpanded(i, false); });
+      connect(view, &QTreeView::expanded, model,
+              [model](const QModelIndex& i) { model->setExpanded(i, true); });
+      connect(view, &QTreeView::collapsed, model,
+              [model](const QModelIndex& i) { model->setExpanded(i, false); });
     }
     connect(view, &QTreeView::clicked, this, [this, tag](const QModelIndex& i) { nodeChosen(tag, i); });
     connect(view, &QTreeView::activated, this, [this, tag](const QModelIndex& i) { nodeChosen(tag, i); });
@@ -136,16 +139,17 @@ void TfrmSearchContext::refresh() {
   // Tabs in tag order, only the visible ones.
   while (tabs_->count() > 0) tabs_->removeTab(0);
   for (int tag = 0; tag < kSearchTabs; ++tag) {
-    if (logic_.visible[size_t(tag)]) tabs_->addTab(pages_[size_t(tag)], SearchContextTabCaptions()[tag]);
-    else pages_[size_t(tag)]->hide();  // a page outside the tabs must not show over them
+    if (logic_.visible[size_t(tag)])
+      tabs_->addTab(pages_[size_t(tag)], SearchContextTabCaptions()[tag]);
+    else
+      pages_[size_t(tag)]->hide();  // a page outside the tabs must not show over them
   }
   for (int i = 0; i < tabs_->count(); ++i)
     if (tabs_->widget(i)->property("tag").toInt() == logic_.currentTab()) tabs_->setCurrentIndex(i);
   refreshing_ = false;
   // The processings' and shapes' roots only while their tab is shown; the
   // classification's while it is visible and the classifier is there.
-  for (int tag : {1, 2})
-    roots_[size_t(tag)]->SetEnabled(logic_.currentTab() == tag);
+  for (int tag : {1, 2}) roots_[size_t(tag)]->SetEnabled(logic_.currentTab() == tag);
   roots_[4]->SetEnabled(logic_.visible[4] && logic_.classifierAvailable);
 }
 
@@ -174,7 +178,8 @@ void TfrmSearchContext::selectInTree(int tag, bo::BusinessObject* object) {
   roots_[size_t(tag)]->SetEnabled(true);
   // The chain of groups from the root down to the object.
   std::vector<bo::BusinessObject*> chain;
-  for (auto* node = dynamic_cast<TAbsTreeElement*>(object); node; node = node->Get_partOf()) chain.insert(chain.begin(), node);
+  for (auto* node = dynamic_cast<TAbsTreeElement*>(object); node; node = node->Get_partOf())
+    chain.insert(chain.begin(), node);
   if (chain.empty() && object) chain.push_back(object);
   QModelIndex at;
   for (bo::BusinessObject* o : chain) {
@@ -266,8 +271,8 @@ void TfrmSelectExternalPropDef::fill() {
   model_->removeRows(0, model_->rowCount());
   bo::ObjectSystem* system = catalogue::CatalogueSystem();
   if (!system) return;
-  const bo::ocl::Element defs =
-      bo::ocl::evaluate(*system, nullptr, u"ExternalPropDefCategory.allInstances.externalPropDef->orderby(name)");
+  const bo::ocl::Element defs = bo::ocl::evaluate(
+      *system, nullptr, u"ExternalPropDefCategory.allInstances.externalPropDef->orderby(name)");
   for (bo::BusinessObject* o : defs.objects) {
     auto* def = static_cast<TExternalPropDef*>(o);
     const int type = def->Get_PropType();
@@ -276,8 +281,8 @@ void TfrmSelectExternalPropDef::fill() {
                              : type == 3 ? u("Логический")
                                          : u("Текст");
     TExternalPropDefCategory* category = def->Get_category();
-    QList<QStandardItem*> row = {new QStandardItem(def->Get_Name()), new QStandardItem(def->Get_MUnitDesignation()),
-                                 new QStandardItem(typeText),
+    QList<QStandardItem*> row = {new QStandardItem(def->Get_Name()),
+                                 new QStandardItem(def->Get_MUnitDesignation()), new QStandardItem(typeText),
                                  new QStandardItem(category ? category->Get_Name() : QString())};
     row[0]->setData(QVariant::fromValue(static_cast<void*>(def)), Qt::UserRole);
     model_->appendRow(row);

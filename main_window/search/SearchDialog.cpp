@@ -27,14 +27,14 @@
 #include <QVBoxLayout>
 
 #include "catalogue/BoldDataModule.h"
-#include "editors/base/EditorEntries.h"
 #include "catalogue/SavedObject.h"
 #include "core/Messages.h"
 #include "core/ValueTexts.h"
 #include "core/widgets/Help.h"
+#include "editors/base/EditorEntries.h"
 #include "main_window/favourites/FavouritesEntries.h"
-#include "main_window/window/MainWindowEntries.h"
 #include "main_window/search/SearchContextWindow.h"
+#include "main_window/window/MainWindowEntries.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/ui/DialogList.h"
 #include "platform/ui/WindowOpener.h"
@@ -251,16 +251,24 @@ TfrmSearch::TfrmSearch(QWidget* parent) : QDialog(parent) {
   QAction* change = makeAction("ActionChange", kChangeConditionCaption, QKeySequence(Qt::Key_F4));
   QAction* mode = makeAction("ActionUpdateMode", u("Режим изменения"), QKeySequence(Qt::SHIFT | Qt::Key_F4));
   mode->setCheckable(true);
-  QAction* cancelChange = makeAction("ActionUpdateModeCancel", u("Отмена изменения"), QKeySequence(Qt::Key_Escape));
-  QAction* del = makeAction("ActionDeleteCond", u("Удалить условие"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
-  QAction* clear = makeAction("ActionClearConds", u("Сброс всех условий"), QKeySequence(Qt::SHIFT | Qt::Key_Delete));
-  QAction* loadAction = makeAction("ActionLoad", u("Загрузить условия поиска..."), QKeySequence(Qt::CTRL | Qt::Key_O));
-  QAction* saveAction = makeAction("ActionSave", u("Сохранить условия поиска..."), QKeySequence(Qt::CTRL | Qt::Key_S));
+  QAction* cancelChange =
+      makeAction("ActionUpdateModeCancel", u("Отмена изменения"), QKeySequence(Qt::Key_Escape));
+  QAction* del =
+      makeAction("ActionDeleteCond", u("Удалить условие"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+  QAction* clear =
+      makeAction("ActionClearConds", u("Сброс всех условий"), QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+  QAction* loadAction =
+      makeAction("ActionLoad", u("Загрузить условия поиска..."), QKeySequence(Qt::CTRL | Qt::Key_O));
+  QAction* saveAction =
+      makeAction("ActionSave", u("Сохранить условия поиска..."), QKeySequence(Qt::CTRL | Qt::Key_S));
   QAction* search = makeAction("ActionSearch", u("На&йти"), QKeySequence(Qt::CTRL | Qt::Key_F));
   QAction* areaAction = makeAction("ActionContext", u("Область поиска..."), {});
-  QAction* insSel = makeAction("ActionInsSel", u("Включить в избранное"), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
-  QAction* find = makeAction("ActionFind", u("Показать объект в справочнике"), QKeySequence(Qt::ALT | Qt::Key_F));
-  QAction* viewSE = makeAction("ActionViewSE", u("Обозначение экземпляра сортамента..."), QKeySequence(Qt::Key_F3));
+  QAction* insSel =
+      makeAction("ActionInsSel", u("Включить в избранное"), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+  QAction* find =
+      makeAction("ActionFind", u("Показать объект в справочнике"), QKeySequence(Qt::ALT | Qt::Key_F));
+  QAction* viewSE =
+      makeAction("ActionViewSE", u("Обозначение экземпляра сортамента..."), QKeySequence(Qt::Key_F3));
   QAction* exit = makeAction("ActionExit", u("Выход"), QKeySequence(Qt::ALT | Qt::Key_X));
   QAction* help = makeAction("ActionHelp", u("С&правка"), {});
 
@@ -443,9 +451,8 @@ TfrmSearch::TfrmSearch(QWidget* parent) : QDialog(parent) {
   connect(btnPropDef_, &QPushButton::clicked, this, &TfrmSearch::browseProperty);
   connect(btnContext_, &QPushButton::clicked, this, &TfrmSearch::browseArea);
   connect(areaAction, &QAction::triggered, this, &TfrmSearch::browseArea);
-  connect(btnNewCond_, &QPushButton::clicked, this, [newCond, change, this] {
-    (logic_.changeMode() ? change : newCond)->trigger();
-  });
+  connect(btnNewCond_, &QPushButton::clicked, this,
+          [newCond, change, this] { (logic_.changeMode() ? change : newCond)->trigger(); });
   connect(newCond, &QAction::triggered, this, [this] {
     readControls();
     logic_.addCondition();
@@ -531,9 +538,12 @@ void TfrmSearch::writeControls() {
   // "Поиск по" for the result kind, the chosen kind selected.
   cbSearchType_->clear();
   for (const auto& [caption, kind] : FillConditionKinds(c.resultKind)) cbSearchType_->addItem(caption, kind);
-  cbSearchType_->setCurrentIndex(c.conditionKind < 0 ? -1 : ConditionKindIndex(c.resultKind, c.conditionKind));
+  cbSearchType_->setCurrentIndex(c.conditionKind < 0 ? -1
+                                                     : ConditionKindIndex(c.resultKind, c.conditionKind));
   pnPropDef_->setVisible(logic_.propertyLineVisible());
-  edPropDef_->setText(c.propDef ? c.propDef->Get_Name() : c.externalPropDef ? c.externalPropDef->Get_Name() : QString());
+  edPropDef_->setText(c.propDef           ? c.propDef->Get_Name()
+                      : c.externalPropDef ? c.externalPropDef->Get_Name()
+                                          : QString());
   static const SearchPanel order[] = {SearchPanel::None, SearchPanel::Numeric, SearchPanel::Enumeration,
                                       SearchPanel::Text, SearchPanel::Boolean, SearchPanel::Size};
   for (int i = 0; i < 6; ++i)
@@ -567,7 +577,8 @@ void TfrmSearch::writeControls() {
   if (edSize_->text() != c.sizeText) edSize_->setText(c.sizeText);
   lbSizeError_->setVisible(!core::TextToFloat(c.sizeText, number));
   // The size's unit list: the units of its entity's nature.
-  const bool sizeHasUnit = c.sizeIndex >= 0 && c.sizeIndex < int(c.sizes.size()) && c.sizes[size_t(c.sizeIndex)].hasEntity;
+  const bool sizeHasUnit =
+      c.sizeIndex >= 0 && c.sizeIndex < int(c.sizes.size()) && c.sizes[size_t(c.sizeIndex)].hasEntity;
   cbSizeUnits_->clear();
   cbSizeUnits_->setEnabled(sizeHasUnit);
   lbSizeUnits_->setEnabled(sizeHasUnit);
@@ -646,7 +657,8 @@ void TfrmSearch::browseProperty() {
     return;
   }
   // The property-definition manager as a picker, from the editors.
-  const auto picker = uikit::windowOpener().get<editors::ShowPropDefManagerEntry>(editors::kShowPropDefManager);
+  const auto picker =
+      uikit::windowOpener().get<editors::ShowPropDefManagerEntry>(editors::kShowPropDefManager);
   if (!picker) {
     core::ShowError(u("Окно свойств недоступно"));
     return;
@@ -725,9 +737,12 @@ QString TfrmSearch::referenceOf(bo::BusinessObject* object) const {
     const int searched = logic_.controls.searchedKind;
     if (material && sortament && searched >= 0 && searched <= 2) {
       ref.Kind = searched;
-      if (searched == 0) ref.Objects = {material, sortament, instance};
-      else if (searched == 1) ref.Objects = {sortament->Get_processing(), sortament, material, instance};
-      else ref.Objects = {sortament->Get_shape(), sortament, material, instance};
+      if (searched == 0)
+        ref.Objects = {material, sortament, instance};
+      else if (searched == 1)
+        ref.Objects = {sortament->Get_processing(), sortament, material, instance};
+      else
+        ref.Objects = {sortament->Get_shape(), sortament, material, instance};
     }
   }
   return ref.GetReference();

@@ -19,7 +19,9 @@ using namespace catalogue;
 
 namespace {
 
-bool isTextKind(int kind) { return kind == ckName || kind == ckDescription || kind == ckCode || kind == ckDesignation; }
+bool isTextKind(int kind) {
+  return kind == ckName || kind == ckDescription || kind == ckCode || kind == ckDesignation;
+}
 
 }  // namespace
 
@@ -127,7 +129,9 @@ void SearchLogic::chooseResultKind(int kind) {
 void SearchLogic::chooseConditionKind(int kind) {
   if (changeMode_) return;
   controls.conditionKind = kind;
-  panel_ = kind == ckDefinedSize ? SearchPanel::Size : isTextKind(kind) ? SearchPanel::Text : SearchPanel::None;
+  panel_ = kind == ckDefinedSize ? SearchPanel::Size
+           : isTextKind(kind)    ? SearchPanel::Text
+                                 : SearchPanel::None;
   propertyLine_ = kind == ckProperty;
   if (kind == ckProperty) {
     controls.propDef = nullptr;
@@ -143,7 +147,8 @@ void SearchLogic::choosePropDef(TPropDef* def) {
       panel_ = SearchPanel::Enumeration;
       controls.enumItems.clear();
       bo::ocl::Element items = bo::ocl::evaluate(def->system(), def, u"items->orderby(itemValue)");
-      for (bo::BusinessObject* o : items.objects) controls.enumItems << static_cast<TOrderedItem*>(o)->Get_ItemValue();
+      for (bo::BusinessObject* o : items.objects)
+        controls.enumItems << static_cast<TOrderedItem*>(o)->Get_ItemValue();
       controls.enumIndex = controls.enumItems.isEmpty() ? -1 : 0;
       break;
     }
@@ -178,7 +183,8 @@ void SearchLogic::chooseExternalPropDef(TExternalPropDef* def) {
       panel_ = SearchPanel::Enumeration;
       controls.enumItems.clear();
       const bo::ocl::Element values = bo::ocl::evaluate(def->system(), def, u"externalEnum");
-      for (bo::BusinessObject* o : values.objects) controls.enumItems << static_cast<TExternalEnum*>(o)->Get_Value();
+      for (bo::BusinessObject* o : values.objects)
+        controls.enumItems << static_cast<TExternalEnum*>(o)->Get_Value();
       controls.enumIndex = controls.enumItems.isEmpty() ? -1 : 0;
       break;
     }
@@ -213,8 +219,10 @@ void SearchLogic::chooseUnit(int index) {
   if (ok && controls.unitIndex >= 0 && controls.unitIndex != index) {
     const orvando::IMUnit& from = controls.units[size_t(controls.unitIndex)].unit;
     const orvando::IMUnit& to = controls.units[size_t(index)].unit;
-    const double basic = ConvertByUnitData(0, from.FromBasicFormula(), from.ToBasicFormula(), from.FromBasicFactor(), number);
-    const double converted = ConvertByUnitData(1, to.FromBasicFormula(), to.ToBasicFormula(), to.FromBasicFactor(), basic);
+    const double basic =
+        ConvertByUnitData(0, from.FromBasicFormula(), from.ToBasicFormula(), from.FromBasicFactor(), number);
+    const double converted =
+        ConvertByUnitData(1, to.FromBasicFormula(), to.ToBasicFormula(), to.FromBasicFactor(), basic);
     controls.numberText = core::FormatNumber(',', 1000000, converted);
   }
   controls.unitIndex = index;
@@ -232,7 +240,8 @@ void SearchLogic::fillDefinedSizes(bo::ObjectSystem& system) {
   controls.sizes.clear();
   auto* mapper = dynamic_cast<bo::PersistenceMapper*>(system.memberLoader());
   const QString text = "DefinedSizeDef.allInstances->orderby(name)";
-  const bo::ocl::Element defs = mapper ? bo::evaluateQuery(*mapper, text) : bo::ocl::evaluate(system, nullptr, text);
+  const bo::ocl::Element defs =
+      mapper ? bo::evaluateQuery(*mapper, text) : bo::ocl::evaluate(system, nullptr, text);
   // Grouped by name in order of first appearance, each with its distinct
   // measured entities.
   QStringList names;
@@ -339,8 +348,10 @@ void SearchLogic::conditionToControls(const TSearchCondition& c) {
   const auto yes = [&] { return c.Text == QString::fromUtf8("Да") || c.Text == "1"; };
   if (c.Kind == ckProperty && (c.PropDef || c.ExternalPropDef)) {
     propertyLine_ = true;
-    if (c.PropDef) choosePropDef(c.PropDef);
-    else chooseExternalPropDef(c.ExternalPropDef);
+    if (c.PropDef)
+      choosePropDef(c.PropDef);
+    else
+      chooseExternalPropDef(c.ExternalPropDef);
     switch (panel_) {
       case SearchPanel::Enumeration:
         controls.enumOperator = c.Operator;
@@ -468,8 +479,10 @@ bool SearchLogic::prepareSearch() {
     return false;
   }
   if (controls.inFound && searched_) {
-    if (filter_.isEmpty()) filter_ = text;
-    else if (!text.isEmpty()) filter_ = filter_ + "and" + text;
+    if (filter_.isEmpty())
+      filter_ = text;
+    else if (!text.isEmpty())
+      filter_ = filter_ + "and" + text;
   } else {
     filter_ = text;
     source_ = search_.GetSourceExpression();
@@ -515,8 +528,10 @@ void SearchLogic::run(bo::ObjectSystem& system, const std::function<bool(int, in
     if (!filter_.isEmpty() && step && !step(++examined, int(all.size()))) break;
   }
   searched_ = true;
-  if (found_.empty()) core::ShowInfo(kNothingFound);
-  else current_ = 0;
+  if (found_.empty())
+    core::ShowInfo(kNothingFound);
+  else
+    current_ = 0;
   if (found_.empty()) controls.inFound = false;
 }
 

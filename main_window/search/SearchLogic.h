@@ -19,7 +19,8 @@ class TExternalPropDef;
 
 namespace mainwindow {
 
-inline const QString kSearchFileFilter = QStringLiteral("Файлы условий поиска (*.src)|*.src|Все файлы (*.*)|*.*");
+inline const QString kSearchFileFilter =
+    QStringLiteral("Файлы условий поиска (*.src)|*.src|Все файлы (*.*)|*.*");
 inline const QString kSearchFileName = QStringLiteral("Условия поиска.src");
 inline const QString kBadSearchFile = QStringLiteral("Неправильная структура файла !");
 inline const QString kNothingFound = QStringLiteral("Поиск не дал результатов");
@@ -46,8 +47,8 @@ struct DefinedSizeItem {
 
 // What the controls hold (the widgets copy to and from here).
 struct SearchControls {
-  int resultKind = 0;     // "Искать"
-  int searchedKind = 0;   // the tag of the search-area window's current tab
+  int resultKind = 0;    // "Искать"
+  int searchedKind = 0;  // the tag of the search-area window's current tab
   bool restrictArea = false;
   bool inFound = false;
   int conditionKind = -1;  // chosen in "Поиск по", -1 none

@@ -75,14 +75,17 @@ TEST(MainCommands, TableHasEveryCommandOnceWithItsCaptionKeyAndHelp) {
   EXPECT_EQ(seen.size(), 78);
   EXPECT_EQ(Commands()[ActionEditor].caption, QStringLiteral("Режим редактирования"));
   EXPECT_EQ(Commands()[ActionSelectExt].key, QStringLiteral("Ctrl+Return"));
-  EXPECT_EQ(Commands()[ActionInformClassificationNode].caption, QStringLiteral("Подробнее о группе классификации.."));
+  EXPECT_EQ(Commands()[ActionInformClassificationNode].caption,
+            QStringLiteral("Подробнее о группе классификации.."));
   EXPECT_EQ(Commands()[ActionNewSortament].help, 169);
   EXPECT_EQ(Commands()[ActionDocProc].key, QStringLiteral("Shift+P"));
 
   // The editor menu: four blocks of ten, in the order of its own.
   const MenuSpec& editor = MainMenu()[1];
   EXPECT_EQ(editor.caption, QStringLiteral("&Редактор"));
-  const auto at = [&](int c) { return std::find(editor.items.begin(), editor.items.end(), c) - editor.items.begin(); };
+  const auto at = [&](int c) {
+    return std::find(editor.items.begin(), editor.items.end(), c) - editor.items.begin();
+  };
   EXPECT_EQ(at(ActionInformMaterial) - at(ActionInformMaterialGroup), 1);
   EXPECT_EQ(at(ActionNewMaterial) - at(ActionNewMaterialGroup), 3);
   EXPECT_EQ(at(ActionUpdateMaterialGroup) - at(ActionUpdateMaterial), 1);
@@ -108,65 +111,116 @@ TEST(MainCommands, EachTreeShowsItsCommandsInReadAndEditingMode) {
     QStringList enabled;  // of those, the usable ones
   };
   const std::vector<Case> cases{
-      {"read: material", false, KindMaterial, true, {o.material, o.carbon, o.steels}, {"InformMaterial"}, {"InformMaterial"}},
+      {"read: material",
+       false,
+       KindMaterial,
+       true,
+       {o.material, o.carbon, o.steels},
+       {"InformMaterial"},
+       {"InformMaterial"}},
       {"read: document", false, KindDocSort, true, {o.gostSort}, {"InformDocum"}, {"InformDocum"}},
       {"read: classification leaf with prototype",
-       false, KindClassify, true, {o.leaf, o.node},
+       false,
+       KindClassify,
+       true,
+       {o.leaf, o.node},
        {"InformClassificationLeaf", "SearchProtoType"},
        {"InformClassificationLeaf", "SearchProtoType"}},
       {"edit: material",
-       true, KindMaterial, true, {o.material, o.carbon, o.steels},
-       {"InformMaterial", "NewMaterialGroup", "NewMaterial", "UpdateMaterial", "DeleteMaterial", "Cut", "Paste"},
+       true,
+       KindMaterial,
+       true,
+       {o.material, o.carbon, o.steels},
+       {"InformMaterial", "NewMaterialGroup", "NewMaterial", "UpdateMaterial", "DeleteMaterial", "Cut",
+        "Paste"},
        {"InformMaterial", "NewMaterialGroup", "NewMaterial", "UpdateMaterial", "DeleteMaterial", "Cut"}},
       {"edit: material group",
-       true, KindMaterial, true, {o.carbon, o.steels},
-       {"InformMaterialGroup", "NewMaterialGroup", "NewMaterial", "UpdateMaterialGroup", "DeleteMaterialGroup",
-        "Cut", "Paste"},
-       {"InformMaterialGroup", "NewMaterialGroup", "NewMaterial", "UpdateMaterialGroup", "DeleteMaterialGroup",
-        "Cut"}},
+       true,
+       KindMaterial,
+       true,
+       {o.carbon, o.steels},
+       {"InformMaterialGroup", "NewMaterialGroup", "NewMaterial", "UpdateMaterialGroup",
+        "DeleteMaterialGroup", "Cut", "Paste"},
+       {"InformMaterialGroup", "NewMaterialGroup", "NewMaterial", "UpdateMaterialGroup",
+        "DeleteMaterialGroup", "Cut"}},
       {"edit: sortament under material",
-       true, KindMaterial, true, {o.sortament, o.material, o.carbon},
+       true,
+       KindMaterial,
+       true,
+       {o.sortament, o.material, o.carbon},
        {"InformSortament", "NewMaterialGroup", "NewMaterial", "UpdateSortament", "Cut", "Paste"},
        {"InformSortament", "NewMaterialGroup", "NewMaterial", "UpdateSortament"}},
       {"edit: nothing selected in materials",
-       true, KindMaterial, true, {},
+       true,
+       KindMaterial,
+       true,
+       {},
        {"NewMaterialGroup", "NewMaterial", "Cut", "Paste"},
        {"NewMaterialGroup"}},
       {"edit: processing",
-       true, KindProcessing, true, {o.processing, o.processingGroup},
-       {"InformProcessing", "NewProcessingGroup", "NewProcessing", "UpdateProcessing", "DeleteProcessing", "Cut",
-        "Paste"},
-       {"InformProcessing", "NewProcessingGroup", "NewProcessing", "UpdateProcessing", "DeleteProcessing", "Cut"}},
+       true,
+       KindProcessing,
+       true,
+       {o.processing, o.processingGroup},
+       {"InformProcessing", "NewProcessingGroup", "NewProcessing", "UpdateProcessing", "DeleteProcessing",
+        "Cut", "Paste"},
+       {"InformProcessing", "NewProcessingGroup", "NewProcessing", "UpdateProcessing", "DeleteProcessing",
+        "Cut"}},
       {"edit: material under a processing",
-       true, KindProcessing, true, {o.material, o.sortament, o.processing, o.processingGroup},
+       true,
+       KindProcessing,
+       true,
+       {o.material, o.sortament, o.processing, o.processingGroup},
        {"InformMaterial", "NewProcessingGroup", "NewProcessing", "UpdateMaterial", "Cut", "Paste"},
        {"InformMaterial", "NewProcessingGroup", "NewProcessing", "UpdateMaterial"}},
       {"edit: shape group",
-       true, KindShape, true, {o.shapeGroup},
-       {"InformShapeGroup", "NewShapeGroup", "NewShape", "UpdateShapeGroup", "DeleteShapeGroup", "Cut", "Paste"},
+       true,
+       KindShape,
+       true,
+       {o.shapeGroup},
+       {"InformShapeGroup", "NewShapeGroup", "NewShape", "UpdateShapeGroup", "DeleteShapeGroup", "Cut",
+        "Paste"},
        {"InformShapeGroup", "NewShapeGroup", "NewShape", "UpdateShapeGroup", "DeleteShapeGroup", "Cut"}},
       {"edit: sortament standard",
-       true, KindDocSort, true, {o.gostSort},
+       true,
+       KindDocSort,
+       true,
+       {o.gostSort},
        {"InformDocum", "NewDocum", "NewSortament", "UpdateDocum", "DeleteDocum"},
        {"InformDocum", "NewDocum", "NewSortament", "UpdateDocum", "DeleteDocum"}},
       {"edit: sortament in its standard",
-       true, KindDocSort, true, {o.sortament, o.gostSort},
+       true,
+       KindDocSort,
+       true,
+       {o.sortament, o.gostSort},
        {"InformSortament", "NewDocum", "NewSortament", "UpdateSortament", "DeleteSortament"},
        {"InformSortament", "NewDocum", "NewSortament", "UpdateSortament", "DeleteSortament"}},
       {"edit: material in a material standard",
-       true, KindDocMat, true, {o.material, o.gostMat},
+       true,
+       KindDocMat,
+       true,
+       {o.material, o.gostMat},
        {"InformMaterial", "NewDocum", "UpdateMaterial"},
        {"InformMaterial", "NewDocum", "UpdateMaterial"}},
       {"edit: classifier without its library",
-       true, KindClassify, true, {o.leaf, o.node},
+       true,
+       KindClassify,
+       true,
+       {o.leaf, o.node},
        {"InformClassificationLeaf", "SearchProtoType"},
        {"InformClassificationLeaf", "SearchProtoType"}},
       {"edit: the focus left the tree",
-       true, KindMaterial, false, {o.material, o.carbon},
+       true,
+       KindMaterial,
+       false,
+       {o.material, o.carbon},
        {"InformMaterial"},
        {}},
       {"edit: the focus left a document tree",
-       true, KindDocMat, false, {o.gostMat},
+       true,
+       KindDocMat,
+       false,
+       {o.gostMat},
        {"InformDocum", "NewDocum"},
        {}},
   };
@@ -190,7 +244,8 @@ TEST(MainCommands, EachTreeShowsItsCommandsInReadAndEditingMode) {
       const bool showsOnly = k >= ActionInformMaterialGroup && k <= ActionInformClassificationLeaf;
       if (s.visible && !s.key.isEmpty() && !showsOnly) keys << s.key;
     }
-    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size()) << c.what << keys.join(',').toStdString();
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size())
+        << c.what << keys.join(',').toStdString();
     // Read mode: no new, change, delete, cut or paste anywhere.
     if (!c.editing) {
       for (int k = ActionNewMaterialGroup; k <= ActionDeleteClassificationLeaf; ++k)
@@ -217,8 +272,8 @@ TEST(MainCommands, ServiceCommandsFollowTheModeAndTheClipboard) {
     EXPECT_EQ(st[ActionCategory].visible, c.codifierShown);
     EXPECT_TRUE(st[ActionEditor].enabled);
     EXPECT_EQ(st[ActionEditor].checked, c.editing);
-    for (int hidden : {ActionExport, ActionUser, ActionShowLegacyMat, ActionMakeLegacyStatus,
-                       ActionApplyLegacyFilters})
+    for (int hidden :
+         {ActionExport, ActionUser, ActionShowLegacyMat, ActionMakeLegacyStatus, ActionApplyLegacyFilters})
       EXPECT_FALSE(st[size_t(hidden)].visible) << hidden;
     EXPECT_TRUE(st[ActionUserLocal].visible && st[ActionUserLocal].enabled);
     EXPECT_EQ(st[ActionInfo].key, QStringLiteral("F3"));

@@ -19,9 +19,9 @@
 #include "catalogue/UndoManager.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
+#include "main_window/tests/CatalogueWindowFixture.h"
 #include "main_window/window/CommandEntries.h"
 #include "main_window/window/MainWindow.h"
-#include "main_window/tests/CatalogueWindowFixture.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/Visibility.h"
 #include "platform/objsys/ocl/Ocl.h"
@@ -101,7 +101,8 @@ TEST_F(MainWindowCommands, EditingModeShowsTheTreesCommandsWithTheirKeys) {
   EXPECT_EQ(w->Status()->panelText(1), QStringLiteral("Редактирование"));
   w->Tree(KindMaterial)->setFocus();
   w->UpdateCommands();
-  for (int c : {ActionNewMaterialGroup, ActionNewMaterial, ActionUpdateMaterial, ActionDeleteMaterial, ActionCut})
+  for (int c :
+       {ActionNewMaterialGroup, ActionNewMaterial, ActionUpdateMaterial, ActionDeleteMaterial, ActionCut})
     EXPECT_TRUE(inMenu(c)) << Commands()[size_t(c)].name.toStdString();
   for (int c : {ActionNewProcessing, ActionUpdateMaterialGroup, ActionPaste, ActionNewDocum})
     EXPECT_FALSE(inMenu(c)) << Commands()[size_t(c)].name.toStdString();
@@ -124,14 +125,16 @@ TEST_F(MainWindowCommands, CommandsOpenTheirWindowsThroughTheOpener) {
   bo::BusinessObject* steel = material("Сталь 45");
   select(steel);
   QStringList calls;
-  uikit::ScopedWindowEntry info(kEditMaterial, std::function<EditMaterialEntry>([&](int mode, TMaterial* m, quintptr) {
-                                  calls << QStringLiteral("EditMaterial %1 %2").arg(mode).arg(m->Get_Name());
-                                  EXPECT_FALSE(uikit::CommandRefresh()) << "refresh suspended around the editor";
-                                  return true;
-                                }));
-  uikit::ScopedWindowEntry search(kShowSearch, std::function<ShowSearchEntry>([&](QWidget*, bo::BusinessObject* context) {
-                                    calls << QStringLiteral("ShowSearch %1").arg(context ? context->classInfo().name : "-");
-                                  }));
+  uikit::ScopedWindowEntry info(
+      kEditMaterial, std::function<EditMaterialEntry>([&](int mode, TMaterial* m, quintptr) {
+        calls << QStringLiteral("EditMaterial %1 %2").arg(mode).arg(m->Get_Name());
+        EXPECT_FALSE(uikit::CommandRefresh()) << "refresh suspended around the editor";
+        return true;
+      }));
+  uikit::ScopedWindowEntry search(
+      kShowSearch, std::function<ShowSearchEntry>([&](QWidget*, bo::BusinessObject* context) {
+        calls << QStringLiteral("ShowSearch %1").arg(context ? context->classInfo().name : "-");
+      }));
   w->Command(ActionInfo)->trigger();
   w->Command(ActionSearch)->trigger();
   EXPECT_EQ(calls, (QStringList{"EditMaterial 2 Сталь 45", "ShowSearch MaterialGroup"}));
@@ -150,13 +153,15 @@ TEST_F(MainWindowCommands, CommandsOpenTheirWindowsThroughTheOpener) {
                                }));
   w->Command(ActionNewMaterial)->trigger();
   ASSERT_EQ(calls.size(), 1);
-  EXPECT_EQ(calls[0], QStringLiteral("AddMaterial ") + dynamic_cast<TAbsTreeElement*>(steel)->Get_partOf()->Get_Name());
+  EXPECT_EQ(calls[0],
+            QStringLiteral("AddMaterial ") + dynamic_cast<TAbsTreeElement*>(steel)->Get_partOf()->Get_Name());
 
   // A window that is not in this program says so.
   EXPECT_FALSE(uikit::windowOpener().has(kShowPropDefManager));
   w->Command(ActionPropDef)->trigger();
   ASSERT_EQ(ui.boxes().size(), 1);
-  EXPECT_TRUE(ui.boxes()[0].text.contains(QStringLiteral("\"Свойства...\" пока недоступно"))) << ui.boxes()[0].text.toStdString();
+  EXPECT_TRUE(ui.boxes()[0].text.contains(QStringLiteral("\"Свойства...\" пока недоступно")))
+      << ui.boxes()[0].text.toStdString();
 }
 
 TEST_F(MainWindowCommands, CutAndPasteMoveAMaterialIntoAnotherGroup) {

@@ -54,7 +54,8 @@ TEST_F(Panels, ObjectsOfAnInstanceWithKindCaptions) {
   e->Set_Code(QStringLiteral("К-20"));
   p.SetObject(e);
   settle();
-  EXPECT_EQ(column(p.dbgObjects, 0), (QStringList{"Код", "Материал", "Сортамент", "Обработка", "Форма", "Типоразмер"}));
+  EXPECT_EQ(column(p.dbgObjects, 0),
+            (QStringList{"Код", "Материал", "Сортамент", "Обработка", "Форма", "Типоразмер"}));
   EXPECT_EQ(column(p.dbgObjects, 1)[0], QStringLiteral("К-20"));
   // The sortament's name, then its standard's.
   EXPECT_TRUE(column(p.dbgObjects, 1)[2].startsWith(QStringLiteral("Круг горячекатаный")));
@@ -89,19 +90,20 @@ TEST_F(Panels, AHiddenCategoryLeavesTheObjectsPanelWhenTheCategoriesChange) {
 
 TEST_F(Panels, DoubleClickOpensTheEditorByKindAndMode) {
   std::vector<int> materialModes;
-  uikit::ScopedWindowEntry editMaterial(editors::kEditMaterial,
-                                        std::function<editors::EditMaterialEntry>(
-                                            [&](int mode, TMaterial* m, quintptr) {
-                                              EXPECT_TRUE(dynamic_cast<TMaterial*>(m));
-                                              materialModes.push_back(mode);
-                                              if (mode == core::EditChange) catalogue::RollbackTransaction();
-                                              return true;
-                                            }));
+  uikit::ScopedWindowEntry editMaterial(
+      editors::kEditMaterial,
+      std::function<editors::EditMaterialEntry>([&](int mode, TMaterial* m, quintptr) {
+        EXPECT_TRUE(dynamic_cast<TMaterial*>(m));
+        materialModes.push_back(mode);
+        if (mode == core::EditChange) catalogue::RollbackTransaction();
+        return true;
+      }));
   TfrmObjects p;
   p.resize(400, 300);
   p.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
-  p.SetObject(instance(link(QStringLiteral("Сталь 45"), QStringLiteral("ГОСТ 2590-2006")), QStringLiteral("20")));
+  p.SetObject(
+      instance(link(QStringLiteral("Сталь 45"), QStringLiteral("ГОСТ 2590-2006")), QStringLiteral("20")));
   settle();
   doubleClickRow(p.dbgObjects, 1);
   EXPECT_TRUE(p.ActionViewObject->isVisible());
@@ -155,8 +157,8 @@ TEST_F(Panels, SubstitutesHiddenFromTheUserAreNotListed) {
 // The document editor is not in this program: opening it fails, and the
 // level opened for it must not stay open (saving would stop).
 TEST_F(Panels, AnEditorThatCannotOpenLeavesNoLevelOpen) {
-  bo::BusinessObject* standard = find(QStringLiteral("GOST_Mat.allInstances->select(name=varName)"),
-                                      QStringLiteral("ГОСТ 1050-2013"));
+  bo::BusinessObject* standard =
+      find(QStringLiteral("GOST_Mat.allInstances->select(name=varName)"), QStringLiteral("ГОСТ 1050-2013"));
   ASSERT_TRUE(standard);
   ASSERT_FALSE(uikit::windowOpener().has(editors::kEditDocument));
   ASSERT_EQ(catalogue::GetUndoManager()->Level(), -1);

@@ -48,7 +48,8 @@ class CatalogueFixture : public ::testing::Test {
     return e.objects.empty() ? e.object : e.objects.front();
   }
   TMaterial* material(const QString& name) {
-    return dynamic_cast<TMaterial*>(find(QStringLiteral("Material.allInstances->select(name=varName)"), name));
+    return dynamic_cast<TMaterial*>(
+        find(QStringLiteral("Material.allInstances->select(name=varName)"), name));
   }
   // A sortament by its standard's name.
   TSortament* sortament(const QString& standard) {

@@ -11,11 +11,11 @@
 #include <QTimer>
 #include <QTreeView>
 
-#include "main_window/window/MainWindowLogic.h"
+#include "main_window/panels/TypoSizesPanel.h"
 #include "main_window/pickers/PickerEntries.h"
 #include "main_window/pickers/Pickers.h"
-#include "main_window/panels/TypoSizesPanel.h"
 #include "main_window/tests/PanelsFixture.h"
+#include "main_window/window/MainWindowLogic.h"
 #include "platform/objsys/views/BoldTreeModel.h"
 #include "platform/ui/DialogList.h"
 #include "platform/ui/WindowOpener.h"
@@ -63,15 +63,16 @@ TEST_F(Pickers, MaterialPickerForbiddingGroupsAndKeepingOpen) {
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Выбор материала"));
   std::vector<Call> calls;
   int keepOpen = 1;
-  w.Start(nullptr,
-          [](int event, bo::BusinessObject* o, int& result) {
-            EXPECT_EQ(event, PickerCanSelect);
-            if (IsOf(o, QStringLiteral("MaterialGroup"))) result = 0;
-          },
-          [&](int event, bo::BusinessObject* o, int& result) {
-            calls.push_back({event, o});
-            if (event == PickerSelect) result = keepOpen;
-          });
+  w.Start(
+      nullptr,
+      [](int event, bo::BusinessObject* o, int& result) {
+        EXPECT_EQ(event, PickerCanSelect);
+        if (IsOf(o, QStringLiteral("MaterialGroup"))) result = 0;
+      },
+      [&](int event, bo::BusinessObject* o, int& result) {
+        calls.push_back({event, o});
+        if (event == PickerSelect) result = keepOpen;
+      });
   w.show();
   settle();
   const QModelIndex group = w.tvTree->model()->index(0, 0);
@@ -187,8 +188,9 @@ TEST_F(Pickers, GroupPickerShowsOnlyTheTabAskedFor) {
   EXPECT_EQ(GroupTab(QStringLiteral("shape")), 2);
   EXPECT_EQ(GroupTab(QStringLiteral("Material")), 0);
   EXPECT_EQ(GroupTab(QStringLiteral("sortament")), -1);
-  EXPECT_EQ(uikit::windowOpener().call<SelectGroupEntry>(kSelectGroup, QStringLiteral("sortament"), false, WId(0)),
-            nullptr);
+  EXPECT_EQ(
+      uikit::windowOpener().call<SelectGroupEntry>(kSelectGroup, QStringLiteral("sortament"), false, WId(0)),
+      nullptr);
   whenModal([](QWidget* w) {
     auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("pcGroups"));
     ASSERT_TRUE(tabs);
@@ -227,9 +229,9 @@ TEST_F(Pickers, InstancePickerStartsWithApplicableTypoSizesAndSelectsAnInstance)
     EXPECT_TRUE(picker->btSelect->isEnabled());
     picker->btSelect->click();
   });
-  bo::BusinessObject* chosen =
-      uikit::windowOpener().call<SelectSortamentExEntry>(kSelectSortamentEx, static_cast<bo::BusinessObject*>(l),
-                                                         int(KindMaterial), &entry, static_cast<bo::BusinessObject*>(e));
+  bo::BusinessObject* chosen = uikit::windowOpener().call<SelectSortamentExEntry>(
+      kSelectSortamentEx, static_cast<bo::BusinessObject*>(l), int(KindMaterial), &entry,
+      static_cast<bo::BusinessObject*>(e));
   EXPECT_EQ(chosen, e);
   whenModal([](QWidget* w) { static_cast<TfrmSelectSE*>(w)->btExit->click(); });
   EXPECT_EQ(uikit::windowOpener().call<SelectSortamentExEntry>(

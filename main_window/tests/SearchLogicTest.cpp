@@ -184,8 +184,8 @@ TEST_F(SearchLogicTest, SearchInFoundNarrowsTheLastSearchAndNothingFoundIsSaid) 
   logic.addCondition();
   logic.controls.inFound = true;
   logic.run(system(), {});
-  EXPECT_EQ(names(logic.found()), std::set<QString>({u("Сталь 15"), u("Сталь 25"), u("Сталь 35"), u("Сталь 45"),
-                                                      u("Сталь 50"), u("Сталь 55")}));
+  EXPECT_EQ(names(logic.found()), std::set<QString>({u("Сталь 15"), u("Сталь 25"), u("Сталь 35"),
+                                                     u("Сталь 45"), u("Сталь 50"), u("Сталь 55")}));
   EXPECT_EQ(logic.filterText(), u("(name.subString(1,2).toUpper='СТ')and(name.regExpMatch('5'))"));
   EXPECT_EQ(logic.sourceText(), source);
 

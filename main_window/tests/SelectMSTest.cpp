@@ -9,9 +9,9 @@
 #include <QTreeView>
 
 #include "catalogue/SavedObject.h"
+#include "main_window/panels/TypoSizesPanel.h"
 #include "main_window/pickers/Pickers.h"
 #include "main_window/pickers/SelectMSWindow.h"
-#include "main_window/panels/TypoSizesPanel.h"
 #include "main_window/tests/PanelsFixture.h"
 #include "platform/objsys/views/BoldTreeModel.h"
 
@@ -73,7 +73,8 @@ TEST_F(SelectMS, AnInstanceLeafNeedsMaterialAndSortamentAndTakesThePickedInstanc
   EXPECT_FALSE(w.ActionSelect->isEnabled());
   current(w, steel, sortament(QStringLiteral("ГОСТ 2590-2006")));
   ASSERT_TRUE(w.ActionSelect->isEnabled());
-  TSortamentEx* chosen = instance(link(QStringLiteral("Сталь 45"), QStringLiteral("ГОСТ 2590-2006")), QStringLiteral("25"));
+  TSortamentEx* chosen =
+      instance(link(QStringLiteral("Сталь 45"), QStringLiteral("ГОСТ 2590-2006")), QStringLiteral("25"));
   QTimer::singleShot(0, qApp, [chosen] {
     auto* picker = qobject_cast<TfrmSelectSE*>(QApplication::activeModalWidget());
     ASSERT_TRUE(picker);

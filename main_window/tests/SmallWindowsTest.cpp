@@ -12,8 +12,8 @@
 
 #include "main_window/dialogs/AboutBoxDialog.h"
 #include "main_window/dialogs/ClassifierFilterDialog.h"
-#include "main_window/window/CommandEntries.h"
 #include "main_window/dialogs/WaitWindow.h"
+#include "main_window/window/CommandEntries.h"
 #include "platform/ui/DialogList.h"
 #include "platform/ui/WindowOpener.h"
 
@@ -76,7 +76,7 @@ TEST(WaitWindow, ShowsStepsAndHides) {
   EXPECT_EQ(WaitProgress()->value(), 4);
   HideWait();
   EXPECT_EQ(WaitWindow(), nullptr);
-  HideWait();  // none: nothing
+  HideWait();   // none: nothing
   StepWait(1);  // makes one, not shown
   ASSERT_NE(WaitWindow(), nullptr);
   EXPECT_FALSE(WaitWindow()->isVisible());

@@ -11,8 +11,8 @@
 
 #include "core/BORegistry.h"
 #include "core/Messages.h"
-#include "main_window/settings/Fonts.h"
 #include "main_window/dialogs/InputStringDialog.h"
+#include "main_window/settings/Fonts.h"
 #include "main_window/settings/ToolsLogic.h"
 #include "platform/testkit/TempHome.h"
 

@@ -8,10 +8,10 @@
 #include <QTest>
 
 #include "catalogue/SavedObject.h"
-#include "main_window/window/MainWindowLogic.h"
 #include "main_window/panels/TypoSizesLogic.h"
 #include "main_window/panels/TypoSizesPanel.h"
 #include "main_window/tests/PanelsFixture.h"
+#include "main_window/window/MainWindowLogic.h"
 #include "platform/ui/Locator.h"
 
 namespace {
@@ -40,10 +40,12 @@ TEST(TypoSizesRules, InstanceCommands) {
   const Case cases[] = {
       {"all there", base, true, true, true, true, false},
       {"no callback", with([](auto& i) { i.callback = false; }), false, true, true, true, false},
-      {"client takes other classes", with([](auto& i) { i.acceptedClasses = {"Material"}; }), false, true, true,
-       true, false},
-      {"client takes instances", with([](auto& i) { i.acceptedClasses = {"Material", "SortamentEx"}; }), true, true,
+      {"client takes other classes", with([](auto& i) { i.acceptedClasses = {"Material"}; }), false, true,
        true, true, false},
+      {"client takes instances", with([](auto& i) {
+         i.acceptedClasses = {"Material", "SortamentEx"};
+       }),
+       true, true, true, true, false},
       {"no instance", with([](auto& i) { i.instanceCurrent = false; }), false, false, true, false, false},
       {"read mode", with([](auto& i) { i.editing = false; }), true, false, false, false, false},
       {"no typo-size", with([](auto& i) { i.typoSizeCurrent = false; }), true, true, false, true, false},
@@ -80,7 +82,8 @@ TEST(TypoSizesRules, TypoSizeCommandsAndEditable) {
 TEST(TypoSizesRules, PasteMessages) {
   EXPECT_EQ(PasteMessage(6, 3, 2), QStringLiteral("Скопировано объектов : 6"));
   EXPECT_EQ(PasteMessage(5, 3, 2),
-            QStringLiteral("Скопировано объектов : 5\nОтменено копирование : 1\nПричина: объекты уже существуют !"));
+            QStringLiteral(
+                "Скопировано объектов : 5\nОтменено копирование : 1\nПричина: объекты уже существуют !"));
   EXPECT_EQ(PasteMessage(0, 0, 1), QStringLiteral("Скопировано объектов : 0"));
 }
 
@@ -95,7 +98,9 @@ class TypoSizes : public paneltest::CatalogueFixture {
     }
     return *panel_;
   }
-  QStringList typoSizeTexts() { return paneltest::texts(panel().TypoSizes(), &TTypoSizeValue::Get_ItemValue); }
+  QStringList typoSizeTexts() {
+    return paneltest::texts(panel().TypoSizes(), &TTypoSizeValue::Get_ItemValue);
+  }
   std::unique_ptr<TfrmTypoSizes> panel_;
 };
 
@@ -162,7 +167,8 @@ TEST_F(TypoSizes, PastingTwoInstancesOntoThreeTypoSizesCountsTheCopyThatExists) 
   EXPECT_EQ(l->Get_sortamentEx().Count(), before + 5);
   ASSERT_EQ(ui.boxes().size(), 1);
   EXPECT_EQ(ui.boxes()[0].text,
-            QStringLiteral("Скопировано объектов : 5\nОтменено копирование : 1\nПричина: объекты уже существуют !"));
+            QStringLiteral(
+                "Скопировано объектов : 5\nОтменено копирование : 1\nПричина: объекты уже существуют !"));
 }
 
 TEST_F(TypoSizes, InstanceReferencePathPerTreeKind) {
@@ -173,7 +179,8 @@ TEST_F(TypoSizes, InstanceReferencePathPerTreeKind) {
   bo::BusinessObject* processing = s->Get_processing();
   bo::BusinessObject* shape = s->Get_shape();
   ASSERT_TRUE(processing && shape);
-  bo::BusinessObject* doc = find(QStringLiteral("GOST.allInstances->select(name=varName)"), QStringLiteral("ГОСТ 1050-2013"));
+  bo::BusinessObject* doc =
+      find(QStringLiteral("GOST.allInstances->select(name=varName)"), QStringLiteral("ГОСТ 1050-2013"));
   ASSERT_TRUE(doc);
   TSelectionEntry entry;
   entry.GOST = doc;
@@ -342,7 +349,8 @@ TEST_F(TypoSizes, NewAndCopyWithoutTechnicalConditionsSayWhy) {
   p.ActionNewSE->setEnabled(true);
   p.ActionNewSE->trigger();
   ASSERT_EQ(ui.boxes().size(), 1);
-  EXPECT_EQ(ui.boxes()[0].text, QStringLiteral("Невозможно создать экземпляр сортамента !\nОтсутствует ГОСТ на ТУ."));
+  EXPECT_EQ(ui.boxes()[0].text,
+            QStringLiteral("Невозможно создать экземпляр сортамента !\nОтсутствует ГОСТ на ТУ."));
   EXPECT_FALSE(p.ActionNewSE->isEnabled());
   p.ActionCopySE->setEnabled(true);
   p.ActionCopySE->trigger();

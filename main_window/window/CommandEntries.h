@@ -10,8 +10,8 @@
 #include <QString>
 #include <QtGlobal>
 
-#include "editors/delete/DeleteConfirmEntries.h"
 #include "editors/base/EditorEntries.h"
+#include "editors/delete/DeleteConfirmEntries.h"
 #include "editors/material/MaterialEntries.h"
 #include "main_window/search/SearchEntries.h"
 
@@ -37,41 +37,41 @@ namespace mainwindow {
 
 // ---- editors, delete confirmations, managers and search: the names and
 // signatures their own headers give.
-using editors::kEditGroup;
-using editors::EditGroupEntry;
-using editors::kEditMaterial;
-using editors::EditMaterialEntry;
-using editors::kEditProcessing;
-using editors::EditProcessingEntry;
-using editors::kEditShape;
-using editors::EditShapeEntry;
-using editors::kEditSortament;
-using editors::EditSortamentEntry;
-using editors::kEditDocument;
-using editors::EditDocumentEntry;
-using editors::kEditSortamentEx;
-using editors::EditSortamentExEntry;
-using editors::kEditClassificationNode;
-using editors::EditClassificationNodeEntry;
-using editors::kEditClassificationLeaf;
-using editors::EditClassificationLeafEntry;
-using editors::kAddSortament;
 using editors::AddSortamentEntry;
 using editors::DeleteEntry;  // every delete confirmation: they delete on consent
+using editors::EditClassificationLeafEntry;
+using editors::EditClassificationNodeEntry;
+using editors::EditDocumentEntry;
+using editors::EditGroupEntry;
+using editors::EditMaterialEntry;
+using editors::EditProcessingEntry;
+using editors::EditShapeEntry;
+using editors::EditSortamentEntry;
+using editors::EditSortamentExEntry;
+using editors::kAddSortament;
+using editors::kDeleteGostMat;
+using editors::kDeleteGostProc;
+using editors::kDeleteGostSort;
+using editors::kDeleteGostTU;
 using editors::kDeleteGroup;
 using editors::kDeleteMaterial;
 using editors::kDeleteProcessing;
 using editors::kDeleteShape;
 using editors::kDeleteSortament;
-using editors::kDeleteGostMat;
-using editors::kDeleteGostSort;
-using editors::kDeleteGostTU;
-using editors::kDeleteGostProc;
-using editors::kShowPropDefManager;
-using editors::ShowPropDefManagerEntry;
+using editors::kEditClassificationLeaf;
+using editors::kEditClassificationNode;
+using editors::kEditDocument;
+using editors::kEditGroup;
+using editors::kEditMaterial;
+using editors::kEditProcessing;
+using editors::kEditShape;
+using editors::kEditSortament;
+using editors::kEditSortamentEx;
 using editors::kShowContextManager;
-using editors::ShowContextManagerEntry;
+using editors::kShowPropDefManager;
 using editors::kShowSortamentExAll;
+using editors::ShowContextManagerEntry;
+using editors::ShowPropDefManagerEntry;
 using editors::ShowSortamentExAllEntry;
 
 // ---- other windows
@@ -118,12 +118,22 @@ using SelectExternalEntry = QString(bool select, quintptr client, const QString&
 inline const QString kCreateSecondaryForms = QStringLiteral("CreateSecondaryForms");
 using CreateSecondaryFormsEntry = void();
 using SecondaryFormEntry = void();
-inline const char* const kSecondaryForms[] = {
-    "TfrmSetup",       "TfrmSearchContext",      "TfrmSearch",
-    "TfrmClipBoardInfo", "TfrmMaterialSelect",   "TfrmSelected",
-    "TfrmMUnitSelect", "TfrmSortamentExAll",     "TfrmSortamentEx",
-    "TfrmUserRights",  "TfrmDocumSelect",        "TfrmCodificationTSVall",
-    "TfrmCodificationObjectAll", "TfrmCodificationSelectGroup", "TfrmCodificationSetup",
-    "TfrmCodification", "TfrmCodification2"};
+inline const char* const kSecondaryForms[] = {"TfrmSetup",
+                                              "TfrmSearchContext",
+                                              "TfrmSearch",
+                                              "TfrmClipBoardInfo",
+                                              "TfrmMaterialSelect",
+                                              "TfrmSelected",
+                                              "TfrmMUnitSelect",
+                                              "TfrmSortamentExAll",
+                                              "TfrmSortamentEx",
+                                              "TfrmUserRights",
+                                              "TfrmDocumSelect",
+                                              "TfrmCodificationTSVall",
+                                              "TfrmCodificationObjectAll",
+                                              "TfrmCodificationSelectGroup",
+                                              "TfrmCodificationSetup",
+                                              "TfrmCodification",
+                                              "TfrmCodification2"};
 
 }  // namespace mainwindow

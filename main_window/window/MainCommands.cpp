@@ -152,15 +152,15 @@ const std::vector<int> kInform{ActionInformMaterialGroup,      ActionInformMater
                                ActionInformShapeGroup,         ActionInformShape,
                                ActionInformSortament,          ActionInformDocum,
                                ActionInformClassificationLeaf, ActionInformClassificationNode};
-const std::vector<int> kNew{ActionNewMaterialGroup,      ActionNewProcessingGroup, ActionNewShapeGroup,
-                            ActionNewMaterial,           ActionNewProcessing,      ActionNewShape,
-                            ActionNewSortament,          ActionNewDocum,           ActionNewClassificationLeaf,
+const std::vector<int> kNew{ActionNewMaterialGroup,     ActionNewProcessingGroup, ActionNewShapeGroup,
+                            ActionNewMaterial,          ActionNewProcessing,      ActionNewShape,
+                            ActionNewSortament,         ActionNewDocum,           ActionNewClassificationLeaf,
                             ActionNewClassificationNode};
-const std::vector<int> kUpdate{ActionUpdateMaterial,           ActionUpdateMaterialGroup,
-                               ActionUpdateProcessing,         ActionUpdateProcessingGroup,
-                               ActionUpdateShape,              ActionUpdateShapeGroup,
-                               ActionUpdateSortament,          ActionUpdateDocum,
-                               ActionUpdateClassificationLeaf, ActionUpdateClassificationNode};
+const std::vector<int> kUpdate{
+    ActionUpdateMaterial,          ActionUpdateMaterialGroup, ActionUpdateProcessing,
+    ActionUpdateProcessingGroup,   ActionUpdateShape,         ActionUpdateShapeGroup,
+    ActionUpdateSortament,         ActionUpdateDocum,         ActionUpdateClassificationLeaf,
+    ActionUpdateClassificationNode};
 const std::vector<int> kDelete{ActionDeleteMaterialGroup,      ActionDeleteMaterial,
                                ActionDeleteProcessingGroup,    ActionDeleteProcessing,
                                ActionDeleteShapeGroup,         ActionDeleteShape,
@@ -177,10 +177,10 @@ std::vector<int> join(std::initializer_list<std::vector<int>> parts) {
 const std::vector<MenuSpec>& MainMenu() {
   static const std::vector<MenuSpec> menus{
       {QStringLiteral("miFile"), s("&Файл"), {ActionSelectExt, Separator, ActionExit}},
-      {QStringLiteral("miEditor"),
-       s("&Редактор"),
-       join({{ActionInsertToSelected, ActionSearchProtoType, ActionShowLegacyMat, Separator, ActionMakeLegacyStatus,
-              ActionLegacyPrototypeOnly, ActionLegacyNotPrototypeOnly, ActionApplyLegacyFilters, Separator},
+      {QStringLiteral("miEditor"), s("&Редактор"),
+       join({{ActionInsertToSelected, ActionSearchProtoType, ActionShowLegacyMat, Separator,
+              ActionMakeLegacyStatus, ActionLegacyPrototypeOnly, ActionLegacyNotPrototypeOnly,
+              ActionApplyLegacyFilters, Separator},
              kInform,
              kNew,
              kUpdate,
@@ -188,13 +188,13 @@ const std::vector<MenuSpec>& MainMenu() {
              {Separator, ActionCut, ActionPaste}})},
       {QStringLiteral("miView"),
        s("&Вид"),
-       {ActionShowToolBar, ActionShowStatusBar, ActionShowProperties, ActionShowParams, ActionViewCO, Separator,
-        ActionOnlySE}},
+       {ActionShowToolBar, ActionShowStatusBar, ActionShowProperties, ActionShowParams, ActionViewCO,
+        Separator, ActionOnlySE}},
       {QStringLiteral("miService"),
        s("&Сервис"),
-       {ActionSelected, ActionCodification2, ActionSearch, ActionCollapse, Separator, ActionPropDef, ActionContext,
-        Separator, ActionSetup, ActionEditor, ActionUser, ActionUserLocal, ActionCategory, Separator,
-        ActionClipBoardInfo, ActionExport, Separator, ActionCodification, ActionSortamentExAll}},
+       {ActionSelected, ActionCodification2, ActionSearch, ActionCollapse, Separator, ActionPropDef,
+        ActionContext, Separator, ActionSetup, ActionEditor, ActionUser, ActionUserLocal, ActionCategory,
+        Separator, ActionClipBoardInfo, ActionExport, Separator, ActionCodification, ActionSortamentExAll}},
       {QStringLiteral("miHelp"), s("&?"), {HelpContents, ActionObjectHelp, Separator, AboutItem}},
   };
   return menus;
@@ -203,8 +203,8 @@ const std::vector<MenuSpec>& MainMenu() {
 const std::vector<int>& TreePopupItems() {
   static const std::vector<int> items = join(
       {{ActionInsertToSelected, ActionSearchProtoType, ActionShowLegacyMat, ActionSelectExt, Separator,
-        ActionMakeLegacyStatus, ActionLegacyPrototypeOnly, ActionLegacyNotPrototypeOnly, ActionApplyLegacyFilters,
-        Separator},
+        ActionMakeLegacyStatus, ActionLegacyPrototypeOnly, ActionLegacyNotPrototypeOnly,
+        ActionApplyLegacyFilters, Separator},
        kInform,
        kNew,
        kUpdate,
@@ -229,8 +229,8 @@ const std::vector<int>& ToolBarItems() {
         ActionNewClassificationLeaf},
        kUpdate,
        kDelete,
-       {ActionCut, ActionPaste, ActionSelected, ActionCodification2, ActionSearchProtoType, ActionShowLegacyMat,
-        ActionObjectHelp, ActionExport}});
+       {ActionCut, ActionPaste, ActionSelected, ActionCodification2, ActionSearchProtoType,
+        ActionShowLegacyMat, ActionObjectHelp, ActionExport}});
   return items;
 }
 
@@ -355,7 +355,8 @@ CommandStates ComputeCommands(const CommandContext& x) {
   set(ActionUpdateDocum, E && docTree && is("GOST"), E && docTree && is("GOST"));
   set(ActionDeleteDocum, E && docTree && is("GOST"), E && docTree && is("GOST"));
   set(ActionNewSortament, E && tree == KindDocSort, E && tree == KindDocSort && sel);
-  set(ActionDeleteSortament, E && tree == KindDocSort && is("Sortament"), E && tree == KindDocSort && is("Sortament"));
+  set(ActionDeleteSortament, E && tree == KindDocSort && is("Sortament"),
+      E && tree == KindDocSort && is("Sortament"));
 
   // The external classifier, by the abilities of its library.
   const LegacyAbilities& L = x.legacy;

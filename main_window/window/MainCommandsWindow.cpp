@@ -23,8 +23,8 @@
 #include "core/Messages.h"
 #include "core/SharedServices.h"
 #include "core/widgets/Help.h"
-#include "main_window/window/CommandEntries.h"
 #include "main_window/favourites/FavouritesEntries.h"
+#include "main_window/window/CommandEntries.h"
 #include "main_window/window/MainWindow.h"
 #include "main_window/window/MainWindowPanels.h"
 #include "model/MaterialClasses_classes.h"
@@ -69,14 +69,17 @@ QIcon commandIcon(const QString& name) {
 QString iconName(int command) {
   if (command >= ActionInformMaterialGroup && command <= ActionInformClassificationLeaf)
     return QStringLiteral("dialog-information");
-  if (command >= ActionNewMaterialGroup && command <= ActionNewShapeGroup) return QStringLiteral("folder-new");
+  if (command >= ActionNewMaterialGroup && command <= ActionNewShapeGroup)
+    return QStringLiteral("folder-new");
   if (command == ActionNewClassificationNode) return QStringLiteral("folder-new");
   if (command >= ActionNewMaterial && command <= ActionNewDocum) return QStringLiteral("document-new");
   if (command == ActionNewClassificationLeaf) return QStringLiteral("document-new");
-  if (command >= ActionUpdateMaterialGroup && command <= ActionUpdateDocum) return QStringLiteral("document-edit");
+  if (command >= ActionUpdateMaterialGroup && command <= ActionUpdateDocum)
+    return QStringLiteral("document-edit");
   if (command == ActionUpdateClassificationNode || command == ActionUpdateClassificationLeaf)
     return QStringLiteral("document-edit");
-  if (command >= ActionDeleteMaterialGroup && command <= ActionDeleteDocum) return QStringLiteral("edit-delete");
+  if (command >= ActionDeleteMaterialGroup && command <= ActionDeleteDocum)
+    return QStringLiteral("edit-delete");
   if (command == ActionDeleteClassificationNode || command == ActionDeleteClassificationLeaf)
     return QStringLiteral("edit-delete");
   switch (command) {
@@ -149,8 +152,8 @@ void TfrmMain::buildCommands() {
   }
   // F3 always reaches the general information command; the information
   // command of the selected object's class only shows the key.
-  commands_[ActionSelectExt]->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Return")),
-                                            QKeySequence(QStringLiteral("Ctrl+Enter"))});
+  commands_[ActionSelectExt]->setShortcuts(
+      {QKeySequence(QStringLiteral("Ctrl+Return")), QKeySequence(QStringLiteral("Ctrl+Enter"))});
 
   auto fill = [this](QMenu* menu, const std::vector<int>& items) {
     for (int item : items) {
@@ -337,9 +340,9 @@ bool TfrmMain::runGuarded(int command) {
     runCommand(command);
     return true;
   } catch (const NotAvailable&) {
-    core::ShowMessageBox(
-        core::FormatMsg(QStringLiteral("Окно команды \"%s\" пока недоступно."), {Commands()[size_t(command)].caption}),
-        uikit::BoxIconInformation);
+    core::ShowMessageBox(core::FormatMsg(QStringLiteral("Окно команды \"%s\" пока недоступно."),
+                                         {Commands()[size_t(command)].caption}),
+                         uikit::BoxIconInformation);
   } catch (const veltrano::Error& e) {
     core::ShowError(e.message());
   }
@@ -521,8 +524,8 @@ void TfrmMain::runCommand(int command) {
     case ActionLegacyPrototypeOnly:
     case ActionLegacyNotPrototypeOnly: {
       // The two clear each other's check mark when they get theirs.
-      const int other = command == ActionLegacyPrototypeOnly ? ActionLegacyNotPrototypeOnly
-                                                             : ActionLegacyPrototypeOnly;
+      const int other =
+          command == ActionLegacyPrototypeOnly ? ActionLegacyNotPrototypeOnly : ActionLegacyPrototypeOnly;
       if (commands_[size_t(command)]->isChecked()) commands_[size_t(other)]->setChecked(false);
       return;
     }
@@ -916,7 +919,8 @@ void TfrmMain::classifierCommand(int command) {
       uikit::SuspendCommandRefresh suspended;
       const QString question =
           leaf ? core::FormatMsg(QStringLiteral("Удалить объект \"%s\" ?"), {leaf->Get_Designation()})
-               : core::FormatMsg(QStringLiteral("Удалить группу \"%s\" ?"), {node ? node->Get_Name() : QString()});
+               : core::FormatMsg(QStringLiteral("Удалить группу \"%s\" ?"),
+                                 {node ? node->Get_Name() : QString()});
       if (core::AskYesNo(core::FixLineBreaks(question))) sel->Delete();
       break;
     }
@@ -930,7 +934,8 @@ void TfrmMain::applyLegacyFilters() {
   catalogue::TMaterialsLegacyDataDispatcher* d = catalogue::CurrentLegacyDispatcher();
   if (!entry<ShowLegacyFiltersEntry>(kShowLegacyFilters)() || !d || !d->LibraryInfo.GetFilters()) return;
   for (const auto& filter : *d->LibraryInfo.GetFilters())
-    d->ExecuteCommand(filter.On ? QStringLiteral("SetFilterOn") : QStringLiteral("SetFilterOff"), filter.Name, 0);
+    d->ExecuteCommand(filter.On ? QStringLiteral("SetFilterOn") : QStringLiteral("SetFilterOff"), filter.Name,
+                      0);
   if (QTreeView* tree = Tree(KindClassify)) tree->collapseAll();
 }
 

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "catalogue/BoldDataModule.h"
+#include "catalogue/ClipBoard.h"
 #include "catalogue/LegacyDispatcher.h"
 #include "catalogue/LookUps.h"
 #include "catalogue/SavedObject.h"
@@ -24,21 +25,20 @@
 #include "core/Messages.h"
 #include "core/widgets/ObjPath.h"
 #include "core/widgets/WindowHelpers.h"
-#include "catalogue/ClipBoard.h"
 #include "main_window/favourites/FavouritesEntries.h"
 #include "main_window/window/MainWindowPanels.h"
-#include "model/Visibility.h"
-#include "platform/ui/Commands.h"
-#include "platform/ui/WindowOpener.h"
 #include "model/MaterialClasses_classes.h"
+#include "model/Visibility.h"
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/views/BoldTreeModel.h"
 #include "platform/objsys/views/Handles.h"
+#include "platform/ui/Commands.h"
 #include "platform/ui/IconTable.h"
 #include "platform/ui/OutlookBar.h"
 #include "platform/ui/PanelStatusBar.h"
 #include "platform/ui/UiService.h"
+#include "platform/ui/WindowOpener.h"
 
 namespace mainwindow {
 

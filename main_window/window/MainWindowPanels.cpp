@@ -89,7 +89,8 @@ void UpdateDockedPanels(QWidget* window, int treeKind, const TSelectionTable& se
   const TSelectionEntry* e = treeKind >= 0 && treeKind < KindCount ? &selection[size_t(treeKind)] : nullptr;
   TSortamentMaterial* link = nullptr;
   if (e && e->Material && e->Sortament)
-    link = catalogue::FindSortamentMaterial(static_cast<TMaterial*>(e->Material), static_cast<TSortament*>(e->Sortament));
+    link = catalogue::FindSortamentMaterial(static_cast<TMaterial*>(e->Material),
+                                            static_cast<TSortament*>(e->Sortament));
   if (auto* typoSizes = window->findChild<TfrmTypoSizes*>()) {
     typoSizes->SetSelectionTable(&selection);
     typoSizes->SetTreeView(treeKind);
@@ -97,7 +98,8 @@ void UpdateDockedPanels(QWidget* window, int treeKind, const TSelectionTable& se
   }
   if (auto* objects = window->findChild<TfrmObjects*>())
     objects->SetObject(e && treeKind == KindClassify ? e->ClassificationLeaf : current);
-  if (auto* material = window->findChild<TfrmMaterialApp*>()) material->SetMaterial(e ? e->Material : nullptr);
+  if (auto* material = window->findChild<TfrmMaterialApp*>())
+    material->SetMaterial(e ? e->Material : nullptr);
 }
 
 }  // namespace mainwindow

@@ -25,7 +25,8 @@ struct Calls {
     s.unmarkShapeApplicable.add([this](TShape*) { log << "unmark Shape"; });
     s.unmarkSortamentApplicable.add([this](TSortament*) { log << "unmark Sortament"; });
     s.unmarkSortamentExApplicable.add([this](TSortamentEx*) { log << "unmark SortamentEx"; });
-    s.unmarkSortamentMaterialApplicable.add([this](TSortamentMaterial*) { log << "unmark SortamentMaterial"; });
+    s.unmarkSortamentMaterialApplicable.add(
+        [this](TSortamentMaterial*) { log << "unmark SortamentMaterial"; });
   }
 };
 

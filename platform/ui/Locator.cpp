@@ -29,9 +29,11 @@ QString LocatorExpression(const QString& attribute, const QString& value, TqvLoc
       return QStringLiteral("->select(%1.regExpMatch(%2))")
           .arg(attribute, bo::ocl::stringLiteral(bo::ocl::escapeRegExp(value)));
     case lmFullHit:
-      return QStringLiteral("->select(%1.toUpper=%2)").arg(attribute, bo::ocl::stringLiteral(value.toUpper()));
+      return QStringLiteral("->select(%1.toUpper=%2)")
+          .arg(attribute, bo::ocl::stringLiteral(value.toUpper()));
     case lmSQLLike:
-      return QStringLiteral("->select(%1.sqlLikeCaseInsensitive(%2))").arg(attribute, bo::ocl::stringLiteral(value));
+      return QStringLiteral("->select(%1.sqlLikeCaseInsensitive(%2))")
+          .arg(attribute, bo::ocl::stringLiteral(value));
   }
   return QString();
 }
@@ -50,7 +52,8 @@ TqvLocator::TqvLocator(QWidget* parent) : QFrame(parent) {
   edValue_ = new QLineEdit(this);
   edValue_->setObjectName(QStringLiteral("edValue"));
   edValue_->setToolTip(hint);
-  acSearch_ = new QAction(QIcon::fromTheme(QStringLiteral("edit-find")), QStringLiteral("Применить фильтр"), this);
+  acSearch_ =
+      new QAction(QIcon::fromTheme(QStringLiteral("edit-find")), QStringLiteral("Применить фильтр"), this);
   acSearch_->setObjectName(QStringLiteral("ActionSearch"));
   acSearch_->setToolTip(acSearch_->text());
   acSearch_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -64,7 +67,8 @@ TqvLocator::TqvLocator(QWidget* parent) : QFrame(parent) {
   btSearch_->setFixedSize(20, 20);
   setTabOrder(cbMethod_, edValue_);
   setTabOrder(edValue_, btSearch_);
-  for (QWidget* w : {static_cast<QWidget*>(cbMethod_), static_cast<QWidget*>(edValue_), static_cast<QWidget*>(btSearch_)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(cbMethod_), static_cast<QWidget*>(edValue_), static_cast<QWidget*>(btSearch_)})
     w->installEventFilter(this);
 
   connect(cbMethod_, qOverload<int>(&QComboBox::activated), this, [this](int index) {

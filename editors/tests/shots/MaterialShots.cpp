@@ -74,8 +74,9 @@ int main(int argc, char** argv) {
     steel45->Set_Code("0145-001");
     if (steel40) steel45->Get_substitutes().Add(steel40);
     if (steel50) steel45->Get_substitutes().Add(steel50);
-    if (steel40) steel45->Get_substitutesSubstitution().GetItem(0)->Set_Description(
-        QStringLiteral("Для деталей, работающих без ударных нагрузок").toUtf8());
+    if (steel40)
+      steel45->Get_substitutesSubstitution().GetItem(0)->Set_Description(
+          QStringLiteral("Для деталей, работающих без ударных нагрузок").toUtf8());
     MaterialEditorDialog d(std::make_unique<MaterialEditorLogic>(core::EditChange, steel45));
     d.fill();
     d.resize(540, 460);

@@ -23,12 +23,14 @@ struct ClauseCase {
 
 TEST(Locator, ClausePerMethod) {
   const ClauseCase cases[] = {
-      {"Cyrillic begins-with, blanks trimmed", lmBeginFrom, "  ст ", "->select(itemValue.subString(1,2).toUpper='СТ')"},
+      {"Cyrillic begins-with, blanks trimmed", lmBeginFrom, "  ст ",
+       "->select(itemValue.subString(1,2).toUpper='СТ')"},
       {"full match in upper case", lmFullHit, "ab", "->select(itemValue.toUpper='AB')"},
       {"a quote stays one literal", lmFullHit, "o'k", "->select(itemValue.toUpper='O''K')"},
       {"contains takes the text literally", lmContain, "10(2", "->select(itemValue.regExpMatch('10\\(2'))"},
       {"contains with a quote", lmContain, "a'b", "->select(itemValue.regExpMatch('a''b'))"},
-      {"SQL like keeps the pattern", lmSQLLike, "1_%'", "->select(itemValue.sqlLikeCaseInsensitive('1_%'''))"},
+      {"SQL like keeps the pattern", lmSQLLike, "1_%'",
+       "->select(itemValue.sqlLikeCaseInsensitive('1_%'''))"},
       {"empty value, no clause", lmFullHit, "   ", ""},
   };
   TqvLocator bar;

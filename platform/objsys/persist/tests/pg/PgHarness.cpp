@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <QDir>
-#include <QProcess>
 #include <QFile>
+#include <QProcess>
 #include <algorithm>
 #include <cstring>
 #include <vector>
