@@ -11,13 +11,11 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "admin/AccessTabEntries.h"
 #include "catalogue/BoldDataModule.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/views/BoldTreeModel.h"
 #include "platform/objsys/views/Handles.h"
 #include "platform/ui/MenuTools.h"
-#include "platform/ui/WindowOpener.h"
 
 namespace admin {
 
@@ -94,10 +92,9 @@ TfrmCategory::TfrmCategory(TCategoryObject* object, bool editable, QWidget* pare
   progress_->hide();
   layout->addWidget(progress_);
 
-  bo::ObjectSystem& system = object->system();
+  const catalogue::Session session = catalogue::SessionOf(object);
   system_ = new boviews::TBoldSystemHandle(this);
-  system_->SetSystem(&system,
-                     catalogue::CatalogueSystem() == &system ? catalogue::CatalogueMapper() : nullptr);
+  system_->SetSystem(session.system, session.mapper);
   rootsExpression_ = new boviews::TBoldExpressionHandle(system_, this);
   rootsExpression_->SetExpression(AccessTabLogic::rootsExpression());
   roots_ = new boviews::TBoldListHandle(rootsExpression_, this);
@@ -293,13 +290,6 @@ TfrmCategory* CreateCategoryPanel(QWidget* panel, TCategoryObject* object, bool 
   panel->layout()->addWidget(form);
   form->show();
   return form;
-}
-
-void RegisterAccessTabEntries() {
-  uikit::windowOpener().set<CreateCategoryPanelEntry>(
-      kCreateCategoryPanel, [](QWidget* panel, TCategoryObject* object, bool editable) -> QWidget* {
-        return CreateCategoryPanel(panel, object, editable);
-      });
 }
 
 }  // namespace admin

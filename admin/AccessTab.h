@@ -81,7 +81,4 @@ class TfrmCategory : public QWidget {
 // Docks the tab for the object into the panel (client-aligned) and shows it.
 TfrmCategory* CreateCategoryPanel(QWidget* panel, TCategoryObject* object, bool editable);
 
-// Puts CreateCategoryPanel into the window opener.
-void RegisterAccessTabEntries();
-
 }  // namespace admin

@@ -15,11 +15,6 @@ inline constexpr char ServerName[] = "Materials";
 // access administration and the exception handler. Once per process.
 void StartUnits();
 
-// Creates the secondary windows whose libraries registered a creator, in
-// their fixed order, once per process (user mode: at start; automation
-// mode: when the first provider is made). The names of those created.
-QStringList CreateSecondaryForms();
-
 // The entry routine. `parameters` are the command-line parameters without
 // the program name; the result is the exit code: 0 after a normal end, 1
 // when the catalogue could not be opened (after its messages were shown).

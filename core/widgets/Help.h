@@ -1,5 +1,6 @@
 #pragma once
 // Help: one HTML page per topic number, opened in the desktop's browser.
+#include <QObject>
 #include <QString>
 #include <functional>
 

@@ -3,16 +3,11 @@
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/UndoManager.h"
 #include "core/Messages.h"
-#include "editors/base/DescEditor.h"
-#include "editors/base/EditorEntries.h"
-#include "editors/designation/DesignationView.h"
 #include "editors/group/GroupEditorDialog.h"
-#include "editors/notes/ArticlesDialog.h"
 #include "editors/processing/ProcessingEditorDialog.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/base/Error.h"
 #include "platform/objsys/ObjectSystem.h"
-#include "platform/ui/WindowOpener.h"
 
 namespace editors {
 
@@ -28,21 +23,20 @@ inline constexpr char NewContextGroup[] = "<Новая группа контек
 
 namespace {
 
-bo::ObjectSystem& catalogueSystem() {
-  bo::ObjectSystem* system = catalogue::CatalogueSystem();
-  if (!system) throw veltrano::Error(QStringLiteral("the catalogue is not open"));
-  return *system;
+bo::ObjectSystem& systemOf(const catalogue::Session& session) {
+  if (!session.isOpen()) throw veltrano::Error(QStringLiteral("the catalogue is not open"));
+  return *session.system;
 }
 
 // Add flow: the object is made inside the level the editor closes, so a
 // cancel removes it again.
 template <class T, class Edit>
-T* addLeaf(TAbsTreeNode* group, const char* placeholder, Edit edit) {
+T* addLeaf(const catalogue::Session& session, TAbsTreeNode* group, const char* placeholder, Edit edit) {
   catalogue::BeginTransaction();
   T* object = nullptr;
   bool ok = false;
   try {
-    object = catalogueSystem().create<T>();
+    object = systemOf(session).create<T>();
     object->Set_partOf(group);
     object->Set_Name(core::Msg(placeholder));
     ok = edit(object);
@@ -75,16 +69,16 @@ bool EditGroup(int mode, TAbsTreeNode* group, WId client) {
   return dialog.run(client);
 }
 
-TProcessing* AddProcessing(TAbsTreeNode* group, WId client) {
-  return addLeaf<TProcessing>(group, rs::NewProcessing, [client](TProcessing* p) {
+TProcessing* AddProcessing(const catalogue::Session& session, TAbsTreeNode* group, WId client) {
+  return addLeaf<TProcessing>(session, group, rs::NewProcessing, [client](TProcessing* p) {
     ProcessingEditorDialog dialog(std::make_unique<ProcessingEditorLogic>(core::EditAdd, p));
     dialog.fill();
     return dialog.run(client);
   });
 }
 
-TShape* AddShape(TAbsTreeNode* group, WId client) {
-  return addLeaf<TShape>(group, rs::NewShape, [client](TShape* s) {
+TShape* AddShape(const catalogue::Session& session, TAbsTreeNode* group, WId client) {
+  return addLeaf<TShape>(session, group, rs::NewShape, [client](TShape* s) {
     ShapeEditorDialog dialog(std::make_unique<ShapeEditorLogic>(core::EditAdd, s));
     dialog.fill();
     return dialog.run(client);
@@ -101,8 +95,9 @@ QString NewGroupName(const QString& groupClass) {
   return text ? core::Msg(text) : QString();
 }
 
-TAbsTreeNode* AddGroup(const QString& groupClass, TAbsTreeNode* parent, WId client) {
-  bo::ObjectSystem& system = catalogueSystem();
+TAbsTreeNode* AddGroup(const catalogue::Session& session, const QString& groupClass, TAbsTreeNode* parent,
+                       WId client) {
+  bo::ObjectSystem& system = systemOf(session);
   TAbsTreeNode* group = nullptr;
   if (groupClass == u"MaterialGroup")
     group = system.create<TMaterialGroup>();
@@ -118,20 +113,6 @@ TAbsTreeNode* AddGroup(const QString& groupClass, TAbsTreeNode* parent, WId clie
   group->Set_partOf(parent);
   group->Set_Name(NewGroupName(groupClass));
   return EditGroup(core::EditAdd, group, client) ? group : nullptr;
-}
-
-void RegisterEditorEntries() {
-  auto& opener = uikit::windowOpener();
-  opener.set<EditProcessingEntry>(kEditProcessing, EditProcessing);
-  opener.set<EditShapeEntry>(kEditShape, EditShape);
-  opener.set<EditGroupEntry>(kEditGroup, EditGroup);
-  opener.set<AddProcessingEntry>(kAddProcessing, AddProcessing);
-  opener.set<AddShapeEntry>(kAddShape, AddShape);
-  opener.set<AddGroupEntry>(kAddGroup, AddGroup);
-  opener.set<EditDescModalEntry>(kEditDescModal, EditDescModal);
-  opener.set<ShowArticlesEntry>(kShowArticles, ShowArticles);
-  opener.set<ShowSortamentExDesignationEntry>(kShowSortamentExDesignation, ShowSortamentExDesignation);
-  opener.set<GetDesignationTraceEntry>(kGetDesignationTrace, GetDesignationTrace);
 }
 
 }  // namespace editors

@@ -5,9 +5,6 @@
 
 #include "core/Messages.h"
 #include "core/widgets/Help.h"
-#include "editors/base/EditorEntries.h"
-#include "editors/delete/DeleteConfirmEntries.h"
-#include "editors/material/MaterialEntries.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/Meta.h"
@@ -15,6 +12,7 @@
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/ui/DialogList.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/EditorsEntries.h"
 
 namespace editors {
 
@@ -226,7 +224,7 @@ const std::vector<DeleteKind>& DeleteKinds() {
   return kinds;
 }
 
-const DeleteKind* FindDeleteKind(const QString& entry) {
+const DeleteKind* FindDeleteKind(DeleteEntry entry) {
   for (const DeleteKind& k : DeleteKinds())
     if (k.entry == entry) return &k;
   return nullptr;
@@ -278,20 +276,16 @@ void DeleteConfirmLogic::ShowDetails(int list, bo::BusinessObject* row) const {
     case DeleteDetails::None:
       break;
     case DeleteDetails::SortamentEx:
-      if (auto* o = dynamic_cast<TSortamentEx*>(row))
-        opener.call<EditSortamentExEntry>(kEditSortamentEx, o, mode, client);
+      if (auto* o = dynamic_cast<TSortamentEx*>(row)) opener.call(kEditSortamentEx, o, mode, client);
       break;
     case DeleteDetails::Material:
-      if (auto* o = dynamic_cast<TMaterial*>(row))
-        opener.call<EditMaterialEntry>(kEditMaterial, mode, o, client);
+      if (auto* o = dynamic_cast<TMaterial*>(row)) opener.call(kEditMaterial, mode, o, client);
       break;
     case DeleteDetails::Sortament:
-      if (auto* o = dynamic_cast<TSortament*>(row))
-        opener.call<EditSortamentEntry>(kEditSortament, mode, o, client);
+      if (auto* o = dynamic_cast<TSortament*>(row)) opener.call(kEditSortament, mode, o, client);
       break;
     case DeleteDetails::Processing:
-      if (auto* o = dynamic_cast<TProcessing*>(row))
-        opener.call<EditProcessingEntry>(kEditProcessing, mode, o, client);
+      if (auto* o = dynamic_cast<TProcessing*>(row)) opener.call(kEditProcessing, mode, o, client);
       break;
   }
 }

@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "window_entries/EditorsEntries.h"
+
 namespace bo {
 class BusinessObject;
 }
@@ -42,7 +44,7 @@ struct DeleteList {
 };
 
 struct DeleteKind {
-  QString entry;      // DeleteMaterial
+  DeleteEntry entry;  // kDeleteMaterial
   QString window;     // TfrmCDelMaterial
   QString className;  // the model class of the object
   int helpContext = 0;
@@ -52,7 +54,7 @@ struct DeleteKind {
 };
 
 const std::vector<DeleteKind>& DeleteKinds();
-const DeleteKind* FindDeleteKind(const QString& entry);
+const DeleteKind* FindDeleteKind(DeleteEntry entry);
 // The kind that deletes an object of this class; a property definition of
 // status 3 goes to DeletePropDefDP, of any other status to DeletePropDef.
 const DeleteKind* DeleteKindFor(bo::BusinessObject* object);

@@ -177,11 +177,11 @@ void ShowSortamentExDesignation(TSortamentEx* instance) {
   view.exec();
 }
 
-void GetDesignationTrace(const QString& objectId, bool italic, int fontSize, QSize& extent, int& height,
-                         QString& trace) {
+void GetDesignationTrace(const catalogue::Session& session, const QString& objectId, bool italic,
+                         int fontSize, QSize& extent, int& height, QString& trace) {
   TfrmViewSE view;  // never shown
   trace.clear();
-  bo::ObjectSystem* system = catalogue::CatalogueSystem();
+  bo::ObjectSystem* system = session.system;
   auto* instance = system ? dynamic_cast<TSortamentEx*>(catalogue::FindObjectByID(
                                 *system, QStringLiteral("SortamentEx"), objectId, true))
                           : nullptr;

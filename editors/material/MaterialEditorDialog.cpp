@@ -325,8 +325,8 @@ bool EditMaterial(int mode, TMaterial* material, WId client) {
   return dialog.run(client);
 }
 
-TMaterial* AddMaterial(TAbsTreeNode* group, WId client) {
-  bo::ObjectSystem* system = catalogue::CatalogueSystem();
+TMaterial* AddMaterial(const catalogue::Session& session, TAbsTreeNode* group, WId client) {
+  bo::ObjectSystem* system = session.system;
   if (!system) throw veltrano::Error(QStringLiteral("the catalogue is not open"));
   // The material is made inside the level the editor closes, so a cancel
   // removes it again.

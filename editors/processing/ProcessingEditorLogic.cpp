@@ -1,10 +1,11 @@
 #include "editors/processing/ProcessingEditorLogic.h"
 
 #include "catalogue/Categories.h"
-#include "editors/base/EditorEntries.h"
-#include "main_window/pickers/PickerEntries.h"
+#include "catalogue/Session.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/EditorsEntries.h"
+#include "window_entries/MainWindowEntries.h"
 
 namespace editors {
 
@@ -23,17 +24,16 @@ QString ProcessingEditorLogic::standardName() const {
 
 void ProcessingEditorLogic::browse() {
   if (!browseEnabled() || !processing()) return;
-  auto* chosen = dynamic_cast<TGOST*>(uikit::windowOpener().call<mainwindow::SelectDocumentEntry>(
-      mainwindow::kSelectDocument, static_cast<bo::BusinessObject*>(standard()),
-      QStringLiteral("GOST_PROC")));
+  auto* chosen = dynamic_cast<TGOST*>(
+      uikit::windowOpener().call(mainwindow::kSelectDocument, catalogue::SessionOf(processing()),
+                                 static_cast<bo::BusinessObject*>(standard()), QStringLiteral("GOST_PROC")));
   if (auto* proc = dynamic_cast<TGost_Proc*>(chosen); proc && proc != standard())
     processing()->Set_gost_PROC(proc);
 }
 
 void ProcessingEditorLogic::openStandard(quintptr client) {
   if (!openEnabled()) return;
-  uikit::windowOpener().call<EditDocumentEntry>(kEditDocument, int(core::EditInfo),
-                                                static_cast<TGOST*>(standard()), client);
+  uikit::windowOpener().call(kEditDocument, int(core::EditInfo), static_cast<TGOST*>(standard()), client);
 }
 
 void ProcessingEditorLogic::removeStandard() {

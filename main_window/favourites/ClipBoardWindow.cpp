@@ -14,10 +14,10 @@
 #include "catalogue/Designation.h"
 #include "core/Messages.h"
 #include "core/widgets/Help.h"
-#include "editors/base/EditorEntries.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/ui/DialogList.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/EditorsEntries.h"
 
 namespace mainwindow {
 
@@ -140,11 +140,11 @@ void ClipBoardWindow::inform() {
   try {
     if (group == QLatin1String("SORTAMENTEX")) {
       if (auto* instance = dynamic_cast<TSortamentEx*>(object))
-        opener.call<editors::EditSortamentExEntry>(editors::kEditSortamentEx, instance, 2, 0);
+        opener.call(editors::kEditSortamentEx, instance, 2, 0);
     } else if (group == QLatin1String("PROPVALUE")) {
-      opener.call<editors::EditPropValueEntry>(editors::kEditPropValue, 2, object, nullptr);
+      opener.call(editors::kEditPropValue, 2, object, nullptr);
     } else {
-      opener.call<editors::EditPropDefEntry>(editors::kEditPropDef, 2, object);
+      opener.call(editors::kEditPropDef, 2, object);
     }
   } catch (const std::exception& e) {
     core::ShowError(QString::fromUtf8(e.what()));

@@ -11,12 +11,12 @@
 #include "catalogue/BoldDataModule.h"
 #include "core/Messages.h"
 #include "core/widgets/GridHelpers.h"
-#include "editors/material/MaterialEntries.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/views/BoldListModel.h"
 #include "platform/objsys/views/Handles.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/EditorsEntries.h"
 
 namespace mainwindow {
 
@@ -41,10 +41,10 @@ QString descriptionOf(bo::BusinessObject* o) {
 
 }  // namespace
 
-TfrmMaterialApp::TfrmMaterialApp(QWidget* parent)
+TfrmMaterialApp::TfrmMaterialApp(const catalogue::Session& session, QWidget* parent)
     : QFrame(parent), system_(std::make_unique<boviews::TBoldSystemHandle>()) {
   setObjectName(QStringLiteral("frmMaterialApp"));
-  system_->SetSystem(catalogue::CatalogueSystem(), catalogue::CatalogueMapper());
+  system_->SetSystem(session.system, session.mapper);
   material_ = new boviews::TBoldReferenceHandle(this);
   purpose_ = new boviews::TBoldExpressionHandle(system_.get(), this);
   purpose_->SetRoot(material_);
@@ -95,8 +95,7 @@ TfrmMaterialApp::TfrmMaterialApp(QWidget* parent)
     if (!s) return;
     bo::BusinessObject* material = bo::ocl::evaluate(s->system(), s, u"substitutes").object;
     if (auto* m = dynamic_cast<TMaterial*>(material))
-      uikit::windowOpener().call<editors::EditMaterialEntry>(editors::kEditMaterial, int(core::EditInfo), m,
-                                                             0);
+      uikit::windowOpener().call(editors::kEditMaterial, int(core::EditInfo), m, 0);
   });
   connect(dbgSubs, &QTableView::doubleClicked, this, [this] {
     if (ActionInform->isEnabled()) ActionInform->trigger();
@@ -155,8 +154,8 @@ void TfrmMaterialApp::resizeEvent(QResizeEvent* event) {
   core::DistributeColumnWidths(dbgSubs, {1});
 }
 
-TfrmMaterialApp* CreateMaterialAppPanel(QWidget* host) {
-  auto* panel = new TfrmMaterialApp(host);
+TfrmMaterialApp* CreateMaterialAppPanel(const catalogue::Session& session, QWidget* host) {
+  auto* panel = new TfrmMaterialApp(session, host);
   if (!host->layout()) (new QVBoxLayout(host))->setContentsMargins(0, 0, 0, 0);
   host->layout()->addWidget(panel);
   panel->show();

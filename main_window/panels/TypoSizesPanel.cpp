@@ -24,11 +24,7 @@
 #include "core/Messages.h"
 #include "core/SharedServices.h"
 #include "core/widgets/GridHelpers.h"
-#include "editors/base/EditorEntries.h"
-#include "main_window/favourites/FavouritesEntries.h"
 #include "main_window/panels/ObjectRows.h"
-#include "main_window/panels/ObjectsPanel.h"
-#include "main_window/window/MainWindow.h"
 #include "main_window/window/MainWindowPanels.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
@@ -38,6 +34,8 @@
 #include "platform/ui/IconTable.h"
 #include "platform/ui/Locator.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/EditorsEntries.h"
+#include "window_entries/MainWindowEntries.h"
 
 namespace mainwindow {
 
@@ -48,15 +46,6 @@ const QString kNoTU = QStringLiteral("Невозможно создать экз
 // Shared by every panel of the process: typo-size clicks raised while the
 // grids settle after locating an instance must not reset the other panels.
 bool clickSuppressed = false;
-
-bo::BusinessObject* inhPropOf(bo::BusinessObject* o) {
-  if (!o) return nullptr;
-  try {
-    return bo::ocl::evaluate(o->system(), o, u"inhProp").object;
-  } catch (const std::exception&) {
-    return nullptr;
-  }
-}
 
 // Pictures of the instance status: allowed, restricted, forbidden.
 QPixmap statusPicture(int status) {
@@ -165,13 +154,15 @@ class InstanceDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-TfrmTypoSizes::TfrmTypoSizes(QWidget* parent)
+TfrmTypoSizes::TfrmTypoSizes(const catalogue::Session& session, PanelHost* host, QWidget* parent)
     : QFrame(parent),
+      session_(session),
+      host_(host),
       system_(std::make_unique<boviews::TBoldSystemHandle>()),
       designation_(std::make_unique<catalogue::TSortamentExDesignation>()) {
   setObjectName(QStringLiteral("frmTypoSizes"));
   uikit::UseIconTheme();
-  system_->SetSystem(catalogue::CatalogueSystem(), catalogue::CatalogueMapper());
+  system_->SetSystem(session.system, session.mapper);
   link_ = new boviews::TBoldReferenceHandle(this);
   typoSize_ = new boviews::TBoldReferenceHandle(this);
   varTSV_ = new boviews::TBoldVariableHandle(QStringLiteral("varTSV"), this);
@@ -605,9 +596,7 @@ void TfrmTypoSizes::setInstanceCommands(bool enabled) {
 void TfrmTypoSizes::typoSizeClick() {
   if (clickSuppressed) return;
   if (selection_) {
-    if (TfrmMain* main = frmMain())
-      main->PropertiesPanel()->SetObject(link_->Value(), inhPropOf(link_->Value()));
-    if (TfrmObjects* objects = ObjectsPanel()) objects->SetObject(link_->Value());
+    if (host_) host_->ShowPanelObject(link_->Value());
   }
   RefreshInstanceActions();
   setInstanceCommands(false);
@@ -615,8 +604,7 @@ void TfrmTypoSizes::typoSizeClick() {
 
 void TfrmTypoSizes::instanceClick() {
   if (bo::BusinessObject* instance = CurrentInstance()) {
-    if (TfrmObjects* objects = ObjectsPanel()) objects->SetObject(instance);
-    if (TfrmMain* main = frmMain()) main->PropertiesPanel()->SetObject(instance, inhPropOf(instance));
+    if (host_) host_->ShowPanelObject(instance);
   }
   RefreshInstanceActions();
 }
@@ -723,7 +711,7 @@ void TfrmTypoSizes::newInstance() {
     ActionNewSE->setEnabled(false);
     return;
   }
-  auto* created = dynamic_cast<TSortamentEx*>(uikit::windowOpener().call<editors::AddSortamentExEntry>(
+  auto* created = dynamic_cast<TSortamentEx*>(uikit::windowOpener().call(
       editors::kAddSortamentEx, CurrentTypoSize(), static_cast<bo::BusinessObject*>(link)));
   if (created) {
     created->Set_Name(catalogue::GetSortamentExDesignation(created));
@@ -738,8 +726,7 @@ void TfrmTypoSizes::updateInstance() {
   bo::BusinessObject* instance = CurrentInstance();
   if (!instance) return;
   if (auto* ex = dynamic_cast<TSortamentEx*>(instance))
-    uikit::windowOpener().call<editors::EditSortamentExEntry>(editors::kEditSortamentEx, ex,
-                                                              int(core::EditChange), 0);
+    uikit::windowOpener().call(editors::kEditSortamentEx, ex, int(core::EditChange), 0);
   dbgSortamentEx->setFocus();
 }
 
@@ -747,8 +734,7 @@ void TfrmTypoSizes::informInstance() {
   bo::BusinessObject* instance = CurrentInstance();
   if (!instance) return;
   if (auto* ex = dynamic_cast<TSortamentEx*>(instance))
-    uikit::windowOpener().call<editors::EditSortamentExEntry>(editors::kEditSortamentEx, ex,
-                                                              int(core::EditInfo), 0);
+    uikit::windowOpener().call(editors::kEditSortamentEx, ex, int(core::EditInfo), 0);
   dbgSortamentEx->setFocus();
 }
 
@@ -780,7 +766,7 @@ std::unique_ptr<catalogue::TSavedObject> TfrmTypoSizes::InstanceReference() cons
 void TfrmTypoSizes::addToFavourites() {
   auto reference = InstanceReference();
   if (!reference) return;
-  uikit::windowOpener().call<AddToFavouritesEntry>(kAddToFavourites, reference->GetReference());
+  uikit::windowOpener().call(kAddToFavourites, session_, reference->GetReference());
 }
 
 void TfrmTypoSizes::copyInstance() {
@@ -819,8 +805,8 @@ void TfrmTypoSizes::paste() {
 void TfrmTypoSizes::editTypoSizes() {
   auto* link = dynamic_cast<TSortamentMaterial*>(link_->Value());
   if (!link) return;
-  uikit::windowOpener().call<editors::EditTypoSizesEntry>(
-      editors::kEditTypoSizes, int(core::EditAdd), static_cast<bo::BusinessObject*>(link->Get_sortament()));
+  uikit::windowOpener().call(editors::kEditTypoSizes, int(core::EditAdd),
+                             static_cast<bo::BusinessObject*>(link->Get_sortament()));
 }
 
 void TfrmTypoSizes::selectInstance() {
@@ -843,15 +829,15 @@ void TfrmTypoSizes::unitClick(const QPoint& position) {
     }
   };
   const QString entity = entityOf(cell.row());
-  auto open = uikit::windowOpener().get<editors::PopupUnitSelectEntry>(editors::kPopupUnitSelect);
+  auto open = uikit::windowOpener().get(editors::kPopupUnitSelect);
   if (!open || entity.isEmpty()) return;
   open(
       dbgSizes->viewport()->mapToGlobal(position), dbgSizes,
       [entity](const QString& unitID) { catalogue::BindEntityUnit(entity, unitID); }, 2, entityOf);
 }
 
-TfrmTypoSizes* CreateTypoSizesPanel(QWidget* parent) {
-  auto* panel = new TfrmTypoSizes(parent);
+TfrmTypoSizes* CreateTypoSizesPanel(const catalogue::Session& session, PanelHost* host, QWidget* parent) {
+  auto* panel = new TfrmTypoSizes(session, host, parent);
   panel->SetEditable(false);
   return panel;
 }

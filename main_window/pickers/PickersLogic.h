@@ -5,8 +5,8 @@
 #include <QString>
 #include <optional>
 
-#include "main_window/pickers/PickerEntries.h"
 #include "platform/objsys/views/BoldTreeModel.h"
+#include "window_entries/MainWindowEntries.h"
 
 namespace mainwindow {
 

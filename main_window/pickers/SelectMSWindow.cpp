@@ -17,7 +17,6 @@
 #include "catalogue/SavedObject.h"
 #include "core/Messages.h"
 #include "core/widgets/Help.h"
-#include "main_window/favourites/FavouritesEntries.h"
 #include "main_window/pickers/Pickers.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/Visibility.h"
@@ -29,6 +28,7 @@
 #include "platform/ui/OutlookBar.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/MainWindowEntries.h"
 
 namespace mainwindow {
 
@@ -44,12 +44,12 @@ QAction* makeAction(QWidget* owner, const char* name, const QString& caption, co
 
 }  // namespace
 
-TfrmSelectMS::TfrmSelectMS(QWidget* parent)
-    : QDialog(parent), system_(std::make_unique<boviews::TBoldSystemHandle>()) {
+TfrmSelectMS::TfrmSelectMS(const catalogue::Session& session, QWidget* parent)
+    : QDialog(parent), session_(session), system_(std::make_unique<boviews::TBoldSystemHandle>()) {
   setObjectName(QStringLiteral("frmSelectMS"));
   setWindowTitle(QStringLiteral("Материалы / сортаменты"));
   setModal(true);
-  system_->SetSystem(catalogue::CatalogueSystem(), catalogue::CatalogueMapper());
+  system_->SetSystem(session.system, session.mapper);
   ActionSelect =
       makeAction(this, "ActionSelect", QStringLiteral("Вы&брать"), QKeySequence(Qt::CTRL | Qt::Key_Return));
   ActionSelect->setIcon(uikit::ImageIcon(uikit::ImageList::Actions, 73));
@@ -141,14 +141,14 @@ TfrmSelectMS::TfrmSelectMS(QWidget* parent)
     applyAbility();
   });
   connect(ActionSelected, &QAction::triggered, this, [this] {
-    if (auto show = uikit::windowOpener().get<ShowFavouritesEntry>(kShowFavourites)) show(this);
+    if (auto show = uikit::windowOpener().get(kShowFavourites)) show(session_, this);
   });
   connect(OutlookBar, &uikit::TOutlookBar::currentChanged, this, &TfrmSelectMS::headerChanged);
   // Only the materials tree reads its roots until another is shown.
   for (int kind = 0; kind < TreeCount; ++kind) roots_[size_t(kind)]->SetEnabled(kind == KindMaterial);
-  catalogue::FetchGroupTree(*catalogue::CatalogueSystem(), QStringLiteral("Material"));
-  catalogue::FetchGroupTree(*catalogue::CatalogueSystem(), QStringLiteral("Shape"));
-  catalogue::FetchGroupTree(*catalogue::CatalogueSystem(), QStringLiteral("Processing"));
+  catalogue::FetchGroupTree(*session.system, QStringLiteral("Material"));
+  catalogue::FetchGroupTree(*session.system, QStringLiteral("Shape"));
+  catalogue::FetchGroupTree(*session.system, QStringLiteral("Processing"));
   resize(420, 560);
   refreshSelect();
 }
@@ -382,15 +382,14 @@ void TfrmSelectMS::hideEvent(QHideEvent* event) {
 
 bool SelectForClassificationLeaf(bo::BusinessObject* leaf) {
   static QPointer<TfrmSelectMS> window;
-  if (!window) window = new TfrmSelectMS;
+  if (!window) window = new TfrmSelectMS(catalogue::SessionOf(leaf));
   window->SetLeaf(leaf);
   window->OutlookBar->setCurrentIndex(HeaderMaterial);
   window->SetAbility(model::ApplicabilityDisplayMode());
   if (auto* l = dynamic_cast<TClassificationLeaf*>(leaf); l && l->Get_protoType()) {
     const QString text = catalogue::GetObjectReference(l->Get_protoType());
     try {
-      window->LocateReference(catalogue::TSavedObject::CreateFromText(*catalogue::CatalogueSystem(), text),
-                              true);
+      window->LocateReference(catalogue::TSavedObject::CreateFromText(l->system(), text), true);
     } catch (const std::exception&) {
       // a prototype that cannot be followed leaves the trees as they are
     }

@@ -20,13 +20,13 @@
 #include "catalogue/SavedObject.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
-#include "main_window/window/CommandEntries.h"
 #include "main_window/window/MainWindow.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/persist/OclQuery.h"
 #include "platform/objsys/views/BoldTreeModel.h"
 #include "platform/ui/OutlookBar.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/MainWindowEntries.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
   core::ClearDeferredMessages();
   int failures = 0;
   {
-    mainwindow::TfrmMain w;
+    mainwindow::TfrmMain w(dm.session());
     w.show();
     w.setGeometry(0, 0, 1100, 720);
     QTest::qWaitForWindowExposed(&w);
@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
       shootScreen(QStringLiteral("15-about"));
       if (QWidget* box = QApplication::activeModalWidget()) box->close();
     });
-    uikit::windowOpener().call<mainwindow::ShowAboutEntry>(mainwindow::kShowAbout);
+    uikit::windowOpener().call(mainwindow::kShowAbout);
     w.Command(mainwindow::ActionEditor)->trigger();
     w.SetAutomationObjectCount({});
     w.close();

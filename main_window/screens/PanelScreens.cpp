@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
   entry.Material = link->Get_material();
   entry.Sortament = link->Get_sortament();
   {
-    mainwindow::TfrmTypoSizes panel;
+    mainwindow::TfrmTypoSizes panel(catalogue::SessionOf(link), nullptr);
     panel.resize(900, 330);
     panel.show();
     if (!QTest::qWaitForWindowExposed(&panel)) ++failures;

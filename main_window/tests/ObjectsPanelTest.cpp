@@ -9,13 +9,12 @@
 #include "admin/AdminCommon.h"
 #include "catalogue/Categories.h"
 #include "catalogue/UndoManager.h"
-#include "editors/base/EditorEntries.h"
-#include "editors/material/MaterialEntries.h"
 #include "main_window/panels/MaterialAppPanel.h"
 #include "main_window/panels/ObjectsLogic.h"
 #include "main_window/panels/ObjectsPanel.h"
 #include "main_window/tests/PanelsFixture.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/EditorsEntries.h"
 
 namespace {
 
@@ -46,7 +45,7 @@ class Panels : public paneltest::CatalogueFixture {
 };
 
 TEST_F(Panels, ObjectsOfAnInstanceWithKindCaptions) {
-  TfrmObjects p;
+  TfrmObjects p(dm->session());
   p.resize(400, 300);
   p.show();
   TSortamentMaterial* l = link(QStringLiteral("Сталь 45"), QStringLiteral("ГОСТ 2590-2006"));
@@ -73,7 +72,7 @@ TEST_F(Panels, ObjectsOfAnInstanceWithKindCaptions) {
 }
 
 TEST_F(Panels, AHiddenCategoryLeavesTheObjectsPanelWhenTheCategoriesChange) {
-  TfrmObjects p;
+  TfrmObjects p(dm->session());
   p.show();
   TSortamentMaterial* l = link(QStringLiteral("Сталь 45"), QStringLiteral("ГОСТ 2590-2006"));
   p.SetObject(instance(l, QStringLiteral("20")));
@@ -90,15 +89,13 @@ TEST_F(Panels, AHiddenCategoryLeavesTheObjectsPanelWhenTheCategoriesChange) {
 
 TEST_F(Panels, DoubleClickOpensTheEditorByKindAndMode) {
   std::vector<int> materialModes;
-  uikit::ScopedWindowEntry editMaterial(
-      editors::kEditMaterial,
-      std::function<editors::EditMaterialEntry>([&](int mode, TMaterial* m, quintptr) {
-        EXPECT_TRUE(dynamic_cast<TMaterial*>(m));
-        materialModes.push_back(mode);
-        if (mode == core::EditChange) catalogue::RollbackTransaction();
-        return true;
-      }));
-  TfrmObjects p;
+  uikit::ScopedWindowEntry editMaterial(editors::kEditMaterial, [&](int mode, TMaterial* m, quintptr) {
+    EXPECT_TRUE(dynamic_cast<TMaterial*>(m));
+    materialModes.push_back(mode);
+    if (mode == core::EditChange) catalogue::RollbackTransaction();
+    return true;
+  });
+  TfrmObjects p(dm->session());
   p.resize(400, 300);
   p.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
@@ -132,7 +129,7 @@ TEST_F(Panels, SubstitutesHiddenFromTheUserAreNotListed) {
   // Read first: a stored description is fetched on first use.
   steel->Get_Description();
   steel->Set_Description(QStringLiteral("Валы, шестерни").toUtf8());
-  TfrmMaterialApp p;
+  TfrmMaterialApp p(dm->session());
   p.resize(500, 400);
   p.show();
   EXPECT_FALSE(p.frmDescPurpose);

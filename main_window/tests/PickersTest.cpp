@@ -12,13 +12,13 @@
 #include <QTreeView>
 
 #include "main_window/panels/TypoSizesPanel.h"
-#include "main_window/pickers/PickerEntries.h"
 #include "main_window/pickers/Pickers.h"
 #include "main_window/tests/PanelsFixture.h"
 #include "main_window/window/MainWindowLogic.h"
 #include "platform/objsys/views/BoldTreeModel.h"
 #include "platform/ui/DialogList.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/MainWindowEntries.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ class Pickers : public paneltest::CatalogueFixture {
 };
 
 TEST_F(Pickers, MaterialPickerForbiddingGroupsAndKeepingOpen) {
-  TfrmMaterialSelect w;
+  TfrmMaterialSelect w(dm->session());
   w.SetMode(0);
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Выбор материала"));
   std::vector<Call> calls;
@@ -106,7 +106,7 @@ TEST_F(Pickers, MaterialPickerForbiddingGroupsAndKeepingOpen) {
 }
 
 TEST_F(Pickers, TreePickerWithoutCallbacksSelectsNothing) {
-  TfrmTreeSelect w(TreePickerKind::Processing);
+  TfrmTreeSelect w(TreePickerKind::Processing, dm->session());
   w.Start(nullptr, {}, {});
   w.show();
   settle();
@@ -130,8 +130,8 @@ TEST_F(Pickers, ShapePickerStartsOnItsObjectAndClosesOnSelect) {
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Выбор формы"));
     w->findChild<QPushButton*>(QStringLiteral("btSelect"))->click();
   });
-  const int result = uikit::windowOpener().call<SelectShapeEntry>(
-      kSelectShape, shape,
+  const int result = uikit::windowOpener().call(
+      kSelectShape, dm->session(), shape,
       [](int, bo::BusinessObject* o, int& result) { result = IsOf(o, QStringLiteral("Shape")) ? 1 : 0; },
       [&](int event, bo::BusinessObject* o, int& result) {
         calls.push_back({event, o});
@@ -147,7 +147,7 @@ TEST_F(Pickers, ShapePickerStartsOnItsObjectAndClosesOnSelect) {
 }
 
 TEST_F(Pickers, DocumentPickerSearchesLiterallyAndGivesBackTheDocumentOnExit) {
-  TfrmDocumSelect w;
+  TfrmDocumSelect w(dm->session());
   EXPECT_FALSE(w.Start(nullptr, QStringLiteral("Material")));
   ASSERT_TRUE(w.Start(nullptr, QStringLiteral("gost_mat")));
   w.show();
@@ -189,7 +189,7 @@ TEST_F(Pickers, GroupPickerShowsOnlyTheTabAskedFor) {
   EXPECT_EQ(GroupTab(QStringLiteral("Material")), 0);
   EXPECT_EQ(GroupTab(QStringLiteral("sortament")), -1);
   EXPECT_EQ(
-      uikit::windowOpener().call<SelectGroupEntry>(kSelectGroup, QStringLiteral("sortament"), false, WId(0)),
+      uikit::windowOpener().call(kSelectGroup, dm->session(), QStringLiteral("sortament"), false, WId(0)),
       nullptr);
   whenModal([](QWidget* w) {
     auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("pcGroups"));
@@ -204,7 +204,7 @@ TEST_F(Pickers, GroupPickerShowsOnlyTheTabAskedFor) {
     select->click();
   });
   bo::BusinessObject* group =
-      uikit::windowOpener().call<SelectGroupEntry>(kSelectGroup, QStringLiteral("SHAPE"), false, WId(0));
+      uikit::windowOpener().call(kSelectGroup, dm->session(), QStringLiteral("SHAPE"), false, WId(0));
   EXPECT_TRUE(IsOf(group, QStringLiteral("ShapeGroup")));
 }
 
@@ -229,13 +229,13 @@ TEST_F(Pickers, InstancePickerStartsWithApplicableTypoSizesAndSelectsAnInstance)
     EXPECT_TRUE(picker->btSelect->isEnabled());
     picker->btSelect->click();
   });
-  bo::BusinessObject* chosen = uikit::windowOpener().call<SelectSortamentExEntry>(
-      kSelectSortamentEx, static_cast<bo::BusinessObject*>(l), int(KindMaterial), &entry,
-      static_cast<bo::BusinessObject*>(e));
+  bo::BusinessObject* chosen =
+      uikit::windowOpener().call(kSelectSortamentEx, static_cast<bo::BusinessObject*>(l), int(KindMaterial),
+                                 &entry, static_cast<bo::BusinessObject*>(e));
   EXPECT_EQ(chosen, e);
   whenModal([](QWidget* w) { static_cast<TfrmSelectSE*>(w)->btExit->click(); });
-  EXPECT_EQ(uikit::windowOpener().call<SelectSortamentExEntry>(
-                kSelectSortamentEx, static_cast<bo::BusinessObject*>(l), int(KindMaterial), &entry, nullptr),
+  EXPECT_EQ(uikit::windowOpener().call(kSelectSortamentEx, static_cast<bo::BusinessObject*>(l),
+                                       int(KindMaterial), &entry, nullptr),
             nullptr);
 }
 

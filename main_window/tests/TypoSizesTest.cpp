@@ -91,7 +91,7 @@ class TypoSizes : public paneltest::CatalogueFixture {
  protected:
   TfrmTypoSizes& panel() {
     if (!panel_) {
-      panel_ = std::make_unique<TfrmTypoSizes>();
+      panel_ = std::make_unique<TfrmTypoSizes>(dm->session(), nullptr);
       panel_->resize(800, 300);
       panel_->show();
       EXPECT_TRUE(QTest::qWaitForWindowExposed(panel_.get()));

@@ -23,8 +23,6 @@
 #include "core/Messages.h"
 #include "core/SharedServices.h"
 #include "core/widgets/Help.h"
-#include "main_window/favourites/FavouritesEntries.h"
-#include "main_window/window/CommandEntries.h"
 #include "main_window/window/MainWindow.h"
 #include "main_window/window/MainWindowPanels.h"
 #include "model/MaterialClasses_classes.h"
@@ -42,6 +40,10 @@
 #include "platform/ui/PanelStatusBar.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/AdminEntries.h"
+#include "window_entries/CodifierEntries.h"
+#include "window_entries/EditorsEntries.h"
+#include "window_entries/MainWindowEntries.h"
 
 namespace mainwindow {
 
@@ -52,8 +54,8 @@ namespace {
 struct NotAvailable {};
 
 template <class Sig>
-std::function<Sig> entry(const QString& name) {
-  std::function<Sig> f = uikit::windowOpener().get<Sig>(name);
+std::function<Sig> entry(uikit::WindowEntry<Sig> name) {
+  std::function<Sig> f = uikit::windowOpener().get(name);
   if (!f) throw NotAvailable{};
   return f;
 }
@@ -168,7 +170,7 @@ void TfrmMain::buildCommands() {
         a->setObjectName(QStringLiteral("miAbout"));
         connect(a, &QAction::triggered, this, [this] {
           uikit::SuspendCommandRefresh suspended;
-          if (auto about = uikit::windowOpener().get<ShowAboutEntry>(kShowAbout)) about();
+          if (auto about = uikit::windowOpener().get(kShowAbout)) about();
         });
       } else {
         menu->addAction(menuEntries_[size_t(item)]);
@@ -254,7 +256,7 @@ bo::BusinessObject* TfrmMain::selected() const {
 CommandContext TfrmMain::CommandInputs() const {
   CommandContext x;
   x.editing = uikit::EditingMode();
-  x.systemExists = catalogue::CatalogueSystem() != nullptr;
+  x.systemExists = session_.isOpen();
   x.currentTree = currentTree_;
   x.treeFocused = treeFocused();
   x.chain = selectedChain();
@@ -368,13 +370,13 @@ void TfrmMain::runCommand(int command) {
       return;
     case ActionInsertToSelected: {
       const QString reference = MakeReferenceText(nullptr);
-      if (!reference.isEmpty()) entry<AddToFavouritesEntry>(kAddToFavourites)(reference);
+      if (!reference.isEmpty()) entry(kAddToFavourites)(session_, reference);
       return;
     }
     case ActionSearch: {
-      auto show = entry<ShowSearchEntry>(kShowSearch);
+      auto show = entry(kShowSearch);
       uikit::SuspendCommandRefresh suspended;
-      show(this, SearchContext(currentTree_, chain));
+      show(session_, this, SearchContext(currentTree_, chain));
       return;
     }
     case ActionSelectExt:
@@ -428,7 +430,7 @@ void TfrmMain::runCommand(int command) {
       paste();
       break;
     case ActionSetup: {
-      auto setup = entry<ShowSetupEntry>(kShowSetup);
+      auto setup = entry(kShowSetup);
       {
         uikit::SuspendCommandRefresh suspended;
         setup([this](bool) { RefreshCommands(); });
@@ -440,19 +442,19 @@ void TfrmMain::runCommand(int command) {
       close();
       return;
     case ActionPropDef: {
-      auto show = entry<ShowPropDefManagerEntry>(kShowPropDefManager);
+      auto show = entry(editors::kShowPropDefManager);
       uikit::SuspendCommandRefresh suspended;
       show(uikit::EditingMode() ? 11 : 4, nullptr);
       break;
     }
     case ActionContext: {
-      auto show = entry<ShowContextManagerEntry>(kShowContextManager);
+      auto show = entry(editors::kShowContextManager);
       uikit::SuspendCommandRefresh suspended;
       show(uikit::EditingMode() ? 11 : 4, nullptr);
       break;
     }
     case ActionClipBoardInfo:
-      entry<ShowClipBoardEntry>(kShowClipBoard)();
+      entry(kShowClipBoard)();
       return;
     case ActionNewMaterialGroup:
     case ActionNewProcessingGroup:
@@ -465,7 +467,7 @@ void TfrmMain::runCommand(int command) {
       newLeaf(command - ActionNewMaterial);
       return;
     case ActionNewSortament: {
-      auto add = entry<AddSortamentEntry>(kAddSortament);
+      auto add = entry(editors::kAddSortament);
       if (auto* standard = as<TGOST_SORT>(NearestOf(chain, QStringLiteral("GOST_SORT")))) {
         uikit::SuspendCommandRefresh suspended;
         add(standard);
@@ -510,10 +512,10 @@ void TfrmMain::runCommand(int command) {
     case ActionSearchProtoType: {
       auto* leaf = as<TClassificationLeaf>(sel);
       bo::BusinessObject* proto = leaf ? leaf->Get_protoType() : nullptr;
-      if (proto && catalogue::CatalogueSystem())
-        LocateObject(catalogue::TSavedObject::CreateFromText(*catalogue::CatalogueSystem(),
-                                                             catalogue::GetObjectReference(proto)),
-                     true);
+      if (proto && session_.isOpen())
+        LocateObject(
+            catalogue::TSavedObject::CreateFromText(*session_.system, catalogue::GetObjectReference(proto)),
+            true);
       return;
     }
     case ActionShowLegacyMat:
@@ -533,28 +535,28 @@ void TfrmMain::runCommand(int command) {
       applyLegacyFilters();
       return;
     case ActionCodification: {
-      auto show = entry<ShowCodifierEntry>(kShowCodifier);
+      auto show = entry(codifier::kShowCodifier);
       uikit::SuspendCommandRefresh suspended;
       show(nullptr);
       break;
     }
     case ActionCodification2: {
-      auto show = entry<ShowCodification2Entry>(kShowCodification2);
+      auto show = entry(codifier::kShowCodification2);
       uikit::SuspendCommandRefresh suspended;
       show();
       break;
     }
     case ActionSortamentExAll: {
-      auto show = entry<ShowSortamentExAllEntry>(kShowSortamentExAll);
+      auto show = entry(editors::kShowSortamentExAll);
       uikit::SuspendCommandRefresh suspended;
       show(nullptr);
       break;
     }
     case ActionUserLocal:
-      entry<ShowUserRightsEntry>(kShowUserRights)(catalogue::CurrentUser());
+      entry(admin::kShowUserRights)(session_.user);
       return;
     case ActionCategory: {
-      auto show = entry<ShowCategoryAllEntry>(kShowCategoryAll);
+      auto show = entry(admin::kShowCategoryAll);
       uikit::SuspendCommandRefresh suspended;
       show();
       break;
@@ -578,23 +580,23 @@ void TfrmMain::ShowObjectInformation(bo::BusinessObject* object) {
   {
     uikit::SuspendCommandRefresh suspended;
     if (auto* group = as<TAbsTreeNode>(object)) {
-      entry<EditGroupEntry>(kEditGroup)(info, group, 0);
+      entry(editors::kEditGroup)(info, group, 0);
     } else if (auto* material = as<TMaterial>(object)) {
-      entry<EditMaterialEntry>(kEditMaterial)(info, material, 0);
+      entry(editors::kEditMaterial)(info, material, 0);
     } else if (auto* shape = as<TShape>(object)) {
-      entry<EditShapeEntry>(kEditShape)(info, shape, 0);
+      entry(editors::kEditShape)(info, shape, 0);
     } else if (auto* processing = as<TProcessing>(object)) {
-      entry<EditProcessingEntry>(kEditProcessing)(info, processing, 0);
+      entry(editors::kEditProcessing)(info, processing, 0);
     } else if (auto* sortament = as<TSortament>(object)) {
-      entry<EditSortamentEntry>(kEditSortament)(info, sortament, 0);
+      entry(editors::kEditSortament)(info, sortament, 0);
     } else if (auto* node = as<TClassificationNode>(object)) {
-      entry<EditClassificationNodeEntry>(kEditClassificationNode)(info, node, node->Get_partOfG());
+      entry(editors::kEditClassificationNode)(info, node, node->Get_partOfG());
     } else if (auto* leaf = as<TClassificationLeaf>(object)) {
-      entry<EditClassificationLeafEntry>(kEditClassificationLeaf)(info, leaf);
+      entry(editors::kEditClassificationLeaf)(info, leaf);
     } else if (auto* document = as<TGOST>(object)) {
-      entry<EditDocumentEntry>(kEditDocument)(info, document, 0);
+      entry(editors::kEditDocument)(info, document, 0);
     } else if (auto* instance = as<TSortamentEx>(object)) {
-      entry<EditSortamentExEntry>(kEditSortamentEx)(instance, info, 0);
+      entry(editors::kEditSortamentEx)(instance, info, 0);
       return;
     } else {
       return;
@@ -641,10 +643,10 @@ void TfrmMain::toggleFavourites() {
   QAction* a = commands_[ActionSelected];
   if (isModal()) {
     a->setChecked(false);
-    entry<ShowFavouritesEntry>(kShowFavourites)(this);
+    entry(kShowFavourites)(session_, this);
     return;
   }
-  QWidget* favourites = entry<FavouritesWindowEntry>(kFavouritesWindow)(this);
+  QWidget* favourites = entry(kFavouritesWindow)(session_, this);
   if (!favourites) return;
   favourites->setWindowFlag(Qt::WindowStaysOnTopHint, true);
   favourites->setVisible(a->isChecked());
@@ -685,14 +687,14 @@ void TfrmMain::paste() {
 
 void TfrmMain::newGroup(int kind) {
   static const char* const classes[] = {"MaterialGroup", "ProcessingGroup", "ShapeGroup"};
-  auto add = entry<editors::AddGroupEntry>(editors::kAddGroup);
-  if (!catalogue::CatalogueSystem()) return;
+  auto add = entry(editors::kAddGroup);
+  if (!session_.isOpen()) return;
   bo::BusinessObject* sel = selected();
   bo::BusinessObject* parent = IsOf(sel, QStringLiteral("AbsTreeNode")) ? sel : partOf(sel);
   TAbsTreeNode* group = nullptr;
   {
     uikit::SuspendCommandRefresh suspended;
-    group = add(QString::fromLatin1(classes[kind]), as<TAbsTreeNode>(parent), 0);
+    group = add(session_, QString::fromLatin1(classes[kind]), as<TAbsTreeNode>(parent), 0);
   }
   if (group) {
     try {
@@ -708,19 +710,19 @@ void TfrmMain::newGroup(int kind) {
 void TfrmMain::newLeaf(int kind) {
   static const char* const groups[] = {"MaterialGroup", "ProcessingGroup", "ShapeGroup"};
   auto* group = as<TAbsTreeNode>(NearestOf(nodeChain(kind), QString::fromLatin1(groups[kind])));
-  if (!catalogue::CatalogueSystem() || !group) return;
+  if (!session_.isOpen() || !group) return;
   // The editors' add flows open the level, make and name the object and
   // close the level; a cancel leaves nothing behind.
   std::function<bo::BusinessObject*()> add;
   if (kind == KindMaterial) {
-    auto f = entry<editors::AddMaterialEntry>(editors::kAddMaterial);
-    add = [f, group] { return f(group, 0); };
+    auto f = entry(editors::kAddMaterial);
+    add = [this, f, group] { return f(session_, group, 0); };
   } else if (kind == KindProcessing) {
-    auto f = entry<editors::AddProcessingEntry>(editors::kAddProcessing);
-    add = [f, group] { return f(group, 0); };
+    auto f = entry(editors::kAddProcessing);
+    add = [this, f, group] { return f(session_, group, 0); };
   } else {
-    auto f = entry<editors::AddShapeEntry>(editors::kAddShape);
-    add = [f, group] { return f(group, 0); };
+    auto f = entry(editors::kAddShape);
+    add = [this, f, group] { return f(session_, group, 0); };
   }
   bo::BusinessObject* leaf = nullptr;
   {
@@ -735,8 +737,8 @@ void TfrmMain::newLeaf(int kind) {
 }
 
 void TfrmMain::newDocument() {
-  auto edit = entry<EditDocumentEntry>(kEditDocument);
-  bo::ObjectSystem* system = catalogue::CatalogueSystem();
+  auto edit = entry(editors::kEditDocument);
+  bo::ObjectSystem* system = session_.system;
   if (!system || !isDocTree(currentTree_)) return;
   catalogue::TransactionForWindow transaction;
   const QString remembered = MakeReferenceText(nullptr);
@@ -757,7 +759,7 @@ void TfrmMain::newDocument() {
 }
 
 void TfrmMain::changeGroup(int kind) {
-  auto edit = entry<EditGroupEntry>(kEditGroup);
+  auto edit = entry(editors::kEditGroup);
   auto* group = as<TAbsTreeNode>(selected());
   if (!group) return;
   {
@@ -776,16 +778,16 @@ void TfrmMain::changeLeaf(int command) {
   if (!sel) return;
   std::function<void()> edit;
   if (command == ActionUpdateMaterial) {
-    auto f = entry<EditMaterialEntry>(kEditMaterial);
+    auto f = entry(editors::kEditMaterial);
     edit = [f, sel] { f(1, as<TMaterial>(sel), 0); };
   } else if (command == ActionUpdateProcessing) {
-    auto f = entry<EditProcessingEntry>(kEditProcessing);
+    auto f = entry(editors::kEditProcessing);
     edit = [f, sel] { f(1, as<TProcessing>(sel), 0); };
   } else if (command == ActionUpdateShape) {
-    auto f = entry<EditShapeEntry>(kEditShape);
+    auto f = entry(editors::kEditShape);
     edit = [f, sel] { f(1, as<TShape>(sel), 0); };
   } else {
-    auto f = entry<EditSortamentEntry>(kEditSortament);
+    auto f = entry(editors::kEditSortament);
     edit = [f, sel] { f(1, as<TSortament>(sel), 0); };
   }
   QTreeView* tree = Tree(currentTree_);
@@ -814,9 +816,9 @@ void TfrmMain::changeLeaf(int command) {
 }
 
 void TfrmMain::changeDocument() {
-  auto edit = entry<EditDocumentEntry>(kEditDocument);
+  auto edit = entry(editors::kEditDocument);
   auto* document = as<TGOST>(selected());
-  bo::ObjectSystem* system = catalogue::CatalogueSystem();
+  bo::ObjectSystem* system = session_.system;
   if (!document || !system) return;
   const QString remembered = MakeReferenceText(nullptr);
   {
@@ -835,23 +837,23 @@ void TfrmMain::deleteSelected(int command) {
   {
     uikit::SuspendCommandRefresh suspended;
     if (auto* group = as<TAbsTreeNode>(sel)) {
-      entry<DeleteEntry>(kDeleteGroup)(group);
+      entry(editors::kDeleteGroup)(group);
     } else if (auto* material = as<TMaterial>(sel)) {
-      entry<DeleteEntry>(kDeleteMaterial)(material);
+      entry(editors::kDeleteMaterial)(material);
     } else if (auto* processing = as<TProcessing>(sel)) {
-      entry<DeleteEntry>(kDeleteProcessing)(processing);
+      entry(editors::kDeleteProcessing)(processing);
     } else if (auto* shape = as<TShape>(sel)) {
-      entry<DeleteEntry>(kDeleteShape)(shape);
+      entry(editors::kDeleteShape)(shape);
     } else if (auto* sortament = as<TSortament>(sel)) {
-      entry<DeleteEntry>(kDeleteSortament)(sortament);
+      entry(editors::kDeleteSortament)(sortament);
     } else if (auto* gm = as<TGOST_Mat>(sel)) {
-      entry<DeleteEntry>(kDeleteGostMat)(gm);
+      entry(editors::kDeleteGostMat)(gm);
     } else if (auto* gs = as<TGOST_SORT>(sel)) {
-      entry<DeleteEntry>(kDeleteGostSort)(gs);
+      entry(editors::kDeleteGostSort)(gs);
     } else if (auto* tu = as<TGOST_TU>(sel)) {
-      entry<DeleteEntry>(kDeleteGostTU)(tu);
+      entry(editors::kDeleteGostTU)(tu);
     } else if (auto* gp = as<TGost_Proc>(sel)) {
-      entry<DeleteEntry>(kDeleteGostProc)(gp);
+      entry(editors::kDeleteGostProc)(gp);
     }
   }
   if (command != ActionDeleteDocum) {
@@ -873,15 +875,15 @@ void TfrmMain::classifierCommand(int command) {
   auto* node = as<TClassificationNode>(sel);
   auto* leaf = as<TClassificationLeaf>(sel);
   TClassificationNode* parent = node ? node : (leaf ? leaf->Get_partOfM() : nullptr);
-  bo::ObjectSystem* system = catalogue::CatalogueSystem();
+  bo::ObjectSystem* system = session_.system;
   auto locate = [this](bo::BusinessObject* o) {
     const QString text = MakeReferenceText(o);
-    if (!text.isEmpty() && catalogue::CatalogueSystem())
-      LocateObject(catalogue::TSavedObject::CreateFromText(*catalogue::CatalogueSystem(), text), false);
+    if (!text.isEmpty() && session_.isOpen())
+      LocateObject(catalogue::TSavedObject::CreateFromText(*session_.system, text), false);
   };
   switch (command) {
     case ActionNewClassificationNode: {
-      auto edit = entry<EditClassificationNodeEntry>(kEditClassificationNode);
+      auto edit = entry(editors::kEditClassificationNode);
       TClassificationNode* made = edit(0, nullptr, parent);
       if (!made) return;
       catalogue::SaveChanges();
@@ -891,7 +893,7 @@ void TfrmMain::classifierCommand(int command) {
     }
     case ActionNewClassificationLeaf: {
       if (!states_[ActionNewClassificationNode].visible || !parent || !system) return;
-      auto edit = entry<EditClassificationLeafEntry>(kEditClassificationLeaf);
+      auto edit = entry(editors::kEditClassificationLeaf);
       auto* made = as<TClassificationLeaf>(system->create(u"ClassificationLeaf"));
       made->setSingle(TClassificationLeaf::kpartOfM, parent);
       made->setValue(TClassificationObject::kPartOf, parent->id());
@@ -908,9 +910,9 @@ void TfrmMain::classifierCommand(int command) {
       if (!states_[size_t(command)].visible) return;
       uikit::SuspendCommandRefresh suspended;
       if (node)
-        entry<EditClassificationNodeEntry>(kEditClassificationNode)(1, node, node->Get_partOfG());
+        entry(editors::kEditClassificationNode)(1, node, node->Get_partOfG());
       else if (leaf)
-        entry<EditClassificationLeafEntry>(kEditClassificationLeaf)(1, leaf);
+        entry(editors::kEditClassificationLeaf)(1, leaf);
       break;
     }
     case ActionDeleteClassificationNode:
@@ -932,7 +934,7 @@ void TfrmMain::classifierCommand(int command) {
 
 void TfrmMain::applyLegacyFilters() {
   catalogue::TMaterialsLegacyDataDispatcher* d = catalogue::CurrentLegacyDispatcher();
-  if (!entry<ShowLegacyFiltersEntry>(kShowLegacyFilters)() || !d || !d->LibraryInfo.GetFilters()) return;
+  if (!entry(kShowLegacyFilters)() || !d || !d->LibraryInfo.GetFilters()) return;
   for (const auto& filter : *d->LibraryInfo.GetFilters())
     d->ExecuteCommand(filter.On ? QStringLiteral("SetFilterOn") : QStringLiteral("SetFilterOff"), filter.Name,
                       0);
@@ -995,10 +997,9 @@ void TfrmMain::endPick(bool made, const QString& result) {
 void TfrmMain::ActionSelectExtExecute() {
   QString reference;
   bool handed = false;
-  if (auto favourites = uikit::windowOpener().get<FavouritesHandOverEntry>(kFavouritesHandOver))
-    handed = favourites(&reference);
+  if (auto favourites = uikit::windowOpener().get(kFavouritesHandOver)) handed = favourites(&reference);
   if (!handed)
-    if (auto classifier = uikit::windowOpener().get<Codification2HandOverEntry>(kCodification2HandOver))
+    if (auto classifier = uikit::windowOpener().get(codifier::kCodification2HandOver))
       handed = classifier(&reference);
   if (!handed) {
     if (!states_[ActionSelectExt].enabled) return;

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "catalogue/Session.h"
+#include "main_window/panels/PanelHost.h"
 #include "main_window/window/MainCommands.h"
 #include "main_window/window/MainWindowLogic.h"
 
@@ -41,10 +43,11 @@ namespace mainwindow {
 
 class TfrmProperties;
 
-class TfrmMain : public QMainWindow {
+class TfrmMain : public QMainWindow, public PanelHost {
   Q_OBJECT
  public:
-  explicit TfrmMain(QWidget* parent = nullptr);
+  // The window works on the session its opener gives (closed: no catalogue).
+  explicit TfrmMain(const catalogue::Session& session, QWidget* parent = nullptr);
   ~TfrmMain() override;
 
   bool LocateObject(const catalogue::TSavedObject& reference, bool expandLast);
@@ -64,6 +67,8 @@ class TfrmMain : public QMainWindow {
   uikit::TOutlookBar* OutlookBar() const { return outlook_; }
   uikit::TPanelStatusBar* Status() const { return status_; }
   TfrmProperties* PropertiesPanel() const { return properties_; }
+  const catalogue::Session& Session() const { return session_; }
+  void ShowPanelObject(bo::BusinessObject* object) override;
   QString PathText() const;
   const QStringList& PathSegments() const;
   // Shows the document tree of that kind (3 to 6) under HeaderDoc.
@@ -147,6 +152,7 @@ class TfrmMain : public QMainWindow {
   std::vector<bo::BusinessObject*> selectedChain() const;
   bool treeFocused() const;
 
+  catalogue::Session session_;
   std::unique_ptr<boviews::TBoldSystemHandle> systemHandle_;
   std::array<boviews::TBoldExpressionHandle*, KindCount> handles_{};
   std::array<boviews::TBoldListHandle*, KindCount> lists_{};

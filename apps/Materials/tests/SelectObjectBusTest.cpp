@@ -50,7 +50,7 @@ class SelectObjectBus : public ::testing::Test {
     automation::InstallProvider(*table, host);
     EXPECT_TRUE(table->publish());
     EXPECT_TRUE(table->acquireName());
-    window = std::make_unique<TfrmMain>();
+    window = std::make_unique<TfrmMain>(dm->session());
     window->SetAutomationObjectCount([this] { return table->liveObjects(); });
     window->show();
     // The clients live in this process: their calls wait in a local loop,

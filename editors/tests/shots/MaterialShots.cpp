@@ -15,13 +15,13 @@
 #include "core/BORegistry.h"
 #include "core/SharedServices.h"
 #include "editors/delete/DeleteConfirmDialog.h"
-#include "editors/delete/DeleteConfirmEntries.h"
 #include "editors/material/MaterialEditorDialog.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/persist/OclQuery.h"
 #include "platform/testkit/TempHome.h"
 #include "platform/ui/Commands.h"
+#include "window_entries/EditorsEntries.h"
 
 using namespace editors;
 
