@@ -108,8 +108,9 @@ using TPickerCallback = std::function<void(int event, bo::BusinessObject* object
 // The material picker: mode 0 "Выбор материала", 1 "Выбор материала или
 // группы"; `panel` (or none) is docked at its bottom for the call. The
 // callbacks carry the choice.
-inline constexpr uikit::WindowEntry<void(const catalogue::Session& session, int mode, bo::BusinessObject* start,
-                                         QWidget* panel, TPickerCallback canSelect, TPickerCallback notify)>
+inline constexpr uikit::WindowEntry<void(const catalogue::Session& session, int mode,
+                                         bo::BusinessObject* start, QWidget* panel, TPickerCallback canSelect,
+                                         TPickerCallback notify)>
     kShowMaterialSelect{"ShowMaterialSelect"};
 // Asks the open material picker's can-select callback again.
 inline constexpr uikit::WindowEntry<void()> kRefreshMaterialSelect{"RefreshSelectAction"};
@@ -122,21 +123,20 @@ inline constexpr uikit::WindowEntry<int(const catalogue::Session& session, bo::B
     kSelectProcessing{"SelectProcessing"};
 // The document picker for a class ("GOST_MAT", "GOST_SORT", "GOST_TU",
 // "GOST_PROC"): the chosen document, or `current` when nothing was chosen.
-inline constexpr uikit::WindowEntry<bo::BusinessObject*(const catalogue::Session& session, bo::BusinessObject* current,
-                                                        const QString& className)>
+inline constexpr uikit::WindowEntry<bo::BusinessObject*(
+    const catalogue::Session& session, bo::BusinessObject* current, const QString& className)>
     kSelectDocument{"SelectDocument"};
 // The group picker for "MATERIAL", "PROCESSING" or "SHAPE" (any case): the
 // chosen group or none; none at once for another name. `allGroups` lists
 // groups hidden from the user too.
-inline constexpr uikit::WindowEntry<bo::BusinessObject*(const catalogue::Session& session, const QString& className,
-                                                        bool allGroups, quintptr client)>
+inline constexpr uikit::WindowEntry<bo::BusinessObject*(
+    const catalogue::Session& session, const QString& className, bool allGroups, quintptr client)>
     kSelectGroup{"SelectGroup"};
 // The sortament-instance picker for a material-sortament link, with the
 // caller's tree kind and selection record (may be none): the chosen
 // instance or none.
-inline constexpr uikit::WindowEntry<bo::BusinessObject*(bo::BusinessObject* link, int treeKind,
-                                                        const TSelectionEntry* selection,
-                                                        bo::BusinessObject* current)>
+inline constexpr uikit::WindowEntry<bo::BusinessObject*(
+    bo::BusinessObject* link, int treeKind, const TSelectionEntry* selection, bo::BusinessObject* current)>
     kSelectSortamentEx{"SelectSortamentEx"};
 // The materials and sortaments window for a classification leaf: true when
 // the leaf got its first prototype.
