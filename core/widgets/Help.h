@@ -1,6 +1,5 @@
 #pragma once
 // Help: one HTML page per topic number, opened in the desktop's browser.
-#include <QObject>
 #include <QString>
 #include <functional>
 
