@@ -35,6 +35,7 @@
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/CodifierEntries.h"
 #include "window_entries/EditorsEntries.h"
 #include "window_entries/MainWindowEntries.h"
 
@@ -103,11 +104,10 @@ TEST_F(MaterialEditor, ACodeAssignedMeanwhileShowsAtOnce) {
   auto* m = find<TMaterial>("Material", "Сталь 15");
   m->Set_Code(QString());
   int calls = 0;
-  const uikit::ScopedWindowEntry codifier(
-      QStringLiteral("ShowCodifier"), std::function<void(bo::BusinessObject*)>([&](bo::BusinessObject* o) {
-        ++calls;
-        static_cast<TMaterial*>(o)->Set_Code("77-01");
-      }));
+  const uikit::ScopedWindowEntry codifier(codifier::kShowCodifier, [&](bo::BusinessObject* o) {
+    ++calls;
+    static_cast<TMaterial*>(o)->Set_Code("77-01");
+  });
   MaterialEditorDialog& d = open(core::EditChange, m);
   d.codificationButton()->click();
   settle();

@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
     shoot(&panel, "03-typosizes-filter");
   }
   {
-    mainwindow::TfrmMaterialSelect w;
+    mainwindow::TfrmMaterialSelect w(dm.session());
     w.SetMode(0);
     w.Start(nullptr, {}, [](int, bo::BusinessObject*, int&) {});
     w.show();
@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
     w.hide();
   }
   for (auto kind : {mainwindow::TreePickerKind::Shape, mainwindow::TreePickerKind::Processing}) {
-    mainwindow::TfrmTreeSelect w(kind);
+    mainwindow::TfrmTreeSelect w(kind, dm.session());
     w.Start(nullptr, {}, {});
     w.show();
     expandTo(w.tvTree, kind == mainwindow::TreePickerKind::Shape ? QStringLiteral("Shape")
@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
     w.hide();
   }
   {
-    mainwindow::TfrmDocumSelect w;
+    mainwindow::TfrmDocumSelect w(dm.session());
     w.Start(nullptr, QStringLiteral("GOST_MAT"));
     w.show();
     w.edSearch->setText(QStringLiteral("ГОСТ 4"));
@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
     w.hide();
   }
   {
-    mainwindow::TfrmSelectGroup w(0, false);
+    mainwindow::TfrmSelectGroup w(0, false, dm.session());
     w.show();
     w.tvTree->expandToDepth(0);
     w.tvTree->setCurrentIndex(w.tvTree->model()->index(0, 0));
