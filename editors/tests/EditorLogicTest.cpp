@@ -7,7 +7,6 @@
 #include "core/SharedServices.h"
 #include "editors/base/EditorLogic.h"
 #include "model/MaterialClasses_classes.h"
-#include "model/Visibility.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/testkit/TestDatabases.h"
 #include "platform/ui/Commands.h"
@@ -35,7 +34,6 @@ class EditorPattern : public ::testing::Test {
     while (catalogue::GetUndoManager()->Level() >= 0) catalogue::RollbackTransaction();
     catalogue::SetUndoSystem(nullptr, nullptr);
     uikit::SetEditingMode(false);
-    model::SetCurrentUser(nullptr);
     mapper.reset();
     sys.reset();
     UnregisterBusinessClasses();

@@ -8,7 +8,6 @@
 #include "core/SharedServices.h"
 #include "editors/processing/ProcessingEditorLogic.h"
 #include "model/MaterialClasses_classes.h"
-#include "model/Visibility.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/testkit/TestDatabases.h"
 #include "platform/ui/Commands.h"
@@ -46,7 +45,6 @@ class ProcessingStandard : public ::testing::Test {
   void TearDown() override {
     while (catalogue::GetUndoManager()->Level() >= 0) catalogue::RollbackTransaction();
     catalogue::SetUndoSystem(nullptr, nullptr);
-    model::SetCurrentUser(nullptr);
     mapper.reset();
     sys.reset();
     UnregisterBusinessClasses();
