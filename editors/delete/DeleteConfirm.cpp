@@ -3,12 +3,14 @@
 #include <QtGlobal>
 #include <exception>
 
+#include "catalogue/Designation.h"
 #include "core/Messages.h"
 #include "core/widgets/Help.h"
 #include "editors/base/EditorEntries.h"
 #include "editors/delete/DeleteConfirmEntries.h"
 #include "editors/material/MaterialEntries.h"
 #include "model/MaterialClasses_classes.h"
+#include "platform/base/Error.h"
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/Meta.h"
 #include "platform/objsys/ObjectSystem.h"
@@ -313,6 +315,30 @@ bool RunDeleteConfirmation(const DeleteKind& kind, bo::BusinessObject* object,
   if (!confirmed) return false;
   logic.Delete();
   return kind.result == DeleteResult::TrueWhenDeleted;
+}
+
+const DeleteKind& DeleteKindForEntry(const QString& entry, bo::BusinessObject* object) {
+  const DeleteKind* kind = entry == kDeleteObject ? DeleteKindFor(object) : FindDeleteKind(entry);
+  if (!kind || DeleteKindFor(object) != kind)
+    throw veltrano::Error(
+        QStringLiteral("%1 does not take an object of class %2").arg(entry, object->classInfo().name));
+  return *kind;
+}
+
+QString DeleteRowDesignation(catalogue::TSortamentExDesignation* designation, bo::BusinessObject* instance) {
+  auto* ex = dynamic_cast<TSortamentEx*>(instance);
+  if (!designation || !ex) return {};
+  try {
+    designation->SetSortamentEx(ex);
+    return catalogue::TranslateDesignation(designation->GetXML(), 1);
+  } catch (const std::exception&) {
+    return {};  // a designation that cannot be built shows empty
+  }
+}
+
+QString DeleteConfirmLogic::ListExpression(int list) const {
+  if (kind_.tree) return kGroupSubgroups + QStringLiteral("->union(") + kGroupLeaves + ')';
+  return kind_.lists.at(size_t(list)).expression;
 }
 
 }  // namespace editors

@@ -11,6 +11,9 @@
 namespace bo {
 class BusinessObject;
 }
+namespace catalogue {
+class TSortamentExDesignation;
+}
 
 namespace editors {
 
@@ -56,6 +59,13 @@ const DeleteKind* FindDeleteKind(const QString& entry);
 // The kind that deletes an object of this class; a property definition of
 // status 3 goes to DeletePropDefDP, of any other status to DeletePropDef.
 const DeleteKind* DeleteKindFor(bo::BusinessObject* object);
+// The kind an entry deletes the object with (kDeleteObject: the kind of the
+// object's class); throws when the entry does not take an object of its
+// class.
+const DeleteKind& DeleteKindForEntry(const QString& entry, bo::BusinessObject* object);
+// The designation of a sortament instance as its list shows it; empty for
+// another object or when it cannot be built.
+QString DeleteRowDesignation(catalogue::TSortamentExDesignation* designation, bo::BusinessObject* instance);
 
 // The group window's tree: the roots and each group's children, subgroups
 // first, each part ordered by name.
@@ -75,6 +85,9 @@ class DeleteConfirmLogic {
   // windows show their lists always.
   bool ListVisible(int list) const;
   bool DetailsEnabled(int list) const;
+  // The OCL text of a list's rows; the group window's tree lists the
+  // subgroups, then the leaves.
+  QString ListExpression(int list) const;
   // "Подробнее...": the row's object in its editor, information mode.
   void ShowDetails(int list, bo::BusinessObject* row) const;
   // The object's name for the plain question.

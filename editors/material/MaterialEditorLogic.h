@@ -5,9 +5,11 @@
 // closes after OK, and what OK carries with it (applicability flags and
 // categories of the material and its standards).
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QtGlobal>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "editors/base/EditorLogic.h"
@@ -71,12 +73,21 @@ class MaterialEditorLogic : public EditorLogic {
   bool deleteSubstitute(TSubstitution* link);
   // "Подробнее...": the substitute in its editor, read-only.
   void showSubstitute(TSubstitution* link, quintptr client = 0);
+  // The substitution links of the material the grid lists.
+  static QString substitutesExpression() {
+    return QStringLiteral("substitutesSubstitution->select(substitutes.visibleFlat)");
+  }
   static QString condition(TSubstitution* link);
   static void setCondition(TSubstitution* link, const QString& text);
 
   // Before a cancel's rollback: whether category objects were changed, so
   // that the category-dependent views are refreshed after it.
   void noteCategoryChanges();
+
+  // The window's position and size as the settings store keeps them; none
+  // when a value is missing or the store cannot be read.
+  static std::optional<QRect> savedBounds();
+  static void saveBounds(const QRect& bounds);
 
  protected:
   void writeValues() override;

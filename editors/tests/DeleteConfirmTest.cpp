@@ -477,7 +477,7 @@ TEST_F(Deleting, ConfirmOnlyKindsLeaveTheDeletionToTheCaller) {
   {
     catalogue::TSortamentExDesignation designation;
     auto* first = dynamic_cast<TSortamentEx*>(navigate(link, "sortamentEx").front());
-    EXPECT_EQ(designations.front(), DeleteConfirmDialog::DesignationText(&designation, first));
+    EXPECT_EQ(designations.front(), DeleteRowDesignation(&designation, first));
   }
   windowShown = false;
   whenWindowShows(false);
