@@ -23,13 +23,48 @@ QChar AccessTabLogic::letter(TCategoryObject* object, TAdmCategory* category) {
   return object && category ? object->CategorySybmol(category) : QLatin1Char('E');
 }
 
-void AccessTabLogic::selectCategory(TAdmCategory* category) {
+bool AccessTabLogic::selectCategory(TAdmCategory* category) {
+  bool dropped = false;
   if (groupMode() && category != category_) {
     // Another category in group mode shows the full member list again.
+    dropped = onlyAssigned_ || onlyNotAssigned_;
     onlyAssigned_ = false;
     onlyNotAssigned_ = false;
   }
   category_ = category;
+  return dropped;
+}
+
+bool AccessTabLogic::categoryMarked(TAdmCategory* category) const {
+  return !groupMode() && letter(object_, category) == QLatin1Char('A');
+}
+
+bool AccessTabLogic::memberMarked(TCategoryObject* member) const {
+  return member && category_ && letter(member, category_) == QLatin1Char('A');
+}
+
+boviews::TreeDescription AccessTabLogic::categoriesTree() const {
+  boviews::TreeDescription d;
+  d.levels = {
+      {QStringLiteral("AdmCategoryGroup"),
+       QStringLiteral("name"),
+       {subgroupsExpression(), categoriesExpression()},
+       {}},
+      {QStringLiteral("AdmCategory"), QStringLiteral("name"), {}, {}},
+  };
+  return d;
+}
+
+boviews::TreeDescription AccessTabLogic::membersTree() const {
+  boviews::TreeDescription d;
+  d.levels = {
+      {QStringLiteral("AbsTreeNode"),
+       QStringLiteral("name"),
+       {memberGroupsExpression(), memberLeavesExpression()},
+       {}},
+      {QStringLiteral("AbsTreeLeaf"), QStringLiteral("name"), {}, {}},
+  };
+  return d;
 }
 
 std::vector<TCategoryObject*> AccessTabLogic::leafMembers() const {

@@ -29,12 +29,10 @@ DeleteList instances(const QString& caption, const QString& expression, const QS
   return {caption, page, expression, designationColumn(), {}, DeleteDetails::SortamentEx, false};
 }
 
-std::vector<DeleteKind> makeKinds() {
-  const auto S = [](const char* s) { return QString::fromUtf8(s); };
-  const QString usedBy = S("Используется для сортаментов");
-  const std::vector<DeleteColumn> sortamentColumns = {{S("Наименование"), S("displayName")},
-                                                      {S("ГОСТ"), S("gOST_SORT.name")}};
-  std::vector<DeleteKind> k;
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+// Groups, contexts and property definitions.
+void addStructureKinds(std::vector<DeleteKind>& k) {
   k.push_back({kDeleteGroup,
                S("TfrmCDelGroup"),
                S("AbsTreeNode"),
@@ -97,6 +95,13 @@ std::vector<DeleteKind> makeKinds() {
                  {},
                  DeleteDetails::None,
                  true}}});
+}
+
+// Sortament instances and what they are made of.
+void addCatalogueKinds(std::vector<DeleteKind>& k) {
+  const QString usedBy = S("Используется для сортаментов");
+  const std::vector<DeleteColumn> sortamentColumns = {{S("Наименование"), S("displayName")},
+                                                      {S("ГОСТ"), S("gOST_SORT.name")}};
   k.push_back({kDeleteTypoSizeValue,
                S("TfrmCDelTSV"),
                S("TypoSizeValue"),
@@ -153,6 +158,10 @@ std::vector<DeleteKind> makeKinds() {
                core::help::CDelSortament,
                DeleteResult::None,
                {instances(S("Удаляемые экземпляры сортаментов"), S("sortamentMaterial.sortamentEx"))}});
+}
+
+// The standard documents.
+void addDocumentKinds(std::vector<DeleteKind>& k) {
   k.push_back({kDeleteGostMat,
                S("TfrmCDelGostMat"),
                S("GOST_Mat"),
@@ -203,6 +212,13 @@ std::vector<DeleteKind> makeKinds() {
                  {2.2, 1.2, 1.0},
                  DeleteDetails::SortamentEx,
                  false}}});
+}
+
+std::vector<DeleteKind> makeKinds() {
+  std::vector<DeleteKind> k;
+  addStructureKinds(k);
+  addCatalogueKinds(k);
+  addDocumentKinds(k);
   return k;
 }
 

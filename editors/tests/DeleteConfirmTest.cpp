@@ -445,6 +445,19 @@ TEST_F(Deleting, AnObjectWithoutANameGetsTheShortQuestion) {
   EXPECT_EQ(ui.boxes().front().text, "Удалить ?");
 }
 
+TEST_F(Deleting, AnEntryTakesOnlyObjectsOfItsKind) {
+  bo::BusinessObject* steel = find("Material", "Сталь 45");
+  EXPECT_EQ(DeleteKindForEntry(kDeleteMaterial, steel).entry, kDeleteMaterial);
+  EXPECT_EQ(DeleteKindForEntry(kDeleteObject, steel).entry, kDeleteMaterial);
+  EXPECT_THROW(DeleteKindForEntry(kDeleteGroup, steel), veltrano::Error);
+  EXPECT_THROW(DeleteKindForEntry(QStringLiteral("DeleteNothing"), steel), veltrano::Error);
+  DeleteConfirmLogic material(*DeleteKindFor(steel), steel);
+  EXPECT_EQ(material.ListExpression(0), DeleteKindFor(steel)->lists.front().expression);
+  bo::BusinessObject* group = navigate(steel, "partOf").front();
+  DeleteConfirmLogic tree(*DeleteKindFor(group), group);
+  EXPECT_EQ(tree.ListExpression(0), kGroupSubgroups + "->union(" + kGroupLeaves + ")");
+}
+
 TEST_F(Deleting, PropertyDefinitionsGoByTheirStatus) {
   bo::BusinessObject* def = find("PropDef", "Плотность");
   const int status = member(def, "Status");
