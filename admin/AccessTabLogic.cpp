@@ -43,28 +43,25 @@ bool AccessTabLogic::memberMarked(TCategoryObject* member) const {
   return member && category_ && letter(member, category_) == QLatin1Char('A');
 }
 
-boviews::TreeDescription AccessTabLogic::categoriesTree() const {
+namespace {
+
+// A tree of groups and leaves, both shown by name.
+boviews::TreeDescription groupsAndLeaves(const char* groupClass, const QStringList& children,
+                                         const char* leafClass) {
   boviews::TreeDescription d;
-  d.levels = {
-      {QStringLiteral("AdmCategoryGroup"),
-       QStringLiteral("name"),
-       {subgroupsExpression(), categoriesExpression()},
-       {}},
-      {QStringLiteral("AdmCategory"), QStringLiteral("name"), {}, {}},
-  };
+  d.levels = {{QString::fromLatin1(groupClass), QStringLiteral("name"), children, {}},
+              {QString::fromLatin1(leafClass), QStringLiteral("name"), {}, {}}};
   return d;
 }
 
+}  // namespace
+
+boviews::TreeDescription AccessTabLogic::categoriesTree() const {
+  return groupsAndLeaves("AdmCategoryGroup", {subgroupsExpression(), categoriesExpression()}, "AdmCategory");
+}
+
 boviews::TreeDescription AccessTabLogic::membersTree() const {
-  boviews::TreeDescription d;
-  d.levels = {
-      {QStringLiteral("AbsTreeNode"),
-       QStringLiteral("name"),
-       {memberGroupsExpression(), memberLeavesExpression()},
-       {}},
-      {QStringLiteral("AbsTreeLeaf"), QStringLiteral("name"), {}, {}},
-  };
-  return d;
+  return groupsAndLeaves("AbsTreeNode", {memberGroupsExpression(), memberLeavesExpression()}, "AbsTreeLeaf");
 }
 
 std::vector<TCategoryObject*> AccessTabLogic::leafMembers() const {
