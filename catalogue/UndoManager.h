@@ -2,8 +2,9 @@
 // The process-wide stack of named, nested transactions over the object
 // system's undo. Closing the outermost level writes every change to the
 // database (commit) or throws them all away (rollback); an inner level keeps
-// or undoes only its own changes. Main thread only. The user is asked only
-// through the questions the caller passes.
+// or undoes only its own changes. Main thread only. It asks the user only
+// through the questions it is given (the process-wide stack: the catalogue's
+// askWarning entry).
 #include <QString>
 #include <memory>
 #include <utility>
