@@ -6,7 +6,7 @@
 #include "core/BORegistry.h"
 #include "core/ConfigKeys.h"
 #include "model/MaterialClasses_classes.h"
-#include "model/UnitsService.h"
+#include "model/ModelServices.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
 
@@ -251,51 +251,37 @@ void TClientPropValuePresentation::ForgetEntity(const QString& entityID) {
 
 // ---- the process-wide client
 
-namespace {
-
-// How the model's values reach the process-wide client.
-class ModelUnits : public model::UnitsService {
- public:
-  double ConvertValue(const QString& key, int direction, double value) override {
-    auto* p = PropValuePresentation();
-    return p ? p->ConvertValue(key, direction, value) : value;
-  }
-  QString GetDesignation(const QString& key) override {
-    auto* p = PropValuePresentation();
-    return p ? p->GetDesignation(key) : QString();
-  }
-  QString GetUnitID(const QString& key) override {
-    auto* p = PropValuePresentation();
-    return p ? p->GetUnitID(key) : QString();
-  }
-  double ConvertUnitToUnit(const QString& from, const QString& to, double value) override {
-    auto* p = PropValuePresentation();
-    return p ? p->ConvertUnitToUnit(from, to, value) : value;
-  }
-  QString UnitDesignation(const QString& unitID) override {
-    auto* p = PropValuePresentation();
-    return p ? p->UnitDesignation(unitID) : QString();
-  }
-  void DefinitionTouched(const QString& objectID) override {
-    if (auto* p = PropValuePresentation()) p->ForgetKey(objectID);
-  }
-};
-
-}  // namespace
-
 TClientPropValuePresentation* PropValuePresentation() { return instance().get(); }
 
 TClientPropValuePresentation* CreatePropValuePresentation(const QDBusConnection& connection) {
-  static ModelUnits modelUnits;
   if (!instance())
     instance() = std::make_unique<TClientPropValuePresentation>(true, &ResolveUnitKey, connection);
-  model::unitsService() = &modelUnits;
   return instance().get();
 }
 
-void FreePropValuePresentation() {
-  instance().reset();
-  model::unitsService() = nullptr;
+void FreePropValuePresentation() { instance().reset(); }
+
+// The model's values reach the process-wide client while there is one;
+// without it they keep the basic unit and empty unit texts.
+void InstallUnitsServices(model::ModelServices& services) {
+  services.convertValue.add([](const QString& key, int direction, double& value) {
+    if (auto* p = PropValuePresentation()) value = p->ConvertValue(key, direction, value);
+  });
+  services.unitDesignationOfKey.add([](const QString& key, QString& text) {
+    if (auto* p = PropValuePresentation()) text = p->GetDesignation(key);
+  });
+  services.unitIDOfKey.add([](const QString& key, QString& text) {
+    if (auto* p = PropValuePresentation()) text = p->GetUnitID(key);
+  });
+  services.convertUnitToUnit.add([](const QString& from, const QString& to, double& value) {
+    if (auto* p = PropValuePresentation()) value = p->ConvertUnitToUnit(from, to, value);
+  });
+  services.unitDesignation.add([](const QString& unitID, QString& text) {
+    if (auto* p = PropValuePresentation()) text = p->UnitDesignation(unitID);
+  });
+  services.definitionTouched.add([](const QString& objectID) {
+    if (auto* p = PropValuePresentation()) p->ForgetKey(objectID);
+  });
 }
 
 void BindEntityUnit(const QString& entityID, const QString& unitID) {

@@ -25,6 +25,9 @@ class ObjectSystem;
 namespace core {
 class TBORegistry;
 }
+namespace model {
+struct ModelServices;
+}
 
 namespace catalogue {
 
@@ -163,6 +166,8 @@ TClientPropValuePresentation* PropValuePresentation();
 TClientPropValuePresentation* CreatePropValuePresentation(
     const QDBusConnection& connection = QDBusConnection::sessionBus());
 void FreePropValuePresentation();
+// Lets the model's numeric values and unit texts ask the process-wide client.
+void InstallUnitsServices(model::ModelServices& services);
 
 // Binds a unit to an entity: writes "unit" and "unit_name" under
 // "\properties\bind\<entity>" and saves config.xml, drops the entity's

@@ -14,10 +14,13 @@
 #include "admin/AccessTab.h"
 #include "admin/AccessTabEntries.h"
 #include "admin/AdminCommon.h"
+#include "admin/Install.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/Categories.h"
+#include "catalogue/Install.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
+#include "model/Install.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
@@ -44,7 +47,9 @@ class AccessTab : public ::testing::Test {
     EXPECT_TRUE(QFile::copy(MATERIALS_SAMPLE, home.dataFolder() + "/MaterialsAccess.sqlite"));
     QFile::setPermissions(home.dataFolder() + "/MaterialsAccess.sqlite",
                           QFile::ReadOwner | QFile::WriteOwner);
-    InstallAccessAdministration();
+    model::Install();
+    catalogue::Install();
+    admin::Install();
     dm = std::make_unique<catalogue::TBoldDataModule>();
     core::GetConfigRegistry();
     core::ClearDeferredMessages();

@@ -14,14 +14,16 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "admin/AdminCommon.h"
+#include "admin/Install.h"
 #include "bench/common/TimesReporter.h"
 #include "catalogue/BoldDataModule.h"
+#include "catalogue/Install.h"
 #include "catalogue/LookUps.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
 #include "core/ValueTexts.h"
 #include "main_window/panels/TypoSizesPanel.h"
+#include "model/Install.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
@@ -64,7 +66,9 @@ void prepare() {
   qputenv("VELTRANO_HOME", (home().path() + "/settings").toUtf8());
   qputenv("XDG_DATA_HOME", (home().path() + "/data").toUtf8());
   if (!QFile::copy(MATERIALS_SAMPLE, data + "/MaterialsAccess.sqlite")) qFatal("no sample catalogue");
-  admin::InstallAccessAdministration();
+  model::Install();
+  catalogue::Install();
+  admin::Install();
   catalogue::TBoldDataModule dm;
   if (!catalogue::SystemOpened()) qFatal("the catalogue did not open");
   core::GetConfigRegistry();

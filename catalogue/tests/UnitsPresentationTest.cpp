@@ -37,6 +37,7 @@ class UnitsClient : public ::testing::Test {
     client = bus.connect("client");
     sample::catalogueModel();
     model::modelServices() = model::ModelServices();
+    catalogue::InstallUnitsServices(model::modelServices());
   }
   void TearDown() override {
     catalogue::FreePropValuePresentation();
@@ -227,6 +228,9 @@ TEST_F(UnitsClient, DefinitionsAreFoundInTheDatabaseAndFollowTheirEntity) {
   installOrvando();
   testkit::TempCatalogue file;
   cattest::CatalogueDb c;
+  // The catalogue starts with the model's entries cleared: the units client
+  // answers them again, as in the program.
+  catalogue::InstallUnitsServices(model::modelServices());
   c.create(file.db());
   const auto entity = [&](const QString& id) {
     auto* ref = c.sys->create<TMEntityReference>();

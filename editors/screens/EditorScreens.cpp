@@ -14,8 +14,10 @@
 #include <cstdio>
 
 #include "admin/AdminCommon.h"
+#include "admin/Install.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/Categories.h"
+#include "catalogue/Install.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
 #include "core/SharedServices.h"
@@ -24,6 +26,7 @@
 #include "editors/notes/ArticlesDialog.h"
 #include "editors/processing/ProcessingEditorDialog.h"
 #include "editors/tests/DesignationSample.h"
+#include "model/Install.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/persist/OclQuery.h"
@@ -81,7 +84,9 @@ int main(int argc, char** argv) {
   QDir().mkpath(out);
   // No box may wait for an answer nobody gives.
   uikit::AnsweringUiService boxes;
-  admin::InstallAccessAdministration();
+  model::Install();
+  catalogue::Install();
+  admin::Install();
   catalogue::TBoldDataModule dm;
   if (!catalogue::SystemOpened()) {
     std::fprintf(stderr, "the catalogue did not open\n");

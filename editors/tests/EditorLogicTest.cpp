@@ -2,7 +2,7 @@
 // name rule, the leaving warning, and the close flow with its transaction.
 #include <gtest/gtest.h>
 
-#include "catalogue/CatalogueServices.h"
+#include "catalogue/Install.h"
 #include "catalogue/UndoManager.h"
 #include "core/SharedServices.h"
 #include "editors/base/AddLogic.h"
@@ -10,6 +10,7 @@
 #include "editors/base/EditorLogic.h"
 #include "editors/designation/DesignationViewLogic.h"
 #include "editors/units/MeasurementUnitPopupLogic.h"
+#include "model/Install.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/Visibility.h"
 #include "platform/base/Error.h"
@@ -25,8 +26,8 @@ using namespace editors;
 class EditorPattern : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterBusinessClasses();
-    catalogue::InstallCatalogueServices();
+    model::Install();
+    catalogue::Install();
     sys = std::make_unique<bo::ObjectSystem>(BusinessClasses_model());
     mapper = std::make_unique<bo::PersistenceMapper>(*sys, file.db());
     mapper->createSchema();

@@ -15,13 +15,15 @@
 #include <QTreeView>
 #include <cstdio>
 
-#include "admin/AdminCommon.h"
+#include "admin/Install.h"
 #include "catalogue/BoldDataModule.h"
+#include "catalogue/Install.h"
 #include "catalogue/SavedObject.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
 #include "main_window/window/CommandEntries.h"
 #include "main_window/window/MainWindow.h"
+#include "model/Install.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/persist/OclQuery.h"
 #include "platform/objsys/views/BoldTreeModel.h"
@@ -33,7 +35,9 @@ int main(int argc, char** argv) {
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
   QDir().mkpath(out);
-  admin::InstallAccessAdministration();
+  model::Install();
+  catalogue::Install();
+  admin::Install();
   catalogue::TBoldDataModule dm;
   if (!catalogue::SystemOpened()) {
     std::fprintf(stderr, "the catalogue did not open\n");

@@ -14,14 +14,16 @@
 #include <QTreeView>
 #include <cstdio>
 
-#include "admin/AdminCommon.h"
+#include "admin/Install.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/Designation.h"
+#include "catalogue/Install.h"
 #include "catalogue/LookUps.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
 #include "main_window/panels/TypoSizesPanel.h"
 #include "main_window/pickers/Pickers.h"
+#include "model/Install.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/persist/OclQuery.h"
@@ -105,7 +107,9 @@ int main(int argc, char** argv) {
   QTemporaryDir translator;
   QFile::copy(STANDIN_TRANSLATOR, translator.path() + "/" + catalogue::kTranslatorFile);
   catalogue::LoadDesignationTranslator(translator.path());
-  admin::InstallAccessAdministration();
+  model::Install();
+  catalogue::Install();
+  admin::Install();
   catalogue::TBoldDataModule dm;
   if (!catalogue::SystemOpened()) {
     std::fprintf(stderr, "the catalogue did not open\n");

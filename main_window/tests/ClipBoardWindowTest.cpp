@@ -7,6 +7,7 @@
 
 #include "catalogue/ClipBoard.h"
 #include "main_window/favourites/ClipBoardWindow.h"
+#include "model/Install.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/ModelServices.h"
 #include "platform/objsys/ObjectSystem.h"
@@ -14,7 +15,7 @@
 using namespace mainwindow;
 
 TEST(ClipBoardWindow, ShowsGroupsByCaptionAndDeletingTheLastObjectDropsItsClass) {
-  RegisterBusinessClasses();
+  model::Install();
   model::modelServices() = model::ModelServices();
   {
     bo::ObjectSystem sys(BusinessClasses_model());

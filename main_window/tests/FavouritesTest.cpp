@@ -13,6 +13,7 @@
 #include "core/SharedServices.h"
 #include "main_window/favourites/FavouritesLogic.h"
 #include "main_window/favourites/FavouritesWindow.h"
+#include "model/Install.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/ModelServices.h"
 #include "model/Visibility.h"
@@ -27,7 +28,7 @@ namespace {
 class Favourites : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterBusinessClasses();
+    model::Install();
     model::modelServices() = model::ModelServices();
     sys = std::make_unique<bo::ObjectSystem>(BusinessClasses_model());
     registry.LoadFromFile(configPath());

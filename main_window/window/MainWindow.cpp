@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "catalogue/BoldDataModule.h"
+#include "catalogue/CatalogueServices.h"
 #include "catalogue/ClipBoard.h"
 #include "catalogue/LegacyDispatcher.h"
 #include "catalogue/LookUps.h"
@@ -51,6 +52,24 @@ struct WaitCursor {
   ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
+// The catalogue's services that run inside saves and deletions ask and show
+// the wait cursor through the window while it is open.
+void reachUserThroughWindow(bool open) {
+  catalogue::CatalogueServices& services = catalogue::catalogueServices();
+  if (!open) {
+    services.askWarning = nullptr;
+    services.busy = nullptr;
+    return;
+  }
+  services.askWarning = [](const QString& question) { return core::AskWarningYesNo(question); };
+  services.busy = [](bool on) {
+    if (on)
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+      QApplication::restoreOverrideCursor();
+  };
+}
+
 bool legacyLoaded() {
   const catalogue::TMaterialsLegacyDataDispatcher* d = catalogue::CurrentLegacyDispatcher();
   return d && d->IsLoaded();
@@ -71,6 +90,7 @@ TfrmMain* frmMain() { return theWindow; }
 TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("frmMain"));
   theWindow = this;
+  reachUserThroughWindow(true);
   uikit::UseIconTheme();
   setWindowTitle(core::FixLineBreaks(core::Msg(core::rs::ApplicationTitle)));
   if (!catalogue::SystemOpened() && catalogue::BoldDataModule()) catalogue::BoldDataModule()->OpenSystem();
@@ -111,6 +131,7 @@ TfrmMain::~TfrmMain() {
   // The handles hold subscriptions into the catalogue; cut them first.
   for (auto* h : handles_)
     if (h) h->Detach();
+  reachUserThroughWindow(false);
 }
 
 void TfrmMain::buildWidgets() {

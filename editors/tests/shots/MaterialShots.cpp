@@ -8,15 +8,17 @@
 #include <QTabWidget>
 #include <QTableView>
 
-#include "admin/AdminCommon.h"
+#include "admin/Install.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/Designation.h"
+#include "catalogue/Install.h"
 #include "catalogue/UndoManager.h"
 #include "core/BORegistry.h"
 #include "core/SharedServices.h"
 #include "editors/delete/DeleteConfirmDialog.h"
 #include "editors/delete/DeleteConfirmEntries.h"
 #include "editors/material/MaterialEditorDialog.h"
+#include "model/Install.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/persist/OclQuery.h"
@@ -59,7 +61,9 @@ int main(int argc, char** argv) {
   QDir().mkpath(translator);
   QFile::copy(STANDIN_TRANSLATOR, translator + "/" + catalogue::kTranslatorFile);
   catalogue::LoadDesignationTranslator(translator);
-  admin::InstallAccessAdministration();
+  model::Install();
+  catalogue::Install();
+  admin::Install();
   catalogue::TBoldDataModule dm;
   if (!catalogue::SystemOpened()) return 1;
   uikit::SetEditingMode(true);

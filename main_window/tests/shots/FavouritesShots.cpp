@@ -13,16 +13,18 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
-#include "admin/AdminCommon.h"
+#include "admin/Install.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/ClipBoard.h"
 #include "catalogue/Designation.h"
+#include "catalogue/Install.h"
 #include "catalogue/SavedObject.h"
 #include "catalogue/UnitsPresentation.h"
 #include "core/BORegistry.h"
 #include "main_window/favourites/ClipBoardWindow.h"
 #include "main_window/favourites/FavouritesWindow.h"
 #include "main_window/settings/SetupDialog.h"
+#include "model/Install.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/com/testing/PrivateBus.h"
 #include "platform/objsys/ObjectSystem.h"
@@ -76,7 +78,9 @@ int main(int argc, char** argv) {
   QDir().mkpath(translator);
   QFile::copy(STANDIN_TRANSLATOR, translator + "/" + catalogue::kTranslatorFile);
   catalogue::LoadDesignationTranslator(translator);
-  admin::InstallAccessAdministration();
+  model::Install();
+  catalogue::Install();
+  admin::Install();
   catalogue::TBoldDataModule dm;
   if (!catalogue::SystemOpened()) return 1;
   bo::ObjectSystem& sys = *catalogue::CatalogueSystem();
