@@ -36,6 +36,14 @@ class StandardEditorLogic : public EditorLogic {
   virtual TGOST* linkedStandard() const = 0;
   // Links the document (null: none); one of another kind is left alone.
   virtual void linkStandard(TGOST* document) = 0;
+  // linkStandard through the kind's setter.
+  template <class Document, class Object>
+  static void linkThrough(Object* object, void (Object::*set)(Document*), TGOST* document) {
+    if (!document)
+      (object->*set)(nullptr);
+    else if (auto* ofKind = dynamic_cast<Document*>(document))
+      (object->*set)(ofKind);
+  }
 
  private:
   QString pickerClass_;

@@ -82,10 +82,7 @@ TGOST_Mat* MaterialEditorLogic::standard() const { return material() ? material(
 TGOST* MaterialEditorLogic::linkedStandard() const { return standard(); }
 
 void MaterialEditorLogic::linkStandard(TGOST* document) {
-  if (!document)
-    material()->Set_gost_Mat(nullptr);
-  else if (auto* doc = dynamic_cast<TGOST_Mat*>(document))
-    material()->Set_gost_Mat(doc);
+  linkThrough(material(), &TMaterial::Set_gost_Mat, document);
 }
 
 std::vector<TSubstitution*> MaterialEditorLogic::substituteLinks() const {

@@ -18,10 +18,7 @@ TGost_Proc* ProcessingEditorLogic::standard() const {
 TGOST* ProcessingEditorLogic::linkedStandard() const { return standard(); }
 
 void ProcessingEditorLogic::linkStandard(TGOST* document) {
-  if (!document)
-    processing()->Set_gost_PROC(nullptr);
-  else if (auto* proc = dynamic_cast<TGost_Proc*>(document))
-    processing()->Set_gost_PROC(proc);
+  linkThrough(processing(), &TProcessing::Set_gost_PROC, document);
 }
 
 void ProcessingEditorLogic::afterOk() {
