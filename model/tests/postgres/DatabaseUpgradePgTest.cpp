@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/tests/UpgradeFixtures.h"
+#include "model/tests/UpgradeFixtures.h"
 #include "platform/testkit/TestDatabases.h"
 
 namespace {
@@ -18,6 +18,22 @@ void onPostgres(const testkit::PgServer& server, Check check) {
   QSqlDatabase::removeDatabase("upgrade_pg");
 }
 }  // namespace
+
+TEST(DatabaseUpgradePg, UpgradedCataloguesHaveTheTablesAndColumnsOfANewOne) {
+  TESTKIT_REQUIRE_PG(server);
+  for (int subVersion : {0, 1}) {
+    testkit::TempPgDatabase old(server), fresh(server);
+    ASSERT_TRUE(old.error().isEmpty() && fresh.error().isEmpty()) << old.error().toStdString();
+    {
+      QSqlDatabase db = old.open("upgrade_pg_old"), created = fresh.open("upgrade_pg_new");
+      upgradetest::upgradedCatalogueMatchesANewOne(db, created, subVersion);
+      db.close();
+      created.close();
+    }
+    QSqlDatabase::removeDatabase("upgrade_pg_old");
+    QSqlDatabase::removeDatabase("upgrade_pg_new");
+  }
+}
 
 TEST(DatabaseUpgradePg, From110ReachesCurrentStructure) {
   TESTKIT_REQUIRE_PG(server);
