@@ -41,28 +41,29 @@ TEST(DatabaseUpgrade, TheModelStoresTheLayoutOfTheCurrentStructureVersion) {
          "history in model/tests/UpgradeFixtures.cpp, then record this digest for the new version";
 }
 
-TEST(DatabaseUpgrade, From110ReachesCurrentStructure) {
+namespace {
+// Runs one check of the suite on a new catalogue file.
+void onSqlite(void (*check)(QSqlDatabase&)) {
   testkit::TempCatalogue cat;
   QSqlDatabase db = cat.db();
-  upgradetest::upgradeFrom110ReachesCurrentStructure(db);
+  check(db);
+}
+}  // namespace
+
+TEST(DatabaseUpgrade, From110ReachesCurrentStructure) {
+  onSqlite(upgradetest::upgradeFrom110ReachesCurrentStructure);
 }
 
 TEST(DatabaseUpgrade, From111ReachesCurrentStructure) {
-  testkit::TempCatalogue cat;
-  QSqlDatabase db = cat.db();
-  upgradetest::upgradeFrom111ReachesCurrentStructure(db);
+  onSqlite(upgradetest::upgradeFrom111ReachesCurrentStructure);
 }
 
 TEST(DatabaseUpgrade, FailureMidwayLeavesDatabaseAsItWas) {
-  testkit::TempCatalogue cat;
-  QSqlDatabase db = cat.db();
-  upgradetest::failureMidwayLeavesDatabaseAsItWas(db);
+  onSqlite(upgradetest::failureMidwayLeavesDatabaseAsItWas);
 }
 
 TEST(DatabaseUpgrade, CurrentAndNewDatabasesAreLeftAlone) {
-  testkit::TempCatalogue cat;
-  QSqlDatabase db = cat.db();
-  upgradetest::currentAndNewDatabasesAreLeftAlone(db);
+  onSqlite(upgradetest::currentAndNewDatabasesAreLeftAlone);
 }
 
 namespace {

@@ -4,34 +4,38 @@
 #include "platform/testkit/TestDatabases.h"
 
 namespace {
+// A fresh database of the test server, open under a connection name; the
+// connection goes before the database.
+struct PgCatalogue {
+  PgCatalogue(const testkit::PgServer& server, const QString& name) : temp(server), name(name) {
+    EXPECT_TRUE(temp.error().isEmpty()) << temp.error().toStdString();
+    db = temp.open(name);
+  }
+  ~PgCatalogue() {
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name);
+  }
+  testkit::TempPgDatabase temp;
+  QString name;
+  QSqlDatabase db;
+};
+
 // Runs one check on a fresh database of the test server.
 template <class Check>
 void onPostgres(const testkit::PgServer& server, Check check) {
-  testkit::TempPgDatabase pg(server);
-  ASSERT_TRUE(pg.error().isEmpty()) << pg.error().toStdString();
-  {
-    QSqlDatabase db = pg.open("upgrade_pg");
-    ASSERT_TRUE(db.isOpen());
-    check(db);
-    db.close();
-  }
-  QSqlDatabase::removeDatabase("upgrade_pg");
+  PgCatalogue pg(server, "upgrade_pg");
+  ASSERT_TRUE(pg.db.isOpen());
+  check(pg.db);
 }
 }  // namespace
 
 TEST(DatabaseUpgradePg, UpgradedCataloguesHaveTheTablesAndColumnsOfANewOne) {
   TESTKIT_REQUIRE_PG(server);
   for (int subVersion : {0, 1}) {
-    testkit::TempPgDatabase old(server), fresh(server);
-    ASSERT_TRUE(old.error().isEmpty() && fresh.error().isEmpty()) << old.error().toStdString();
-    {
-      QSqlDatabase db = old.open("upgrade_pg_old"), created = fresh.open("upgrade_pg_new");
-      upgradetest::upgradedCatalogueMatchesANewOne(db, created, subVersion);
-      db.close();
-      created.close();
-    }
-    QSqlDatabase::removeDatabase("upgrade_pg_old");
-    QSqlDatabase::removeDatabase("upgrade_pg_new");
+    PgCatalogue old(server, "upgrade_pg_old"), fresh(server, "upgrade_pg_new");
+    ASSERT_TRUE(old.db.isOpen() && fresh.db.isOpen());
+    upgradetest::upgradedCatalogueMatchesANewOne(old.db, fresh.db, subVersion);
   }
 }
 
