@@ -5,6 +5,7 @@
 #include "catalogue/LookUps.h"
 #include "core/BORegistry.h"
 #include "core/ConfigKeys.h"
+#include "core/Trace.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/UnitsService.h"
 #include "platform/objsys/ObjectSystem.h"
@@ -220,7 +221,10 @@ void TClientPropValuePresentation::ReloadUnitInfo(const QString& key) {
     resolve(key, r);
     ForgetEntity(r.entityID);
     GetUnitInfo(key);
-  } catch (...) {
+  } catch (const std::exception& e) {
+    // The key could not be resolved: nothing was dropped, the old data stays.
+    core::Trace(
+        QStringLiteral("Units: unit data of %1 not reloaded: %2").arg(key, QString::fromUtf8(e.what())));
   }
 }
 

@@ -469,12 +469,12 @@ std::optional<double> TCalcExpress::TryCalc(const std::vector<double>& values) c
   try {
     const double r = eval(tree_.get(), values);
     if (std::isfinite(r)) return r;
+    return std::nullopt;
   } catch (const CalcFail&) {
-    // Division by zero, a value out of a function's domain, an overflow.
+    return std::nullopt;  // division by zero, a value out of a function's domain, an overflow
   } catch (const std::exception&) {
-    // Memory for a deep tree: no value either.
+    return std::nullopt;  // no memory for a deep tree
   }
-  return std::nullopt;
 }
 
 }  // namespace core
