@@ -33,6 +33,8 @@ const Case kCases[] = {
     {"the formula wins over the factor", 1, "PARAM*1,5", "", 7, 2, ConversionRefusal::None, 3},
     {"no formula of that direction: the factor", 0, "PARAM*1.8+32", "", 2, 10, ConversionRefusal::None, 5},
     {"a formula that cannot be read gives 0", 1, "PARAM*(", "", 7, 2, ConversionRefusal::None, 0},
+    {"a formula cut short gives 0", 1, "PARAM*", "", 1000, 5, ConversionRefusal::None, 0},
+    {"factor 1", 1, "", "", 1, 4.25, ConversionRefusal::None, 4.25},
     {"\"*1000\" means PARAM*1000", 1, "*1000", "", 1, 2, ConversionRefusal::None, 2000},
     {"zero factor, from the basic unit", 1, "", "", 0, 4, ConversionRefusal::None, 0},
     {"zero factor, into the basic unit", 0, "", "", 0, 4, ConversionRefusal::ZeroFactor, 0},
