@@ -5,6 +5,7 @@
 #include "catalogue/LookUps.h"
 #include "core/BORegistry.h"
 #include "core/ConfigKeys.h"
+#include "core/Trace.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/ModelServices.h"
 #include "platform/objsys/ObjectSystem.h"
@@ -19,13 +20,6 @@ std::unique_ptr<TClientPropValuePresentation>& instance() {
   return p;
 }
 
-std::shared_ptr<core::TCalcExpression> parsed(const QString& formula) {
-  if (formula.isEmpty()) return nullptr;
-  auto e = std::make_shared<core::TCalcExpression>();
-  e->SetFormula(formula);
-  return e;
-}
-
 }  // namespace
 
 // ---- unit data
@@ -35,22 +29,15 @@ void TMeasurementUnitInfo::Assign(const orvando::IMUnit& unit) {
   ID = unit.ID();
   okeiIntDesignation = unit.okeiIntDesignation();
   okeiCode = unit.okeiCode();
-  FromBasicFactor = unit.FromBasicFactor();
-  FromBasicFormula = unit.FromBasicFormula();
-  ToBasicFormula = unit.ToBasicFormula();
-  fromBasic_ = parsed(FromBasicFormula);
-  toBasic_ = parsed(ToBasicFormula);
+  SetConversion(unit.FromBasicFactor(), unit.FromBasicFormula(), unit.ToBasicFormula());
 }
 
-double ConvertByUnitData(int direction, const QString& fromBasicFormula, const QString& toBasicFormula,
-                         double factor, double value) {
-  static core::TCalcExpression evaluator;
-  const QString& formula = direction == 1 ? fromBasicFormula : toBasicFormula;
-  if (!formula.isEmpty()) {
-    evaluator.SetFormula(formula);
-    return evaluator.Calc(value);
-  }
-  return direction == 1 ? value * factor : value / factor;
+void TMeasurementUnitInfo::SetConversion(double factor, const QString& fromBasicFormula,
+                                         const QString& toBasicFormula) {
+  FromBasicFactor = factor;
+  FromBasicFormula = fromBasicFormula;
+  ToBasicFormula = toBasicFormula;
+  conversion_ = core::UnitConversion(factor, fromBasicFormula, toBasicFormula);
 }
 
 QString ReadUnitBinding(core::TBORegistry& registry, const QString& entityID) {
@@ -194,8 +181,9 @@ double TClientPropValuePresentation::ConvertByUnitID(int direction, const QStrin
   ask([&](const orvando::IOrvando& server) {
     const orvando::IMUnit unit = server.MUnit(unitID);
     if (!unit.isNull())
-      result = ConvertByUnitData(direction, unit.FromBasicFormula(), unit.ToBasicFormula(),
-                                 unit.FromBasicFactor(), value);
+      result = core::ConvertByUnitData(direction, unit.FromBasicFormula(), unit.ToBasicFormula(),
+                                       unit.FromBasicFactor(), value)
+                   .orNaN();
   });
   return result;
 }
@@ -233,7 +221,10 @@ void TClientPropValuePresentation::ReloadUnitInfo(const QString& key) {
     resolve(key, r);
     ForgetEntity(r.entityID);
     GetUnitInfo(key);
-  } catch (...) {
+  } catch (const std::exception& e) {
+    // The key could not be resolved: nothing was dropped, the old data stays.
+    core::Trace(
+        QStringLiteral("Units: unit data of %1 not reloaded: %2").arg(key, QString::fromUtf8(e.what())));
   }
 }
 

@@ -51,7 +51,8 @@ QString displayName(bo::BusinessObject* object) {
 
 }  // namespace
 
-MaterialEditorLogic::MaterialEditorLogic(int mode, TMaterial* material) : EditorLogic(mode, material) {
+MaterialEditorLogic::MaterialEditorLogic(int mode, TMaterial* material)
+    : StandardEditorLogic(mode, material, QStringLiteral("GOST_MAT")) {
   if (!material) return;
   code_ = material->Get_Code();
   capturedAbility_ = material->Get_Ability();
@@ -80,23 +81,10 @@ void MaterialEditorLogic::assignCode() {
 
 TGOST_Mat* MaterialEditorLogic::standard() const { return material() ? material()->Get_gost_Mat() : nullptr; }
 
-QString MaterialEditorLogic::standardName() const { return standard() ? standard()->Get_Name() : QString(); }
+TGOST* MaterialEditorLogic::linkedStandard() const { return standard(); }
 
-void MaterialEditorLogic::browse() {
-  if (!browseEnabled() || !material()) return;
-  auto* chosen = dynamic_cast<TGOST*>(uikit::windowOpener().call<mainwindow::SelectDocumentEntry>(
-      mainwindow::kSelectDocument, static_cast<bo::BusinessObject*>(standard()), QStringLiteral("GOST_MAT")));
-  if (auto* doc = dynamic_cast<TGOST_Mat*>(chosen); doc && doc != standard()) material()->Set_gost_Mat(doc);
-}
-
-void MaterialEditorLogic::openStandard(quintptr client) {
-  if (!openEnabled()) return;
-  uikit::windowOpener().call<EditDocumentEntry>(kEditDocument, int(core::EditInfo),
-                                                static_cast<TGOST*>(standard()), client);
-}
-
-void MaterialEditorLogic::removeStandard() {
-  if (removeEnabled()) material()->Set_gost_Mat(nullptr);
+void MaterialEditorLogic::linkStandard(TGOST* document) {
+  linkThrough(material(), &TMaterial::Set_gost_Mat, document);
 }
 
 std::vector<TSubstitution*> MaterialEditorLogic::substituteLinks() const {

@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "editors/base/EditorLogic.h"
+#include "editors/base/StandardEditorLogic.h"
 
 class TGOST_Mat;
 class TMaterial;
@@ -24,7 +24,7 @@ class BusinessObject;
 
 namespace editors {
 
-class MaterialEditorLogic : public EditorLogic {
+class MaterialEditorLogic : public StandardEditorLogic {
  public:
   MaterialEditorLogic(int mode, TMaterial* material);
 
@@ -40,15 +40,8 @@ class MaterialEditorLogic : public EditorLogic {
   // "Назначить код...".
   void assignCode();
 
-  // The standard document.
+  // The standard document (its row: StandardEditorLogic).
   TGOST_Mat* standard() const;
-  QString standardName() const;
-  bool browseEnabled() const { return editsEnabled(); }
-  bool openEnabled() const { return standard() != nullptr; }
-  bool removeEnabled() const { return subObjectActionsEnabled() && standard() != nullptr; }
-  void browse();
-  void openStandard(quintptr client = 0);
-  void removeStandard();
 
   // Substitutes: the links whose substitute the user may see.
   std::vector<TSubstitution*> substituteLinks() const;
@@ -94,6 +87,8 @@ class MaterialEditorLogic : public EditorLogic {
   bool checkAtClose() override;
   void afterOk() override;
   void afterCancel() override;
+  TGOST* linkedStandard() const override;
+  void linkStandard(TGOST* document) override;
 
  private:
   QString code_;

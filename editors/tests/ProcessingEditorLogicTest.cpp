@@ -101,6 +101,8 @@ TEST_F(ProcessingStandard, ACancelledPickerOrAnUnusedProcessingLeaveTheFlagsAlon
   changeTo(nullptr);  // the picker gives the current one back
   EXPECT_EQ(processing->Get_gost_PROC(), older);
   EXPECT_EQ(older->CategorySybmol(category), 'T');
+  changeTo(sys->create<TGOST_Mat>());  // another kind of document is not linked
+  EXPECT_EQ(processing->Get_gost_PROC(), older);
   changeTo(newer);  // Status 0: the new standard is not marked
   EXPECT_FALSE(applicable(newer));
   EXPECT_EQ(newer->CategorySybmol(category), 'T');

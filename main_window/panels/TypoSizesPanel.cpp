@@ -19,6 +19,7 @@
 #include "catalogue/Categories.h"
 #include "catalogue/ClipBoard.h"
 #include "catalogue/Designation.h"
+#include "catalogue/PropertyValues.h"
 #include "catalogue/SavedObject.h"
 #include "catalogue/UnitsPresentation.h"
 #include "core/Messages.h"
@@ -48,15 +49,6 @@ const QString kNoTU = QStringLiteral("Невозможно создать экз
 // Shared by every panel of the process: typo-size clicks raised while the
 // grids settle after locating an instance must not reset the other panels.
 bool clickSuppressed = false;
-
-bo::BusinessObject* inhPropOf(bo::BusinessObject* o) {
-  if (!o) return nullptr;
-  try {
-    return bo::ocl::evaluate(o->system(), o, u"inhProp").object;
-  } catch (const std::exception&) {
-    return nullptr;
-  }
-}
 
 // Pictures of the instance status: allowed, restricted, forbidden.
 QPixmap statusPicture(int status) {
@@ -606,7 +598,7 @@ void TfrmTypoSizes::typoSizeClick() {
   if (clickSuppressed) return;
   if (selection_) {
     if (TfrmMain* main = frmMain())
-      main->PropertiesPanel()->SetObject(link_->Value(), inhPropOf(link_->Value()));
+      main->PropertiesPanel()->SetObject(link_->Value(), catalogue::InheritedPropertiesOf(link_->Value()));
     if (TfrmObjects* objects = ObjectsPanel()) objects->SetObject(link_->Value());
   }
   RefreshInstanceActions();
@@ -616,7 +608,8 @@ void TfrmTypoSizes::typoSizeClick() {
 void TfrmTypoSizes::instanceClick() {
   if (bo::BusinessObject* instance = CurrentInstance()) {
     if (TfrmObjects* objects = ObjectsPanel()) objects->SetObject(instance);
-    if (TfrmMain* main = frmMain()) main->PropertiesPanel()->SetObject(instance, inhPropOf(instance));
+    if (TfrmMain* main = frmMain())
+      main->PropertiesPanel()->SetObject(instance, catalogue::InheritedPropertiesOf(instance));
   }
   RefreshInstanceActions();
 }

@@ -7,6 +7,7 @@
 #include "catalogue/UnitsPresentation.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
+#include "core/UnitConversion.h"
 #include "core/ValueTexts.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
@@ -298,10 +299,12 @@ void SearchLogic::chooseUnit(int index) {
   if (ok && controls.unitIndex >= 0 && controls.unitIndex != index) {
     const orvando::IMUnit& from = controls.units[size_t(controls.unitIndex)].unit;
     const orvando::IMUnit& to = controls.units[size_t(index)].unit;
-    const double basic =
-        ConvertByUnitData(0, from.FromBasicFormula(), from.ToBasicFormula(), from.FromBasicFactor(), number);
+    const double basic = core::ConvertByUnitData(0, from.FromBasicFormula(), from.ToBasicFormula(),
+                                                 from.FromBasicFactor(), number)
+                             .orNaN();
     const double converted =
-        ConvertByUnitData(1, to.FromBasicFormula(), to.ToBasicFormula(), to.FromBasicFactor(), basic);
+        core::ConvertByUnitData(1, to.FromBasicFormula(), to.ToBasicFormula(), to.FromBasicFactor(), basic)
+            .orNaN();
     controls.numberText = core::FormatNumber(',', 1000000, converted);
   }
   controls.unitIndex = index;

@@ -21,6 +21,7 @@
 #include "catalogue/ClipBoard.h"
 #include "catalogue/LegacyDispatcher.h"
 #include "catalogue/LookUps.h"
+#include "catalogue/PropertyValues.h"
 #include "catalogue/SavedObject.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
@@ -31,7 +32,6 @@
 #include "model/MaterialClasses_classes.h"
 #include "model/Visibility.h"
 #include "platform/objsys/BusinessObject.h"
-#include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/views/BoldTreeModel.h"
 #include "platform/objsys/views/Handles.h"
 #include "platform/ui/Commands.h"
@@ -75,14 +75,6 @@ bool legacyLoaded() {
   return d && d->IsLoaded();
 }
 
-bo::BusinessObject* inhPropOf(bo::BusinessObject* o) {
-  if (!o) return nullptr;
-  try {
-    return bo::ocl::evaluate(o->system(), o, u"inhProp").object;
-  } catch (const std::exception&) {
-    return nullptr;
-  }
-}
 }  // namespace
 
 TfrmMain* frmMain() { return theWindow; }
@@ -437,7 +429,7 @@ void TfrmMain::updateObjectPanels() {
         current = link;
   }
   const bool shown = pnProperties_->isVisible() && pcProperties_->currentWidget() == properties_;
-  if (shown || !isVisible()) properties_->SetObject(current, inhPropOf(current));
+  if (shown || !isVisible()) properties_->SetObject(current, catalogue::InheritedPropertiesOf(current));
   UpdateDockedPanels(this, currentTree_, selection_, current);
 }
 
