@@ -58,6 +58,18 @@ function(veltrano_bench name)
   target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark)
 endfunction()
 
+# veltrano_screens(<library> [DEPS ...])
+# The screenshot program of a window library: <library>/screens/*.cpp built
+# into <library>_screens, linked to the library and the screenshot kit's
+# pictures and checks. scripts/screenshots <library> runs it under Xvfb.
+function(veltrano_screens lib)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/screens/*.cpp)
+  add_executable(${lib}_screens ${sources})
+  target_compile_options(${lib}_screens PRIVATE ${VELTRANO_WARNINGS})
+  target_link_libraries(${lib}_screens PRIVATE ${lib} testkit_screens ${A_DEPS})
+endfunction()
+
 # veltrano_registration(<library> SOURCES ... [DEPS ...])
 # Sources that register a provider of <library> at static initialisation (a
 # service default, a hook a lower layer asks). They are compiled once and put
