@@ -48,6 +48,7 @@ function(veltrano_tests lib)
 endfunction()
 
 # veltrano_bench(<name> SOURCES ... DEPS ...)
+# A benchmark program; its main is bench_main's (bench/common/BenchMain.h).
 function(veltrano_bench name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   if(NOT benchmark_FOUND)
@@ -55,7 +56,7 @@ function(veltrano_bench name)
   endif()
   add_executable(${name} ${A_SOURCES})
   target_compile_options(${name} PRIVATE ${VELTRANO_WARNINGS})
-  target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark)
+  target_link_libraries(${name} PRIVATE ${A_DEPS} bench_main benchmark::benchmark)
 endfunction()
 
 # veltrano_screens(<library> [DEPS ...])
