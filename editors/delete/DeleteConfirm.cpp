@@ -208,8 +208,8 @@ std::vector<DeleteKind> makeKinds() {
   };
   k.push_back(plain(kDeleteSortamentEx, S("SortamentEx"), S(core::rs::ConfirmDeleteNamed), S("name"),
                     S(core::rs::ApplicationTitle)));
-  k.push_back(plain(kDeleteClassificationNode, S("ClassificationNode"), S("Удалить группу \"%s\" ?"),
-                    S("name"), {}));
+  k.push_back(
+      plain(kDeleteClassificationNode, S("ClassificationNode"), S("Удалить группу \"%s\" ?"), S("name"), {}));
   k.push_back(plain(kDeleteClassificationLeaf, S("ClassificationLeaf"), S("Удалить объект \"%s\" ?"),
                     S("designation"), {}));
   return k;

@@ -37,7 +37,8 @@ bool ClipBoardLogic::ClipBoardEmpty() { return catalogue::GetClipBoard().Count()
 
 void ClipBoardLogic::ShowGroup(const QString& group) {
   group_ = group;
-  objects_ = group.isEmpty() ? std::vector<bo::BusinessObject*>{} : catalogue::GetClipBoard().GetObjects(group);
+  objects_ =
+      group.isEmpty() ? std::vector<bo::BusinessObject*>{} : catalogue::GetClipBoard().GetObjects(group);
 }
 
 void ClipBoardLogic::Remove(const std::set<int>& rows) const {

@@ -62,7 +62,8 @@ ClipBoardWindow::ClipBoardWindow(QWidget* parent) : QDialog(parent) {
 
 void ClipBoardWindow::fill() {
   cbClassID_->clear();
-  for (const QString& group : ClipBoardLogic::Groups()) cbClassID_->addItem(ClipBoardLogic::ClassCaption(group), group);
+  for (const QString& group : ClipBoardLogic::Groups())
+    cbClassID_->addItem(ClipBoardLogic::ClassCaption(group), group);
   cbClassID_->setCurrentIndex(cbClassID_->count() > 0 ? 0 : -1);
   showClass(cbClassID_->currentIndex());
 }

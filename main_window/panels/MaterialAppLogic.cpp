@@ -31,7 +31,8 @@ bool MaterialAppLogic::InformEnabled(bool listFocused, bo::BusinessObject* subst
 
 void MaterialAppLogic::Inform(bo::BusinessObject* substitution) {
   if (!substitution) return;
-  bo::BusinessObject* material = bo::ocl::evaluate(substitution->system(), substitution, u"substitutes").object;
+  bo::BusinessObject* material =
+      bo::ocl::evaluate(substitution->system(), substitution, u"substitutes").object;
   if (auto* m = dynamic_cast<TMaterial*>(material))
     uikit::windowOpener().call<editors::EditMaterialEntry>(editors::kEditMaterial, int(core::EditInfo), m, 0);
 }

@@ -77,12 +77,14 @@ TfrmMaterialApp::TfrmMaterialApp(QWidget* parent)
   dbgSubs->addAction(ActionInform);
   dbgSubs->setContextMenuPolicy(Qt::ActionsContextMenu);
   dbgSubs->installEventFilter(this);
-  connect(ActionInform, &QAction::triggered, this, [this] { MaterialAppLogic::Inform(CurrentSubstitution()); });
+  connect(ActionInform, &QAction::triggered, this,
+          [this] { MaterialAppLogic::Inform(CurrentSubstitution()); });
   connect(dbgSubs, &QTableView::doubleClicked, this, [this] {
     if (ActionInform->isEnabled()) ActionInform->trigger();
   });
   connect(dbgSubs->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
-    if (dbgSubs->hasFocus()) ActionInform->setEnabled(MaterialAppLogic::InformEnabled(true, CurrentSubstitution()));
+    if (dbgSubs->hasFocus())
+      ActionInform->setEnabled(MaterialAppLogic::InformEnabled(true, CurrentSubstitution()));
     showTexts();
   });
   connect(purpose_, &boviews::TBoldHandle::changed, this, &TfrmMaterialApp::showTexts);

@@ -188,7 +188,8 @@ int TypoSizesLogic::PasteInstances(const std::vector<bo::BusinessObject*>& typoS
   const auto instances = catalogue::GetClipBoard().GetObjects(QStringLiteral("SortamentEx"));
   int copied = 0;
   for (bo::BusinessObject* o : instances)
-    if (auto* source = dynamic_cast<TSortamentEx*>(o)) copied += catalogue::PasteSortamentEx(source, link, values);
+    if (auto* source = dynamic_cast<TSortamentEx*>(o))
+      copied += catalogue::PasteSortamentEx(source, link, values);
   if (copied > 0) catalogue::SaveChanges();
   core::ShowInfo(PasteMessage(copied, int(values.size()), int(instances.size())));
   return copied;
@@ -203,7 +204,8 @@ void TypoSizesLogic::EditTypoSizes() const {
 
 QString TypoSizesLogic::UnitEntity(bo::BusinessObject* size) {
   if (!size) return {};
-  return bo::ocl::evaluate(size->system(), size, u"definedSizeDef.mEntityReference.objectID").value.toString();
+  return bo::ocl::evaluate(size->system(), size, u"definedSizeDef.mEntityReference.objectID")
+      .value.toString();
 }
 
 void TypoSizesLogic::BindUnit(const QString& entity, const QString& unitID) {

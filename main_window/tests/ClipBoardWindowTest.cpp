@@ -74,10 +74,10 @@ TEST(ClipBoardLogic, RemovesRowsAndInformsByGroupTellingAFailure) {
           opened << QStringLiteral("instance %1 %2").arg(o == b).arg(mode);
           return true;
         }));
-    uikit::ScopedWindowEntry definition(editors::kEditPropDef,
-                                        std::function<editors::EditPropDefEntry>([&](int, bo::BusinessObject*) {
-                                          throw veltrano::Error(QStringLiteral("Нет окна"));
-                                        }));
+    uikit::ScopedWindowEntry definition(
+        editors::kEditPropDef, std::function<editors::EditPropDefEntry>([&](int, bo::BusinessObject*) {
+          throw veltrano::Error(QStringLiteral("Нет окна"));
+        }));
     logic.Inform(1);
     logic.Remove({0, 5});
     EXPECT_EQ(cb.GetObjects("SORTAMENTEX"), std::vector<bo::BusinessObject*>{b});

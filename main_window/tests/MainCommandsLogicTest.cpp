@@ -71,10 +71,22 @@ class MainCommandsLogicTest : public paneltest::CatalogueFixture {
 };
 
 TEST(MainCommandsRoutes, TheWindowRunsOnlyItsViewCommands) {
-  QSet<int> view{ActionSearch,       ActionSelectExt,     ActionCollapse,         ActionEditor,
-                 ActionShowToolBar,  ActionShowStatusBar, ActionShowProperties,   ActionShowParams,
-                 ActionViewCO,       ActionOnlySE,        ActionObjectHelp,       ActionSelected,
-                 ActionSetup,        ActionExit,          ActionLegacyPrototypeOnly, ActionLegacyNotPrototypeOnly};
+  QSet<int> view{ActionSearch,
+                 ActionSelectExt,
+                 ActionCollapse,
+                 ActionEditor,
+                 ActionShowToolBar,
+                 ActionShowStatusBar,
+                 ActionShowProperties,
+                 ActionShowParams,
+                 ActionViewCO,
+                 ActionOnlySE,
+                 ActionObjectHelp,
+                 ActionSelected,
+                 ActionSetup,
+                 ActionExit,
+                 ActionLegacyPrototypeOnly,
+                 ActionLegacyNotPrototypeOnly};
   for (int c = ActionInfo; c <= ActionInformClassificationLeaf; ++c) view << c;
   for (int c = ActionDocMat; c <= ActionDocProc; ++c) view << c;
   for (int c = 0; c < CommandCount; ++c)
@@ -87,8 +99,8 @@ TEST(MainCommandsRoutes, TheWindowRunsOnlyItsViewCommands) {
 TEST_F(MainCommandsLogicTest, DeletionsGoThroughTheConfirmationOfTheirKind) {
   BusinessObject* steel = material(QStringLiteral("Сталь 45"));
   BusinessObject* group = dynamic_cast<TAbsTreeElement*>(steel)->Get_partOf();
-  BusinessObject* document = find(QStringLiteral("GOST_Mat.allInstances->select(name=varName)"),
-                                  QStringLiteral("ГОСТ 1050-2013"));
+  BusinessObject* document =
+      find(QStringLiteral("GOST_Mat.allInstances->select(name=varName)"), QStringLiteral("ГОСТ 1050-2013"));
   ASSERT_TRUE(document);
   struct Case {
     int command, tree;
@@ -107,9 +119,9 @@ TEST_F(MainCommandsLogicTest, DeletionsGoThroughTheConfirmationOfTheirKind) {
     std::list<uikit::ScopedWindowEntry> entries;
     for (const QString* name : {&kDeleteMaterial, &kDeleteGroup, &kDeleteGostMat})
       entries.emplace_back(*name, std::function<DeleteEntry>([&asked, name](BusinessObject* o) {
-                             asked << *name + " " + o->classInfo().name;
-                             return false;
-                           }));
+        asked << *name + " " + o->classInfo().name;
+        return false;
+      }));
     select(KindMaterial, {steel, group});
     logic.Run(ActionCut);
     ASSERT_EQ(logic.CutElement(), steel);
@@ -133,9 +145,9 @@ TEST_F(MainCommandsLogicTest, ClassifierDeletionsGoThroughTheirConfirmation) {
   std::list<uikit::ScopedWindowEntry> entries;
   for (const QString* name : {&kDeleteClassificationNode, &kDeleteClassificationLeaf})
     entries.emplace_back(*name, std::function<DeleteEntry>([&asked, name](BusinessObject*) {
-                           asked << *name;
-                           return false;
-                         }));
+      asked << *name;
+      return false;
+    }));
   CommandContext x;
   x.currentTree = KindClassify;
   x.treeFocused = true;
@@ -159,8 +171,8 @@ TEST_F(MainCommandsLogicTest, ClassifierDeletionsGoThroughTheirConfirmation) {
 // A new document of the tree's class, named to sort last, in a level the
 // editor closes; a cancel takes the tree back to where it was.
 TEST_F(MainCommandsLogicTest, NewDocumentIsMadeInAnOpenLevelAndACancelGoesBack) {
-  BusinessObject* before = find(QStringLiteral("GOST_SORT.allInstances->select(name=varName)"),
-                                QStringLiteral("ГОСТ 2590-2006"));
+  BusinessObject* before =
+      find(QStringLiteral("GOST_SORT.allInstances->select(name=varName)"), QStringLiteral("ГОСТ 2590-2006"));
   ASSERT_TRUE(before);
   select(KindDocSort, {before});
   host.reference = catalogue::GetObjectReference(before);
@@ -178,7 +190,7 @@ TEST_F(MainCommandsLogicTest, NewDocumentIsMadeInAnOpenLevelAndACancelGoesBack) 
                                   return nullptr;
                                 }));
   logic.Run(ActionNewDocum);
-  EXPECT_EQ(seen, QStringLiteral("0 GOST_SORT яяяяяяяяяя<Новый документ> true"));
+  EXPECT_EQ(seen, QStringLiteral("0 GOST_SORT яяяяяяяяяя<Новый документ> 1"));
   EXPECT_EQ(level(), base);
   EXPECT_EQ(host.log, (QStringList{"locate GOST_SORT", "refresh"}));
 }
@@ -188,17 +200,17 @@ TEST_F(MainCommandsLogicTest, NewDocumentIsMadeInAnOpenLevelAndACancelGoesBack) 
 TEST_F(MainCommandsLogicTest, ChangesOpenTheirLevelButTheSortamentsOwn) {
   const int base = level();
   int materialLevel = -2, sortamentLevel = -2;
-  uikit::ScopedWindowEntry materialEditor(kEditMaterial,
-                                    std::function<EditMaterialEntry>([&](int mode, TMaterial*, quintptr) {
-                                      EXPECT_EQ(mode, 1);
-                                      materialLevel = level();
-                                      return true;
-                                    }));
-  uikit::ScopedWindowEntry sortamentEditor(kEditSortament,
-                                     std::function<EditSortamentEntry>([&](int mode, TSortament*, quintptr) {
-                                       EXPECT_EQ(mode, 1);
-                                       sortamentLevel = level();
-                                     }));
+  uikit::ScopedWindowEntry materialEditor(
+      kEditMaterial, std::function<EditMaterialEntry>([&](int mode, TMaterial*, quintptr) {
+        EXPECT_EQ(mode, 1);
+        materialLevel = level();
+        return true;
+      }));
+  uikit::ScopedWindowEntry sortamentEditor(
+      kEditSortament, std::function<EditSortamentEntry>([&](int mode, TSortament*, quintptr) {
+        EXPECT_EQ(mode, 1);
+        sortamentLevel = level();
+      }));
   select(KindMaterial, {material(QStringLiteral("Сталь 45"))});
   logic.Run(ActionUpdateMaterial);
   select(KindMaterial, {sortament(QStringLiteral("ГОСТ 2590-2006"))});
@@ -227,16 +239,16 @@ TEST_F(MainCommandsLogicTest, PasteMovesTheCutMaterialIntoTheGroup) {
 // catalogue editors take the window back to its tree.
 TEST_F(MainCommandsLogicTest, InformationOpensTheEditorOfTheClass) {
   QStringList opened;
-  uikit::ScopedWindowEntry materialEditor(kEditMaterial,
-                                    std::function<EditMaterialEntry>([&](int mode, TMaterial*, quintptr) {
-                                      opened << QStringLiteral("material %1").arg(mode);
-                                      return true;
-                                    }));
-  uikit::ScopedWindowEntry instanceEditor(kEditSortamentEx,
-                                    std::function<EditSortamentExEntry>([&](TSortamentEx*, int mode, quintptr) {
-                                      opened << QStringLiteral("instance %1").arg(mode);
-                                      return true;
-                                    }));
+  uikit::ScopedWindowEntry materialEditor(
+      kEditMaterial, std::function<EditMaterialEntry>([&](int mode, TMaterial*, quintptr) {
+        opened << QStringLiteral("material %1").arg(mode);
+        return true;
+      }));
+  uikit::ScopedWindowEntry instanceEditor(
+      kEditSortamentEx, std::function<EditSortamentExEntry>([&](TSortamentEx*, int mode, quintptr) {
+        opened << QStringLiteral("instance %1").arg(mode);
+        return true;
+      }));
   TSortamentMaterial* l = link(QStringLiteral("Сталь 45"), QStringLiteral("ГОСТ 2590-2006"));
   EXPECT_TRUE(logic.ShowInformation(material(QStringLiteral("Сталь 45"))));
   EXPECT_FALSE(logic.ShowInformation(instance(l, QStringLiteral("20"))));

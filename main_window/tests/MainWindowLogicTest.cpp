@@ -132,9 +132,12 @@ TEST(MainWindowLogic, ParentGroupsAndTexts) {
 }
 
 TEST(MainWindowLogic, HeadersShowTheirTrees) {
-  const std::pair<int, int> cases[] = {{HeaderMaterial, KindMaterial}, {HeaderProcessing, KindProcessing},
-                                       {HeaderShape, KindShape},       {HeaderClassify, KindClassify},
-                                       {HeaderCount, -1},              {-1, -1}};
+  const std::pair<int, int> cases[] = {{HeaderMaterial, KindMaterial},
+                                       {HeaderProcessing, KindProcessing},
+                                       {HeaderShape, KindShape},
+                                       {HeaderClassify, KindClassify},
+                                       {HeaderCount, -1},
+                                       {-1, -1}};
   for (auto [header, tree] : cases) EXPECT_EQ(TreeOfHeader(header, 2), tree) << header;
   for (int d = 0; d < 4; ++d) EXPECT_EQ(TreeOfHeader(HeaderDoc, d), KindDocMat + d);
 }

@@ -162,18 +162,19 @@ TEST_F(Panels, MaterialLogicShowsListedConditionsAndInformsOnTheSubstitute) {
   steel->Get_substitutes().Add(s20);
   auto* substitution = steel->Get_substitutesSubstitution().GetItem(0);
   substitution->Set_Description(QByteArray("Без термообработки"));
-  EXPECT_EQ(MaterialAppLogic::ConditionsText(substitution, {substitution}), QStringLiteral("Без термообработки"));
+  EXPECT_EQ(MaterialAppLogic::ConditionsText(substitution, {substitution}),
+            QStringLiteral("Без термообработки"));
   EXPECT_EQ(MaterialAppLogic::ConditionsText(substitution, {}), QString());
   EXPECT_EQ(MaterialAppLogic::DescriptionOf(nullptr), QString());
   EXPECT_TRUE(MaterialAppLogic::InformEnabled(true, substitution));
   EXPECT_FALSE(MaterialAppLogic::InformEnabled(false, substitution));
   EXPECT_FALSE(MaterialAppLogic::InformEnabled(true, nullptr));
   std::vector<std::pair<int, TMaterial*>> opened;
-  uikit::ScopedWindowEntry editor(editors::kEditMaterial,
-                                  std::function<editors::EditMaterialEntry>([&](int mode, TMaterial* m, quintptr) {
-                                    opened.emplace_back(mode, m);
-                                    return true;
-                                  }));
+  uikit::ScopedWindowEntry editor(editors::kEditMaterial, std::function<editors::EditMaterialEntry>(
+                                                              [&](int mode, TMaterial* m, quintptr) {
+                                                                opened.emplace_back(mode, m);
+                                                                return true;
+                                                              }));
   MaterialAppLogic::Inform(substitution);
   MaterialAppLogic::Inform(nullptr);
   ASSERT_EQ(opened.size(), 1u);

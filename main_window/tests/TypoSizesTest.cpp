@@ -8,14 +8,14 @@
 #include <QTest>
 
 #include "catalogue/SavedObject.h"
+#include "editors/base/EditorEntries.h"
+#include "editors/delete/DeleteConfirmEntries.h"
 #include "main_window/panels/TypoSizesLogic.h"
 #include "main_window/panels/TypoSizesPanel.h"
 #include "main_window/tests/PanelsFixture.h"
 #include "main_window/window/MainWindowLogic.h"
-#include "editors/base/EditorEntries.h"
-#include "editors/delete/DeleteConfirmEntries.h"
-#include "platform/ui/WindowOpener.h"
 #include "platform/ui/Locator.h"
+#include "platform/ui/WindowOpener.h"
 
 namespace {
 

@@ -414,13 +414,13 @@ void MainCommandsLogic::deleteSelected(int command) {
   bo::BusinessObject* sel = selected();
   if (!sel) return;
   static const std::pair<const char*, const QString*> kinds[] = {
-      {"AbsTreeNode", &kDeleteGroup},    {"Material", &kDeleteMaterial},   {"Processing", &kDeleteProcessing},
-      {"Shape", &kDeleteShape},          {"Sortament", &kDeleteSortament}, {"GOST_Mat", &kDeleteGostMat},
-      {"GOST_SORT", &kDeleteGostSort},   {"GOST_TU", &kDeleteGostTU},      {"Gost_Proc", &kDeleteGostProc}};
+      {"AbsTreeNode", &kDeleteGroup},  {"Material", &kDeleteMaterial},   {"Processing", &kDeleteProcessing},
+      {"Shape", &kDeleteShape},        {"Sortament", &kDeleteSortament}, {"GOST_Mat", &kDeleteGostMat},
+      {"GOST_SORT", &kDeleteGostSort}, {"GOST_TU", &kDeleteGostTU},      {"Gost_Proc", &kDeleteGostProc}};
   for (const auto& [cls, name] : kinds) {
     if (!IsOf(sel, QString::fromLatin1(cls))) continue;
     uikit::SuspendCommandRefresh suspended;
-    entry<DeleteEntry>(*name)(sel);
+    entry<DeleteEntry> (*name)(sel);
     break;
   }
   if (command != ActionDeleteDocum) {

@@ -23,8 +23,8 @@
 #include "catalogue/SavedObject.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
-#include "core/widgets/ObjPath.h"
 #include "core/Trace.h"
+#include "core/widgets/ObjPath.h"
 #include "core/widgets/WindowHelpers.h"
 #include "main_window/favourites/FavouritesEntries.h"
 #include "main_window/window/MainWindowPanels.h"
@@ -70,7 +70,8 @@ bo::BusinessObject* inhPropOf(bo::BusinessObject* o) {
 TfrmMain* frmMain() { return theWindow; }
 
 TfrmMain::TfrmMain(QWidget* parent)
-    : QMainWindow(parent), logic_(std::make_unique<MainCommandsLogic>(static_cast<MainCommandsHost&>(*this))) {
+    : QMainWindow(parent),
+      logic_(std::make_unique<MainCommandsLogic>(static_cast<MainCommandsHost&>(*this))) {
   setObjectName(QStringLiteral("frmMain"));
   theWindow = this;
   uikit::UseIconTheme();
@@ -440,7 +441,9 @@ bool TfrmMain::locateInTree(int kind, std::vector<bo::BusinessObject*> path, boo
   return true;
 }
 
-bool TfrmMain::LocateInTree(int kind, bo::BusinessObject* object) { return locateInTree(kind, {object}, true); }
+bool TfrmMain::LocateInTree(int kind, bo::BusinessObject* object) {
+  return locateInTree(kind, {object}, true);
+}
 
 void TfrmMain::KeepNode(bo::BusinessObject* object, const std::function<void()>& edit) {
   QTreeView* tree = Tree(currentTree_);

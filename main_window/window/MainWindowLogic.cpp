@@ -342,7 +342,8 @@ bo::BusinessObject* CurrentObject(int treeKind, const TSelectionEntry& e) {
   return current;
 }
 
-DockedObjects DockedPanelObjects(int treeKind, const TSelectionTable& selection, bo::BusinessObject* current) {
+DockedObjects DockedPanelObjects(int treeKind, const TSelectionTable& selection,
+                                 bo::BusinessObject* current) {
   const TSelectionEntry* e = treeKind >= 0 && treeKind < KindCount ? &selection[size_t(treeKind)] : nullptr;
   DockedObjects docked;
   if (e && e->Material && e->Sortament)
