@@ -39,6 +39,14 @@ const char* const kGroupClasses[] = {"MaterialGroup", "ProcessingGroup", "ShapeG
 // otherwise (their operation bits).
 int managerOperations() { return uikit::EditingMode() ? 11 : 4; }
 
+// Another window, with the commands kept still while it runs.
+template <class Sig, class... Args>
+void openWindow(const QString& name, Args... args) {
+  auto show = entry<Sig>(name);
+  uikit::SuspendCommandRefresh suspended;
+  show(args...);
+}
+
 // A new document sorts after every other until it is named: ten letters
 // "я" before its name.
 QString newDocumentName() { return QString(10, QChar(0x044F)) + kNewDocumentName; }
@@ -203,15 +211,10 @@ void MainCommandsLogic::paste(int) {
 }
 
 void MainCommandsLogic::showManager(int command) {
-  if (command == ActionPropDef) {
-    auto show = entry<ShowPropDefManagerEntry>(kShowPropDefManager);
-    uikit::SuspendCommandRefresh suspended;
-    show(managerOperations(), nullptr);
-  } else {
-    auto show = entry<ShowContextManagerEntry>(kShowContextManager);
-    uikit::SuspendCommandRefresh suspended;
-    show(managerOperations(), nullptr);
-  }
+  if (command == ActionPropDef)
+    openWindow<ShowPropDefManagerEntry>(kShowPropDefManager, managerOperations(), nullptr);
+  else
+    openWindow<ShowContextManagerEntry>(kShowContextManager, managerOperations(), nullptr);
   host_.RefreshCommands();
 }
 
@@ -225,30 +228,18 @@ void MainCommandsLogic::showWindow(int command) {
     case ActionUserLocal:
       entry<ShowUserRightsEntry>(kShowUserRights)(catalogue::CurrentUser());
       return;
-    case ActionCodification: {
-      auto show = entry<ShowCodifierEntry>(kShowCodifier);
-      uikit::SuspendCommandRefresh suspended;
-      show(nullptr);
+    case ActionCodification:
+      openWindow<ShowCodifierEntry>(kShowCodifier, nullptr);
       break;
-    }
-    case ActionCodification2: {
-      auto show = entry<ShowCodification2Entry>(kShowCodification2);
-      uikit::SuspendCommandRefresh suspended;
-      show();
+    case ActionCodification2:
+      openWindow<ShowCodification2Entry>(kShowCodification2);
       break;
-    }
-    case ActionSortamentExAll: {
-      auto show = entry<ShowSortamentExAllEntry>(kShowSortamentExAll);
-      uikit::SuspendCommandRefresh suspended;
-      show(nullptr);
+    case ActionSortamentExAll:
+      openWindow<ShowSortamentExAllEntry>(kShowSortamentExAll, nullptr);
       break;
-    }
-    case ActionCategory: {
-      auto show = entry<ShowCategoryAllEntry>(kShowCategoryAll);
-      uikit::SuspendCommandRefresh suspended;
-      show();
+    case ActionCategory:
+      openWindow<ShowCategoryAllEntry>(kShowCategoryAll);
       break;
-    }
     default:  // the report and the rights overview are not offered
       return;
   }
