@@ -214,11 +214,26 @@ void addDocumentKinds(std::vector<DeleteKind>& k) {
                  false}}});
 }
 
+// Without dependents to list: the plain question only.
+void addPlainKinds(std::vector<DeleteKind>& k) {
+  const auto plain = [](const QString& entry, const QString& cls, const QString& question,
+                        const QString& name, const QString& caption) {
+    return DeleteKind{entry, {}, cls, 0, DeleteResult::TrueWhenDeleted, {}, false, question, name, caption};
+  };
+  k.push_back(plain(kDeleteSortamentEx, S("SortamentEx"), S(core::rs::ConfirmDeleteNamed), S("name"),
+                    S(core::rs::ApplicationTitle)));
+  k.push_back(
+      plain(kDeleteClassificationNode, S("ClassificationNode"), S("Удалить группу \"%s\" ?"), S("name"), {}));
+  k.push_back(plain(kDeleteClassificationLeaf, S("ClassificationLeaf"), S("Удалить объект \"%s\" ?"),
+                    S("designation"), {}));
+}
+
 std::vector<DeleteKind> makeKinds() {
   std::vector<DeleteKind> k;
   addStructureKinds(k);
   addCatalogueKinds(k);
   addDocumentKinds(k);
+  addPlainKinds(k);
   return k;
 }
 
@@ -314,7 +329,13 @@ void DeleteConfirmLogic::ShowDetails(int list, bo::BusinessObject* row) const {
   }
 }
 
-QString DeleteConfirmLogic::ObjectName() const { return text(object_, QStringLiteral("name")); }
+QString DeleteConfirmLogic::ObjectName() const { return text(object_, kind_.nameExpression); }
+
+bool DeleteConfirmLogic::AskPlainQuestion() const {
+  if (kind_.question.isEmpty()) return core::ConfirmDeleteObject(ObjectName());
+  return core::AskYesNo(core::FormatMsg(core::FixLineBreaks(kind_.question), {ObjectName()}),
+                        kind_.questionCaption);
+}
 
 void DeleteConfirmLogic::Delete() { object_->Delete(); }
 
@@ -327,7 +348,7 @@ bool RunDeleteConfirmation(const DeleteKind& kind, bo::BusinessObject* object,
   if (logic.HasDependents())
     confirmed = window && window(logic);
   else
-    confirmed = core::ConfirmDeleteObject(logic.ObjectName());
+    confirmed = logic.AskPlainQuestion();
   if (!confirmed) return false;
   logic.Delete();
   return kind.result == DeleteResult::TrueWhenDeleted;

@@ -2,8 +2,9 @@
 // The delete confirmations of every catalogue object kind, from one table:
 // per kind the window, the help context, the result, and the lists of what
 // the deletion takes with it or changes. When every list is empty a plain
-// question is asked; otherwise the window lists the dependents and the
-// object goes only on its OK. No widgets: the window is handed in.
+// question (the kind's own or "Удалить объект") is asked; otherwise the
+// window lists the dependents and the object goes only on its OK. No
+// widgets: the window is handed in.
 #include <QString>
 #include <functional>
 #include <vector>
@@ -52,6 +53,12 @@ struct DeleteKind {
   DeleteResult result = DeleteResult::None;
   std::vector<DeleteList> lists;
   bool tree = false;  // the group window: a tree of parts instead of a grid
+  // The plain question: its text with "%s" for the object's name ("||"
+  // breaks the line), the OCL of that name and the box caption; an empty
+  // text asks "Удалить объект" with the name.
+  QString question;
+  QString nameExpression = QStringLiteral("name");
+  QString questionCaption;
 };
 
 const std::vector<DeleteKind>& DeleteKinds();
@@ -92,6 +99,8 @@ class DeleteConfirmLogic {
   void ShowDetails(int list, bo::BusinessObject* row) const;
   // The object's name for the plain question.
   QString ObjectName() const;
+  // Asks the plain question; true on Yes.
+  bool AskPlainQuestion() const;
   void Delete();
 
  private:

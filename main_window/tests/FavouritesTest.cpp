@@ -321,5 +321,5 @@ TEST(FavouritesFolder, OkNeedsOneTo255Characters) {
     bool ok;
   } cases[] = {
       {"", false}, {"   ", false}, {"a", true}, {QString(255, 'x'), true}, {QString(256, 'x'), false}};
-  for (const auto& c : cases) EXPECT_EQ(FavouritesFolderDialog::OkEnabled(c.name), c.ok) << c.name.size();
+  for (const auto& c : cases) EXPECT_EQ(FavouritesLogic::FolderNameOk(c.name), c.ok) << c.name.size();
 }

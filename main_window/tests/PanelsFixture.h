@@ -3,6 +3,7 @@
 // and picker tests, with look-ups by name.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
