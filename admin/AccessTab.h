@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "admin/AccessTabLogic.h"
+#include "catalogue/Session.h"
 
 class QAction;
 class QMenu;
@@ -16,7 +17,8 @@ class QTreeView;
 
 namespace bo {
 class BusinessObject;
-}
+class ObjectSystem;
+}  // namespace bo
 namespace boviews {
 class TBoldExpressionHandle;
 class TBoldListHandle;
@@ -52,6 +54,10 @@ class TfrmCategory : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void buildActions();
+  void buildCategories(const catalogue::Session& session);
+  void buildMembers(TCategoryObject* object);
+  void connectCommands();
   void selectionChanged();
   void applyFilter();
   void expandAll(QTreeView* tree);

@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 
 #include "catalogue/BoldDataModule.h"
+#include "catalogue/Install.h"
 #include "platform/ui/WindowOpener.h"
 #include "window_entries/MainWindowEntries.h"
 

@@ -1,12 +1,11 @@
 #include "catalogue/BoldDataModule.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QSqlQuery>
 #include <cstdio>
-#include <optional>
 
 #include "catalogue/CatalogueServices.h"
+#include "catalogue/Install.h"
 #include "catalogue/LookUps.h"
 #include "catalogue/UndoManager.h"
 #include "catalogue/UnitsPresentation.h"
@@ -34,7 +33,6 @@ struct State {
   TAdmUser* currentUser = nullptr;
   std::unique_ptr<bo::ObjectList> allCategories;
   TVersion* currentVersion = nullptr;
-  AccessAdministration access;
 };
 
 State& state() {
@@ -75,24 +73,6 @@ QString ConnectionFailureText(const QString& message, const QString& alias) {
   return message + "\n\n" + core::FormatMsg(core::Msg(rs::ServerUnreachable), {alias});
 }
 
-void SetAccessAdministration(AccessAdministration administration) {
-  state().access = std::move(administration);
-}
-
-namespace {
-std::optional<QStringList>& commandLine() {
-  static std::optional<QStringList> parameters;
-  return parameters;
-}
-}  // namespace
-
-void SetCommandLineParameters(const QStringList& parameters) { commandLine() = parameters; }
-
-bool AutomationMode() {
-  if (commandLine()) return !commandLine()->isEmpty();
-  return QCoreApplication::arguments().size() > 1;
-}
-
 TBoldDataModule* BoldDataModule() { return state().module; }
 bool SystemOpened() { return state().opened; }
 bo::ObjectSystem* CatalogueSystem() {
@@ -114,7 +94,6 @@ Session TBoldDataModule::session() const {
 TBoldDataModule::TBoldDataModule() {
   state().module = this;
   core::Trace(QStringLiteral("Создание модуля данных"));
-  InstallCatalogueServices();
   if (!PropValuePresentation()) CreatePropValuePresentation();
   OpenSystem();
   if (SystemOpened()) SetupCodificationTopics();
@@ -165,10 +144,10 @@ void TBoldDataModule::OpenSystem() {
     core::UpgradeDatabaseStructure(db, DatabaseKind);
     core::Trace(QStringLiteral("Структура базы данных проверена успешно"));
     try {
-      if (!s.access.seedDefaultUsers || !s.access.seedDefaultRoles || !s.access.findUserByName ||
-          !s.access.findBuiltInRole)
+      const CatalogueServices& access = catalogueServices();
+      if (!access.seedDefaultUsers || !access.seedDefaultRoles || !access.findUserByName ||
+          !access.findBuiltInRole)
         throw veltrano::Error(QStringLiteral("access administration is not installed"));
-      RegisterBusinessClasses();
       system_ = std::make_unique<bo::ObjectSystem>(BusinessClasses_model());
       mapper_ = std::make_unique<bo::PersistenceMapper>(*system_, db);
       if (hasObjectTables(db)) {
@@ -188,12 +167,12 @@ void TBoldDataModule::OpenSystem() {
       for (const char* cls : kStartExtents)
         mapper_->loadExtent(*sys.model().findClass(QString::fromLatin1(cls)));
 
-      s.access.seedDefaultUsers(sys);
-      s.access.seedDefaultRoles(sys);
+      access.seedDefaultUsers(sys);
+      access.seedDefaultRoles(sys);
       s.allCategories = std::make_unique<bo::ObjectList>(sys, TAdmCategory::staticClassInfo());
       TAdmUser* user =
-          s.access.findUserByName(sys, QString::fromUtf8("{CC329F9D-3FA1-4DF2-B270-65F76544F495}"));
-      TAdmRole* role = s.access.findBuiltInRole(sys);
+          access.findUserByName(sys, QString::fromUtf8("{CC329F9D-3FA1-4DF2-B270-65F76544F495}"));
+      TAdmRole* role = access.findBuiltInRole(sys);
       if (!user || !role) throw veltrano::Error(QStringLiteral("the built-in user or role is missing"));
       TAdmCategoryList roleCategories = role->Get_admCategory();
       for (bo::BusinessObject* c : std::vector<bo::BusinessObject*>(s.allCategories->objects()))
@@ -241,26 +220,25 @@ void TBoldDataModule::OpenSystem() {
   }
 }
 
-void TBoldDataModule::CloseSystem() {
+QString TBoldDataModule::CloseSystem() {
   State& s = state();
-  if (!s.opened) return;
+  if (!s.opened) return {};
+  QString failure;
   try {
-    if (TAdmRole* role = s.access.findBuiltInRole(*system_)) {
+    if (TAdmRole* role = catalogueServices().findBuiltInRole(*system_)) {
       const int at = role->Get_admUser().IndexOf(s.currentUser);
       if (at >= 0) role->objects(TAdmRole::kRoleUser).at(size_t(at))->Delete();
     }
     mapper_->UpdateDatabase();
   } catch (const std::exception& e) {
-    // Nothing more can be done at the end, but the user must know that
-    // changes were lost; an automation copy has nobody to tell.
-    const QString what = QString::fromUtf8(e.what());
-    core::Trace(QStringLiteral("CloseSystem: ") + what);
+    // Nothing more can be done at the end; the caller tells the user.
+    failure = QString::fromUtf8(e.what());
+    core::Trace(QStringLiteral("CloseSystem: ") + failure);
     std::fprintf(stderr, "Materials: the catalogue could not be saved: %s\n", e.what());
-    if (!AutomationMode())
-      core::ShowError(QString::fromUtf8("Изменения справочника не сохранены при закрытии.\n\n") + what);
   }
   dropSystem();
   closeDatabase();
+  return failure;
 }
 
 void TBoldDataModule::SetupCodificationTopics() {

@@ -142,8 +142,9 @@ inline constexpr uikit::WindowEntry<void(TSortament* sortament)> kShowSortamentE
 // ---- the delete confirmations
 // Every entry takes one object of its kind; DeleteObject picks the entry by
 // the object's class. The kinds that only confirm answer true on OK and
-// leave the deletion to the caller; the standards answer true when deleted;
-// the others answer false. Nothing is saved: the caller saves.
+// leave the deletion to the caller; the standards, the sortament instances
+// and the classifier's objects answer true when deleted; the others answer
+// false. Nothing is saved: the caller saves.
 using DeleteEntry = uikit::WindowEntry<bool(bo::BusinessObject* object)>;
 inline constexpr DeleteEntry kDeleteObject{"DeleteObject"};
 inline constexpr DeleteEntry kDeleteGroup{"DeleteGroup"};
@@ -161,5 +162,8 @@ inline constexpr DeleteEntry kDeleteGostMat{"DeleteGostMat"};
 inline constexpr DeleteEntry kDeleteGostSort{"DeleteGostSort"};
 inline constexpr DeleteEntry kDeleteGostProc{"DeleteGostProc"};
 inline constexpr DeleteEntry kDeleteGostTU{"DeleteGostTU"};
+inline constexpr DeleteEntry kDeleteSortamentEx{"DeleteSortamentEx"};
+inline constexpr DeleteEntry kDeleteClassificationNode{"DeleteClassificationNode"};
+inline constexpr DeleteEntry kDeleteClassificationLeaf{"DeleteClassificationLeaf"};
 
 }  // namespace editors

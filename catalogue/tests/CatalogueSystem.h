@@ -5,15 +5,16 @@
 
 #include <memory>
 
-#include "catalogue/CatalogueServices.h"
+#include "catalogue/Install.h"
+#include "model/Install.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/Visibility.h"
 
 class CatalogueSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterBusinessClasses();
-    catalogue::InstallCatalogueServices();
+    model::Install();
+    catalogue::Install();
     sys = std::make_unique<bo::ObjectSystem>(BusinessClasses_model());
   }
   void TearDown() override {

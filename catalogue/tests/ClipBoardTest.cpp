@@ -4,12 +4,14 @@
 #include <QDir>
 #include <QFile>
 
-#include "admin/AdminCommon.h"
+#include "admin/Install.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/Categories.h"
 #include "catalogue/ClipBoard.h"
 #include "catalogue/Designation.h"
+#include "catalogue/Install.h"
 #include "core/Messages.h"
+#include "model/Install.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/ModelServices.h"
 #include "platform/objsys/ObjectSystem.h"
@@ -40,7 +42,9 @@ class ClipBoard : public ::testing::Test {
     catalogue::InstallCategoryServices(model::modelServices());
     catalogue::InstallDesignationServices(model::modelServices());
     catalogue::InstallClipBoardServices(model::modelServices());
-    admin::InstallAccessAdministration();
+    model::Install();
+    catalogue::Install();
+    admin::Install();
     dm = std::make_unique<catalogue::TBoldDataModule>();
     ASSERT_TRUE(catalogue::SystemOpened());
     sys = catalogue::CatalogueSystem();

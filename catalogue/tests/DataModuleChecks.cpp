@@ -6,8 +6,11 @@
 #include <QSqlQuery>
 
 #include "admin/AdminCommon.h"
+#include "admin/Install.h"
 #include "catalogue/BoldDataModule.h"
+#include "catalogue/Install.h"
 #include "core/SharedServices.h"
+#include "model/Install.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/dbalias/AliasStore.h"
 #include "platform/objsys/ObjectSystem.h"
@@ -43,10 +46,17 @@ class Outside {
 
 QString text(const char* s) { return QString::fromUtf8(s); }
 
+// The layers the data module stands on, installed as the program does.
+void installLayers() {
+  model::Install();
+  catalogue::Install();
+  admin::Install();
+}
+
 }  // namespace
 
 void freshCatalogueIsSeededAndTheSessionLinkGoesAtClose() {
-  admin::InstallAccessAdministration();
+  installLayers();
   {
     catalogue::TBoldDataModule dm;
     ASSERT_TRUE(catalogue::SystemOpened());
@@ -85,7 +95,7 @@ void freshCatalogueIsSeededAndTheSessionLinkGoesAtClose() {
 }
 
 void secondStartSeedsNothingTwice() {
-  admin::InstallAccessAdministration();
+  installLayers();
   const bo::ClassInfo* tables[] = {&TAdmUser::staticClassInfo(),
                                    &TAdmRole::staticClassInfo(),
                                    &TAdmUserGroup::staticClassInfo(),
@@ -123,7 +133,7 @@ void secondStartSeedsNothingTwice() {
 }
 
 void builtInRoleGetsEveryCategory() {
-  admin::InstallAccessAdministration();
+  installLayers();
   {
     catalogue::TBoldDataModule dm;
     ASSERT_TRUE(catalogue::SystemOpened());
@@ -146,7 +156,7 @@ void builtInRoleGetsEveryCategory() {
 }
 
 void namedSettingsLiveInTheCatalogue() {
-  admin::InstallAccessAdministration();
+  installLayers();
   const QString name = QString::fromLatin1(core::DesignationPrefixSetting);
   {
     catalogue::TBoldDataModule dm;

@@ -7,13 +7,14 @@
 #include <memory>
 
 #include "catalogue/Designation.h"
+#include "model/Install.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/ModelServices.h"
 
 class DesignationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterBusinessClasses();
+    model::Install();
     model::modelServices() = model::ModelServices();
     catalogue::InstallDesignationServices(model::modelServices());
     catalogue::FreeDesignationTranslator();

@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QFile>
 
-#include "admin/AdminCommon.h"
+#include "admin/Install.h"
 #include "catalogue/BoldDataModule.h"
+#include "catalogue/Install.h"
+#include "model/Install.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
@@ -26,7 +28,9 @@ TEST(SampleCatalogueFile, OpensSeededWithItsGradesSizesAndValues) {
   testkit::TempHome home;
   ASSERT_TRUE(QDir().mkpath(home.dataFolder()));
   ASSERT_TRUE(QFile::copy(MATERIALS_SAMPLE, home.dataFolder() + "/MaterialsAccess.sqlite"));
-  admin::InstallAccessAdministration();
+  model::Install();
+  catalogue::Install();
+  admin::Install();
   catalogue::TBoldDataModule dm;
   ASSERT_TRUE(catalogue::SystemOpened());
   bo::PersistenceMapper& mapper = *catalogue::CatalogueMapper();
@@ -70,12 +74,14 @@ TEST(SampleCatalogueFile, AutomationModeReadsTheGroupTreesAtOpen) {
     QStringList parameters;
     bool loaded;
   } cases[] = {{{}, false}, {{"-Embedding"}, true}, {{"catalogue.src"}, true}};
-  admin::InstallAccessAdministration();
+  model::Install();
+  catalogue::Install();
+  admin::Install();
   for (const auto& c : cases) {
     testkit::TempHome home;
     ASSERT_TRUE(QDir().mkpath(home.dataFolder()));
     ASSERT_TRUE(QFile::copy(MATERIALS_SAMPLE, home.dataFolder() + "/MaterialsAccess.sqlite"));
-    catalogue::SetCommandLineParameters(c.parameters);
+    catalogue::Install(c.parameters);
     catalogue::TBoldDataModule dm;
     ASSERT_TRUE(catalogue::SystemOpened());
     for (const bo::ClassInfo* g : {&TMaterialGroup::staticClassInfo(), &TShapeGroup::staticClassInfo(),
@@ -83,7 +89,7 @@ TEST(SampleCatalogueFile, AutomationModeReadsTheGroupTreesAtOpen) {
       EXPECT_EQ(catalogue::CatalogueMapper()->isExtentLoaded(*g), c.loaded)
           << c.parameters.join(' ').toStdString();
   }
-  catalogue::SetCommandLineParameters({});
+  catalogue::Install(QStringList());
 }
 
 }  // namespace

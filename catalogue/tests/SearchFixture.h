@@ -10,10 +10,12 @@
 #include <memory>
 #include <set>
 
-#include "admin/AdminCommon.h"
+#include "admin/Install.h"
 #include "catalogue/BoldDataModule.h"
+#include "catalogue/Install.h"
 #include "catalogue/PropertyValues.h"
 #include "model/Identity.h"
+#include "model/Install.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
@@ -26,7 +28,9 @@ class SearchCatalogueTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(QDir().mkpath(home.dataFolder()));
     ASSERT_TRUE(QFile::copy(MATERIALS_SAMPLE, home.dataFolder() + "/MaterialsAccess.sqlite"));
-    admin::InstallAccessAdministration();
+    model::Install();
+    catalogue::Install();
+    admin::Install();
     dm = std::make_unique<catalogue::TBoldDataModule>();
     ASSERT_TRUE(catalogue::SystemOpened());
     for (const bo::ClassInfo* c : {&TMaterial::staticClassInfo(), &TPropDef::staticClassInfo(),

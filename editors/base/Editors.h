@@ -21,7 +21,4 @@ TShape* AddShape(const catalogue::Session& session, TAbsTreeNode* group, WId cli
 TAbsTreeNode* AddGroup(const catalogue::Session& session, const QString& groupClass, TAbsTreeNode* parent,
                        WId client);
 
-// The placeholder name of a new group of the class; empty for another class.
-QString NewGroupName(const QString& groupClass);
-
 }  // namespace editors

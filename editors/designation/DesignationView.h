@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "catalogue/Session.h"
+#include "editors/designation/DesignationViewLogic.h"
 
 class QCheckBox;
 class QComboBox;
@@ -21,13 +22,6 @@ class TSortamentExDesignation;
 }
 
 namespace editors {
-
-// The font sizes offered and the choices the view remembers for the rest
-// of the process (position 5, "14", upright at first).
-const QStringList& ViewFontSizes();
-int ViewFontSizeIndex();
-bool ViewItalic();
-void SetViewChoices(int fontSizeIndex, bool italic);
 
 class TfrmViewSE : public QDialog {
   Q_OBJECT

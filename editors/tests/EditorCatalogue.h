@@ -11,12 +11,14 @@
 #include <QTimer>
 #include <functional>
 
-#include "admin/AdminCommon.h"
+#include "admin/Install.h"
 #include "catalogue/BoldDataModule.h"
+#include "catalogue/Install.h"
 #include "catalogue/UndoManager.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
 #include "core/SharedServices.h"
+#include "model/Install.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/persist/OclQuery.h"
@@ -50,7 +52,9 @@ class EditorCatalogue : public ::testing::Test {
     QDir().mkpath(home.dataFolder());
     EXPECT_TRUE(QFile::copy(MATERIALS_SAMPLE, databaseFile()));
     QFile::setPermissions(databaseFile(), QFile::ReadOwner | QFile::WriteOwner);
-    admin::InstallAccessAdministration();
+    model::Install();
+    catalogue::Install();
+    admin::Install();
     core::ClearDeferredMessages();
     dm = std::make_unique<catalogue::TBoldDataModule>();
     core::GetConfigRegistry();

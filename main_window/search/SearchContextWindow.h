@@ -8,6 +8,7 @@
 #include "catalogue/Session.h"
 #include "main_window/search/SearchContextLogic.h"
 
+class QLayout;
 class QStandardItemModel;
 class QTabWidget;
 class QTableView;
@@ -43,6 +44,8 @@ class TfrmSearchContext : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void buildTab(int tag);
+  QLayout* buildButtons();
   void tabChanged(int index);
   void selectInTree(int tag, bo::BusinessObject* object);
   void nodeChosen(int tag, const QModelIndex& index);

@@ -7,10 +7,12 @@
 #include <QFile>
 #include <QStringList>
 
-#include "admin/AdminCommon.h"
+#include "admin/Install.h"
 #include "catalogue/BoldDataModule.h"
+#include "catalogue/Install.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
+#include "model/Install.h"
 #include "platform/testkit/TempHome.h"
 #include "platform/ui/MessageBox.h"
 
@@ -34,7 +36,9 @@ class CatalogueWindowTest : public ::testing::Test {
   CatalogueWindowTest() {
     QDir().mkpath(home.dataFolder());
     EXPECT_TRUE(QFile::copy(MATERIALS_SAMPLE, home.dataFolder() + "/MaterialsAccess.sqlite"));
-    admin::InstallAccessAdministration();
+    model::Install();
+    catalogue::Install();
+    admin::Install();
     core::ClearDeferredMessages();
     ambiguousShortcuts().clear();
     previousMessageHandler() = qInstallMessageHandler(watchShortcuts);

@@ -8,12 +8,14 @@
 #include <QTest>
 #include <QTreeView>
 
-#include "admin/AdminCommon.h"
+#include "admin/Install.h"
 #include "catalogue/BoldDataModule.h"
+#include "catalogue/Install.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
 #include "data/sample/SampleCatalogue.h"
 #include "main_window/window/MainWindow.h"
+#include "model/Install.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/objsys/views/BoldTreeModel.h"
@@ -43,7 +45,9 @@ TEST(MainWindowScale, FirstTreeOfAHundredThousandObjectsReadsFewerThanTwoThousan
   ASSERT_GE(stored, 100000);
 
   uikit::AnsweringUiService ui;
-  admin::InstallAccessAdministration();
+  model::Install();
+  catalogue::Install();
+  admin::Install();
   {
     catalogue::TBoldDataModule dm;
     ASSERT_TRUE(catalogue::SystemOpened());

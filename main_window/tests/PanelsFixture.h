@@ -3,16 +3,19 @@
 // and picker tests, with look-ups by name.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
-#include "admin/AdminCommon.h"
+#include "admin/Install.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/ClipBoard.h"
+#include "catalogue/Install.h"
 #include "catalogue/LookUps.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
 #include "core/SharedServices.h"
+#include "model/Install.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/persist/OclQuery.h"
@@ -26,7 +29,9 @@ class CatalogueFixture : public ::testing::Test {
   CatalogueFixture() {
     QDir().mkpath(home.dataFolder());
     EXPECT_TRUE(QFile::copy(MATERIALS_SAMPLE, home.dataFolder() + "/MaterialsAccess.sqlite"));
-    admin::InstallAccessAdministration();
+    model::Install();
+    catalogue::Install();
+    admin::Install();
     core::ClearDeferredMessages();
     dm = std::make_unique<catalogue::TBoldDataModule>();
     core::GetConfigRegistry();

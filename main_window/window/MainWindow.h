@@ -13,6 +13,7 @@
 #include "catalogue/Session.h"
 #include "main_window/panels/PanelHost.h"
 #include "main_window/window/MainCommands.h"
+#include "main_window/window/MainCommandsLogic.h"
 #include "main_window/window/MainWindowLogic.h"
 
 class QAction;
@@ -43,19 +44,19 @@ namespace mainwindow {
 
 class TfrmProperties;
 
-class TfrmMain : public QMainWindow, public PanelHost {
+class TfrmMain : public QMainWindow, public PanelHost, private MainCommandsHost {
   Q_OBJECT
  public:
   // The window works on the session its opener gives (closed: no catalogue).
   explicit TfrmMain(const catalogue::Session& session, QWidget* parent = nullptr);
   ~TfrmMain() override;
 
-  bool LocateObject(const catalogue::TSavedObject& reference, bool expandLast);
+  bool LocateObject(const catalogue::TSavedObject& reference, bool expandLast) override;
   bool LocateReference(const QString& text);
   // The path of an object as it sits in the current tree (none: the
   // selected node's object), outermost first, and its kind.
   std::vector<bo::BusinessObject*> MakeReference(bo::BusinessObject* object, int* kind = nullptr);
-  QString MakeReferenceText(bo::BusinessObject* object);
+  QString MakeReferenceText(bo::BusinessObject* object) override;
   int CurrentTreeKind() const { return currentTree_; }
   void ActivateCurrentTree();
   // How many objects automation clients hold; closing is refused while any.
@@ -80,13 +81,13 @@ class TfrmMain : public QMainWindow, public PanelHost {
   QAction* MenuEntry(int command) const { return menuEntries_[size_t(command)]; }
   QMenu* TreePopup() const { return popup_; }
   QToolBar* CommandBar() const { return toolBar_; }
-  const CommandStates& States() const { return states_; }
+  const CommandStates& States() const;
   // What the command rules read of the window now.
   CommandContext CommandInputs() const;
   // The command update (nothing while the refresh flag is off), and the
   // update followed by saving pending changes.
-  void UpdateCommands();
-  void RefreshCommands();
+  void UpdateCommands() override;
+  void RefreshCommands() override;
   // The object's editor in information mode.
   void ShowObjectInformation(bo::BusinessObject* object);
 
@@ -114,6 +115,10 @@ class TfrmMain : public QMainWindow, public PanelHost {
 
  private:
   void buildWidgets();
+  QWidget* buildDocumentPage();
+  void buildRightSide();
+  void buildPropertiesPanel(QWidget* right);
+  void buildStatusBar();
   QTreeView* buildTree(int kind, QWidget* parent);
   void bindTree(int kind);
   bool canChangeHeader(int header);
@@ -129,23 +134,19 @@ class TfrmMain : public QMainWindow, public PanelHost {
   void loadLayout();
   void saveLayout();
   void buildCommands();
+  void buildActions();
+  void buildMenus();
+  void buildToolBar();
+  void fillMenu(QMenu* menu, const std::vector<int>& items);
   void applyCommandStates();
   void runCommand(int command);
+  bool runViewCommand(int command);
   bool runGuarded(int command);
+  void collapseCurrentTree();
+  void showSetup();
   void switchEditingMode();
   void switchApplicability();
   void clipBoardChanged(int count);
-  void newGroup(int kind);
-  void newLeaf(int kind);
-  void newDocument();
-  void changeGroup(int kind);
-  void changeLeaf(int command);
-  void changeDocument();
-  void deleteSelected(int command);
-  void cut();
-  void paste();
-  void classifierCommand(int command);
-  void applyLegacyFilters();
   void toggleFavourites();
   void endPick(bool made, const QString& result);
   bo::BusinessObject* selected() const;
@@ -153,6 +154,14 @@ class TfrmMain : public QMainWindow, public PanelHost {
   bool treeFocused() const;
 
   catalogue::Session session_;
+  // What the commands' logic asks of the window.
+  int CurrentTree() const override { return currentTree_; }
+  std::vector<bo::BusinessObject*> NodeChain(int kind) const override { return nodeChain(kind); }
+  bool LocateInTree(int kind, bo::BusinessObject* object) override;
+  void KeepNode(bo::BusinessObject* object, const std::function<void()>& edit) override;
+  void ClearSelection() override;
+  void CollapseTree(int kind) override;
+
   std::unique_ptr<boviews::TBoldSystemHandle> systemHandle_;
   std::array<boviews::TBoldExpressionHandle*, KindCount> handles_{};
   std::array<boviews::TBoldListHandle*, KindCount> lists_{};
@@ -193,15 +202,13 @@ class TfrmMain : public QMainWindow, public PanelHost {
 
   std::array<QAction*, CommandCount> commands_{};
   std::array<QAction*, CommandCount> menuEntries_{};
-  CommandStates states_;
+  std::unique_ptr<MainCommandsLogic> logic_;
   QMenu* popup_ = nullptr;
   QMenu* docPopup_ = nullptr;
   QMenu* toolsMenu_ = nullptr;
   QToolBar* toolBar_ = nullptr;
   bool objectHelp_ = false;
   bool updating_ = false;
-  bo::BusinessObject* cutElement_ = nullptr;
-  bo::BusinessObject* cutGroup_ = nullptr;
 
   // One waiting pick per nested SelectExternal, innermost last.
   struct Pick {

@@ -12,6 +12,7 @@
 
 #include "apps/Materials/MaterialsApp.h"
 #include "automation/CatalogueProviderHost.h"
+#include "automation/Install.h"
 #include "automation/Provider.h"
 #include "automation/client/PellundClient.h"
 #include "catalogue/BoldDataModule.h"
@@ -37,7 +38,7 @@ using mainwindow::TfrmMain;
 class SelectObjectBus : public ::testing::Test {
  protected:
   SelectObjectBus() {
-    materials::StartUnits();
+    materials::StartUnits({});
     core::ClearDeferredMessages();
     QDir().mkpath(home.dataFolder());
     EXPECT_TRUE(QFile::copy(MATERIALS_SAMPLE, home.dataFolder() + "/MaterialsAccess.sqlite"));
@@ -47,7 +48,7 @@ class SelectObjectBus : public ::testing::Test {
     EXPECT_TRUE(bus.ok());
     server = bus.connect("server");
     table = std::make_unique<com::ObjectTable>(server, QString::fromLatin1(materials::ServerName));
-    automation::InstallProvider(*table, host);
+    automation::Install(*table, host);
     EXPECT_TRUE(table->publish());
     EXPECT_TRUE(table->acquireName());
     window = std::make_unique<TfrmMain>(dm->session());

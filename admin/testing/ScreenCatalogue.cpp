@@ -1,0 +1,76 @@
+#include "admin/testing/ScreenCatalogue.h"
+
+#include <QDir>
+#include <QFile>
+#include <cstdio>
+
+#include "admin/Install.h"
+#include "catalogue/BoldDataModule.h"
+#include "catalogue/Designation.h"
+#include "catalogue/Install.h"
+#include "catalogue/UnitsPresentation.h"
+#include "core/BORegistry.h"
+#include "core/Messages.h"
+#include "model/Install.h"
+#include "platform/com/testing/PrivateBus.h"
+#include "platform/objsys/ocl/Ocl.h"
+#include "platform/objsys/persist/OclQuery.h"
+#include "platform/ui/Commands.h"
+
+namespace screens {
+
+ScreenCatalogue::ScreenCatalogue(CatalogueOptions options) : options_(options) {
+  QDir().mkpath(home_.dataFolder());
+  const QString file = home_.dataFolder() + QStringLiteral("/MaterialsAccess.sqlite");
+  QFile::copy(QStringLiteral(MATERIALS_SAMPLE), file);
+  QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+  if (options_.units) {
+    bus_ = std::make_unique<comtest::PrivateBus>();
+    bus_->run(QStringLiteral(ORVANDO_PROGRAM), {QStringLiteral("/RegServer")});
+    core::TBORegistry settings;
+    settings.LoadFromFile(bus_->settingsHome() + QStringLiteral("/configOrvando.xml"));
+    settings.OpenKey(QStringLiteral("\\aliases"), true);
+    settings.WriteInteger(QStringLiteral("measurement"), 1);
+    settings.SaveToFile();
+    // Made before the data module, which would make one on the session bus.
+    catalogue::CreatePropValuePresentation(bus_->connect(QStringLiteral("screens")));
+  }
+  if (options_.translator) {
+    const QString folder = home_.file(QStringLiteral("translator"));
+    QDir().mkpath(folder);
+    QFile::copy(QStringLiteral(STANDIN_TRANSLATOR),
+                folder + QLatin1Char('/') + QString::fromLatin1(catalogue::kTranslatorFile));
+    catalogue::LoadDesignationTranslator(folder);
+  }
+  model::Install();
+  catalogue::Install();
+  admin::Install();
+  dm_ = std::make_unique<catalogue::TBoldDataModule>();
+  core::GetConfigRegistry();
+  core::ClearDeferredMessages();
+}
+
+ScreenCatalogue::~ScreenCatalogue() {
+  dm_.reset();
+  // A box raised on the way may explain a picture.
+  for (const uikit::ShownBox& b : boxes_.boxes()) std::fprintf(stderr, "box: %s\n", qPrintable(b.text));
+  if (options_.translator) catalogue::FreeDesignationTranslator();
+  uikit::SetEditingMode(false);
+  core::FreeConfigRegistry();
+  core::ClearDeferredMessages();
+}
+
+bool ScreenCatalogue::opened() const { return catalogue::SystemOpened(); }
+
+bo::ObjectSystem& ScreenCatalogue::system() const { return *dm_->session().system; }
+
+catalogue::Session ScreenCatalogue::session() const { return dm_->session(); }
+
+bo::BusinessObject* firstObject(const QString& ocl, const QString& name) {
+  bo::ocl::Variables v;
+  v.set(QStringLiteral("varName"), bo::ocl::Element::fromValue(name));
+  const auto e = bo::evaluateQuery(*catalogue::CatalogueMapper(), ocl, &v);
+  return e.objects.empty() ? e.object : e.objects.front();
+}
+
+}  // namespace screens
