@@ -1,6 +1,5 @@
 #include "admin/AdminCommon.h"
 
-#include "catalogue/BoldDataModule.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/Visibility.h"
 #include "platform/objsys/ocl/Ocl.h"
@@ -135,15 +134,6 @@ bool CanEditPropValues(TBusinessClassesRoot* object) {
     if (c && object->classInfo().isA(*c)) return true;
   }
   return false;
-}
-
-void InstallAccessAdministration() {
-  catalogue::AccessAdministration a;
-  a.seedDefaultUsers = SeedDefaultUsers;
-  a.seedDefaultRoles = SeedDefaultRoles;
-  a.findUserByName = FindUserByName;
-  a.findBuiltInRole = FindBuiltInRole;
-  catalogue::SetAccessAdministration(std::move(a));
 }
 
 }  // namespace admin

@@ -57,7 +57,4 @@ int FindFreeCategoryCode(bo::ObjectSystem& system);
 // Whether property values of the object may be edited.
 bool CanEditPropValues(TBusinessClassesRoot* object);
 
-// Lets the catalogue's data module seed through the routines above.
-void InstallAccessAdministration();
-
 }  // namespace admin

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "admin/AdminCommon.h"
 #include "catalogue/CatalogueServices.h"
 #include "catalogue/LookUps.h"
 #include "catalogue/UndoManager.h"
@@ -34,7 +35,6 @@ struct State {
   TAdmUser* currentUser = nullptr;
   std::unique_ptr<bo::ObjectList> allCategories;
   TVersion* currentVersion = nullptr;
-  AccessAdministration access;
 };
 
 State& state() {
@@ -73,10 +73,6 @@ const char* const kStartExtents[] = {"AdmElement", "Version", "CodificationTopic
 QString ConnectionFailureText(const QString& message, const QString& alias) {
   if (message == core::Msg(rs::AppServerUnreachable)) return message;
   return message + "\n\n" + core::FormatMsg(core::Msg(rs::ServerUnreachable), {alias});
-}
-
-void SetAccessAdministration(AccessAdministration administration) {
-  state().access = std::move(administration);
 }
 
 namespace {
@@ -160,9 +156,6 @@ void TBoldDataModule::OpenSystem() {
     core::UpgradeDatabaseStructure(db, DatabaseKind);
     core::Trace(QStringLiteral("Структура базы данных проверена успешно"));
     try {
-      if (!s.access.seedDefaultUsers || !s.access.seedDefaultRoles || !s.access.findUserByName ||
-          !s.access.findBuiltInRole)
-        throw veltrano::Error(QStringLiteral("access administration is not installed"));
       RegisterBusinessClasses();
       system_ = std::make_unique<bo::ObjectSystem>(BusinessClasses_model());
       mapper_ = std::make_unique<bo::PersistenceMapper>(*system_, db);
@@ -183,12 +176,12 @@ void TBoldDataModule::OpenSystem() {
       for (const char* cls : kStartExtents)
         mapper_->loadExtent(*sys.model().findClass(QString::fromLatin1(cls)));
 
-      s.access.seedDefaultUsers(sys);
-      s.access.seedDefaultRoles(sys);
+      admin::SeedDefaultUsers(sys);
+      admin::SeedDefaultRoles(sys);
       s.allCategories = std::make_unique<bo::ObjectList>(sys, TAdmCategory::staticClassInfo());
       TAdmUser* user =
-          s.access.findUserByName(sys, QString::fromUtf8("{CC329F9D-3FA1-4DF2-B270-65F76544F495}"));
-      TAdmRole* role = s.access.findBuiltInRole(sys);
+          admin::FindUserByName(sys, QString::fromUtf8("{CC329F9D-3FA1-4DF2-B270-65F76544F495}"));
+      TAdmRole* role = admin::FindBuiltInRole(sys);
       if (!user || !role) throw veltrano::Error(QStringLiteral("the built-in user or role is missing"));
       TAdmCategoryList roleCategories = role->Get_admCategory();
       for (bo::BusinessObject* c : std::vector<bo::BusinessObject*>(s.allCategories->objects()))
@@ -240,7 +233,7 @@ void TBoldDataModule::CloseSystem() {
   State& s = state();
   if (!s.opened) return;
   try {
-    if (TAdmRole* role = s.access.findBuiltInRole(*system_)) {
+    if (TAdmRole* role = admin::FindBuiltInRole(*system_)) {
       const int at = role->Get_admUser().IndexOf(s.currentUser);
       if (at >= 0) role->objects(TAdmRole::kRoleUser).at(size_t(at))->Delete();
     }

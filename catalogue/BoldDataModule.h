@@ -7,7 +7,6 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <memory>
 
 #include "catalogue/UndoManager.h"  // SaveChanges
@@ -37,16 +36,6 @@ inline constexpr char TopicSections[] = "Разделы";
 
 // The connection name of the catalogue database.
 inline constexpr char CatalogueConnection[] = "MaterialsAccess";
-
-// What the data module needs of the access administration, which lives in
-// a layer above this one and installs itself at start.
-struct AccessAdministration {
-  std::function<void(bo::ObjectSystem&)> seedDefaultUsers;
-  std::function<void(bo::ObjectSystem&)> seedDefaultRoles;
-  std::function<TAdmUser*(bo::ObjectSystem&, const QString&)> findUserByName;
-  std::function<TAdmRole*(bo::ObjectSystem&)> findBuiltInRole;
-};
-void SetAccessAdministration(AccessAdministration administration);
 
 // The warning queued when the catalogue cannot be connected or upgraded:
 // the failure's message and the paragraph naming the alias, or the

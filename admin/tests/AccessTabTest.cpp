@@ -44,7 +44,6 @@ class AccessTab : public ::testing::Test {
     EXPECT_TRUE(QFile::copy(MATERIALS_SAMPLE, home.dataFolder() + "/MaterialsAccess.sqlite"));
     QFile::setPermissions(home.dataFolder() + "/MaterialsAccess.sqlite",
                           QFile::ReadOwner | QFile::WriteOwner);
-    InstallAccessAdministration();
     dm = std::make_unique<catalogue::TBoldDataModule>();
     core::GetConfigRegistry();
     core::ClearDeferredMessages();

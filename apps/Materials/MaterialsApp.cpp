@@ -5,7 +5,6 @@
 #include <QTimer>
 #include <memory>
 
-#include "admin/AdminCommon.h"
 #include "apps/Materials/ExceptionHandler.h"
 #include "automation/CatalogueProviderHost.h"
 #include "automation/Provider.h"
@@ -48,7 +47,6 @@ void StartUnits() {
   model::RegisterPersistenceAdapters();
   core::StartCoreServices();
   catalogue::InstallCatalogueServices();
-  admin::InstallAccessAdministration();
   mainwindow::RegisterFavouritesEntries();
   // The provider makes the secondary windows in automation mode.
   uikit::windowOpener().set<mainwindow::CreateSecondaryFormsEntry>(mainwindow::kCreateSecondaryForms,

@@ -14,7 +14,6 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "admin/AdminCommon.h"
 #include "bench/common/TimesReporter.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/LookUps.h"
@@ -64,7 +63,6 @@ void prepare() {
   qputenv("VELTRANO_HOME", (home().path() + "/settings").toUtf8());
   qputenv("XDG_DATA_HOME", (home().path() + "/data").toUtf8());
   if (!QFile::copy(MATERIALS_SAMPLE, data + "/MaterialsAccess.sqlite")) qFatal("no sample catalogue");
-  admin::InstallAccessAdministration();
   catalogue::TBoldDataModule dm;
   if (!catalogue::SystemOpened()) qFatal("the catalogue did not open");
   core::GetConfigRegistry();

@@ -16,16 +16,13 @@
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/testkit/TempHome.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/UiService.h"
 
 namespace {
 
 class BoldDataModule : public ::testing::Test {
  protected:
-  BoldDataModule() {
-    admin::InstallAccessAdministration();
-    core::ClearDeferredMessages();
-  }
+  BoldDataModule() { core::ClearDeferredMessages(); }
   ~BoldDataModule() override { core::ClearDeferredMessages(); }
   QString catalogueFile() const { return home.dataFolder() + "/MaterialsAccess.sqlite"; }
   // Runs SQL on the catalogue file through a connection of its own.
@@ -146,7 +143,7 @@ namespace {
 // Changes that cannot be written at close are said to the user, not only
 // traced: the program ends right after.
 TEST_F(BoldDataModule, FailedSaveAtCloseIsShown) {
-  uikit::AnsweringUiService ui;
+  uikit::ScriptedUiService ui;
   {
     catalogue::TBoldDataModule dm;
     ASSERT_TRUE(catalogue::SystemOpened());

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 
-#include "admin/AdminCommon.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/Categories.h"
 #include "catalogue/ClipBoard.h"
@@ -40,7 +39,6 @@ class ClipBoard : public ::testing::Test {
     catalogue::InstallCategoryServices(model::modelServices());
     catalogue::InstallDesignationServices(model::modelServices());
     catalogue::InstallClipBoardServices(model::modelServices());
-    admin::InstallAccessAdministration();
     dm = std::make_unique<catalogue::TBoldDataModule>();
     ASSERT_TRUE(catalogue::SystemOpened());
     sys = catalogue::CatalogueSystem();

@@ -46,7 +46,6 @@ QString text(const char* s) { return QString::fromUtf8(s); }
 }  // namespace
 
 void freshCatalogueIsSeededAndTheSessionLinkGoesAtClose() {
-  admin::InstallAccessAdministration();
   {
     catalogue::TBoldDataModule dm;
     ASSERT_TRUE(catalogue::SystemOpened());
@@ -85,7 +84,6 @@ void freshCatalogueIsSeededAndTheSessionLinkGoesAtClose() {
 }
 
 void secondStartSeedsNothingTwice() {
-  admin::InstallAccessAdministration();
   const bo::ClassInfo* tables[] = {&TAdmUser::staticClassInfo(),
                                    &TAdmRole::staticClassInfo(),
                                    &TAdmUserGroup::staticClassInfo(),
@@ -123,7 +121,6 @@ void secondStartSeedsNothingTwice() {
 }
 
 void builtInRoleGetsEveryCategory() {
-  admin::InstallAccessAdministration();
   {
     catalogue::TBoldDataModule dm;
     ASSERT_TRUE(catalogue::SystemOpened());
@@ -146,7 +143,6 @@ void builtInRoleGetsEveryCategory() {
 }
 
 void namedSettingsLiveInTheCatalogue() {
-  admin::InstallAccessAdministration();
   const QString name = QString::fromLatin1(core::DesignationPrefixSetting);
   {
     catalogue::TBoldDataModule dm;

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 
-#include "admin/AdminCommon.h"
 #include "catalogue/BoldDataModule.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
@@ -26,7 +25,6 @@ TEST(SampleCatalogueFile, OpensSeededWithItsGradesSizesAndValues) {
   testkit::TempHome home;
   ASSERT_TRUE(QDir().mkpath(home.dataFolder()));
   ASSERT_TRUE(QFile::copy(MATERIALS_SAMPLE, home.dataFolder() + "/MaterialsAccess.sqlite"));
-  admin::InstallAccessAdministration();
   catalogue::TBoldDataModule dm;
   ASSERT_TRUE(catalogue::SystemOpened());
   bo::PersistenceMapper& mapper = *catalogue::CatalogueMapper();
@@ -70,7 +68,6 @@ TEST(SampleCatalogueFile, AutomationModeReadsTheGroupTreesAtOpen) {
     QStringList parameters;
     bool loaded;
   } cases[] = {{{}, false}, {{"-Embedding"}, true}, {{"catalogue.src"}, true}};
-  admin::InstallAccessAdministration();
   for (const auto& c : cases) {
     testkit::TempHome home;
     ASSERT_TRUE(QDir().mkpath(home.dataFolder()));

@@ -10,7 +10,6 @@
 #include <memory>
 #include <set>
 
-#include "admin/AdminCommon.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/PropertyValues.h"
 #include "model/Identity.h"
@@ -26,7 +25,6 @@ class SearchCatalogueTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(QDir().mkpath(home.dataFolder()));
     ASSERT_TRUE(QFile::copy(MATERIALS_SAMPLE, home.dataFolder() + "/MaterialsAccess.sqlite"));
-    admin::InstallAccessAdministration();
     dm = std::make_unique<catalogue::TBoldDataModule>();
     ASSERT_TRUE(catalogue::SystemOpened());
     for (const bo::ClassInfo* c : {&TMaterial::staticClassInfo(), &TPropDef::staticClassInfo(),

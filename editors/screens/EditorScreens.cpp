@@ -81,7 +81,6 @@ int main(int argc, char** argv) {
   QDir().mkpath(out);
   // No box may wait for an answer nobody gives.
   uikit::AnsweringUiService boxes;
-  admin::InstallAccessAdministration();
   catalogue::TBoldDataModule dm;
   if (!catalogue::SystemOpened()) {
     std::fprintf(stderr, "the catalogue did not open\n");

@@ -11,7 +11,6 @@
 #include <QTimer>
 #include <functional>
 
-#include "admin/AdminCommon.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/UndoManager.h"
 #include "core/BORegistry.h"
@@ -50,7 +49,6 @@ class EditorCatalogue : public ::testing::Test {
     QDir().mkpath(home.dataFolder());
     EXPECT_TRUE(QFile::copy(MATERIALS_SAMPLE, databaseFile()));
     QFile::setPermissions(databaseFile(), QFile::ReadOwner | QFile::WriteOwner);
-    admin::InstallAccessAdministration();
     core::ClearDeferredMessages();
     dm = std::make_unique<catalogue::TBoldDataModule>();
     core::GetConfigRegistry();

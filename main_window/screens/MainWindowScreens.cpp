@@ -15,7 +15,6 @@
 #include <QTreeView>
 #include <cstdio>
 
-#include "admin/AdminCommon.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/SavedObject.h"
 #include "core/BORegistry.h"
@@ -33,7 +32,6 @@ int main(int argc, char** argv) {
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
   QDir().mkpath(out);
-  admin::InstallAccessAdministration();
   catalogue::TBoldDataModule dm;
   if (!catalogue::SystemOpened()) {
     std::fprintf(stderr, "the catalogue did not open\n");

@@ -14,7 +14,6 @@
 #include <QTreeView>
 #include <cstdio>
 
-#include "admin/AdminCommon.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/Designation.h"
 #include "catalogue/LookUps.h"
@@ -105,7 +104,6 @@ int main(int argc, char** argv) {
   QTemporaryDir translator;
   QFile::copy(STANDIN_TRANSLATOR, translator.path() + "/" + catalogue::kTranslatorFile);
   catalogue::LoadDesignationTranslator(translator.path());
-  admin::InstallAccessAdministration();
   catalogue::TBoldDataModule dm;
   if (!catalogue::SystemOpened()) {
     std::fprintf(stderr, "the catalogue did not open\n");

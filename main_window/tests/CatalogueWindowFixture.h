@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QStringList>
 
-#include "admin/AdminCommon.h"
 #include "catalogue/BoldDataModule.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
@@ -34,7 +33,6 @@ class CatalogueWindowTest : public ::testing::Test {
   CatalogueWindowTest() {
     QDir().mkpath(home.dataFolder());
     EXPECT_TRUE(QFile::copy(MATERIALS_SAMPLE, home.dataFolder() + "/MaterialsAccess.sqlite"));
-    admin::InstallAccessAdministration();
     core::ClearDeferredMessages();
     ambiguousShortcuts().clear();
     previousMessageHandler() = qInstallMessageHandler(watchShortcuts);

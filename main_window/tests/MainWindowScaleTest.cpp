@@ -8,7 +8,6 @@
 #include <QTest>
 #include <QTreeView>
 
-#include "admin/AdminCommon.h"
 #include "catalogue/BoldDataModule.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
@@ -43,7 +42,6 @@ TEST(MainWindowScale, FirstTreeOfAHundredThousandObjectsReadsFewerThanTwoThousan
   ASSERT_GE(stored, 100000);
 
   uikit::AnsweringUiService ui;
-  admin::InstallAccessAdministration();
   {
     catalogue::TBoldDataModule dm;
     ASSERT_TRUE(catalogue::SystemOpened());

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 
-#include "admin/AdminCommon.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/ClipBoard.h"
 #include "catalogue/LookUps.h"
@@ -26,7 +25,6 @@ class CatalogueFixture : public ::testing::Test {
   CatalogueFixture() {
     QDir().mkpath(home.dataFolder());
     EXPECT_TRUE(QFile::copy(MATERIALS_SAMPLE, home.dataFolder() + "/MaterialsAccess.sqlite"));
-    admin::InstallAccessAdministration();
     core::ClearDeferredMessages();
     dm = std::make_unique<catalogue::TBoldDataModule>();
     core::GetConfigRegistry();

@@ -8,7 +8,6 @@
 #include <QTabWidget>
 #include <QTableView>
 
-#include "admin/AdminCommon.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/Designation.h"
 #include "catalogue/UndoManager.h"
@@ -59,7 +58,6 @@ int main(int argc, char** argv) {
   QDir().mkpath(translator);
   QFile::copy(STANDIN_TRANSLATOR, translator + "/" + catalogue::kTranslatorFile);
   catalogue::LoadDesignationTranslator(translator);
-  admin::InstallAccessAdministration();
   catalogue::TBoldDataModule dm;
   if (!catalogue::SystemOpened()) return 1;
   uikit::SetEditingMode(true);

@@ -13,7 +13,6 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
-#include "admin/AdminCommon.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/ClipBoard.h"
 #include "catalogue/Designation.h"
@@ -76,7 +75,6 @@ int main(int argc, char** argv) {
   QDir().mkpath(translator);
   QFile::copy(STANDIN_TRANSLATOR, translator + "/" + catalogue::kTranslatorFile);
   catalogue::LoadDesignationTranslator(translator);
-  admin::InstallAccessAdministration();
   catalogue::TBoldDataModule dm;
   if (!catalogue::SystemOpened()) return 1;
   bo::ObjectSystem& sys = *catalogue::CatalogueSystem();
