@@ -4,7 +4,7 @@
 
 #include "catalogue/tests/UndoOnDatabase.h"
 #include "platform/testkit/TestDatabases.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/UiService.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ TEST_F(UndoOnSqlite, BeginSavesPendingChangesFirst) {
 }
 
 TEST_F(UndoOnSqlite, InnerRollbackKeepsTheOuterChangesAndAsksOnlyForItsOwn) {
-  uikit::AnsweringUiService ui;
+  uikit::ScriptedUiService ui;
   undo->BeginTransaction({});
   material->Set_Name("St4");
   undo->BeginTransaction({});
@@ -143,7 +143,7 @@ TEST_F(UndoOnSqlite, RollbackQuestionListsSectionsInTableOrder) {
 }
 
 TEST_F(UndoOnSqlite, NothingChangedNeedsNoQuestion) {
-  uikit::AnsweringUiService ui;
+  uikit::ScriptedUiService ui;
   EXPECT_TRUE(undo->ConfirmRollback());
   undo->BeginTransaction({});
   EXPECT_TRUE(undo->ConfirmRollback());

@@ -8,7 +8,7 @@
 #include "catalogue/UndoManager.h"
 #include "catalogue/tests/CatalogueSystem.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/UiService.h"
 
 class UndoOnDatabase : public CatalogueSystemTest {
  protected:
@@ -107,7 +107,7 @@ class UndoOnDatabase : public CatalogueSystemTest {
   // asked; on no the level stays open with nothing saved, on yes the
   // material's changes are dropped and the rest is saved.
   void vanishedRowIsDroppedWhenTheUserAgrees() {
-    uikit::AnsweringUiService ui;
+    uikit::ScriptedUiService ui;
     const qint64 id = material->id();
     undo->BeginTransaction({});
     material->Set_Name(QStringLiteral("St4"));
