@@ -2,11 +2,9 @@
 // the program opens it once scripts/run has put it in the data folder.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-
 #include "catalogue/BoldDataModule.h"
 #include "model/MaterialClasses_classes.h"
+#include "model/testing/SampleFiles.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
@@ -23,8 +21,7 @@ bo::BusinessObject* first(const QString& text, const QString& name) {
 
 TEST(SampleCatalogueFile, OpensSeededWithItsGradesSizesAndValues) {
   testkit::TempHome home;
-  ASSERT_TRUE(QDir().mkpath(home.dataFolder()));
-  ASSERT_TRUE(QFile::copy(MATERIALS_SAMPLE, home.dataFolder() + "/MaterialsAccess.sqlite"));
+  ASSERT_FALSE(cattest::placeShippedSample(home).isEmpty());
   catalogue::TBoldDataModule dm;
   ASSERT_TRUE(catalogue::SystemOpened());
   bo::PersistenceMapper& mapper = *catalogue::CatalogueMapper();
@@ -70,8 +67,7 @@ TEST(SampleCatalogueFile, AutomationModeReadsTheGroupTreesAtOpen) {
   } cases[] = {{{}, false}, {{"-Embedding"}, true}, {{"catalogue.src"}, true}};
   for (const auto& c : cases) {
     testkit::TempHome home;
-    ASSERT_TRUE(QDir().mkpath(home.dataFolder()));
-    ASSERT_TRUE(QFile::copy(MATERIALS_SAMPLE, home.dataFolder() + "/MaterialsAccess.sqlite"));
+    ASSERT_FALSE(cattest::placeShippedSample(home).isEmpty());
     catalogue::SetCommandLineParameters(c.parameters);
     catalogue::TBoldDataModule dm;
     ASSERT_TRUE(catalogue::SystemOpened());

@@ -23,8 +23,8 @@
 #include "editors/group/GroupEditorDialog.h"
 #include "editors/notes/ArticlesDialog.h"
 #include "editors/processing/ProcessingEditorDialog.h"
-#include "editors/tests/DesignationSample.h"
 #include "model/MaterialClasses_classes.h"
+#include "model/testing/DesignationPattern.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/persist/OclQuery.h"
 #include "platform/ui/Commands.h"
@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
       shoot(r, "notes-readonly");
       r.reject();
     }
-    if (TSortamentEx* instance = testing::addDesignationPattern(s, *catalogue::CatalogueMapper())) {
+    if (TSortamentEx* instance = cattest::addDesignationPattern(s, *catalogue::CatalogueMapper())) {
       TfrmViewSE v;
       v.SetSortamentEx(instance);
       v.fontSizeBox()->setCurrentIndex(ViewFontSizeIndex());

@@ -10,13 +10,14 @@
 #include <QTextEdit>
 #include <pugixml.hpp>
 
+#include "catalogue/BoldDataModule.h"
 #include "editors/base/EditorEntries.h"
 #include "editors/designation/DesignationView.h"
 #include "editors/notes/ArticlesDialog.h"
-#include "editors/tests/DesignationSample.h"
 #include "editors/tests/EditorCatalogue.h"
 #include "main_window/favourites/FavouritesEntries.h"
 #include "model/MaterialClasses_classes.h"
+#include "model/testing/DesignationPattern.h"
 #include "platform/ui/WindowOpener.h"
 
 namespace {
@@ -169,7 +170,7 @@ TEST_F(Notes, NewRetitleAndDelete) {
 class DesignationView : public EditorCatalogue {
  protected:
   void SetUp() override {
-    instance = addDesignationPattern(sys(), *catalogue::CatalogueMapper());
+    instance = cattest::addDesignationPattern(sys(), *catalogue::CatalogueMapper());
     ASSERT_NE(instance, nullptr);
     SetViewChoices(5, false);
   }

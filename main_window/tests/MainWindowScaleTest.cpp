@@ -13,6 +13,7 @@
 #include "core/Messages.h"
 #include "data/sample/SampleCatalogue.h"
 #include "main_window/window/MainWindow.h"
+#include "model/testing/SampleFiles.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/objsys/views/BoldTreeModel.h"
@@ -25,8 +26,7 @@ TEST(MainWindowScale, FirstTreeOfAHundredThousandObjectsReadsFewerThanTwoThousan
   testkit::TempHome home;
   QDir().mkpath(home.dataFolder());
   const QString file = home.dataFolder() + "/MaterialsAccess.sqlite";
-  ASSERT_TRUE(QFile::copy(MATERIALS_SAMPLE, file));
-  QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  ASSERT_TRUE(cattest::copyShippedSample(file));
   int stored = 0;
   {
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "generate");

@@ -9,6 +9,7 @@
 #include "admin/AdminCommon.h"
 #include "catalogue/Categories.h"
 #include "catalogue/UndoManager.h"
+#include "core/Messages.h"
 #include "editors/base/EditorEntries.h"
 #include "editors/material/MaterialEntries.h"
 #include "main_window/panels/MaterialAppPanel.h"

@@ -16,7 +16,7 @@
 #include <QTableView>
 #include <QTest>
 
-#include "catalogue/tests/SearchFixture.h"
+#include "catalogue/testing/SearchCatalogue.h"
 #include "main_window/search/SearchContextWindow.h"
 #include "main_window/search/SearchDialog.h"
 #include "platform/ui/MessageBox.h"

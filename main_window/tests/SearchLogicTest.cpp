@@ -2,7 +2,7 @@
 // sample catalogue.
 #include <gtest/gtest.h>
 
-#include "catalogue/tests/SearchFixture.h"
+#include "catalogue/testing/SearchCatalogue.h"
 #include "main_window/search/SearchContextLogic.h"
 #include "main_window/search/SearchLogic.h"
 #include "platform/ui/MessageBox.h"

@@ -6,9 +6,8 @@
 #include <QAction>
 #include <QDBusConnectionInterface>
 #include <QDialog>
-#include <QDir>
-#include <QFile>
 #include <QTimer>
+#include <optional>
 
 #include "apps/Materials/MaterialsApp.h"
 #include "automation/CatalogueProviderHost.h"
@@ -16,8 +15,7 @@
 #include "automation/client/PellundClient.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/SavedObject.h"
-#include "core/BORegistry.h"
-#include "core/Messages.h"
+#include "catalogue/testing/OpenCatalogue.h"
 #include "main_window/window/MainWindow.h"
 #include "platform/com/ClientKit.h"
 #include "platform/com/Names.h"
@@ -25,7 +23,6 @@
 #include "platform/com/testing/PrivateBus.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/persist/OclQuery.h"
-#include "platform/testkit/TempHome.h"
 #include "platform/ui/DialogList.h"
 #include "platform/ui/MessageBox.h"
 
@@ -38,12 +35,7 @@ class SelectObjectBus : public ::testing::Test {
  protected:
   SelectObjectBus() {
     materials::StartUnits();
-    core::ClearDeferredMessages();
-    QDir().mkpath(home.dataFolder());
-    EXPECT_TRUE(QFile::copy(MATERIALS_SAMPLE, home.dataFolder() + "/MaterialsAccess.sqlite"));
-    dm = std::make_unique<catalogue::TBoldDataModule>();
-    core::GetConfigRegistry();
-    core::ClearDeferredMessages();
+    sampleCatalogue.emplace();
     EXPECT_TRUE(bus.ok());
     server = bus.connect("server");
     table = std::make_unique<com::ObjectTable>(server, QString::fromLatin1(materials::ServerName));
@@ -62,9 +54,7 @@ class SelectObjectBus : public ::testing::Test {
     window.reset();
     table->stop();
     table.reset();
-    dm.reset();
-    core::FreeConfigRegistry();
-    core::ClearDeferredMessages();
+    sampleCatalogue.reset();
   }
 
   IPellundProvider client(const QString& name) { return IPellundProvider::Create(bus.connect(name)); }
@@ -82,11 +72,10 @@ class SelectObjectBus : public ::testing::Test {
     window->Command(mainwindow::ActionSelectExt)->trigger();
   }
 
-  testkit::TempHome home;
   uikit::AnsweringUiService ui;
   comtest::PrivateBus bus;
   QDBusConnection server{QString()};
-  std::unique_ptr<catalogue::TBoldDataModule> dm;
+  std::optional<cattest::OpenCatalogue> sampleCatalogue;
   automation::CatalogueProviderHost host;
   std::unique_ptr<com::ObjectTable> table;
   std::unique_ptr<TfrmMain> window;
