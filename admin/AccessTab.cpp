@@ -44,7 +44,36 @@ TfrmCategory::TfrmCategory(TCategoryObject* object, bool editable, QWidget* pare
     : QWidget(parent), logic_(object, editable) {
   setObjectName(QStringLiteral("frmCategory"));
   setWindowTitle(QStringLiteral("Категории объектов"));
+  buildActions();
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  toolBar_ = new QToolBar(this);
+  toolBar_->setObjectName(QStringLiteral("ToolBar"));
+  toolBar_->setIconSize(QSize(16, 16));
+  popup_ = new QMenu(this);
+  popup_->setObjectName(QStringLiteral("PopupMenu"));
+  for (QAction* a :
+       {actionCollapse_, actionAssign_, actionReassign_, actionOnlyAssigned_, actionOnlyNotAssigned_}) {
+    toolBar_->addAction(a);
+    popup_->addAction(a);
+  }
+  layout->addWidget(toolBar_);
+  splitter_ = new QSplitter(Qt::Horizontal, this);
+  splitter_->setObjectName(QStringLiteral("Splitter"));
+  layout->addWidget(splitter_, 1);
+  progress_ = new QProgressBar(this);
+  progress_->setObjectName(QStringLiteral("ProgressBar"));
+  progress_->hide();
+  layout->addWidget(progress_);
+  buildCategories(object->system());
+  buildMembers(object);
+  applyFilter();
+  connectCommands();
+  refresh();
+}
 
+void TfrmCategory::buildActions() {
   actionCollapse_ = uikit::MakeAction(this, "ActionCollapse", QStringLiteral("Свернуть дерево"),
                                       QKeySequence(Qt::Key_F5), "view-restore-symbolic");
   actionAssign_ = uikit::MakeAction(this, "ActionAssignCategory", QStringLiteral("Назначить категорию"),
@@ -62,25 +91,10 @@ TfrmCategory::TfrmCategory(TCategoryObject* object, bool editable, QWidget* pare
   actionOnlyNotAssigned_->setCheckable(true);
   actionAssign_->setEnabled(false);
   actionReassign_->setEnabled(false);
+}
 
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  toolBar_ = new QToolBar(this);
-  toolBar_->setObjectName(QStringLiteral("ToolBar"));
-  toolBar_->setIconSize(QSize(16, 16));
-  popup_ = new QMenu(this);
-  popup_->setObjectName(QStringLiteral("PopupMenu"));
-  for (QAction* a :
-       {actionCollapse_, actionAssign_, actionReassign_, actionOnlyAssigned_, actionOnlyNotAssigned_}) {
-    toolBar_->addAction(a);
-    popup_->addAction(a);
-  }
-  layout->addWidget(toolBar_);
-
-  splitter_ = new QSplitter(Qt::Horizontal, this);
-  splitter_->setObjectName(QStringLiteral("Splitter"));
-  layout->addWidget(splitter_, 1);
+// The categories tree on the left.
+void TfrmCategory::buildCategories(bo::ObjectSystem& system) {
   pnAdmin_ = new QWidget(splitter_);
   pnAdmin_->setObjectName(QStringLiteral("pnAdmin"));
   auto* admin = new QVBoxLayout(pnAdmin_);
@@ -88,13 +102,6 @@ TfrmCategory::TfrmCategory(TCategoryObject* object, bool editable, QWidget* pare
   tvCategories_ = makeTree(pnAdmin_, "tvCategories");
   admin->addWidget(tvCategories_);
   splitter_->addWidget(pnAdmin_);
-
-  progress_ = new QProgressBar(this);
-  progress_->setObjectName(QStringLiteral("ProgressBar"));
-  progress_->hide();
-  layout->addWidget(progress_);
-
-  bo::ObjectSystem& system = object->system();
   system_ = new boviews::TBoldSystemHandle(this);
   system_->SetSystem(&system,
                      catalogue::CatalogueSystem() == &system ? catalogue::CatalogueMapper() : nullptr);
@@ -103,40 +110,44 @@ TfrmCategory::TfrmCategory(TCategoryObject* object, bool editable, QWidget* pare
   roots_ = new boviews::TBoldListHandle(rootsExpression_, this);
   categoriesModel_ = new boviews::TBoldTreeModel(roots_, {}, this);
   tvCategories_->setModel(categoriesModel_);
+}
 
+// The group's members on the right, in group mode only.
+void TfrmCategory::buildMembers(TCategoryObject* object) {
   pnMembers_ = new QWidget(splitter_);
   pnMembers_->setObjectName(QStringLiteral("pnMembers"));
   splitter_->addWidget(pnMembers_);
-  if (logic_.groupMode()) {
-    auto* members = new QVBoxLayout(pnMembers_);
-    members->setContentsMargins(0, 0, 0, 0);
-    tvMembers_ = makeTree(pnMembers_, "tvMembers");
-    tvMembers_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    members->addWidget(tvMembers_);
-    groupRef_ = new boviews::TBoldReferenceHandle(this);
-    groupRef_->SetValue(object);
-    groupExpression_ = new boviews::TBoldExpressionHandle(system_, this);
-    groupExpression_->SetRoot(groupRef_);
-    groupExpression_->SetExpression(QStringLiteral("self"));
-    groupList_ = new boviews::TBoldListHandle(groupExpression_, this);
-    membersModel_ = new boviews::TBoldTreeModel(groupList_, {}, this);
-    tvMembers_->setModel(membersModel_);
-    connect(tvMembers_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &TfrmCategory::selectionChanged);
-    connect(tvMembers_, &QTreeView::expanded, this,
-            [this](const QModelIndex& i) { membersModel_->setExpanded(i, true); });
-    connect(tvMembers_, &QTreeView::collapsed, this,
-            [this](const QModelIndex& i) { membersModel_->setExpanded(i, false); });
-    connect(tvMembers_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { popup_->popup(tvMembers_->viewport()->mapToGlobal(at)); });
-    splitter_->setStretchFactor(0, 1);
-    splitter_->setStretchFactor(1, 1);
-  } else {
+  if (!logic_.groupMode()) {
     // Outside group mode the categories fill the tab.
     pnMembers_->hide();
+    return;
   }
-  applyFilter();
+  auto* members = new QVBoxLayout(pnMembers_);
+  members->setContentsMargins(0, 0, 0, 0);
+  tvMembers_ = makeTree(pnMembers_, "tvMembers");
+  tvMembers_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  members->addWidget(tvMembers_);
+  groupRef_ = new boviews::TBoldReferenceHandle(this);
+  groupRef_->SetValue(object);
+  groupExpression_ = new boviews::TBoldExpressionHandle(system_, this);
+  groupExpression_->SetRoot(groupRef_);
+  groupExpression_->SetExpression(QStringLiteral("self"));
+  groupList_ = new boviews::TBoldListHandle(groupExpression_, this);
+  membersModel_ = new boviews::TBoldTreeModel(groupList_, {}, this);
+  tvMembers_->setModel(membersModel_);
+  connect(tvMembers_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &TfrmCategory::selectionChanged);
+  connect(tvMembers_, &QTreeView::expanded, this,
+          [this](const QModelIndex& i) { membersModel_->setExpanded(i, true); });
+  connect(tvMembers_, &QTreeView::collapsed, this,
+          [this](const QModelIndex& i) { membersModel_->setExpanded(i, false); });
+  connect(tvMembers_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { popup_->popup(tvMembers_->viewport()->mapToGlobal(at)); });
+  splitter_->setStretchFactor(0, 1);
+  splitter_->setStretchFactor(1, 1);
+}
 
+void TfrmCategory::connectCommands() {
   connect(tvCategories_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           &TfrmCategory::selectionChanged);
   connect(tvCategories_, &QTreeView::expanded, this,
@@ -146,7 +157,6 @@ TfrmCategory::TfrmCategory(TCategoryObject* object, bool editable, QWidget* pare
   connect(tvCategories_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { popup_->popup(tvCategories_->viewport()->mapToGlobal(at)); });
   connect(qApp, &QApplication::focusChanged, this, [this] { refresh(); });
-
   connect(actionCollapse_, &QAction::triggered, this, [this] {
     QWidget* f = QApplication::focusWidget();
     if (f == tvCategories_) tvCategories_->collapseAll();
@@ -171,37 +181,23 @@ TfrmCategory::TfrmCategory(TCategoryObject* object, bool editable, QWidget* pare
     applyFilter();
     refresh();
   });
-  refresh();
 }
 
 TfrmCategory::~TfrmCategory() = default;
 
 QIcon TfrmCategory::categoryImage(bo::BusinessObject* object, bool expanded) const {
-  if (auto* category = dynamic_cast<TAdmCategory*>(object)) {
-    if (!logic_.groupMode() && AccessTabLogic::letter(logic_.object(), category) == QLatin1Char('A'))
-      return assignedPicture();
-    return categoryPicture();
-  }
+  if (auto* category = dynamic_cast<TAdmCategory*>(object))
+    return logic_.categoryMarked(category) ? assignedPicture() : categoryPicture();
   return folder(expanded);
 }
 
 QIcon TfrmCategory::memberImage(bo::BusinessObject* object, bool expanded) const {
   if (dynamic_cast<TAbsTreeNode*>(object)) return folder(expanded);
-  auto* member = dynamic_cast<TCategoryObject*>(object);
-  if (member && logic_.category() && AccessTabLogic::letter(member, logic_.category()) == QLatin1Char('A'))
-    return assignedPicture();
-  return {};
+  return logic_.memberMarked(dynamic_cast<TCategoryObject*>(object)) ? assignedPicture() : QIcon();
 }
 
 void TfrmCategory::applyFilter() {
-  boviews::TreeDescription categories;
-  categories.levels = {
-      {QStringLiteral("AdmCategoryGroup"),
-       QStringLiteral("name"),
-       {AccessTabLogic::subgroupsExpression(), logic_.categoriesExpression()},
-       {}},
-      {QStringLiteral("AdmCategory"), QStringLiteral("name"), {}, {}},
-  };
+  boviews::TreeDescription categories = logic_.categoriesTree();
   categories.image = [this](bo::BusinessObject* o, bool expanded, bool) {
     return categoryImage(o, expanded);
   };
@@ -217,14 +213,7 @@ void TfrmCategory::applyFilter() {
       }
   }
   if (membersModel_) {
-    boviews::TreeDescription members;
-    members.levels = {
-        {QStringLiteral("AbsTreeNode"),
-         QStringLiteral("name"),
-         {logic_.memberGroupsExpression(), logic_.memberLeavesExpression()},
-         {}},
-        {QStringLiteral("AbsTreeLeaf"), QStringLiteral("name"), {}, {}},
-    };
+    boviews::TreeDescription members = logic_.membersTree();
     members.image = [this](bo::BusinessObject* o, bool expanded, bool) { return memberImage(o, expanded); };
     membersModel_->SetDescription(std::move(members));
     tvMembers_->expand(membersModel_->index(0, 0));
@@ -251,8 +240,7 @@ void TfrmCategory::expandAll(QTreeView* tree) {
 }
 
 void TfrmCategory::selectionChanged() {
-  const bool wasFiltered = logic_.onlyAssigned() || logic_.onlyNotAssigned();
-  logic_.selectCategory(
+  const bool filterDropped = logic_.selectCategory(
       dynamic_cast<TAdmCategory*>(categoriesModel_->objectAt(tvCategories_->currentIndex())));
   if (tvMembers_) {
     std::vector<TCategoryObject*> selected;
@@ -260,7 +248,7 @@ void TfrmCategory::selectionChanged() {
       if (auto* o = dynamic_cast<TCategoryObject*>(membersModel_->objectAt(i))) selected.push_back(o);
     logic_.selectMembers(std::move(selected));
     tvMembers_->viewport()->update();
-    if (wasFiltered && !logic_.onlyAssigned() && !logic_.onlyNotAssigned()) applyFilter();
+    if (filterDropped) applyFilter();
   }
   refresh();
 }

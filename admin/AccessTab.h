@@ -16,7 +16,8 @@ class QTreeView;
 
 namespace bo {
 class BusinessObject;
-}
+class ObjectSystem;
+}  // namespace bo
 namespace boviews {
 class TBoldExpressionHandle;
 class TBoldListHandle;
@@ -52,6 +53,10 @@ class TfrmCategory : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void buildActions();
+  void buildCategories(bo::ObjectSystem& system);
+  void buildMembers(TCategoryObject* object);
+  void connectCommands();
   void selectionChanged();
   void applyFilter();
   void expandAll(QTreeView* tree);

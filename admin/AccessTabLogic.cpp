@@ -23,13 +23,45 @@ QChar AccessTabLogic::letter(TCategoryObject* object, TAdmCategory* category) {
   return object && category ? object->CategorySybmol(category) : QLatin1Char('E');
 }
 
-void AccessTabLogic::selectCategory(TAdmCategory* category) {
+bool AccessTabLogic::selectCategory(TAdmCategory* category) {
+  bool dropped = false;
   if (groupMode() && category != category_) {
     // Another category in group mode shows the full member list again.
+    dropped = onlyAssigned_ || onlyNotAssigned_;
     onlyAssigned_ = false;
     onlyNotAssigned_ = false;
   }
   category_ = category;
+  return dropped;
+}
+
+bool AccessTabLogic::categoryMarked(TAdmCategory* category) const {
+  return !groupMode() && letter(object_, category) == QLatin1Char('A');
+}
+
+bool AccessTabLogic::memberMarked(TCategoryObject* member) const {
+  return member && category_ && letter(member, category_) == QLatin1Char('A');
+}
+
+namespace {
+
+// A tree of groups and leaves, both shown by name.
+boviews::TreeDescription groupsAndLeaves(const char* groupClass, const QStringList& children,
+                                         const char* leafClass) {
+  boviews::TreeDescription d;
+  d.levels = {{QString::fromLatin1(groupClass), QStringLiteral("name"), children, {}},
+              {QString::fromLatin1(leafClass), QStringLiteral("name"), {}, {}}};
+  return d;
+}
+
+}  // namespace
+
+boviews::TreeDescription AccessTabLogic::categoriesTree() const {
+  return groupsAndLeaves("AdmCategoryGroup", {subgroupsExpression(), categoriesExpression()}, "AdmCategory");
+}
+
+boviews::TreeDescription AccessTabLogic::membersTree() const {
+  return groupsAndLeaves("AbsTreeNode", {memberGroupsExpression(), memberLeavesExpression()}, "AbsTreeLeaf");
 }
 
 std::vector<TCategoryObject*> AccessTabLogic::leafMembers() const {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <vector>
 
+#include "platform/objsys/views/BoldTreeModel.h"
+
 class TAbsTreeNode;
 class TAdmCategory;
 class TCategoryObject;
@@ -24,7 +26,9 @@ class AccessTabLogic {
 
   // The selection of the categories tree (a category or anything else:
   // none) and of the members tree.
-  void selectCategory(TAdmCategory* category);
+  // True when another category in group mode dropped a filter (the
+  // members are then listed anew).
+  bool selectCategory(TAdmCategory* category);
   TAdmCategory* category() const { return category_; }
   void selectMembers(std::vector<TCategoryObject*> members) { members_ = std::move(members); }
   const std::vector<TCategoryObject*>& members() const { return members_; }
@@ -38,6 +42,15 @@ class AccessTabLogic {
   bool removeVisible() const { return editable_; }
   bool removeEnabled() const;
   bool filtersEnabled() const { return !groupMode() || category_; }
+
+  // The assigned mark: on a category the object has (outside group mode),
+  // on a member that has the selected category.
+  bool categoryMarked(TAdmCategory* category) const;
+  bool memberMarked(TCategoryObject* member) const;
+
+  // The two trees' levels (their pictures are the window's).
+  boviews::TreeDescription categoriesTree() const;
+  boviews::TreeDescription membersTree() const;
 
   // "Назначить категорию".
   void assign();

@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 
 #include "catalogue/BoldDataModule.h"
+#include "catalogue/Install.h"
 #include "main_window/window/CommandEntries.h"
 #include "platform/ui/WindowOpener.h"
 

@@ -370,14 +370,4 @@ int TBOMaterialsProvider::DoGetStatus() {
   return status;
 }
 
-void InstallProvider(com::ObjectTable& table, ProviderHost& host) {
-  core::Trace(QStringLiteral("+initialization.UBOMaterials"));
-  SetHost(&host);
-  pellund::registerPellundTypes();
-  RegisterHandlers();
-  table.registerClass(QString::fromLatin1(PellundProviderClsid), QString::fromLatin1(PellundProviderProgId),
-                      [] { return com::Ptr<com::Object>(com::make<TBOMaterialsProvider>()); });
-  core::Trace(QStringLiteral("-initialization.UBOMaterials"));
-}
-
 }  // namespace automation

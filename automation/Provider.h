@@ -128,8 +128,4 @@ int ProviderCounter();
 // Whether a shared dispatcher exists now (for tests and diagnostics).
 bool SharedDispatcherExists();
 
-// Puts PellundProvider into the server's class factory, with the program's
-// host; registers the request handlers. Call once, before the event loop.
-void InstallProvider(com::ObjectTable& table, ProviderHost& host);
-
 }  // namespace automation

@@ -1,6 +1,6 @@
 #pragma once
 // What the automation provider needs of the program that serves it. The
-// program fills one host and passes it to InstallProvider.
+// program fills one host and passes it to automation::Install.
 #include <QString>
 
 namespace bo {
@@ -34,7 +34,7 @@ class ProviderHost {
   virtual QString SelectExternal(bool select, int clientWindow, const QString& reference);
 };
 
-// The host of this process, set by InstallProvider; null before.
+// The host of this process, set by automation::Install; null before.
 ProviderHost* Host();
 void SetHost(ProviderHost* host);
 

@@ -1,13 +1,12 @@
 #include "catalogue/BoldDataModule.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QSqlQuery>
 #include <cstdio>
-#include <optional>
 
 #include "admin/AdminCommon.h"
 #include "catalogue/CatalogueServices.h"
+#include "catalogue/Install.h"
 #include "catalogue/LookUps.h"
 #include "catalogue/UndoManager.h"
 #include "catalogue/UnitsPresentation.h"
@@ -75,20 +74,6 @@ QString ConnectionFailureText(const QString& message, const QString& alias) {
   return message + "\n\n" + core::FormatMsg(core::Msg(rs::ServerUnreachable), {alias});
 }
 
-namespace {
-std::optional<QStringList>& commandLine() {
-  static std::optional<QStringList> parameters;
-  return parameters;
-}
-}  // namespace
-
-void SetCommandLineParameters(const QStringList& parameters) { commandLine() = parameters; }
-
-bool AutomationMode() {
-  if (commandLine()) return !commandLine()->isEmpty();
-  return QCoreApplication::arguments().size() > 1;
-}
-
 TBoldDataModule* BoldDataModule() { return state().module; }
 bool SystemOpened() { return state().opened; }
 bo::ObjectSystem* CatalogueSystem() {
@@ -105,7 +90,6 @@ TVersion* CurrentVersion() { return state().currentVersion; }
 TBoldDataModule::TBoldDataModule() {
   state().module = this;
   core::Trace(QStringLiteral("Создание модуля данных"));
-  InstallCatalogueServices();
   if (!PropValuePresentation()) CreatePropValuePresentation();
   OpenSystem();
   if (SystemOpened()) SetupCodificationTopics();
@@ -156,7 +140,6 @@ void TBoldDataModule::OpenSystem() {
     core::UpgradeDatabaseStructure(db, DatabaseKind);
     core::Trace(QStringLiteral("Структура базы данных проверена успешно"));
     try {
-      RegisterBusinessClasses();
       system_ = std::make_unique<bo::ObjectSystem>(BusinessClasses_model());
       mapper_ = std::make_unique<bo::PersistenceMapper>(*system_, db);
       if (hasObjectTables(db)) {
@@ -229,9 +212,10 @@ void TBoldDataModule::OpenSystem() {
   }
 }
 
-void TBoldDataModule::CloseSystem() {
+QString TBoldDataModule::CloseSystem() {
   State& s = state();
-  if (!s.opened) return;
+  if (!s.opened) return {};
+  QString failure;
   try {
     if (TAdmRole* role = admin::FindBuiltInRole(*system_)) {
       const int at = role->Get_admUser().IndexOf(s.currentUser);
@@ -239,16 +223,14 @@ void TBoldDataModule::CloseSystem() {
     }
     mapper_->UpdateDatabase();
   } catch (const std::exception& e) {
-    // Nothing more can be done at the end, but the user must know that
-    // changes were lost; an automation copy has nobody to tell.
-    const QString what = QString::fromUtf8(e.what());
-    core::Trace(QStringLiteral("CloseSystem: ") + what);
+    // Nothing more can be done at the end; the caller tells the user.
+    failure = QString::fromUtf8(e.what());
+    core::Trace(QStringLiteral("CloseSystem: ") + failure);
     std::fprintf(stderr, "Materials: the catalogue could not be saved: %s\n", e.what());
-    if (!AutomationMode())
-      core::ShowError(QString::fromUtf8("Изменения справочника не сохранены при закрытии.\n\n") + what);
   }
   dropSystem();
   closeDatabase();
+  return failure;
 }
 
 void TBoldDataModule::SetupCodificationTopics() {

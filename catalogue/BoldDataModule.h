@@ -32,6 +32,9 @@ inline constexpr char AppServerUnreachable[] = "Невозможно устан�
 inline constexpr char ServerUnreachable[] = "Невозможно установить соединение с сервером||||(%s)";
 inline constexpr char SystemNotActivated[] = "Не удалось открыть систему объектов справочника.||||%s";
 inline constexpr char TopicSections[] = "Разделы";
+// Said by the program before the failure's message when the changes could
+// not be saved at close.
+inline constexpr char NotSavedAtClose[] = "Изменения справочника не сохранены при закрытии.\n\n";
 }  // namespace rs
 
 // The connection name of the catalogue database.
@@ -41,11 +44,6 @@ inline constexpr char CatalogueConnection[] = "MaterialsAccess";
 // the failure's message and the paragraph naming the alias, or the
 // application-server text alone.
 QString ConnectionFailureText(const QString& message, const QString& alias);
-
-// Automation mode: the program was started with any parameter. The
-// parameters are those of the process unless the entry routine set them.
-bool AutomationMode();
-void SetCommandLineParameters(const QStringList& parameters);
 
 class TBoldDataModule {
  public:
@@ -60,8 +58,10 @@ class TBoldDataModule {
   // as deferred messages. May be called again after a failure.
   void OpenSystem();
   // Removes the session's link of the built-in role and user, saves and
-  // closes. Nothing when the catalogue is not open.
-  void CloseSystem();
+  // closes. Nothing when the catalogue is not open. The message of a save
+  // that failed (the catalogue is closed all the same), else empty: the
+  // program tells its user (the destructor only traces it).
+  QString CloseSystem();
   void SetupCodificationTopics();
   int CountClassificationNodes();
 

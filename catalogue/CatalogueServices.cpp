@@ -1,20 +1,20 @@
 #include "catalogue/CatalogueServices.h"
 
-#include "catalogue/Categories.h"
-#include "catalogue/ClipBoard.h"
-#include "catalogue/Designation.h"
-#include "model/ModelServices.h"
-
 namespace catalogue {
 
-void InstallCatalogueServices() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  // Each service adds its listeners here as it comes.
-  InstallCategoryServices(model::modelServices());
-  InstallDesignationServices(model::modelServices());
-  InstallClipBoardServices(model::modelServices());
+CatalogueServices& catalogueServices() {
+  static CatalogueServices services;
+  return services;
+}
+
+// The entry is kept, so the end matches the start even when the window
+// changes the entry meanwhile.
+BusyScope::BusyScope() : busy_(catalogueServices().busy) {
+  if (busy_) busy_(true);
+}
+
+BusyScope::~BusyScope() {
+  if (busy_) busy_(false);
 }
 
 }  // namespace catalogue

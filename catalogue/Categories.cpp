@@ -1,9 +1,8 @@
 #include "catalogue/Categories.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <QSet>
 
+#include "catalogue/CatalogueServices.h"
 #include "catalogue/SectionTexts.h"
 #include "model/Visibility.h"
 #include "platform/objsys/ocl/Ocl.h"
@@ -11,22 +10,6 @@
 namespace catalogue {
 
 namespace {
-
-// The wait cursor while a routine runs, restored on every path.
-class WaitCursor {
- public:
-  WaitCursor() : on_(qGuiApp != nullptr) {
-    if (on_) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-  }
-  ~WaitCursor() {
-    if (on_) QGuiApplication::restoreOverrideCursor();
-  }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  bool on_;
-};
 
 constexpr QChar kAssigned = QLatin1Char('A');
 constexpr QChar kTransparent = QLatin1Char('T');
@@ -149,7 +132,7 @@ void UnmarkSortamentExApplicable(TSortamentEx* x) {
 
 void UnmarkSortamentMaterialApplicable(TSortamentMaterial* l) {
   if (!l) return;
-  WaitCursor wait;
+  BusyScope busy;
   if (l->Get_sortamentEx().Count() >= 2) return;
   clearBit(l);
   UnmarkSortamentApplicable(l->Get_sortament());
@@ -159,7 +142,7 @@ void UnmarkSortamentMaterialApplicable(TSortamentMaterial* l) {
 
 void UnmarkSortamentApplicable(TSortament* s) {
   if (!s) return;
-  WaitCursor wait;
+  BusyScope busy;
   if (CountSortamentEx(s, QStringLiteral("sortamentMaterial.")) >= 2) return;
   clearBit(s);
   UnmarkProcessingApplicable(s->Get_processing());
@@ -173,7 +156,7 @@ namespace {
 // `limit` instances.
 void unmarkGostMat(TGOST_Mat* g, int limit) {
   if (!g) return;
-  WaitCursor wait;
+  BusyScope busy;
   if (evaluate(g, QStringLiteral("material->select(abilityVisible)->size")).value.toInt() == 0 &&
       CountSortamentEx(g, QStringLiteral("material.sortamentMaterial.")) < limit)
     clearBit(g);
@@ -188,7 +171,7 @@ bool anyApplicableMaterial(TAbsTreeNode* g) {
 // the material (and stops the walk up its groups).
 void unmarkMaterial(TMaterial* m, int limit) {
   if (!m) return;
-  WaitCursor wait;
+  BusyScope busy;
   if (m->Get_Ability() != 0 || CountSortamentEx(m, QStringLiteral("sortamentMaterial.")) >= limit) return;
   clearBit(m);
   for (auto* g : groupsAbove(m)) {
@@ -215,7 +198,7 @@ void UpdateMaterialApplicable(TMaterial* m) { unmarkMaterial(m, 1); }
 
 void UnmarkProcessingApplicable(TProcessing* p) {
   if (!p) return;
-  WaitCursor wait;
+  BusyScope busy;
   if (CountSortamentEx(p, QStringLiteral("sortament.sortamentMaterial.")) >= 2) return;
   unmarkTreeLeaf(p, QStringLiteral("members.oclAsType(Processing).sortament.sortamentMaterial."));
   UnmarkGostProcApplicable(p->Get_gost_PROC());
@@ -223,14 +206,14 @@ void UnmarkProcessingApplicable(TProcessing* p) {
 
 void UnmarkShapeApplicable(TShape* s) {
   if (!s) return;
-  WaitCursor wait;
+  BusyScope busy;
   if (CountSortamentEx(s, QStringLiteral("sortament.sortamentMaterial.")) >= 2) return;
   unmarkTreeLeaf(s, QStringLiteral("members.oclAsType(Shape).sortament.sortamentMaterial."));
 }
 
 void UnmarkGroupApplicable(TAbsTreeNode* group) {
   if (!group) return;
-  WaitCursor wait;
+  BusyScope busy;
   auto isFree = [](TAbsTreeNode* g) {
     if (dynamic_cast<TMaterialGroup*>(g))
       return !anyApplicableMaterial(g) &&
@@ -255,19 +238,19 @@ void UnmarkGostMatApplicable(TGOST_Mat* g) { unmarkGostMat(g, 1); }
 
 void UnmarkGostProcApplicable(TGost_Proc* g) {
   if (!g) return;
-  WaitCursor wait;
+  BusyScope busy;
   if (CountSortamentEx(g, QStringLiteral("processing.sortament.sortamentMaterial.")) < 2) clearBit(g);
 }
 
 void UnmarkGostSortApplicable(TGOST_SORT* g) {
   if (!g) return;
-  WaitCursor wait;
+  BusyScope busy;
   if (CountSortamentEx(g, QStringLiteral("sortament.sortamentMaterial.")) < 2) clearBit(g);
 }
 
 void UnmarkGostTUApplicable(TGOST_TU* g) {
   if (!g) return;
-  WaitCursor wait;
+  BusyScope busy;
   if (CountSortamentEx(g, QStringLiteral("sortamentMaterial.")) < 2) clearBit(g);
 }
 
@@ -590,13 +573,13 @@ void removeFromSortamentEx(TSortamentEx* x, TAdmCategory* c) {
 void RemoveCategory(TCategoryObject* o, TAdmCategory* c) {
   if (!o || !c) return;
   if (auto* m = dynamic_cast<TMaterial*>(o)) {
-    WaitCursor wait;
+    BusyScope busy;
     removeFromMaterial(m, c);
   } else if (auto* x = dynamic_cast<TSortamentEx*>(o)) {
-    WaitCursor wait;
+    BusyScope busy;
     removeFromSortamentEx(x, c);
   } else if (auto* d = dynamic_cast<TPropDef*>(o)) {
-    WaitCursor wait;
+    BusyScope busy;
     UnlinkCategory(d, c);
     UnlinkCategoryUpwards(d->Get_partOf(), c);
   } else {

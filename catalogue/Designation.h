@@ -3,6 +3,7 @@
 // pattern with the field values filled in, the optional outside translator
 // that turns it into text, and the block layout drawn with QPainter.
 #include <QColor>
+#include <QImage>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -130,10 +131,10 @@ class TSortamentExDesignation {
   int leadingPrefix_ = -1;  // read once per designation
 };
 
-// Draws the designation on an image of its extent and puts it on the
-// clipboard; failures leave the clipboard unchanged.
-void CopyDesignationToClipboard(TSortamentEx* instance, const QString& fontName, const QColor& colour,
-                                int fontSize, bool bold, bool italic);
+// The designation drawn on an image of its extent, for a window to put on
+// the clipboard; a null image when it cannot be drawn.
+QImage DesignationImage(TSortamentEx* instance, const QString& fontName, const QColor& colour, int fontSize,
+                        bool bold, bool italic);
 
 // The attribute expressions a pattern field may use.
 struct TEnvItem {

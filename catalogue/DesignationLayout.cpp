@@ -1,8 +1,6 @@
 #include "catalogue/DesignationLayout.h"
 
-#include <QClipboard>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <cmath>
@@ -249,8 +247,8 @@ QSize TSortamentExDesignation::GetExtent() {
   return QSize(2 * MarginX + RightMost, BottomMost + 2 * MarginY - TopMost);
 }
 
-void CopyDesignationToClipboard(TSortamentEx* instance, const QString& fontName, const QColor& colour,
-                                int fontSize, bool bold, bool italic) {
+QImage DesignationImage(TSortamentEx* instance, const QString& fontName, const QColor& colour, int fontSize,
+                        bool bold, bool italic) {
   try {
     QFont font(fontName, fontSize);
     font.setBold(bold);
@@ -271,12 +269,13 @@ void CopyDesignationToClipboard(TSortamentEx* instance, const QString& fontName,
     };
     QImage probe(1, 1, QImage::Format_RGB32);
     const QSize size = drawOn(probe, false);
-    if (size.isEmpty()) return;
+    if (size.isEmpty()) return {};
     QImage image(size, QImage::Format_RGB32);
     drawOn(image, true);
-    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setImage(image);
+    return image;
   } catch (...) {
-    // The clipboard stays as it was.
+    // No image: the window leaves the clipboard as it was.
+    return {};
   }
 }
 

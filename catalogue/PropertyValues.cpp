@@ -179,6 +179,16 @@ TPropValue* SetSortamentExEnumItem(TSortamentEx* instance, TPropDefEnumItem* ite
 TEnumList::TEnumList(std::vector<TOrderedItem*> items, TCreateItem createItem, void* owner)
     : Items(std::move(items)), CreateItem(std::move(createItem)), Owner(owner) {}
 
+bo::BusinessObject* InheritedPropertiesOf(bo::BusinessObject* object) {
+  if (!object) return nullptr;
+  try {
+    return bo::ocl::evaluate(object->system(), object, u"inhProp").object;
+  } catch (const std::exception&) {
+    // A class without the member (a property definition, a value) has none.
+    return nullptr;
+  }
+}
+
 TOrderedItem* TEnumList::Find(const QString& text) const {
   if (Items.empty()) return nullptr;
   bo::ocl::Variables vars;

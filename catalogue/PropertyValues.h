@@ -57,6 +57,12 @@ TPropValue* FindContextPropValue(TPropHavingObject* object, TPropDef* def, const
 TPropValue* FindPropValue(TPropHavingObject* owner, const std::vector<bo::BusinessObject*>& element,
                           TPropDef* def, bool& foreign, const QString& contextID);
 
+// What the properties panel takes as the owner of the object's inherited
+// property links: the object OCL's "inhProp" of `object` gives. That member
+// is a list in this model, so the answer is null as it is for no object and
+// for an object without the member.
+bo::BusinessObject* InheritedPropertiesOf(bo::BusinessObject* object);
+
 TPropDefEnumItem* GetSortamentExEnumItem(TSortamentEx* instance, TPropDef* def);
 TPropValue* SetSortamentExEnumItem(TSortamentEx* instance, TPropDefEnumItem* item);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "catalogue/UnitsPresentation.h"
+#include "core/UnitConversion.h"
 #include "core/ValueTexts.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
@@ -198,8 +199,9 @@ std::optional<double> TSearchCondition::comparedNumber() const {
   if (PropDef || Kind == ckDefinedSize) {
     // Stored bounds are in the basic unit of the nature; the condition's
     // unit carries its own conversion data.
-    value =
-        ConvertByUnitData(0, Unit.FromBasicFormula(), Unit.ToBasicFormula(), Unit.FromBasicFactor(), Number);
+    value = core::ConvertByUnitData(0, Unit.FromBasicFormula(), Unit.ToBasicFormula(), Unit.FromBasicFactor(),
+                                    Number)
+                .orNaN();
   } else if (ExternalPropDef) {
     const QString original = ExternalPropDef->Get_MUnitOriginal();
     if (Unit.ID() == original) return Number;
@@ -207,11 +209,14 @@ std::optional<double> TSearchCondition::comparedNumber() const {
     if (original.isEmpty()) return std::nullopt;
     const orvando::IMUnit target = ServerUnit(original);
     if (target.isNull()) return std::nullopt;
-    const double basic =
-        ConvertByUnitData(0, Unit.FromBasicFormula(), Unit.ToBasicFormula(), Unit.FromBasicFactor(), Number);
-    value = ConvertByUnitData(1, target.FromBasicFormula(), target.ToBasicFormula(), target.FromBasicFactor(),
-                              basic);
+    const double basic = core::ConvertByUnitData(0, Unit.FromBasicFormula(), Unit.ToBasicFormula(),
+                                                 Unit.FromBasicFactor(), Number)
+                             .orNaN();
+    value = core::ConvertByUnitData(1, target.FromBasicFormula(), target.ToBasicFormula(),
+                                    target.FromBasicFactor(), basic)
+                .orNaN();
   }
+  // A refused conversion (NaN) makes no condition.
   if (!std::isfinite(value)) return std::nullopt;
   return value;
 }

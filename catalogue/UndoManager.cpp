@@ -57,8 +57,8 @@ bool ofExactClass(const bo::BusinessObject* o, const std::vector<const bo::Class
 
 }  // namespace
 
-TUndoManager::TUndoManager(bo::ObjectSystem& system, bo::PersistenceMapper* mapper)
-    : system_(system), mapper_(mapper) {
+TUndoManager::TUndoManager(bo::ObjectSystem& system, bo::PersistenceMapper* mapper, Ask dropVanished)
+    : system_(system), mapper_(mapper), dropVanished_(std::move(dropVanished)) {
   system_.undoHandler().setEnabled(true);
 }
 
@@ -67,8 +67,8 @@ TUndoManager::~TUndoManager() { system_.undoHandler().setEnabled(false); }
 void TUndoManager::UpdateDatabase() {
   if (!mapper_) return;
   std::optional<bo::SaveConflict> declined;
-  const bool saved = mapper_->SaveDroppingVanished([&declined](const bo::SaveConflict& e) {
-    if (core::AskWarningYesNo(VanishedQuestion(e))) return true;
+  const bool saved = mapper_->SaveDroppingVanished([this, &declined](const bo::SaveConflict& e) {
+    if (dropVanished_ && dropVanished_(VanishedQuestion(e))) return true;
     declined = e;
     return false;
   });
@@ -159,11 +159,11 @@ QString TUndoManager::RollbackQuestion() {
   return core::FixLineBreaks(text);
 }
 
-bool TUndoManager::ConfirmRollback() {
+bool TUndoManager::ConfirmRollback(const Ask& ask) {
   if (levels_.empty()) return true;
   CollectChanges();
   if (levels_.front().second.DirtyObjects.empty()) return true;
-  return core::AskWarningYesNo(RollbackQuestion());
+  return ask && ask(RollbackQuestion());
 }
 
 // ---------------------------------------------------------------- process-wide
@@ -193,7 +193,11 @@ void SetUndoSystem(bo::ObjectSystem* system, bo::PersistenceMapper* mapper) {
 
 TUndoManager* GetUndoManager() {
   UndoState& s = state();
-  if (!s.manager && s.system) s.manager = std::make_unique<TUndoManager>(*s.system, s.mapper);
+  if (!s.manager && s.system)
+    s.manager = std::make_unique<TUndoManager>(*s.system, s.mapper, [](const QString& question) {
+      const Ask& ask = catalogueServices().askWarning;
+      return ask && ask(question);
+    });
   return s.manager.get();
 }
 
@@ -231,9 +235,9 @@ void SaveChanges() {
   if (auto* m = GetUndoManager(); m && m->Level() < 0) m->UpdateDatabase();
 }
 
-bool SaveAskingAboutVanished(bo::PersistenceMapper& mapper) {
+bool SaveAskingAboutVanished(bo::PersistenceMapper& mapper, const Ask& ask) {
   return mapper.SaveDroppingVanished(
-      [](const bo::SaveConflict& e) { return core::AskWarningYesNo(VanishedQuestion(e)); });
+      [&ask](const bo::SaveConflict& e) { return ask && ask(VanishedQuestion(e)); });
 }
 
 QString VanishedQuestion(const bo::SaveConflict& conflict) {
@@ -262,9 +266,9 @@ bool HasDirtyObjectOfClasses(bo::ObjectSystem& system, const std::vector<const b
                      [&classes](bo::BusinessObject* o) { return o && ofExactClass(o, classes); });
 }
 
-bool ConfirmDiscardChanges(bo::ObjectSystem& system) {
+bool ConfirmDiscardChanges(bo::ObjectSystem& system, const Ask& ask) {
   if (!HasUnsavedChanges(system)) return true;
-  return core::AskWarningYesNo(core::Msg(core::rs::DiscardChanges));
+  return ask && ask(core::Msg(core::rs::DiscardChanges));
 }
 
 }  // namespace catalogue

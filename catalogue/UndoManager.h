@@ -2,12 +2,15 @@
 // The process-wide stack of named, nested transactions over the object
 // system's undo. Closing the outermost level writes every change to the
 // database (commit) or throws them all away (rollback); an inner level keeps
-// or undoes only its own changes. Main thread only.
+// or undoes only its own changes. Main thread only. It asks the user only
+// through the questions it is given (the process-wide stack: the catalogue's
+// askWarning entry).
 #include <QString>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "catalogue/CatalogueServices.h"  // Ask
 #include "platform/objsys/ObjectSystem.h"
 
 namespace bo {
@@ -27,7 +30,11 @@ class TUndoManager {
  public:
   // Switches the system's undo recording on. Without a mapper nothing is
   // written to a database; the data module hands its mapper over at start.
-  explicit TUndoManager(bo::ObjectSystem& system, bo::PersistenceMapper* mapper = nullptr);
+  // `dropVanished` is asked whether to drop the changes of rows another
+  // program deleted when they stand in the way of a save; without it they
+  // are never dropped.
+  explicit TUndoManager(bo::ObjectSystem& system, bo::PersistenceMapper* mapper = nullptr,
+                        Ask dropVanished = {});
   ~TUndoManager();  // switches undo recording off
   TUndoManager(const TUndoManager&) = delete;
   TUndoManager& operator=(const TUndoManager&) = delete;
@@ -52,14 +59,14 @@ class TUndoManager {
   // also discards whatever is not saved.
   void RollbackTransaction();
   // Writes every pending change, whatever level is open. Changes to rows
-  // another program deleted are dropped when the user agrees (else the
-  // conflict is raised and nothing is saved).
+  // another program deleted are dropped when the dropVanished question says
+  // yes (else the conflict is raised and nothing is saved).
   void UpdateDatabase();
   // The innermost level's list: the dirty objects no outer level holds.
   void CollectChanges();
-  // Asked before an editor closes without OK: true when nothing was changed
-  // in the innermost level or the user agrees to drop the changes.
-  bool ConfirmRollback();
+  // Before an editor closes without OK: true when nothing was changed in the
+  // innermost level, else `ask`'s answer to RollbackQuestion().
+  bool ConfirmRollback(const Ask& ask);
   // The message ConfirmRollback shows for the innermost level's changes.
   QString RollbackQuestion();
 
@@ -68,6 +75,7 @@ class TUndoManager {
 
   bo::ObjectSystem& system_;
   bo::PersistenceMapper* mapper_;
+  Ask dropVanished_;
   std::vector<std::pair<QString, TTransactionInfo>> levels_;
   // Per level, innermost first: the undo blocks there were before it began.
   // A committed inner level leaves its block behind; rolling back the level
@@ -78,7 +86,8 @@ class TUndoManager {
 };
 
 // The process-wide manager over the system the data module set; created on
-// first use. Null while no system is set.
+// first use. Null while no system is set. It asks about vanished rows
+// through catalogueServices().askWarning.
 void SetUndoSystem(bo::ObjectSystem* system, bo::PersistenceMapper* mapper);
 TUndoManager* GetUndoManager();
 
@@ -106,10 +115,10 @@ class TransactionForWindow {
 };
 
 // The save path of a window: writes every change of `mapper`'s system;
-// when rows other users deleted stand in the way, asks whether to drop
-// those objects' changes and save the rest. False when the user said no
-// (nothing saved); other failures are raised (bo::PersistError).
-bool SaveAskingAboutVanished(bo::PersistenceMapper& mapper);
+// when rows other users deleted stand in the way, asks `ask` whether to drop
+// those objects' changes and save the rest. False when it said no (nothing
+// saved); other failures are raised (bo::PersistError).
+bool SaveAskingAboutVanished(bo::PersistenceMapper& mapper, const Ask& ask);
 // The question asked for a conflict of vanished rows.
 QString VanishedQuestion(const bo::SaveConflict& conflict);
 
@@ -117,7 +126,8 @@ QString VanishedQuestion(const bo::SaveConflict& conflict);
 bool HasUnsavedChanges(bo::ObjectSystem& system);
 // Some changed object is of exactly one of the classes.
 bool HasDirtyObjectOfClasses(bo::ObjectSystem& system, const std::vector<const bo::ClassInfo*>& classes);
-// With unsaved changes asks whether to drop them; true when nothing would be lost or on Yes.
-bool ConfirmDiscardChanges(bo::ObjectSystem& system);
+// True when nothing would be lost, else `ask`'s answer to whether to drop
+// the unsaved changes.
+bool ConfirmDiscardChanges(bo::ObjectSystem& system, const Ask& ask);
 
 }  // namespace catalogue

@@ -5,8 +5,9 @@
 #include "catalogue/LookUps.h"
 #include "core/BORegistry.h"
 #include "core/ConfigKeys.h"
+#include "core/Trace.h"
 #include "model/MaterialClasses_classes.h"
-#include "model/UnitsService.h"
+#include "model/ModelServices.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
 
@@ -19,13 +20,6 @@ std::unique_ptr<TClientPropValuePresentation>& instance() {
   return p;
 }
 
-std::shared_ptr<core::TCalcExpression> parsed(const QString& formula) {
-  if (formula.isEmpty()) return nullptr;
-  auto e = std::make_shared<core::TCalcExpression>();
-  e->SetFormula(formula);
-  return e;
-}
-
 }  // namespace
 
 // ---- unit data
@@ -35,22 +29,15 @@ void TMeasurementUnitInfo::Assign(const orvando::IMUnit& unit) {
   ID = unit.ID();
   okeiIntDesignation = unit.okeiIntDesignation();
   okeiCode = unit.okeiCode();
-  FromBasicFactor = unit.FromBasicFactor();
-  FromBasicFormula = unit.FromBasicFormula();
-  ToBasicFormula = unit.ToBasicFormula();
-  fromBasic_ = parsed(FromBasicFormula);
-  toBasic_ = parsed(ToBasicFormula);
+  SetConversion(unit.FromBasicFactor(), unit.FromBasicFormula(), unit.ToBasicFormula());
 }
 
-double ConvertByUnitData(int direction, const QString& fromBasicFormula, const QString& toBasicFormula,
-                         double factor, double value) {
-  static core::TCalcExpression evaluator;
-  const QString& formula = direction == 1 ? fromBasicFormula : toBasicFormula;
-  if (!formula.isEmpty()) {
-    evaluator.SetFormula(formula);
-    return evaluator.Calc(value);
-  }
-  return direction == 1 ? value * factor : value / factor;
+void TMeasurementUnitInfo::SetConversion(double factor, const QString& fromBasicFormula,
+                                         const QString& toBasicFormula) {
+  FromBasicFactor = factor;
+  FromBasicFormula = fromBasicFormula;
+  ToBasicFormula = toBasicFormula;
+  conversion_ = core::UnitConversion(factor, fromBasicFormula, toBasicFormula);
 }
 
 QString ReadUnitBinding(core::TBORegistry& registry, const QString& entityID) {
@@ -194,8 +181,9 @@ double TClientPropValuePresentation::ConvertByUnitID(int direction, const QStrin
   ask([&](const orvando::IOrvando& server) {
     const orvando::IMUnit unit = server.MUnit(unitID);
     if (!unit.isNull())
-      result = ConvertByUnitData(direction, unit.FromBasicFormula(), unit.ToBasicFormula(),
-                                 unit.FromBasicFactor(), value);
+      result = core::ConvertByUnitData(direction, unit.FromBasicFormula(), unit.ToBasicFormula(),
+                                       unit.FromBasicFactor(), value)
+                   .orNaN();
   });
   return result;
 }
@@ -233,7 +221,10 @@ void TClientPropValuePresentation::ReloadUnitInfo(const QString& key) {
     resolve(key, r);
     ForgetEntity(r.entityID);
     GetUnitInfo(key);
-  } catch (...) {
+  } catch (const std::exception& e) {
+    // The key could not be resolved: nothing was dropped, the old data stays.
+    core::Trace(
+        QStringLiteral("Units: unit data of %1 not reloaded: %2").arg(key, QString::fromUtf8(e.what())));
   }
 }
 
@@ -251,51 +242,37 @@ void TClientPropValuePresentation::ForgetEntity(const QString& entityID) {
 
 // ---- the process-wide client
 
-namespace {
-
-// How the model's values reach the process-wide client.
-class ModelUnits : public model::UnitsService {
- public:
-  double ConvertValue(const QString& key, int direction, double value) override {
-    auto* p = PropValuePresentation();
-    return p ? p->ConvertValue(key, direction, value) : value;
-  }
-  QString GetDesignation(const QString& key) override {
-    auto* p = PropValuePresentation();
-    return p ? p->GetDesignation(key) : QString();
-  }
-  QString GetUnitID(const QString& key) override {
-    auto* p = PropValuePresentation();
-    return p ? p->GetUnitID(key) : QString();
-  }
-  double ConvertUnitToUnit(const QString& from, const QString& to, double value) override {
-    auto* p = PropValuePresentation();
-    return p ? p->ConvertUnitToUnit(from, to, value) : value;
-  }
-  QString UnitDesignation(const QString& unitID) override {
-    auto* p = PropValuePresentation();
-    return p ? p->UnitDesignation(unitID) : QString();
-  }
-  void DefinitionTouched(const QString& objectID) override {
-    if (auto* p = PropValuePresentation()) p->ForgetKey(objectID);
-  }
-};
-
-}  // namespace
-
 TClientPropValuePresentation* PropValuePresentation() { return instance().get(); }
 
 TClientPropValuePresentation* CreatePropValuePresentation(const QDBusConnection& connection) {
-  static ModelUnits modelUnits;
   if (!instance())
     instance() = std::make_unique<TClientPropValuePresentation>(true, &ResolveUnitKey, connection);
-  model::unitsService() = &modelUnits;
   return instance().get();
 }
 
-void FreePropValuePresentation() {
-  instance().reset();
-  model::unitsService() = nullptr;
+void FreePropValuePresentation() { instance().reset(); }
+
+// The model's values reach the process-wide client while there is one;
+// without it they keep the basic unit and empty unit texts.
+void InstallUnitsServices(model::ModelServices& services) {
+  services.convertValue.add([](const QString& key, int direction, double& value) {
+    if (auto* p = PropValuePresentation()) value = p->ConvertValue(key, direction, value);
+  });
+  services.unitDesignationOfKey.add([](const QString& key, QString& text) {
+    if (auto* p = PropValuePresentation()) text = p->GetDesignation(key);
+  });
+  services.unitIDOfKey.add([](const QString& key, QString& text) {
+    if (auto* p = PropValuePresentation()) text = p->GetUnitID(key);
+  });
+  services.convertUnitToUnit.add([](const QString& from, const QString& to, double& value) {
+    if (auto* p = PropValuePresentation()) value = p->ConvertUnitToUnit(from, to, value);
+  });
+  services.unitDesignation.add([](const QString& unitID, QString& text) {
+    if (auto* p = PropValuePresentation()) text = p->UnitDesignation(unitID);
+  });
+  services.definitionTouched.add([](const QString& objectID) {
+    if (auto* p = PropValuePresentation()) p->ForgetKey(objectID);
+  });
 }
 
 void BindEntityUnit(const QString& entityID, const QString& unitID) {

@@ -2,9 +2,12 @@
 // The units-of-measure client: finds the unit a user bound to a measured
 // entity ("\properties\bind" of config.xml), reads that unit's data once
 // from Orvando over the session bus and converts values between the basic
-// unit and the bound one. Nothing here raises: a failure gives the input
-// value or an empty text. A load that failed (no server, server error) is
-// not kept, so the next use asks again and a server started later is used.
+// unit and the bound one by the rule of core/UnitConversion.h. Nothing here
+// raises: a failure to reach the server or to find the unit gives the input
+// value or an empty text; a conversion the rule refuses (a zero factor, no
+// finite result) gives NaN, shown as "NAN", never a number in the wrong
+// unit. A load that failed (no server, server error) is not kept, so the
+// next use asks again and a server started later is used.
 #include <QDBusConnection>
 #include <QHash>
 #include <QString>
@@ -13,7 +16,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/ValueTexts.h"
+#include "core/UnitConversion.h"
 #include "units_server/client/OrvandoClient.h"
 
 class QStandardItem;
@@ -24,6 +27,9 @@ class ObjectSystem;
 }
 namespace core {
 class TBORegistry;
+}
+namespace model {
+struct ModelServices;
 }
 
 namespace catalogue {
@@ -42,23 +48,16 @@ class TMeasurementUnitInfo {
   // The server answered (a unit or none); false keeps the entry to be
   // asked again.
   bool Loaded = false;
-  bool ByFactor() const { return !fromBasic_ && !toBasic_; }
-  // Direction 1 from the basic unit, 0 into it.
-  double Convert(int direction, double value) const {
-    if (direction == 1) return fromBasic_ ? calc(*fromBasic_, value) : value * FromBasicFactor;
-    return toBasic_ ? calc(*toBasic_, value) : value / FromBasicFactor;
-  }
+  bool ByFactor() const { return conversion_.byFactor(); }
+  // Direction 1 from the basic unit, 0 into it; NaN when refused.
+  double Convert(int direction, double value) const { return conversion_.convert(direction, value).orNaN(); }
   // Copies a unit's data and reads its formulas once.
   void Assign(const orvando::IMUnit& unit);
+  // The conversion data alone, read once.
+  void SetConversion(double factor, const QString& fromBasicFormula, const QString& toBasicFormula);
 
  private:
-  // The formula for PARAM = value, with no allocation per call.
-  double calc(core::TCalcExpression& formula, double value) const {
-    param_[0] = value;
-    return formula.Engine().Calc(param_);
-  }
-  std::shared_ptr<core::TCalcExpression> fromBasic_, toBasic_;
-  mutable std::vector<double> param_ = {0.0};
+  core::UnitConversion conversion_;
 };
 
 // Turns a caller's key into a measured entity and the unit bound to it.
@@ -91,7 +90,7 @@ class TClientPropValuePresentation {
     // Runs of conversions of one key (the values of one definition) cost
     // no look-up.
     if (key.size() == lastKeySize_ && key.constData() == lastKeyData_) {
-      if (lastByFactor_) return direction == 1 ? value * lastFactor_ : value / lastFactor_;
+      if (lastByFactor_) return core::ConvertByFactor(direction, lastFactor_, value).orNaN();
       return lastInfo_->Convert(direction, value);
     }
     const TMeasurementUnitInfo* info = GetUnitInfo(key);
@@ -143,12 +142,6 @@ class TClientPropValuePresentation {
   TMeasurementUnitInfo* lastInfo_ = nullptr;
 };
 
-// The conversion rule: direction 1 by the from-basic formula (PARAM = value)
-// else value × factor; direction 0 by the to-basic formula else value ÷
-// factor. A formula that cannot be read gives 0.
-double ConvertByUnitData(int direction, const QString& fromBasicFormula, const QString& toBasicFormula,
-                         double factor, double value);
-
 // The unit bound to the entity, empty when none; reads without creating.
 QString ReadUnitBinding(core::TBORegistry& registry, const QString& entityID);
 
@@ -163,6 +156,8 @@ TClientPropValuePresentation* PropValuePresentation();
 TClientPropValuePresentation* CreatePropValuePresentation(
     const QDBusConnection& connection = QDBusConnection::sessionBus());
 void FreePropValuePresentation();
+// Lets the model's numeric values and unit texts ask the process-wide client.
+void InstallUnitsServices(model::ModelServices& services);
 
 // Binds a unit to an entity: writes "unit" and "unit_name" under
 // "\properties\bind\<entity>" and saves config.xml, drops the entity's

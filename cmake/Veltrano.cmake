@@ -48,6 +48,7 @@ function(veltrano_tests lib)
 endfunction()
 
 # veltrano_bench(<name> SOURCES ... DEPS ...)
+# A benchmark program; its main is bench_main's (bench/common/BenchMain.h).
 function(veltrano_bench name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   if(NOT benchmark_FOUND)
@@ -55,7 +56,19 @@ function(veltrano_bench name)
   endif()
   add_executable(${name} ${A_SOURCES})
   target_compile_options(${name} PRIVATE ${VELTRANO_WARNINGS})
-  target_link_libraries(${name} PRIVATE ${A_DEPS} bench_common benchmark::benchmark)
+  target_link_libraries(${name} PRIVATE ${A_DEPS} bench_main benchmark::benchmark)
+endfunction()
+
+# veltrano_screens(<library> [DEPS ...])
+# The screenshot program of a window library: <library>/screens/*.cpp built
+# into <library>_screens, linked to the library and the screenshot kit's
+# pictures and checks. scripts/screenshots <library> runs it under Xvfb.
+function(veltrano_screens lib)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/screens/*.cpp)
+  add_executable(${lib}_screens ${sources})
+  target_compile_options(${lib}_screens PRIVATE ${VELTRANO_WARNINGS})
+  target_link_libraries(${lib}_screens PRIVATE ${lib} testkit_screens ${A_DEPS})
 endfunction()
 
 # veltrano_registration(<library> SOURCES ... [DEPS ...])

@@ -305,14 +305,15 @@ TBORegistry& GetConfigRegistry() {
   return *configRegistry;
 }
 
-void FreeConfigRegistry() {
-  if (!configRegistry) return;
+QString FreeConfigRegistry() {
+  if (!configRegistry) return {};
   std::unique_ptr<TBORegistry> store = std::move(configRegistry);
   try {
     store->SaveToFile();
   } catch (const ESettingsSaveError& e) {
-    ShowError(e.message());
+    return e.message();
   }
+  return {};
 }
 
 }  // namespace core

@@ -99,8 +99,8 @@ bool ReadGuarded(TBORegistry& registry, const QString& keyPath,
 
 // The process-wide store over "config.xml", loaded on first use.
 TBORegistry& GetConfigRegistry();
-// Saves and frees the process-wide store; a failed save is shown in an error
-// box. Does nothing when there is no store.
-void FreeConfigRegistry();
+// Saves and frees the process-wide store. The message of a failed save, for
+// the caller to show, else empty (also when there is no store).
+QString FreeConfigRegistry();
 
 }  // namespace core

@@ -462,15 +462,18 @@ void TCalcExpress::SetFormula(const QString& text) {
   if (failed_) throw ECalcError(Msg(rs::FormulaError));
 }
 
-double TCalcExpress::Calc(const std::vector<double>& values) const {
-  if (failed_ || !tree_) return 0;
+double TCalcExpress::Calc(const std::vector<double>& values) const { return TryCalc(values).value_or(0); }
+
+std::optional<double> TCalcExpress::TryCalc(const std::vector<double>& values) const {
+  if (failed_ || !tree_) return 0.0;
   try {
     const double r = eval(tree_.get(), values);
-    return std::isfinite(r) ? r : 0;
+    if (std::isfinite(r)) return r;
+    return std::nullopt;
   } catch (const CalcFail&) {
-    return 0;
+    return std::nullopt;  // division by zero, a value out of a function's domain, an overflow
   } catch (const std::exception&) {
-    return 0;
+    return std::nullopt;  // no memory for a deep tree
   }
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/base/Error.h"
@@ -85,6 +86,9 @@ class TCalcExpress {
   void SetFormula(const QString& text);
   // The value for the given variable values; 0 on any failure.
   double Calc(const std::vector<double>& values) const;
+  // The same, but nothing where the evaluation fails or gives no finite
+  // number (a formula that cannot be read still gives 0).
+  std::optional<double> TryCalc(const std::vector<double>& values) const;
 
   const QString& Formula() const { return formula_; }
   const Node* Tree() const { return tree_.get(); }

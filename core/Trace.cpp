@@ -5,7 +5,6 @@
 #include <QTime>
 #include <memory>
 
-#include "core/ValueTexts.h"
 #include "platform/base/Folders.h"
 
 namespace core {
@@ -43,16 +42,6 @@ void Trace(const QString& text) {
              qPrintable(traceFile->errorString()));
     traceFile.reset();
   }
-}
-
-void StartCoreServices() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  StartTrace();
-  Trace(QStringLiteral("+initialization.MaterialClassesImplementation"));
-  ValueWriter();
-  Trace(QStringLiteral("-initialization.MaterialClassesImplementation"));
 }
 
 }  // namespace core

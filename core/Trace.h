@@ -14,8 +14,4 @@ bool TraceOn();
 // One line: the time, a blank and the text. Dropped while tracing is off.
 void Trace(const QString& text);
 
-// Process-wide objects of the core services, made once per process: starts
-// tracing and writes the start lines of the unit.
-void StartCoreServices();
-
 }  // namespace core

@@ -65,6 +65,7 @@ void TCalcExpression::SetFormula(const QString& text) {
       engine_.SetFormula(NormalizeFormula(attempt));
       return;
     } catch (const ECalcError&) {
+      // Not readable with this decimal mark: the other one is tried, then "0".
     }
   }
   engine_.SetFormula(QStringLiteral("0"));

@@ -1,7 +1,8 @@
 #pragma once
 // Services the model's hooks and derivations call but that live in layers
-// above the model (object clipboard, categories and applicability). Each
-// layer adds its listeners when it starts; an empty entry does nothing.
+// above the model (object clipboard, categories and applicability, texts,
+// units). The layer above adds its listeners in its Install(); an empty
+// entry does nothing.
 #include <QString>
 #include <functional>
 #include <utility>
@@ -81,6 +82,22 @@ struct ModelServices {
   ServiceList<TSortamentEx*, QString&> sortamentExHashCode;
   // The sort key of a typo-size text.
   ServiceList<const QString&, QString&> typoSizeKey;
+
+  // Units of numeric values, from the units client. A listener converts the
+  // value in place (the last one wins); with none, values stay in the basic
+  // unit and unit texts stay empty.
+  // Direction 1: from the basic unit into the unit bound to the key; 0 back.
+  ServiceList<const QString& /*key*/, int /*direction*/, double&> convertValue;
+  // The designation and the identifier of the unit bound to a key.
+  ServiceList<const QString& /*key*/, QString&> unitDesignationOfKey;
+  ServiceList<const QString& /*key*/, QString&> unitIDOfKey;
+  // From one unit into another, through the basic unit.
+  ServiceList<const QString& /*from*/, const QString& /*to*/, double&> convertUnitToUnit;
+  // The designation of the unit with that identifier.
+  ServiceList<const QString& /*unitID*/, QString&> unitDesignation;
+  // A definition was touched (its xUnit written): what it resolves to may
+  // have changed.
+  ServiceList<const QString& /*objectID*/> definitionTouched;
 };
 
 // The process-wide entries; set them before objects are created or deleted.

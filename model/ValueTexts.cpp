@@ -1,21 +1,13 @@
 // Numbers in display units and value texts of property values and external
 // properties. Conversions and unit texts come from the units client through
-// model::unitsService(); without it values show in the basic unit.
+// the units entries of model::modelServices(); without them values show in
+// the basic unit.
 #include <QLocale>
 
 #include "core/Messages.h"
 #include "core/ValueTexts.h"
 #include "model/MaterialClasses_classes.h"
-#include "model/UnitsService.h"
-
-namespace model {
-
-UnitsService*& unitsService() {
-  static UnitsService* service = nullptr;
-  return service;
-}
-
-}  // namespace model
+#include "model/ModelServices.h"
 
 namespace {
 
@@ -44,8 +36,15 @@ QString unitKey(TPropValueNumeric* value, bo::Subscriber& s) {
 }
 
 double toDisplay(const QString& key, double value) {
-  model::UnitsService* units = model::unitsService();
-  return units && !key.isEmpty() ? units->ConvertValue(key, 1, value) : value;
+  if (!key.isEmpty()) model::modelServices().convertValue(key, 1, value);
+  return value;
+}
+
+// A unit text of a key from one of the entries; empty without a key.
+QString unitText(const model::ServiceList<const QString&, QString&>& entry, const QString& key) {
+  QString text;
+  if (!key.isEmpty()) entry(key, text);
+  return text;
 }
 
 QString numericFormat(TPropValueNumeric* v, bo::Subscriber& s) {
@@ -92,15 +91,11 @@ void TPropValueNumeric::Derive_Format(bo::DerivedMember& member, bo::Subscriber&
 }
 
 void TPropValueNumeric::Derive_MUnitDesignation(bo::DerivedMember& member, bo::Subscriber& subscriber) {
-  const QString key = unitKey(this, subscriber);
-  model::UnitsService* units = model::unitsService();
-  member.setValue(units && !key.isEmpty() ? units->GetDesignation(key) : QString());
+  member.setValue(unitText(model::modelServices().unitDesignationOfKey, unitKey(this, subscriber)));
 }
 
 void TPropValueNumeric::Derive_MUnitID(bo::DerivedMember& member, bo::Subscriber& subscriber) {
-  const QString key = unitKey(this, subscriber);
-  model::UnitsService* units = model::unitsService();
-  member.setValue(units && !key.isEmpty() ? units->GetUnitID(key) : QString());
+  member.setValue(unitText(model::modelServices().unitIDOfKey, unitKey(this, subscriber)));
 }
 
 void TPropValue::Derive_Format(bo::DerivedMember& member, bo::Subscriber& subscriber) {
@@ -135,14 +130,15 @@ void TPropDefAbs::Derive_xUnit(bo::DerivedMember& /*member*/, bo::Subscriber& /*
 
 void TPropDefAbs::ReverseDerive_xUnit(bo::DerivedMember& /*member*/) {
   // The definition's entity may have changed: the client resolves it anew.
-  if (model::UnitsService* units = model::unitsService()) units->DefinitionTouched(Get_ObjectID());
+  model::modelServices().definitionTouched(Get_ObjectID());
 }
 
 void TExternalPropDef::Derive_MUnitDesignation(bo::DerivedMember& member, bo::Subscriber& subscriber) {
   subscriber.subscribeMember(this, kMUnitCurrent);
   subscriber.subscribeMember(this, kMUnitOriginal);
-  model::UnitsService* units = model::unitsService();
-  member.setValue(units ? units->UnitDesignation(Get_MUnitCurrent()) : QString());
+  QString text;
+  model::modelServices().unitDesignation(Get_MUnitCurrent(), text);
+  member.setValue(text);
 }
 
 void TExternalProp::Derive_NumberCurrent(bo::DerivedMember& member, bo::Subscriber& subscriber) {
@@ -155,9 +151,9 @@ void TExternalProp::Derive_NumberCurrent(bo::DerivedMember& member, bo::Subscrib
     return;
   }
   subscriber.subscribeMember(def, TExternalPropDef::kMUnitCurrent);
-  model::UnitsService* units = model::unitsService();
-  member.setValue(units ? units->ConvertUnitToUnit(def->Get_MUnitOriginal(), def->Get_MUnitCurrent(), number)
-                        : number);
+  double value = number;
+  model::modelServices().convertUnitToUnit(def->Get_MUnitOriginal(), def->Get_MUnitCurrent(), value);
+  member.setValue(value);
 }
 
 void TExternalProp::Derive_Display(bo::DerivedMember& member, bo::Subscriber& subscriber) {

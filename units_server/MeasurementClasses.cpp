@@ -5,21 +5,11 @@
 #include <QSet>
 #include <QSqlDatabase>
 #include <QUuid>
-#include <cmath>
 
+#include "core/UnitConversion.h"
 #include "platform/base/Error.h"
 
 namespace orvando {
-namespace {
-
-FormulaEvaluator& evaluator() {
-  static FormulaEvaluator e;
-  return e;
-}
-
-}  // namespace
-
-void SetFormulaEvaluator(FormulaEvaluator evaluate) { evaluator() = std::move(evaluate); }
 
 // ---- hooks
 
@@ -72,8 +62,10 @@ void TMEntity::Derive_Parents(bo::DerivedMember& member, bo::Subscriber& subscri
 double TMUnit::Convert(double AValue, bool FromBasic) {
   auto* derived = dynamic_cast<TDerivedUnit*>(this);
   if (!derived) return AValue;
-  return ConvertByUnitData(FromBasic ? 1 : 0, derived->Get_FromBasicFormula(), derived->Get_ToBasicFormula(),
-                           derived->Get_FromBasicFactor(), AValue, evaluator());
+  // A refused conversion is the caller's error, with the reason.
+  return core::ConvertByUnitData(FromBasic ? 1 : 0, derived->Get_FromBasicFormula(),
+                                 derived->Get_ToBasicFormula(), derived->Get_FromBasicFactor(), AValue)
+      .orThrow();
 }
 
 double TMUnit::ConvertTo(double AValue, const QString& UnitID) {
@@ -82,24 +74,6 @@ double TMUnit::ConvertTo(double AValue, const QString& UnitID) {
   if (!target) return -999.0;
   if (target->Get_Nature() != Get_Nature()) return AValue;
   return target->Convert(Convert(AValue, false), true);
-}
-
-double ConvertByUnitData(int direction, const QString& fromBasicFormula, const QString& toBasicFormula,
-                         double factor, double value, const FormulaEvaluator& evaluate) {
-  const QString& formula = direction == 1 ? fromBasicFormula : toBasicFormula;
-  double result = 0.0;
-  if (!formula.isEmpty()) {
-    result = evaluate ? evaluate(formula, value) : 0.0;
-  } else if (direction == 1) {
-    result = value * factor;
-  } else {
-    if (factor == 0.0) throw veltrano::Error("Деление на ноль: множитель единицы измерения равен нулю");
-    result = value / factor;
-  }
-  // Infinity, NaN and overflow are no value, by factor or by formula alike.
-  if (!std::isfinite(result))
-    throw veltrano::Error(QString("Пересчёт значения %1 не даёт конечного числа").arg(value));
-  return result;
 }
 
 // ---- the system and its loading

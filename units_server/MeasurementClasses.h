@@ -4,7 +4,6 @@
 // their hand-written operations in MeasurementClasses.cpp, and the model
 // support routines.
 #include <QString>
-#include <functional>
 #include <memory>
 
 #include "platform/objsys/ObjectSystem.h"
@@ -13,19 +12,6 @@
 #include "units_server/MeasurementClasses_lists.h"
 
 namespace orvando {
-
-// Evaluates a conversion formula for PARAM = value: 0 for a formula that
-// cannot be read, NaN where the value is no finite number.
-using FormulaEvaluator = std::function<double(const QString& formula, double value)>;
-// The process-wide evaluator that derived units convert with.
-void SetFormulaEvaluator(FormulaEvaluator evaluate);
-
-// The conversion rule: direction 1 (from the basic unit) by the non-empty
-// from-basic formula, else value × factor; direction 0 by the non-empty
-// to-basic formula, else value ÷ factor. A result that is no finite number
-// throws veltrano::Error.
-double ConvertByUnitData(int direction, const QString& fromBasicFormula, const QString& toBasicFormula,
-                         double factor, double value, const FormulaEvaluator& evaluate);
 
 // The object system of the units model over one units database, whose
 // objects are read in full when it is activated; the server changes none.

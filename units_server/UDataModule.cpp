@@ -15,7 +15,7 @@ const char kConnection[] = "Database";
 
 }  // namespace
 
-TBDM::TBDM(FormulaEvaluator evaluate) { SetFormulaEvaluator(std::move(evaluate)); }
+TBDM::TBDM() = default;
 
 TBDM::~TBDM() { Deactivate(); }
 

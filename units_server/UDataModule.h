@@ -32,8 +32,7 @@ OrvandoSettings ReadOrvandoSettings(core::TBORegistry& store);
 
 class TBDM {
  public:
-  // Conversion formulas of the model are evaluated with `evaluate`.
-  explicit TBDM(FormulaEvaluator evaluate);
+  TBDM();
   ~TBDM();
   TBDM(const TBDM&) = delete;
   TBDM& operator=(const TBDM&) = delete;

@@ -5,9 +5,7 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <cstdio>
-#include <limits>
 
-#include "core/ValueTexts.h"
 #include "platform/com/Names.h"
 #include "platform/com/ServerKit.h"
 #include "platform/ui/UiService.h"
@@ -15,21 +13,6 @@
 #include "units_server/UOrvando.h"
 
 namespace orvando {
-
-double EvaluateFormula(const QString& formula, double value) {
-  // Set, then calculated, for every conversion; calls come one at a time.
-  static core::TCalcExpression evaluator;
-  evaluator.SetFormula(formula);
-  // A formula that cannot be read is set as "0", and so gives 0.
-  if (evaluator.Engine().Formula() == QLatin1String("0")) return 0;
-  const double result = evaluator.Calc(value);
-  if (result != 0) return result;
-  // The engine answers 0 also where the result is no finite number
-  // (overflow, division by zero); "(F)*0+1" is 1 only where F is finite.
-  static core::TCalcExpression probe;
-  probe.SetFormula("(" + formula + ")*0+1");
-  return probe.Calc(value) == 1 ? 0 : std::numeric_limits<double>::quiet_NaN();
-}
 
 QString ShippedUnitsDatabase(const QString& buildTreeCopy) {
   const QString installed =
@@ -48,7 +31,7 @@ int RunOrvando(const com::ServerSwitches& switches, const QDBusConnection& bus) 
     return 1;
   }
   // The data module outlives the table whose objects serve its model.
-  TBDM dm(EvaluateFormula);
+  TBDM dm;
   com::ObjectTable table(bus, serverName());
   // A lost bus ends every loop, a box's too: nothing could reach the program.
   QObject::connect(&table, &com::ObjectTable::busLost, qApp, [] { QCoreApplication::exit(0); });

@@ -12,10 +12,6 @@ namespace orvando {
 inline constexpr char kBoxCaption[] = "КАРВЕН:Единицы измерения 1.1";
 inline constexpr char kAlreadyRunning[] = "Приложение уже запущено !";
 
-// The evaluator of conversion formulas (one per process): 0 for a formula
-// that cannot be read, NaN where the result is no finite number.
-double EvaluateFormula(const QString& formula, double value);
-
 // Where the units database shipped with the program lies: beside the
 // program's folder in an installation (../share/veltrano/), else the build
 // tree's copy given.

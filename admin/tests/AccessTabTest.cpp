@@ -178,12 +178,37 @@ TEST_F(AccessTab, FilterTexts) {
   group.toggleOnlyNotAssigned();
   EXPECT_EQ(group.memberLeavesExpression(),
             "parts->filterOnType(AbsTreeLeaf)->select(category.subString(5,5)<>'A')->orderby(name)");
-  // Another category shows every member again.
-  group.selectCategory(design);
+  // Another category shows every member again; the window is told.
+  EXPECT_TRUE(group.selectCategory(design));
   EXPECT_FALSE(group.onlyAssigned() || group.onlyNotAssigned());
+  EXPECT_FALSE(group.selectCategory(process)) << "no filter was on";
   EXPECT_EQ(group.memberLeavesExpression(), "parts->filterOnType(AbsTreeLeaf)->orderby(name)");
   // The category tree is not filtered in group mode.
   EXPECT_EQ(group.categoriesExpression(), parts + tail);
+}
+
+TEST_F(AccessTab, TheAssignedMarkAndTheTrees) {
+  TMaterial* m = materials[0];
+  catalogue::ApplyCategory(m, design, 'A');
+  AccessTabLogic single(m, true);
+  EXPECT_TRUE(single.categoryMarked(design));
+  EXPECT_FALSE(single.categoryMarked(process));
+  AccessTabLogic group(steels, true);
+  EXPECT_FALSE(group.categoryMarked(design)) << "group mode marks the members";
+  EXPECT_FALSE(group.memberMarked(m)) << "no category selected";
+  group.selectCategory(design);
+  EXPECT_TRUE(group.memberMarked(m));
+  EXPECT_FALSE(group.memberMarked(materials[1]));
+  EXPECT_FALSE(group.memberMarked(nullptr));
+
+  const boviews::TreeDescription categories = single.categoriesTree();
+  ASSERT_EQ(categories.levels.size(), 2u);
+  EXPECT_EQ(categories.levels[0].children,
+            QStringList({AccessTabLogic::subgroupsExpression(), single.categoriesExpression()}));
+  const boviews::TreeDescription members = group.membersTree();
+  ASSERT_EQ(members.levels.size(), 2u);
+  EXPECT_EQ(members.levels[0].children,
+            QStringList({group.memberGroupsExpression(), group.memberLeavesExpression()}));
 }
 
 TEST_F(AccessTab, TheTabShowsTheObjectsCategoriesMarked) {

@@ -7,18 +7,18 @@
 
 #include "apps/Materials/ExceptionHandler.h"
 #include "automation/CatalogueProviderHost.h"
-#include "automation/Provider.h"
+#include "automation/Install.h"
 #include "catalogue/BoldDataModule.h"
-#include "catalogue/CatalogueServices.h"
 #include "catalogue/Designation.h"
+#include "catalogue/Install.h"
+#include "core/Install.h"
 #include "core/Messages.h"
 #include "core/Trace.h"
 #include "core/widgets/WindowHelpers.h"
 #include "main_window/favourites/FavouritesEntries.h"
 #include "main_window/window/CommandEntries.h"
 #include "main_window/window/MainWindow.h"
-#include "model/MaterialClasses_classes.h"
-#include "model/PersistenceInterfaces.h"
+#include "model/Install.h"
 #include "platform/com/Activation.h"
 #include "platform/com/Names.h"
 #include "platform/com/ServerKit.h"
@@ -39,14 +39,14 @@ QStringList CreateSecondaryForms() {
   return created;
 }
 
-void StartUnits() {
+void StartUnits(const QStringList& parameters) {
+  // One install per layer, lowest first.
+  core::Install();
+  model::Install();
+  catalogue::Install(parameters);
   static bool started = false;
   if (started) return;
   started = true;
-  RegisterBusinessClasses();
-  model::RegisterPersistenceAdapters();
-  core::StartCoreServices();
-  catalogue::InstallCatalogueServices();
   mainwindow::RegisterFavouritesEntries();
   // The provider makes the secondary windows in automation mode.
   uikit::windowOpener().set<mainwindow::CreateSecondaryFormsEntry>(mainwindow::kCreateSecondaryForms,
@@ -55,13 +55,10 @@ void StartUnits() {
   core::Trace(QStringLiteral("+initialization.DMBoldSystem"));
   core::Trace(QStringLiteral("-initialization.DMBoldSystem"));
   InstallExceptionHandler();
-  // The optional designation translator, from the program's own folder only.
-  catalogue::LoadDesignationTranslator();
 }
 
 int RunMaterials(const QStringList& parameters, const QDBusConnection& bus) {
-  StartUnits();
-  catalogue::SetCommandLineParameters(parameters);
+  StartUnits(parameters);
   const bool userMode = parameters.isEmpty();
 
   core::Trace(QStringLiteral("Application.Initialize begin"));
@@ -73,7 +70,7 @@ int RunMaterials(const QStringList& parameters, const QDBusConnection& bus) {
   // once the first one ends.
   automation::CatalogueProviderHost providerHost;
   com::ObjectTable table(bus, QString::fromLatin1(ServerName));
-  automation::InstallProvider(table, providerHost);
+  automation::Install(table, providerHost);
   if (bus.isConnected() && table.publish())
     bus.interface()->registerService(com::busName(QString::fromLatin1(ServerName)),
                                      QDBusConnectionInterface::QueueService,
@@ -114,6 +111,10 @@ int RunMaterials(const QStringList& parameters, const QDBusConnection& bus) {
     core::ShowDeferredMessages();
   }
   table.stop();
+  // The changes that could not be saved are said to a user; an automation
+  // copy has nobody to tell.
+  if (const QString failure = dataModule->CloseSystem(); !failure.isEmpty() && userMode)
+    core::ShowError(QString::fromUtf8(catalogue::rs::NotSavedAtClose) + failure);
   dataModule.reset();
   catalogue::FreeDesignationTranslator();
   return code;

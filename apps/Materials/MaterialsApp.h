@@ -10,10 +10,12 @@ namespace materials {
 // The short server name on the bus.
 inline constexpr char ServerName[] = "Materials";
 
-// What the program's units do before the entry routine: model
-// registration, core services and tracing, the catalogue services, the
-// access administration and the exception handler. Once per process.
-void StartUnits();
+// What the program's units do before the entry routine: the install of
+// each layer it uses, lowest first (core, model, catalogue with the
+// program's parameters, access administration), then, once per process, its
+// own window entry and the exception handler. The automation layer is
+// installed by the entry routine, which owns the server's object table.
+void StartUnits(const QStringList& parameters);
 
 // Creates the secondary windows whose libraries registered a creator, in
 // their fixed order, once per process (user mode: at start; automation

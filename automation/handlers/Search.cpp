@@ -6,6 +6,7 @@
 #include "automation/RequestCommon.h"
 #include "catalogue/LookUps.h"
 #include "catalogue/SearchCondition.h"
+#include "core/Trace.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/base/Error.h"
 #include "platform/objsys/ObjectSystem.h"
@@ -92,7 +93,11 @@ void readProperty(bo::ObjectSystem& system, pellund::IBOAttribute& a, TSearchCon
   bo::BusinessObject* found = nullptr;
   try {
     found = catalogue::FindObjectByID(system, "PropDef", id, true);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    // Looked for as an external definition next; without one the condition
+    // is refused.
+    core::Trace(
+        QStringLiteral("Search: property definition %1 not read: %2").arg(id, QString::fromUtf8(e.what())));
   }
   if (auto* def = dynamic_cast<TPropDef*>(found)) {
     c.PropDef = def;

@@ -11,6 +11,7 @@
 
 #include "automation/Actions.h"
 #include "automation/BOException.h"
+#include "automation/Install.h"
 #include "automation/Provider.h"
 #include "automation/ProviderHost.h"
 #include "automation/tests/EmptyObject.h"
@@ -111,7 +112,7 @@ int main(int argc, char** argv) {
   com::ObjectTable table(bus, automation::MaterialsServer);
   TestHost host(!parameters.isEmpty());
   host.OpenForAutomation();
-  automation::InstallProvider(table, host);
+  automation::Install(table, host);
   RegisterTestActions();
 
   providertest::EmptyObject empty;

@@ -3,7 +3,7 @@
 // 10,000 bare Qt bus calls of an empty method served by the same process.
 #include <benchmark/benchmark.h>
 
-#include "bench/common/TimesReporter.h"
+#include "bench/common/BenchMain.h"
 
 #include <QApplication>
 #include <QDBusMessage>
@@ -73,17 +73,12 @@ BENCHMARK(BM_Execute)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchsupport::TimesReporter reporter([](const benchsupport::TimesReporter::Times& times) {
-    const auto bare = times.find("BM_BareEmptyCall/iterations:10000");
-    const auto execute = times.find("BM_Execute/iterations:10000");
-    if (bare == times.end() || execute == times.end()) return;
-    std::printf("Execute / bare empty call: %.2fx (target: at most 2x)\n", execute->second / bare->second);
-  });
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+benchsupport::Benchmark benchsupport::ThisBenchmark() {
+  return {.application = Application::Widgets, .summary = [](const Times& times) {
+            const auto bare = times.find("BM_BareEmptyCall/iterations:10000");
+            const auto execute = times.find("BM_Execute/iterations:10000");
+            if (bare == times.end() || execute == times.end()) return;
+            std::printf("Execute / bare empty call: %.2fx (target: at most 2x)\n",
+                        execute->second / bare->second);
+          }};
 }

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "bench/common/TimesReporter.h"
+#include "bench/common/BenchMain.h"
 #include "catalogue/DataStream.h"
 
 namespace {
@@ -45,15 +45,11 @@ BENCHMARK(BM_CalcCRC64)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+benchsupport::Benchmark benchsupport::ThisBenchmark() {
   // Throughput ratio: liblzma's time over ours.
-  benchsupport::TimesReporter reporter([](const benchsupport::TimesReporter::Times& t) {
+  return {.summary = [](const Times& t) {
     if (t.count("BM_LzmaCrc64") && t.count("BM_CalcCRC64"))
       std::printf("CRC-64 throughput, ours / liblzma: %.2fx (target at least 0.8x)\n",
                   t.at("BM_LzmaCrc64") / t.at("BM_CalcCRC64"));
-  });
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  }};
 }

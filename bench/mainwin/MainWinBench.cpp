@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "bench/common/TimesReporter.h"
+#include "bench/common/BenchMain.h"
 #include "data/sample/SampleCatalogue.h"
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/ObjectSystem.h"
@@ -124,19 +124,14 @@ BENCHMARK(BM_ExpandGroupInTree)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchsupport::TimesReporter reporter([](const benchsupport::TimesReporter::Times& t) {
-    const double tree = benchsupport::TimeOf(t, "BM_ExpandGroupInTree"),
-                 bare = benchsupport::TimeOf(t, "BM_ReadRowsBareSql");
-    if (tree > 0 && bare > 0)
-      std::printf(
-          "expand a group of %d materials: tree model %.1f ms (target < 300 ms), bare SQL %.2f ms, ratio "
-          "%.1f\n",
-          kGroupMaterials, tree, bare, tree / bare);
-  });
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+benchsupport::Benchmark benchsupport::ThisBenchmark() {
+  return {
+      .application = Application::Core, .summary = [](const Times& t) {
+        const double tree = TimeOf(t, "BM_ExpandGroupInTree"), bare = TimeOf(t, "BM_ReadRowsBareSql");
+        if (tree > 0 && bare > 0)
+          std::printf(
+              "expand a group of %d materials: tree model %.1f ms (target < 300 ms), bare SQL %.2f ms, ratio "
+              "%.1f\n",
+              kGroupMaterials, tree, bare, tree / bare);
+      }};
 }

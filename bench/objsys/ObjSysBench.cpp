@@ -2,8 +2,10 @@
 // attribute: the object framework against plain structs holding the same
 // data, in the same run. Prints the time and heap ratios at the end.
 #include <benchmark/benchmark.h>
+
 #include <malloc.h>
 #include <time.h>
+#include "bench/common/BenchMain.h"
 
 #include <cstdio>
 #include <memory>
@@ -171,19 +173,18 @@ BENCHMARK(BM_CreateAndRead)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  texts();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  if (plainResult.runs && objsysResult.runs) {
-    std::printf(
-        "average CPU time and heap: plain structs %.1f ms %.1f MB, object framework %.1f ms %.1f MB\n",
-        plainResult.avgSeconds() * 1e3, plainResult.avgBytes() / 1e6, objsysResult.avgSeconds() * 1e3,
-        objsysResult.avgBytes() / 1e6);
-    std::printf("ratio time %.2fx (target <= 4x), heap %.2fx (target <= 4x)\n",
-                objsysResult.avgSeconds() / plainResult.avgSeconds(),
-                objsysResult.avgBytes() / plainResult.avgBytes());
-  }
-  return 0;
+benchsupport::Benchmark benchsupport::ThisBenchmark() {
+  return {.prepare = [] { texts(); },
+          .summary =
+              [](const Times&) {
+                if (!plainResult.runs || !objsysResult.runs) return;
+                std::printf(
+                    "average CPU time and heap: plain structs %.1f ms %.1f MB, object framework %.1f ms %.1f "
+                    "MB\n",
+                    plainResult.avgSeconds() * 1e3, plainResult.avgBytes() / 1e6,
+                    objsysResult.avgSeconds() * 1e3, objsysResult.avgBytes() / 1e6);
+                std::printf("ratio time %.2fx (target <= 4x), heap %.2fx (target <= 4x)\n",
+                            objsysResult.avgSeconds() / plainResult.avgSeconds(),
+                            objsysResult.avgBytes() / plainResult.avgBytes());
+              }};
 }

@@ -3,7 +3,7 @@
 // The parse cache is warm: the text is evaluated once before timing.
 #include <benchmark/benchmark.h>
 
-#include "bench/common/TimesReporter.h"
+#include "bench/common/BenchMain.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -75,15 +75,11 @@ BENCHMARK(BM_Ocl)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  // Prints the figures and then the ratio of the OCL time to the loop's.
-  benchsupport::TimesReporter reporter([](const benchsupport::TimesReporter::Times& t) {
-    if (t.count("BM_HandLoop") && t.count("BM_Ocl"))
-      std::printf("OCL / hand loop: %.2fx (target at most 10x)\n", t.at("BM_Ocl") / t.at("BM_HandLoop"));
-  });
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+benchsupport::Benchmark benchsupport::ThisBenchmark() {
+  // The ratio of the OCL time to the loop's.
+  return {.application = Application::Core, .summary = [](const Times& t) {
+            if (t.count("BM_HandLoop") && t.count("BM_Ocl"))
+              std::printf("OCL / hand loop: %.2fx (target at most 10x)\n",
+                          t.at("BM_Ocl") / t.at("BM_HandLoop"));
+          }};
 }

@@ -6,6 +6,8 @@
 // Prints the time ratios at the end.
 #include <benchmark/benchmark.h>
 
+#include "bench/common/BenchMain.h"
+
 #include <QCoreApplication>
 #include <QSet>
 #include <QSqlDatabase>
@@ -381,22 +383,23 @@ BENCHMARK(BM_SaveChangesChecked)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  if (loadBare.runs && loadMapper.runs)
-    std::printf("load %d objects: object system %.1f ms, bare structs %.1f ms, ratio %.2f (target <= 3)\n",
-                kLoadObjects, loadMapper.mean() * 1000, loadBare.mean() * 1000,
-                loadMapper.mean() / loadBare.mean());
-  if (commitBare.runs && commitMapper.runs)
-    std::printf("commit %d objects: object system %.1f ms, bare inserts %.1f ms, ratio %.2f (target <= 3)\n",
-                kCommitObjects, commitMapper.mean() * 1000, commitBare.mean() * 1000,
-                commitMapper.mean() / commitBare.mean());
-  if (changeBare.runs && changeMapper.runs)
-    std::printf("save %d changed objects: checked %.1f ms, bare updates %.1f ms, ratio %.2f (target <= 2)\n",
-                kChangedObjects, changeMapper.mean() * 1000, changeBare.mean() * 1000,
-                changeMapper.mean() / changeBare.mean());
-  return 0;
+benchsupport::Benchmark benchsupport::ThisBenchmark() {
+  return {
+      .application = Application::Core, .summary = [](const Times&) {
+        if (loadBare.runs && loadMapper.runs)
+          std::printf(
+              "load %d objects: object system %.1f ms, bare structs %.1f ms, ratio %.2f (target <= 3)\n",
+              kLoadObjects, loadMapper.mean() * 1000, loadBare.mean() * 1000,
+              loadMapper.mean() / loadBare.mean());
+        if (commitBare.runs && commitMapper.runs)
+          std::printf(
+              "commit %d objects: object system %.1f ms, bare inserts %.1f ms, ratio %.2f (target <= 3)\n",
+              kCommitObjects, commitMapper.mean() * 1000, commitBare.mean() * 1000,
+              commitMapper.mean() / commitBare.mean());
+        if (changeBare.runs && changeMapper.runs)
+          std::printf(
+              "save %d changed objects: checked %.1f ms, bare updates %.1f ms, ratio %.2f (target <= 2)\n",
+              kChangedObjects, changeMapper.mean() * 1000, changeBare.mean() * 1000,
+              changeMapper.mean() / changeBare.mean());
+      }};
 }

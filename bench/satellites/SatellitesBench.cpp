@@ -10,7 +10,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "bench/common/TimesReporter.h"
+#include "bench/common/BenchMain.h"
 #include "satellites/data/Database.h"
 #include "satellites/fennick/FennickDialogs.h"
 #include "satellites/fennick/FennickLogic.h"
@@ -118,18 +118,13 @@ BENCHMARK(BM_LoadTrees)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchsupport::TimesReporter reporter([](const benchsupport::TimesReporter::Times& times) {
-    const auto trees = times.find("BM_LoadTrees/iterations:5");
-    const auto bare = times.find("BM_BareQuery/iterations:5");
-    if (trees != times.end() && bare != times.end() && bare->second > 0)
-      std::printf("%d groups and %d enterprises into the trees: %.1f ms, bare query %.1f ms, ratio %.2f\n",
+benchsupport::Benchmark benchsupport::ThisBenchmark() {
+  return {.application = Application::Widgets, .summary = [](const Times& times) {
+            const auto trees = times.find("BM_LoadTrees/iterations:5");
+            const auto bare = times.find("BM_BareQuery/iterations:5");
+            if (trees != times.end() && bare != times.end() && bare->second > 0)
+              std::printf(
+                  "%d groups and %d enterprises into the trees: %.1f ms, bare query %.1f ms, ratio %.2f\n",
                   kGroups, kPlants, trees->second, bare->second, trees->second / bare->second);
-  });
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+          }};
 }

@@ -15,7 +15,7 @@
 #include <map>
 #include <memory>
 
-#include "bench/common/TimesReporter.h"
+#include "bench/common/BenchMain.h"
 #include "catalogue/SearchCondition.h"
 #include "data/sample/SampleCatalogue.h"
 #include "model/MaterialClasses_classes.h"
@@ -185,31 +185,22 @@ BENCHMARK_CAPTURE(BM_Search, postgres_name, &postgres, true, "postgres, name and
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchsupport::TimesReporter reporter([](const benchsupport::TimesReporter::Times& t) {
-    auto find = [&](const std::string& name) {
-      for (const auto& [n, time] : t)
-        if (n.rfind(name, 0) == 0) return time;
-      return 0.0;
-    };
-    for (const char* db : {"sqlite", "postgres"}) {
-      const double bare = find(std::string("BM_Bare/") + db),
-                   search = find(std::string("BM_Search/") + db + "/");
-      if (bare > 0 && search > 0)
-        std::printf(
-            "%s: numeric property search %.1f ms, hand-written SQL %.1f ms, ratio %.1f (target <= 3)\n", db,
-            search, bare, search / bare);
-    }
-    for (Store* s : {sqlite(), postgres()}) {
-      if (!s) continue;
-      for (const auto& [name, loaded] : s->loaded)
-        std::printf("%s: %ld materials loaded into memory (%d found by SQL)\n", qPrintable(name), loaded,
-                    s->expected);
-    }
-  });
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+benchsupport::Benchmark benchsupport::ThisBenchmark() {
+  return {
+      .application = Application::Core, .summary = [](const Times& t) {
+        for (const char* db : {"sqlite", "postgres"}) {
+          const double bare = TimeOf(t, (std::string("BM_Bare/") + db).c_str()),
+                       search = TimeOf(t, (std::string("BM_Search/") + db + "/").c_str());
+          if (bare > 0 && search > 0)
+            std::printf(
+                "%s: numeric property search %.1f ms, hand-written SQL %.1f ms, ratio %.1f (target <= 3)\n",
+                db, search, bare, search / bare);
+        }
+        for (Store* s : {sqlite(), postgres()}) {
+          if (!s) continue;
+          for (const auto& [name, loaded] : s->loaded)
+            std::printf("%s: %ld materials loaded into memory (%d found by SQL)\n", qPrintable(name), loaded,
+                        s->expected);
+        }
+      }};
 }

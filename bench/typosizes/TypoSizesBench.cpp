@@ -14,13 +14,15 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "bench/common/TimesReporter.h"
+#include "bench/common/BenchMain.h"
 #include "catalogue/BoldDataModule.h"
+#include "catalogue/Install.h"
 #include "catalogue/LookUps.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
 #include "core/ValueTexts.h"
 #include "main_window/panels/TypoSizesPanel.h"
+#include "model/Install.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
@@ -63,6 +65,8 @@ void prepare() {
   qputenv("VELTRANO_HOME", (home().path() + "/settings").toUtf8());
   qputenv("XDG_DATA_HOME", (home().path() + "/data").toUtf8());
   if (!QFile::copy(MATERIALS_SAMPLE, data + "/MaterialsAccess.sqlite")) qFatal("no sample catalogue");
+  model::Install();
+  catalogue::Install();
   catalogue::TBoldDataModule dm;
   if (!catalogue::SystemOpened()) qFatal("the catalogue did not open");
   core::GetConfigRegistry();
@@ -150,20 +154,14 @@ BENCHMARK(BM_FillAndDrawPanel)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchsupport::TimesReporter reporter([](const benchsupport::TimesReporter::Times& t) {
-    const double panel = benchsupport::TimeOf(t, "BM_FillAndDrawPanel"),
-                 bare = benchsupport::TimeOf(t, "BM_ReadRowsBareSql");
-    if (panel > 0 && bare > 0)
-      std::printf(
-          "typo-sizes panel of a link with %d instances: fill and draw %.1f ms (target < 200 ms), bare SQL "
-          "%.2f ms, ratio %.1f\n",
-          kInstances, panel, bare, panel / bare);
-  });
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+benchsupport::Benchmark benchsupport::ThisBenchmark() {
+  return {.application = Application::Widgets, .summary = [](const Times& t) {
+            const double panel = TimeOf(t, "BM_FillAndDrawPanel"), bare = TimeOf(t, "BM_ReadRowsBareSql");
+            if (panel > 0 && bare > 0)
+              std::printf(
+                  "typo-sizes panel of a link with %d instances: fill and draw %.1f ms (target < 200 ms), "
+                  "bare SQL "
+                  "%.2f ms, ratio %.1f\n",
+                  kInstances, panel, bare, panel / bare);
+          }};
 }

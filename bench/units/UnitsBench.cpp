@@ -12,7 +12,7 @@
 // the member's time over that one.
 #include <benchmark/benchmark.h>
 
-#include "bench/common/TimesReporter.h"
+#include "bench/common/BenchMain.h"
 
 #include <QApplication>
 #include <QDBusMessage>
@@ -169,32 +169,27 @@ BENCHMARK(BM_MUnitColListing)->Iterations(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  // Prints the figures, then each against one bare call.
-  benchsupport::TimesReporter reporter([](const benchsupport::TimesReporter::Times& times) {
-    const auto ping = times.find("BM_BarePing/iterations:10000");
-    const auto convert = times.find("BM_Convert/iterations:10000");
-    const auto member = times.find("BM_RunCommand/iterations:10000");
-    const auto listing = times.find("BM_MUnitColListing/iterations:100");
-    if (ping == times.end() || convert == times.end() || listing == times.end()) return;
-    if (member != times.end())
-      std::printf("RunCommand (empty member) / bare call: %.2fx\n", member->second / ping->second);
-    std::printf("Convert / bare call: %.2fx\n", convert->second / ping->second);
-    if (inTurn().member > 0) {
-      const InTurn& r = inTurn();
-      std::printf("In turn with the bare call: empty member %.2fx, Convert %.2fx\n", r.member, r.convert);
-      std::printf(
-          "Against a call answered on the server's main thread (%.2fx the bare call): "
-          "empty member %.2fx, Convert %.2fx\n",
-          r.mainThread, r.member / r.mainThread, r.convert / r.mainThread);
-    }
-    std::printf("MUnitCol listing of %d units / bare call: %.2fx (one round trip, not one per unit)\n",
-                world().units, listing->second / ping->second);
-  });
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+benchsupport::Benchmark benchsupport::ThisBenchmark() {
+  // The figures, each against one bare call.
+  return {
+      .application = Application::Widgets, .summary = [](const Times& times) {
+        const auto ping = times.find("BM_BarePing/iterations:10000");
+        const auto convert = times.find("BM_Convert/iterations:10000");
+        const auto member = times.find("BM_RunCommand/iterations:10000");
+        const auto listing = times.find("BM_MUnitColListing/iterations:100");
+        if (ping == times.end() || convert == times.end() || listing == times.end()) return;
+        if (member != times.end())
+          std::printf("RunCommand (empty member) / bare call: %.2fx\n", member->second / ping->second);
+        std::printf("Convert / bare call: %.2fx\n", convert->second / ping->second);
+        if (inTurn().member > 0) {
+          const InTurn& r = inTurn();
+          std::printf("In turn with the bare call: empty member %.2fx, Convert %.2fx\n", r.member, r.convert);
+          std::printf(
+              "Against a call answered on the server's main thread (%.2fx the bare call): "
+              "empty member %.2fx, Convert %.2fx\n",
+              r.mainThread, r.member / r.mainThread, r.convert / r.mainThread);
+        }
+        std::printf("MUnitCol listing of %d units / bare call: %.2fx (one round trip, not one per unit)\n",
+                    world().units, listing->second / ping->second);
+      }};
 }

@@ -4,6 +4,8 @@
 // formula unit (°F). Each pair runs in alternating blocks.
 #include <benchmark/benchmark.h>
 
+#include "bench/common/BenchMain.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -120,18 +122,21 @@ BENCHMARK(BM_FormulaUnit)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repet
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  for (auto& [name, r] : ratios) {
-    std::sort(r.begin(), r.end());
-    std::printf("100,000 conversions, client cache / inline arithmetic, %s: %.2fx (median of %zu)%s\n",
-                name.c_str(), r[r.size() / 2], r.size(), name.rfind("factor", 0) == 0 ? ", limit 3x" : "");
-  }
-  benchmark::Shutdown();
-  catalogue::FreePropValuePresentation();
-  core::FreeConfigRegistry();
-  return 0;
+benchsupport::Benchmark benchsupport::ThisBenchmark() {
+  return {.application = Application::Widgets,
+          .summary =
+              [](const Times&) {
+                for (auto& [name, r] : ratios) {
+                  std::sort(r.begin(), r.end());
+                  std::printf(
+                      "100,000 conversions, client cache / inline arithmetic, %s: %.2fx (median of %zu)%s\n",
+                      name.c_str(), r[r.size() / 2], r.size(),
+                      name.rfind("factor", 0) == 0 ? ", limit 3x" : "");
+                }
+              },
+          .cleanup =
+              [] {
+                catalogue::FreePropValuePresentation();
+                core::FreeConfigRegistry();
+              }};
 }

@@ -5,7 +5,7 @@
 // assigning it and reading every category object.
 #include <benchmark/benchmark.h>
 
-#include "bench/common/TimesReporter.h"
+#include "bench/common/BenchMain.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -95,21 +95,19 @@ BENCHMARK(BM_Switch_ReadAll)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchsupport::TimesReporter reporter([](const benchsupport::TimesReporter::Times& t) {
-    if (!t.count("BM_Read1000Unchanged") || !t.count("BM_Switch_Read1000") || !t.count("BM_Switch_ReadAll"))
-      return;
-    std::printf("category objects loaded: %zu, read: %d\n", world().all.size(), kRead);
-    std::printf("switch + read 1,000 / read 1,000 unchanged: %.1fx\n",
-                t.at("BM_Switch_Read1000") / t.at("BM_Read1000Unchanged"));
-    std::printf("switch + read 1,000 / switch + read all: %.4f (1,000 of %zu objects: %.4f)\n",
-                t.at("BM_Switch_Read1000") / t.at("BM_Switch_ReadAll"), world().all.size(),
-                double(kRead) / double(world().all.size()));
-  });
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  model::SetCurrentUser(nullptr);
-  return 0;
+benchsupport::Benchmark benchsupport::ThisBenchmark() {
+  return {.application = Application::Core,
+          .summary =
+              [](const Times& t) {
+                if (!t.count("BM_Read1000Unchanged") || !t.count("BM_Switch_Read1000") ||
+                    !t.count("BM_Switch_ReadAll"))
+                  return;
+                std::printf("category objects loaded: %zu, read: %d\n", world().all.size(), kRead);
+                std::printf("switch + read 1,000 / read 1,000 unchanged: %.1fx\n",
+                            t.at("BM_Switch_Read1000") / t.at("BM_Read1000Unchanged"));
+                std::printf("switch + read 1,000 / switch + read all: %.4f (1,000 of %zu objects: %.4f)\n",
+                            t.at("BM_Switch_Read1000") / t.at("BM_Switch_ReadAll"), world().all.size(),
+                            double(kRead) / double(world().all.size()));
+              },
+          .cleanup = [] { model::SetCurrentUser(nullptr); }};
 }

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/BoldDataModule.h"
+#include "catalogue/Install.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
+#include "model/Install.h"
 #include "model/testing/SampleFiles.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/persist/OclQuery.h"
@@ -19,6 +21,8 @@ OpenCatalogue::OpenCatalogue(const testkit::TempHome& home) : home_(&home) { ope
 
 void OpenCatalogue::open() {
   EXPECT_FALSE(placeShippedSample(*home_).isEmpty());
+  model::Install();
+  catalogue::Install();
   core::ClearDeferredMessages();
   dm_ = std::make_unique<catalogue::TBoldDataModule>();
   // A new settings file is announced once; the tests start with one.

@@ -1,7 +1,8 @@
 #pragma once
 // The shipped sample catalogue as the program opens it: a copy in a fresh
-// home, opened by the real data module, the settings file made and the
-// start-up notices dropped; closed again at the end. A test that answers
+// home, the model and catalogue layers started, opened by the real data
+// module, the settings file made and the start-up notices dropped; closed
+// again at the end. A test that answers
 // boxes declares its box service before this, so opening and closing are
 // answered too.
 #include <QString>

@@ -5,13 +5,14 @@
 #include <QSqlQuery>
 #include <QWidget>
 
-#include "admin/AdminCommon.h"
 #include "catalogue/BoldDataModule.h"
+#include "catalogue/Install.h"
 #include "catalogue/tests/DataModuleChecks.h"
 #include "core/DatabaseUpgrade.h"
 #include "core/Messages.h"
-#include "core/tests/UpgradeFixtures.h"
+#include "model/Install.h"
 #include "model/MaterialClasses_classes.h"
+#include "model/testing/UpgradeFixtures.h"
 #include "platform/dbalias/AliasStore.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
@@ -22,7 +23,11 @@ namespace {
 
 class BoldDataModule : public ::testing::Test {
  protected:
-  BoldDataModule() { core::ClearDeferredMessages(); }
+  BoldDataModule() {
+    model::Install();
+    catalogue::Install();
+    core::ClearDeferredMessages();
+  }
   ~BoldDataModule() override { core::ClearDeferredMessages(); }
   QString catalogueFile() const { return home.dataFolder() + "/MaterialsAccess.sqlite"; }
   // Runs SQL on the catalogue file through a connection of its own.
@@ -140,20 +145,19 @@ TEST_F(BoldDataModule, SaveChangesWritesOnlyOutsideATransaction) {
 
 namespace {
 
-// Changes that cannot be written at close are said to the user, not only
-// traced: the program ends right after.
-TEST_F(BoldDataModule, FailedSaveAtCloseIsShown) {
+// Changes that cannot be written at close are returned for the program to
+// tell its user; the catalogue is closed all the same, and the module itself
+// shows nothing.
+TEST_F(BoldDataModule, FailedSaveAtCloseIsReturned) {
   uikit::ScriptedUiService ui;
-  {
-    catalogue::TBoldDataModule dm;
-    ASSERT_TRUE(catalogue::SystemOpened());
-    catalogue::CatalogueSystem()->create<TMaterial>()->Set_Name(QStringLiteral("Сталь 10"));
-    QSqlQuery(catalogue::CatalogueDatabase()).exec(QStringLiteral("PRAGMA query_only = 1"));
-  }
-  ASSERT_EQ(ui.boxes().size(), 1);
-  EXPECT_TRUE(
-      ui.boxes()[0].text.startsWith(QString::fromUtf8("Изменения справочника не сохранены при закрытии.")))
-      << ui.boxes()[0].text.toStdString();
+  catalogue::TBoldDataModule dm;
+  ASSERT_TRUE(catalogue::SystemOpened());
+  catalogue::CatalogueSystem()->create<TMaterial>()->Set_Name(QStringLiteral("Сталь 10"));
+  QSqlQuery(catalogue::CatalogueDatabase()).exec(QStringLiteral("PRAGMA query_only = 1"));
+  EXPECT_FALSE(dm.CloseSystem().isEmpty());
+  EXPECT_FALSE(catalogue::SystemOpened());
+  EXPECT_EQ(dm.CloseSystem(), QString());  // closed: nothing more to save
+  EXPECT_TRUE(ui.boxes().isEmpty());
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // An object system over the catalogue model with the catalogue's services
 // answering the model's service entries, as in the running program.
-#include "catalogue/CatalogueServices.h"
+#include "catalogue/Install.h"
+#include "model/Install.h"
 #include "model/Visibility.h"
 #include "model/testing/CatalogueTest.h"
 
@@ -12,6 +13,9 @@ class CatalogueSystemTest : public cattest::CatalogueTest {
     model::SetApplicabilityDisplayMode(false);
     cattest::CatalogueTest::TearDown();
   }
-  void prepare() override { catalogue::InstallCatalogueServices(); }
+  void prepare() override {
+    model::Install();
+    catalogue::Install();
+  }
   void finish() override {}
 };

@@ -7,7 +7,9 @@
 
 #include "admin/AdminCommon.h"
 #include "catalogue/BoldDataModule.h"
+#include "catalogue/Install.h"
 #include "core/SharedServices.h"
+#include "model/Install.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/dbalias/AliasStore.h"
 #include "platform/objsys/ObjectSystem.h"
@@ -43,9 +45,16 @@ class Outside {
 
 QString text(const char* s) { return QString::fromUtf8(s); }
 
+// The layers the data module stands on, installed as the program does.
+void installLayers() {
+  model::Install();
+  catalogue::Install();
+}
+
 }  // namespace
 
 void freshCatalogueIsSeededAndTheSessionLinkGoesAtClose() {
+  installLayers();
   {
     catalogue::TBoldDataModule dm;
     ASSERT_TRUE(catalogue::SystemOpened());
@@ -84,6 +93,7 @@ void freshCatalogueIsSeededAndTheSessionLinkGoesAtClose() {
 }
 
 void secondStartSeedsNothingTwice() {
+  installLayers();
   const bo::ClassInfo* tables[] = {&TAdmUser::staticClassInfo(),
                                    &TAdmRole::staticClassInfo(),
                                    &TAdmUserGroup::staticClassInfo(),
@@ -121,6 +131,7 @@ void secondStartSeedsNothingTwice() {
 }
 
 void builtInRoleGetsEveryCategory() {
+  installLayers();
   {
     catalogue::TBoldDataModule dm;
     ASSERT_TRUE(catalogue::SystemOpened());
@@ -143,6 +154,7 @@ void builtInRoleGetsEveryCategory() {
 }
 
 void namedSettingsLiveInTheCatalogue() {
+  installLayers();
   const QString name = QString::fromLatin1(core::DesignationPrefixSetting);
   {
     catalogue::TBoldDataModule dm;

@@ -3,13 +3,15 @@
 // installed, and a small catalogue of one sortament instance whose
 // technical-conditions document carries a designation pattern.
 #include "catalogue/Designation.h"
+#include "model/Install.h"
 #include "model/testing/CatalogueTest.h"
 #include "model/testing/DesignationPattern.h"
 
 class DesignationTest : public cattest::CatalogueTest {
  protected:
   void prepare() override {
-    cattest::CatalogueTest::prepare();
+    model::Install();
+    model::modelServices() = model::ModelServices();
     catalogue::InstallDesignationServices(model::modelServices());
     catalogue::FreeDesignationTranslator();
   }

@@ -1,9 +1,7 @@
 // The designation of a sortament instance: its XML description, the
 // translator, and the block layout drawn with QPainter.
-#include <QClipboard>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -381,10 +379,9 @@ TEST_F(Designation, RenderedToAnImage) {
   EXPECT_GT(dark, 100);
 }
 
-TEST_F(Designation, CopiedToTheClipboardAsAnImage) {
+TEST_F(Designation, DrawnOnAnImageForTheClipboard) {
   field(pattern, {0, "sortamentMaterial.sortament.name"});
-  CopyDesignationToClipboard(instance, "DejaVu Sans", Qt::black, 14, true, false);
-  const QImage image = QGuiApplication::clipboard()->image();
+  const QImage image = DesignationImage(instance, "DejaVu Sans", Qt::black, 14, true, false);
   ASSERT_FALSE(image.isNull());
   EXPECT_GT(image.width(), image.height());
 }

@@ -165,3 +165,18 @@ TEST_F(PropertyValues, EnumerationItemsByText) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the properties panel gets as the owner of an object's inherited
+// property links.
+TEST_F(PropertyValues, InheritedPropertiesOfAnObject) {
+  EXPECT_EQ(catalogue::InheritedPropertiesOf(nullptr), nullptr);
+  auto* material = c.make<TMaterial>("Сталь 20");
+  catalogue::SetPropertyValue(material, definition("N"), {}, {1, 2.5, 0, 0, 0, 0, nullptr, {}, 1});
+  ASSERT_FALSE(material->Get_inhProp().isEmpty());
+  EXPECT_EQ(catalogue::InheritedPropertiesOf(material), nullptr) << "a list is no single owner";
+  EXPECT_EQ(catalogue::InheritedPropertiesOf(c.make<TPropDefEnumItem>()), nullptr) << "no such member";
+}
+
+}  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/BoldDataModule.h"
+#include "catalogue/Install.h"
+#include "model/Install.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/testing/SampleFiles.h"
 #include "platform/objsys/ObjectSystem.h"
@@ -22,6 +24,8 @@ bo::BusinessObject* first(const QString& text, const QString& name) {
 TEST(SampleCatalogueFile, OpensSeededWithItsGradesSizesAndValues) {
   testkit::TempHome home;
   ASSERT_FALSE(cattest::placeShippedSample(home).isEmpty());
+  model::Install();
+  catalogue::Install();
   catalogue::TBoldDataModule dm;
   ASSERT_TRUE(catalogue::SystemOpened());
   bo::PersistenceMapper& mapper = *catalogue::CatalogueMapper();
@@ -65,10 +69,12 @@ TEST(SampleCatalogueFile, AutomationModeReadsTheGroupTreesAtOpen) {
     QStringList parameters;
     bool loaded;
   } cases[] = {{{}, false}, {{"-Embedding"}, true}, {{"catalogue.src"}, true}};
+  model::Install();
+  catalogue::Install();
   for (const auto& c : cases) {
     testkit::TempHome home;
     ASSERT_FALSE(cattest::placeShippedSample(home).isEmpty());
-    catalogue::SetCommandLineParameters(c.parameters);
+    catalogue::Install(c.parameters);
     catalogue::TBoldDataModule dm;
     ASSERT_TRUE(catalogue::SystemOpened());
     for (const bo::ClassInfo* g : {&TMaterialGroup::staticClassInfo(), &TShapeGroup::staticClassInfo(),
@@ -76,7 +82,7 @@ TEST(SampleCatalogueFile, AutomationModeReadsTheGroupTreesAtOpen) {
       EXPECT_EQ(catalogue::CatalogueMapper()->isExtentLoaded(*g), c.loaded)
           << c.parameters.join(' ').toStdString();
   }
-  catalogue::SetCommandLineParameters({});
+  catalogue::Install(QStringList());
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include "catalogue/tests/UndoOnDatabase.h"
 #include "platform/testkit/TestDatabases.h"
-#include "platform/ui/UiService.h"
 
 namespace {
 
@@ -87,24 +86,23 @@ TEST_F(UndoOnSqlite, BeginSavesPendingChangesFirst) {
 }
 
 TEST_F(UndoOnSqlite, InnerRollbackKeepsTheOuterChangesAndAsksOnlyForItsOwn) {
-  uikit::ScriptedUiService ui;
   undo->BeginTransaction({});
   material->Set_Name("St4");
   undo->BeginTransaction({});
   shape->Set_Name("Oval");
-  ui.answer(uikit::AnswerYes);
-  EXPECT_TRUE(undo->ConfirmRollback());
-  ASSERT_EQ(ui.boxes().size(), 1);
+  questions.answers << true;
+  EXPECT_TRUE(undo->ConfirmRollback(questions.ask()));
+  ASSERT_EQ(questions.asked.size(), 1);
   EXPECT_EQ(
-      ui.boxes()[0].text,
+      questions.asked[0],
       "Были внесены изменения в следующих разделах:\n1. \"Формы\"\nОтказываетесь от внесенных изменений ?");
   undo->RollbackTransaction();
   EXPECT_EQ(shape->Get_Name(), "Round");
   EXPECT_EQ(material->Get_Name(), "St4");
   EXPECT_EQ(undo->Level(), 0);
 
-  ui.answer(uikit::AnswerNo);
-  EXPECT_FALSE(undo->ConfirmRollback());  // the outer level's own change
+  questions.answers << false;
+  EXPECT_FALSE(undo->ConfirmRollback(questions.ask()));  // the outer level's own change
   undo->CommitTransaction();
   EXPECT_EQ(stored("MATERIAL", "NAME", material).toString(), "St4");
 }
@@ -143,20 +141,19 @@ TEST_F(UndoOnSqlite, RollbackQuestionListsSectionsInTableOrder) {
 }
 
 TEST_F(UndoOnSqlite, NothingChangedNeedsNoQuestion) {
-  uikit::ScriptedUiService ui;
-  EXPECT_TRUE(undo->ConfirmRollback());
+  EXPECT_TRUE(undo->ConfirmRollback(questions.ask()));
   undo->BeginTransaction({});
-  EXPECT_TRUE(undo->ConfirmRollback());
-  EXPECT_TRUE(catalogue::ConfirmDiscardChanges(*sys));
-  EXPECT_TRUE(ui.boxes().isEmpty());
+  EXPECT_TRUE(undo->ConfirmRollback(questions.ask()));
+  EXPECT_TRUE(catalogue::ConfirmDiscardChanges(*sys, questions.ask()));
+  EXPECT_TRUE(questions.asked.isEmpty());
 
   material->Set_Name("St4");
   EXPECT_TRUE(catalogue::HasDirtyObjectOfClasses(*sys, {&TMaterial::staticClassInfo()}));
   EXPECT_FALSE(catalogue::HasDirtyObjectOfClasses(*sys, {&TAbsTreeLeaf::staticClassInfo()}));
-  ui.answer(uikit::AnswerNo);
-  EXPECT_FALSE(catalogue::ConfirmDiscardChanges(*sys));
-  ASSERT_EQ(ui.boxes().size(), 1);
-  EXPECT_EQ(ui.boxes()[0].text, "Отказываетесь от внесенных изменений ?");
+  questions.answers << false;
+  EXPECT_FALSE(catalogue::ConfirmDiscardChanges(*sys, questions.ask()));
+  ASSERT_EQ(questions.asked.size(), 1);
+  EXPECT_EQ(questions.asked[0], "Отказываетесь от внесенных изменений ?");
   undo->RollbackTransaction();
 }
 
@@ -174,6 +171,25 @@ TEST_F(UndoOnSqlite, TheProcessWideStackFollowsTheSystemItIsGiven) {
   EXPECT_EQ(stored("SHAPE", "NAME", shape).toString(), "Oval");
   catalogue::SetUndoSystem(nullptr, nullptr);
   EXPECT_EQ(catalogue::GetUndoManager(), nullptr);
+}
+
+// The process-wide stack asks through the catalogue's entry, which the
+// catalogue window fills while it is open; without it a vanished row's
+// changes are never dropped and the save is refused.
+TEST_F(UndoOnSqlite, TheProcessWideStackAsksThroughTheCatalogueEntry) {
+  catalogue::SetUndoSystem(sys.get(), mapper.get());
+  const qint64 id = material->id();
+  exec(QStringLiteral("DELETE FROM MATERIAL WHERE BOLD_ID = %1").arg(id));
+  material->Set_Name("St4");
+  EXPECT_THROW(catalogue::UpdateDatabase(), bo::SaveConflict);
+  questions.answers << true;
+  catalogue::catalogueServices().askWarning = questions.ask();
+  catalogue::UpdateDatabase();
+  catalogue::catalogueServices().askWarning = nullptr;
+  ASSERT_EQ(questions.asked.size(), 1);
+  EXPECT_TRUE(questions.asked[0].contains(QStringLiteral("Material %1").arg(id)));
+  EXPECT_EQ(sys->find(id), nullptr);
+  catalogue::SetUndoSystem(nullptr, nullptr);
 }
 
 // A window that fails before it closes the level opened for it must not leave

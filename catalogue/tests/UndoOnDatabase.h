@@ -8,7 +8,18 @@
 #include "catalogue/UndoManager.h"
 #include "catalogue/tests/CatalogueSystem.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
-#include "platform/ui/UiService.h"
+
+// The questions a service asked, answered from a script (No when it is empty).
+struct Questions {
+  QStringList asked;
+  QList<bool> answers;
+  catalogue::Ask ask() {
+    return [this](const QString& question) {
+      asked << question;
+      return !answers.isEmpty() && answers.takeFirst();
+    };
+  }
+};
 
 class UndoOnDatabase : public CatalogueSystemTest {
  protected:
@@ -21,7 +32,7 @@ class UndoOnDatabase : public CatalogueSystemTest {
     db = connection;
     mapper = std::make_unique<bo::PersistenceMapper>(*sys, db);
     mapper->createSchema();
-    undo = std::make_unique<catalogue::TUndoManager>(*sys, mapper.get());
+    undo = std::make_unique<catalogue::TUndoManager>(*sys, mapper.get(), questions.ask());
     material = named<TMaterial>("St3");
     shape = named<TShape>("Round");
     undo->UpdateDatabase();
@@ -103,25 +114,24 @@ class UndoOnDatabase : public CatalogueSystemTest {
     EXPECT_EQ(sys->undoHandler().blockCount(), 0);
   }
 
-  // Another program deleted the material this one changed: the user is
-  // asked; on no the level stays open with nothing saved, on yes the
-  // material's changes are dropped and the rest is saved.
+  // Another program deleted the material this one changed: the manager's
+  // question is asked; on no the level stays open with nothing saved, on
+  // yes the material's changes are dropped and the rest is saved.
   void vanishedRowIsDroppedWhenTheUserAgrees() {
-    uikit::ScriptedUiService ui;
     const qint64 id = material->id();
     undo->BeginTransaction({});
     material->Set_Name(QStringLiteral("St4"));
     shape->Set_Name(QStringLiteral("Oval"));
     exec(QStringLiteral("DELETE FROM MATERIAL WHERE BOLD_ID = %1").arg(id));
-    ui.answer(uikit::AnswerNo);
+    questions.answers << false;
     EXPECT_THROW(undo->CommitTransaction(), bo::SaveConflict);
-    ASSERT_EQ(ui.boxes().size(), 1);
-    EXPECT_TRUE(ui.boxes()[0].text.contains(QStringLiteral("Material %1").arg(id)))
-        << ui.boxes()[0].text.toStdString();
+    ASSERT_EQ(questions.asked.size(), 1);
+    EXPECT_TRUE(questions.asked[0].contains(QStringLiteral("Material %1").arg(id)))
+        << questions.asked[0].toStdString();
     EXPECT_EQ(undo->Level(), 0);
     EXPECT_EQ(stored("SHAPE", "NAME", shape).toString(), "Round");
 
-    ui.answer(uikit::AnswerYes);
+    questions.answers << true;
     undo->CommitTransaction();
     EXPECT_EQ(undo->Level(), -1);
     EXPECT_EQ(stored("SHAPE", "NAME", shape).toString(), "Oval");
@@ -133,6 +143,7 @@ class UndoOnDatabase : public CatalogueSystemTest {
     EXPECT_EQ(stored("SHAPE", "NAME", shape).toString(), "Square");
   }
 
+  Questions questions;
   QSqlDatabase db;
   std::unique_ptr<bo::PersistenceMapper> mapper;
   std::unique_ptr<catalogue::TUndoManager> undo;

@@ -5,6 +5,7 @@
 #include <QDBusConnectionInterface>
 #include <QFile>
 #include <QStandardItemModel>
+#include <cmath>
 #include <csignal>
 
 #include "catalogue/LookUps.h"
@@ -12,6 +13,7 @@
 #include "catalogue/UnitsPresentation.h"
 #include "core/BORegistry.h"
 #include "core/ConfigKeys.h"
+#include "core/ValueTexts.h"
 #include "model/testing/CatalogueDb.h"
 #include "platform/com/Names.h"
 #include "platform/com/testing/PrivateBus.h"
@@ -37,6 +39,7 @@ class UnitsClient : public ::testing::Test {
     client = bus.connect("client");
     sample::catalogueModel();
     model::modelServices() = model::ModelServices();
+    catalogue::InstallUnitsServices(model::modelServices());
   }
   void TearDown() override {
     catalogue::FreePropValuePresentation();
@@ -62,22 +65,21 @@ class UnitsClient : public ::testing::Test {
   QDBusConnection client{QString()};
 };
 
-TEST(ConversionRule, FormulaElseFactor) {
-  struct Case {
-    int direction;
-    QString from, to;
-    double factor, value, expected;
-  } cases[] = {
-      {1, "PARAM*1.8+32", "(PARAM-32)/1.8", 1, 100, 212},
-      {0, "PARAM*1.8+32", "(PARAM-32)/1.8", 1, 212, 100},
-      {1, "", "", 1000, 0.5, 500},
-      {0, "", "", 1000, 500, 0.5},
-      {1, "PARAM*", "", 1000, 5, 0},  // a formula that cannot be read gives 0
-      {0, "PARAM*1.8+32", "", 2, 10, 5},
-  };
-  for (const Case& c : cases)
-    EXPECT_DOUBLE_EQ(catalogue::ConvertByUnitData(c.direction, c.from, c.to, c.factor, c.value), c.expected)
-        << c.from.toStdString() << " " << c.direction;
+// The rule is core's (core/tests/UnitConversionTest.cpp); the client shows a
+// refused conversion as no number, never as the value in another unit.
+TEST(UnitInfo, ARefusedConversionGivesNoNumber) {
+  catalogue::TMeasurementUnitInfo info;
+  EXPECT_TRUE(info.ByFactor());
+  EXPECT_DOUBLE_EQ(info.Convert(1, 7.5), 7.5) << "no unit data: 1:1";
+  info.SetConversion(0, "", "");
+  EXPECT_EQ(info.Convert(1, 5), 0);
+  EXPECT_TRUE(std::isnan(info.Convert(0, 5))) << "a zero factor divides nothing";
+  info.SetConversion(1, "PARAM*1.8+32", "(PARAM-32)/1.8");
+  EXPECT_FALSE(info.ByFactor());
+  EXPECT_DOUBLE_EQ(info.Convert(1, 100), 212);
+  EXPECT_DOUBLE_EQ(info.Convert(0, 212), 100);
+  EXPECT_TRUE(std::isnan(info.Convert(1, 1e308)));
+  EXPECT_EQ(core::ValueWriter().FormatValue(info.Convert(1, 1e308)), "NAN");
 }
 
 TEST_F(UnitsClient, ConvertsByFormulaAndByFactorInTheBoundUnit) {
@@ -98,12 +100,18 @@ TEST_F(UnitsClient, ConvertsByFormulaAndByFactorInTheBoundUnit) {
   catalogue::BindEntityUnit(kLinearSize, kMillimetre);
   EXPECT_DOUBLE_EQ(u.ConvertValue(kLinearSize, 1, 0.5), 500);
   EXPECT_DOUBLE_EQ(u.ConvertValue(kLinearSize, 0, 500), 0.5);
+  // Refused (an overflow), by factor and by formula, also on the path that
+  // reuses the last key's data.
+  for (const QString& key : {kLinearSize, kMeltingPoint})
+    for (int run = 0; run < 2; ++run)
+      EXPECT_TRUE(std::isnan(u.ConvertValue(key, 1, 1e308))) << key.toStdString() << " " << run;
   EXPECT_EQ(u.GetDesignation(kLinearSize), "мм");
   EXPECT_EQ(u.GetDesignation(kThickness), "м") << "a sub-entity has a binding of its own";
 
   EXPECT_NEAR(u.ConvertUnitToUnit(kFahrenheit, kKelvin, 212), 373.15, 1e-9);
   EXPECT_DOUBLE_EQ(u.ConvertByUnitID(1, kMillimetre, 2), 2000);
   EXPECT_DOUBLE_EQ(u.ConvertByUnitID(1, "Vunknown", 2), 2);
+  EXPECT_TRUE(std::isnan(u.ConvertByUnitID(1, kMillimetre, 1e308)));
   EXPECT_EQ(u.UnitDesignation(kKelvin), "К");  // Cyrillic, as the classifier writes it
   EXPECT_EQ(u.UnitDesignation("Vunknown"), "");
   // An unknown bound unit: the basic unit of the entity's nature.
@@ -227,6 +235,9 @@ TEST_F(UnitsClient, DefinitionsAreFoundInTheDatabaseAndFollowTheirEntity) {
   installOrvando();
   testkit::TempCatalogue file;
   cattest::CatalogueDb c;
+  // The catalogue starts with the model's entries cleared: the units client
+  // answers them again, as in the program.
+  catalogue::InstallUnitsServices(model::modelServices());
   c.create(file.db());
   const auto entity = [&](const QString& id) {
     auto* ref = c.sys->create<TMEntityReference>();

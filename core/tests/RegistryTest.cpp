@@ -337,16 +337,14 @@ TEST_F(Registry, ProcessWideStoreLivesInSettingsFolderAndSavesOnFree) {
   EXPECT_EQ(r.FileName(), path);
   ASSERT_TRUE(r.OpenKey("\\aliases", true));
   EXPECT_EQ(r.ReadInteger("materials", true, 0), 0);
-  FreeConfigRegistry();
-  FreeConfigRegistry();  // a second call does nothing
+  EXPECT_EQ(FreeConfigRegistry(), QString());
+  EXPECT_EQ(FreeConfigRegistry(), QString());  // a second call does nothing
   EXPECT_TRUE(readFile(path).contains("name=\"materials\""));
-  EXPECT_TRUE(ui.boxes().isEmpty());
 
-  // A save that fails at close is shown, not lost silently.
+  // A save that fails at close is returned for the caller to show, not
+  // lost silently; the store itself shows nothing.
   GetConfigRegistry();
   QDir(home.settingsFolder()).removeRecursively();
-  FreeConfigRegistry();
-  ASSERT_EQ(ui.boxes().size(), 1);
-  EXPECT_EQ(ui.boxes()[0].flags, uikit::BoxIconError);
-  EXPECT_TRUE(ui.boxes()[0].text.contains("config.xml"));
+  EXPECT_TRUE(FreeConfigRegistry().contains("config.xml"));
+  EXPECT_TRUE(ui.boxes().isEmpty());
 }

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include "core/Install.h"
 #include "core/SharedServices.h"
 #include "core/Trace.h"
 #include "platform/testkit/TempHome.h"
@@ -13,7 +14,7 @@ TEST(Trace, OnlyWhenTheFileExistsAtStartOneFlushedLinePerStep) {
   testkit::TempHome home;
   const QString log = home.settingsFolder() + "/TRACE.LOG";
   testkit::writeFile(log, "old content\n");
-  StartCoreServices();
+  Install();
   ASSERT_TRUE(TraceOn());
   Trace("шаг");
   // Flushed at once: readable before the file is closed.

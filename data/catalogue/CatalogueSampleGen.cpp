@@ -14,6 +14,7 @@
 
 #include "core/DatabaseUpgrade.h"
 #include "core/ValueTexts.h"
+#include "model/Install.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
@@ -263,7 +264,7 @@ int main(int argc, char** argv) {
     const QString temp = out + ".part";
     QFile::remove(temp);
     {
-      RegisterBusinessClasses();
+      model::Install();
       bo::ObjectSystem system(BusinessClasses_model());
       QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "sample");
       db.setDatabaseName(temp);

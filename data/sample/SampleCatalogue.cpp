@@ -3,6 +3,7 @@
 #include <QVariant>
 #include <memory>
 
+#include "model/Install.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
 
@@ -11,8 +12,8 @@ namespace sample {
 using bo::BusinessObject;
 
 const bo::ModelInfo& catalogueModel() {
-  // Registered once for the process: the generated classes and their hooks.
-  static const bool registered = (RegisterBusinessClasses(), true);
+  // Installed once for the process: the generated classes and their hooks.
+  static const bool registered = (model::Install(), true);
   Q_UNUSED(registered);
   return BusinessClasses_model();
 }

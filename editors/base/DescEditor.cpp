@@ -35,7 +35,18 @@ TfrmDesc::TfrmDesc(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
+  buildText(layout);
+  buildButtons(layout);
+  connect(editCut_, &QAction::triggered, fRE_, &QTextEdit::cut);
+  connect(editCopy_, &QAction::triggered, fRE_, &QTextEdit::copy);
+  connect(editPaste_, &QAction::triggered, fRE_, &QTextEdit::paste);
+  connect(actionApp_, &QAction::triggered, this, &TfrmDesc::openSeparateWindow);
+  actionApp_->setVisible(false);
+  resize(420, 260);
+}
 
+// The tool bar, the text and its popup menu.
+void TfrmDesc::buildText(QVBoxLayout* layout) {
   toolBar_ = new QToolBar(this);
   toolBar_->setObjectName(QStringLiteral("ToolBar"));
   toolBar_->addAction(editCopy_);
@@ -65,7 +76,9 @@ TfrmDesc::TfrmDesc(QWidget* parent) : QDialog(parent) {
   connect(fRE_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     if (fRE_->contextMenuPolicy() == Qt::CustomContextMenu) popup_->popup(fRE_->viewport()->mapToGlobal(at));
   });
+}
 
+void TfrmDesc::buildButtons(QVBoxLayout* layout) {
   pnButtons_ = new QWidget(this);
   pnButtons_->setObjectName(QStringLiteral("pnButtons"));
   auto* buttons = new QHBoxLayout(pnButtons_);
@@ -85,12 +98,6 @@ TfrmDesc::TfrmDesc(QWidget* parent) : QDialog(parent) {
   connect(btnOK_, &QPushButton::clicked, this, &QDialog::accept);
   connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
   connect(btnHelp, &QPushButton::clicked, this, [] { core::ShowHelpContext(core::help::Desc); });
-  connect(editCut_, &QAction::triggered, fRE_, &QTextEdit::cut);
-  connect(editCopy_, &QAction::triggered, fRE_, &QTextEdit::copy);
-  connect(editPaste_, &QAction::triggered, fRE_, &QTextEdit::paste);
-  connect(actionApp_, &QAction::triggered, this, &TfrmDesc::openSeparateWindow);
-  actionApp_->setVisible(false);
-  resize(420, 260);
 }
 
 QString TfrmDesc::GetDescText() const { return fRE_->toPlainText(); }
@@ -98,27 +105,28 @@ QString TfrmDesc::GetDescText() const { return fRE_->toPlainText(); }
 void TfrmDesc::SetDescText(const QString& text) { fRE_->setPlainText(text); }
 
 void TfrmDesc::SetEditable(bool editable, bool dropPopup) {
-  editable_ = editable;
+  logic_.setEditable(editable, dropPopup);
+  const DescCommandStates states = logic_.states();
   core::SetEditEnabled(fRE_, editable);
-  fRE_->setTabChangesFocus(!editable);
+  fRE_->setTabChangesFocus(states.tabChangesFocus);
   fRE_->setTextInteractionFlags(editable ? Qt::TextEditorInteraction
                                          : Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  fRE_->setContextMenuPolicy(editable || !dropPopup ? Qt::CustomContextMenu : Qt::NoContextMenu);
-  editCut_->setVisible(editable);
-  editPaste_->setVisible(editable);
-  editCut_->setEnabled(editable);
-  editPaste_->setEnabled(editable);
-  btnOK_->setEnabled(editable);
+  fRE_->setContextMenuPolicy(states.popupMenu ? Qt::CustomContextMenu : Qt::NoContextMenu);
+  for (QAction* a : {editCut_, editPaste_}) {
+    a->setVisible(states.cutPaste);
+    a->setEnabled(states.cutPaste);
+  }
+  btnOK_->setEnabled(states.ok);
 }
 
 void TfrmDesc::Dock(QWidget* panel, QAbstractButton* hostCancel) {
-  docked_ = true;
+  logic_.dock();
   hostCancel_ = hostCancel;
   setWindowFlags(Qt::Widget);
   setMinimumSize(0, 0);
   toolBar_->hide();
   pnButtons_->hide();
-  actionApp_->setVisible(true);
+  actionApp_->setVisible(logic_.states().separateWindow);
   if (!panel->layout()) {
     auto* l = new QVBoxLayout(panel);
     l->setContentsMargins(0, 0, 0, 0);
@@ -131,9 +139,7 @@ void TfrmDesc::Dock(QWidget* panel, QAbstractButton* hostCancel) {
 bool TfrmDesc::eventFilter(QObject* watched, QEvent* event) {
   if (watched == fRE_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
     auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && docked_) {
-      // Docked: the first Esc goes to the host's cancel button, a second
-      // one cancels the host.
+    if (logic_.escapeToHost(key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier)) {
       event->accept();
       if (event->type() == QEvent::KeyPress && hostCancel_) hostCancel_->setFocus(Qt::OtherFocusReason);
       return true;
@@ -144,7 +150,7 @@ bool TfrmDesc::eventFilter(QObject* watched, QEvent* event) {
 
 void TfrmDesc::openSeparateWindow() {
   QString text = GetDescText();
-  if (EditDescModal(text, !editable_)) SetDescText(text);
+  if (EditDescModal(text, !logic_.editable())) SetDescText(text);
 }
 
 TfrmDesc* CreateDescPanel(QWidget* panel, bool readOnly, QAbstractButton* cancelButton) {

@@ -5,12 +5,15 @@
 #include <QDialog>
 #include <QPointer>
 
+#include "editors/base/DescEditorLogic.h"
+
 class QAbstractButton;
 class QAction;
 class QMenu;
 class QPushButton;
 class QTextEdit;
 class QToolBar;
+class QVBoxLayout;
 class QWidget;
 
 namespace editors {
@@ -25,8 +28,8 @@ class TfrmDesc : public QDialog {
   // Editable: white, popup menu attached. Read-only: button face; the popup
   // menu goes only when dropPopup is set, so copying stays possible.
   void SetEditable(bool editable, bool dropPopup);
-  bool IsEditable() const { return editable_; }
-  bool IsDocked() const { return docked_; }
+  bool IsEditable() const { return logic_.editable(); }
+  bool IsDocked() const { return logic_.docked(); }
 
   QTextEdit* Text() const { return fRE_; }
   QToolBar* Tools() const { return toolBar_; }
@@ -45,6 +48,8 @@ class TfrmDesc : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void buildText(QVBoxLayout* layout);
+  void buildButtons(QVBoxLayout* layout);
   void openSeparateWindow();
 
   QTextEdit* fRE_;
@@ -54,8 +59,7 @@ class TfrmDesc : public QDialog {
   QMenu* popup_;
   QAction *editCut_, *editCopy_, *editPaste_, *actionApp_;
   QPointer<QAbstractButton> hostCancel_;
-  bool editable_ = true;
-  bool docked_ = false;
+  DescEditorLogic logic_;
 };
 
 // A description editor docked into the panel of a host editor, read-only

@@ -76,7 +76,8 @@ bool EditorLogic::closeQuery() {
   }
   if (transaction_ == EditorTransaction::None) return true;
   catalogue::TUndoManager* undo = catalogue::GetUndoManager();
-  return !undo || undo->ConfirmRollback();
+  return !undo ||
+         undo->ConfirmRollback([](const QString& question) { return core::AskWarningYesNo(question); });
 }
 
 void EditorLogic::close() {

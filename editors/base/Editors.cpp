@@ -1,8 +1,8 @@
 #include "editors/base/Editors.h"
 
 #include "catalogue/BoldDataModule.h"
-#include "catalogue/UndoManager.h"
 #include "core/Messages.h"
+#include "editors/base/AddLogic.h"
 #include "editors/base/DescEditor.h"
 #include "editors/base/EditorEntries.h"
 #include "editors/designation/DesignationView.h"
@@ -16,43 +16,12 @@
 
 namespace editors {
 
-namespace rs {
-inline constexpr char NewProcessing[] = "<Новая обработка>";
-inline constexpr char NewShape[] = "<Новая форма>";
-inline constexpr char NewMaterialGroup[] = "<Новая группа материалов>";
-inline constexpr char NewProcessingGroup[] = "<Новая группа обработок>";
-inline constexpr char NewShapeGroup[] = "<Новая группа форм>";
-inline constexpr char NewPropDefGroup[] = "<Новая группа свойств>";
-inline constexpr char NewContextGroup[] = "<Новая группа контекстов>";
-}  // namespace rs
-
 namespace {
 
 bo::ObjectSystem& catalogueSystem() {
   bo::ObjectSystem* system = catalogue::CatalogueSystem();
   if (!system) throw veltrano::Error(QStringLiteral("the catalogue is not open"));
   return *system;
-}
-
-// Add flow: the object is made inside the level the editor closes, so a
-// cancel removes it again.
-template <class T, class Edit>
-T* addLeaf(TAbsTreeNode* group, const char* placeholder, Edit edit) {
-  catalogue::BeginTransaction();
-  T* object = nullptr;
-  bool ok = false;
-  try {
-    object = catalogueSystem().create<T>();
-    object->Set_partOf(group);
-    object->Set_Name(core::Msg(placeholder));
-    ok = edit(object);
-  } catch (...) {
-    // The editor never ran: nothing of the add may stay.
-    if (catalogue::GetUndoManager() && catalogue::GetUndoManager()->Level() >= 0)
-      catalogue::RollbackTransaction();
-    throw;
-  }
-  return ok ? object : nullptr;
 }
 
 }  // namespace
@@ -76,47 +45,25 @@ bool EditGroup(int mode, TAbsTreeNode* group, WId client) {
 }
 
 TProcessing* AddProcessing(TAbsTreeNode* group, WId client) {
-  return addLeaf<TProcessing>(group, rs::NewProcessing, [client](TProcessing* p) {
-    ProcessingEditorDialog dialog(std::make_unique<ProcessingEditorLogic>(core::EditAdd, p));
-    dialog.fill();
-    return dialog.run(client);
-  });
+  return static_cast<TProcessing*>(
+      AddLeaf(catalogueSystem(), LeafKind::Processing, group, [client](TAbsTreeLeaf* p) {
+        ProcessingEditorDialog dialog(
+            std::make_unique<ProcessingEditorLogic>(core::EditAdd, static_cast<TProcessing*>(p)));
+        dialog.fill();
+        return dialog.run(client);
+      }));
 }
 
 TShape* AddShape(TAbsTreeNode* group, WId client) {
-  return addLeaf<TShape>(group, rs::NewShape, [client](TShape* s) {
-    ShapeEditorDialog dialog(std::make_unique<ShapeEditorLogic>(core::EditAdd, s));
+  return static_cast<TShape*>(AddLeaf(catalogueSystem(), LeafKind::Shape, group, [client](TAbsTreeLeaf* s) {
+    ShapeEditorDialog dialog(std::make_unique<ShapeEditorLogic>(core::EditAdd, static_cast<TShape*>(s)));
     dialog.fill();
     return dialog.run(client);
-  });
-}
-
-QString NewGroupName(const QString& groupClass) {
-  const char* text = groupClass == u"MaterialGroup"     ? rs::NewMaterialGroup
-                     : groupClass == u"ProcessingGroup" ? rs::NewProcessingGroup
-                     : groupClass == u"ShapeGroup"      ? rs::NewShapeGroup
-                     : groupClass == u"PropDefGroup"    ? rs::NewPropDefGroup
-                     : groupClass == u"ContextGroup"    ? rs::NewContextGroup
-                                                        : nullptr;
-  return text ? core::Msg(text) : QString();
+  }));
 }
 
 TAbsTreeNode* AddGroup(const QString& groupClass, TAbsTreeNode* parent, WId client) {
-  bo::ObjectSystem& system = catalogueSystem();
-  TAbsTreeNode* group = nullptr;
-  if (groupClass == u"MaterialGroup")
-    group = system.create<TMaterialGroup>();
-  else if (groupClass == u"ProcessingGroup")
-    group = system.create<TProcessingGroup>();
-  else if (groupClass == u"ShapeGroup")
-    group = system.create<TShapeGroup>();
-  else if (groupClass == u"PropDefGroup")
-    group = system.create<TPropDefGroup>();
-  else if (groupClass == u"ContextGroup")
-    group = system.create<TContextGroup>();
-  if (!group) throw veltrano::Error(QStringLiteral("no group class %1").arg(groupClass));
-  group->Set_partOf(parent);
-  group->Set_Name(NewGroupName(groupClass));
+  TAbsTreeNode* group = MakeGroup(catalogueSystem(), groupClass, parent);
   return EditGroup(core::EditAdd, group, client) ? group : nullptr;
 }
 

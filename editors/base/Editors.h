@@ -18,9 +18,6 @@ TProcessing* AddProcessing(TAbsTreeNode* group, WId client);
 TShape* AddShape(TAbsTreeNode* group, WId client);
 TAbsTreeNode* AddGroup(const QString& groupClass, TAbsTreeNode* parent, WId client);
 
-// The placeholder name of a new group of the class; empty for another class.
-QString NewGroupName(const QString& groupClass);
-
 // Puts the entries above into the window opener.
 void RegisterEditorEntries();
 

@@ -3,12 +3,14 @@
 #include <QtGlobal>
 #include <exception>
 
+#include "catalogue/Designation.h"
 #include "core/Messages.h"
 #include "core/widgets/Help.h"
 #include "editors/base/EditorEntries.h"
 #include "editors/delete/DeleteConfirmEntries.h"
 #include "editors/material/MaterialEntries.h"
 #include "model/MaterialClasses_classes.h"
+#include "platform/base/Error.h"
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/Meta.h"
 #include "platform/objsys/ObjectSystem.h"
@@ -27,12 +29,10 @@ DeleteList instances(const QString& caption, const QString& expression, const QS
   return {caption, page, expression, designationColumn(), {}, DeleteDetails::SortamentEx, false};
 }
 
-std::vector<DeleteKind> makeKinds() {
-  const auto S = [](const char* s) { return QString::fromUtf8(s); };
-  const QString usedBy = S("Используется для сортаментов");
-  const std::vector<DeleteColumn> sortamentColumns = {{S("Наименование"), S("displayName")},
-                                                      {S("ГОСТ"), S("gOST_SORT.name")}};
-  std::vector<DeleteKind> k;
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+// Groups, contexts and property definitions.
+void addStructureKinds(std::vector<DeleteKind>& k) {
   k.push_back({kDeleteGroup,
                S("TfrmCDelGroup"),
                S("AbsTreeNode"),
@@ -95,6 +95,13 @@ std::vector<DeleteKind> makeKinds() {
                  {},
                  DeleteDetails::None,
                  true}}});
+}
+
+// Sortament instances and what they are made of.
+void addCatalogueKinds(std::vector<DeleteKind>& k) {
+  const QString usedBy = S("Используется для сортаментов");
+  const std::vector<DeleteColumn> sortamentColumns = {{S("Наименование"), S("displayName")},
+                                                      {S("ГОСТ"), S("gOST_SORT.name")}};
   k.push_back({kDeleteTypoSizeValue,
                S("TfrmCDelTSV"),
                S("TypoSizeValue"),
@@ -151,6 +158,10 @@ std::vector<DeleteKind> makeKinds() {
                core::help::CDelSortament,
                DeleteResult::None,
                {instances(S("Удаляемые экземпляры сортаментов"), S("sortamentMaterial.sortamentEx"))}});
+}
+
+// The standard documents.
+void addDocumentKinds(std::vector<DeleteKind>& k) {
   k.push_back({kDeleteGostMat,
                S("TfrmCDelGostMat"),
                S("GOST_Mat"),
@@ -201,6 +212,28 @@ std::vector<DeleteKind> makeKinds() {
                  {2.2, 1.2, 1.0},
                  DeleteDetails::SortamentEx,
                  false}}});
+}
+
+// Without dependents to list: the plain question only.
+void addPlainKinds(std::vector<DeleteKind>& k) {
+  const auto plain = [](const QString& entry, const QString& cls, const QString& question,
+                        const QString& name, const QString& caption) {
+    return DeleteKind{entry, {}, cls, 0, DeleteResult::TrueWhenDeleted, {}, false, question, name, caption};
+  };
+  k.push_back(plain(kDeleteSortamentEx, S("SortamentEx"), S(core::rs::ConfirmDeleteNamed), S("name"),
+                    S(core::rs::ApplicationTitle)));
+  k.push_back(
+      plain(kDeleteClassificationNode, S("ClassificationNode"), S("Удалить группу \"%s\" ?"), S("name"), {}));
+  k.push_back(plain(kDeleteClassificationLeaf, S("ClassificationLeaf"), S("Удалить объект \"%s\" ?"),
+                    S("designation"), {}));
+}
+
+std::vector<DeleteKind> makeKinds() {
+  std::vector<DeleteKind> k;
+  addStructureKinds(k);
+  addCatalogueKinds(k);
+  addDocumentKinds(k);
+  addPlainKinds(k);
   return k;
 }
 
@@ -296,7 +329,13 @@ void DeleteConfirmLogic::ShowDetails(int list, bo::BusinessObject* row) const {
   }
 }
 
-QString DeleteConfirmLogic::ObjectName() const { return text(object_, QStringLiteral("name")); }
+QString DeleteConfirmLogic::ObjectName() const { return text(object_, kind_.nameExpression); }
+
+bool DeleteConfirmLogic::AskPlainQuestion() const {
+  if (kind_.question.isEmpty()) return core::ConfirmDeleteObject(ObjectName());
+  return core::AskYesNo(core::FormatMsg(core::FixLineBreaks(kind_.question), {ObjectName()}),
+                        kind_.questionCaption);
+}
 
 void DeleteConfirmLogic::Delete() { object_->Delete(); }
 
@@ -309,10 +348,34 @@ bool RunDeleteConfirmation(const DeleteKind& kind, bo::BusinessObject* object,
   if (logic.HasDependents())
     confirmed = window && window(logic);
   else
-    confirmed = core::ConfirmDeleteObject(logic.ObjectName());
+    confirmed = logic.AskPlainQuestion();
   if (!confirmed) return false;
   logic.Delete();
   return kind.result == DeleteResult::TrueWhenDeleted;
+}
+
+const DeleteKind& DeleteKindForEntry(const QString& entry, bo::BusinessObject* object) {
+  const DeleteKind* kind = entry == kDeleteObject ? DeleteKindFor(object) : FindDeleteKind(entry);
+  if (!kind || DeleteKindFor(object) != kind)
+    throw veltrano::Error(
+        QStringLiteral("%1 does not take an object of class %2").arg(entry, object->classInfo().name));
+  return *kind;
+}
+
+QString DeleteRowDesignation(catalogue::TSortamentExDesignation* designation, bo::BusinessObject* instance) {
+  auto* ex = dynamic_cast<TSortamentEx*>(instance);
+  if (!designation || !ex) return {};
+  try {
+    designation->SetSortamentEx(ex);
+    return catalogue::TranslateDesignation(designation->GetXML(), 1);
+  } catch (const std::exception&) {
+    return {};  // a designation that cannot be built shows empty
+  }
+}
+
+QString DeleteConfirmLogic::ListExpression(int list) const {
+  if (kind_.tree) return kGroupSubgroups + QStringLiteral("->union(") + kGroupLeaves + ')';
+  return kind_.lists.at(size_t(list)).expression;
 }
 
 }  // namespace editors

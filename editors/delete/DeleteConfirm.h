@@ -2,14 +2,18 @@
 // The delete confirmations of every catalogue object kind, from one table:
 // per kind the window, the help context, the result, and the lists of what
 // the deletion takes with it or changes. When every list is empty a plain
-// question is asked; otherwise the window lists the dependents and the
-// object goes only on its OK. No widgets: the window is handed in.
+// question (the kind's own or "Удалить объект") is asked; otherwise the
+// window lists the dependents and the object goes only on its OK. No
+// widgets: the window is handed in.
 #include <QString>
 #include <functional>
 #include <vector>
 
 namespace bo {
 class BusinessObject;
+}
+namespace catalogue {
+class TSortamentExDesignation;
 }
 
 namespace editors {
@@ -49,6 +53,12 @@ struct DeleteKind {
   DeleteResult result = DeleteResult::None;
   std::vector<DeleteList> lists;
   bool tree = false;  // the group window: a tree of parts instead of a grid
+  // The plain question: its text with "%s" for the object's name ("||"
+  // breaks the line), the OCL of that name and the box caption; an empty
+  // text asks "Удалить объект" with the name.
+  QString question;
+  QString nameExpression = QStringLiteral("name");
+  QString questionCaption;
 };
 
 const std::vector<DeleteKind>& DeleteKinds();
@@ -56,6 +66,13 @@ const DeleteKind* FindDeleteKind(const QString& entry);
 // The kind that deletes an object of this class; a property definition of
 // status 3 goes to DeletePropDefDP, of any other status to DeletePropDef.
 const DeleteKind* DeleteKindFor(bo::BusinessObject* object);
+// The kind an entry deletes the object with (kDeleteObject: the kind of the
+// object's class); throws when the entry does not take an object of its
+// class.
+const DeleteKind& DeleteKindForEntry(const QString& entry, bo::BusinessObject* object);
+// The designation of a sortament instance as its list shows it; empty for
+// another object or when it cannot be built.
+QString DeleteRowDesignation(catalogue::TSortamentExDesignation* designation, bo::BusinessObject* instance);
 
 // The group window's tree: the roots and each group's children, subgroups
 // first, each part ordered by name.
@@ -75,10 +92,15 @@ class DeleteConfirmLogic {
   // windows show their lists always.
   bool ListVisible(int list) const;
   bool DetailsEnabled(int list) const;
+  // The OCL text of a list's rows; the group window's tree lists the
+  // subgroups, then the leaves.
+  QString ListExpression(int list) const;
   // "Подробнее...": the row's object in its editor, information mode.
   void ShowDetails(int list, bo::BusinessObject* row) const;
   // The object's name for the plain question.
   QString ObjectName() const;
+  // Asks the plain question; true on Yes.
+  bool AskPlainQuestion() const;
   void Delete();
 
  private:

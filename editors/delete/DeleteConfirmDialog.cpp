@@ -45,7 +45,7 @@ class DesignationColumn : public QIdentityProxyModel {
   }
   QVariant data(const QModelIndex& index, int role) const override {
     if (role != Qt::DisplayRole || index.column() != 0) return QIdentityProxyModel::data(index, role);
-    return DeleteConfirmDialog::DesignationText(designation_, source_->objectAt(index.row()));
+    return DeleteRowDesignation(designation_, source_->objectAt(index.row()));
   }
 
  private:
@@ -70,18 +70,6 @@ void expandAll(QTreeView* view, const QModelIndex& parent) {
 }
 
 }  // namespace
-
-QString DeleteConfirmDialog::DesignationText(catalogue::TSortamentExDesignation* designation,
-                                             bo::BusinessObject* instance) {
-  auto* ex = dynamic_cast<TSortamentEx*>(instance);
-  if (!designation || !ex) return {};
-  try {
-    designation->SetSortamentEx(ex);
-    return catalogue::TranslateDesignation(designation->GetXML(), 1);
-  } catch (const std::exception&) {
-    return {};
-  }
-}
 
 DeleteConfirmDialog::DeleteConfirmDialog(DeleteConfirmLogic& logic,
                                          catalogue::TSortamentExDesignation* designation, QWidget* parent)
@@ -143,47 +131,55 @@ QWidget* DeleteConfirmDialog::makeList(int index, catalogue::TSortamentExDesigna
   auto* box = new QWidget(this);
   auto* layout = new QVBoxLayout(box);
   layout->setContentsMargins(0, 0, 0, 0);
-  if (list.pageName.isEmpty()) {
-    auto* header = new QWidget(box);
-    header->setObjectName(QStringLiteral("pnHeader"));
-    auto* row = new QHBoxLayout(header);
-    auto* picture = new QLabel(header);
-    picture->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(24, 24));
-    auto* caption = new QLabel(list.caption, header);
-    caption->setObjectName(QStringLiteral("lbHeader"));
-    caption->setTextFormat(Qt::PlainText);
-    row->addWidget(picture);
-    row->addWidget(caption, 1);
-    layout->addWidget(header);
-  }
-
+  if (list.pageName.isEmpty()) layout->addWidget(makeHeader(list.caption, box));
   auto* expression = new boviews::TBoldExpressionHandle(system_, box);
   expression->SetRoot(reference_);
-  expression->SetExpression(logic_.Kind().tree
-                                ? kGroupSubgroups + QStringLiteral("->union(") + kGroupLeaves + ')'
-                                : list.expression);
+  expression->SetExpression(logic_.ListExpression(index));
   auto* handle = new boviews::TBoldListHandle(expression, box);
   lists_.push_back(handle);
+  if (logic_.Kind().tree)
+    layout->addWidget(makeTree(handle, box));
+  else
+    makeGrid(index, handle, designation, box, layout);
+  return box;
+}
 
-  if (logic_.Kind().tree) {
-    tree_ = new QTreeView(box);
-    tree_->setObjectName(QStringLiteral("tvGroup"));
-    tree_->setHeaderHidden(true);
-    boviews::TreeDescription d;
-    d.levels.push_back(
-        {QStringLiteral("AbsTreeNode"), QStringLiteral("name"), {kGroupSubgroups, kGroupLeaves}, {}});
-    d.levels.push_back({QStringLiteral("AbsTreeElement"), QStringLiteral("name"), {}, {}});
-    d.image = [](bo::BusinessObject* o, bool expanded, bool) {
-      return uikit::ImageIcon(uikit::ImageList::Tree, catalogue::ObjectNodeImages(o, expanded).image);
-    };
-    tree_->setModel(new boviews::TBoldTreeModel(handle, std::move(d), box));
-    expandAll(tree_, {});
-    layout->addWidget(tree_);
-    grids_.push_back(nullptr);
-    details_.push_back(nullptr);
-    return box;
-  }
+QWidget* DeleteConfirmDialog::makeHeader(const QString& text, QWidget* box) {
+  auto* header = new QWidget(box);
+  header->setObjectName(QStringLiteral("pnHeader"));
+  auto* row = new QHBoxLayout(header);
+  auto* picture = new QLabel(header);
+  picture->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(24, 24));
+  auto* caption = new QLabel(text, header);
+  caption->setObjectName(QStringLiteral("lbHeader"));
+  caption->setTextFormat(Qt::PlainText);
+  row->addWidget(picture);
+  row->addWidget(caption, 1);
+  return header;
+}
 
+QWidget* DeleteConfirmDialog::makeTree(boviews::TBoldListHandle* handle, QWidget* box) {
+  tree_ = new QTreeView(box);
+  tree_->setObjectName(QStringLiteral("tvGroup"));
+  tree_->setHeaderHidden(true);
+  boviews::TreeDescription d;
+  d.levels.push_back(
+      {QStringLiteral("AbsTreeNode"), QStringLiteral("name"), {kGroupSubgroups, kGroupLeaves}, {}});
+  d.levels.push_back({QStringLiteral("AbsTreeElement"), QStringLiteral("name"), {}, {}});
+  d.image = [](bo::BusinessObject* o, bool expanded, bool) {
+    return uikit::ImageIcon(uikit::ImageList::Tree, catalogue::ObjectNodeImages(o, expanded).image);
+  };
+  tree_->setModel(new boviews::TBoldTreeModel(handle, std::move(d), box));
+  expandAll(tree_, {});
+  grids_.push_back(nullptr);
+  details_.push_back(nullptr);
+  return tree_;
+}
+
+void DeleteConfirmDialog::makeGrid(int index, boviews::TBoldListHandle* handle,
+                                   catalogue::TSortamentExDesignation* designation, QWidget* box,
+                                   QVBoxLayout* layout) {
+  const DeleteList& list = logic_.Kind().lists.at(size_t(index));
   auto* bar = new QToolBar(box);
   bar->setObjectName(QStringLiteral("ToolBar"));
   auto* details = new QAction(QStringLiteral("Подробнее..."), box);
@@ -219,7 +215,6 @@ QWidget* DeleteConfirmDialog::makeList(int index, catalogue::TSortamentExDesigna
   if (grid->model()->rowCount() > 0) grid->setCurrentIndex(grid->model()->index(0, 0));
   layout->addWidget(bar);
   layout->addWidget(grid);
-  return box;
 }
 
 void DeleteConfirmDialog::showDetails(int list) {
@@ -281,11 +276,7 @@ bool ShowDeleteConfirmDialog(DeleteConfirmLogic& logic) {
 
 bool DeleteWithConfirmation(const QString& entry, bo::BusinessObject* object) {
   if (!object) return false;
-  const DeleteKind* kind = entry == kDeleteObject ? DeleteKindFor(object) : FindDeleteKind(entry);
-  if (!kind || DeleteKindFor(object) != kind)
-    throw veltrano::Error(
-        QStringLiteral("%1 does not take an object of class %2").arg(entry, object->classInfo().name));
-  return RunDeleteConfirmation(*kind, object, ShowDeleteConfirmDialog);
+  return RunDeleteConfirmation(DeleteKindForEntry(entry, object), object, ShowDeleteConfirmDialog);
 }
 
 }  // namespace editors

@@ -13,6 +13,7 @@ class QTabWidget;
 class QTableView;
 class QToolBar;
 class QTreeView;
+class QVBoxLayout;
 
 namespace boviews {
 class TBoldSystemHandle;
@@ -39,9 +40,6 @@ class DeleteConfirmDialog : public QDialog {
   QAction* DetailsAction(int list) const { return details_.at(size_t(list)); }
   QTreeView* Tree() const { return tree_; }
   QTabWidget* Pages() const { return pages_; }
-  // The designation of a sortament instance as its list shows it.
-  static QString DesignationText(catalogue::TSortamentExDesignation* designation,
-                                 bo::BusinessObject* instance);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -49,6 +47,10 @@ class DeleteConfirmDialog : public QDialog {
 
  private:
   QWidget* makeList(int list, catalogue::TSortamentExDesignation* designation);
+  QWidget* makeHeader(const QString& text, QWidget* box);
+  QWidget* makeTree(boviews::TBoldListHandle* handle, QWidget* box);
+  void makeGrid(int list, boviews::TBoldListHandle* handle, catalogue::TSortamentExDesignation* designation,
+                QWidget* box, QVBoxLayout* layout);
   void showDetails(int list);
 
   DeleteConfirmLogic& logic_;

@@ -3,8 +3,9 @@
 // include without linking; see platform/ui/WindowOpener.h). Every entry
 // takes one object of its kind; DeleteObject picks the entry by the
 // object's class. The kinds that only confirm answer true on OK and leave
-// the deletion to the caller; the standards answer true when deleted; the
-// others answer false. Nothing is saved: the caller saves.
+// the deletion to the caller; the standards, the sortament instances and
+// the classifier's objects answer true when deleted; the others answer
+// false. Nothing is saved: the caller saves.
 #include <QString>
 
 namespace bo {
@@ -31,5 +32,8 @@ inline const QString kDeleteGostMat = QStringLiteral("DeleteGostMat");
 inline const QString kDeleteGostSort = QStringLiteral("DeleteGostSort");
 inline const QString kDeleteGostProc = QStringLiteral("DeleteGostProc");
 inline const QString kDeleteGostTU = QStringLiteral("DeleteGostTU");
+inline const QString kDeleteSortamentEx = QStringLiteral("DeleteSortamentEx");
+inline const QString kDeleteClassificationNode = QStringLiteral("DeleteClassificationNode");
+inline const QString kDeleteClassificationLeaf = QStringLiteral("DeleteClassificationLeaf");
 
 }  // namespace editors

@@ -8,9 +8,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "catalogue/BoldDataModule.h"
 #include "catalogue/Designation.h"
-#include "catalogue/LookUps.h"
 #include "core/widgets/Help.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/ui/DialogList.h"
@@ -19,30 +17,10 @@ namespace editors {
 
 namespace {
 
-struct ViewChoices {
-  int fontSizeIndex = 5;
-  bool italic = false;
-};
-ViewChoices& choices() {
-  static ViewChoices c;
-  return c;
-}
-
 // The window's design: a fixed dialog, panels above and below the picture.
 constexpr int kWidth = 488, kHeight = 203, kTop = 28, kBottom = 32;
 
 }  // namespace
-
-const QStringList& ViewFontSizes() {
-  static const QStringList sizes{"8", "9", "10", "11", "12", "14", "16", "18", "20", "22"};
-  return sizes;
-}
-int ViewFontSizeIndex() { return choices().fontSizeIndex; }
-bool ViewItalic() { return choices().italic; }
-void SetViewChoices(int fontSizeIndex, bool italic) {
-  if (fontSizeIndex >= 0 && fontSizeIndex < ViewFontSizes().size()) choices().fontSizeIndex = fontSizeIndex;
-  choices().italic = italic;
-}
 
 TfrmViewSE::TfrmViewSE(QWidget* parent)
     : QDialog(parent), designation_(std::make_unique<catalogue::TSortamentExDesignation>()) {
@@ -127,11 +105,7 @@ void TfrmViewSE::draw(int fontSize, bool italic) {
     }
     designation_->SetCanvas(nullptr);
   }
-  QSize size = extent_.isValid() ? extent_ : QSize(0, 0);
-  const QSize client = SBox_->size();
-  // Without scrolling in a direction the picture takes the box's size there.
-  if (size.height() <= client.height()) size.setHeight(client.height());
-  if (size.width() <= client.width()) size.setWidth(client.width());
+  const QSize size = ViewPictureSize(extent_, SBox_->size());
   picture_ = QImage(size, QImage::Format_RGB32);
   picture_.fill(Qt::white);
   QPainter painter(&picture_);
@@ -181,10 +155,7 @@ void GetDesignationTrace(const QString& objectId, bool italic, int fontSize, QSi
                          QString& trace) {
   TfrmViewSE view;  // never shown
   trace.clear();
-  bo::ObjectSystem* system = catalogue::CatalogueSystem();
-  auto* instance = system ? dynamic_cast<TSortamentEx*>(catalogue::FindObjectByID(
-                                *system, QStringLiteral("SortamentEx"), objectId, true))
-                          : nullptr;
+  TSortamentEx* instance = FindViewedInstance(objectId);
   if (!instance) return;
   view.SetSortamentEx(instance);
   trace = view.TraceAt(fontSize, italic);

@@ -7,6 +7,8 @@
 #include <QSize>
 #include <memory>
 
+#include "editors/designation/DesignationViewLogic.h"
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -19,13 +21,6 @@ class TSortamentExDesignation;
 }
 
 namespace editors {
-
-// The font sizes offered and the choices the view remembers for the rest
-// of the process (position 5, "14", upright at first).
-const QStringList& ViewFontSizes();
-int ViewFontSizeIndex();
-bool ViewItalic();
-void SetViewChoices(int fontSizeIndex, bool italic);
 
 class TfrmViewSE : public QDialog {
   Q_OBJECT

@@ -20,12 +20,11 @@
 #include <QVBoxLayout>
 
 #include "catalogue/BoldDataModule.h"
-#include "catalogue/UndoManager.h"
-#include "core/BORegistry.h"
 #include "core/Messages.h"
 #include "core/widgets/GridHelpers.h"
 #include "core/widgets/Help.h"
 #include "core/widgets/WindowHelpers.h"
+#include "editors/base/AddLogic.h"
 #include "editors/base/DescEditor.h"
 #include "editors/delete/DeleteConfirmDialog.h"
 #include "model/MaterialClasses_classes.h"
@@ -36,22 +35,25 @@
 
 namespace editors {
 
-namespace {
-// Placeholder name of a new material.
-inline constexpr char kNewMaterial[] = "<Новый материал>";
-const char* const kBounds[] = {"frmMaterialEditor.Left", "frmMaterialEditor.Top", "frmMaterialEditor.Width",
-                               "frmMaterialEditor.Height"};
-}  // namespace
+namespace {}  // namespace
 
 MaterialEditorDialog::MaterialEditorDialog(std::unique_ptr<MaterialEditorLogic> logic, QWidget* parent)
     : EditorDialog(std::move(logic), QStringLiteral("frmMaterialEditor"), core::help::MaterialEditor, parent),
       system_(new boviews::TBoldSystemHandle(this)),
       brhMaterial_(new boviews::TBoldReferenceHandle(this)) {
   setMinimumSize(250, 340);
-  MaterialEditorLogic* l = &materialLogic();
   pages()->widget(0)->setObjectName(QStringLiteral("tsMain"));
+  buildDocumentRow();
+  buildCodeRow();
+  buildSubstitutesPage();
+  bindHandles();
+  connectCommands();
+  resize(520, 440);
+  loadBounds();
+}
 
-  // "Документ".
+// "Документ".
+void MaterialEditorDialog::buildDocumentRow() {
   actionDocumDelete_ = new QAction(QStringLiteral("Убрать"), this);
   actionDocumDelete_->setObjectName(QStringLiteral("ActionDocumDelete"));
   const DocumentRow document = addDocumentRow(actionDocumDelete_->text());
@@ -59,8 +61,10 @@ MaterialEditorDialog::MaterialEditorDialog(std::unique_ptr<MaterialEditorLogic> 
   btnDocumSelect_ = document.browse;
   btnDocumOpen_ = document.open;
   btnDocumDelete_ = document.remove;
+}
 
-  // Code and applicability.
+// Code and applicability.
+void MaterialEditorDialog::buildCodeRow() {
   auto* codeBox = new QGroupBox(mainPage());
   auto* codeRow = new QHBoxLayout(codeBox);
   codeRow->addWidget(new QLabel(QStringLiteral("Код"), codeBox));
@@ -77,8 +81,10 @@ MaterialEditorDialog::MaterialEditorDialog(std::unique_ptr<MaterialEditorLogic> 
   codeRow->addWidget(btnCodification_);
   codeRow->addWidget(cbAbility_);
   mainForm()->addRow(codeBox);
+}
 
-  // "Заменители".
+// "Заменители".
+void MaterialEditorDialog::buildSubstitutesPage() {
   tsSubs_ = new QWidget(pages());
   tsSubs_->setObjectName(QStringLiteral("tsSubs"));
   auto* subsLayout = new QVBoxLayout(tsSubs_);
@@ -121,13 +127,16 @@ MaterialEditorDialog::MaterialEditorDialog(std::unique_ptr<MaterialEditorLogic> 
   subsLayout->addWidget(bar);
   subsLayout->addWidget(split, 1);
   pages()->insertTab(1, tsSubs_, QStringLiteral("Заменители"));
+}
 
-  // The list of substitution links and the watch on the material's code.
+// The list of substitution links and the watch on the material's code.
+void MaterialEditorDialog::bindHandles() {
+  MaterialEditorLogic* l = &materialLogic();
   if (l->material()) system_->SetSystem(&l->material()->system());
   brhMaterial_->SetValue(l->material());
   auto* subs = new boviews::TBoldExpressionHandle(system_, this);
   subs->SetRoot(brhMaterial_);
-  subs->SetExpression(QStringLiteral("substitutesSubstitution->select(substitutes.visibleFlat)"));
+  subs->SetExpression(MaterialEditorLogic::substitutesExpression());
   blhSubs_ = new boviews::TBoldListHandle(subs, this);
   bgSubs_->setModel(new boviews::TBoldListModel(
       blhSubs_, {{QStringLiteral("Наименование"), QStringLiteral("substitutes.name")}}, this));
@@ -141,7 +150,10 @@ MaterialEditorDialog::MaterialEditorDialog(std::unique_ptr<MaterialEditorLogic> 
     const QString code = codeWatch_->Value().value.toString();
     if (code != edCode_->text()) edCode_->setText(code);
   });
+}
 
+void MaterialEditorDialog::connectCommands() {
+  MaterialEditorLogic* l = &materialLogic();
   connect(edCode_, &QLineEdit::textChanged, this, [this](const QString& text) {
     materialLogic().setCode(text);
     refresh();
@@ -184,8 +196,6 @@ MaterialEditorDialog::MaterialEditorDialog(std::unique_ptr<MaterialEditorLogic> 
     // Leaving the condition writes it into its link.
     if (old && pnBM_->isAncestorOf(old) && !(now && pnBM_->isAncestorOf(now))) keepCondition();
   });
-  resize(520, 440);
-  loadBounds();
 }
 
 MaterialEditorDialog::~MaterialEditorDialog() { saveBounds(); }
@@ -292,28 +302,12 @@ bool MaterialEditorDialog::eventFilter(QObject* watched, QEvent* event) {
 
 void MaterialEditorDialog::loadBounds() {
   // A missing value keeps the designed position and size.
-  try {
-    core::TBORegistry& settings = core::GetConfigRegistry();
-    if (!settings.OpenKey(QStringLiteral("\\startup\\self"), false)) return;
-    int v[4];
-    for (int i = 0; i < 4; ++i) {
-      if (!settings.ValueExists(QLatin1String(kBounds[i]))) return;
-      v[i] = settings.ReadInteger(QLatin1String(kBounds[i]), false, 0);
-    }
-    setGeometry(v[0], v[1], qMax(v[2], minimumWidth()), qMax(v[3], minimumHeight()));
-  } catch (const std::exception&) {
-  }
+  if (const std::optional<QRect> bounds = MaterialEditorLogic::savedBounds())
+    setGeometry(bounds->x(), bounds->y(), qMax(bounds->width(), minimumWidth()),
+                qMax(bounds->height(), minimumHeight()));
 }
 
-void MaterialEditorDialog::saveBounds() {
-  try {
-    core::TBORegistry& settings = core::GetConfigRegistry();
-    settings.OpenKey(QStringLiteral("\\startup\\self"), true);
-    const int v[4] = {geometry().x(), geometry().y(), geometry().width(), geometry().height()};
-    for (int i = 0; i < 4; ++i) settings.WriteInteger(QLatin1String(kBounds[i]), v[i]);
-  } catch (const std::exception&) {
-  }
-}
+void MaterialEditorDialog::saveBounds() { MaterialEditorLogic::saveBounds(geometry()); }
 
 }  // namespace editors
 
@@ -328,19 +322,9 @@ bool EditMaterial(int mode, TMaterial* material, WId client) {
 TMaterial* AddMaterial(TAbsTreeNode* group, WId client) {
   bo::ObjectSystem* system = catalogue::CatalogueSystem();
   if (!system) throw veltrano::Error(QStringLiteral("the catalogue is not open"));
-  // The material is made inside the level the editor closes, so a cancel
-  // removes it again.
-  catalogue::BeginTransaction();
-  try {
-    auto* material = system->create<TMaterial>();
-    material->Set_partOf(group);
-    material->Set_Name(core::Msg(kNewMaterial));
-    return EditMaterial(core::EditAdd, material, client) ? material : nullptr;
-  } catch (...) {
-    if (catalogue::GetUndoManager() && catalogue::GetUndoManager()->Level() >= 0)
-      catalogue::RollbackTransaction();
-    throw;
-  }
+  return static_cast<TMaterial*>(AddLeaf(*system, LeafKind::Material, group, [client](TAbsTreeLeaf* leaf) {
+    return EditMaterial(core::EditAdd, static_cast<TMaterial*>(leaf), client);
+  }));
 }
 
 }  // namespace editors

@@ -52,6 +52,11 @@ class MaterialEditorDialog : public EditorDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void buildDocumentRow();
+  void buildCodeRow();
+  void buildSubstitutesPage();
+  void bindHandles();
+  void connectCommands();
   void runGuarded(const std::function<void()>& action);
   void showCondition();
   void keepCondition();

@@ -5,6 +5,7 @@
 #include "catalogue/Categories.h"
 #include "catalogue/LookUps.h"
 #include "catalogue/UndoManager.h"
+#include "core/BORegistry.h"
 #include "core/Messages.h"
 #include "editors/base/EditorEntries.h"
 #include "editors/material/MaterialEntries.h"
@@ -42,6 +43,7 @@ QString displayName(bo::BusinessObject* object) {
       const bo::ocl::Element e = bo::ocl::evaluate(object->system(), object, QString::fromLatin1(member));
       if (!e.value.toString().isEmpty()) return e.value.toString();
     } catch (const std::exception&) {
+      // A member this object lacks or cannot read: the next one is tried.
     }
   }
   return {};
@@ -49,7 +51,8 @@ QString displayName(bo::BusinessObject* object) {
 
 }  // namespace
 
-MaterialEditorLogic::MaterialEditorLogic(int mode, TMaterial* material) : EditorLogic(mode, material) {
+MaterialEditorLogic::MaterialEditorLogic(int mode, TMaterial* material)
+    : StandardEditorLogic(mode, material, QStringLiteral("GOST_MAT")) {
   if (!material) return;
   code_ = material->Get_Code();
   capturedAbility_ = material->Get_Ability();
@@ -78,23 +81,10 @@ void MaterialEditorLogic::assignCode() {
 
 TGOST_Mat* MaterialEditorLogic::standard() const { return material() ? material()->Get_gost_Mat() : nullptr; }
 
-QString MaterialEditorLogic::standardName() const { return standard() ? standard()->Get_Name() : QString(); }
+TGOST* MaterialEditorLogic::linkedStandard() const { return standard(); }
 
-void MaterialEditorLogic::browse() {
-  if (!browseEnabled() || !material()) return;
-  auto* chosen = dynamic_cast<TGOST*>(uikit::windowOpener().call<mainwindow::SelectDocumentEntry>(
-      mainwindow::kSelectDocument, static_cast<bo::BusinessObject*>(standard()), QStringLiteral("GOST_MAT")));
-  if (auto* doc = dynamic_cast<TGOST_Mat*>(chosen); doc && doc != standard()) material()->Set_gost_Mat(doc);
-}
-
-void MaterialEditorLogic::openStandard(quintptr client) {
-  if (!openEnabled()) return;
-  uikit::windowOpener().call<EditDocumentEntry>(kEditDocument, int(core::EditInfo),
-                                                static_cast<TGOST*>(standard()), client);
-}
-
-void MaterialEditorLogic::removeStandard() {
-  if (removeEnabled()) material()->Set_gost_Mat(nullptr);
+void MaterialEditorLogic::linkStandard(TGOST* document) {
+  linkThrough(material(), &TMaterial::Set_gost_Mat, document);
 }
 
 std::vector<TSubstitution*> MaterialEditorLogic::substituteLinks() const {
@@ -212,6 +202,39 @@ void MaterialEditorLogic::afterOk() {
 void MaterialEditorLogic::afterCancel() {
   if (categoriesChanged_) catalogue::RefreshUserCategories();
   categoriesChanged_ = false;
+}
+
+namespace {
+const char* const kBounds[] = {"frmMaterialEditor.Left", "frmMaterialEditor.Top", "frmMaterialEditor.Width",
+                               "frmMaterialEditor.Height"};
+}  // namespace
+
+std::optional<QRect> MaterialEditorLogic::savedBounds() {
+  try {
+    core::TBORegistry& settings = core::GetConfigRegistry();
+    if (!settings.OpenKey(QStringLiteral("\\startup\\self"), false)) return std::nullopt;
+    int v[4];
+    for (int i = 0; i < 4; ++i) {
+      if (!settings.ValueExists(QLatin1String(kBounds[i]))) return std::nullopt;
+      v[i] = settings.ReadInteger(QLatin1String(kBounds[i]), false, 0);
+    }
+    return QRect(v[0], v[1], v[2], v[3]);
+  } catch (const std::exception&) {
+    // A settings store that cannot be read keeps the designed bounds.
+    return std::nullopt;
+  }
+}
+
+void MaterialEditorLogic::saveBounds(const QRect& bounds) {
+  try {
+    core::TBORegistry& settings = core::GetConfigRegistry();
+    settings.OpenKey(QStringLiteral("\\startup\\self"), true);
+    const int v[4] = {bounds.x(), bounds.y(), bounds.width(), bounds.height()};
+    for (int i = 0; i < 4; ++i) settings.WriteInteger(QLatin1String(kBounds[i]), v[i]);
+  } catch (const std::exception&) {
+    // The bounds are a convenience: a store that cannot be written loses
+    // them, the window closes all the same.
+  }
 }
 
 }  // namespace editors

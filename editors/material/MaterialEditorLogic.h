@@ -5,12 +5,14 @@
 // closes after OK, and what OK carries with it (applicability flags and
 // categories of the material and its standards).
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QtGlobal>
 #include <functional>
+#include <optional>
 #include <vector>
 
-#include "editors/base/EditorLogic.h"
+#include "editors/base/StandardEditorLogic.h"
 
 class TGOST_Mat;
 class TMaterial;
@@ -22,7 +24,7 @@ class BusinessObject;
 
 namespace editors {
 
-class MaterialEditorLogic : public EditorLogic {
+class MaterialEditorLogic : public StandardEditorLogic {
  public:
   MaterialEditorLogic(int mode, TMaterial* material);
 
@@ -38,15 +40,8 @@ class MaterialEditorLogic : public EditorLogic {
   // "Назначить код...".
   void assignCode();
 
-  // The standard document.
+  // The standard document (its row: StandardEditorLogic).
   TGOST_Mat* standard() const;
-  QString standardName() const;
-  bool browseEnabled() const { return editsEnabled(); }
-  bool openEnabled() const { return standard() != nullptr; }
-  bool removeEnabled() const { return subObjectActionsEnabled() && standard() != nullptr; }
-  void browse();
-  void openStandard(quintptr client = 0);
-  void removeStandard();
 
   // Substitutes: the links whose substitute the user may see.
   std::vector<TSubstitution*> substituteLinks() const;
@@ -71,6 +66,10 @@ class MaterialEditorLogic : public EditorLogic {
   bool deleteSubstitute(TSubstitution* link);
   // "Подробнее...": the substitute in its editor, read-only.
   void showSubstitute(TSubstitution* link, quintptr client = 0);
+  // The substitution links of the material the grid lists.
+  static QString substitutesExpression() {
+    return QStringLiteral("substitutesSubstitution->select(substitutes.visibleFlat)");
+  }
   static QString condition(TSubstitution* link);
   static void setCondition(TSubstitution* link, const QString& text);
 
@@ -78,11 +77,18 @@ class MaterialEditorLogic : public EditorLogic {
   // that the category-dependent views are refreshed after it.
   void noteCategoryChanges();
 
+  // The window's position and size as the settings store keeps them; none
+  // when a value is missing or the store cannot be read.
+  static std::optional<QRect> savedBounds();
+  static void saveBounds(const QRect& bounds);
+
  protected:
   void writeValues() override;
   bool checkAtClose() override;
   void afterOk() override;
   void afterCancel() override;
+  TGOST* linkedStandard() const override;
+  void linkStandard(TGOST* document) override;
 
  private:
   QString code_;

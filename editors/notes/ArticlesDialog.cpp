@@ -29,7 +29,15 @@ ArticlesDialog::ArticlesDialog(TArticleAbleObject* owner, bool readOnly, QWidget
   setObjectName(QStringLiteral("frmArticles"));
   setWindowTitle(QStringLiteral("Заметки"));
   setProperty("helpContext", kHelpArticles);
+  buildActions();
+  buildLayout();
+  resize(520, 380);
+  showEditable(logic_.editable());
+  connectCommands();
+  refresh();
+}
 
+void ArticlesDialog::buildActions() {
   actionSave_ = uikit::MakeAction(this, "ActionSave", QStringLiteral("Сохранить изменения"),
                                   QKeySequence(Qt::CTRL | Qt::Key_S), "document-save", Qt::WindowShortcut);
   actionNew_ = uikit::MakeAction(this, "ActionNew", QStringLiteral("Новая... "), QKeySequence(Qt::Key_Insert),
@@ -46,7 +54,9 @@ ArticlesDialog::ArticlesDialog(TArticleAbleObject* owner, bool readOnly, QWidget
                                QKeySequence(Qt::CTRL | Qt::Key_X), "edit-cut", Qt::WidgetShortcut);
   editPaste_ = uikit::MakeAction(this, "EditPaste", QStringLiteral("Вставить"),
                                  QKeySequence(Qt::CTRL | Qt::Key_V), "edit-paste", Qt::WidgetShortcut);
+}
 
+void ArticlesDialog::buildLayout() {
   auto* layout = new QVBoxLayout(this);
   toolBar_ = new QToolBar(this);
   toolBar_->setObjectName(QStringLiteral("ToolBar"));
@@ -76,15 +86,18 @@ ArticlesDialog::ArticlesDialog(TArticleAbleObject* owner, bool readOnly, QWidget
   bottom->addWidget(btnExit_);
   bottom->addWidget(btnHelp_);
   layout->addLayout(bottom);
-  resize(520, 380);
+}
 
-  const bool editable = logic_.editable();
+// Read-only, the text can still be selected and copied.
+void ArticlesDialog::showEditable(bool editable) {
   core::SetEditEnabled(richEdit_, editable);
   richEdit_->setTabChangesFocus(!editable);
   if (!editable) richEdit_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   for (QAction* a : {editCut_, editPaste_, actionSave_, actionNew_, actionUpdate_, actionDelete_})
     a->setVisible(editable);
+}
 
+void ArticlesDialog::connectCommands() {
   timer_.setSingleShot(true);
   timer_.setInterval(100);
   connect(&timer_, &QTimer::timeout, this, &ArticlesDialog::showNote);
@@ -123,7 +136,6 @@ ArticlesDialog::ArticlesDialog(TArticleAbleObject* owner, bool readOnly, QWidget
   connect(editPaste_, &QAction::triggered, richEdit_, &QTextEdit::paste);
   connect(btnExit_, &QPushButton::clicked, this, &QDialog::reject);
   connect(btnHelp_, &QPushButton::clicked, this, [] { core::ShowHelpContext(kHelpArticles); });
-  refresh();
 }
 
 void ArticlesDialog::refresh() {

@@ -38,6 +38,10 @@ class ArticlesDialog : public QDialog {
   void done(int result) override;
 
  private:
+  void buildActions();
+  void buildLayout();
+  void showEditable(bool editable);
+  void connectCommands();
   // The list again from the object, the note to show selected and loaded.
   void showNote();
   void chosen(int index);

@@ -1,15 +1,13 @@
 #include "editors/processing/ProcessingEditorLogic.h"
 
 #include "catalogue/Categories.h"
-#include "editors/base/EditorEntries.h"
-#include "main_window/pickers/PickerEntries.h"
 #include "model/MaterialClasses_classes.h"
-#include "platform/ui/WindowOpener.h"
 
 namespace editors {
 
 ProcessingEditorLogic::ProcessingEditorLogic(int mode, TProcessing* processing)
-    : EditorLogic(mode, processing), captured_(processing ? processing->Get_gost_PROC() : nullptr) {}
+    : StandardEditorLogic(mode, processing, QStringLiteral("GOST_PROC")),
+      captured_(processing ? processing->Get_gost_PROC() : nullptr) {}
 
 TProcessing* ProcessingEditorLogic::processing() const { return static_cast<TProcessing*>(object()); }
 
@@ -17,27 +15,10 @@ TGost_Proc* ProcessingEditorLogic::standard() const {
   return processing() ? processing()->Get_gost_PROC() : nullptr;
 }
 
-QString ProcessingEditorLogic::standardName() const {
-  return standard() ? standard()->Get_Name() : QString();
-}
+TGOST* ProcessingEditorLogic::linkedStandard() const { return standard(); }
 
-void ProcessingEditorLogic::browse() {
-  if (!browseEnabled() || !processing()) return;
-  auto* chosen = dynamic_cast<TGOST*>(uikit::windowOpener().call<mainwindow::SelectDocumentEntry>(
-      mainwindow::kSelectDocument, static_cast<bo::BusinessObject*>(standard()),
-      QStringLiteral("GOST_PROC")));
-  if (auto* proc = dynamic_cast<TGost_Proc*>(chosen); proc && proc != standard())
-    processing()->Set_gost_PROC(proc);
-}
-
-void ProcessingEditorLogic::openStandard(quintptr client) {
-  if (!openEnabled()) return;
-  uikit::windowOpener().call<EditDocumentEntry>(kEditDocument, int(core::EditInfo),
-                                                static_cast<TGOST*>(standard()), client);
-}
-
-void ProcessingEditorLogic::removeStandard() {
-  if (removeEnabled()) processing()->Set_gost_PROC(nullptr);
+void ProcessingEditorLogic::linkStandard(TGOST* document) {
+  linkThrough(processing(), &TProcessing::Set_gost_PROC, document);
 }
 
 void ProcessingEditorLogic::afterOk() {

@@ -1,17 +1,18 @@
 #pragma once
 // The processing editor's rules over the editor pattern: the processing
-// standard chosen, opened and removed, and what a changed standard carries
-// with it at OK (applicability flags and categories of both standards).
+// standard (its row: StandardEditorLogic), and what a changed standard
+// carries with it at OK (applicability flags and categories of both
+// standards).
 #include <functional>
 
-#include "editors/base/EditorLogic.h"
+#include "editors/base/StandardEditorLogic.h"
 
 class TGost_Proc;
 class TProcessing;
 
 namespace editors {
 
-class ProcessingEditorLogic : public EditorLogic {
+class ProcessingEditorLogic : public StandardEditorLogic {
  public:
   ProcessingEditorLogic(int mode, TProcessing* processing);
 
@@ -19,24 +20,13 @@ class ProcessingEditorLogic : public EditorLogic {
   // The standard now linked, and the one linked at opening.
   TGost_Proc* standard() const;
   TGost_Proc* capturedStandard() const { return captured_; }
-  // The name "Документ" shows (always read-only).
-  QString standardName() const;
-
-  bool browseEnabled() const { return editsEnabled(); }
-  bool openEnabled() const { return standard() != nullptr; }
-  bool removeEnabled() const { return subObjectActionsEnabled() && standard() != nullptr; }
-
-  // "Обзор": the picker's choice becomes the standard at once.
-  void browse();
-  // "Откр&ыть": the standard in its editor, read-only.
-  void openStandard(quintptr client = 0);
-  // "У&брать".
-  void removeStandard();
 
   bool kindHasAccessTab() const override { return false; }
 
  protected:
   void afterOk() override;
+  TGOST* linkedStandard() const override;
+  void linkStandard(TGOST* document) override;
 
  private:
   TGost_Proc* captured_ = nullptr;

@@ -150,6 +150,9 @@ TEST(DeleteKinds, EveryEntryHasItsWindowHelpAndResult) {
       {kDeleteGostSort, "TfrmCDelGostSort", "GOST_SORT", 4, DeleteResult::TrueWhenDeleted, 1},
       {kDeleteGostProc, "TfrmCDelGostProc", "Gost_Proc", 3, DeleteResult::TrueWhenDeleted, 1},
       {kDeleteGostTU, "TfrmCDelGostTU", "GOST_TU", 5, DeleteResult::TrueWhenDeleted, 1},
+      {kDeleteSortamentEx, "", "SortamentEx", 0, DeleteResult::TrueWhenDeleted, 0},
+      {kDeleteClassificationNode, "", "ClassificationNode", 0, DeleteResult::TrueWhenDeleted, 0},
+      {kDeleteClassificationLeaf, "", "ClassificationLeaf", 0, DeleteResult::TrueWhenDeleted, 0},
   };
   ASSERT_EQ(DeleteKinds().size(), std::size(cases));
   for (const Case& c : cases) {
@@ -445,6 +448,55 @@ TEST_F(Deleting, AnObjectWithoutANameGetsTheShortQuestion) {
   EXPECT_EQ(ui.boxes().front().text, "Удалить ?");
 }
 
+TEST_F(Deleting, AnEntryTakesOnlyObjectsOfItsKind) {
+  bo::BusinessObject* steel = find("Material", "Сталь 45");
+  EXPECT_EQ(DeleteKindForEntry(kDeleteMaterial, steel).entry, kDeleteMaterial);
+  EXPECT_EQ(DeleteKindForEntry(kDeleteObject, steel).entry, kDeleteMaterial);
+  EXPECT_THROW(DeleteKindForEntry(kDeleteGroup, steel), veltrano::Error);
+  EXPECT_THROW(DeleteKindForEntry(QStringLiteral("DeleteNothing"), steel), veltrano::Error);
+  DeleteConfirmLogic material(*DeleteKindFor(steel), steel);
+  EXPECT_EQ(material.ListExpression(0), DeleteKindFor(steel)->lists.front().expression);
+  bo::BusinessObject* group = navigate(steel, "partOf").front();
+  DeleteConfirmLogic tree(*DeleteKindFor(group), group);
+  EXPECT_EQ(tree.ListExpression(0), kGroupSubgroups + "->union(" + kGroupLeaves + ")");
+}
+
+// The kinds without dependents to list ask their own question: No keeps
+// the object, Yes deletes it and answers true.
+TEST_F(Deleting, PlainQuestionKindsAskTheirOwnQuestion) {
+  auto* instance = first<TSortamentEx>(QStringLiteral("SortamentEx.allInstances"));
+  ASSERT_NE(instance, nullptr);
+  instance->Set_Name(QStringLiteral("Круг 32"));
+  auto* node = sys().create<TClassificationNode>();
+  node->setLoadedValue(TClassificationNode::kName, QStringLiteral("Прокат"));
+  auto* leaf = sys().create<TClassificationLeaf>();
+  leaf->setLoadedValue(TClassificationLeaf::kDesignation, QStringLiteral("Пруток"));
+  struct Case {
+    QString entry;
+    bo::BusinessObject* object;
+    QString text, caption;
+  };
+  const Case cases[] = {
+      {kDeleteSortamentEx, instance, "Удалить \"Круг 32\" ?", "Вермодан 1.2"},
+      {kDeleteClassificationNode, node, "Удалить группу \"Прокат\" ?", "Вермодан"},
+      {kDeleteClassificationLeaf, leaf, "Удалить объект \"Пруток\" ?", "Вермодан"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry.toStdString());
+    EXPECT_EQ(DeleteKindFor(c.object), FindDeleteKind(c.entry));
+    ui.answer(uikit::AnswerNo);
+    EXPECT_FALSE(uikit::windowOpener().call<DeleteEntry>(c.entry, c.object));
+    ASSERT_FALSE(ui.boxes().isEmpty());
+    EXPECT_EQ(ui.boxes().back().text, c.text);
+    EXPECT_EQ(ui.boxes().back().caption, c.caption);
+    EXPECT_FALSE(c.object->isDeleted());
+    ui.answer(uikit::AnswerYes);
+    EXPECT_TRUE(uikit::windowOpener().call<DeleteEntry>(kDeleteObject, c.object));
+    EXPECT_TRUE(c.object->isDeleted());
+  }
+  EXPECT_FALSE(windowShown);
+}
+
 TEST_F(Deleting, PropertyDefinitionsGoByTheirStatus) {
   bo::BusinessObject* def = find("PropDef", "Плотность");
   const int status = member(def, "Status");
@@ -477,7 +529,7 @@ TEST_F(Deleting, ConfirmOnlyKindsLeaveTheDeletionToTheCaller) {
   {
     catalogue::TSortamentExDesignation designation;
     auto* first = dynamic_cast<TSortamentEx*>(navigate(link, "sortamentEx").front());
-    EXPECT_EQ(designations.front(), DeleteConfirmDialog::DesignationText(&designation, first));
+    EXPECT_EQ(designations.front(), DeleteRowDesignation(&designation, first));
   }
   windowShown = false;
   whenWindowShows(false);

@@ -2,12 +2,18 @@
 // name rule, the leaving warning, and the close flow with its transaction.
 #include <gtest/gtest.h>
 
-#include "catalogue/CatalogueServices.h"
+#include "catalogue/Install.h"
 #include "catalogue/UndoManager.h"
 #include "core/SharedServices.h"
+#include "editors/base/AddLogic.h"
+#include "editors/base/DescEditorLogic.h"
 #include "editors/base/EditorLogic.h"
+#include "editors/designation/DesignationViewLogic.h"
+#include "editors/units/MeasurementUnitPopupLogic.h"
+#include "model/Install.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/Visibility.h"
+#include "platform/base/Error.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/testkit/TestDatabases.h"
 #include "platform/ui/Commands.h"
@@ -20,8 +26,8 @@ using namespace editors;
 class EditorPattern : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterBusinessClasses();
-    catalogue::InstallCatalogueServices();
+    model::Install();
+    catalogue::Install();
     sys = std::make_unique<bo::ObjectSystem>(BusinessClasses_model());
     mapper = std::make_unique<bo::PersistenceMapper>(*sys, file.db());
     mapper->createSchema();
@@ -264,6 +270,105 @@ TEST_F(EditorPattern, AFailedCheckAtCloseClearsTheOkFlagAndKeepsTheDialog) {
   EXPECT_TRUE(logic.closeQuery());
   logic.close();
   EXPECT_EQ(level(), -1);
+}
+
+// The add flow: the object made in its group with its placeholder name,
+// inside a level the editor closes; an editor that never runs leaves nothing.
+TEST_F(EditorPattern, AnAddMakesTheLeafInALevelAndAFailedEditorLeavesNothing) {
+  struct Case {
+    LeafKind kind;
+    const char* name;
+    const char* className;
+  };
+  const Case cases[] = {{LeafKind::Material, "<Новый материал>", "Material"},
+                        {LeafKind::Processing, "<Новая обработка>", "Processing"},
+                        {LeafKind::Shape, "<Новая форма>", "Shape"}};
+  for (const Case& c : cases) {
+    TAbsTreeLeaf* seen = nullptr;
+    int levelSeen = -2;
+    TAbsTreeLeaf* made = AddLeaf(*sys, c.kind, group, [&](TAbsTreeLeaf* leaf) {
+      seen = leaf;
+      levelSeen = level();
+      return true;
+    });
+    ASSERT_EQ(made, seen) << c.className;
+    EXPECT_EQ(made->classInfo().name, QString::fromLatin1(c.className));
+    EXPECT_EQ(made->Get_Name(), QString::fromUtf8(c.name));
+    EXPECT_EQ(made->Get_partOf(), group);
+    EXPECT_EQ(levelSeen, 0) << "the editor runs inside the add's level";
+    catalogue::RollbackTransaction();
+    EXPECT_TRUE(made->isDeleted()) << "a cancel removes it again";
+  }
+  EXPECT_EQ(AddLeaf(*sys, LeafKind::Shape, group, [](TAbsTreeLeaf*) { return false; }), nullptr);
+  catalogue::RollbackTransaction();
+  TAbsTreeLeaf* failed = nullptr;
+  EXPECT_THROW(AddLeaf(*sys, LeafKind::Material, group,
+                       [&](TAbsTreeLeaf* leaf) -> bool {
+                         failed = leaf;
+                         throw veltrano::Error(QStringLiteral("no window"));
+                       }),
+               veltrano::Error);
+  EXPECT_EQ(level(), -1) << "the level is rolled back";
+  ASSERT_NE(failed, nullptr);
+  EXPECT_TRUE(failed->isDeleted());
+}
+
+TEST_F(EditorPattern, ANewGroupOfEachClassHasItsPlaceholderName) {
+  const std::pair<const char*, const char*> cases[] = {{"MaterialGroup", "<Новая группа материалов>"},
+                                                       {"ProcessingGroup", "<Новая группа обработок>"},
+                                                       {"ShapeGroup", "<Новая группа форм>"},
+                                                       {"PropDefGroup", "<Новая группа свойств>"},
+                                                       {"ContextGroup", "<Новая группа контекстов>"}};
+  for (const auto& [className, name] : cases) {
+    TAbsTreeNode* made = MakeGroup(*sys, QString::fromLatin1(className), group);
+    EXPECT_EQ(made->classInfo().name, QString::fromLatin1(className));
+    EXPECT_EQ(made->Get_Name(), QString::fromUtf8(name));
+    EXPECT_EQ(made->Get_partOf(), group);
+    EXPECT_EQ(NewGroupName(QString::fromLatin1(className)), QString::fromUtf8(name));
+  }
+  EXPECT_THROW(MakeGroup(*sys, QStringLiteral("Material"), group), veltrano::Error);
+  EXPECT_EQ(NewGroupName(QStringLiteral("Material")), QString());
+}
+
+TEST(DescEditorRules, WhatEachStateLeavesLive) {
+  struct Case {
+    bool editable, dropPopup, docked;
+    bool cutPaste, popupMenu, tabChangesFocus, separateWindow;
+  };
+  const Case cases[] = {
+      {true, false, false, true, true, false, false},
+      {true, true, true, true, true, false, true},
+      {false, false, true, false, true, true, true},
+      {false, true, false, false, false, true, false},
+  };
+  for (const Case& c : cases) {
+    DescEditorLogic logic;
+    if (c.docked) logic.dock();
+    logic.setEditable(c.editable, c.dropPopup);
+    const DescCommandStates s = logic.states();
+    EXPECT_EQ(s.cutPaste, c.cutPaste);
+    EXPECT_EQ(s.ok, c.editable);
+    EXPECT_EQ(s.popupMenu, c.popupMenu);
+    EXPECT_EQ(s.tabChangesFocus, c.tabChangesFocus);
+    EXPECT_EQ(s.separateWindow, c.separateWindow);
+    EXPECT_EQ(logic.escapeToHost(true), c.docked);
+    EXPECT_FALSE(logic.escapeToHost(false));
+  }
+}
+
+TEST(DesignationViewRules, ThePictureFillsTheBoxWhereItNeedsNoScrolling) {
+  const QSize box(488, 143);
+  EXPECT_EQ(ViewPictureSize(QSize(100, 40), box), box);
+  EXPECT_EQ(ViewPictureSize(QSize(600, 40), box), QSize(600, 143));
+  EXPECT_EQ(ViewPictureSize(QSize(100, 400), box), QSize(488, 400));
+  EXPECT_EQ(ViewPictureSize(QSize(), box), box) << "no extent";
+}
+
+TEST(UnitPopupRules, APickHandsOnTheRowsUnit) {
+  const QStringList ids = {"m", "mm"};
+  EXPECT_EQ(ChosenUnitID(ids, 1), QStringLiteral("mm"));
+  EXPECT_EQ(ChosenUnitID(ids, -1), QString());
+  EXPECT_EQ(ChosenUnitID(ids, 2), QString());
 }
 
 }  // namespace

@@ -2,13 +2,14 @@
 // at OK the applicability flags and categories of the old and new standard.
 #include <gtest/gtest.h>
 
-#include "catalogue/CatalogueServices.h"
 #include "catalogue/Categories.h"
+#include "catalogue/Install.h"
 #include "catalogue/UndoManager.h"
 #include "core/SharedServices.h"
 #include "editors/base/EditorEntries.h"
 #include "editors/processing/ProcessingEditorLogic.h"
 #include "main_window/pickers/PickerEntries.h"
+#include "model/Install.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/Visibility.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
@@ -26,8 +27,8 @@ using mainwindow::SelectDocumentEntry;
 class ProcessingStandard : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterBusinessClasses();
-    catalogue::InstallCatalogueServices();
+    model::Install();
+    catalogue::Install();
     sys = std::make_unique<bo::ObjectSystem>(BusinessClasses_model());
     mapper = std::make_unique<bo::PersistenceMapper>(*sys, file.db());
     mapper->createSchema();
@@ -100,6 +101,8 @@ TEST_F(ProcessingStandard, ACancelledPickerOrAnUnusedProcessingLeaveTheFlagsAlon
   changeTo(nullptr);  // the picker gives the current one back
   EXPECT_EQ(processing->Get_gost_PROC(), older);
   EXPECT_EQ(older->CategorySybmol(category), 'T');
+  changeTo(sys->create<TGOST_Mat>());  // another kind of document is not linked
+  EXPECT_EQ(processing->Get_gost_PROC(), older);
   changeTo(newer);  // Status 0: the new standard is not marked
   EXPECT_FALSE(applicable(newer));
   EXPECT_EQ(newer->CategorySybmol(category), 'T');

@@ -7,11 +7,8 @@
 #include <QListWidget>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <exception>
 
-#include "catalogue/UnitsPresentation.h"
-#include "core/BORegistry.h"
-#include "units_server/client/OrvandoClient.h"
+#include "editors/units/MeasurementUnitPopupLogic.h"
 
 namespace editors {
 
@@ -55,7 +52,7 @@ void TfrmUnitSelect::Choose() {
   done_ = true;
   const int row = list_->currentRow();
   // Close first: the callback may open windows of its own.
-  const QString id = row >= 0 && row < ids_.size() ? ids_.at(row) : QString();
+  const QString id = ChosenUnitID(ids_, row);
   const UnitSelectCallback select = select_;
   close();
   if (!id.isEmpty() && select) select(id);
@@ -85,30 +82,12 @@ bool PopupUnitSelect(int x, int y, QTableView* grid, const UnitSelectCallback& s
   if (!cell.isValid() || cell.column() != unitColumn) return false;
   const QString entityID = rowEntity ? rowEntity(cell.row()) : QString();
   if (entityID.isEmpty()) return false;
-  if (!server) {
-    catalogue::TClientPropValuePresentation* cache = catalogue::PropValuePresentation();
-    server = cache ? cache->Server() : nullptr;
-  }
-  if (!server || server->isNull()) return false;
+  server = UnitPopupServer(server);
+  if (!server) return false;
+  const std::optional<UnitChoices> choices = UnitChoicesFor(*server, entityID);
+  if (!choices) return false;
 
-  QStringList designations, ids;
-  int current = -1;
-  try {
-    const orvando::IMEntity entity = server->MEntity(entityID);
-    if (entity.isNull() || entity.ID().isEmpty()) return false;
-    const QString bound = catalogue::ReadUnitBinding(core::GetConfigRegistry(), entityID);
-    const orvando::IMUnitCol units = entity.MNature().MUnitCol();
-    for (int i = 0; i < units.Count(); ++i) {
-      const orvando::IMUnit unit = units.Item(i);
-      designations << unit.Designation();
-      ids << unit.ID();
-      if (unit.ID() == bound) current = i;
-    }
-  } catch (const std::exception&) {
-    return false;
-  }
-
-  auto* popup = new TfrmUnitSelect(designations, ids, current, select, grid);
+  auto* popup = new TfrmUnitSelect(choices->designations, choices->unitIDs, choices->current, select, grid);
   // Right-aligned to the unit column, top at the cell's top.
   const QRect rect = grid->visualRect(cell);
   const QPoint corner = grid->viewport()->mapToGlobal(rect.topLeft());

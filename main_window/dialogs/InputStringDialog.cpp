@@ -7,28 +7,18 @@
 #include <QVBoxLayout>
 
 #include "core/widgets/Help.h"
+#include "main_window/dialogs/InputStringLogic.h"
 #include "main_window/settings/SetupDialogButtons.h"
 #include "platform/ui/DialogList.h"
 
 namespace mainwindow {
-
-void InputStringDialog::SplitPrompt(const QString& prompt, QString& caption, QString& label) {
-  const qsizetype tilde = prompt.indexOf(QLatin1Char('~'));
-  if (tilde < 0) {
-    caption = QStringLiteral("Ввод значения");
-    label = prompt;
-    return;
-  }
-  caption = prompt.left(tilde);
-  label = prompt.mid(tilde + 1, 255);
-}
 
 InputStringDialog::InputStringDialog(const QString& prompt, const QString& value, bool emptyAllowed,
                                      QWidget* parent)
     : QDialog(parent) {
   setObjectName(QStringLiteral("frmStrInput2"));
   QString caption, labelText;
-  SplitPrompt(prompt, caption, labelText);
+  InputStringLogic::SplitPrompt(prompt, caption, labelText);
   setWindowTitle(caption);
   auto* layout = new QVBoxLayout(this);
   auto* label = new QLabel(labelText, this);
@@ -41,7 +31,7 @@ InputStringDialog::InputStringDialog(const QString& prompt, const QString& value
   auto* buttons = new QDialogButtonBox(this);
   QPushButton* ok = AddOkExitHelp(this, buttons, 301);
   layout->addWidget(buttons);
-  auto update = [=] { ok->setEnabled(OkEnabled(edit->text(), emptyAllowed)); };
+  auto update = [=] { ok->setEnabled(InputStringLogic::OkEnabled(edit->text(), emptyAllowed)); };
   connect(edit, &QLineEdit::textChanged, this, update);
   update();
   edit->selectAll();

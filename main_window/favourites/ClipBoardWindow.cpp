@@ -10,14 +10,8 @@
 #include <QVBoxLayout>
 #include <set>
 
-#include "catalogue/ClipBoard.h"
-#include "catalogue/Designation.h"
-#include "core/Messages.h"
 #include "core/widgets/Help.h"
-#include "editors/base/EditorEntries.h"
-#include "model/MaterialClasses_classes.h"
 #include "platform/ui/DialogList.h"
-#include "platform/ui/WindowOpener.h"
 
 namespace mainwindow {
 
@@ -66,62 +60,37 @@ ClipBoardWindow::ClipBoardWindow(QWidget* parent) : QDialog(parent) {
   resize(460, 320);
 }
 
-QString ClipBoardWindow::ClassCaption(const QString& group) {
-  if (group == QLatin1String("SORTAMENTEX")) return QStringLiteral("Экземпляры сортаментов");
-  if (group == QLatin1String("PROPVALUE")) return QStringLiteral("Значения свойств");
-  if (group == QLatin1String("PROPDEF")) return QStringLiteral("Определения свойств");
-  return {};
-}
-
-QString ClipBoardWindow::ObjectText(bo::BusinessObject* object) {
-  if (auto* value = dynamic_cast<TPropValue*>(object)) {
-    TProperties* links = value->Get_properties();
-    TPropDef* def = links ? links->Get_propDef() : nullptr;
-    return core::FormatMsg(
-        QStringLiteral("%s = %s %s"),
-        {def ? def->Get_DisplayName() : QString(), value->Get_Format(), value->Get_MUnitDesignation()});
-  }
-  // An instance as the other windows show it, saying so when no pattern is set.
-  if (auto* instance = dynamic_cast<TSortamentEx*>(object))
-    return catalogue::GetSortamentExDesignation(instance);
-  if (auto* named = dynamic_cast<TIDAbleObject*>(object)) return named->Get_DisplayName();
-  return {};
-}
-
 void ClipBoardWindow::fill() {
   cbClassID_->clear();
-  for (const QString& group : catalogue::GetClipBoard().ClassNames())
-    cbClassID_->addItem(ClassCaption(group), group);
+  for (const QString& group : ClipBoardLogic::Groups())
+    cbClassID_->addItem(ClipBoardLogic::ClassCaption(group), group);
   cbClassID_->setCurrentIndex(cbClassID_->count() > 0 ? 0 : -1);
   showClass(cbClassID_->currentIndex());
 }
 
 void ClipBoardWindow::showClass(int index) {
-  objects_ = index >= 0 ? catalogue::GetClipBoard().GetObjects(cbClassID_->itemData(index).toString())
-                        : std::vector<bo::BusinessObject*>{};
-  grid_->setRowCount(int(objects_.size()));
-  for (size_t i = 0; i < objects_.size(); ++i) {
-    auto* item = new QTableWidgetItem(ObjectText(objects_[i]));
-    grid_->setItem(int(i), 0, item);
-  }
-  if (!objects_.empty()) grid_->setCurrentCell(0, 0);
+  logic_.ShowGroup(index >= 0 ? cbClassID_->itemData(index).toString() : QString());
+  const auto& objects = logic_.Objects();
+  grid_->setRowCount(int(objects.size()));
+  for (size_t i = 0; i < objects.size(); ++i)
+    grid_->setItem(int(i), 0, new QTableWidgetItem(ClipBoardLogic::ObjectText(objects[i])));
+  if (!objects.empty()) grid_->setCurrentCell(0, 0);
   updateActions();
 }
 
 void ClipBoardWindow::updateActions() {
-  const bool current = grid_->currentRow() >= 0 && grid_->currentRow() < int(objects_.size());
+  const bool current = logic_.RowCurrent(grid_->currentRow());
   actDelete_->setEnabled(current);
   actInform_->setEnabled(current);
-  if (isVisible() && catalogue::GetClipBoard().Count() == 0) reject();
+  if (isVisible() && ClipBoardLogic::ClipBoardEmpty()) reject();
 }
 
 void ClipBoardWindow::deleteSelected() {
   std::set<int> rows;
   for (const QModelIndex& i : grid_->selectionModel()->selectedRows()) rows.insert(i.row());
   if (rows.empty() && grid_->currentRow() >= 0) rows.insert(grid_->currentRow());
-  for (int row : rows)
-    if (row < int(objects_.size())) catalogue::GetClipBoard().Remove(objects_[row]);
-  const QString group = cbClassID_->currentData().toString();
+  logic_.Remove(rows);
+  const QString group = logic_.Group();
   fill();
   const int again = cbClassID_->findData(group);
   if (again >= 0) {
@@ -132,29 +101,14 @@ void ClipBoardWindow::deleteSelected() {
 }
 
 void ClipBoardWindow::inform() {
-  const int row = grid_->currentRow();
-  if (row < 0 || row >= int(objects_.size())) return;
-  bo::BusinessObject* object = objects_[row];
-  const QString group = cbClassID_->currentData().toString();
-  auto& opener = uikit::windowOpener();
-  try {
-    if (group == QLatin1String("SORTAMENTEX")) {
-      if (auto* instance = dynamic_cast<TSortamentEx*>(object))
-        opener.call<editors::EditSortamentExEntry>(editors::kEditSortamentEx, instance, 2, 0);
-    } else if (group == QLatin1String("PROPVALUE")) {
-      opener.call<editors::EditPropValueEntry>(editors::kEditPropValue, 2, object, nullptr);
-    } else {
-      opener.call<editors::EditPropDefEntry>(editors::kEditPropDef, 2, object);
-    }
-  } catch (const std::exception& e) {
-    core::ShowError(QString::fromUtf8(e.what()));
-  }
+  if (!logic_.RowCurrent(grid_->currentRow())) return;
+  logic_.Inform(grid_->currentRow());
   grid_->setFocus();
   updateActions();
 }
 
 void ShowClipBoardInfo() {
-  if (catalogue::GetClipBoard().Count() == 0) return;
+  if (ClipBoardLogic::ClipBoardEmpty()) return;
   ClipBoardWindow window;
   window.fill();
   uikit::DialogRegistration registration(&window);

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <vector>
 
+#include "main_window/favourites/ClipBoardLogic.h"
+
 class QComboBox;
 class QTableWidget;
 namespace bo {
@@ -18,20 +20,16 @@ class ClipBoardWindow : public QDialog {
   // The class list from the clipboard's groups, the first one shown.
   void fill();
   void showClass(int index);
-  // The caption of a group ("SORTAMENTEX" ...); empty for any other.
-  static QString ClassCaption(const QString& group);
-  // The grid's text of an object.
-  static QString ObjectText(bo::BusinessObject* object);
   void deleteSelected();
   void inform();
-  const std::vector<bo::BusinessObject*>& shown() const { return objects_; }
+  const std::vector<bo::BusinessObject*>& shown() const { return logic_.Objects(); }
 
  private:
   void updateActions();
+  ClipBoardLogic logic_;
   QComboBox* cbClassID_;
   QTableWidget* grid_;
   QAction *actDelete_, *actInform_;
-  std::vector<bo::BusinessObject*> objects_;
 };
 
 // Shows the window modally; an empty clipboard shows nothing.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <sstream>
 
+#include "catalogue/ClipBoard.h"
 #include "catalogue/Designation.h"
 #include "core/BORegistry.h"
 #include "core/BOXMLUtils.h"
@@ -392,12 +393,20 @@ FavouritesLogic::CommandStates FavouritesLogic::Commands(bool offeringSelection,
   s.rename = current_ && current_->isFolder() && !picker;
   s.exclude = reference && !hidden && !picker;
   s.copy = reference && !hidden && dynamic_cast<TSortamentEx*>(object) && editingMode && !picker;
+  s.clipBoard = catalogue::GetClipBoard().Count() > 0;
   return s;
 }
 
 QString FavouritesLogic::PickedReference() const {
   if (!current_ || current_->isFolder()) return {};
   return current_->saved.GetReference();
+}
+
+void FavouritesLogic::CopyCurrent() const { catalogue::GetClipBoard().Add(current_->saved.GetObject()); }
+
+bool FavouritesLogic::FolderNameOk(const QString& name) {
+  const qsizetype n = name.trimmed().size();
+  return n >= 1 && n <= 255;
 }
 
 }  // namespace mainwindow

@@ -103,11 +103,16 @@ class FavouritesLogic {
   struct CommandStates {
     bool select = false, selectVisible = false;
     bool locate = false, inform = false, newGroup = false, rename = false, exclude = false, copy = false;
+    bool clipBoard = false;  // the clipboard holds something to show
   };
   // `offeringSelection`: the main window offers its selection to a client.
   CommandStates Commands(bool offeringSelection, bool editingMode) const;
   // The picker's result: the current node's reference text.
   QString PickedReference() const;
+  // "Копировать ": the current reference's object onto the clipboard.
+  void CopyCurrent() const;
+  // A folder's name: 1 to 255 characters once trimmed.
+  static bool FolderNameOk(const QString& name);
 
  private:
   FavouriteNode* insertNode(FavouriteNode* folder, std::unique_ptr<FavouriteNode> node);

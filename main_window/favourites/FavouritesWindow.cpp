@@ -16,7 +16,6 @@
 #include <QVBoxLayout>
 #include <functional>
 
-#include "catalogue/ClipBoard.h"
 #include "core/Messages.h"
 #include "main_window/favourites/ClipBoardWindow.h"
 #include "main_window/favourites/FavouritesEntries.h"
@@ -232,7 +231,7 @@ void FavouritesWindow::updateActions() {
   actUpdate_->setEnabled(s.rename);
   actDelete_->setEnabled(s.exclude);
   actCopy_->setEnabled(s.copy);
-  actClipBoard_->setEnabled(catalogue::GetClipBoard().Count() > 0);
+  actClipBoard_->setEnabled(s.clipBoard);
 }
 
 void FavouritesWindow::select() {
@@ -276,7 +275,7 @@ void FavouritesWindow::exclude() {
 
 void FavouritesWindow::copy() {
   if (!logic_->Commands(offering_, editing_).copy) return;
-  catalogue::GetClipBoard().Add(logic_->Current()->saved.GetObject());
+  logic_->CopyCurrent();
   updateActions();
 }
 
@@ -318,7 +317,7 @@ FavouritesFolderDialog::FavouritesFolderDialog(int mode, const QString& name, bo
   form->addRow(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  auto update = [ok, edit] { ok->setEnabled(OkEnabled(edit->text())); };
+  auto update = [ok, edit] { ok->setEnabled(FavouritesLogic::FolderNameOk(edit->text())); };
   connect(edit, &QLineEdit::textChanged, this, update);
   update();
   setMinimumWidth(340);
@@ -331,11 +330,6 @@ QString FavouritesFolderDialog::name() const {
 bool FavouritesFolderDialog::root() const {
   return findChild<QCheckBox*>(QStringLiteral("cbRoot"))->isChecked();
 }
-bool FavouritesFolderDialog::OkEnabled(const QString& name) {
-  const qsizetype n = name.trimmed().size();
-  return n >= 1 && n <= 255;
-}
-
 bool EditFavouritesFolder(int mode, QString& name, bool& root) {
   FavouritesFolderDialog dialog(mode, name, root);
   uikit::DialogRegistration registration(&dialog);

@@ -91,7 +91,6 @@ class FavouritesFolderDialog : public QDialog {
   FavouritesFolderDialog(int mode, const QString& name, bool root, QWidget* parent = nullptr);
   QString name() const;
   bool root() const;
-  static bool OkEnabled(const QString& name);
 };
 bool EditFavouritesFolder(int mode, QString& name, bool& root);
 

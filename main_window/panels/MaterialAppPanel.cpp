@@ -9,14 +9,10 @@
 #include <QVBoxLayout>
 
 #include "catalogue/BoldDataModule.h"
-#include "core/Messages.h"
 #include "core/widgets/GridHelpers.h"
-#include "editors/material/MaterialEntries.h"
-#include "model/MaterialClasses_classes.h"
-#include "platform/objsys/BusinessObject.h"
+#include "main_window/panels/MaterialAppLogic.h"
 #include "platform/objsys/views/BoldListModel.h"
 #include "platform/objsys/views/Handles.h"
-#include "platform/ui/WindowOpener.h"
 
 namespace mainwindow {
 
@@ -28,15 +24,6 @@ QPlainTextEdit* descEditor(const char* name, QWidget* host) {
   e->setReadOnly(true);
   host->layout()->addWidget(e);
   return e;
-}
-
-// The text of an object's Description (kept as bytes, UTF-8).
-QString descriptionOf(bo::BusinessObject* o) {
-  if (!o) return {};
-  const bo::MemberInfo* m = o->classInfo().findMember(u"Description");
-  if (!m) return {};
-  const QVariant v = o->value(m->index);
-  return v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString();
 }
 
 }  // namespace
@@ -90,19 +77,14 @@ TfrmMaterialApp::TfrmMaterialApp(QWidget* parent)
   dbgSubs->addAction(ActionInform);
   dbgSubs->setContextMenuPolicy(Qt::ActionsContextMenu);
   dbgSubs->installEventFilter(this);
-  connect(ActionInform, &QAction::triggered, this, [this] {
-    bo::BusinessObject* s = CurrentSubstitution();
-    if (!s) return;
-    bo::BusinessObject* material = bo::ocl::evaluate(s->system(), s, u"substitutes").object;
-    if (auto* m = dynamic_cast<TMaterial*>(material))
-      uikit::windowOpener().call<editors::EditMaterialEntry>(editors::kEditMaterial, int(core::EditInfo), m,
-                                                             0);
-  });
+  connect(ActionInform, &QAction::triggered, this,
+          [this] { MaterialAppLogic::Inform(CurrentSubstitution()); });
   connect(dbgSubs, &QTableView::doubleClicked, this, [this] {
     if (ActionInform->isEnabled()) ActionInform->trigger();
   });
   connect(dbgSubs->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
-    if (dbgSubs->hasFocus()) ActionInform->setEnabled(CurrentSubstitution() != nullptr);
+    if (dbgSubs->hasFocus())
+      ActionInform->setEnabled(MaterialAppLogic::InformEnabled(true, CurrentSubstitution()));
     showTexts();
   });
   connect(purpose_, &boviews::TBoldHandle::changed, this, &TfrmMaterialApp::showTexts);
@@ -133,19 +115,17 @@ bo::BusinessObject* TfrmMaterialApp::CurrentSubstitution() const {
 
 void TfrmMaterialApp::showTexts() {
   if (!frmDescPurpose) return;
-  const QString purpose = descriptionOf(material_->Value());
+  const QString purpose = MaterialAppLogic::DescriptionOf(material_->Value());
   if (frmDescPurpose->toPlainText() != purpose) frmDescPurpose->setPlainText(purpose);
-  bo::BusinessObject* s = CurrentSubstitution();
-  const auto& listed = subs_->List();
-  if (std::find(listed.begin(), listed.end(), s) == listed.end()) s = nullptr;
-  const QString conditions = descriptionOf(s);
+  const QString conditions = MaterialAppLogic::ConditionsText(CurrentSubstitution(), subs_->List());
   if (frmDescConditions->toPlainText() != conditions) frmDescConditions->setPlainText(conditions);
 }
 
 bool TfrmMaterialApp::eventFilter(QObject* watched, QEvent* event) {
   if (watched == dbgSubs) {
-    if (event->type() == QEvent::FocusIn) ActionInform->setEnabled(CurrentSubstitution() != nullptr);
-    if (event->type() == QEvent::FocusOut) ActionInform->setEnabled(false);
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+      ActionInform->setEnabled(
+          MaterialAppLogic::InformEnabled(event->type() == QEvent::FocusIn, CurrentSubstitution()));
   }
   return QFrame::eventFilter(watched, event);
 }

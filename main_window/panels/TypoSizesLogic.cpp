@@ -1,12 +1,24 @@
 #include "main_window/panels/TypoSizesLogic.h"
 
+#include "catalogue/Categories.h"
+#include "catalogue/ClipBoard.h"
+#include "catalogue/Designation.h"
+#include "catalogue/UndoManager.h"
+#include "catalogue/UnitsPresentation.h"
 #include "core/Messages.h"
+#include "editors/base/EditorEntries.h"
+#include "editors/delete/DeleteConfirmEntries.h"
 #include "main_window/window/MainWindowLogic.h"
+#include "model/MaterialClasses_classes.h"
 #include "platform/objsys/BusinessObject.h"
+#include "platform/objsys/ocl/Ocl.h"
+#include "platform/ui/WindowOpener.h"
 
 namespace mainwindow {
 
 namespace {
+
+const QString kNoTU = QStringLiteral("Невозможно создать экземпляр сортамента !||Отсутствует ГОСТ на ТУ.");
 
 bo::BusinessObject* role(bo::BusinessObject* o, const char16_t* name) {
   if (!o) return nullptr;
@@ -107,6 +119,97 @@ QString PasteMessage(int copied, int n, int m) {
       core::FixLineBreaks(QStringLiteral(
           "Скопировано объектов : %d||Отменено копирование : %d||Причина: объекты уже существуют !")),
       {QString::number(copied), QString::number(n * m - copied)});
+}
+
+bool TypoSizesLogic::LinkHasTU() const {
+  auto* link = dynamic_cast<TSortamentMaterial*>(link_);
+  return link && link->Get_gost_TU();
+}
+
+TypoSizeRefreshInput TypoSizesLogic::TypoSizeInput(bool editing) const {
+  TypoSizeRefreshInput in;
+  in.editing = editing;
+  auto* link = dynamic_cast<TSortamentMaterial*>(link_);
+  in.linkCurrent = link != nullptr;
+  try {
+    in.linkVisible = link && link->Get_Visible();
+    in.clipboardInstances = link ? catalogue::GetClipBoard().CountOfSameSortament(link) : 0;
+  } catch (const std::exception&) {
+    // A link whose visibility cannot be read offers no typo-size editor.
+    in.linkVisible = false;
+  }
+  return in;
+}
+
+bool TypoSizesLogic::NewInstance(bo::BusinessObject* typoSize) {
+  auto* link = dynamic_cast<TSortamentMaterial*>(link_);
+  if (!link || !LinkHasTU()) {
+    core::ShowError(core::FixLineBreaks(kNoTU));
+    return false;
+  }
+  auto* created = dynamic_cast<TSortamentEx*>(uikit::windowOpener().call<editors::AddSortamentExEntry>(
+      editors::kAddSortamentEx, typoSize, static_cast<bo::BusinessObject*>(link)));
+  if (created) {
+    created->Set_Name(catalogue::GetSortamentExDesignation(created));
+    catalogue::MarkSortamentExApplicable(created);
+    // The editor's level is closed: name and applicability are saved here.
+    catalogue::SaveChanges();
+  }
+  return true;
+}
+
+void TypoSizesLogic::EditInstance(bo::BusinessObject* instance, int mode) {
+  if (auto* ex = dynamic_cast<TSortamentEx*>(instance))
+    uikit::windowOpener().call<editors::EditSortamentExEntry>(editors::kEditSortamentEx, ex, mode, 0);
+}
+
+bool TypoSizesLogic::DeleteInstance(bo::BusinessObject* instance) {
+  auto* ex = dynamic_cast<TSortamentEx*>(instance);
+  if (!ex || !uikit::windowOpener().call<editors::DeleteEntry>(editors::kDeleteSortamentEx, ex)) return false;
+  catalogue::GetClipBoard().Remove(ex);
+  catalogue::SaveChanges();
+  return true;
+}
+
+void TypoSizesLogic::CopyInstance(bo::BusinessObject* instance) const {
+  if (!LinkHasTU()) {
+    core::ShowError(core::FixLineBreaks(kNoTU));
+    return;
+  }
+  if (instance) catalogue::GetClipBoard().Add(instance);
+}
+
+int TypoSizesLogic::PasteInstances(const std::vector<bo::BusinessObject*>& typoSizes) {
+  auto* link = dynamic_cast<TSortamentMaterial*>(link_);
+  if (!link) return 0;
+  std::vector<TTypoSizeValue*> values;
+  for (bo::BusinessObject* o : typoSizes)
+    if (auto* v = dynamic_cast<TTypoSizeValue*>(o)) values.push_back(v);
+  const auto instances = catalogue::GetClipBoard().GetObjects(QStringLiteral("SortamentEx"));
+  int copied = 0;
+  for (bo::BusinessObject* o : instances)
+    if (auto* source = dynamic_cast<TSortamentEx*>(o))
+      copied += catalogue::PasteSortamentEx(source, link, values);
+  if (copied > 0) catalogue::SaveChanges();
+  core::ShowInfo(PasteMessage(copied, int(values.size()), int(instances.size())));
+  return copied;
+}
+
+void TypoSizesLogic::EditTypoSizes() const {
+  auto* link = dynamic_cast<TSortamentMaterial*>(link_);
+  if (!link) return;
+  uikit::windowOpener().call<editors::EditTypoSizesEntry>(
+      editors::kEditTypoSizes, int(core::EditAdd), static_cast<bo::BusinessObject*>(link->Get_sortament()));
+}
+
+QString TypoSizesLogic::UnitEntity(bo::BusinessObject* size) {
+  if (!size) return {};
+  return bo::ocl::evaluate(size->system(), size, u"definedSizeDef.mEntityReference.objectID")
+      .value.toString();
+}
+
+void TypoSizesLogic::BindUnit(const QString& entity, const QString& unitID) {
+  catalogue::BindEntityUnit(entity, unitID);
 }
 
 }  // namespace mainwindow

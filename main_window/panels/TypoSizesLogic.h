@@ -72,4 +72,41 @@ std::vector<bo::BusinessObject*> InstanceReferencePath(int& kind, bo::BusinessOb
 // `copied` copies.
 QString PasteMessage(int copied, int n, int m);
 
+// What the panel's commands do to the catalogue for the link it shows:
+// instances made, copied, pasted and deleted, the editors they open.
+class TypoSizesLogic {
+ public:
+  void SetLink(bo::BusinessObject* link) { link_ = link; }
+  bo::BusinessObject* Link() const { return link_; }
+  // An instance needs the link's standard of technical conditions.
+  bool LinkHasTU() const;
+  // The typo-size commands' inputs the link gives.
+  TypoSizeRefreshInput TypoSizeInput(bool editing) const;
+
+  // A new instance of the typo-size, made by the instance editor's add
+  // flow, then named by its designation, applicable and saved. False when
+  // refused (the user is told): the link has no technical conditions.
+  bool NewInstance(bo::BusinessObject* typoSize);
+  // The instance's editor in that mode.
+  static void EditInstance(bo::BusinessObject* instance, int mode);
+  // Through the instance's delete confirmation, which asks; when deleted
+  // it leaves the clipboard and the change is saved. True when deleted.
+  static bool DeleteInstance(bo::BusinessObject* instance);
+  // The instance onto the clipboard; refused (the user is told) while the
+  // link has no technical conditions.
+  void CopyInstance(bo::BusinessObject* instance) const;
+  // Copies the clipboard's instances onto the typo-sizes (in that order),
+  // saves what was made and tells the user; the number of copies made.
+  int PasteInstances(const std::vector<bo::BusinessObject*>& typoSizes);
+  // The typo-size editor of the link's sortament.
+  void EditTypoSizes() const;
+  // The measured entity of a defined size, whose unit the user may bind;
+  // empty for none.
+  static QString UnitEntity(bo::BusinessObject* size);
+  static void BindUnit(const QString& entity, const QString& unitID);
+
+ private:
+  bo::BusinessObject* link_ = nullptr;
+};
+
 }  // namespace mainwindow

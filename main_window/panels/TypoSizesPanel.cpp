@@ -16,13 +16,13 @@
 #include <QVBoxLayout>
 
 #include "catalogue/BoldDataModule.h"
-#include "catalogue/Categories.h"
 #include "catalogue/ClipBoard.h"
 #include "catalogue/Designation.h"
+#include "catalogue/PropertyValues.h"
 #include "catalogue/SavedObject.h"
-#include "catalogue/UnitsPresentation.h"
 #include "core/Messages.h"
 #include "core/SharedServices.h"
+#include "core/Trace.h"
 #include "core/widgets/GridHelpers.h"
 #include "editors/base/EditorEntries.h"
 #include "main_window/favourites/FavouritesEntries.h"
@@ -43,20 +43,9 @@ namespace mainwindow {
 
 namespace {
 
-const QString kNoTU = QStringLiteral("Невозможно создать экземпляр сортамента !||Отсутствует ГОСТ на ТУ.");
-
 // Shared by every panel of the process: typo-size clicks raised while the
 // grids settle after locating an instance must not reset the other panels.
 bool clickSuppressed = false;
-
-bo::BusinessObject* inhPropOf(bo::BusinessObject* o) {
-  if (!o) return nullptr;
-  try {
-    return bo::ocl::evaluate(o->system(), o, u"inhProp").object;
-  } catch (const std::exception&) {
-    return nullptr;
-  }
-}
 
 // Pictures of the instance status: allowed, restricted, forbidden.
 QPixmap statusPicture(int status) {
@@ -281,6 +270,18 @@ void TfrmTypoSizes::buildActions() {
 void TfrmTypoSizes::buildWidgets() {
   auto* box = new QHBoxLayout(this);
   box->setContentsMargins(0, 0, 0, 0);
+  QWidget* left = buildTypoSizeList();
+  QWidget* right = buildInstancePages();
+  box->addWidget(left, 1);
+  box->addWidget(right, 3);
+  placeActions(left->findChild<QToolBar*>(QStringLiteral("tbTypoSizes")),
+               right->findChild<QToolBar*>(QStringLiteral("tbSortamentEx")));
+  connectWidgets();
+  ActionZoomMinus->setEnabled(false);
+}
+
+// The typo-sizes of the sortament with their tool bar and filter.
+QWidget* TfrmTypoSizes::buildTypoSizeList() {
   auto* left = new QWidget(this);
   left->setObjectName(QStringLiteral("pnTypoSizes"));
   auto* lbox = new QVBoxLayout(left);
@@ -307,7 +308,11 @@ void TfrmTypoSizes::buildWidgets() {
   lbox->addWidget(tbTypoSizes);
   lbox->addWidget(qvLocator);
   lbox->addWidget(dbgTypoSizes, 1);
+  return left;
+}
 
+// The pages of the current typo-size: its instances of the link, its sizes.
+QWidget* TfrmTypoSizes::buildInstancePages() {
   pcSortamentEx = new QTabWidget(this);
   pcSortamentEx->setObjectName(QStringLiteral("pcSortamentEx"));
   auto* tsSortamentEx = new QWidget;
@@ -348,20 +353,20 @@ void TfrmTypoSizes::buildWidgets() {
   sbox->addWidget(dbgSizes);
   pcSortamentEx->addTab(tsSortamentEx, QStringLiteral("Сортамент"));
   pcSortamentEx->addTab(tsSizes, QStringLiteral("Размеры"));
-  box->addWidget(left, 1);
-  box->addWidget(pcSortamentEx, 3);
+  return pcSortamentEx;
+}
 
-  tbTypoSizes->addAction(ActionLocator);
-  tbTypoSizes->addAction(ActionSearch);
-  tbTypoSizes->addAction(ActionPasteSE);
-  addNavigator(tbTypoSizes, dbgTypoSizes, nullptr);
+// The tool bars and pop-up menus: the instance commands on the instance
+// grid, the typo-size commands on the typo-size grid.
+void TfrmTypoSizes::placeActions(QToolBar* typoSizeBar, QToolBar* instanceBar) {
+  typoSizeBar->addAction(ActionLocator);
+  typoSizeBar->addAction(ActionSearch);
+  typoSizeBar->addAction(ActionPasteSE);
+  addNavigator(typoSizeBar, dbgTypoSizes, nullptr);
   for (QAction* a : {ActionSelectSE, ActionNewSE, ActionUpdateSE, ActionDeleteSE, ActionInformSE,
                      ActionCopySE, ActionInsertToSelectedSE, ActionZoomPlus, ActionZoomMinus})
-    tbSortamentEx->addAction(a);
-  addNavigator(tbSortamentEx, dbgSortamentEx, dbgSortamentEx);
-
-  // Pop-up menus: the instance commands on the instance grid, the
-  // typo-size commands on the typo-size grid.
+    instanceBar->addAction(a);
+  addNavigator(instanceBar, dbgSortamentEx, dbgSortamentEx);
   for (QAction* a : {ActionSelectSE, ActionNewSE, ActionUpdateSE, ActionDeleteSE, ActionInformSE,
                      ActionInsertToSelectedSE, ActionZoomPlus, ActionZoomMinus, ActionCopySE})
     dbgSortamentEx->addAction(a);
@@ -371,7 +376,9 @@ void TfrmTypoSizes::buildWidgets() {
     dbgTypoSizes->addAction(a);
   dbgSortamentEx->setContextMenuPolicy(Qt::ActionsContextMenu);
   dbgTypoSizes->setContextMenuPolicy(Qt::ActionsContextMenu);
+}
 
+void TfrmTypoSizes::connectWidgets() {
   connect(dbgTypoSizes->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this] { typoSizeChanged(); });
   connect(dbgTypoSizes, &QTableView::clicked, this, [this] { typoSizeClick(); });
@@ -401,7 +408,6 @@ void TfrmTypoSizes::buildWidgets() {
     core::DistributeColumnWidths(dbgSizes, {1, 1, 0.5});
   });
   dbgSortamentEx->viewport()->installEventFilter(this);
-  ActionZoomMinus->setEnabled(false);
 }
 
 bool TfrmTypoSizes::eventFilter(QObject* watched, QEvent* event) {
@@ -441,13 +447,16 @@ void TfrmTypoSizes::showEvent(QShowEvent* event) {
 void TfrmTypoSizes::SetSortamentMaterial(bo::BusinessObject* link) {
   if (link == link_->Value()) return;
   link_->SetValue(link);
+  logic_.SetLink(link);
   // A change of the link's visibility refreshes both command sets.
   linkWatch_ = std::make_unique<bo::FunctionSubscriber<std::function<void()>>>([this] {
     QTimer::singleShot(0, this, [this] {
       try {
         RefreshInstanceActions();
         RefreshTypoSizeActions();
-      } catch (const std::exception&) {
+      } catch (const std::exception& e) {
+        // The commands stay as they were until the next refresh.
+        core::Trace(QStringLiteral("Typo-size commands not refreshed: ") + QString::fromUtf8(e.what()));
       }
     });
   });
@@ -541,19 +550,7 @@ InstanceRefreshInput TfrmTypoSizes::instanceInput() const {
   return in;
 }
 
-TypoSizeRefreshInput TfrmTypoSizes::typoSizeInput() const {
-  TypoSizeRefreshInput in;
-  in.editing = editing_;
-  auto* link = dynamic_cast<TSortamentMaterial*>(link_->Value());
-  in.linkCurrent = link != nullptr;
-  try {
-    in.linkVisible = link && link->Get_Visible();
-    in.clipboardInstances = link ? catalogue::GetClipBoard().CountOfSameSortament(link) : 0;
-  } catch (const std::exception&) {
-    in.linkVisible = false;
-  }
-  return in;
-}
+TypoSizeRefreshInput TfrmTypoSizes::typoSizeInput() const { return logic_.TypoSizeInput(editing_); }
 
 void TfrmTypoSizes::apply(const TypoSizeCommandStates& s) {
   setState(ActionSelectSE, s.select);
@@ -606,7 +603,7 @@ void TfrmTypoSizes::typoSizeClick() {
   if (clickSuppressed) return;
   if (selection_) {
     if (TfrmMain* main = frmMain())
-      main->PropertiesPanel()->SetObject(link_->Value(), inhPropOf(link_->Value()));
+      main->PropertiesPanel()->SetObject(link_->Value(), catalogue::InheritedPropertiesOf(link_->Value()));
     if (TfrmObjects* objects = ObjectsPanel()) objects->SetObject(link_->Value());
   }
   RefreshInstanceActions();
@@ -616,7 +613,8 @@ void TfrmTypoSizes::typoSizeClick() {
 void TfrmTypoSizes::instanceClick() {
   if (bo::BusinessObject* instance = CurrentInstance()) {
     if (TfrmObjects* objects = ObjectsPanel()) objects->SetObject(instance);
-    if (TfrmMain* main = frmMain()) main->PropertiesPanel()->SetObject(instance, inhPropOf(instance));
+    if (TfrmMain* main = frmMain())
+      main->PropertiesPanel()->SetObject(instance, catalogue::InheritedPropertiesOf(instance));
   }
   RefreshInstanceActions();
 }
@@ -668,7 +666,9 @@ void TfrmTypoSizes::abilityToggled() {
   LocateTypoSize(CurrentTypoSize());
   try {
     dbgTypoSizes->setFocus();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    // The focus change refreshes the commands; a failure there leaves it to the refresh below.
+    core::Trace(QStringLiteral("Typo-size list not focused: ") + QString::fromUtf8(e.what()));
   }
   RefreshTypoSizeActions();
   setInstanceCommands(false);
@@ -710,60 +710,30 @@ void TfrmTypoSizes::zoom(int step) {
   RefreshInstanceActions();
 }
 
-bool TfrmTypoSizes::linkHasTU() const {
-  auto* link = dynamic_cast<TSortamentMaterial*>(link_->Value());
-  return link && link->Get_gost_TU();
-}
-
 void TfrmTypoSizes::newInstance() {
-  auto* link = dynamic_cast<TSortamentMaterial*>(link_->Value());
-  if (!link || !linkHasTU()) {
-    core::ShowError(core::FixLineBreaks(kNoTU));
-    RefreshInstanceActions();
-    ActionNewSE->setEnabled(false);
-    return;
-  }
-  auto* created = dynamic_cast<TSortamentEx*>(uikit::windowOpener().call<editors::AddSortamentExEntry>(
-      editors::kAddSortamentEx, CurrentTypoSize(), static_cast<bo::BusinessObject*>(link)));
-  if (created) {
-    created->Set_Name(catalogue::GetSortamentExDesignation(created));
-    catalogue::MarkSortamentExApplicable(created);
-    // The editor's level is closed: name and applicability are saved here.
-    catalogue::SaveChanges();
-  }
+  const bool made = logic_.NewInstance(CurrentTypoSize());
   RefreshInstanceActions();
+  if (!made) ActionNewSE->setEnabled(false);
 }
 
 void TfrmTypoSizes::updateInstance() {
   bo::BusinessObject* instance = CurrentInstance();
   if (!instance) return;
-  if (auto* ex = dynamic_cast<TSortamentEx*>(instance))
-    uikit::windowOpener().call<editors::EditSortamentExEntry>(editors::kEditSortamentEx, ex,
-                                                              int(core::EditChange), 0);
+  TypoSizesLogic::EditInstance(instance, int(core::EditChange));
   dbgSortamentEx->setFocus();
 }
 
 void TfrmTypoSizes::informInstance() {
   bo::BusinessObject* instance = CurrentInstance();
   if (!instance) return;
-  if (auto* ex = dynamic_cast<TSortamentEx*>(instance))
-    uikit::windowOpener().call<editors::EditSortamentExEntry>(editors::kEditSortamentEx, ex,
-                                                              int(core::EditInfo), 0);
+  TypoSizesLogic::EditInstance(instance, int(core::EditInfo));
   dbgSortamentEx->setFocus();
 }
 
 void TfrmTypoSizes::deleteInstance() {
-  auto* instance = dynamic_cast<TSortamentEx*>(CurrentInstance());
-  if (!instance) return;
-  if (!core::AskYesNo(
-          core::FormatMsg(QString::fromUtf8(core::rs::ConfirmDeleteNamed), {instance->Get_Name()}),
-          QString::fromUtf8(core::rs::ApplicationTitle)))
-    return;
-  catalogue::GetClipBoard().Remove(instance);
-  instance->Delete();
+  if (!TypoSizesLogic::DeleteInstance(CurrentInstance())) return;
   reloadInstances();
   RefreshInstanceActions();
-  catalogue::SaveChanges();
 }
 
 std::unique_ptr<catalogue::TSavedObject> TfrmTypoSizes::InstanceReference() const {
@@ -783,31 +753,16 @@ void TfrmTypoSizes::addToFavourites() {
   uikit::windowOpener().call<AddToFavouritesEntry>(kAddToFavourites, reference->GetReference());
 }
 
-void TfrmTypoSizes::copyInstance() {
-  if (!linkHasTU()) {
-    core::ShowError(core::FixLineBreaks(kNoTU));
-    return;
-  }
-  if (bo::BusinessObject* instance = CurrentInstance()) catalogue::GetClipBoard().Add(instance);
-}
+void TfrmTypoSizes::copyInstance() { logic_.CopyInstance(CurrentInstance()); }
 
 int TfrmTypoSizes::PasteInstances() {
-  auto* link = dynamic_cast<TSortamentMaterial*>(link_->Value());
-  if (!link) return 0;
-  std::vector<TTypoSizeValue*> values;
-  const QModelIndexList rows = dbgTypoSizes->selectionModel()->selectedRows();
+  if (!logic_.Link()) return 0;
   std::vector<int> order;
-  for (const QModelIndex& i : rows) order.push_back(i.row());
+  for (const QModelIndex& i : dbgTypoSizes->selectionModel()->selectedRows()) order.push_back(i.row());
   std::sort(order.begin(), order.end());
-  for (int r : order)
-    if (auto* v = dynamic_cast<TTypoSizeValue*>(typoSizesModel_->objectAt(r))) values.push_back(v);
-  const auto instances = catalogue::GetClipBoard().GetObjects(QStringLiteral("SortamentEx"));
-  int copied = 0;
-  for (bo::BusinessObject* o : instances)
-    if (auto* source = dynamic_cast<TSortamentEx*>(o))
-      copied += catalogue::PasteSortamentEx(source, link, values);
-  if (copied > 0) catalogue::SaveChanges();
-  core::ShowInfo(PasteMessage(copied, int(values.size()), int(instances.size())));
+  std::vector<bo::BusinessObject*> typoSizes;
+  for (int r : order) typoSizes.push_back(typoSizesModel_->objectAt(r));
+  const int copied = logic_.PasteInstances(typoSizes);
   reloadInstances();
   return copied;
 }
@@ -816,12 +771,7 @@ void TfrmTypoSizes::paste() {
   if (link_->Value()) PasteInstances();
 }
 
-void TfrmTypoSizes::editTypoSizes() {
-  auto* link = dynamic_cast<TSortamentMaterial*>(link_->Value());
-  if (!link) return;
-  uikit::windowOpener().call<editors::EditTypoSizesEntry>(
-      editors::kEditTypoSizes, int(core::EditAdd), static_cast<bo::BusinessObject*>(link->Get_sortament()));
-}
+void TfrmTypoSizes::editTypoSizes() { logic_.EditTypoSizes(); }
 
 void TfrmTypoSizes::selectInstance() {
   if (!callback_ || !ActionSelectSE->isEnabled()) return;
@@ -834,12 +784,9 @@ void TfrmTypoSizes::unitClick(const QPoint& position) {
   if (!cell.isValid() || cell.column() != 2) return;
   auto entityOf = [this](int row) -> QString {
     try {
-      bo::BusinessObject* size = sizesModel_->objectAt(row);
-      if (!size) return {};
-      return bo::ocl::evaluate(size->system(), size, u"definedSizeDef.mEntityReference.objectID")
-          .value.toString();
+      return TypoSizesLogic::UnitEntity(sizesModel_->objectAt(row));
     } catch (const std::exception&) {
-      return {};
+      return {};  // a size whose definition cannot be read has no unit to bind
     }
   };
   const QString entity = entityOf(cell.row());
@@ -847,7 +794,7 @@ void TfrmTypoSizes::unitClick(const QPoint& position) {
   if (!open || entity.isEmpty()) return;
   open(
       dbgSizes->viewport()->mapToGlobal(position), dbgSizes,
-      [entity](const QString& unitID) { catalogue::BindEntityUnit(entity, unitID); }, 2, entityOf);
+      [entity](const QString& unitID) { TypoSizesLogic::BindUnit(entity, unitID); }, 2, entityOf);
 }
 
 TfrmTypoSizes* CreateTypoSizesPanel(QWidget* parent) {

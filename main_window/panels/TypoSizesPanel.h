@@ -99,6 +99,10 @@ class TfrmTypoSizes : public QFrame {
  private:
   void buildActions();
   void buildWidgets();
+  QWidget* buildTypoSizeList();
+  QWidget* buildInstancePages();
+  void placeActions(QToolBar* typoSizeBar, QToolBar* instanceBar);
+  void connectWidgets();
   void apply(const TypoSizeCommandStates& s);
   InstanceRefreshInput instanceInput() const;
   TypoSizeRefreshInput typoSizeInput() const;
@@ -122,7 +126,6 @@ class TfrmTypoSizes : public QFrame {
   void editTypoSizes();
   void selectInstance();
   void unitClick(const QPoint& position);
-  bool linkHasTU() const;
   void clipBoardChanged(int) { RefreshTypoSizeActions(); }
 
   std::unique_ptr<boviews::TBoldSystemHandle> system_;
@@ -139,6 +142,7 @@ class TfrmTypoSizes : public QFrame {
   ObjectRowsModel* instancesModel_;
   std::unique_ptr<catalogue::TSortamentExDesignation> designation_;
   std::unique_ptr<bo::Subscriber> linkWatch_;
+  TypoSizesLogic logic_;
   TypoSizeCommandStates states_;
   const TSelectionTable* selection_ = nullptr;
   SelectCallback callback_;

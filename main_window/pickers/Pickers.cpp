@@ -21,6 +21,7 @@
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/LookUps.h"
 #include "catalogue/SavedObject.h"
+#include "core/Trace.h"
 #include "core/widgets/GridHelpers.h"
 #include "core/widgets/Help.h"
 #include "main_window/favourites/FavouritesEntries.h"
@@ -143,21 +144,11 @@ void TPickerDialog::hideEvent(QHideEvent* event) {
 // --- tree pickers ---------------------------------------------------------
 
 TfrmTreeSelect::TfrmTreeSelect(TreePickerKind kind, QWidget* parent)
-    : TPickerDialog(TreePicker(kind).name,
-                    kind == TreePickerKind::Shape        ? QStringLiteral("Выбор формы")
-                    : kind == TreePickerKind::Processing ? QStringLiteral("Выбор обработки")
-                                                         : MaterialPickerCaption(0),
-                    kind == TreePickerKind::Material ? MaterialPickerHelp(0) : 0, parent),
+    : TPickerDialog(TreePicker(kind).name, TreePicker(kind).caption, TreePicker(kind).help, parent),
       kind_(kind),
       system_(std::make_unique<boviews::TBoldSystemHandle>()) {
   system_->SetSystem(catalogue::CatalogueSystem(), catalogue::CatalogueMapper());
-  // Every group of the tree with its parts, read at once.
-  static const char* kinds[] = {"Material", "Shape", "Processing"};
-  try {
-    if (catalogue::CatalogueSystem())
-      catalogue::FetchGroupTree(*catalogue::CatalogueSystem(), QString::fromLatin1(kinds[int(kind)]));
-  } catch (const std::exception&) {
-  }
+  PrefetchPickerTree(kind);
   TreePickerSpec spec = TreePicker(kind);
   auto* handle = new boviews::TBoldExpressionHandle(system_.get(), this);
   handle->SetExpression(spec.roots);
@@ -237,16 +228,17 @@ void TfrmTreeSelect::select() {
 
 void TfrmTreeSelect::doubleClicked() {
   // Only a leaf: a double click on a group opens or closes it.
-  bo::BusinessObject* o = Current();
-  if (!IsOf(o, QStringLiteral("AbsTreeLeaf"))) return;
-  if (PickerAllows(o, canSelect_)) select();
+  if (PickerLeafSelectable(Current(), canSelect_)) select();
 }
 
 void TfrmTreeSelect::Collapse() {
   try {
     tvTree->setCurrentIndex({});
     tvTree->collapseAll();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    // A node that fails to read while the tree closes leaves it half
+    // closed; Select follows what is current all the same.
+    core::Trace(QStringLiteral("collapsing the tree: ") + QString::fromUtf8(e.what()));
   }
   RefreshSelectAction();
 }
@@ -256,7 +248,7 @@ void TfrmTreeSelect::closeEvent(QCloseEvent* event) { TPickerDialog::closeEvent(
 void TfrmTreeSelect::done(int result) {
   if (!closeSent_) {
     closeSent_ = true;
-    PickerNotify(notify_, PickerClose, kind_ == TreePickerKind::Material ? nullptr : Current());
+    PickerNotify(notify_, PickerClose, PickerCloseObject(kind_, Current()));
   }
   TPickerDialog::done(result);
 }
@@ -301,14 +293,7 @@ TfrmDocumSelect::TfrmDocumSelect(QWidget* parent)
   expr_->SetVariables(variables_);
   model_ = new ObjectRowsModel(
       {QStringLiteral("Наименование")},
-      [](bo::BusinessObject* o, int) -> QVariant {
-        try {
-          return bo::ocl::evaluate(o->system(), o, u"name").value;
-        } catch (const std::exception&) {
-          return {};
-        }
-      },
-      this);
+      [](bo::BusinessObject* o, int) -> QVariant { return DocumentName(o); }, this);
   // Documents added or renamed elsewhere are listed again.
   connect(expr_, &boviews::TBoldHandle::changed, this, [this] { model_->setRows(expr_->Objects()); });
   auto* form = new QFormLayout;
@@ -347,13 +332,7 @@ TfrmDocumSelect::TfrmDocumSelect(QWidget* parent)
     if (ActionSelect->isEnabled()) select();
   });
   connect(dbgDocuments->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
-    bo::BusinessObject* d = model_->objectAt(dbgDocuments->currentIndex().row());
-    QString text;
-    try {
-      if (d) text = bo::ocl::evaluate(d->system(), d, u"description").value.toString();
-    } catch (const std::exception&) {
-    }
-    frmDesc->setPlainText(text);
+    frmDesc->setPlainText(DocumentDescription(model_->objectAt(dbgDocuments->currentIndex().row())));
   });
   resize(480, 420);
 }
@@ -384,7 +363,7 @@ void TfrmDocumSelect::Rebuild() {
   expr_->SetExpression(DocumentListExpression(class_, !text.isEmpty()));
   model_->setRows(expr_->Objects());
   const auto& documents = model_->rows();
-  if (!given_) preselect_ = documents.empty() ? nullptr : documents.front();
+  if (!given_) preselect_ = DocumentPreselect(given_, documents);
   const int row = model_->rowOf(preselect_);
   if (row >= 0) dbgDocuments->setCurrentIndex(model_->index(row, 0));
   ActionSelect->setEnabled(!documents.empty());
@@ -416,21 +395,19 @@ TfrmSelectGroup::TfrmSelectGroup(int tab, bool allGroups, QWidget* parent)
   btSelect->setText(QStringLiteral("Выб&рать"));
   pcGroups = new QTabWidget(this);
   pcGroups->setObjectName(QStringLiteral("pcGroups"));
-  static const char* captions[] = {"Материалы", "Обработки", "Формы"};
-  static const char* classes[] = {"MaterialGroup", "ProcessingGroup", "ShapeGroup"};
   // Only the tab asked for is made: the others would never be evaluated.
   const GroupTreeSpec spec = GroupTree(tab, allGroups);
   auto* handle = new boviews::TBoldExpressionHandle(system_.get(), this);
   handle->SetExpression(spec.roots);
   auto* roots = new boviews::TBoldListHandle(handle, this);
   boviews::TreeDescription d;
-  d.levels = {{QString::fromLatin1(classes[tab]), QStringLiteral("name"), {spec.children}, {}}};
+  d.levels = {{spec.groupClass, QStringLiteral("name"), {spec.children}, {}}};
   d.image = nodeIcon;
   model_ = new boviews::TBoldTreeModel(roots, std::move(d), this);
   tvTree = pickerTree(pcGroups);
   tvTree->setModel(model_);
   keepModelExpanded(tvTree, model_);
-  pcGroups->addTab(tvTree, QString::fromUtf8(captions[tab]));
+  pcGroups->addTab(tvTree, spec.caption);
   body_->addWidget(pcGroups, 1);
   ActionCollapse = collapseAction(this);
   treeCommands(this, tvTree, ActionSelect, ActionCollapse, ActionExit, body_);
@@ -474,15 +451,9 @@ TfrmSelectSE::TfrmSelectSE(bo::BusinessObject* link, int treeKind, const TSelect
   edSortament = new QLineEdit(this);
   edSortament->setObjectName(QStringLiteral("edSortament"));
   for (QLineEdit* e : {edMaterial, edSortament}) e->setReadOnly(true);
-  auto text = [link](const char16_t* ocl) {
-    try {
-      return link ? bo::ocl::evaluate(link->system(), link, ocl).value.toString() : QString();
-    } catch (const std::exception&) {
-      return QString();
-    }
-  };
-  edMaterial->setText(text(u"material.displayName"));
-  edSortament->setText(text(u"sortament.displayName"));
+  const InstancePickerTexts texts = InstancePickerTextsOf(link);
+  edMaterial->setText(texts.material);
+  edSortament->setText(texts.sortament);
   form->addRow(QStringLiteral("Материал"), edMaterial);
   form->addRow(QStringLiteral("Сортамент"), edSortament);
   body_->addLayout(form);

@@ -1,6 +1,13 @@
 #include "main_window/pickers/PickersLogic.h"
 
+#include <exception>
+
+#include "catalogue/BoldDataModule.h"
+#include "catalogue/LookUps.h"
+#include "core/Trace.h"
 #include "main_window/window/MainWindowLogic.h"
+#include "platform/objsys/BusinessObject.h"
+#include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/ocl/OclText.h"
 
 namespace mainwindow {
@@ -16,6 +23,8 @@ TreePickerSpec TreePicker(TreePickerKind kind) {
   switch (kind) {
     case TreePickerKind::Material:
       s.name = QStringLiteral("frmMaterialSelect");
+      s.caption = MaterialPickerCaption(0);
+      s.help = MaterialPickerHelp(0);
       s.roots = QStringLiteral("materialGroup->select((partOf=nil) and visibleM)->orderby(name)");
       s.tree.levels = {
           level("MaterialGroup", "name",
@@ -25,6 +34,7 @@ TreePickerSpec TreePicker(TreePickerKind kind) {
       break;
     case TreePickerKind::Shape:
       s.name = QStringLiteral("frmShapeSelect");
+      s.caption = QStringLiteral("Выбор формы");
       s.roots = QStringLiteral("shapeGroup->select(partOf=nil)->orderby(displayName)");
       s.tree.levels = {level("ShapeGroup", "displayName",
                              {QStringLiteral("parts->FilterOnType(ShapeGroup)->orderby(displayName)"),
@@ -33,6 +43,7 @@ TreePickerSpec TreePicker(TreePickerKind kind) {
       break;
     case TreePickerKind::Processing:
       s.name = QStringLiteral("frmProcessingSelect");
+      s.caption = QStringLiteral("Выбор обработки");
       s.roots = QStringLiteral("processingGroup->select(partOf=nil)->orderby(displayName)");
       s.tree.levels = {level("ProcessingGroup", "displayName",
                              {QStringLiteral("parts->FilterOnType(ProcessingGroup)->orderby(displayName)"),
@@ -48,6 +59,25 @@ QString MaterialPickerCaption(int mode) {
 }
 
 int MaterialPickerHelp(int mode) { return mode == 1 ? 40 : 39; }
+
+void PrefetchPickerTree(TreePickerKind kind) {
+  static const char* kinds[] = {"Material", "Shape", "Processing"};
+  try {
+    if (catalogue::CatalogueSystem())
+      catalogue::FetchGroupTree(*catalogue::CatalogueSystem(), QString::fromLatin1(kinds[int(kind)]));
+  } catch (const std::exception& e) {
+    // Only a speed-up: the tree reads each node as it opens.
+    core::Trace(QStringLiteral("reading the group tree: ") + QString::fromUtf8(e.what()));
+  }
+}
+
+bo::BusinessObject* PickerCloseObject(TreePickerKind kind, bo::BusinessObject* current) {
+  return kind == TreePickerKind::Material ? nullptr : current;
+}
+
+bool PickerLeafSelectable(bo::BusinessObject* object, const TPickerCallback& canSelect) {
+  return IsOf(object, QStringLiteral("AbsTreeLeaf")) && PickerAllows(object, canSelect);
+}
 
 bool PickerAllows(bo::BusinessObject* current, const TPickerCallback& canSelect) {
   if (!current) return false;
@@ -87,6 +117,40 @@ QString DocumentListExpression(const QString& documentClass, bool searching) {
 
 QString DocumentSearchPattern(const QString& text) { return bo::ocl::escapeRegExp(text.trimmed()); }
 
+QString DocumentName(bo::BusinessObject* document) {
+  try {
+    return bo::ocl::evaluate(document->system(), document, u"name").value.toString();
+  } catch (const std::exception&) {
+    return {};  // a row that cannot be read shows empty
+  }
+}
+
+QString DocumentDescription(bo::BusinessObject* document) {
+  try {
+    if (document) return bo::ocl::evaluate(document->system(), document, u"description").value.toString();
+  } catch (const std::exception&) {
+    // A description that cannot be read shows as none.
+  }
+  return {};
+}
+
+bo::BusinessObject* DocumentPreselect(bo::BusinessObject* given,
+                                      const std::vector<bo::BusinessObject*>& documents) {
+  if (given) return given;
+  return documents.empty() ? nullptr : documents.front();
+}
+
+InstancePickerTexts InstancePickerTextsOf(bo::BusinessObject* link) {
+  auto text = [link](const char16_t* ocl) {
+    try {
+      return link ? bo::ocl::evaluate(link->system(), link, ocl).value.toString() : QString();
+    } catch (const std::exception&) {
+      return QString();  // a name that cannot be read shows empty
+    }
+  };
+  return {text(u"material.displayName"), text(u"sortament.displayName")};
+}
+
 int GroupTab(const QString& className) {
   const QString upper = className.toUpper();
   if (upper == QLatin1String("MATERIAL")) return 0;
@@ -97,15 +161,18 @@ int GroupTab(const QString& className) {
 
 GroupTreeSpec GroupTree(int tab, bool allGroups) {
   static const char* classes[] = {"MaterialGroup", "ProcessingGroup", "ShapeGroup"};
+  static const char* captions[] = {"Материалы", "Обработки", "Формы"};
   static const char* letters[] = {"M", "P", "S"};
   const QString cls = QString::fromLatin1(classes[tab]);
+  const QString caption = QString::fromUtf8(captions[tab]);
   const QString letter = QString::fromLatin1(letters[tab]);
   if (allGroups)
     return {QStringLiteral("%1.allInstances->select(partOf=nil)->orderby(name)").arg(cls),
-            QStringLiteral("parts->FilterOnType(AbsTreeNode)->orderby(name)")};
+            QStringLiteral("parts->FilterOnType(AbsTreeNode)->orderby(name)"), cls, caption};
   return {
       QStringLiteral("%1.allInstances->select((partOf=nil) and visible%2)->orderby(name)").arg(cls, letter),
-      QStringLiteral("parts->FilterOnType(AbsTreeNode)->select(visible%1)->orderby(name)").arg(letter)};
+      QStringLiteral("parts->FilterOnType(AbsTreeNode)->select(visible%1)->orderby(name)").arg(letter), cls,
+      caption};
 }
 
 }  // namespace mainwindow

@@ -16,6 +16,7 @@
 #include "catalogue/LookUps.h"
 #include "catalogue/SavedObject.h"
 #include "core/Messages.h"
+#include "core/Trace.h"
 #include "core/widgets/Help.h"
 #include "main_window/favourites/FavouritesEntries.h"
 #include "main_window/pickers/Pickers.h"
@@ -50,6 +51,25 @@ TfrmSelectMS::TfrmSelectMS(QWidget* parent)
   setWindowTitle(QStringLiteral("Материалы / сортаменты"));
   setModal(true);
   system_->SetSystem(catalogue::CatalogueSystem(), catalogue::CatalogueMapper());
+  buildActions();
+  auto* box = new QVBoxLayout(this);
+  auto* bar = new QToolBar(this);
+  bar->setObjectName(QStringLiteral("tbMain"));
+  bar->setIconSize(QSize(16, 16));
+  bar->addActions({ActionSelect, ActionCollapse, ActionSelected, ActionOnlySE});
+  box->addWidget(bar);
+  buildOutlookBar();
+  box->addWidget(OutlookBar, 1);
+  box->addLayout(buildButtons());
+  connectCommands();
+  // Only the materials tree reads its roots until another is shown.
+  for (int kind = 0; kind < TreeCount; ++kind) roots_[size_t(kind)]->SetEnabled(kind == KindMaterial);
+  SelectMSPrefetch();
+  resize(420, 560);
+  refreshSelect();
+}
+
+void TfrmSelectMS::buildActions() {
   ActionSelect =
       makeAction(this, "ActionSelect", QStringLiteral("Вы&брать"), QKeySequence(Qt::CTRL | Qt::Key_Return));
   ActionSelect->setIcon(uikit::ImageIcon(uikit::ImageList::Actions, 73));
@@ -67,22 +87,17 @@ TfrmSelectMS::TfrmSelectMS(QWidget* parent)
                            QKeySequence(Qt::SHIFT | Qt::Key_T));
   ActionDocProc =
       makeAction(this, "ActionDocProc", QStringLiteral("Обработки"), QKeySequence(Qt::SHIFT | Qt::Key_P));
-  auto* docGroup = new QActionGroup(this);
-  const QAction* docs[] = {ActionDocMat, ActionDocSort, ActionDocTU, ActionDocProc};
+  docGroup_ = new QActionGroup(this);
+  QAction* docs[] = {ActionDocMat, ActionDocSort, ActionDocTU, ActionDocProc};
   for (int i = 0; i < 4; ++i) {
-    QAction* a = const_cast<QAction*>(docs[i]);
-    a->setCheckable(true);
-    docGroup->addAction(a);
-    connect(a, &QAction::triggered, this, [this, i] { ShowTree(KindDocMat + i); });
+    docs[i]->setCheckable(true);
+    docGroup_->addAction(docs[i]);
+    connect(docs[i], &QAction::triggered, this, [this, i] { ShowTree(KindDocMat + i); });
   }
   ActionDocMat->setChecked(true);
+}
 
-  auto* box = new QVBoxLayout(this);
-  auto* bar = new QToolBar(this);
-  bar->setObjectName(QStringLiteral("tbMain"));
-  bar->setIconSize(QSize(16, 16));
-  bar->addActions({ActionSelect, ActionCollapse, ActionSelected, ActionOnlySE});
-  box->addWidget(bar);
+void TfrmSelectMS::buildOutlookBar() {
   OutlookBar = new uikit::TOutlookBar(this);
   OutlookBar->setObjectName(QStringLiteral("obMain"));
   const int kinds[] = {KindMaterial, KindProcessing, KindShape};
@@ -97,7 +112,7 @@ TfrmSelectMS::TfrmSelectMS(QWidget* parent)
   docBox->setContentsMargins(0, 0, 0, 0);
   auto* docBar = new QToolBar(docPage);
   docBar->setObjectName(QStringLiteral("tbDocType"));
-  docBar->addActions(docGroup->actions());
+  docBar->addActions(docGroup_->actions());
   docBox->addWidget(docBar);
   docTrees_ = new QStackedWidget(docPage);
   docBox->addWidget(docTrees_, 1);
@@ -109,7 +124,9 @@ TfrmSelectMS::TfrmSelectMS(QWidget* parent)
     firstShowing_[size_t(kind)] = true;
   }
   OutlookBar->addHeader(Headers()[HeaderDoc].name, Headers()[HeaderDoc].caption, docPage);
-  box->addWidget(OutlookBar, 1);
+}
+
+QLayout* TfrmSelectMS::buildButtons() {
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   auto* btSelect = new QPushButton(QStringLiteral("Вы&брать"), this);
@@ -121,18 +138,24 @@ TfrmSelectMS::TfrmSelectMS(QWidget* parent)
   buttons->addWidget(btSelect);
   buttons->addWidget(btExit);
   buttons->addWidget(btHelp);
-  box->addLayout(buttons);
   connect(btSelect, &QPushButton::clicked, ActionSelect, &QAction::trigger);
   connect(ActionSelect, &QAction::enabledChanged, btSelect, &QPushButton::setEnabled);
   connect(btExit, &QPushButton::clicked, ActionExit, &QAction::trigger);
   connect(btHelp, &QPushButton::clicked, this, [] { core::ShowHelpContext(309); });
+  return buttons;
+}
+
+void TfrmSelectMS::connectCommands() {
   connect(ActionExit, &QAction::triggered, this, &QDialog::reject);
   connect(ActionSelect, &QAction::triggered, this, &TfrmSelectMS::select);
   connect(ActionCollapse, &QAction::triggered, this, [this] {
     try {
       trees_[size_t(current_)]->setCurrentIndex({});
       trees_[size_t(current_)]->collapseAll();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      // A node that fails to read while the tree closes leaves it half
+      // closed; Select follows what is current all the same.
+      core::Trace(QStringLiteral("collapsing the tree: ") + QString::fromUtf8(e.what()));
     }
     refreshSelect();
   });
@@ -144,13 +167,6 @@ TfrmSelectMS::TfrmSelectMS(QWidget* parent)
     if (auto show = uikit::windowOpener().get<ShowFavouritesEntry>(kShowFavourites)) show(this);
   });
   connect(OutlookBar, &uikit::TOutlookBar::currentChanged, this, &TfrmSelectMS::headerChanged);
-  // Only the materials tree reads its roots until another is shown.
-  for (int kind = 0; kind < TreeCount; ++kind) roots_[size_t(kind)]->SetEnabled(kind == KindMaterial);
-  catalogue::FetchGroupTree(*catalogue::CatalogueSystem(), QStringLiteral("Material"));
-  catalogue::FetchGroupTree(*catalogue::CatalogueSystem(), QStringLiteral("Shape"));
-  catalogue::FetchGroupTree(*catalogue::CatalogueSystem(), QStringLiteral("Processing"));
-  resize(420, 560);
-  refreshSelect();
 }
 
 TfrmSelectMS::~TfrmSelectMS() = default;
@@ -221,10 +237,7 @@ void TfrmSelectMS::headerChanged(int header) {
   OutlookBar->setHeaderCaption(
       HeaderDoc, header == HeaderDoc ? DocHeaderCaption(current_) : Headers()[HeaderDoc].caption);
   if (header == HeaderDoc) ShowTree(current_);
-  try {
-    trees_[size_t(current_)]->setFocus();
-  } catch (const std::exception&) {
-  }
+  trees_[size_t(current_)]->setFocus();
   refreshSelect();
 }
 
@@ -269,28 +282,13 @@ void TfrmSelectMS::refreshSelect() {
 }
 
 void TfrmSelectMS::select() {
-  auto* leaf = dynamic_cast<TClassificationLeaf*>(leaf_);
-  if (!leaf || !state_.enabled) return;
-  const bool hadPrototype = leaf->Get_protoType() != nullptr;
-  if (materialMode_) {
-    catalogue::TPrototypeCounter::SetPrototype(
-        leaf, static_cast<TPropHavingObject*>(static_cast<TMaterial*>(state_.material)));
-    if (!hadPrototype) result_ = true;
-    accept();
-  } else {
-    TSortamentMaterial* link = catalogue::FindSortamentMaterial(static_cast<TMaterial*>(state_.material),
-                                                                static_cast<TSortament*>(state_.sortament));
-    TSelectionEntry entry;
-    entry.Material = state_.material;
-    entry.Sortament = state_.sortament;
-    bo::BusinessObject* current = dynamic_cast<TSortamentEx*>(leaf->Get_protoType());
-    if (auto* chosen = dynamic_cast<TSortamentEx*>(SelectSortamentEx(link, current_, &entry, current))) {
-      catalogue::TPrototypeCounter::SetPrototype(leaf, chosen);
-      if (!hadPrototype) result_ = true;
-      accept();
-    }
-  }
-  catalogue::SaveChanges();
+  const SelectMSOutcome outcome = SelectMSApply(
+      leaf_, state_, materialMode_,
+      [this](bo::BusinessObject* link, const TSelectionEntry& selection, bo::BusinessObject* current) {
+        return SelectSortamentEx(link, current_, &selection, current);
+      });
+  if (outcome.firstPrototype) result_ = true;
+  if (outcome.close) accept();
 }
 
 bool TfrmSelectMS::followPath(int kind, const std::vector<bo::BusinessObject*>& path, bool top) {
@@ -331,24 +329,17 @@ bool TfrmSelectMS::followPath(int kind, const std::vector<bo::BusinessObject*>& 
 }
 
 void TfrmSelectMS::openInstance(bo::BusinessObject* instance) {
-  auto* e = dynamic_cast<TSortamentEx*>(instance);
-  if (!e) return;
-  TSelectionEntry entry;
-  entry.Material = e->Get_sortamentMaterial() ? e->Get_sortamentMaterial()->Get_material() : nullptr;
-  entry.Sortament = e->Get_sortamentMaterial() ? e->Get_sortamentMaterial()->Get_sortament() : nullptr;
+  if (!IsOf(instance, QStringLiteral("SortamentEx"))) return;
+  const TSelectionEntry entry = InstanceSelection(instance);
   // Shown for the user to see where it stands; its choice is not taken.
-  SelectSortamentEx(e->Get_sortamentMaterial(), current_, &entry, e);
+  SelectSortamentEx(InstanceLink(instance), current_, &entry, instance);
 }
 
 bool TfrmSelectMS::LocateReference(const catalogue::TSavedObject& reference, bool expand) {
   Q_UNUSED(expand);
   std::vector<bo::BusinessObject*> path = reference.Objects;
   if (path.empty() || !path.front()) return false;
-  bo::BusinessObject* instance = nullptr;
-  if (path.size() > 1 && IsOf(path.back(), QStringLiteral("SortamentEx"))) {
-    instance = path.back();
-    path.pop_back();
-  }
+  bo::BusinessObject* instance = SplitInstance(path);
   const int kind = reference.Kind;
   bool found = false;
   if (kind >= KindMaterial && kind <= KindShape) {
@@ -386,14 +377,10 @@ bool SelectForClassificationLeaf(bo::BusinessObject* leaf) {
   window->SetLeaf(leaf);
   window->OutlookBar->setCurrentIndex(HeaderMaterial);
   window->SetAbility(model::ApplicabilityDisplayMode());
-  if (auto* l = dynamic_cast<TClassificationLeaf*>(leaf); l && l->Get_protoType()) {
-    const QString text = catalogue::GetObjectReference(l->Get_protoType());
-    try {
-      window->LocateReference(catalogue::TSavedObject::CreateFromText(*catalogue::CatalogueSystem(), text),
-                              true);
-    } catch (const std::exception&) {
-      // a prototype that cannot be followed leaves the trees as they are
-    }
+  try {
+    if (const auto reference = PrototypeReference(leaf)) window->LocateReference(*reference, true);
+  } catch (const std::exception&) {
+    // a prototype that cannot be followed leaves the trees as they are
   }
   window->exec();
   return window->Result();

@@ -11,6 +11,8 @@
 #include "main_window/window/MainWindowLogic.h"
 
 class QAction;
+class QActionGroup;
+class QLayout;
 class QStackedWidget;
 class QTreeView;
 
@@ -61,6 +63,10 @@ class TfrmSelectMS : public QDialog {
   void hideEvent(QHideEvent* event) override;
 
  private:
+  void buildActions();
+  void buildOutlookBar();
+  QLayout* buildButtons();
+  void connectCommands();
   void buildTree(int kind, QWidget* parent);
   void applyAbility();
   void enableRoot(int kind);
@@ -76,6 +82,7 @@ class TfrmSelectMS : public QDialog {
   std::array<boviews::TBoldTreeModel*, TreeCount> models_{};
   std::array<QTreeView*, TreeCount> trees_{};
   std::array<bool, TreeCount> firstShowing_{};
+  QActionGroup* docGroup_ = nullptr;
   QStackedWidget* docTrees_ = nullptr;
   bo::BusinessObject* leaf_ = nullptr;
   bool materialMode_ = false;

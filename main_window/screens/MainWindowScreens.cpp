@@ -1,128 +1,316 @@
-// Writes the catalogue window, filled from the catalogue of the current
-// settings, to PNG files at a fixed size: each outlook header, then a group
-// of the materials tree expanded, then its menus open in read and editing
-// mode (the whole screen, since a menu is a window of its own) and the
-// about box. Run by scripts/screenshots-main.
-#include <QAction>
+// Screenshots of this library's windows, each set on its own copy of the
+// sample catalogue, into the folder given (scripts/screenshots main_window):
+// the catalogue window (each outlook header, a group of the materials tree
+// expanded, its menus open in read and editing mode, the about box); the
+// typo-sizes panel (designations drawn by the stand-in translator under a
+// template of a technical-conditions document) and each picker; the
+// favourites window, the settings dialog's pages and the clipboard window
+// (units from a real Orvando on a private bus).
 #include <QApplication>
-#include <QDir>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
-#include <QStyleFactory>
-#include <QTest>
+#include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
-#include <cstdio>
 
 #include "catalogue/BoldDataModule.h"
+#include "catalogue/ClipBoard.h"
+#include "catalogue/LookUps.h"
 #include "catalogue/SavedObject.h"
+#include "catalogue/UnitsPresentation.h"
+#include "catalogue/testing/ScreenCatalogue.h"
 #include "core/BORegistry.h"
-#include "core/Messages.h"
+#include "main_window/favourites/ClipBoardWindow.h"
+#include "main_window/favourites/FavouritesWindow.h"
+#include "main_window/panels/TypoSizesPanel.h"
+#include "main_window/pickers/Pickers.h"
+#include "main_window/settings/SetupDialog.h"
 #include "main_window/window/CommandEntries.h"
 #include "main_window/window/MainWindow.h"
-#include "platform/objsys/ocl/Ocl.h"
-#include "platform/objsys/persist/OclQuery.h"
+#include "model/MaterialClasses_classes.h"
+#include "platform/objsys/ObjectSystem.h"
+#include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/objsys/views/BoldTreeModel.h"
+#include "platform/testkit/ScreenShots.h"
+#include "platform/ui/IconTable.h"
+#include "platform/ui/Locator.h"
 #include "platform/ui/OutlookBar.h"
 #include "platform/ui/WindowOpener.h"
 
+using namespace mainwindow;
+
+namespace {
+
+void shootCatalogueWindow(testkit::ScreenShots& shots) {
+  screens::ScreenCatalogue catalogue;
+  if (!catalogue.opened()) return shots.fail(QStringLiteral("the catalogue did not open"));
+  TfrmMain w;
+  w.show();
+  w.setGeometry(0, 0, 1100, 720);
+  const char* names[] = {"main-01-materials", "main-02-processings", "main-03-shapes", "main-04-documents",
+                         "main-05-classifier"};
+  for (int h = 0; h < HeaderCount; ++h) {
+    if (!w.OutlookBar()->isHeaderVisible(h)) continue;
+    w.OutlookBar()->setCurrentIndex(h);
+    shots.shoot(w, QString::fromLatin1(names[h]));
+  }
+  w.OutlookBar()->setCurrentIndex(HeaderMaterial);
+  QTreeView* tree = w.Tree(KindMaterial);
+  auto* model = w.TreeModel(KindMaterial);
+  const QModelIndex steels = model->index(0, 0);
+  tree->expand(steels);
+  QApplication::processEvents();
+  const QModelIndex group = model->index(0, 0, steels);
+  tree->expand(group);
+  QApplication::processEvents();
+  if (model->rowCount(group) > 1) tree->setCurrentIndex(model->index(1, 0, group));
+  shots.shoot(w, QStringLiteral("main-06-group-expanded"));
+
+  // Menus open, on "Сталь 45" in the materials tree: the whole screen, since
+  // a menu is a window of its own.
+  if (auto* steel = screens::firstObject(QStringLiteral("Material.allInstances->select(name=varName)"),
+                                         QStringLiteral("Сталь 45")))
+    w.LocateReference(catalogue::GetObjectReference(steel));
+  w.activateWindow();
+  tree->setFocus();
+  w.UpdateCommands();
+  auto shootMenu = [&](const char* menuName, const QString& name) {
+    QMenu* menu = w.menuBar()->findChild<QMenu*>(QString::fromLatin1(menuName));
+    if (!menu) return shots.fail(name + QStringLiteral(": no menu ") + QString::fromLatin1(menuName));
+    w.menuBar()->setActiveAction(menu->menuAction());
+    shots.shootScreen(name);
+    menu->hide();
+    tree->setFocus();
+    w.UpdateCommands();
+  };
+  shootMenu("miFile", QStringLiteral("main-07-menu-file"));
+  shootMenu("miEditor", QStringLiteral("main-08-menu-editor-read"));
+  shootMenu("miView", QStringLiteral("main-09-menu-view"));
+  shootMenu("miService", QStringLiteral("main-10-menu-service-read"));
+  shootMenu("miHelp", QStringLiteral("main-11-menu-help"));
+  w.Command(ActionEditor)->trigger();
+  tree->setFocus();
+  w.UpdateCommands();
+  shootMenu("miEditor", QStringLiteral("main-12-menu-editor-editing"));
+  shootMenu("miService", QStringLiteral("main-13-menu-service-editing"));
+  w.TreePopup()->popup(tree->viewport()->mapToGlobal(tree->visualRect(tree->currentIndex()).center()));
+  shots.shootScreen(QStringLiteral("main-14-tree-popup-editing"));
+  w.TreePopup()->hide();
+  QTimer::singleShot(300, [&] {
+    shots.shootScreen(QStringLiteral("main-15-about"));
+    if (QWidget* box = QApplication::activeModalWidget()) box->close();
+  });
+  uikit::windowOpener().call<ShowAboutEntry>(kShowAbout);
+  w.Command(ActionEditor)->trigger();
+  w.SetAutomationObjectCount({});
+  w.close();
+}
+
+TFieldDef* field(TDesignationPattern* p, int type, const QString& expression, const QString& prefix,
+                 TFieldDef* parent, int alignment) {
+  auto* f = catalogue::CatalogueSystem()->create<TFieldDef>();
+  f->Set_FieldType(type);
+  f->Set_Expression(expression);
+  f->Set_Prefix(prefix);
+  f->Set_Alignment(alignment);
+  f->Set_designationPattern(p);
+  if (parent) f->Set_basedOn(parent);
+  return f;
+}
+
+// A technical-conditions document whose template draws the sortament, the
+// typo-size and a fraction of the material over the document.
+void giveTemplate(TSortamentMaterial* link) {
+  auto* tu = catalogue::CatalogueSystem()->create<TGOST_TU>();
+  tu->Set_Name(QStringLiteral("ТУ 14-1-3039"));
+  TDesignationPattern* p = tu->Get_designationPattern();
+  // The new pattern's own "no template" field goes first.
+  while (p->Get_fieldDef().Count() > 0) p->Get_fieldDef().GetItem(0)->Delete();
+  TFieldDef* sortament = field(p, 0, QStringLiteral("sortamentMaterial.sortament.name"), {}, nullptr, 0);
+  TFieldDef* size = field(p, 0, QStringLiteral("typoSizeValue.itemValue"), QStringLiteral(" "), sortament, 1);
+  TFieldDef* line = field(p, 4, {}, {}, size, 1);
+  field(p, 0, QStringLiteral("sortamentMaterial.material.name"), {}, line, 2);
+  field(p, 0, QStringLiteral("sortamentMaterial.gost_TU.name"), {}, line, 3);
+  link->Set_gost_TU(tu);
+}
+
+void expandTo(QTreeView* tree, const QString& cls) {
+  auto* m = static_cast<boviews::TBoldTreeModel*>(tree->model());
+  std::function<bool(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+    m->fetch(parent);
+    for (int r = 0; r < m->rowCount(parent); ++r) {
+      const QModelIndex i = m->index(r, 0, parent);
+      if (m->objectAt(i) &&
+          m->objectAt(i)->classInfo().isA(*m->objectAt(i)->system().model().findClass(cls))) {
+        tree->setCurrentIndex(i);
+        return true;
+      }
+      tree->expand(i);
+      if (walk(i)) return true;
+      tree->collapse(i);
+    }
+    return false;
+  };
+  walk({});
+}
+
+void shootPanels(testkit::ScreenShots& shots) {
+  screens::ScreenCatalogue catalogue({.translator = true});
+  if (!catalogue.opened()) return shots.fail(QStringLiteral("the catalogue did not open"));
+  auto* link = catalogue::FindSortamentMaterial(
+      screens::first<TMaterial>(QStringLiteral("Material.allInstances->select(name='Сталь 45')")),
+      screens::first<TSortament>(
+          QStringLiteral("Sortament.allInstances->select(gost_Sort.name='ГОСТ 2590-2006')")));
+  giveTemplate(link);
+  TSortamentEx* current = nullptr;
+  int status = 0;
+  for (auto* o : link->Get_sortamentEx()) {
+    auto* e = static_cast<TSortamentEx*>(o);
+    if (e->Get_typoSizeValue()->Get_ItemValue() == QLatin1String("20")) current = e;
+  }
+  // Three instances of one typo-size, one of each status.
+  for (int k = 0; k < 2; ++k) {
+    auto* e = catalogue.system().create<TSortamentEx>();
+    e->Set_sortamentMaterial(link);
+    e->Set_typoSizeValue(current->Get_typoSizeValue());
+    e->Set_Status(++status);
+  }
+  TSelectionEntry entry;
+  entry.Material = link->Get_material();
+  entry.Sortament = link->Get_sortament();
+  {
+    TfrmTypoSizes panel;
+    panel.resize(900, 330);
+    panel.show();
+    panel.SetSortamentMaterial(link);
+    panel.ActionAbility->trigger();
+    panel.LocateSortamentEx(current);
+    shots.shoot(panel, QStringLiteral("panels-01-typosizes"));
+    panel.pcSortamentEx->setCurrentIndex(1);
+    shots.shoot(panel, QStringLiteral("panels-02-typosizes-sizes"));
+    panel.pcSortamentEx->setCurrentIndex(0);
+    panel.ActionLocator->trigger();
+    panel.qvLocator->SetValue(QStringLiteral("2"));
+    panel.ActionSearch->trigger();
+    shots.shoot(panel, QStringLiteral("panels-03-typosizes-filter"));
+  }
+  {
+    TfrmMaterialSelect w;
+    w.SetMode(0);
+    w.Start(nullptr, {}, [](int, bo::BusinessObject*, int&) {});
+    w.show();
+    expandTo(w.tvTree, QStringLiteral("Material"));
+    shots.shoot(w, QStringLiteral("panels-04-material-picker"));
+    w.hide();
+  }
+  for (auto kind : {TreePickerKind::Shape, TreePickerKind::Processing}) {
+    const bool shape = kind == TreePickerKind::Shape;
+    TfrmTreeSelect w(kind);
+    w.Start(nullptr, {}, {});
+    w.show();
+    expandTo(w.tvTree, shape ? QStringLiteral("Shape") : QStringLiteral("Processing"));
+    shots.shoot(
+        w, shape ? QStringLiteral("panels-05-shape-picker") : QStringLiteral("panels-06-processing-picker"));
+    w.hide();
+  }
+  {
+    TfrmDocumSelect w;
+    w.Start(nullptr, QStringLiteral("GOST_MAT"));
+    w.show();
+    w.edSearch->setText(QStringLiteral("ГОСТ 4"));
+    shots.shoot(w, QStringLiteral("panels-07-document-picker"));
+    w.hide();
+  }
+  {
+    TfrmSelectGroup w(0, false);
+    w.show();
+    w.tvTree->expandToDepth(0);
+    w.tvTree->setCurrentIndex(w.tvTree->model()->index(0, 0));
+    shots.shoot(w, QStringLiteral("panels-08-group-picker"));
+    w.hide();
+  }
+  {
+    TfrmSelectSE w(link, KindMaterial, &entry, current);
+    w.show();
+    QApplication::processEvents();
+    w.Panel()->LocateSortamentEx(current);
+    shots.shoot(w, QStringLiteral("panels-09-instance-picker"));
+    w.hide();
+  }
+}
+
+template <class T>
+std::vector<T*> all(bo::ObjectSystem& s) {
+  catalogue::CatalogueMapper()->loadExtent(T::staticClassInfo());
+  std::vector<T*> out;
+  for (bo::BusinessObject* o : s.extentObjects(T::staticClassInfo())) out.push_back(static_cast<T*>(o));
+  return out;
+}
+
+void shootFavourites(testkit::ScreenShots& shots) {
+  screens::ScreenCatalogue catalogue({.translator = true, .units = true});
+  if (!catalogue.opened()) return shots.fail(QStringLiteral("the catalogue did not open"));
+  bo::ObjectSystem& sys = catalogue.system();
+  const auto materials = all<TMaterial>(sys);
+  const auto instances = all<TSortamentEx>(sys);
+  {
+    FavouritesWindow window(std::make_unique<FavouritesLogic>(core::GetConfigRegistry(), sys));
+    FavouritesLogic& l = window.logic();
+    l.LoadOnce();
+    l.RenameFolder(l.Tree().nodes.front().get(), "Стали конструкционные", false);
+    for (size_t i = 0; i < 4 && i < materials.size(); ++i)
+      l.AddReference(catalogue::TSavedObject(materials[i]));
+    l.Select(l.NewFolder("Прокат круглый", true));
+    for (size_t i = 0; i < 3 && i < instances.size(); ++i)
+      l.AddReference(catalogue::TSavedObject(instances[i]));
+    l.NewFolder("Цветные металлы", true);
+    window.refresh();
+    shots.shoot(window, QStringLiteral("favourites"), {420, 420});
+  }
+  {
+    SetupDialog d(core::GetConfigRegistry());
+    QMenu menu("Инструменты");
+    d.Tools().Store(-1, {"Калькулятор", "/usr/bin/gnome-calculator", "", ""});
+    d.Tools().Store(-1, {"Редактор", "gedit", "/usr/bin", "--new-window \"отчёт.txt\""});
+    d.Tools().SaveTools(core::GetConfigRegistry());
+    d.LoadTools();
+    // Two areas in fonts of their own.
+    d.Fonts().GetFont("Избранное").font.setBold(true);
+    d.Fonts().GetFont("Панель свойств").color = 0x0000FF;
+    d.Fonts().GetFont("Типоразмеры").font.setPointSize(12);
+    d.SetToolsMenu(&menu);
+    d.SetEditingMode(true);
+    d.Prepare();
+    auto* tree = d.findChild<QTreeView*>("tvEntity");
+    auto* model = static_cast<QStandardItemModel*>(tree->model());
+    if (QStandardItem* item = catalogue::SelectItemNode(*model, "V034A82C31C6C44CC823E2851EB26E413"))
+      tree->setCurrentIndex(item->index());
+    auto* pc = d.findChild<QTabWidget*>("pc");
+    for (const char* page : {"tsMeasurement", "tsDP", "tsTools", "tsFonts"}) {
+      pc->setCurrentWidget(d.findChild<QWidget*>(page));
+      shots.shoot(d, QStringLiteral("setup-") + QLatin1String(page), {700, 460});
+    }
+    d.hide();
+  }
+  {
+    for (size_t i = 0; i < 3 && i < instances.size(); ++i) catalogue::GetClipBoard().Add(instances[i]);
+    ClipBoardWindow window;
+    window.fill();
+    shots.shoot(window, QStringLiteral("clipboard"));
+    catalogue::GetClipBoard().Clear(false);
+  }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-  const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-  QDir().mkpath(out);
-  catalogue::TBoldDataModule dm;
-  if (!catalogue::SystemOpened()) {
-    std::fprintf(stderr, "the catalogue did not open\n");
-    return 1;
-  }
-  // A box would wait for an answer nobody gives: the settings file is made
-  // here and start-up notices are dropped.
-  core::GetConfigRegistry();
-  core::ClearDeferredMessages();
-  int failures = 0;
-  {
-    mainwindow::TfrmMain w;
-    w.show();
-    w.setGeometry(0, 0, 1100, 720);
-    QTest::qWaitForWindowExposed(&w);
-    auto shoot = [&](const QString& name) {
-      for (int i = 0; i < 5; ++i) {
-        QApplication::processEvents();
-        QTest::qWait(50);
-      }
-      if (!w.grab().save(out + QLatin1Char('/') + name + QStringLiteral(".png"))) ++failures;
-    };
-    const char* names[] = {"01-materials", "02-processings", "03-shapes", "04-documents", "05-classifier"};
-    for (int h = 0; h < mainwindow::HeaderCount; ++h) {
-      if (!w.OutlookBar()->isHeaderVisible(h)) continue;
-      w.OutlookBar()->setCurrentIndex(h);
-      shoot(QString::fromLatin1(names[h]));
-    }
-    w.OutlookBar()->setCurrentIndex(mainwindow::HeaderMaterial);
-    QTreeView* tree = w.Tree(mainwindow::KindMaterial);
-    auto* model = w.TreeModel(mainwindow::KindMaterial);
-    const QModelIndex steels = model->index(0, 0);
-    tree->expand(steels);
-    QApplication::processEvents();
-    const QModelIndex group = model->index(0, 0, steels);
-    tree->expand(group);
-    QApplication::processEvents();
-    if (model->rowCount(group) > 1) tree->setCurrentIndex(model->index(1, 0, group));
-    shoot(QStringLiteral("06-group-expanded"));
-
-    // Menus open, on "Сталь 45" in the materials tree.
-    auto shootScreen = [&](const QString& name) {
-      for (int i = 0; i < 5; ++i) {
-        QApplication::processEvents();
-        QTest::qWait(50);
-      }
-      if (!w.screen()->grabWindow(0).save(out + QLatin1Char('/') + name + QStringLiteral(".png"))) ++failures;
-    };
-    bo::ocl::Variables v;
-    v.set(QStringLiteral("varName"), bo::ocl::Element::fromValue(QStringLiteral("Сталь 45")));
-    const auto found = bo::evaluateQuery(*catalogue::CatalogueMapper(),
-                                         QStringLiteral("Material.allInstances->select(name=varName)"), &v);
-    bo::BusinessObject* steel = found.objects.empty() ? found.object : found.objects.front();
-    if (steel) w.LocateReference(catalogue::GetObjectReference(steel));
-    w.activateWindow();
-    tree->setFocus();
-    w.UpdateCommands();
-    auto shootMenu = [&](const char* menuName, const QString& name) {
-      QMenu* menu = w.menuBar()->findChild<QMenu*>(QString::fromLatin1(menuName));
-      if (!menu) {
-        ++failures;
-        return;
-      }
-      w.menuBar()->setActiveAction(menu->menuAction());
-      shootScreen(name);
-      menu->hide();
-      tree->setFocus();
-      w.UpdateCommands();
-    };
-    shootMenu("miFile", QStringLiteral("07-menu-file"));
-    shootMenu("miEditor", QStringLiteral("08-menu-editor-read"));
-    shootMenu("miView", QStringLiteral("09-menu-view"));
-    shootMenu("miService", QStringLiteral("10-menu-service-read"));
-    shootMenu("miHelp", QStringLiteral("11-menu-help"));
-    w.Command(mainwindow::ActionEditor)->trigger();
-    tree->setFocus();
-    w.UpdateCommands();
-    shootMenu("miEditor", QStringLiteral("12-menu-editor-editing"));
-    shootMenu("miService", QStringLiteral("13-menu-service-editing"));
-    w.TreePopup()->popup(tree->viewport()->mapToGlobal(tree->visualRect(tree->currentIndex()).center()));
-    shootScreen(QStringLiteral("14-tree-popup-editing"));
-    w.TreePopup()->hide();
-    QTimer::singleShot(300, [&] {
-      shootScreen(QStringLiteral("15-about"));
-      if (QWidget* box = QApplication::activeModalWidget()) box->close();
-    });
-    uikit::windowOpener().call<mainwindow::ShowAboutEntry>(mainwindow::kShowAbout);
-    w.Command(mainwindow::ActionEditor)->trigger();
-    w.SetAutomationObjectCount({});
-    w.close();
-  }
-  core::FreeConfigRegistry();
-  return failures;
+  testkit::ScreenShots shots(argc, argv);
+  uikit::UseIconTheme();  // as the program has it: the catalogue window sets it at start
+  shootCatalogueWindow(shots);
+  shootPanels(shots);
+  shootFavourites(shots);
+  return shots.failures();
 }

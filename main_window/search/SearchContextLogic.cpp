@@ -1,6 +1,7 @@
 #include "main_window/search/SearchContextLogic.h"
 
 #include "model/MaterialClasses_classes.h"
+#include "platform/objsys/ocl/Ocl.h"
 
 namespace mainwindow {
 
@@ -130,6 +131,48 @@ SearchArea SearchContextLogic::readArea(bool restrictArea) const {
   }
   area.text = SearchContextTabCaptions()[current_] + "." + u("Все");
   return area;
+}
+
+void SearchContextLogic::catalogueChanged() {
+  selection = {};
+  documentNode = -1;
+}
+
+void SearchContextLogic::showing(bool classifier) {
+  classifierAvailable = classifier;
+  if (visible[4]) setCurrentTab(4);
+}
+
+bool SearchContextLogic::rootEnabled(int tag) const {
+  if (tag == 1 || tag == 2) return current_ == tag;
+  if (tag == 4) return visible[4] && classifierAvailable;
+  return true;
+}
+
+std::vector<bo::BusinessObject*> ContextChain(bo::BusinessObject* object) {
+  std::vector<bo::BusinessObject*> chain;
+  for (auto* node = dynamic_cast<TAbsTreeElement*>(object); node; node = node->Get_partOf())
+    chain.insert(chain.begin(), node);
+  if (chain.empty() && object) chain.push_back(object);
+  return chain;
+}
+
+std::vector<ExternalPropDefRow> ExternalPropDefRows(bo::ObjectSystem& system) {
+  std::vector<ExternalPropDefRow> rows;
+  const bo::ocl::Element defs = bo::ocl::evaluate(
+      system, nullptr, u"ExternalPropDefCategory.allInstances.externalPropDef->orderby(name)");
+  for (bo::BusinessObject* o : defs.objects) {
+    auto* def = static_cast<TExternalPropDef*>(o);
+    const int type = def->Get_PropType();
+    const QString typeText = type == 0   ? u("Числовой")
+                             : type == 1 ? u("Перечислимый")
+                             : type == 3 ? u("Логический")
+                                         : u("Текст");
+    TExternalPropDefCategory* category = def->Get_category();
+    rows.push_back({def, def->Get_Name(), def->Get_MUnitDesignation(), typeText,
+                    category ? category->Get_Name() : QString()});
+  }
+  return rows;
 }
 
 }  // namespace mainwindow

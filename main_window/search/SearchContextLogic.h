@@ -6,10 +6,13 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <vector>
 
 namespace bo {
 class BusinessObject;
-}
+class ObjectSystem;
+}  // namespace bo
+class TExternalPropDef;
 
 namespace mainwindow {
 
@@ -23,6 +26,18 @@ const QStringList& DocumentNodeCaptions();
 // classification tab (4).
 QString SearchTreeRoots(int tag);
 QString SearchTreeChildren(int tag);
+
+// The chain of groups from a root down to the object (the object alone
+// when it is no tree element).
+std::vector<bo::BusinessObject*> ContextChain(bo::BusinessObject* object);
+
+// A row of the external property picker.
+struct ExternalPropDefRow {
+  TExternalPropDef* def = nullptr;
+  QString name, unit, type, category;
+};
+// Every external property definition by name, with its type in words.
+std::vector<ExternalPropDefRow> ExternalPropDefRows(bo::ObjectSystem& system);
 
 // What the search dialog reads from the window.
 struct SearchArea {
@@ -59,6 +74,14 @@ class SearchContextLogic {
   void closed();
   // Clears the current tab's selection ("Свернуть дерево").
   void collapse();
+  // Another catalogue was opened: the selections start anew.
+  void catalogueChanged();
+  // The window is shown: the classification tab becomes current while it
+  // is visible.
+  void showing(bool classifier);
+  // Whether a tab's tree reads its roots: the processings' and shapes' only
+  // while current, the classification's while visible with the classifier.
+  bool rootEnabled(int tag) const;
 
   // The area as the search dialog reads it.
   SearchArea readArea(bool restrictArea) const;

@@ -17,7 +17,6 @@
 #include "core/widgets/GridHelpers.h"
 #include "core/widgets/Help.h"
 #include "model/MaterialClasses_classes.h"
-#include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/views/BoldTreeModel.h"
 #include "platform/objsys/views/Handles.h"
 #include "platform/ui/DialogList.h"
@@ -44,58 +43,67 @@ TfrmSearchContext::TfrmSearchContext(QWidget* parent) : QDialog(parent) {
   tabs_ = new QTabWidget(this);
   tabs_->setObjectName("PageControl");
   layout->addWidget(tabs_);
+  for (int tag = 0; tag < kSearchTabs; ++tag) buildTab(tag);
+  layout->addLayout(buildButtons());
+  connect(tabs_, &QTabWidget::currentChanged, this, &TfrmSearchContext::tabChanged);
+  refresh();
+}
+
+// A tab's tree: the documents' four nodes, else the catalogue's tree.
+void TfrmSearchContext::buildTab(int tag) {
   static const char* const names[kSearchTabs] = {"tsMaterials", "tsProcessings", "tsShapes", "tsDocuments",
                                                  "tsClassifier"};
-  for (int tag = 0; tag < kSearchTabs; ++tag) {
-    auto* view = new QTreeView(this);
-    view->setObjectName(QString("tv%1").arg(QString::fromLatin1(names[tag]).mid(2)));
-    view->setProperty("tag", tag);
-    view->setHeaderHidden(true);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setDragEnabled(true);
-    if (tag == 3) {
-      documents_ = new QStandardItemModel(this);
-      for (int i = 0; i < 4; ++i) {
-        auto* item = new QStandardItem(DocumentNodeCaptions()[i]);
-        item->setData(i, kDocumentClassRole);
-        documents_->appendRow(item);
-      }
-      view->setModel(documents_);
-    } else {
-      auto* handle = new boviews::TBoldExpressionHandle(system_.get(), this);
-      handle->SetEnabled(tag == 0);
-      handle->SetExpression(SearchTreeRoots(tag));
-      roots_[size_t(tag)] = handle;
-      auto* list = new boviews::TBoldListHandle(handle, this);
-      boviews::TreeDescription d;
-      d.levels.push_back(
-          {tag == 4 ? "ClassificationNode" : "AbsTreeNode", "name", {SearchTreeChildren(tag)}, {}});
-      d.image = [](bo::BusinessObject* o, bool expanded, bool) {
-        return uikit::ImageIcon(uikit::ImageList::Tree, catalogue::ObjectNodeImages(o, expanded).image);
-      };
-      auto* model = new boviews::TBoldTreeModel(list, std::move(d), this);
-      view->setModel(model);
-      connect(view, &QTreeView::expanded, model,
-              [model](const QModelIndex& i) { model->setExpanded(i, true); });
-      connect(view, &QTreeView::collapsed, model,
-              [model](const QModelIndex& i) { model->setExpanded(i, false); });
+  auto* view = new QTreeView(this);
+  view->setObjectName(QString("tv%1").arg(QString::fromLatin1(names[tag]).mid(2)));
+  view->setProperty("tag", tag);
+  view->setHeaderHidden(true);
+  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view->setSelectionMode(QAbstractItemView::SingleSelection);
+  view->setDragEnabled(true);
+  if (tag == 3) {
+    documents_ = new QStandardItemModel(this);
+    for (int i = 0; i < 4; ++i) {
+      auto* item = new QStandardItem(DocumentNodeCaptions()[i]);
+      item->setData(i, kDocumentClassRole);
+      documents_->appendRow(item);
     }
-    connect(view, &QTreeView::clicked, this, [this, tag](const QModelIndex& i) { nodeChosen(tag, i); });
-    connect(view, &QTreeView::activated, this, [this, tag](const QModelIndex& i) { nodeChosen(tag, i); });
-    connect(view, &QTreeView::doubleClicked, this, [this, view](const QModelIndex& i) {
-      // A node without children closes the window.
-      if (!view->model()->hasChildren(i)) accept();
-    });
-    auto* page = new QWidget(this);
-    page->setObjectName(QString::fromLatin1(names[tag]));
-    page->setProperty("tag", tag);
-    auto* pl = new QVBoxLayout(page);
-    pl->setContentsMargins(0, 0, 0, 0);
-    pl->addWidget(view);
-    trees_[size_t(tag)] = view;
-    pages_[size_t(tag)] = page;
+    view->setModel(documents_);
+  } else {
+    auto* handle = new boviews::TBoldExpressionHandle(system_.get(), this);
+    handle->SetEnabled(tag == 0);
+    handle->SetExpression(SearchTreeRoots(tag));
+    roots_[size_t(tag)] = handle;
+    auto* list = new boviews::TBoldListHandle(handle, this);
+    boviews::TreeDescription d;
+    d.levels.push_back(
+        {tag == 4 ? "ClassificationNode" : "AbsTreeNode", "name", {SearchTreeChildren(tag)}, {}});
+    d.image = [](bo::BusinessObject* o, bool expanded, bool) {
+      return uikit::ImageIcon(uikit::ImageList::Tree, catalogue::ObjectNodeImages(o, expanded).image);
+    };
+    auto* model = new boviews::TBoldTreeModel(list, std::move(d), this);
+    view->setModel(model);
+    connect(view, &QTreeView::expanded, model,
+            [model](const QModelIndex& i) { model->setExpanded(i, true); });
+    connect(view, &QTreeView::collapsed, model,
+            [model](const QModelIndex& i) { model->setExpanded(i, false); });
   }
+  connect(view, &QTreeView::clicked, this, [this, tag](const QModelIndex& i) { nodeChosen(tag, i); });
+  connect(view, &QTreeView::activated, this, [this, tag](const QModelIndex& i) { nodeChosen(tag, i); });
+  connect(view, &QTreeView::doubleClicked, this, [this, view](const QModelIndex& i) {
+    // A node without children closes the window.
+    if (!view->model()->hasChildren(i)) accept();
+  });
+  auto* page = new QWidget(this);
+  page->setObjectName(QString::fromLatin1(names[tag]));
+  page->setProperty("tag", tag);
+  auto* pl = new QVBoxLayout(page);
+  pl->setContentsMargins(0, 0, 0, 0);
+  pl->addWidget(view);
+  trees_[size_t(tag)] = view;
+  pages_[size_t(tag)] = page;
+}
+
+QLayout* TfrmSearchContext::buildButtons() {
   auto* buttons = new QHBoxLayout;
   auto* choose = new QPushButton(u("Вы&брать"), this);
   choose->setObjectName("btnSelect");
@@ -112,7 +120,6 @@ TfrmSearchContext::TfrmSearchContext(QWidget* parent) : QDialog(parent) {
   buttons->addStretch();
   buttons->addWidget(help);
   buttons->addWidget(exit);
-  layout->addLayout(buttons);
   connect(choose, &QPushButton::clicked, this, &QDialog::accept);
   connect(exit, &QPushButton::clicked, this, &QDialog::reject);
   connect(help, &QPushButton::clicked, this, [] { core::ShowHelpContext(303); });
@@ -122,8 +129,7 @@ TfrmSearchContext::TfrmSearchContext(QWidget* parent) : QDialog(parent) {
     view->clearSelection();
     view->collapseAll();
   });
-  connect(tabs_, &QTabWidget::currentChanged, this, &TfrmSearchContext::tabChanged);
-  refresh();
+  return buttons;
 }
 
 TfrmSearchContext::~TfrmSearchContext() = default;
@@ -132,8 +138,7 @@ void TfrmSearchContext::refresh() {
   // The window outlives a catalogue; a new one starts without selections.
   if (system_->System() != catalogue::CatalogueSystem()) {
     system_->SetSystem(catalogue::CatalogueSystem(), catalogue::CatalogueMapper());
-    logic_.selection = {};
-    logic_.documentNode = -1;
+    logic_.catalogueChanged();
   }
   refreshing_ = true;
   // Tabs in tag order, only the visible ones.
@@ -147,16 +152,13 @@ void TfrmSearchContext::refresh() {
   for (int i = 0; i < tabs_->count(); ++i)
     if (tabs_->widget(i)->property("tag").toInt() == logic_.currentTab()) tabs_->setCurrentIndex(i);
   refreshing_ = false;
-  // The processings' and shapes' roots only while their tab is shown; the
-  // classification's while it is visible and the classifier is there.
-  for (int tag : {1, 2}) roots_[size_t(tag)]->SetEnabled(logic_.currentTab() == tag);
-  roots_[4]->SetEnabled(logic_.visible[4] && logic_.classifierAvailable);
+  for (int tag : {1, 2, 4}) roots_[size_t(tag)]->SetEnabled(logic_.rootEnabled(tag));
 }
 
 void TfrmSearchContext::tabChanged(int index) {
   if (refreshing_ || index < 0) return;
   logic_.setCurrentTab(tabs_->widget(index)->property("tag").toInt());
-  for (int tag : {1, 2}) roots_[size_t(tag)]->SetEnabled(logic_.currentTab() == tag);
+  for (int tag : {1, 2}) roots_[size_t(tag)]->SetEnabled(logic_.rootEnabled(tag));
 }
 
 void TfrmSearchContext::nodeChosen(int tag, const QModelIndex& index) {
@@ -176,13 +178,8 @@ void TfrmSearchContext::selectInTree(int tag, bo::BusinessObject* object) {
   }
   auto* model = static_cast<boviews::TBoldTreeModel*>(view->model());
   roots_[size_t(tag)]->SetEnabled(true);
-  // The chain of groups from the root down to the object.
-  std::vector<bo::BusinessObject*> chain;
-  for (auto* node = dynamic_cast<TAbsTreeElement*>(object); node; node = node->Get_partOf())
-    chain.insert(chain.begin(), node);
-  if (chain.empty() && object) chain.push_back(object);
   QModelIndex at;
-  for (bo::BusinessObject* o : chain) {
+  for (bo::BusinessObject* o : ContextChain(object)) {
     model->fetch(at);
     const QModelIndex next = model->childOf(at, o);
     if (!next.isValid()) break;
@@ -199,15 +196,13 @@ void TfrmSearchContext::SetContext(bo::BusinessObject* object, int documentClass
 }
 
 void TfrmSearchContext::RefreshClassifierTab() {
-  logic_.classifierAvailable = classifierAvailable();
-  if (logic_.visible[4]) logic_.setCurrentTab(4);
+  logic_.showing(classifierAvailable());
   refresh();
   logic_.closed();
 }
 
 void TfrmSearchContext::showEvent(QShowEvent* event) {
-  logic_.classifierAvailable = classifierAvailable();
-  if (logic_.visible[4]) logic_.setCurrentTab(4);
+  logic_.showing(classifierAvailable());
   refresh();
   QDialog::showEvent(event);
 }
@@ -271,20 +266,10 @@ void TfrmSelectExternalPropDef::fill() {
   model_->removeRows(0, model_->rowCount());
   bo::ObjectSystem* system = catalogue::CatalogueSystem();
   if (!system) return;
-  const bo::ocl::Element defs = bo::ocl::evaluate(
-      *system, nullptr, u"ExternalPropDefCategory.allInstances.externalPropDef->orderby(name)");
-  for (bo::BusinessObject* o : defs.objects) {
-    auto* def = static_cast<TExternalPropDef*>(o);
-    const int type = def->Get_PropType();
-    const QString typeText = type == 0   ? u("Числовой")
-                             : type == 1 ? u("Перечислимый")
-                             : type == 3 ? u("Логический")
-                                         : u("Текст");
-    TExternalPropDefCategory* category = def->Get_category();
-    QList<QStandardItem*> row = {new QStandardItem(def->Get_Name()),
-                                 new QStandardItem(def->Get_MUnitDesignation()), new QStandardItem(typeText),
-                                 new QStandardItem(category ? category->Get_Name() : QString())};
-    row[0]->setData(QVariant::fromValue(static_cast<void*>(def)), Qt::UserRole);
+  for (const ExternalPropDefRow& r : ExternalPropDefRows(*system)) {
+    QList<QStandardItem*> row = {new QStandardItem(r.name), new QStandardItem(r.unit),
+                                 new QStandardItem(r.type), new QStandardItem(r.category)};
+    row[0]->setData(QVariant::fromValue(static_cast<void*>(r.def)), Qt::UserRole);
     model_->appendRow(row);
   }
   if (model_->rowCount() > 0) grid_->setCurrentIndex(model_->index(0, 0));

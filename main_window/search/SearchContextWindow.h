@@ -7,6 +7,7 @@
 
 #include "main_window/search/SearchContextLogic.h"
 
+class QLayout;
 class QStandardItemModel;
 class QTabWidget;
 class QTableView;
@@ -40,6 +41,8 @@ class TfrmSearchContext : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void buildTab(int tag);
+  QLayout* buildButtons();
   void tabChanged(int index);
   void selectInTree(int tag, bo::BusinessObject* object);
   void nodeChosen(int tag, const QModelIndex& index);

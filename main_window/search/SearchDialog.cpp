@@ -70,17 +70,6 @@ class ResultModel : public QStandardItemModel {
   }
 };
 
-QString displayName(bo::BusinessObject* o) {
-  if (auto* leaf = dynamic_cast<TClassificationLeaf*>(o)) return leaf->Get_Designation();
-  if (auto* named = dynamic_cast<TNameAbleObject*>(o)) return named->Get_Name();
-  return {};
-}
-
-QString descriptionOf(bo::BusinessObject* o) {
-  if (auto* named = dynamic_cast<TNameAbleObject*>(o)) return QString::fromUtf8(named->Get_Description());
-  return {};
-}
-
 }  // namespace
 
 QAction* TfrmSearch::makeAction(const char* name, const QString& caption, const QKeySequence& key) {
@@ -101,7 +90,31 @@ TfrmSearch::TfrmSearch(QWidget* parent) : QDialog(parent) {
   auto* root = new QHBoxLayout(this);
   auto* left = new QVBoxLayout;
   root->addLayout(left, 1);
+  buildCriteria(left);
+  buildValuePanels(left);
+  buildConditionList(left);
+  buildActions();
+  buildCommandButtons(left);
+  auto* right = new QVBoxLayout;
+  root->addLayout(right, 1);
+  buildResults(right);
+  buildSearchingPanel(right);
 
+  askFileName = [this](bool saving) {
+    const QString filter = u("Файлы условий поиска (*.src);;Все файлы (*)");
+    return saving ? QFileDialog::getSaveFileName(this, QString(), kSearchFileName, filter, nullptr,
+                                                 QFileDialog::DontUseNativeDialog)
+                  : QFileDialog::getOpenFileName(this, QString(), QString(), filter, nullptr,
+                                                 QFileDialog::DontUseNativeDialog);
+  };
+  connectControls();
+  connectCommands();
+  logic_.chooseResultKind(0);
+  refresh();
+}
+
+// "Искать", "Область", "Поиск по" and the property line.
+void TfrmSearch::buildCriteria(QVBoxLayout* left) {
   auto* form = new QFormLayout;
   cbObjectType_ = new QComboBox(this);
   cbObjectType_->setObjectName("cbObjectType");
@@ -139,26 +152,53 @@ TfrmSearch::TfrmSearch(QWidget* parent) : QDialog(parent) {
   prop->addWidget(edPropDef_, 1);
   prop->addWidget(btnPropDef_);
   left->addWidget(pnPropDef_);
+}
 
-  // The five value panels in one place.
+QWidget* TfrmSearch::addValuePanel(const char* name) {
+  auto* w = new QWidget(panels_);
+  w->setObjectName(QString::fromLatin1(name));
+  panels_->addWidget(w);
+  return w;
+}
+
+QComboBox* TfrmSearch::operatorBox(QWidget* parent, const char* name, int count) {
+  auto* c = new QComboBox(parent);
+  c->setObjectName(QString::fromLatin1(name));
+  for (int i = 0; i < count; ++i) c->addItem(OperatorCaptions()[i]);
+  return c;
+}
+
+// The five value panels in one place, in the order of SearchPanel.
+void TfrmSearch::buildValuePanels(QVBoxLayout* left) {
   panels_ = new QStackedWidget(this);
   panels_->setObjectName("pnValues");
   panels_->addWidget(new QWidget(panels_));
-  auto addPanel = [this](const char* name) {
-    auto* w = new QWidget(panels_);
-    w->setObjectName(QString::fromLatin1(name));
-    panels_->addWidget(w);
-    return w;
-  };
-  auto operators = [this](QWidget* parent, const char* name, int count) {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    for (int i = 0; i < count; ++i) c->addItem(OperatorCaptions()[i]);
-    return c;
-  };
-  QWidget* numeric = addPanel("pnNumeric");
+  buildNumericPanel();
+  QWidget* enumeration = addValuePanel("pnEnum");
+  auto* ef = new QFormLayout(enumeration);
+  cbEnumCondition_ = operatorBox(enumeration, "cbEnumCondition", 2);
+  ef->addRow(u("Условие"), cbEnumCondition_);
+  cbEnumItems_ = new QComboBox(enumeration);
+  cbEnumItems_->setObjectName("cbEnumItems");
+  ef->addRow(u("Значение"), cbEnumItems_);
+  buildTextPanel();
+  QWidget* boolean = addValuePanel("pnBoolean");
+  auto* bl = new QHBoxLayout(boolean);
+  rbYes_ = new QRadioButton(u("Да"), boolean);
+  rbYes_->setObjectName("rbYes");
+  rbNo_ = new QRadioButton(u("Нет"), boolean);
+  rbNo_->setObjectName("rbNo");
+  bl->addWidget(rbYes_);
+  bl->addWidget(rbNo_);
+  bl->addStretch();
+  buildSizePanel();
+  left->addWidget(panels_);
+}
+
+void TfrmSearch::buildNumericPanel() {
+  QWidget* numeric = addValuePanel("pnNumeric");
   auto* nf = new QFormLayout(numeric);
-  cbNumCondition_ = operators(numeric, "cbNumCondition", 6);
+  cbNumCondition_ = operatorBox(numeric, "cbNumCondition", 6);
   nf->addRow(u("Условие"), cbNumCondition_);
   auto* numberRow = new QHBoxLayout;
   edNumber_ = new QLineEdit(numeric);
@@ -176,16 +216,10 @@ TfrmSearch::TfrmSearch(QWidget* parent) : QDialog(parent) {
   cbPartial_ = new QCheckBox(u("Учитывать частичное вхождение значения в &диапазон"), numeric);
   cbPartial_->setObjectName("cbPartial");
   nf->addRow(QString(), cbPartial_);
+}
 
-  QWidget* enumeration = addPanel("pnEnum");
-  auto* ef = new QFormLayout(enumeration);
-  cbEnumCondition_ = operators(enumeration, "cbEnumCondition", 2);
-  ef->addRow(u("Условие"), cbEnumCondition_);
-  cbEnumItems_ = new QComboBox(enumeration);
-  cbEnumItems_->setObjectName("cbEnumItems");
-  ef->addRow(u("Значение"), cbEnumItems_);
-
-  QWidget* text = addPanel("pnText");
+void TfrmSearch::buildTextPanel() {
+  QWidget* text = addValuePanel("pnText");
   auto* tl = new QVBoxLayout(text);
   rgTextMode_ = new QGroupBox(text);
   rgTextMode_->setObjectName("rgTextMode");
@@ -203,23 +237,15 @@ TfrmSearch::TfrmSearch(QWidget* parent) : QDialog(parent) {
   edText_ = new QLineEdit(text);
   edText_->setObjectName("edText");
   tl->addWidget(edText_);
+}
 
-  QWidget* boolean = addPanel("pnBoolean");
-  auto* bl = new QHBoxLayout(boolean);
-  rbYes_ = new QRadioButton(u("Да"), boolean);
-  rbYes_->setObjectName("rbYes");
-  rbNo_ = new QRadioButton(u("Нет"), boolean);
-  rbNo_->setObjectName("rbNo");
-  bl->addWidget(rbYes_);
-  bl->addWidget(rbNo_);
-  bl->addStretch();
-
-  QWidget* size = addPanel("pnSize");
+void TfrmSearch::buildSizePanel() {
+  QWidget* size = addValuePanel("pnSize");
   auto* sf = new QFormLayout(size);
   cbSizes_ = new QComboBox(size);
   cbSizes_->setObjectName("cbSize");
   sf->addRow(u("Размер"), cbSizes_);
-  cbSizeCondition_ = operators(size, "cbSizeCondition", 6);
+  cbSizeCondition_ = operatorBox(size, "cbSizeCondition", 6);
   sf->addRow(u("Условие"), cbSizeCondition_);
   auto* sizeRow = new QHBoxLayout;
   edSize_ = new QLineEdit(size);
@@ -234,8 +260,9 @@ TfrmSearch::TfrmSearch(QWidget* parent) : QDialog(parent) {
   cbSizeUnits_ = new QComboBox(size);
   cbSizeUnits_->setObjectName("cbSizeUnits");
   sf->addRow(lbSizeUnits_, cbSizeUnits_);
-  left->addWidget(panels_);
+}
 
+void TfrmSearch::buildConditionList(QVBoxLayout* left) {
   btnNewCond_ = new QPushButton(kAddConditionCaption, this);
   btnNewCond_->setObjectName("btnNewCond");
   left->addWidget(btnNewCond_);
@@ -245,74 +272,60 @@ TfrmSearch::TfrmSearch(QWidget* parent) : QDialog(parent) {
   cbInFound_ = new QCheckBox(u("Искат&ь в найденном"), this);
   cbInFound_->setObjectName("cbInFound");
   left->addWidget(cbInFound_);
+}
 
-  // Commands.
-  QAction* newCond = makeAction("ActionNewCond", kAddConditionCaption, {});
-  QAction* change = makeAction("ActionChange", kChangeConditionCaption, QKeySequence(Qt::Key_F4));
-  QAction* mode = makeAction("ActionUpdateMode", u("Режим изменения"), QKeySequence(Qt::SHIFT | Qt::Key_F4));
-  mode->setCheckable(true);
-  QAction* cancelChange =
-      makeAction("ActionUpdateModeCancel", u("Отмена изменения"), QKeySequence(Qt::Key_Escape));
-  QAction* del =
-      makeAction("ActionDeleteCond", u("Удалить условие"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
-  QAction* clear =
-      makeAction("ActionClearConds", u("Сброс всех условий"), QKeySequence(Qt::SHIFT | Qt::Key_Delete));
-  QAction* loadAction =
-      makeAction("ActionLoad", u("Загрузить условия поиска..."), QKeySequence(Qt::CTRL | Qt::Key_O));
-  QAction* saveAction =
-      makeAction("ActionSave", u("Сохранить условия поиска..."), QKeySequence(Qt::CTRL | Qt::Key_S));
-  QAction* search = makeAction("ActionSearch", u("На&йти"), QKeySequence(Qt::CTRL | Qt::Key_F));
-  QAction* areaAction = makeAction("ActionContext", u("Область поиска..."), {});
-  QAction* insSel =
-      makeAction("ActionInsSel", u("Включить в избранное"), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
-  QAction* find =
-      makeAction("ActionFind", u("Показать объект в справочнике"), QKeySequence(Qt::ALT | Qt::Key_F));
-  QAction* viewSE =
-      makeAction("ActionViewSE", u("Обозначение экземпляра сортамента..."), QKeySequence(Qt::Key_F3));
-  QAction* exit = makeAction("ActionExit", u("Выход"), QKeySequence(Qt::ALT | Qt::Key_X));
-  QAction* help = makeAction("ActionHelp", u("С&правка"), {});
+void TfrmSearch::buildActions() {
+  makeAction("ActionNewCond", kAddConditionCaption, {});
+  makeAction("ActionChange", kChangeConditionCaption, QKeySequence(Qt::Key_F4));
+  makeAction("ActionUpdateMode", u("Режим изменения"), QKeySequence(Qt::SHIFT | Qt::Key_F4))
+      ->setCheckable(true);
+  makeAction("ActionUpdateModeCancel", u("Отмена изменения"), QKeySequence(Qt::Key_Escape));
+  makeAction("ActionDeleteCond", u("Удалить условие"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+  makeAction("ActionClearConds", u("Сброс всех условий"), QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+  makeAction("ActionLoad", u("Загрузить условия поиска..."), QKeySequence(Qt::CTRL | Qt::Key_O));
+  makeAction("ActionSave", u("Сохранить условия поиска..."), QKeySequence(Qt::CTRL | Qt::Key_S));
+  makeAction("ActionSearch", u("На&йти"), QKeySequence(Qt::CTRL | Qt::Key_F));
+  makeAction("ActionContext", u("Область поиска..."), {});
+  makeAction("ActionInsSel", u("Включить в избранное"), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+  makeAction("ActionFind", u("Показать объект в справочнике"), QKeySequence(Qt::ALT | Qt::Key_F));
+  makeAction("ActionViewSE", u("Обозначение экземпляра сортамента..."), QKeySequence(Qt::Key_F3));
+  makeAction("ActionExit", u("Выход"), QKeySequence(Qt::ALT | Qt::Key_X));
+  makeAction("ActionHelp", u("С&правка"), {});
+}
 
-  auto* commands = new QHBoxLayout;
-  auto button = [this, commands](QAction* a, const char* name) {
-    auto* b = new QToolButton(this);
+void TfrmSearch::buildCommandButtons(QVBoxLayout* left) {
+  auto buttonRow = [this](std::initializer_list<std::pair<const char*, const char*>> buttons) {
+    auto* row = new QHBoxLayout;
+    for (const auto& [actionName, buttonName] : buttons) {
+      auto* b = new QToolButton(this);
+      b->setObjectName(QString::fromLatin1(buttonName));
+      b->setDefaultAction(action(actionName));
+      b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+      row->addWidget(b);
+    }
+    return row;
+  };
+  left->addLayout(buttonRow({{"ActionDeleteCond", "btnDeleteCond"},
+                             {"ActionClearConds", "btnClearConds"},
+                             {"ActionUpdateMode", "btnUpdateMode"}}));
+  left->addLayout(
+      buttonRow({{"ActionLoad", "btnLoad"}, {"ActionSave", "btnSave"}, {"ActionContext", "btnContext"}}));
+  auto* bottom = new QHBoxLayout;
+  auto pushButton = [this](const QString& caption, const char* name, const char* actionName) {
+    auto* b = new QPushButton(caption, this);
     b->setObjectName(QString::fromLatin1(name));
-    b->setDefaultAction(a);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    commands->addWidget(b);
+    connect(b, &QPushButton::clicked, action(actionName), &QAction::trigger);
     return b;
   };
-  button(del, "btnDeleteCond");
-  button(clear, "btnClearConds");
-  button(mode, "btnUpdateMode");
-  left->addLayout(commands);
-  auto* files = new QHBoxLayout;
-  for (QAction* a : {loadAction, saveAction, areaAction}) {
-    auto* b = new QToolButton(this);
-    b->setObjectName("btn" + a->objectName().mid(6));
-    b->setDefaultAction(a);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    files->addWidget(b);
-  }
-  left->addLayout(files);
-  auto* bottom = new QHBoxLayout;
-  auto* searchButton = new QPushButton(u("На&йти"), this);
-  searchButton->setObjectName("btnSearch");
-  connect(searchButton, &QPushButton::clicked, search, &QAction::trigger);
-  auto* helpButton = new QPushButton(u("С&правка"), this);
-  helpButton->setObjectName("btnHelp");
-  connect(helpButton, &QPushButton::clicked, help, &QAction::trigger);
-  auto* exitButton = new QPushButton(u("Выход"), this);
-  exitButton->setObjectName("btnExit");
-  connect(exitButton, &QPushButton::clicked, exit, &QAction::trigger);
-  bottom->addWidget(searchButton);
+  bottom->addWidget(pushButton(u("На&йти"), "btnSearch", "ActionSearch"));
   bottom->addStretch();
-  bottom->addWidget(helpButton);
-  bottom->addWidget(exitButton);
+  bottom->addWidget(pushButton(u("С&правка"), "btnHelp", "ActionHelp"));
+  bottom->addWidget(pushButton(u("Выход"), "btnExit", "ActionExit"));
   left->addLayout(bottom);
+}
 
-  // Results: toolbar, grid, the searching panel, status, description.
-  auto* right = new QVBoxLayout;
-  root->addLayout(right, 1);
+// Results: the navigator and the commands above the grid.
+void TfrmSearch::buildResults(QVBoxLayout* right) {
   pnResult_ = new QWidget(this);
   pnResult_->setObjectName("pnResult");
   auto* rl2 = new QVBoxLayout(pnResult_);
@@ -323,7 +336,9 @@ TfrmSearch::TfrmSearch(QWidget* parent) : QDialog(parent) {
   tbResult_ = toolbar;
   results_ = new ResultModel(0, 1, this);
   results_->setHorizontalHeaderLabels({u("Наименование")});
-  static_cast<ResultModel*>(results_)->reference = [this](bo::BusinessObject* o) { return referenceOf(o); };
+  static_cast<ResultModel*>(results_)->reference = [this](bo::BusinessObject* o) {
+    return logic_.referenceOf(o);
+  };
   grdResult_ = new QTableView(pnResult_);
   grdResult_->setObjectName("grdResult");
   grdResult_->setModel(results_);
@@ -339,10 +354,8 @@ TfrmSearch::TfrmSearch(QWidget* parent) : QDialog(parent) {
     QAction* a = toolbar->addAction(QString::fromLatin1(nav[i][1]));
     a->setObjectName(QString::fromLatin1(nav[i][0]));
     connect(a, &QAction::triggered, this, [this, i] {
-      const int rows = results_->rowCount();
-      if (rows == 0) return;
-      const int now = grdResult_->currentIndex().row();
-      const int to = i == 0 ? 0 : i == 1 ? qMax(0, now - 1) : i == 2 ? qMin(rows - 1, now + 1) : rows - 1;
+      const int to = NavigatedRow(i, grdResult_->currentIndex().row(), results_->rowCount());
+      if (to < 0) return;
       grdResult_->setCurrentIndex(results_->index(to, 0));
       grdResult_->setFocus();
     });
@@ -351,14 +364,17 @@ TfrmSearch::TfrmSearch(QWidget* parent) : QDialog(parent) {
   auto* commandsBar = new QToolBar(pnResult_);
   commandsBar->setObjectName("tbResultCommands");
   commandsBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  commandsBar->addAction(insSel);
-  commandsBar->addAction(find);
-  commandsBar->addAction(viewSE);
+  commandsBar->addAction(action("ActionInsSel"));
+  commandsBar->addAction(action("ActionFind"));
+  commandsBar->addAction(action("ActionViewSE"));
   rl2->addWidget(toolbar);
   rl2->addWidget(commandsBar);
   rl2->addWidget(grdResult_, 1);
   right->addWidget(pnResult_, 2);
+}
 
+// The searching panel (shown while a search runs), status and description.
+void TfrmSearch::buildSearchingPanel(QVBoxLayout* right) {
   pnSearching_ = new QWidget(this);
   pnSearching_->setObjectName("pnSearching");
   auto* sl = new QVBoxLayout(pnSearching_);
@@ -390,16 +406,10 @@ TfrmSearch::TfrmSearch(QWidget* parent) : QDialog(parent) {
   memDesc_->setObjectName("pnDesc");
   memDesc_->setReadOnly(true);
   right->addWidget(memDesc_, 1);
+}
 
-  askFileName = [this](bool saving) {
-    const QString filter = u("Файлы условий поиска (*.src);;Все файлы (*)");
-    return saving ? QFileDialog::getSaveFileName(this, QString(), kSearchFileName, filter, nullptr,
-                                                 QFileDialog::DontUseNativeDialog)
-                  : QFileDialog::getOpenFileName(this, QString(), QString(), filter, nullptr,
-                                                 QFileDialog::DontUseNativeDialog);
-  };
-
-  // Signals: every change goes to the logic, then everything is refreshed.
+// Every change of a control goes to the logic, then everything is refreshed.
+void TfrmSearch::connectControls() {
   auto changed = [this] {
     if (updating_) return;
     readControls();
@@ -413,15 +423,12 @@ TfrmSearch::TfrmSearch(QWidget* parent) : QDialog(parent) {
   });
   connect(cbSearchType_, &QComboBox::activated, this, [this](int index) {
     readControls();
-    logic_.chooseConditionKind(cbSearchType_->itemData(index).toInt());
-    if (logic_.controls.conditionKind == ckProperty) logic_.controls.propDef = nullptr;
+    logic_.chooseSearchBy(cbSearchType_->itemData(index).toInt());
     refresh();
   });
   connect(cbRangeContext_, &QCheckBox::toggled, this, [this](bool on) {
     if (updating_) return;
-    logic_.controls.restrictArea = on;
-    // Without the restriction the document class is forgotten.
-    if (!on && logic_.controls.searchedKind == skDocuments) logic_.setContext(logic_.context(), -1);
+    logic_.setRestrictArea(on);
     ReadContext();
   });
   connect(cbInFound_, &QCheckBox::toggled, this, changed);
@@ -445,67 +452,65 @@ TfrmSearch::TfrmSearch(QWidget* parent) : QDialog(parent) {
   connect(lbConditions_, &QListWidget::currentRowChanged, this, [this](int row) {
     if (!updating_) logic_.select(row);
   });
-  connect(lbConditions_, &QListWidget::itemDoubleClicked, this, [this, mode] {
-    if (!logic_.changeMode()) mode->trigger();
+  connect(lbConditions_, &QListWidget::itemDoubleClicked, this, [this] {
+    if (!logic_.changeMode()) action("ActionUpdateMode")->trigger();
   });
   connect(btnPropDef_, &QPushButton::clicked, this, &TfrmSearch::browseProperty);
   connect(btnContext_, &QPushButton::clicked, this, &TfrmSearch::browseArea);
-  connect(areaAction, &QAction::triggered, this, &TfrmSearch::browseArea);
-  connect(btnNewCond_, &QPushButton::clicked, this,
-          [newCond, change, this] { (logic_.changeMode() ? change : newCond)->trigger(); });
-  connect(newCond, &QAction::triggered, this, [this] {
-    readControls();
-    logic_.addCondition();
+  connect(btnStop_, &QPushButton::clicked, this, &TfrmSearch::stop);
+  connect(grdResult_, &QTableView::doubleClicked, this, [this] { action("ActionFind")->trigger(); });
+  connect(grdResult_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& index) {
+            logic_.setCurrent(index.row());
+            if (logic_.descriptionShown())
+              memDesc_->setPlainText(FoundObjectDescription(logic_.currentObject()));
+            refresh();
+          });
+}
+
+// A command on the set of conditions: the controls read, the command run,
+// the list and the commands refreshed.
+void TfrmSearch::onConditions(const char* name, std::function<void()> command) {
+  connect(action(name), &QAction::triggered, this, [this, command = std::move(command)] {
+    command();
     fillConditionList();
     refresh();
   });
-  connect(change, &QAction::triggered, this, [this] {
+}
+
+void TfrmSearch::connectCommands() {
+  connect(btnNewCond_, &QPushButton::clicked, this,
+          [this] { action(logic_.changeMode() ? "ActionChange" : "ActionNewCond")->trigger(); });
+  onConditions("ActionNewCond", [this] {
+    readControls();
+    logic_.addCondition();
+  });
+  connect(action("ActionChange"), &QAction::triggered, this, [this] {
     if (!logic_.changeMode()) return;
     readControls();
     logic_.applyChange();
     fillConditionList();
     refresh();
   });
-  connect(mode, &QAction::triggered, this, [this] {
+  onConditions("ActionUpdateMode", [this] {
     readControls();
     logic_.toggleChangeMode();
-    fillConditionList();
-    refresh();
   });
-  connect(cancelChange, &QAction::triggered, this, [this] {
+  connect(action("ActionUpdateModeCancel"), &QAction::triggered, this, [this] {
     logic_.cancelChange();
     refresh();
   });
-  connect(del, &QAction::triggered, this, [this] {
-    logic_.deleteCondition();
-    fillConditionList();
-    refresh();
-  });
-  connect(clear, &QAction::triggered, this, [this] {
-    logic_.clearConditions();
-    fillConditionList();
-    refresh();
-  });
-  connect(loadAction, &QAction::triggered, this, &TfrmSearch::load);
-  connect(saveAction, &QAction::triggered, this, &TfrmSearch::save);
-  connect(search, &QAction::triggered, this, &TfrmSearch::runSearch);
-  connect(btnStop_, &QPushButton::clicked, this, &TfrmSearch::stop);
-  connect(insSel, &QAction::triggered, this, &TfrmSearch::addToFavourites);
-  connect(find, &QAction::triggered, this, &TfrmSearch::showInCatalogue);
-  connect(grdResult_, &QTableView::doubleClicked, this, [find] { find->trigger(); });
-  connect(viewSE, &QAction::triggered, this, &TfrmSearch::viewDesignation);
-  connect(exit, &QAction::triggered, this, &QDialog::close);
-  connect(help, &QAction::triggered, this, [] { core::ShowHelpContext(36); });
-  connect(grdResult_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this](const QModelIndex& index) {
-            logic_.setCurrent(index.row());
-            if (logic_.controls.resultKind != srClassification)
-              memDesc_->setPlainText(descriptionOf(logic_.currentObject()));
-            refresh();
-          });
-
-  logic_.chooseResultKind(0);
-  refresh();
+  onConditions("ActionDeleteCond", [this] { logic_.deleteCondition(); });
+  onConditions("ActionClearConds", [this] { logic_.clearConditions(); });
+  connect(action("ActionContext"), &QAction::triggered, this, &TfrmSearch::browseArea);
+  connect(action("ActionLoad"), &QAction::triggered, this, &TfrmSearch::load);
+  connect(action("ActionSave"), &QAction::triggered, this, &TfrmSearch::save);
+  connect(action("ActionSearch"), &QAction::triggered, this, &TfrmSearch::runSearch);
+  connect(action("ActionInsSel"), &QAction::triggered, this, &TfrmSearch::addToFavourites);
+  connect(action("ActionFind"), &QAction::triggered, this, &TfrmSearch::showInCatalogue);
+  connect(action("ActionViewSE"), &QAction::triggered, this, &TfrmSearch::viewDesignation);
+  connect(action("ActionExit"), &QAction::triggered, this, &QDialog::close);
+  connect(action("ActionHelp"), &QAction::triggered, this, [] { core::ShowHelpContext(36); });
 }
 
 TfrmSearch::~TfrmSearch() = default;
@@ -541,13 +546,9 @@ void TfrmSearch::writeControls() {
   cbSearchType_->setCurrentIndex(c.conditionKind < 0 ? -1
                                                      : ConditionKindIndex(c.resultKind, c.conditionKind));
   pnPropDef_->setVisible(logic_.propertyLineVisible());
-  edPropDef_->setText(c.propDef           ? c.propDef->Get_Name()
-                      : c.externalPropDef ? c.externalPropDef->Get_Name()
-                                          : QString());
-  static const SearchPanel order[] = {SearchPanel::None, SearchPanel::Numeric, SearchPanel::Enumeration,
-                                      SearchPanel::Text, SearchPanel::Boolean, SearchPanel::Size};
-  for (int i = 0; i < 6; ++i)
-    if (order[i] == logic_.panel()) panels_->setCurrentIndex(i);
+  edPropDef_->setText(logic_.propertyText());
+  // The panels are stacked in the order of SearchPanel.
+  panels_->setCurrentIndex(int(logic_.panel()));
   panels_->setVisible(logic_.panel() != SearchPanel::None);
   cbNumCondition_->setCurrentIndex(c.numberOperator);
   if (edNumber_->text() != c.numberText) edNumber_->setText(c.numberText);
@@ -557,9 +558,8 @@ void TfrmSearch::writeControls() {
   cbUnits_->setEnabled(!c.units.empty());
   lbUnits_->setEnabled(!c.units.empty());
   cbPartial_->setEnabled(c.partialEnabled);
-  cbPartial_->setChecked(c.partialEnabled && c.partial);
-  double number = 0;
-  lbNumberError_->setVisible(!core::TextToFloat(c.numberText, number));
+  cbPartial_->setChecked(logic_.partialChecked());
+  lbNumberError_->setVisible(!logic_.numberValid());
   cbEnumCondition_->setCurrentIndex(c.enumOperator);
   cbEnumItems_->clear();
   cbEnumItems_->addItems(c.enumItems);
@@ -575,10 +575,9 @@ void TfrmSearch::writeControls() {
   cbSizes_->setCurrentIndex(c.sizeIndex);
   cbSizeCondition_->setCurrentIndex(c.sizeOperator);
   if (edSize_->text() != c.sizeText) edSize_->setText(c.sizeText);
-  lbSizeError_->setVisible(!core::TextToFloat(c.sizeText, number));
-  // The size's unit list: the units of its entity's nature.
-  const bool sizeHasUnit =
-      c.sizeIndex >= 0 && c.sizeIndex < int(c.sizes.size()) && c.sizes[size_t(c.sizeIndex)].hasEntity;
+  lbSizeError_->setVisible(!logic_.sizeValid());
+  // The size's unit list: the unit of its entity's nature.
+  const bool sizeHasUnit = logic_.sizeUnitEnabled();
   cbSizeUnits_->clear();
   cbSizeUnits_->setEnabled(sizeHasUnit);
   lbSizeUnits_->setEnabled(sizeHasUnit);
@@ -601,9 +600,9 @@ void TfrmSearch::refresh() {
   writeControls();
   const SearchCommandStates s = logic_.states();
   btnNewCond_->setText(s.addCaption);
-  btnNewCond_->setEnabled(logic_.changeMode() ? true : s.addEnabled);
+  btnNewCond_->setEnabled(s.addButtonEnabled);
   action("ActionNewCond")->setEnabled(s.addEnabled);
-  action("ActionChange")->setEnabled(logic_.changeMode());
+  action("ActionChange")->setEnabled(s.changeEnabled);
   action("ActionUpdateMode")->setEnabled(s.changeModeEnabled);
   action("ActionUpdateMode")->setChecked(s.changeModeChecked);
   action("ActionUpdateModeCancel")->setEnabled(s.cancelChangeEnabled);
@@ -614,20 +613,20 @@ void TfrmSearch::refresh() {
   action("ActionSearch")->setEnabled(s.findEnabled);
   findChild<QPushButton*>("btnSearch")->setEnabled(s.findEnabled);
   action("ActionContext")->setEnabled(s.areaEnabled);
-  btnContext_->setEnabled(s.areaEnabled && !cbInFound_->isChecked());
+  btnContext_->setEnabled(s.areaButtonEnabled);
   action("ActionInsSel")->setEnabled(s.favouritesEnabled);
   action("ActionFind")->setEnabled(s.showEnabled);
   action("ActionViewSE")->setVisible(s.designationVisible);
-  action("ActionViewSE")->setEnabled(s.designationVisible && !logic_.running());
+  action("ActionViewSE")->setEnabled(s.designationEnabled);
   cbSearchType_->setEnabled(s.searchByEnabled);
   lbConditions_->setEnabled(s.conditionListEnabled);
   btnPropDef_->setEnabled(s.propertyBrowseEnabled);
   cbObjectType_->setEnabled(s.resultKindEnabled);
   findChild<QLabel*>("lbObjectType")->setEnabled(s.resultKindEnabled);
   cbInFound_->setEnabled(s.inFoundEnabled);
-  if (!s.inFoundEnabled && !logic_.changeMode()) cbInFound_->setChecked(false);
-  cbRangeContext_->setEnabled(!cbInFound_->isChecked() && !logic_.running() && !logic_.changeMode());
-  if (cbInFound_->isChecked()) cbObjectType_->setEnabled(false);
+  cbInFound_->setChecked(s.inFoundChecked);
+  cbRangeContext_->setEnabled(s.restrictAreaEnabled);
+  if (s.inFoundChecked) cbObjectType_->setEnabled(false);
   btnStop_->setEnabled(s.stopEnabled);
   updating_ = false;
 }
@@ -715,7 +714,7 @@ void TfrmSearch::runSearch() {
 void TfrmSearch::showResults() {
   results_->removeRows(0, results_->rowCount());
   for (bo::BusinessObject* o : logic_.found()) {
-    auto* item = new QStandardItem(displayName(o));
+    auto* item = new QStandardItem(FoundObjectName(o));
     item->setData(QVariant::fromValue(static_cast<void*>(o)), kObjectRole);
     results_->appendRow(item);
   }
@@ -726,39 +725,17 @@ void TfrmSearch::showResults() {
   }
 }
 
-QString TfrmSearch::referenceOf(bo::BusinessObject* object) const {
-  if (!object) return {};
-  TSavedObject ref(object);
-  ref.Kind = ReferenceKindOf(object);
-  if (auto* instance = dynamic_cast<TSortamentEx*>(object)) {
-    TSortamentMaterial* link = instance->Get_sortamentMaterial();
-    TMaterial* material = link ? link->Get_material() : nullptr;
-    TSortament* sortament = link ? link->Get_sortament() : nullptr;
-    const int searched = logic_.controls.searchedKind;
-    if (material && sortament && searched >= 0 && searched <= 2) {
-      ref.Kind = searched;
-      if (searched == 0)
-        ref.Objects = {material, sortament, instance};
-      else if (searched == 1)
-        ref.Objects = {sortament->Get_processing(), sortament, material, instance};
-      else
-        ref.Objects = {sortament->Get_shape(), sortament, material, instance};
-    }
-  }
-  return ref.GetReference();
-}
-
 void TfrmSearch::addToFavourites() {
   const auto add = uikit::windowOpener().get<AddToFavouritesEntry>(kAddToFavourites);
   if (!add) return;
   for (const QModelIndex& index : grdResult_->selectionModel()->selectedRows())
-    add(referenceOf(static_cast<bo::BusinessObject*>(index.data(kObjectRole).value<void*>())));
+    add(logic_.referenceOf(static_cast<bo::BusinessObject*>(index.data(kObjectRole).value<void*>())));
 }
 
 void TfrmSearch::showInCatalogue() {
   bo::BusinessObject* object = logic_.currentObject();
   if (!object || !CatalogueSystem()) return;
-  const QString text = referenceOf(object);
+  const QString text = logic_.referenceOf(object);
   close();
   const auto locate = uikit::windowOpener().get<LocateReferenceEntry>(kLocateReference);
   if (locate) locate(text);

@@ -17,6 +17,7 @@ class QRadioButton;
 class QStackedWidget;
 class QStandardItemModel;
 class QTableView;
+class QVBoxLayout;
 class QWidget;
 
 namespace mainwindow {
@@ -50,6 +51,21 @@ class TfrmSearch : public QDialog {
 
  private:
   QAction* makeAction(const char* name, const QString& caption, const QKeySequence& key);
+  void buildCriteria(QVBoxLayout* left);
+  QWidget* addValuePanel(const char* name);
+  QComboBox* operatorBox(QWidget* parent, const char* name, int count);
+  void buildValuePanels(QVBoxLayout* left);
+  void buildNumericPanel();
+  void buildTextPanel();
+  void buildSizePanel();
+  void buildConditionList(QVBoxLayout* left);
+  void buildActions();
+  void buildCommandButtons(QVBoxLayout* left);
+  void buildResults(QVBoxLayout* right);
+  void buildSearchingPanel(QVBoxLayout* right);
+  void connectControls();
+  void onConditions(const char* name, std::function<void()> command);
+  void connectCommands();
   void readControls();
   void writeControls();
   void fillConditionList();
@@ -62,7 +78,6 @@ class TfrmSearch : public QDialog {
   void addToFavourites();
   void showInCatalogue();
   void viewDesignation();
-  QString referenceOf(bo::BusinessObject* object) const;
 
   SearchLogic logic_;
   bool updating_ = false;

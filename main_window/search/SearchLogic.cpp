@@ -2,10 +2,12 @@
 
 #include <QFileInfo>
 
+#include "catalogue/SavedObject.h"
 #include "catalogue/SearchStream.h"
 #include "catalogue/UnitsPresentation.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
+#include "core/UnitConversion.h"
 #include "core/ValueTexts.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
@@ -51,7 +53,85 @@ SearchCommandStates SearchLogic::states() const {
   s.designationVisible = dynamic_cast<TSortamentEx*>(current) != nullptr;
   s.favouritesEnabled = s.showEnabled = current != nullptr && idle;
   s.stopEnabled = running_;
+  s.addButtonEnabled = changeMode_ || s.addEnabled;
+  s.changeEnabled = changeMode_;
+  s.areaButtonEnabled = s.areaEnabled && !controls.inFound;
+  s.inFoundChecked = controls.inFound && (s.inFoundEnabled || changeMode_);
+  s.restrictAreaEnabled = !s.inFoundChecked && idle && !changeMode_;
+  s.designationEnabled = s.designationVisible && idle;
   return s;
+}
+
+int NavigatedRow(int command, int now, int rows) {
+  if (rows == 0) return -1;
+  return command == 0   ? 0
+         : command == 1 ? qMax(0, now - 1)
+         : command == 2 ? qMin(rows - 1, now + 1)
+                        : rows - 1;
+}
+
+QString FoundObjectName(bo::BusinessObject* o) {
+  if (auto* leaf = dynamic_cast<TClassificationLeaf*>(o)) return leaf->Get_Designation();
+  if (auto* named = dynamic_cast<TNameAbleObject*>(o)) return named->Get_Name();
+  return {};
+}
+
+QString FoundObjectDescription(bo::BusinessObject* o) {
+  if (auto* named = dynamic_cast<TNameAbleObject*>(o)) return QString::fromUtf8(named->Get_Description());
+  return {};
+}
+
+QString SearchLogic::propertyText() const {
+  return controls.propDef           ? controls.propDef->Get_Name()
+         : controls.externalPropDef ? controls.externalPropDef->Get_Name()
+                                    : QString();
+}
+
+bool SearchLogic::numberValid() const {
+  double number = 0;
+  return core::TextToFloat(controls.numberText, number);
+}
+
+bool SearchLogic::sizeValid() const {
+  double number = 0;
+  return core::TextToFloat(controls.sizeText, number);
+}
+
+bool SearchLogic::sizeUnitEnabled() const {
+  const int i = controls.sizeIndex;
+  return i >= 0 && i < int(controls.sizes.size()) && controls.sizes[size_t(i)].hasEntity;
+}
+
+void SearchLogic::chooseSearchBy(int kind) {
+  chooseConditionKind(kind);
+  if (controls.conditionKind == ckProperty) controls.propDef = nullptr;
+}
+
+void SearchLogic::setRestrictArea(bool on) {
+  controls.restrictArea = on;
+  if (!on && controls.searchedKind == skDocuments) setContext(context(), -1);
+}
+
+QString SearchLogic::referenceOf(bo::BusinessObject* object) const {
+  if (!object) return {};
+  catalogue::TSavedObject ref(object);
+  ref.Kind = ReferenceKindOf(object);
+  if (auto* instance = dynamic_cast<TSortamentEx*>(object)) {
+    TSortamentMaterial* link = instance->Get_sortamentMaterial();
+    TMaterial* material = link ? link->Get_material() : nullptr;
+    TSortament* sortament = link ? link->Get_sortament() : nullptr;
+    const int searched = controls.searchedKind;
+    if (material && sortament && searched >= 0 && searched <= 2) {
+      ref.Kind = searched;
+      if (searched == 0)
+        ref.Objects = {material, sortament, instance};
+      else if (searched == 1)
+        ref.Objects = {sortament->Get_processing(), sortament, material, instance};
+      else
+        ref.Objects = {sortament->Get_shape(), sortament, material, instance};
+    }
+  }
+  return ref.GetReference();
 }
 
 SearchPanel SearchLogic::panel() const { return panel_; }
@@ -219,10 +299,12 @@ void SearchLogic::chooseUnit(int index) {
   if (ok && controls.unitIndex >= 0 && controls.unitIndex != index) {
     const orvando::IMUnit& from = controls.units[size_t(controls.unitIndex)].unit;
     const orvando::IMUnit& to = controls.units[size_t(index)].unit;
-    const double basic =
-        ConvertByUnitData(0, from.FromBasicFormula(), from.ToBasicFormula(), from.FromBasicFactor(), number);
+    const double basic = core::ConvertByUnitData(0, from.FromBasicFormula(), from.ToBasicFormula(),
+                                                 from.FromBasicFactor(), number)
+                             .orNaN();
     const double converted =
-        ConvertByUnitData(1, to.FromBasicFormula(), to.ToBasicFormula(), to.FromBasicFactor(), basic);
+        core::ConvertByUnitData(1, to.FromBasicFormula(), to.ToBasicFormula(), to.FromBasicFactor(), basic)
+            .orNaN();
     controls.numberText = core::FormatNumber(',', 1000000, converted);
   }
   controls.unitIndex = index;

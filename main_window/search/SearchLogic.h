@@ -92,7 +92,24 @@ struct SearchCommandStates {
   bool inFoundEnabled = false;
   bool designationVisible = false, favouritesEnabled = false, showEnabled = false;
   bool stopEnabled = false;
+  // The button beside the condition: live in the change mode too.
+  bool addButtonEnabled = false;
+  bool changeEnabled = false;  // "Изменить условие поиска" (F4)
+  bool areaButtonEnabled = false;
+  // "Искать в найденном" stays checked only while it is live or the
+  // condition is being changed.
+  bool inFoundChecked = false;
+  bool restrictAreaEnabled = false;
+  bool designationEnabled = false;
 };
+
+// The row a grid navigator command (0 first, 1 prior, 2 next, 3 last) goes
+// to from `now` among `rows` (none: -1).
+int NavigatedRow(int command, int now, int rows);
+// A found object's name (a classification leaf's designation) and
+// description as the results show them.
+QString FoundObjectName(bo::BusinessObject* object);
+QString FoundObjectDescription(bo::BusinessObject* object);
 
 class SearchLogic {
  public:
@@ -105,6 +122,14 @@ class SearchLogic {
   SearchCommandStates states() const;
   SearchPanel panel() const;
   bool propertyLineVisible() const { return propertyLine_; }
+  // The property line's text: the chosen definition's name.
+  QString propertyText() const;
+  // Whether the number and the size typed read as numbers (else "!").
+  bool numberValid() const;
+  bool sizeValid() const;
+  bool partialChecked() const { return controls.partialEnabled && controls.partial; }
+  // The size's unit list: live for a size of a measured entity.
+  bool sizeUnitEnabled() const;
   bool controlsComplete() const;
   bool changeMode() const { return changeMode_; }
   int selected() const { return selected_; }
@@ -116,6 +141,11 @@ class SearchLogic {
   // --- choices ---
   void chooseResultKind(int kind);
   void chooseConditionKind(int kind);
+  // "Поиск по": the kind chosen; a property is chosen anew.
+  void chooseSearchBy(int kind);
+  // "Ограничить область поиска"; without the restriction the document class
+  // is forgotten.
+  void setRestrictArea(bool on);
   void choosePropDef(TPropDef* def);
   void chooseExternalPropDef(TExternalPropDef* def);
   // A number in the current unit follows the unit chosen.
@@ -160,6 +190,13 @@ class SearchLogic {
   int current() const { return current_; }
   void setCurrent(int index) { current_ = index; }
   bo::BusinessObject* currentObject() const;
+  // The description pane follows the current object except for objects of
+  // the external classification.
+  bool descriptionShown() const { return controls.resultKind != catalogue::srClassification; }
+  // The reference a found object carries (dragged, put into favourites,
+  // shown in the catalogue): a sortament instance along the tree of the
+  // searched kind.
+  QString referenceOf(bo::BusinessObject* object) const;
   const QString& filterText() const { return filter_; }
   const QString& sourceText() const { return source_; }
   const QString& navigationText() const { return navigation_; }

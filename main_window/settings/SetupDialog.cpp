@@ -205,11 +205,7 @@ void SetupDialog::buildToolsPage() {
   });
   connect(actDel_, &QAction::triggered, this, [this] {
     const int row = toolList_->indexOfTopLevelItem(toolList_->currentItem());
-    if (row < 0) return;
-    const QString question =
-        core::FormatMsg(QStringLiteral("Удалить \"%s\" ?"), {tools_.Entries().at(row).title});
-    if (!core::AskWarningYesNo(question)) return;
-    tools_.Remove(row);
+    if (row < 0 || !SetupLogic::RemoveTool(tools_, row)) return;
     fillToolRows();
     UpdateToolActions();
   });
@@ -251,6 +247,17 @@ void SetupDialog::buildFontsPage() {
   cbFontSize_->setObjectName(QStringLiteral("cbFontSize"));
   cbFontSize_->addItems(kFontSizes);
   right->addWidget(cbFontSize_);
+  right->addWidget(buildFontStyleBox(page));
+  right->addWidget(buildFontEffectsBox(page));
+  auto* select = new QPushButton(QStringLiteral("Изменить..."), page);
+  select->setObjectName(QStringLiteral("btnSelect"));
+  right->addWidget(select);
+  right->addStretch();
+  pc_->addTab(page, QStringLiteral("Шрифты"));
+  connectFontControls(select);
+}
+
+QWidget* SetupDialog::buildFontStyleBox(QWidget* page) {
   auto* styleGroup = new QGroupBox(QStringLiteral("Начертание"), page);
   auto* styleLayout = new QVBoxLayout(styleGroup);
   cbBold_ = new QCheckBox(QStringLiteral("Жирный"), styleGroup);
@@ -259,7 +266,10 @@ void SetupDialog::buildFontsPage() {
   cbItalic_->setObjectName(QStringLiteral("cbItalic"));
   styleLayout->addWidget(cbBold_);
   styleLayout->addWidget(cbItalic_);
-  right->addWidget(styleGroup);
+  return styleGroup;
+}
+
+QWidget* SetupDialog::buildFontEffectsBox(QWidget* page) {
   auto* effects = new QGroupBox(QStringLiteral("Видоизменение"), page);
   auto* effectsLayout = new QVBoxLayout(effects);
   cbStrikeOut_ = new QCheckBox(QStringLiteral("Зачеркнутый"), effects);
@@ -279,13 +289,10 @@ void SetupDialog::buildFontsPage() {
   }
   effectsLayout->addWidget(colorLabel);
   effectsLayout->addWidget(cbFontColor_);
-  right->addWidget(effects);
-  auto* select = new QPushButton(QStringLiteral("Изменить..."), page);
-  select->setObjectName(QStringLiteral("btnSelect"));
-  right->addWidget(select);
-  right->addStretch();
-  pc_->addTab(page, QStringLiteral("Шрифты"));
+  return effects;
+}
 
+void SetupDialog::connectFontControls(QPushButton* select) {
   connect(lbFonts_, &QListWidget::currentRowChanged, this, [this] { showFont(); });
   connect(cbFontName_, &QFontComboBox::currentFontChanged, this, [this](const QFont& f) {
     if (TTextFont* t = chosenFont(); t && !showingFont_) {
@@ -361,13 +368,9 @@ void SetupDialog::showFont() {
   cbFontColor_->setCurrentIndex(cbFontColor_->findData(t->color));
   const QString size = QString::number(t->font.pointSize());
   if (cbFontSize_->findText(size) < 0) {
-    int at = cbFontSize_->count();
-    for (int i = 0; i < cbFontSize_->count(); ++i)
-      if (cbFontSize_->itemText(i).toInt() > size.toInt()) {
-        at = i;
-        break;
-      }
-    cbFontSize_->insertItem(at, size);
+    QStringList sizes;
+    for (int i = 0; i < cbFontSize_->count(); ++i) sizes << cbFontSize_->itemText(i);
+    cbFontSize_->insertItem(SetupLogic::SizeInsertRow(sizes, size.toInt()), size);
   }
   cbFontSize_->setCurrentIndex(cbFontSize_->findText(size));
   showingFont_ = false;
@@ -437,10 +440,7 @@ void SetupDialog::Prepare() {
   }
   updateBindAction();
   pc_->setTabVisible(pc_->indexOf(findChild<QWidget*>(QStringLiteral("tsDP"))), editing_);
-  prefixAtShow_ = true;
-  if (catalogue::SystemOpened())
-    prefixAtShow_ = core::ReadBoolVariable(catalogue::CatalogueVariables(),
-                                           QString::fromLatin1(core::DesignationPrefixSetting), true);
+  prefixAtShow_ = SetupLogic::PrefixSetting();
   cbPrefix_->setChecked(prefixAtShow_);
   logic_.Opened(fonts_, tools_);
 }
@@ -449,7 +449,7 @@ void SetupDialog::ShowSetupDialog(std::function<void(bool)> accepted) {
   accepted_ = std::move(accepted);
   Prepare();
   uikit::DialogRegistration registration(this);
-  catalogue::BeginTransaction();
+  SetupLogic::BeginEditing();
   exec();
 }
 
@@ -461,20 +461,7 @@ void SetupDialog::done(int result) {
     fillToolRows();
     refreshFontList();
   }
-  try {
-    tools_.SaveTools(registry_);
-  } catch (const std::exception& e) {
-    core::ShowError(QString::fromUtf8(e.what()));
-  }
-  if (result == QDialog::Accepted) {
-    fonts_.SaveFonts(registry_);
-    if (catalogue::SystemOpened())
-      core::WriteBoolVariable(catalogue::CatalogueVariables(),
-                              QString::fromLatin1(core::DesignationPrefixSetting), cbPrefix_->isChecked());
-    catalogue::CommitTransaction();
-  } else {
-    catalogue::RollbackTransaction();
-  }
+  SetupLogic::Closed(result == QDialog::Accepted, fonts_, tools_, registry_, cbPrefix_->isChecked());
   QDialog::done(result);
   if (result == QDialog::Accepted && accepted_) accepted_(prefixChanged_);
 }
@@ -486,17 +473,10 @@ void SetupDialog::entityChanged() {
     if (index.isValid() && units && units->Server()) {
       const orvando::IOrvando& server = *units->Server();
       const QString id = index.data(catalogue::ItemIDRole).toString();
-      const int kind = index.data(catalogue::ItemKindRole).toInt();
-      const orvando::IMNature nature = kind == 1 ? server.MEntity(id).MNature() : server.MNature(id);
-      if (!nature.isNull()) {
-        const QString basic = nature.BasicUnit().ID();
-        std::vector<TUnitRow> rows;
-        const orvando::IMUnitCol col = nature.MUnitCol();
-        for (int i = 0; i < col.Count(); ++i) {
-          const orvando::IMUnit u = col.Item(i);
-          rows.push_back({u.ID(), u.ID() == basic, {}, u.Name(), u.Designation()});
-        }
-        logic_.ShowNature(nature.ID(), std::move(rows));
+      QString natureID;
+      std::vector<TUnitRow> rows;
+      if (SetupLogic::NatureUnits(server, id, index.data(catalogue::ItemKindRole).toInt(), natureID, rows)) {
+        logic_.ShowNature(natureID, std::move(rows));
         const QString bound = catalogue::ReadUnitBinding(registry_, id);
         logic_.MarkUnits(bound);
         const QSignalBlocker block(lvMUnits_);

@@ -14,6 +14,7 @@ class QFontComboBox;
 class QLabel;
 class QListWidget;
 class QMenu;
+class QPushButton;
 class QStandardItemModel;
 class QTabWidget;
 class QTreeView;
@@ -57,6 +58,9 @@ class SetupDialog : public QDialog {
   void buildTemplatesPage();
   void buildToolsPage();
   void buildFontsPage();
+  QWidget* buildFontStyleBox(QWidget* page);
+  QWidget* buildFontEffectsBox(QWidget* page);
+  void connectFontControls(QPushButton* select);
   void fillToolRows();
   void fillToolsMenu();
   void entityChanged();

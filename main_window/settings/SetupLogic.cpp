@@ -1,5 +1,12 @@
 #include "main_window/settings/SetupLogic.h"
 
+#include <exception>
+
+#include "catalogue/BoldDataModule.h"
+#include "core/Messages.h"
+#include "core/SharedServices.h"
+#include "units_server/client/OrvandoClient.h"
+
 namespace mainwindow {
 
 QString SetupLogic::StatusText(bool basic, bool bound) {
@@ -31,6 +38,61 @@ void SetupLogic::Opened(const TTextFontList& fonts, const ToolsLogic& tools) {
 void SetupLogic::Cancelled(TTextFontList& fonts, ToolsLogic& tools) const {
   fonts = fontsAtOpen_;
   tools.SetEntries(toolsAtOpen_);
+}
+
+bool SetupLogic::NatureUnits(const orvando::IOrvando& server, const QString& itemID, int kind,
+                             QString& natureID, std::vector<TUnitRow>& rows) {
+  const orvando::IMNature nature = kind == 1 ? server.MEntity(itemID).MNature() : server.MNature(itemID);
+  if (nature.isNull()) return false;
+  const QString basic = nature.BasicUnit().ID();
+  rows.clear();
+  const orvando::IMUnitCol col = nature.MUnitCol();
+  for (int i = 0; i < col.Count(); ++i) {
+    const orvando::IMUnit u = col.Item(i);
+    rows.push_back({u.ID(), u.ID() == basic, {}, u.Name(), u.Designation()});
+  }
+  natureID = nature.ID();
+  return true;
+}
+
+int SetupLogic::SizeInsertRow(const QStringList& sizes, int size) {
+  for (int i = 0; i < sizes.size(); ++i)
+    if (sizes.at(i).toInt() > size) return i;
+  return int(sizes.size());
+}
+
+bool SetupLogic::RemoveTool(ToolsLogic& tools, int row) {
+  const QString question =
+      core::FormatMsg(QStringLiteral("Удалить \"%s\" ?"), {tools.Entries().at(row).title});
+  if (!core::AskWarningYesNo(question)) return false;
+  tools.Remove(row);
+  return true;
+}
+
+void SetupLogic::BeginEditing() { catalogue::BeginTransaction(); }
+
+bool SetupLogic::PrefixSetting() {
+  if (!catalogue::SystemOpened()) return true;
+  return core::ReadBoolVariable(catalogue::CatalogueVariables(),
+                                QString::fromLatin1(core::DesignationPrefixSetting), true);
+}
+
+void SetupLogic::Closed(bool accepted, const TTextFontList& fonts, const ToolsLogic& tools,
+                        core::TBORegistry& registry, bool prefix) {
+  try {
+    tools.SaveTools(registry);
+  } catch (const std::exception& e) {
+    core::ShowError(QString::fromUtf8(e.what()));
+  }
+  if (accepted) {
+    fonts.SaveFonts(registry);
+    if (catalogue::SystemOpened())
+      core::WriteBoolVariable(catalogue::CatalogueVariables(),
+                              QString::fromLatin1(core::DesignationPrefixSetting), prefix);
+    catalogue::CommitTransaction();
+  } else {
+    catalogue::RollbackTransaction();
+  }
 }
 
 }  // namespace mainwindow

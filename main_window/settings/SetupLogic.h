@@ -1,11 +1,20 @@
 #pragma once
 // The settings dialog's rules: the unit list of the chosen nature with its
-// status letters, and what Cancel restores.
+// status letters, what Cancel restores, the level the dialog's changes are
+// made in and what closing it saves.
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 #include "main_window/settings/Fonts.h"
 #include "main_window/settings/ToolsLogic.h"
+
+namespace core {
+class TBORegistry;
+}
+namespace orvando {
+class IOrvando;
+}
 
 namespace mainwindow {
 
@@ -31,6 +40,26 @@ class SetupLogic {
   const QString& NatureID() const { return natureID_; }
   void ClearNature() { natureID_.clear(); }
   static bool BindEnabled(bool nodeChosen, bool rowChosen) { return nodeChosen && rowChosen; }
+  // The units of the nature of a tree item (kind 1: a measured entity,
+  // else a nature), the basic one marked; false when it has no nature.
+  static bool NatureUnits(const orvando::IOrvando& server, const QString& itemID, int kind, QString& natureID,
+                          std::vector<TUnitRow>& rows);
+
+  // The row a font size not in the list goes to: before the first larger.
+  static int SizeInsertRow(const QStringList& sizes, int size);
+  // "Удалить": asks "Удалить "<title>" ?" and removes the tool on yes.
+  static bool RemoveTool(ToolsLogic& tools, int row);
+
+  // Opening: every change of the dialog is made in a level of its own.
+  static void BeginEditing();
+  // The designation-prefix setting as the open catalogue keeps it (true
+  // without one).
+  static bool PrefixSetting();
+  // Closing: the tools are saved either way (a failure is said); on OK the
+  // fonts and the prefix setting are saved and the level committed, else
+  // the level is rolled back.
+  static void Closed(bool accepted, const TTextFontList& fonts, const ToolsLogic& tools,
+                     core::TBORegistry& registry, bool prefix);
 
   // Fonts and tools as they were when the dialog opened; Cancel puts them back.
   void Opened(const TTextFontList& fonts, const ToolsLogic& tools);

@@ -1,4 +1,5 @@
-// The clipboard contents window on the offscreen platform.
+// The clipboard contents window on the offscreen platform, and its logic:
+// groups by caption, rows taken off the clipboard, the editor of a row.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -6,15 +7,20 @@
 #include <QTableWidget>
 
 #include "catalogue/ClipBoard.h"
+#include "editors/base/EditorEntries.h"
+#include "main_window/favourites/ClipBoardLogic.h"
 #include "main_window/favourites/ClipBoardWindow.h"
+#include "model/Install.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/ModelServices.h"
 #include "platform/objsys/ObjectSystem.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WindowOpener.h"
 
 using namespace mainwindow;
 
 TEST(ClipBoardWindow, ShowsGroupsByCaptionAndDeletingTheLastObjectDropsItsClass) {
-  RegisterBusinessClasses();
+  model::Install();
   model::modelServices() = model::ModelServices();
   {
     bo::ObjectSystem sys(BusinessClasses_model());
@@ -38,8 +44,55 @@ TEST(ClipBoardWindow, ShowsGroupsByCaptionAndDeletingTheLastObjectDropsItsClass)
     ASSERT_EQ(classes->count(), 1);
     EXPECT_EQ(classes->itemText(0), "Экземпляры сортаментов");
     EXPECT_EQ(window.shown(), (std::vector<bo::BusinessObject*>{a, b}));
-    EXPECT_EQ(ClipBoardWindow::ClassCaption("OTHER"), "");
+    EXPECT_EQ(ClipBoardLogic::ClassCaption("OTHER"), "");
     cb.Clear(false);
+  }
+  UnregisterBusinessClasses();
+}
+
+TEST(ClipBoardLogic, RemovesRowsAndInformsByGroupTellingAFailure) {
+  RegisterBusinessClasses();
+  model::modelServices() = model::ModelServices();
+  uikit::AnsweringUiService ui;
+  {
+    bo::ObjectSystem sys(BusinessClasses_model());
+    auto* def = sys.create<TPropDef>();
+    auto* a = sys.create<TSortamentEx>();
+    auto* b = sys.create<TSortamentEx>();
+    auto& cb = catalogue::GetClipBoard();
+    for (bo::BusinessObject* o : {static_cast<bo::BusinessObject*>(a), static_cast<bo::BusinessObject*>(def),
+                                  static_cast<bo::BusinessObject*>(b)})
+      cb.Add(o);
+    EXPECT_EQ(ClipBoardLogic::Groups(), (QStringList{"PROPDEF", "SORTAMENTEX"}));
+    ClipBoardLogic logic;
+    logic.ShowGroup("SORTAMENTEX");
+    EXPECT_EQ(logic.Objects(), (std::vector<bo::BusinessObject*>{a, b}));
+    EXPECT_FALSE(logic.RowCurrent(2));
+    QStringList opened;
+    uikit::ScopedWindowEntry instance(
+        editors::kEditSortamentEx,
+        std::function<editors::EditSortamentExEntry>([&](TSortamentEx* o, int mode, quintptr) {
+          opened << QStringLiteral("instance %1 %2").arg(o == b).arg(mode);
+          return true;
+        }));
+    uikit::ScopedWindowEntry definition(
+        editors::kEditPropDef, std::function<editors::EditPropDefEntry>([&](int, bo::BusinessObject*) {
+          throw veltrano::Error(QStringLiteral("Нет окна"));
+        }));
+    logic.Inform(1);
+    logic.Remove({0, 5});
+    EXPECT_EQ(cb.GetObjects("SORTAMENTEX"), std::vector<bo::BusinessObject*>{b});
+    logic.ShowGroup("PROPDEF");
+    logic.Inform(0);
+    EXPECT_EQ(opened, QStringList{"instance 1 2"});
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_EQ(ui.boxes()[0].text, "Нет окна");
+    logic.Remove({0});
+    logic.ShowGroup("SORTAMENTEX");
+    logic.Remove({0});
+    EXPECT_TRUE(ClipBoardLogic::ClipBoardEmpty());
+    logic.ShowGroup({});
+    EXPECT_TRUE(logic.Objects().empty());
   }
   UnregisterBusinessClasses();
 }

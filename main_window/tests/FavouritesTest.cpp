@@ -13,6 +13,7 @@
 #include "core/SharedServices.h"
 #include "main_window/favourites/FavouritesLogic.h"
 #include "main_window/favourites/FavouritesWindow.h"
+#include "model/Install.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/ModelServices.h"
 #include "model/Visibility.h"
@@ -27,7 +28,7 @@ namespace {
 class Favourites : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterBusinessClasses();
+    model::Install();
     model::modelServices() = model::ModelServices();
     sys = std::make_unique<bo::ObjectSystem>(BusinessClasses_model());
     registry.LoadFromFile(configPath());
@@ -320,5 +321,5 @@ TEST(FavouritesFolder, OkNeedsOneTo255Characters) {
     bool ok;
   } cases[] = {
       {"", false}, {"   ", false}, {"a", true}, {QString(255, 'x'), true}, {QString(256, 'x'), false}};
-  for (const auto& c : cases) EXPECT_EQ(FavouritesFolderDialog::OkEnabled(c.name), c.ok) << c.name.size();
+  for (const auto& c : cases) EXPECT_EQ(FavouritesLogic::FolderNameOk(c.name), c.ok) << c.name.size();
 }

@@ -9,10 +9,12 @@
 #include <QTreeView>
 
 #include "catalogue/BoldDataModule.h"
+#include "catalogue/Install.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
 #include "data/sample/SampleCatalogue.h"
 #include "main_window/window/MainWindow.h"
+#include "model/Install.h"
 #include "model/testing/SampleFiles.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
@@ -42,6 +44,8 @@ TEST(MainWindowScale, FirstTreeOfAHundredThousandObjectsReadsFewerThanTwoThousan
   ASSERT_GE(stored, 100000);
 
   uikit::AnsweringUiService ui;
+  model::Install();
+  catalogue::Install();
   {
     catalogue::TBoldDataModule dm;
     ASSERT_TRUE(catalogue::SystemOpened());

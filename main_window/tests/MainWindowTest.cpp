@@ -11,23 +11,28 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
 
 #include "admin/AdminCommon.h"
 #include "catalogue/BoldDataModule.h"
+#include "catalogue/CatalogueServices.h"
 #include "catalogue/SavedObject.h"
+#include "catalogue/UndoManager.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
 #include "main_window/tests/CatalogueWindowFixture.h"
 #include "main_window/window/MainWindow.h"
 #include "main_window/window/MainWindowEntries.h"
 #include "main_window/window/MainWindowPanels.h"
+#include "model/MaterialClasses_classes.h"
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/persist/OclQuery.h"
+#include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/objsys/views/BoldTreeModel.h"
 #include "platform/testkit/TempHome.h"
 #include "platform/ui/MessageBox.h"
@@ -274,6 +279,39 @@ TEST_F(MainWindow, DeferredMessagesShowWhenTheWindowIsIdle) {
   w.show();
   QTRY_COMPARE(ui.boxes().size(), 1);
   EXPECT_EQ(ui.boxes()[0].text, QStringLiteral("Отложенное сообщение"));
+}
+
+// While the window is open the catalogue's services that run inside saves
+// and deletions reach the user through it: the question about rows another
+// program deleted is a warning box, a long routine shows the wait cursor.
+TEST_F(MainWindow, ServicesAskAndShowTheWaitCursorThroughTheWindow) {
+  {
+    TfrmMain w;
+    auto* steel = static_cast<TMaterial*>(first("Material.allInstances->select(name = varName)", "Сталь 45"));
+    ASSERT_NE(steel, nullptr);
+    const qint64 id = steel->id();
+    QSqlQuery(catalogue::CatalogueDatabase())
+        .exec(QStringLiteral("DELETE FROM MATERIAL WHERE BOLD_ID = %1").arg(id));
+    steel->Set_Name(QStringLiteral("Сталь 46"));
+    ui.answer(uikit::AnswerNo);
+    EXPECT_THROW(catalogue::UpdateDatabase(), bo::SaveConflict);
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_EQ(ui.boxes()[0].flags, uikit::BoxIconWarning | uikit::BoxYesNo);
+    EXPECT_TRUE(ui.boxes()[0].text.contains(QStringLiteral("Material %1").arg(id)))
+        << ui.boxes()[0].text.toStdString();
+    ui.answer(uikit::AnswerYes);
+    catalogue::UpdateDatabase();
+    EXPECT_EQ(catalogue::CatalogueSystem()->find(id), nullptr);
+    {
+      catalogue::BusyScope busy;
+      ASSERT_NE(QApplication::overrideCursor(), nullptr);
+      EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  }
+  // Without the window nobody is asked.
+  EXPECT_FALSE(catalogue::catalogueServices().askWarning);
+  EXPECT_FALSE(catalogue::catalogueServices().busy);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The objects panel and the material supplement panel over a copy of the
 // sample catalogue: what each object lists, objects hidden by categories,
-// which editor a row opens in which mode, substitutes and their conditions.
+// which editor a row opens in which mode, substitutes and their conditions
+// (through the panel and its logic).
 #include <QAction>
 #include <QPlainTextEdit>
 #include <QTableView>
@@ -12,6 +13,7 @@
 #include "core/Messages.h"
 #include "editors/base/EditorEntries.h"
 #include "editors/material/MaterialEntries.h"
+#include "main_window/panels/MaterialAppLogic.h"
 #include "main_window/panels/MaterialAppPanel.h"
 #include "main_window/panels/ObjectsLogic.h"
 #include "main_window/panels/ObjectsPanel.h"
@@ -151,6 +153,33 @@ TEST_F(Panels, SubstitutesHiddenFromTheUserAreNotListed) {
   p.SetMaterial(nullptr);
   settle();
   EXPECT_TRUE(p.frmDescPurpose->toPlainText().isEmpty());
+}
+
+// The material panel's logic alone: conditions only of a listed
+// substitution, "Подробнее..." on the substitute in information mode.
+TEST_F(Panels, MaterialLogicShowsListedConditionsAndInformsOnTheSubstitute) {
+  TMaterial* steel = material(QStringLiteral("Сталь 45"));
+  TMaterial* s20 = material(QStringLiteral("Сталь 20"));
+  steel->Get_substitutes().Add(s20);
+  auto* substitution = steel->Get_substitutesSubstitution().GetItem(0);
+  substitution->Set_Description(QByteArray("Без термообработки"));
+  EXPECT_EQ(MaterialAppLogic::ConditionsText(substitution, {substitution}),
+            QStringLiteral("Без термообработки"));
+  EXPECT_EQ(MaterialAppLogic::ConditionsText(substitution, {}), QString());
+  EXPECT_EQ(MaterialAppLogic::DescriptionOf(nullptr), QString());
+  EXPECT_TRUE(MaterialAppLogic::InformEnabled(true, substitution));
+  EXPECT_FALSE(MaterialAppLogic::InformEnabled(false, substitution));
+  EXPECT_FALSE(MaterialAppLogic::InformEnabled(true, nullptr));
+  std::vector<std::pair<int, TMaterial*>> opened;
+  uikit::ScopedWindowEntry editor(editors::kEditMaterial, std::function<editors::EditMaterialEntry>(
+                                                              [&](int mode, TMaterial* m, quintptr) {
+                                                                opened.emplace_back(mode, m);
+                                                                return true;
+                                                              }));
+  MaterialAppLogic::Inform(substitution);
+  MaterialAppLogic::Inform(nullptr);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], std::make_pair(2, s20));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // test, for the panel and picker tests, with look-ups by name.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include "catalogue/ClipBoard.h"
 #include "catalogue/LookUps.h"
 #include "catalogue/testing/OpenCatalogue.h"

@@ -14,6 +14,7 @@
 #include "main_window/panels/TypoSizesPanel.h"
 #include "main_window/pickers/PickerEntries.h"
 #include "main_window/pickers/Pickers.h"
+#include "main_window/pickers/PickersLogic.h"
 #include "main_window/tests/PanelsFixture.h"
 #include "main_window/window/MainWindowLogic.h"
 #include "platform/objsys/views/BoldTreeModel.h"
@@ -237,6 +238,42 @@ TEST_F(Pickers, InstancePickerStartsWithApplicableTypoSizesAndSelectsAnInstance)
   EXPECT_EQ(uikit::windowOpener().call<SelectSortamentExEntry>(
                 kSelectSortamentEx, static_cast<bo::BusinessObject*>(l), int(KindMaterial), &entry, nullptr),
             nullptr);
+}
+
+// The pickers' rules without their windows.
+TEST_F(Pickers, RulesOfTheTreeDocumentAndGroupPickers) {
+  EXPECT_EQ(TreePicker(TreePickerKind::Shape).caption, QStringLiteral("Выбор формы"));
+  EXPECT_EQ(TreePicker(TreePickerKind::Processing).caption, QStringLiteral("Выбор обработки"));
+  EXPECT_EQ(TreePicker(TreePickerKind::Material).caption, MaterialPickerCaption(0));
+  EXPECT_EQ(TreePicker(TreePickerKind::Material).help, MaterialPickerHelp(0));
+  EXPECT_EQ(TreePicker(TreePickerKind::Shape).help, 0);
+
+  TMaterial* steel = material(QStringLiteral("Сталь 45"));
+  auto* group = steel->Get_partOf();
+  EXPECT_EQ(PickerCloseObject(TreePickerKind::Material, steel), nullptr);
+  EXPECT_EQ(PickerCloseObject(TreePickerKind::Shape, steel), steel);
+  EXPECT_TRUE(PickerLeafSelectable(steel, {}));
+  EXPECT_FALSE(PickerLeafSelectable(group, {})) << "a double click opens a group";
+  const TPickerCallback refuse = [](int, bo::BusinessObject*, int& result) { result = 0; };
+  EXPECT_FALSE(PickerLeafSelectable(steel, refuse));
+
+  bo::BusinessObject* other = material(QStringLiteral("Сталь 20"));
+  EXPECT_EQ(DocumentPreselect(steel, {other}), steel);
+  EXPECT_EQ(DocumentPreselect(nullptr, {other, steel}), other);
+  EXPECT_EQ(DocumentPreselect(nullptr, {}), nullptr);
+  EXPECT_EQ(DocumentName(steel), QStringLiteral("Сталь 45"));
+  EXPECT_EQ(DocumentDescription(nullptr), QString());
+
+  const GroupTreeSpec shapes = GroupTree(2, false);
+  EXPECT_EQ(shapes.groupClass, QStringLiteral("ShapeGroup"));
+  EXPECT_EQ(shapes.caption, QStringLiteral("Формы"));
+  EXPECT_EQ(GroupTree(1, true).caption, QStringLiteral("Обработки"));
+
+  const InstancePickerTexts texts =
+      InstancePickerTextsOf(link(QStringLiteral("Сталь 45"), QStringLiteral("ГОСТ 2590-2006")));
+  EXPECT_EQ(texts.material, QStringLiteral("Сталь 45"));
+  EXPECT_FALSE(texts.sortament.isEmpty());
+  EXPECT_TRUE(InstancePickerTextsOf(nullptr).material.isEmpty());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // sample catalogue.
 #include <gtest/gtest.h>
 
+#include "catalogue/SavedObject.h"
 #include "catalogue/testing/SearchCatalogue.h"
 #include "main_window/search/SearchContextLogic.h"
 #include "main_window/search/SearchLogic.h"
@@ -267,6 +268,136 @@ TEST(SearchContextLogicTest, TabsAreaTextsAndContexts) {
   area.callback = [&] { ++calls; };
   area.closed();
   EXPECT_EQ(calls, 1);
+}
+
+TEST(SearchNavigator, RowOfEachCommand) {
+  struct Case {
+    int command, now, rows, row;
+  };
+  const Case cases[] = {
+      {0, 3, 5, 0}, {1, 3, 5, 2}, {1, 0, 5, 0},  {2, 3, 5, 4},
+      {2, 4, 5, 4}, {3, 1, 5, 4}, {2, -1, 5, 0}, {0, 0, 0, -1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(NavigatedRow(c.command, c.now, c.rows), c.row) << c.command << " from " << c.now;
+}
+
+TEST_F(SearchLogicTest, SearchInFoundAndTheAreaRulesOfTheControls) {
+  SearchLogic logic;
+  logic.controls.restrictArea = true;
+  SearchCommandStates s = logic.states();
+  EXPECT_TRUE(s.areaButtonEnabled);
+  EXPECT_TRUE(s.restrictAreaEnabled);
+  EXPECT_FALSE(s.addButtonEnabled) << "no condition typed";
+  // "Искать в найденном" before anything was found: unchecked, and the
+  // area stays open.
+  logic.controls.inFound = true;
+  s = logic.states();
+  EXPECT_FALSE(s.areaButtonEnabled) << "the area box follows the check as shown";
+  EXPECT_FALSE(s.inFoundChecked);
+  EXPECT_TRUE(s.restrictAreaEnabled);
+  // While a condition is changed the check stays and locks the area.
+  typeName(logic, toContains, "ст");
+  logic.addCondition();
+  logic.toggleChangeMode();
+  s = logic.states();
+  EXPECT_TRUE(s.inFoundChecked);
+  EXPECT_FALSE(s.restrictAreaEnabled);
+  EXPECT_FALSE(s.addEnabled);
+  EXPECT_TRUE(s.addButtonEnabled) << "the button changes the condition";
+  EXPECT_TRUE(s.changeEnabled);
+  EXPECT_FALSE(s.designationEnabled) << "nothing current";
+}
+
+TEST_F(SearchLogicTest, ChoicesThatCarryARule) {
+  SearchLogic logic;
+  logic.chooseResultKind(srMaterials);
+  logic.controls.propDef = propDef("HB");
+  logic.chooseSearchBy(ckName);
+  EXPECT_EQ(logic.controls.propDef, propDef("HB")) << "kept for another kind";
+  logic.chooseSearchBy(ckProperty);
+  EXPECT_EQ(logic.controls.propDef, nullptr) << "a property is chosen anew";
+  EXPECT_EQ(logic.propertyText(), QString());
+  logic.choosePropDef(propDef("HB"));
+  EXPECT_EQ(logic.propertyText(), propDef("HB")->Get_Name());
+
+  // Without the area restriction the document class is forgotten, for the
+  // documents tab only.
+  logic.setContext(nullptr, 2);
+  logic.controls.searchedKind = skMaterials;
+  logic.setRestrictArea(false);
+  EXPECT_EQ(logic.documentClass(), 2);
+  logic.controls.searchedKind = skDocuments;
+  logic.setRestrictArea(true);
+  EXPECT_EQ(logic.documentClass(), 2);
+  logic.setRestrictArea(false);
+  EXPECT_FALSE(logic.controls.restrictArea);
+  EXPECT_EQ(logic.documentClass(), -1);
+
+  logic.controls.numberText = u("1,5");
+  logic.controls.sizeText = u("x");
+  EXPECT_TRUE(logic.numberValid());
+  EXPECT_FALSE(logic.sizeValid());
+  EXPECT_FALSE(logic.sizeUnitEnabled()) << "no size chosen";
+}
+
+TEST_F(SearchLogicTest, FoundObjectsTextsAndReference) {
+  SearchLogic logic;
+  TMaterial* steel = material(u("Сталь 45"));
+  ASSERT_NE(steel, nullptr);
+  EXPECT_EQ(FoundObjectName(steel), u("Сталь 45"));
+  EXPECT_EQ(FoundObjectName(nullptr), QString());
+  EXPECT_EQ(FoundObjectDescription(steel), QString::fromUtf8(steel->Get_Description()));
+  EXPECT_EQ(logic.referenceOf(nullptr), QString());
+  EXPECT_EQ(logic.referenceOf(steel), catalogue::GetObjectReference(steel));
+  EXPECT_TRUE(logic.descriptionShown());
+  logic.chooseResultKind(srClassification);
+  EXPECT_FALSE(logic.descriptionShown());
+}
+
+TEST(SearchContextLogicTest, RootsShowingAndANewCatalogue) {
+  SearchContextLogic area;
+  struct Case {
+    int current;
+    bool classificationVisible, classifier;
+    bool processings, shapes, classification;
+  };
+  const Case cases[] = {
+      {0, false, true, false, false, false},
+      {1, false, false, true, false, false},
+      {2, true, false, false, true, false},
+      {2, true, true, false, true, true},
+  };
+  for (const Case& c : cases) {
+    area.visible[4] = c.classificationVisible;
+    area.classifierAvailable = c.classifier;
+    area.setCurrentTab(c.current);
+    EXPECT_EQ(area.rootEnabled(1), c.processings) << c.current;
+    EXPECT_EQ(area.rootEnabled(2), c.shapes) << c.current;
+    EXPECT_EQ(area.rootEnabled(4), c.classification) << c.current;
+  }
+  area.visible[4] = false;
+  area.showing(true);
+  EXPECT_TRUE(area.classifierAvailable);
+  EXPECT_NE(area.currentTab(), 4) << "hidden: not made current";
+  area.visible[4] = true;
+  area.showing(false);
+  EXPECT_EQ(area.currentTab(), 4);
+  area.documentNode = 2;
+  area.selection[0] = reinterpret_cast<bo::BusinessObject*>(&area);
+  area.catalogueChanged();
+  EXPECT_EQ(area.documentNode, -1);
+  EXPECT_EQ(area.selection[0], nullptr);
+}
+
+TEST_F(SearchLogicTest, AContextChainRunsFromTheRootGroup) {
+  TMaterial* steel = material(u("Сталь 45"));
+  ASSERT_NE(steel, nullptr);
+  const std::vector<bo::BusinessObject*> chain = ContextChain(steel);
+  ASSERT_GE(chain.size(), 2u);
+  EXPECT_EQ(chain.back(), steel);
+  EXPECT_EQ(static_cast<TAbsTreeElement*>(chain.front())->Get_partOf(), nullptr);
+  EXPECT_TRUE(ContextChain(nullptr).empty());
 }
 
 }  // namespace

@@ -107,4 +107,59 @@ TEST_F(SelectMS, AReferenceHiddenByTheApplicabilitySwitchIsWarnedAbout) {
   EXPECT_TRUE(ui.boxes()[0].text.startsWith(QStringLiteral("08Х18Н10")));
 }
 
+// Select without the window: what it does to the leaf and what it hands
+// the instance picker.
+TEST_F(SelectMS, SelectSetsThePrototypeAndTellsTheFirstOne) {
+  TMaterial* steel = material(QStringLiteral("Сталь 45"));
+  TSortament* round = sortament(QStringLiteral("ГОСТ 2590-2006"));
+  TClassificationLeaf* l = leaf(QStringLiteral("material"));
+  SelectMSState state = SelectMSRefresh({round, steel}, true);
+  ASSERT_TRUE(state.enabled);
+  EXPECT_FALSE(SelectMSApply(l, {}, true, {}).close) << "Select disabled";
+  SelectMSOutcome outcome = SelectMSApply(l, state, true, {});
+  EXPECT_TRUE(outcome.close);
+  EXPECT_TRUE(outcome.firstPrototype);
+  EXPECT_EQ(l->Get_protoType(), steel);
+  outcome = SelectMSApply(l, state, true, {});
+  EXPECT_TRUE(outcome.close);
+  EXPECT_FALSE(outcome.firstPrototype) << "the leaf had one";
+
+  TClassificationLeaf* instanceLeaf = leaf(QStringLiteral("SortamentEx"));
+  state = SelectMSRefresh({round, steel}, false);
+  TSortamentEx* chosen =
+      instance(link(QStringLiteral("Сталь 45"), QStringLiteral("ГОСТ 2590-2006")), QStringLiteral("25"));
+  bo::BusinessObject* askedLink = nullptr;
+  TSelectionEntry asked;
+  const auto pick = [&](bo::BusinessObject* link, const TSelectionEntry& selection, bo::BusinessObject*) {
+    askedLink = link;
+    asked = selection;
+    return static_cast<bo::BusinessObject*>(chosen);
+  };
+  outcome = SelectMSApply(instanceLeaf, state, false, pick);
+  EXPECT_EQ(askedLink, link(QStringLiteral("Сталь 45"), QStringLiteral("ГОСТ 2590-2006")));
+  EXPECT_EQ(asked.Material, steel);
+  EXPECT_EQ(asked.Sortament, round);
+  EXPECT_TRUE(outcome.firstPrototype);
+  EXPECT_EQ(instanceLeaf->Get_protoType(), chosen);
+  // A pick that chooses nothing leaves the leaf and the window.
+  TClassificationLeaf* untouched = leaf(QStringLiteral("SortamentEx"));
+  outcome = SelectMSApply(untouched, state, false, [](auto*, const auto&, auto*) { return nullptr; });
+  EXPECT_FALSE(outcome.close);
+  EXPECT_EQ(untouched->Get_protoType(), nullptr);
+
+  // A reference's trailing instance, and the leaf's prototype reference.
+  std::vector<bo::BusinessObject*> path{steel, round, chosen};
+  EXPECT_EQ(SplitInstance(path), chosen);
+  EXPECT_EQ(path.size(), 2u);
+  std::vector<bo::BusinessObject*> alone{chosen};
+  EXPECT_EQ(SplitInstance(alone), nullptr) << "an instance alone is the path";
+  EXPECT_EQ(InstanceSelection(chosen).Material, steel);
+  EXPECT_EQ(InstanceSelection(chosen).Sortament, round);
+  EXPECT_FALSE(PrototypeReference(untouched).has_value());
+  const std::optional<catalogue::TSavedObject> reference = PrototypeReference(l);
+  ASSERT_TRUE(reference.has_value());
+  ASSERT_FALSE(reference->Objects.empty());
+  EXPECT_EQ(reference->Objects.back(), steel);
+}
+
 }  // namespace

@@ -78,6 +78,29 @@ TEST(SetupStatus, Letters) {
   EXPECT_EQ(SetupLogic::StatusText(false, false), "");
 }
 
+TEST(SetupRules, AFontSizeNotListedGoesBeforeTheFirstLarger) {
+  const QStringList sizes = {"8", "10", "12", "14", "18", "24"};
+  struct Case {
+    int size, row;
+  };
+  for (const Case& c : {Case{9, 1}, Case{7, 0}, Case{16, 4}, Case{36, 6}, Case{12, 3}})
+    EXPECT_EQ(SetupLogic::SizeInsertRow(sizes, c.size), c.row) << c.size;
+  EXPECT_EQ(SetupLogic::SizeInsertRow({}, 10), 0);
+}
+
+TEST_F(Setup, RemovingAToolAsksFirst) {
+  ToolsLogic tools;
+  ASSERT_TRUE(tools.Store(-1, {"Калькулятор", "/usr/bin/calc", "", ""}));
+  boxes.answer(uikit::AnswerNo);
+  EXPECT_FALSE(SetupLogic::RemoveTool(tools, 0));
+  EXPECT_EQ(tools.Entries().size(), 1u);
+  ASSERT_EQ(boxes.boxes().size(), 1);
+  EXPECT_EQ(boxes.boxes()[0].text, QString::fromUtf8("Удалить \"Калькулятор\" ?"));
+  boxes.answer(uikit::AnswerYes);
+  EXPECT_TRUE(SetupLogic::RemoveTool(tools, 0));
+  EXPECT_TRUE(tools.Entries().empty());
+}
+
 TEST_F(Setup, EntitiesOfOneNatureKeepTheListAndBindingsMarkTheRows) {
   startUnits();
   SetupDialog d(core::GetConfigRegistry());

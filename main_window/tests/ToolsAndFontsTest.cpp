@@ -12,6 +12,7 @@
 #include "core/BORegistry.h"
 #include "core/Messages.h"
 #include "main_window/dialogs/InputStringDialog.h"
+#include "main_window/dialogs/InputStringLogic.h"
 #include "main_window/settings/Fonts.h"
 #include "main_window/settings/ToolsLogic.h"
 #include "platform/testkit/TempHome.h"
@@ -162,7 +163,7 @@ TEST(InputStringPrompt, CaptionAndLabel) {
   };
   for (const auto& c : cases) {
     QString caption, label;
-    InputStringDialog::SplitPrompt(c.prompt, caption, label);
+    InputStringLogic::SplitPrompt(c.prompt, caption, label);
     EXPECT_EQ(caption, c.caption) << c.prompt.toStdString();
     EXPECT_EQ(label, c.label) << c.prompt.toStdString();
   }

@@ -8,11 +8,14 @@
 #include <QTest>
 
 #include "catalogue/SavedObject.h"
+#include "editors/base/EditorEntries.h"
+#include "editors/delete/DeleteConfirmEntries.h"
 #include "main_window/panels/TypoSizesLogic.h"
 #include "main_window/panels/TypoSizesPanel.h"
 #include "main_window/tests/PanelsFixture.h"
 #include "main_window/window/MainWindowLogic.h"
 #include "platform/ui/Locator.h"
+#include "platform/ui/WindowOpener.h"
 
 namespace {
 
@@ -314,28 +317,66 @@ TEST_F(TypoSizes, SelectHandsTheReferenceAndInstanceOnlyToAcceptingClients) {
   EXPECT_TRUE(got.endsWith(QStringLiteral("^SortamentEx:") + e->Get_ObjectID()));
 }
 
-TEST_F(TypoSizes, DeleteAsksThenRemovesFromClipboardAndSaves) {
+// The instance's delete confirmation (a stand-in here; its question is the
+// delete table's) decides: refused, the instance stays listed and on the
+// clipboard; deleted, it leaves both and the change is saved.
+TEST_F(TypoSizes, DeleteGoesThroughTheInstancesConfirmation) {
   TfrmTypoSizes& p = panel();
   TSortamentMaterial* l = link(QStringLiteral("Сталь 45"), QStringLiteral("ГОСТ 2590-2006"));
   p.SetSortamentMaterial(l);
   p.SetEditable(true);
   settle();
   TSortamentEx* e = instance(l, QStringLiteral("32"));
-  e->Set_Name(QStringLiteral("Круг 32"));
   catalogue::GetClipBoard().Add(e);
   ASSERT_TRUE(p.LocateSortamentEx(e));
-  ui.answer(uikit::AnswerNo);
+  bool consent = false;
+  std::vector<bo::BusinessObject*> asked;
+  uikit::ScopedWindowEntry confirmation(editors::kDeleteSortamentEx,
+                                        std::function<editors::DeleteEntry>([&](bo::BusinessObject* o) {
+                                          asked.push_back(o);
+                                          if (consent) o->Delete();
+                                          return consent;
+                                        }));
   p.ActionDeleteSE->trigger();
-  EXPECT_EQ(ui.boxes().back().text, QStringLiteral("Удалить \"Круг 32\" ?"));
+  EXPECT_EQ(asked, std::vector<bo::BusinessObject*>{e});
   EXPECT_FALSE(e->isDeleted());
-  // The box took the focus; coming back to the grid refreshes the commands.
-  p.RefreshInstanceActions();
-  ui.answer(uikit::AnswerYes);
+  EXPECT_EQ(p.Instances().size(), 1u);
+  EXPECT_EQ(catalogue::GetClipBoard().Count(), 1);
+  consent = true;
   p.ActionDeleteSE->trigger();
+  EXPECT_EQ(asked.size(), 2u);
   EXPECT_TRUE(e->isDeleted());
   EXPECT_EQ(catalogue::GetClipBoard().Count(), 0);
   EXPECT_TRUE(system().dirtyObjects().empty());
   EXPECT_EQ(p.Instances().size(), 0u);
+}
+
+// The panel's logic alone: an instance needs the link's technical
+// conditions; the inputs of the typo-size commands come from the link.
+TEST_F(TypoSizes, LogicRefusesInstancesWithoutTechnicalConditions) {
+  TSortamentMaterial* l = link(QStringLiteral("Сталь 45"), QStringLiteral("ГОСТ 2590-2006"));
+  ASSERT_FALSE(l->Get_gost_TU());
+  TypoSizesLogic logic;
+  EXPECT_FALSE(logic.TypoSizeInput(true).linkCurrent);
+  logic.SetLink(l);
+  const TypoSizeRefreshInput in = logic.TypoSizeInput(true);
+  EXPECT_TRUE(in.editing && in.linkCurrent);
+  EXPECT_EQ(in.linkVisible, l->Get_Visible());
+  bool added = false;
+  uikit::ScopedWindowEntry add(editors::kAddSortamentEx,
+                               std::function<editors::AddSortamentExEntry>(
+                                   [&](bo::BusinessObject*, bo::BusinessObject*) -> bo::BusinessObject* {
+                                     added = true;
+                                     return nullptr;
+                                   }));
+  EXPECT_FALSE(logic.NewInstance(typoSize(QStringLiteral("ГОСТ 2590-2006"), QStringLiteral("20"))));
+  EXPECT_FALSE(added);
+  logic.CopyInstance(instance(l, QStringLiteral("20")));
+  EXPECT_EQ(catalogue::GetClipBoard().Count(), 0);
+  ASSERT_EQ(ui.boxes().size(), 2);
+  for (const auto& box : ui.boxes())
+    EXPECT_EQ(box.text, QStringLiteral("Невозможно создать экземпляр сортамента !\nОтсутствует ГОСТ на ТУ."));
+  EXPECT_FALSE(TypoSizesLogic::DeleteInstance(l)) << "only an instance is deleted here";
 }
 
 TEST_F(TypoSizes, NewAndCopyWithoutTechnicalConditionsSayWhy) {

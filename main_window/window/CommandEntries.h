@@ -49,6 +49,8 @@ using editors::EditShapeEntry;
 using editors::EditSortamentEntry;
 using editors::EditSortamentExEntry;
 using editors::kAddSortament;
+using editors::kDeleteClassificationLeaf;
+using editors::kDeleteClassificationNode;
 using editors::kDeleteGostMat;
 using editors::kDeleteGostProc;
 using editors::kDeleteGostSort;

@@ -11,10 +11,6 @@ namespace mainwindow {
 namespace {
 QString s(const char* text) { return QString::fromUtf8(text); }
 
-CommandSpec c(const char* name, const char* caption, const char* key, int help, bool checkable = false) {
-  return CommandSpec{QString::fromLatin1(name), s(caption), QString::fromLatin1(key), help, checkable};
-}
-
 bool isDocTree(int kind) { return kind >= KindDocMat && kind <= KindDocProc; }
 bool isGroupTree(int kind) { return kind >= KindMaterial && kind <= KindShape; }
 
@@ -56,87 +52,108 @@ QString text(bo::BusinessObject* o, const char16_t* ocl) {
 }
 }  // namespace
 
+namespace {
+// Name, caption, key, help topic, checkable: in the order of the commands.
+struct CommandRow {
+  const char* name;
+  const char* caption;
+  const char* key;
+  int help;
+  bool checkable = false;
+};
+constexpr CommandRow kCommandRows[] = {
+    {"ActionInfo", "Подробнее...", "F3", 200},
+    {"ActionInformMaterialGroup", "Подробнее о группе материалов...", "F3", 130},
+    {"ActionInformProcessingGroup", "Подробнее о группе обработок...", "F3", 138},
+    {"ActionInformShapeGroup", "Подробнее о группе форм...", "F3", 146},
+    {"ActionInformMaterial", "Подробнее о материале...", "F3", 126},
+    {"ActionInformProcessing", "Подробнее об обработке...", "F3", 134},
+    {"ActionInformShape", "Подробнее о форме...", "F3", 142},
+    {"ActionInformSortament", "Подробнее о сортаменте...", "F3", 172},
+    {"ActionInformDocum", "Подробнее о документе...", "F3", 118},
+    {"ActionInformClassificationNode", "Подробнее о группе классификации..", "F3", 0},
+    {"ActionInformClassificationLeaf", "Подробнее об объекте классификации...", "F3", 0},
+    {"ActionInsertToSelected", "Включить в избранное", "Shift+Ins", 100},
+    {"ActionSearch", "Поиск...", "Ctrl+F", 103},
+    {"ActionSelectExt", "Выбрать", "Ctrl+Return", 104},
+    {"ActionCollapse", "Свернуть дерево", "F5", 147},
+    {"ActionEditor", "Режим редактирования", "", 148, true},
+    {"ActionShowToolBar", "Панель инструментов", "", 149, true},
+    {"ActionShowStatusBar", "Строка состояния", "", 150, true},
+    {"ActionShowProperties", "Панель свойств", "", 152, true},
+    {"ActionShowParams", "Параметры объекта", "", 151, true},
+    {"ActionViewCO", "Строка выбранного объекта", "", 153, true},
+    {"ActionOnlySE", "Показать материалы с учетом применяемости", "", 114, true},
+    {"ActionObjectHelp", "Объектная", "", 200, true},
+    {"ActionSelected", "Избранное", "F6", 62, true},
+    {"ActionCut", "Вырезать", "Ctrl+X", 179},
+    {"ActionPaste", "Вставить", "Ctrl+V", 180},
+    {"ActionSetup", "Настройка...", "Shift+U", 155},
+    {"ActionExit", "Выход", "Alt+X", 181},
+    {"ActionPropDef", "Свойства...", "Alt+P", 156},
+    {"ActionContext", "Контексты...", "Alt+K", 157},
+    {"ActionClipBoardInfo", "Буфер обмена...", "Shift+F3", 154},
+    {"ActionNewMaterialGroup", "Новая группа материалов...", "Ctrl+Ins", 127},
+    {"ActionNewProcessingGroup", "Новая группа обработок...", "Ctrl+Ins", 135},
+    {"ActionNewShapeGroup", "Новая группа форм...", "Ctrl+Ins", 143},
+    {"ActionNewMaterial", "Новый материал...", "Ins", 123},
+    {"ActionNewProcessing", "Новая обработка...", "Ins", 131},
+    {"ActionNewShape", "Новая форма...", "Ins", 139},
+    {"ActionNewSortament", "Новый сортамент...", "Ctrl+Ins", 169},
+    {"ActionNewDocum", "Новый документ...", "Ins", 115},
+    {"ActionUpdateMaterialGroup", "Изменить группу материалов...", "F4", 129},
+    {"ActionUpdateProcessingGroup", "Изменить группу обработок...", "F4", 137},
+    {"ActionUpdateShapeGroup", "Изменить группу форм...", "F4", 145},
+    {"ActionUpdateMaterial", "Изменить материал...", "F4", 125},
+    {"ActionUpdateProcessing", "Изменить обработку...", "F4", 133},
+    {"ActionUpdateShape", "Изменить форму...", "F4", 141},
+    {"ActionUpdateSortament", "Изменить сортамент...", "F4", 171},
+    {"ActionUpdateDocum", "Изменить документ...", "F4", 117},
+    {"ActionDeleteMaterialGroup", "Удалить группу материалов", "Del", 128},
+    {"ActionDeleteProcessingGroup", "Удалить группу обработок", "Del", 136},
+    {"ActionDeleteShapeGroup", "Удалить группу форм", "Del", 144},
+    {"ActionDeleteMaterial", "Удалить материал", "Del", 124},
+    {"ActionDeleteProcessing", "Удалить обработку", "Del", 132},
+    {"ActionDeleteShape", "Удалить форму", "Del", 140},
+    {"ActionDeleteSortament", "Удалить сортамент", "Del", 170},
+    {"ActionDeleteDocum", "Удалить документ", "Del", 116},
+    {"ActionNewClassificationNode", "Новая группа классификации...", "Ctrl+Ins", 0},
+    {"ActionNewClassificationLeaf", "Новый объект классификации...", "Ins", 0},
+    {"ActionUpdateClassificationNode", "Изменить группу классификации...", "F4", 0},
+    {"ActionUpdateClassificationLeaf", "Изменить объект классификации...", "F4", 0},
+    {"ActionDeleteClassificationNode", "Удалить группу классификации", "Del", 0},
+    {"ActionDeleteClassificationLeaf", "Удалить объект классификации", "Del", 0},
+    {"ActionSearchProtoType", "Найти сопоставленный объект", "Alt+F", 505},
+    {"ActionShowLegacyMat", "Найти сопоставленный объект", "Alt+F", 506},
+    {"ActionMakeLegacyStatus", "Проверка и синхронизация", "", 0},
+    {"ActionLegacyPrototypeOnly", "Показать только сопоставленные объекты", "", 0, true},
+    {"ActionLegacyNotPrototypeOnly", "Показать только несопоставленные объекты", "", 0, true},
+    {"ActionApplyLegacyFilters", "Фильтры...", "", 0},
+    {"ActionCodification", "Кодификатор...", "", 521},
+    {"ActionCodification2", "Классификатор материалов по коду...", "", 520},
+    {"ActionSortamentExAll", "Экземпляры сортаментов...", "", 522},
+    {"ActionUser", "Сведения о правах доступа...", "", 0},
+    {"ActionUserLocal", "Фильтр по категориям...", "", 0},
+    {"ActionCategory", "Категории объектов...", "", 0},
+    {"ActionExport", "Подготовка отчета...", "", 0},
+    {"ActionDocMat", "Материалы", "Shift+M", 119, true},
+    {"ActionDocSort", "Сортамент", "Shift+S", 120, true},
+    {"ActionDocTU", "Технические условия", "Shift+T", 121, true},
+    {"ActionDocProc", "Обработки", "Shift+P", 122, true},
+};
+static_assert(std::size(kCommandRows) == CommandCount);
+}  // namespace
+
 const std::array<CommandSpec, CommandCount>& Commands() {
-  static const std::array<CommandSpec, CommandCount> table{
-      c("ActionInfo", "Подробнее...", "F3", 200),
-      c("ActionInformMaterialGroup", "Подробнее о группе материалов...", "F3", 130),
-      c("ActionInformProcessingGroup", "Подробнее о группе обработок...", "F3", 138),
-      c("ActionInformShapeGroup", "Подробнее о группе форм...", "F3", 146),
-      c("ActionInformMaterial", "Подробнее о материале...", "F3", 126),
-      c("ActionInformProcessing", "Подробнее об обработке...", "F3", 134),
-      c("ActionInformShape", "Подробнее о форме...", "F3", 142),
-      c("ActionInformSortament", "Подробнее о сортаменте...", "F3", 172),
-      c("ActionInformDocum", "Подробнее о документе...", "F3", 118),
-      c("ActionInformClassificationNode", "Подробнее о группе классификации..", "F3", 0),
-      c("ActionInformClassificationLeaf", "Подробнее об объекте классификации...", "F3", 0),
-      c("ActionInsertToSelected", "Включить в избранное", "Shift+Ins", 100),
-      c("ActionSearch", "Поиск...", "Ctrl+F", 103),
-      c("ActionSelectExt", "Выбрать", "Ctrl+Return", 104),
-      c("ActionCollapse", "Свернуть дерево", "F5", 147),
-      c("ActionEditor", "Режим редактирования", "", 148, true),
-      c("ActionShowToolBar", "Панель инструментов", "", 149, true),
-      c("ActionShowStatusBar", "Строка состояния", "", 150, true),
-      c("ActionShowProperties", "Панель свойств", "", 152, true),
-      c("ActionShowParams", "Параметры объекта", "", 151, true),
-      c("ActionViewCO", "Строка выбранного объекта", "", 153, true),
-      c("ActionOnlySE", "Показать материалы с учетом применяемости", "", 114, true),
-      c("ActionObjectHelp", "Объектная", "", 200, true),
-      c("ActionSelected", "Избранное", "F6", 62, true),
-      c("ActionCut", "Вырезать", "Ctrl+X", 179),
-      c("ActionPaste", "Вставить", "Ctrl+V", 180),
-      c("ActionSetup", "Настройка...", "Shift+U", 155),
-      c("ActionExit", "Выход", "Alt+X", 181),
-      c("ActionPropDef", "Свойства...", "Alt+P", 156),
-      c("ActionContext", "Контексты...", "Alt+K", 157),
-      c("ActionClipBoardInfo", "Буфер обмена...", "Shift+F3", 154),
-      c("ActionNewMaterialGroup", "Новая группа материалов...", "Ctrl+Ins", 127),
-      c("ActionNewProcessingGroup", "Новая группа обработок...", "Ctrl+Ins", 135),
-      c("ActionNewShapeGroup", "Новая группа форм...", "Ctrl+Ins", 143),
-      c("ActionNewMaterial", "Новый материал...", "Ins", 123),
-      c("ActionNewProcessing", "Новая обработка...", "Ins", 131),
-      c("ActionNewShape", "Новая форма...", "Ins", 139),
-      c("ActionNewSortament", "Новый сортамент...", "Ctrl+Ins", 169),
-      c("ActionNewDocum", "Новый документ...", "Ins", 115),
-      c("ActionUpdateMaterialGroup", "Изменить группу материалов...", "F4", 129),
-      c("ActionUpdateProcessingGroup", "Изменить группу обработок...", "F4", 137),
-      c("ActionUpdateShapeGroup", "Изменить группу форм...", "F4", 145),
-      c("ActionUpdateMaterial", "Изменить материал...", "F4", 125),
-      c("ActionUpdateProcessing", "Изменить обработку...", "F4", 133),
-      c("ActionUpdateShape", "Изменить форму...", "F4", 141),
-      c("ActionUpdateSortament", "Изменить сортамент...", "F4", 171),
-      c("ActionUpdateDocum", "Изменить документ...", "F4", 117),
-      c("ActionDeleteMaterialGroup", "Удалить группу материалов", "Del", 128),
-      c("ActionDeleteProcessingGroup", "Удалить группу обработок", "Del", 136),
-      c("ActionDeleteShapeGroup", "Удалить группу форм", "Del", 144),
-      c("ActionDeleteMaterial", "Удалить материал", "Del", 124),
-      c("ActionDeleteProcessing", "Удалить обработку", "Del", 132),
-      c("ActionDeleteShape", "Удалить форму", "Del", 140),
-      c("ActionDeleteSortament", "Удалить сортамент", "Del", 170),
-      c("ActionDeleteDocum", "Удалить документ", "Del", 116),
-      c("ActionNewClassificationNode", "Новая группа классификации...", "Ctrl+Ins", 0),
-      c("ActionNewClassificationLeaf", "Новый объект классификации...", "Ins", 0),
-      c("ActionUpdateClassificationNode", "Изменить группу классификации...", "F4", 0),
-      c("ActionUpdateClassificationLeaf", "Изменить объект классификации...", "F4", 0),
-      c("ActionDeleteClassificationNode", "Удалить группу классификации", "Del", 0),
-      c("ActionDeleteClassificationLeaf", "Удалить объект классификации", "Del", 0),
-      c("ActionSearchProtoType", "Найти сопоставленный объект", "Alt+F", 505),
-      c("ActionShowLegacyMat", "Найти сопоставленный объект", "Alt+F", 506),
-      c("ActionMakeLegacyStatus", "Проверка и синхронизация", "", 0),
-      c("ActionLegacyPrototypeOnly", "Показать только сопоставленные объекты", "", 0, true),
-      c("ActionLegacyNotPrototypeOnly", "Показать только несопоставленные объекты", "", 0, true),
-      c("ActionApplyLegacyFilters", "Фильтры...", "", 0),
-      c("ActionCodification", "Кодификатор...", "", 521),
-      c("ActionCodification2", "Классификатор материалов по коду...", "", 520),
-      c("ActionSortamentExAll", "Экземпляры сортаментов...", "", 522),
-      c("ActionUser", "Сведения о правах доступа...", "", 0),
-      c("ActionUserLocal", "Фильтр по категориям...", "", 0),
-      c("ActionCategory", "Категории объектов...", "", 0),
-      c("ActionExport", "Подготовка отчета...", "", 0),
-      c("ActionDocMat", "Материалы", "Shift+M", 119, true),
-      c("ActionDocSort", "Сортамент", "Shift+S", 120, true),
-      c("ActionDocTU", "Технические условия", "Shift+T", 121, true),
-      c("ActionDocProc", "Обработки", "Shift+P", 122, true),
-  };
+  static const std::array<CommandSpec, CommandCount> table = [] {
+    std::array<CommandSpec, CommandCount> t;
+    for (size_t i = 0; i < t.size(); ++i) {
+      const CommandRow& r = kCommandRows[i];
+      t[i] = CommandSpec{QString::fromLatin1(r.name), s(r.caption), QString::fromLatin1(r.key), r.help,
+                         r.checkable};
+    }
+    return t;
+  }();
   return table;
 }
 
@@ -287,117 +304,137 @@ bool SelectExtEnabled(const CommandContext& x) {
   return x.acceptedClasses.contains(x.chain.front()->classInfo().name, Qt::CaseInsensitive);
 }
 
-CommandStates ComputeCommands(const CommandContext& x) {
-  CommandStates st;
-  const bool E = x.editing;
-  const int tree = x.treeFocused ? x.currentTree : -1;
-  bo::BusinessObject* sel = x.chain.empty() ? nullptr : x.chain.front();
-  auto is = [&](const char* cls) { return IsOf(sel, QString::fromLatin1(cls)); };
-  auto set = [&](int command, bool visible, bool enabled) {
+namespace {
+
+// The command update in parts: each sets the states of one family.
+struct Rules {
+  explicit Rules(const CommandContext& context)
+      : x(context),
+        E(context.editing),
+        tree(context.treeFocused ? context.currentTree : -1),
+        sel(context.chain.empty() ? nullptr : context.chain.front()) {}
+  bool is(const char* cls) const { return IsOf(sel, QString::fromLatin1(cls)); }
+  void set(int command, bool visible, bool enabled) {
     st[size_t(command)].visible = visible;
     st[size_t(command)].enabled = enabled;
-  };
+  }
 
-  // Information: shown by the class of the current tree's selection, usable
-  // only while a tree has the focus.
+  const CommandContext& x;
+  const bool E;
+  const int tree;  // the current tree while it has the focus, else -1
+  bo::BusinessObject* const sel;
+  CommandStates st;
+};
+
+// Information: shown by the class of the current tree's selection, usable
+// only while a tree has the focus.
+void informationRules(Rules& r) {
   const std::pair<int, const char*> inform[] = {
       {ActionInformMaterialGroup, "MaterialGroup"}, {ActionInformProcessingGroup, "ProcessingGroup"},
       {ActionInformShapeGroup, "ShapeGroup"},       {ActionInformMaterial, "Material"},
       {ActionInformProcessing, "Processing"},       {ActionInformShape, "Shape"},
       {ActionInformSortament, "Sortament"},         {ActionInformDocum, "GOST"}};
-  for (const auto& [command, cls] : inform) set(command, is(cls), is(cls) && tree >= 0);
-  const bool node = tree == KindClassify && is("ClassificationNode");
-  const bool leaf = tree == KindClassify && is("ClassificationLeaf");
-  set(ActionInformClassificationNode, node, node);
-  set(ActionInformClassificationLeaf, leaf, leaf);
+  for (const auto& [command, cls] : inform) r.set(command, r.is(cls), r.is(cls) && r.tree >= 0);
+  const bool node = r.tree == KindClassify && r.is("ClassificationNode");
+  const bool leaf = r.tree == KindClassify && r.is("ClassificationLeaf");
+  r.set(ActionInformClassificationNode, node, node);
+  r.set(ActionInformClassificationLeaf, leaf, leaf);
+}
 
-  set(ActionInsertToSelected, true, tree >= 0 && sel);
-  set(ActionSearch, true, x.systemExists);
-  set(ActionSelectExt, SelectExtVisible(x), SelectExtEnabled(x));
-  set(ActionSetup, true, x.systemExists);
-
-  // Cut and paste in the group trees.
-  const bool groupTree = isGroupTree(tree);
-  const bool element = groupTree && (is(groupClass(tree)) || is(leafClass(tree)));
-  set(ActionCut, E && groupTree, E && element);
-  set(ActionPaste, E && groupTree, E && groupTree && PasteAllowed(sel, x.cutElement));
-  set(ActionClipBoardInfo, E, x.clipboardCount > 0);
-
-  // New, change and delete of the group trees' objects.
+// Cut and paste, new, change and delete in the group trees.
+void groupTreeRules(Rules& r) {
+  const bool E = r.E;
+  const bool groupTree = isGroupTree(r.tree);
+  const bool element = groupTree && (r.is(groupClass(r.tree)) || r.is(leafClass(r.tree)));
+  r.set(ActionCut, E && groupTree, E && element);
+  r.set(ActionPaste, E && groupTree, E && groupTree && PasteAllowed(r.sel, r.x.cutElement));
   const int groupNew[] = {ActionNewMaterialGroup, ActionNewProcessingGroup, ActionNewShapeGroup};
   const int leafNew[] = {ActionNewMaterial, ActionNewProcessing, ActionNewShape};
   const int groupUpdate[] = {ActionUpdateMaterialGroup, ActionUpdateProcessingGroup, ActionUpdateShapeGroup};
   const int groupDelete[] = {ActionDeleteMaterialGroup, ActionDeleteProcessingGroup, ActionDeleteShapeGroup};
   const int leafDelete[] = {ActionDeleteMaterial, ActionDeleteProcessing, ActionDeleteShape};
   for (int k = KindMaterial; k <= KindShape; ++k) {
-    const bool here = E && tree == k;
-    set(groupNew[k], here, here && x.systemExists);
-    set(leafNew[k], here, here && NearestOf(x.chain, QString::fromLatin1(groupClass(k))));
-    const bool group = here && is(groupClass(k));
-    set(groupUpdate[k], group, group);
-    set(groupDelete[k], group, group);
-    const bool leafHere = here && is(leafClass(k));
-    set(leafDelete[k], leafHere, leafHere);
+    const bool here = E && r.tree == k;
+    r.set(groupNew[k], here, here && r.x.systemExists);
+    r.set(leafNew[k], here, here && NearestOf(r.x.chain, QString::fromLatin1(groupClass(k))));
+    const bool group = here && r.is(groupClass(k));
+    r.set(groupUpdate[k], group, group);
+    r.set(groupDelete[k], group, group);
+    const bool leafHere = here && r.is(leafClass(k));
+    r.set(leafDelete[k], leafHere, leafHere);
   }
-  // Change material, processing, shape and sortament in every tree that shows them.
-  const bool docTree = isDocTree(tree);
+}
+
+// Change material, processing, shape and sortament in every tree that shows
+// them; new, change and delete of documents and sortaments.
+void documentRules(Rules& r) {
+  const bool E = r.E;
+  const bool docTree = isDocTree(r.tree);
   auto changeIn = [&](int command, const char* cls, std::initializer_list<int> trees) {
-    const bool in = std::find(trees.begin(), trees.end(), tree) != trees.end() || docTree;
-    set(command, E && in && is(cls), E && in && is(cls));
+    const bool in = std::find(trees.begin(), trees.end(), r.tree) != trees.end() || docTree;
+    r.set(command, E && in && r.is(cls), E && in && r.is(cls));
   };
   changeIn(ActionUpdateMaterial, "Material", {KindMaterial, KindProcessing, KindShape});
   changeIn(ActionUpdateProcessing, "Processing", {KindProcessing});
   changeIn(ActionUpdateShape, "Shape", {KindShape});
   changeIn(ActionUpdateSortament, "Sortament", {KindMaterial});
+  const bool document = E && docTree && r.is("GOST");
+  r.set(ActionNewDocum, E && isDocTree(r.x.currentTree), E && docTree);
+  r.set(ActionUpdateDocum, document, document);
+  r.set(ActionDeleteDocum, document, document);
+  const bool sortaments = E && r.tree == KindDocSort;
+  r.set(ActionNewSortament, sortaments, sortaments && r.sel);
+  r.set(ActionDeleteSortament, sortaments && r.is("Sortament"), sortaments && r.is("Sortament"));
+}
 
-  // Documents.
-  set(ActionNewDocum, E && isDocTree(x.currentTree), E && docTree);
-  set(ActionUpdateDocum, E && docTree && is("GOST"), E && docTree && is("GOST"));
-  set(ActionDeleteDocum, E && docTree && is("GOST"), E && docTree && is("GOST"));
-  set(ActionNewSortament, E && tree == KindDocSort, E && tree == KindDocSort && sel);
-  set(ActionDeleteSortament, E && tree == KindDocSort && is("Sortament"),
-      E && tree == KindDocSort && is("Sortament"));
-
-  // The external classifier, by the abilities of its library.
-  const LegacyAbilities& L = x.legacy;
-  const bool inClassifier = tree == KindClassify;
-  QString parentKey;  // the key the new object would go under
-  bool canPlace = false;
-  if (leaf) {
-    parentKey = text(member(sel, u"partOfM"), u"ExtKey");
-    canPlace = true;
-  } else if (node) {
-    canPlace = true;
-  }
-  auto canAdd = [&](const char* cls, const QString& key) {
-    return canPlace && L.canAdd && L.canAdd(QString::fromLatin1(cls), key);
-  };
-  QString nodeKey = parentKey;
-  if (node) nodeKey = member(sel, u"partOfG") ? text(sel, u"ExtKey") : QString();
+// The external classifier, by the abilities of its library.
+void classifierRules(Rules& r) {
+  const bool E = r.E;
+  const LegacyAbilities& L = r.x.legacy;
+  bo::BusinessObject* sel = r.sel;
+  const bool inClassifier = r.tree == KindClassify;
+  const bool node = inClassifier && r.is("ClassificationNode");
+  const bool leaf = inClassifier && r.is("ClassificationLeaf");
+  // The keys the new objects would go under.
+  const QString parentKey = leaf ? text(member(sel, u"partOfM"), u"ExtKey") : QString();
+  const QString nodeKey = node ? (member(sel, u"partOfG") ? text(sel, u"ExtKey") : QString()) : parentKey;
   const QString leafKey = node ? text(sel, u"ExtKey") : parentKey;
+  auto canAdd = [&](const char* cls, const QString& key) {
+    return (leaf || node) && L.canAdd && L.canAdd(QString::fromLatin1(cls), key);
+  };
   const bool newNode = E && inClassifier && L.createNode;
   const bool newLeaf = E && inClassifier && L.createLeaf;
-  set(ActionNewClassificationNode, newNode, newNode && canAdd("ClassificationNode", nodeKey));
-  set(ActionNewClassificationLeaf, newLeaf, newLeaf && canAdd("ClassificationLeaf", leafKey));
-  set(ActionUpdateClassificationNode, E && L.updateNode && node, E && L.updateNode && node);
-  set(ActionUpdateClassificationLeaf, E && L.updateLeaf && leaf, E && L.updateLeaf && leaf);
+  r.set(ActionNewClassificationNode, newNode, newNode && canAdd("ClassificationNode", nodeKey));
+  r.set(ActionNewClassificationLeaf, newLeaf, newLeaf && canAdd("ClassificationLeaf", leafKey));
+  r.set(ActionUpdateClassificationNode, E && L.updateNode && node, E && L.updateNode && node);
+  r.set(ActionUpdateClassificationLeaf, E && L.updateLeaf && leaf, E && L.updateLeaf && leaf);
   const bool emptyNode = node && count(sel, u"partsG->size") == 0 && count(sel, u"partsM->size") == 0;
-  set(ActionDeleteClassificationNode, E && L.deleteNode && node, E && L.deleteNode && emptyNode);
-  set(ActionDeleteClassificationLeaf, E && L.deleteLeaf && leaf, E && L.deleteLeaf && leaf);
+  r.set(ActionDeleteClassificationNode, E && L.deleteNode && node, E && L.deleteNode && emptyNode);
+  r.set(ActionDeleteClassificationLeaf, E && L.deleteLeaf && leaf, E && L.deleteLeaf && leaf);
   const bool prototype = leaf && member(sel, u"protoType");
-  set(ActionSearchProtoType, prototype, prototype);
-  set(ActionShowLegacyMat, false, false);
+  r.set(ActionSearchProtoType, prototype, prototype);
+  r.set(ActionShowLegacyMat, false, false);
   for (int command : {ActionMakeLegacyStatus, ActionLegacyPrototypeOnly, ActionLegacyNotPrototypeOnly})
-    set(command, false, inClassifier);
-  set(ActionApplyLegacyFilters, false, inClassifier && L.filters);
+    r.set(command, false, inClassifier);
+  r.set(ActionApplyLegacyFilters, false, inClassifier && L.filters);
+}
 
-  set(ActionCodification, E, true);
-  set(ActionCategory, E, true);
-  set(ActionUser, false, false);
-  set(ActionExport, false, false);
+void serviceRules(Rules& r) {
+  r.set(ActionInsertToSelected, true, r.tree >= 0 && r.sel);
+  r.set(ActionSearch, true, r.x.systemExists);
+  r.set(ActionSelectExt, SelectExtVisible(r.x), SelectExtEnabled(r.x));
+  r.set(ActionSetup, true, r.x.systemExists);
+  r.set(ActionClipBoardInfo, r.E, r.x.clipboardCount > 0);
+  r.set(ActionCodification, r.E, true);
+  r.set(ActionCategory, r.E, true);
+  r.set(ActionUser, false, false);
+  r.set(ActionExport, false, false);
+}
 
-  // Check marks.
-  st[ActionEditor].checked = E;
+void checkMarks(Rules& r) {
+  const CommandContext& x = r.x;
+  CommandStates& st = r.st;
+  st[ActionEditor].checked = x.editing;
   st[ActionShowToolBar].checked = x.toolBar;
   st[ActionShowStatusBar].checked = x.statusBar;
   st[ActionShowProperties].checked = x.properties;
@@ -407,14 +444,25 @@ CommandStates ComputeCommands(const CommandContext& x) {
   st[ActionObjectHelp].checked = x.objectHelp;
   st[ActionSelected].checked = x.favourites;
   for (int d = 0; d < 4; ++d) st[size_t(ActionDocMat + d)].checked = x.documentKind == d;
+}
 
-  // Keys: a shared key goes only to a shown command, so it always reaches
-  // the one that applies.
+// A shared key goes only to a shown command, so it always reaches the one
+// that applies.
+void keys(Rules& r) {
   for (int command = 0; command < CommandCount; ++command) {
     const QString& key = Commands()[size_t(command)].key;
-    st[size_t(command)].key = !SharesKey(command) || st[size_t(command)].visible ? key : QString();
+    r.st[size_t(command)].key = !SharesKey(command) || r.st[size_t(command)].visible ? key : QString();
   }
-  return st;
+}
+
+}  // namespace
+
+CommandStates ComputeCommands(const CommandContext& x) {
+  Rules r(x);
+  for (void (*part)(Rules&) :
+       {informationRules, serviceRules, groupTreeRules, documentRules, classifierRules, checkMarks, keys})
+    part(r);
+  return r.st;
 }
 
 }  // namespace mainwindow

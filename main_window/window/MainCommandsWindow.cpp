@@ -1,6 +1,7 @@
 // The catalogue window's commands on its widgets: actions, menus, tool bar,
-// the command update, what each command does, and the object selection for
-// automation clients. The rules are in MainCommands.
+// the command update, the window's own view commands, and the object
+// selection for automation clients. The rules are in MainCommands, what the
+// other commands do in MainCommandsLogic.
 #include <algorithm>
 
 #include <QAction>
@@ -15,24 +16,17 @@
 #include <QWindow>
 
 #include "catalogue/BoldDataModule.h"
-#include "catalogue/Categories.h"
 #include "catalogue/ClipBoard.h"
-#include "catalogue/LegacyDispatcher.h"
-#include "catalogue/SavedObject.h"
-#include "catalogue/UndoManager.h"
 #include "core/Messages.h"
 #include "core/SharedServices.h"
+#include "core/Trace.h"
 #include "core/widgets/Help.h"
 #include "main_window/favourites/FavouritesEntries.h"
 #include "main_window/window/CommandEntries.h"
+#include "main_window/window/MainCommandsLogic.h"
 #include "main_window/window/MainWindow.h"
-#include "main_window/window/MainWindowPanels.h"
-#include "model/MaterialClasses_classes.h"
-#include "model/Visibility.h"
 #include "platform/com/ServerKit.h"
 #include "platform/objsys/BusinessObject.h"
-#include "platform/objsys/ObjectSystem.h"
-#include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/views/BoldTreeModel.h"
 #include "platform/objsys/views/Handles.h"
 #include "platform/ui/Commands.h"
@@ -46,17 +40,6 @@
 namespace mainwindow {
 
 namespace {
-
-// Raised when a command's window is not registered in this program: the
-// command says so instead of doing nothing.
-struct NotAvailable {};
-
-template <class Sig>
-std::function<Sig> entry(const QString& name) {
-  std::function<Sig> f = uikit::windowOpener().get<Sig>(name);
-  if (!f) throw NotAvailable{};
-  return f;
-}
 
 // A theme icon for each tool-bar command, so that no button is blank (nor
 // falls back to its long caption).
@@ -113,20 +96,17 @@ QString iconName(int command) {
   }
 }
 
-template <class T>
-T* as(bo::BusinessObject* o) {
-  return dynamic_cast<T*>(o);
-}
-
-bo::BusinessObject* partOf(bo::BusinessObject* o) {
-  auto* e = as<TAbsTreeElement>(o);
-  return e ? e->Get_partOf() : nullptr;
-}
-
-bool isDocTree(int kind) { return kind >= KindDocMat && kind <= KindDocProc; }
 }  // namespace
 
 void TfrmMain::buildCommands() {
+  buildActions();
+  buildMenus();
+  buildToolBar();
+  connect(qApp, &QApplication::focusChanged, this, [this] { UpdateCommands(); });
+  catalogue::GetClipBoard().AddClient<&TfrmMain::clipBoardChanged>(this);
+}
+
+void TfrmMain::buildActions() {
   const auto& specs = Commands();
   for (int c = 0; c < CommandCount; ++c) {
     const CommandSpec& spec = specs[size_t(c)];
@@ -154,27 +134,30 @@ void TfrmMain::buildCommands() {
   // command of the selected object's class only shows the key.
   commands_[ActionSelectExt]->setShortcuts(
       {QKeySequence(QStringLiteral("Ctrl+Return")), QKeySequence(QStringLiteral("Ctrl+Enter"))});
+}
 
-  auto fill = [this](QMenu* menu, const std::vector<int>& items) {
-    for (int item : items) {
-      if (item == Separator) {
-        menu->addSeparator();
-      } else if (item == HelpContents) {
-        QAction* a = menu->addAction(QStringLiteral("Содержание"));
-        a->setObjectName(QStringLiteral("miHelpContents"));
-        connect(a, &QAction::triggered, this, [] { core::ShowHelpContents(); });
-      } else if (item == AboutItem) {
-        QAction* a = menu->addAction(QStringLiteral("О программе..."));
-        a->setObjectName(QStringLiteral("miAbout"));
-        connect(a, &QAction::triggered, this, [this] {
-          uikit::SuspendCommandRefresh suspended;
-          if (auto about = uikit::windowOpener().get<ShowAboutEntry>(kShowAbout)) about();
-        });
-      } else {
-        menu->addAction(menuEntries_[size_t(item)]);
-      }
+void TfrmMain::fillMenu(QMenu* menu, const std::vector<int>& items) {
+  for (int item : items) {
+    if (item == Separator) {
+      menu->addSeparator();
+    } else if (item == HelpContents) {
+      QAction* a = menu->addAction(QStringLiteral("Содержание"));
+      a->setObjectName(QStringLiteral("miHelpContents"));
+      connect(a, &QAction::triggered, this, [] { core::ShowHelpContents(); });
+    } else if (item == AboutItem) {
+      QAction* a = menu->addAction(QStringLiteral("О программе..."));
+      a->setObjectName(QStringLiteral("miAbout"));
+      connect(a, &QAction::triggered, this, [] {
+        uikit::SuspendCommandRefresh suspended;
+        if (auto about = uikit::windowOpener().get<ShowAboutEntry>(kShowAbout)) about();
+      });
+    } else {
+      menu->addAction(menuEntries_[size_t(item)]);
     }
-  };
+  }
+}
+
+void TfrmMain::buildMenus() {
   QMenuBar* bar = menuBar();
   bar->setObjectName(QStringLiteral("MainMenu"));
   for (const MenuSpec& spec : MainMenu()) {
@@ -186,12 +169,12 @@ void TfrmMain::buildCommands() {
     }
     QMenu* menu = bar->addMenu(spec.caption);
     menu->setObjectName(spec.name);
-    fill(menu, spec.items);
+    fillMenu(menu, spec.items);
   }
 
   popup_ = new QMenu(this);
   popup_->setObjectName(QStringLiteral("PopupMenuMainForm"));
-  fill(popup_, TreePopupItems());
+  fillMenu(popup_, TreePopupItems());
   for (QTreeView* tree : trees_) {
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tree, &QWidget::customContextMenuRequested, this, [this, tree](const QPoint& at) {
@@ -201,6 +184,16 @@ void TfrmMain::buildCommands() {
     });
   }
 
+  // The document tool bar's buttons follow the four document commands.
+  docPopup_ = new QMenu(this);
+  docPopup_->setObjectName(QStringLiteral("PopupMenuDoc"));
+  for (int c = ActionDocMat; c <= ActionDocProc; ++c) docPopup_->addAction(menuEntries_[size_t(c)]);
+  tbDocType_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(tbDocType_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { docPopup_->popup(tbDocType_->mapToGlobal(at)); });
+}
+
+void TfrmMain::buildToolBar() {
   toolBar_ = new QToolBar(QStringLiteral("Панель инструментов"), this);
   toolBar_->setObjectName(QStringLiteral("ToolBar"));
   toolBar_->setMovable(false);
@@ -216,24 +209,13 @@ void TfrmMain::buildCommands() {
       view->setPopupMode(QToolButton::InstantPopup);
       auto* menu = new QMenu(view);
       menu->setObjectName(QStringLiteral("pmView"));
-      fill(menu, ViewDropDownItems());
+      fillMenu(menu, ViewDropDownItems());
       view->setMenu(menu);
       toolBar_->addWidget(view);
     } else {
       toolBar_->addAction(commands_[size_t(item)]);
     }
   }
-
-  // The document tool bar's buttons follow the four document commands.
-  docPopup_ = new QMenu(this);
-  docPopup_->setObjectName(QStringLiteral("PopupMenuDoc"));
-  for (int c = ActionDocMat; c <= ActionDocProc; ++c) docPopup_->addAction(menuEntries_[size_t(c)]);
-  tbDocType_->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(tbDocType_, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { docPopup_->popup(tbDocType_->mapToGlobal(at)); });
-
-  connect(qApp, &QApplication::focusChanged, this, [this] { UpdateCommands(); });
-  catalogue::GetClipBoard().AddClient<&TfrmMain::clipBoardChanged>(this);
 }
 
 bool TfrmMain::treeFocused() const {
@@ -262,18 +244,8 @@ CommandContext TfrmMain::CommandInputs() const {
   x.automationObjects = automationObjects_ ? automationObjects_() : 0;
   x.acceptedClasses = core::SelectableClasses();
   x.clipboardCount = catalogue::GetClipBoard().Count();
-  x.cutElement = cutElement_;
-  if (const catalogue::TMaterialsLegacyDataDispatcher* d = catalogue::CurrentLegacyDispatcher();
-      d && d->IsLoaded()) {
-    x.legacy.createNode = d->CanCreateNode();
-    x.legacy.createLeaf = d->CanCreateLeaf();
-    x.legacy.updateNode = d->CanUpdateNode();
-    x.legacy.updateLeaf = d->CanUpdateLeaf();
-    x.legacy.deleteNode = d->CanDeleteNode();
-    x.legacy.deleteLeaf = d->CanDeleteLeaf();
-    x.legacy.filters = d->LibraryInfo.GetFilters() && !d->LibraryInfo.GetFilters()->empty();
-    x.legacy.canAdd = [d](const QString& cls, const QString& key) { return d->CanAddObject(cls, key); };
-  }
+  x.cutElement = logic_->CutElement();
+  x.legacy = CurrentLegacyAbilities();
   x.toolBar = toolBarVisible_;
   x.statusBar = !status_->isHidden();
   x.properties = !pnProperties_->isHidden();
@@ -286,11 +258,13 @@ CommandContext TfrmMain::CommandInputs() const {
   return x;
 }
 
+const CommandStates& TfrmMain::States() const { return logic_->States(); }
+
 void TfrmMain::UpdateCommands() {
   if (!uikit::CommandRefresh() || updating_ || !commands_[0]) return;
   updating_ = true;
   try {
-    states_ = ComputeCommands(CommandInputs());
+    logic_->Update(CommandInputs());
     applyCommandStates();
   } catch (const std::exception&) {
     // a failing update leaves the commands as they were
@@ -300,16 +274,13 @@ void TfrmMain::UpdateCommands() {
 
 void TfrmMain::RefreshCommands() {
   UpdateCommands();
-  try {
-    catalogue::SaveChanges();
-  } catch (const veltrano::Error& e) {
-    core::ShowError(e.message());
-  }
+  logic_->Save();
 }
 
 void TfrmMain::applyCommandStates() {
+  const CommandStates& states = logic_->States();
   for (int c = 0; c < CommandCount; ++c) {
-    const CommandState& st = states_[size_t(c)];
+    const CommandState& st = states[size_t(c)];
     QAction* a = commands_[size_t(c)];
     QAction* m = menuEntries_[size_t(c)];
     a->setVisible(st.visible);
@@ -340,266 +311,120 @@ bool TfrmMain::runGuarded(int command) {
     runCommand(command);
     return true;
   } catch (const NotAvailable&) {
-    core::ShowMessageBox(core::FormatMsg(QStringLiteral("Окно команды \"%s\" пока недоступно."),
-                                         {Commands()[size_t(command)].caption}),
-                         uikit::BoxIconInformation);
+    core::ShowMessageBox(NotAvailableText(command), uikit::BoxIconInformation);
   } catch (const veltrano::Error& e) {
     core::ShowError(e.message());
   }
   return false;
 }
 
+// What acts on the catalogue or opens another window is the logic's; the
+// window shows and hides its own parts.
 void TfrmMain::runCommand(int command) {
-  const auto chain = selectedChain();
-  bo::BusinessObject* sel = chain.empty() ? nullptr : chain.front();
+  if (MainCommandsLogic::Runs(command))
+    logic_->Run(command);
+  else if (runViewCommand(command))
+    RefreshCommands();
+}
+
+bool TfrmMain::runViewCommand(int command) {
+  if (command >= ActionInfo && command <= ActionInformClassificationLeaf) {
+    ShowObjectInformation(selected());
+    return false;
+  }
+  if (command >= ActionDocMat && command <= ActionDocProc) {
+    ShowDocumentTree(KindDocMat + command - ActionDocMat);
+    if (currentHeader_ == HeaderDoc) firstActivation(currentTree_);
+    return true;
+  }
+  const auto toggle = [](QWidget* w) { w->setVisible(w->isHidden()); };
   switch (command) {
-    case ActionInfo:
-    case ActionInformMaterialGroup:
-    case ActionInformProcessingGroup:
-    case ActionInformShapeGroup:
-    case ActionInformMaterial:
-    case ActionInformProcessing:
-    case ActionInformShape:
-    case ActionInformSortament:
-    case ActionInformDocum:
-    case ActionInformClassificationNode:
-    case ActionInformClassificationLeaf:
-      ShowObjectInformation(sel);
-      return;
-    case ActionInsertToSelected: {
-      const QString reference = MakeReferenceText(nullptr);
-      if (!reference.isEmpty()) entry<AddToFavouritesEntry>(kAddToFavourites)(reference);
-      return;
-    }
     case ActionSearch: {
       auto show = entry<ShowSearchEntry>(kShowSearch);
       uikit::SuspendCommandRefresh suspended;
-      show(this, SearchContext(currentTree_, chain));
-      return;
+      show(this, SearchContext(currentTree_, selectedChain()));
+      return false;
     }
     case ActionSelectExt:
       ActionSelectExtExecute();
-      return;
+      return false;
     case ActionCollapse:
-      if (QTreeView* tree = Tree(currentTree_)) {
-        try {
-          tree->setCurrentIndex(QModelIndex());
-          tree->clearSelection();
-          tree->collapseAll();
-        } catch (const std::exception&) {
-        }
-      }
-      updateTree(currentTree_);
-      updatePathLine();
-      return;
+      collapseCurrentTree();
+      return false;
     case ActionEditor:
       switchEditingMode();
-      return;
+      return false;
     case ActionShowToolBar:
       toolBarVisible_ = !toolBarVisible_;
       toolBar_->setVisible(toolBarVisible_);
-      break;
+      return true;
     case ActionShowStatusBar:
-      status_->setVisible(status_->isHidden());
-      break;
+      toggle(status_);
+      return true;
     case ActionShowProperties:
-      pnProperties_->setVisible(pnProperties_->isHidden());
+      toggle(pnProperties_);
       if (!pnProperties_->isHidden()) updateObjectPanels();
-      break;
+      return true;
     case ActionShowParams:
-      pnObjects_->setVisible(pnObjects_->isHidden());
-      break;
+      toggle(pnObjects_);
+      return true;
     case ActionViewCO:
-      pnCurrentObject_->setVisible(pnCurrentObject_->isHidden());
-      break;
+      toggle(pnCurrentObject_);
+      return true;
     case ActionOnlySE:
       switchApplicability();
-      return;
+      return false;
     case ActionObjectHelp:
       objectHelp_ = !objectHelp_;
-      break;
+      return true;
     case ActionSelected:
       toggleFavourites();
-      break;
-    case ActionCut:
-      cut();
-      break;
-    case ActionPaste:
-      paste();
-      break;
-    case ActionSetup: {
-      auto setup = entry<ShowSetupEntry>(kShowSetup);
-      {
-        uikit::SuspendCommandRefresh suspended;
-        setup([this](bool) { RefreshCommands(); });
-      }
-      activateWindow();
-      break;
-    }
+      return true;
+    case ActionSetup:
+      showSetup();
+      return true;
     case ActionExit:
       close();
-      return;
-    case ActionPropDef: {
-      auto show = entry<ShowPropDefManagerEntry>(kShowPropDefManager);
-      uikit::SuspendCommandRefresh suspended;
-      show(uikit::EditingMode() ? 11 : 4, nullptr);
-      break;
-    }
-    case ActionContext: {
-      auto show = entry<ShowContextManagerEntry>(kShowContextManager);
-      uikit::SuspendCommandRefresh suspended;
-      show(uikit::EditingMode() ? 11 : 4, nullptr);
-      break;
-    }
-    case ActionClipBoardInfo:
-      entry<ShowClipBoardEntry>(kShowClipBoard)();
-      return;
-    case ActionNewMaterialGroup:
-    case ActionNewProcessingGroup:
-    case ActionNewShapeGroup:
-      newGroup(command - ActionNewMaterialGroup);
-      return;
-    case ActionNewMaterial:
-    case ActionNewProcessing:
-    case ActionNewShape:
-      newLeaf(command - ActionNewMaterial);
-      return;
-    case ActionNewSortament: {
-      auto add = entry<AddSortamentEntry>(kAddSortament);
-      if (auto* standard = as<TGOST_SORT>(NearestOf(chain, QStringLiteral("GOST_SORT")))) {
-        uikit::SuspendCommandRefresh suspended;
-        add(standard);
-      }
-      break;
-    }
-    case ActionNewDocum:
-      newDocument();
-      return;
-    case ActionUpdateMaterialGroup:
-    case ActionUpdateProcessingGroup:
-    case ActionUpdateShapeGroup:
-      changeGroup(command - ActionUpdateMaterialGroup);
-      return;
-    case ActionUpdateMaterial:
-    case ActionUpdateProcessing:
-    case ActionUpdateShape:
-    case ActionUpdateSortament:
-      changeLeaf(command);
-      return;
-    case ActionUpdateDocum:
-      changeDocument();
-      return;
-    case ActionDeleteMaterialGroup:
-    case ActionDeleteProcessingGroup:
-    case ActionDeleteShapeGroup:
-    case ActionDeleteMaterial:
-    case ActionDeleteProcessing:
-    case ActionDeleteShape:
-    case ActionDeleteSortament:
-    case ActionDeleteDocum:
-      deleteSelected(command);
-      return;
-    case ActionNewClassificationNode:
-    case ActionNewClassificationLeaf:
-    case ActionUpdateClassificationNode:
-    case ActionUpdateClassificationLeaf:
-    case ActionDeleteClassificationNode:
-    case ActionDeleteClassificationLeaf:
-      classifierCommand(command);
-      return;
-    case ActionSearchProtoType: {
-      auto* leaf = as<TClassificationLeaf>(sel);
-      bo::BusinessObject* proto = leaf ? leaf->Get_protoType() : nullptr;
-      if (proto && catalogue::CatalogueSystem())
-        LocateObject(catalogue::TSavedObject::CreateFromText(*catalogue::CatalogueSystem(),
-                                                             catalogue::GetObjectReference(proto)),
-                     true);
-      return;
-    }
-    case ActionShowLegacyMat:
-    case ActionMakeLegacyStatus:
-    case ActionExport:
-    case ActionUser:
-      return;
+      return false;
     case ActionLegacyPrototypeOnly:
-    case ActionLegacyNotPrototypeOnly: {
+    case ActionLegacyNotPrototypeOnly:
       // The two clear each other's check mark when they get theirs.
-      const int other =
-          command == ActionLegacyPrototypeOnly ? ActionLegacyNotPrototypeOnly : ActionLegacyPrototypeOnly;
-      if (commands_[size_t(command)]->isChecked()) commands_[size_t(other)]->setChecked(false);
-      return;
-    }
-    case ActionApplyLegacyFilters:
-      applyLegacyFilters();
-      return;
-    case ActionCodification: {
-      auto show = entry<ShowCodifierEntry>(kShowCodifier);
-      uikit::SuspendCommandRefresh suspended;
-      show(nullptr);
-      break;
-    }
-    case ActionCodification2: {
-      auto show = entry<ShowCodification2Entry>(kShowCodification2);
-      uikit::SuspendCommandRefresh suspended;
-      show();
-      break;
-    }
-    case ActionSortamentExAll: {
-      auto show = entry<ShowSortamentExAllEntry>(kShowSortamentExAll);
-      uikit::SuspendCommandRefresh suspended;
-      show(nullptr);
-      break;
-    }
-    case ActionUserLocal:
-      entry<ShowUserRightsEntry>(kShowUserRights)(catalogue::CurrentUser());
-      return;
-    case ActionCategory: {
-      auto show = entry<ShowCategoryAllEntry>(kShowCategoryAll);
-      uikit::SuspendCommandRefresh suspended;
-      show();
-      break;
-    }
-    case ActionDocMat:
-    case ActionDocSort:
-    case ActionDocTU:
-    case ActionDocProc:
-      ShowDocumentTree(KindDocMat + command - ActionDocMat);
-      if (currentHeader_ == HeaderDoc) firstActivation(currentTree_);
-      break;
+      if (commands_[size_t(command)]->isChecked())
+        commands_[size_t(command == ActionLegacyPrototypeOnly ? ActionLegacyNotPrototypeOnly
+                                                              : ActionLegacyPrototypeOnly)]
+            ->setChecked(false);
+      return false;
     default:
-      return;
+      return false;
   }
-  RefreshCommands();
+}
+
+void TfrmMain::collapseCurrentTree() {
+  if (QTreeView* tree = Tree(currentTree_)) {
+    try {
+      tree->setCurrentIndex(QModelIndex());
+      tree->clearSelection();
+      tree->collapseAll();
+    } catch (const std::exception& e) {
+      // The tree stays as far as it got; its entry and path line follow below.
+      core::Trace(QStringLiteral("Tree not collapsed: ") + QString::fromUtf8(e.what()));
+    }
+  }
+  updateTree(currentTree_);
+  updatePathLine();
+}
+
+void TfrmMain::showSetup() {
+  auto setup = entry<ShowSetupEntry>(kShowSetup);
+  {
+    uikit::SuspendCommandRefresh suspended;
+    setup([this](bool) { RefreshCommands(); });
+  }
+  activateWindow();
 }
 
 void TfrmMain::ShowObjectInformation(bo::BusinessObject* object) {
-  if (!object) return;
-  constexpr int info = 2;
-  {
-    uikit::SuspendCommandRefresh suspended;
-    if (auto* group = as<TAbsTreeNode>(object)) {
-      entry<EditGroupEntry>(kEditGroup)(info, group, 0);
-    } else if (auto* material = as<TMaterial>(object)) {
-      entry<EditMaterialEntry>(kEditMaterial)(info, material, 0);
-    } else if (auto* shape = as<TShape>(object)) {
-      entry<EditShapeEntry>(kEditShape)(info, shape, 0);
-    } else if (auto* processing = as<TProcessing>(object)) {
-      entry<EditProcessingEntry>(kEditProcessing)(info, processing, 0);
-    } else if (auto* sortament = as<TSortament>(object)) {
-      entry<EditSortamentEntry>(kEditSortament)(info, sortament, 0);
-    } else if (auto* node = as<TClassificationNode>(object)) {
-      entry<EditClassificationNodeEntry>(kEditClassificationNode)(info, node, node->Get_partOfG());
-    } else if (auto* leaf = as<TClassificationLeaf>(object)) {
-      entry<EditClassificationLeafEntry>(kEditClassificationLeaf)(info, leaf);
-    } else if (auto* document = as<TGOST>(object)) {
-      entry<EditDocumentEntry>(kEditDocument)(info, document, 0);
-    } else if (auto* instance = as<TSortamentEx>(object)) {
-      entry<EditSortamentExEntry>(kEditSortamentEx)(instance, info, 0);
-      return;
-    } else {
-      return;
-    }
-  }
+  if (!logic_->ShowInformation(object)) return;
   if (QTreeView* tree = Tree(currentTree_)) tree->setFocus();
   UpdateCommands();
 }
@@ -627,12 +452,13 @@ void TfrmMain::clipBoardChanged(int count) {
   status_->setPanelIcon(3, uikit::EditingMode() ? uikit::ImageIcon(uikit::ImageList::Actions, 67) : QIcon());
 }
 
+// The trees are unbound while the visibility of every object computes
+// again, and bound again for the tree shown.
 void TfrmMain::switchApplicability() {
   onlySE_ = !onlySE_;
-  model::SetApplicabilityDisplayMode(onlySE_);
   for (int k = KindMaterial; k <= KindDocProc; ++k) handles_[size_t(k)]->SetEnabled(false);
   for (int k = KindDocMat; k <= KindDocProc; ++k) Tree(k)->collapseAll();
-  catalogue::RefreshUserCategories();
+  logic_->ShowOnlyApplicable(onlySE_);
   ActivateCurrentTree();
   RefreshCommands();
 }
@@ -649,294 +475,6 @@ void TfrmMain::toggleFavourites() {
   favourites->setWindowFlag(Qt::WindowStaysOnTopHint, true);
   favourites->setVisible(a->isChecked());
   for (int k = KindMaterial; k <= KindShape; ++k) Tree(k)->setDragEnabled(a->isChecked());
-}
-
-void TfrmMain::cut() {
-  bo::BusinessObject* sel = selected();
-  if (!sel) return;
-  cutElement_ = sel;
-  cutGroup_ = partOf(sel);
-}
-
-void TfrmMain::paste() {
-  bo::BusinessObject* target = selected();
-  if (!PasteAllowed(target, cutElement_)) return;
-  auto* element = as<TAbsTreeElement>(cutElement_);
-  auto* group = as<TAbsTreeNode>(target);
-  if (!element || !group) return;
-  element->Set_partOf(group);
-  if (auto* m = as<TMaterial>(element))
-    catalogue::MarkMaterialApplicable(m);
-  else if (auto* p = as<TProcessing>(element))
-    catalogue::MarkProcessingApplicable(p);
-  else if (IsOf(element, QStringLiteral("Shape")))
-    catalogue::MarkTreeElementApplicable(element);
-  else if (IsOf(element, QStringLiteral("MaterialGroup")))
-    catalogue::MarkMaterialGroupApplicable(element);
-  else if (IsOf(element, QStringLiteral("ProcessingGroup")))
-    catalogue::MarkProcessingGroupApplicable(element);
-  else if (IsOf(element, QStringLiteral("ShapeGroup")))
-    catalogue::MarkShapeGroupApplicable(element);
-  bo::BusinessObject* former = cutGroup_;
-  cutElement_ = nullptr;
-  cutGroup_ = nullptr;
-  if (auto* old = as<TAbsTreeNode>(former)) catalogue::UnmarkGroupApplicable(old);
-}
-
-void TfrmMain::newGroup(int kind) {
-  static const char* const classes[] = {"MaterialGroup", "ProcessingGroup", "ShapeGroup"};
-  auto add = entry<editors::AddGroupEntry>(editors::kAddGroup);
-  if (!catalogue::CatalogueSystem()) return;
-  bo::BusinessObject* sel = selected();
-  bo::BusinessObject* parent = IsOf(sel, QStringLiteral("AbsTreeNode")) ? sel : partOf(sel);
-  TAbsTreeNode* group = nullptr;
-  {
-    uikit::SuspendCommandRefresh suspended;
-    group = add(QString::fromLatin1(classes[kind]), as<TAbsTreeNode>(parent), 0);
-  }
-  if (group) {
-    try {
-      locateInTree(kind, {group}, true);
-      catalogue::SaveChanges();
-    } catch (const veltrano::Error& e) {
-      core::ShowError(e.message());
-    }
-  }
-  RefreshCommands();
-}
-
-void TfrmMain::newLeaf(int kind) {
-  static const char* const groups[] = {"MaterialGroup", "ProcessingGroup", "ShapeGroup"};
-  auto* group = as<TAbsTreeNode>(NearestOf(nodeChain(kind), QString::fromLatin1(groups[kind])));
-  if (!catalogue::CatalogueSystem() || !group) return;
-  // The editors' add flows open the level, make and name the object and
-  // close the level; a cancel leaves nothing behind.
-  std::function<bo::BusinessObject*()> add;
-  if (kind == KindMaterial) {
-    auto f = entry<editors::AddMaterialEntry>(editors::kAddMaterial);
-    add = [f, group] { return f(group, 0); };
-  } else if (kind == KindProcessing) {
-    auto f = entry<editors::AddProcessingEntry>(editors::kAddProcessing);
-    add = [f, group] { return f(group, 0); };
-  } else {
-    auto f = entry<editors::AddShapeEntry>(editors::kAddShape);
-    add = [f, group] { return f(group, 0); };
-  }
-  bo::BusinessObject* leaf = nullptr;
-  {
-    uikit::SuspendCommandRefresh suspended;
-    leaf = add();
-  }
-  try {
-    if (leaf) locateInTree(kind, {leaf}, true);
-  } catch (const std::exception&) {
-  }
-  RefreshCommands();
-}
-
-void TfrmMain::newDocument() {
-  auto edit = entry<EditDocumentEntry>(kEditDocument);
-  bo::ObjectSystem* system = catalogue::CatalogueSystem();
-  if (!system || !isDocTree(currentTree_)) return;
-  catalogue::TransactionForWindow transaction;
-  const QString remembered = MakeReferenceText(nullptr);
-  auto* document = as<TGOST>(system->create(DocumentClass(currentTree_)));
-  if (!document) return;
-  // The sort marker keeps the new document at the end of its tree.
-  document->Set_Name(QString(10, QChar(0x044F)) + kNewDocumentName);
-  TGOST* made = nullptr;
-  {
-    uikit::SuspendCommandRefresh suspended;
-    made = edit(0, document, 0);
-  }
-  if (!made && !remembered.isEmpty()) {
-    const auto ref = catalogue::TSavedObject::CreateFromText(*system, remembered);
-    if (ref.Kind >= 0) LocateObject(ref, false);
-  }
-  RefreshCommands();
-}
-
-void TfrmMain::changeGroup(int kind) {
-  auto edit = entry<EditGroupEntry>(kEditGroup);
-  auto* group = as<TAbsTreeNode>(selected());
-  if (!group) return;
-  {
-    uikit::SuspendCommandRefresh suspended;
-    edit(1, group, 0);
-  }
-  try {
-    locateInTree(kind == KindMaterial ? currentTree_ : kind, {group}, true);
-  } catch (const std::exception&) {
-  }
-  RefreshCommands();
-}
-
-void TfrmMain::changeLeaf(int command) {
-  bo::BusinessObject* sel = selected();
-  if (!sel) return;
-  std::function<void()> edit;
-  if (command == ActionUpdateMaterial) {
-    auto f = entry<EditMaterialEntry>(kEditMaterial);
-    edit = [f, sel] { f(1, as<TMaterial>(sel), 0); };
-  } else if (command == ActionUpdateProcessing) {
-    auto f = entry<EditProcessingEntry>(kEditProcessing);
-    edit = [f, sel] { f(1, as<TProcessing>(sel), 0); };
-  } else if (command == ActionUpdateShape) {
-    auto f = entry<EditShapeEntry>(kEditShape);
-    edit = [f, sel] { f(1, as<TShape>(sel), 0); };
-  } else {
-    auto f = entry<EditSortamentEntry>(kEditSortament);
-    edit = [f, sel] { f(1, as<TSortament>(sel), 0); };
-  }
-  QTreeView* tree = Tree(currentTree_);
-  const QPersistentModelIndex parent = tree ? tree->currentIndex().parent() : QModelIndex();
-  {
-    uikit::SuspendCommandRefresh suspended;
-    // The sortament editor opens its own transaction.
-    catalogue::TransactionForWindow transaction(command != ActionUpdateSortament);
-    edit();
-  }
-  // The node is found again under its parent, which the editor may have re-sorted.
-  try {
-    if (tree && !sel->isDeleted()) {
-      auto* model = models_[size_t(currentTree_)];
-      model->fetch(parent);
-      const QModelIndex node = model->childOf(parent, sel);
-      if (node.isValid()) {
-        tree->setCurrentIndex(node);
-        tree->scrollTo(node, QAbstractItemView::PositionAtTop);
-      }
-      tree->setFocus();
-    }
-  } catch (const std::exception&) {
-  }
-  RefreshCommands();
-}
-
-void TfrmMain::changeDocument() {
-  auto edit = entry<EditDocumentEntry>(kEditDocument);
-  auto* document = as<TGOST>(selected());
-  bo::ObjectSystem* system = catalogue::CatalogueSystem();
-  if (!document || !system) return;
-  const QString remembered = MakeReferenceText(nullptr);
-  {
-    uikit::SuspendCommandRefresh suspended;
-    catalogue::TransactionForWindow transaction;
-    edit(1, document, 0);
-  }
-  const auto ref = catalogue::TSavedObject::CreateFromText(*system, remembered);
-  if (ref.Kind >= 0) LocateObject(ref, false);
-  RefreshCommands();
-}
-
-void TfrmMain::deleteSelected(int command) {
-  bo::BusinessObject* sel = selected();
-  if (!sel) return;
-  {
-    uikit::SuspendCommandRefresh suspended;
-    if (auto* group = as<TAbsTreeNode>(sel)) {
-      entry<DeleteEntry>(kDeleteGroup)(group);
-    } else if (auto* material = as<TMaterial>(sel)) {
-      entry<DeleteEntry>(kDeleteMaterial)(material);
-    } else if (auto* processing = as<TProcessing>(sel)) {
-      entry<DeleteEntry>(kDeleteProcessing)(processing);
-    } else if (auto* shape = as<TShape>(sel)) {
-      entry<DeleteEntry>(kDeleteShape)(shape);
-    } else if (auto* sortament = as<TSortament>(sel)) {
-      entry<DeleteEntry>(kDeleteSortament)(sortament);
-    } else if (auto* gm = as<TGOST_Mat>(sel)) {
-      entry<DeleteEntry>(kDeleteGostMat)(gm);
-    } else if (auto* gs = as<TGOST_SORT>(sel)) {
-      entry<DeleteEntry>(kDeleteGostSort)(gs);
-    } else if (auto* tu = as<TGOST_TU>(sel)) {
-      entry<DeleteEntry>(kDeleteGostTU)(tu);
-    } else if (auto* gp = as<TGost_Proc>(sel)) {
-      entry<DeleteEntry>(kDeleteGostProc)(gp);
-    }
-  }
-  if (command != ActionDeleteDocum) {
-    cutElement_ = nullptr;
-    cutGroup_ = nullptr;
-  }
-  try {
-    catalogue::SaveChanges();
-  } catch (const veltrano::Error& e) {
-    core::ShowError(e.message());
-  }
-  if (command == ActionDeleteDocum)
-    if (QTreeView* tree = Tree(currentTree_)) tree->setCurrentIndex(QModelIndex());
-  RefreshCommands();
-}
-
-void TfrmMain::classifierCommand(int command) {
-  bo::BusinessObject* sel = selected();
-  auto* node = as<TClassificationNode>(sel);
-  auto* leaf = as<TClassificationLeaf>(sel);
-  TClassificationNode* parent = node ? node : (leaf ? leaf->Get_partOfM() : nullptr);
-  bo::ObjectSystem* system = catalogue::CatalogueSystem();
-  auto locate = [this](bo::BusinessObject* o) {
-    const QString text = MakeReferenceText(o);
-    if (!text.isEmpty() && catalogue::CatalogueSystem())
-      LocateObject(catalogue::TSavedObject::CreateFromText(*catalogue::CatalogueSystem(), text), false);
-  };
-  switch (command) {
-    case ActionNewClassificationNode: {
-      auto edit = entry<EditClassificationNodeEntry>(kEditClassificationNode);
-      TClassificationNode* made = edit(0, nullptr, parent);
-      if (!made) return;
-      catalogue::SaveChanges();
-      if (parent) made->setValue(TClassificationObject::kPartOf, parent->id());
-      locate(made);
-      break;
-    }
-    case ActionNewClassificationLeaf: {
-      if (!states_[ActionNewClassificationNode].visible || !parent || !system) return;
-      auto edit = entry<EditClassificationLeafEntry>(kEditClassificationLeaf);
-      auto* made = as<TClassificationLeaf>(system->create(u"ClassificationLeaf"));
-      made->setSingle(TClassificationLeaf::kpartOfM, parent);
-      made->setValue(TClassificationObject::kPartOf, parent->id());
-      catalogue::SaveChanges();
-      if (!edit(0, made)) {
-        made->Delete();
-        return;
-      }
-      locate(made);
-      break;
-    }
-    case ActionUpdateClassificationNode:
-    case ActionUpdateClassificationLeaf: {
-      if (!states_[size_t(command)].visible) return;
-      uikit::SuspendCommandRefresh suspended;
-      if (node)
-        entry<EditClassificationNodeEntry>(kEditClassificationNode)(1, node, node->Get_partOfG());
-      else if (leaf)
-        entry<EditClassificationLeafEntry>(kEditClassificationLeaf)(1, leaf);
-      break;
-    }
-    case ActionDeleteClassificationNode:
-    case ActionDeleteClassificationLeaf: {
-      if (!states_[size_t(command)].visible || !sel) return;
-      uikit::SuspendCommandRefresh suspended;
-      const QString question =
-          leaf ? core::FormatMsg(QStringLiteral("Удалить объект \"%s\" ?"), {leaf->Get_Designation()})
-               : core::FormatMsg(QStringLiteral("Удалить группу \"%s\" ?"),
-                                 {node ? node->Get_Name() : QString()});
-      if (core::AskYesNo(core::FixLineBreaks(question))) sel->Delete();
-      break;
-    }
-    default:
-      return;
-  }
-  RefreshCommands();
-}
-
-void TfrmMain::applyLegacyFilters() {
-  catalogue::TMaterialsLegacyDataDispatcher* d = catalogue::CurrentLegacyDispatcher();
-  if (!entry<ShowLegacyFiltersEntry>(kShowLegacyFilters)() || !d || !d->LibraryInfo.GetFilters()) return;
-  for (const auto& filter : *d->LibraryInfo.GetFilters())
-    d->ExecuteCommand(filter.On ? QStringLiteral("SetFilterOn") : QStringLiteral("SetFilterOff"), filter.Name,
-                      0);
-  if (QTreeView* tree = Tree(KindClassify)) tree->collapseAll();
 }
 
 // ---- object selection for automation clients
@@ -1001,7 +539,7 @@ void TfrmMain::ActionSelectExtExecute() {
     if (auto classifier = uikit::windowOpener().get<Codification2HandOverEntry>(kCodification2HandOver))
       handed = classifier(&reference);
   if (!handed) {
-    if (!states_[ActionSelectExt].enabled) return;
+    if (!logic_->States()[ActionSelectExt].enabled) return;
     reference = MakeReferenceText(nullptr);
   }
   TypoSizeSelected(reference);

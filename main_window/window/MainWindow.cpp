@@ -17,12 +17,15 @@
 #include <QVBoxLayout>
 
 #include "catalogue/BoldDataModule.h"
+#include "catalogue/CatalogueServices.h"
 #include "catalogue/ClipBoard.h"
 #include "catalogue/LegacyDispatcher.h"
 #include "catalogue/LookUps.h"
+#include "catalogue/PropertyValues.h"
 #include "catalogue/SavedObject.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
+#include "core/Trace.h"
 #include "core/widgets/ObjPath.h"
 #include "core/widgets/WindowHelpers.h"
 #include "main_window/favourites/FavouritesEntries.h"
@@ -30,7 +33,6 @@
 #include "model/MaterialClasses_classes.h"
 #include "model/Visibility.h"
 #include "platform/objsys/BusinessObject.h"
-#include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/views/BoldTreeModel.h"
 #include "platform/objsys/views/Handles.h"
 #include "platform/ui/Commands.h"
@@ -51,26 +53,39 @@ struct WaitCursor {
   ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
+// The catalogue's services that run inside saves and deletions ask and show
+// the wait cursor through the window while it is open.
+void reachUserThroughWindow(bool open) {
+  catalogue::CatalogueServices& services = catalogue::catalogueServices();
+  if (!open) {
+    services.askWarning = nullptr;
+    services.busy = nullptr;
+    return;
+  }
+  services.askWarning = [](const QString& question) { return core::AskWarningYesNo(question); };
+  services.busy = [](bool on) {
+    if (on)
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+      QApplication::restoreOverrideCursor();
+  };
+}
+
 bool legacyLoaded() {
   const catalogue::TMaterialsLegacyDataDispatcher* d = catalogue::CurrentLegacyDispatcher();
   return d && d->IsLoaded();
 }
 
-bo::BusinessObject* inhPropOf(bo::BusinessObject* o) {
-  if (!o) return nullptr;
-  try {
-    return bo::ocl::evaluate(o->system(), o, u"inhProp").object;
-  } catch (const std::exception&) {
-    return nullptr;
-  }
-}
 }  // namespace
 
 TfrmMain* frmMain() { return theWindow; }
 
-TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
+TfrmMain::TfrmMain(QWidget* parent)
+    : QMainWindow(parent),
+      logic_(std::make_unique<MainCommandsLogic>(static_cast<MainCommandsHost&>(*this))) {
   setObjectName(QStringLiteral("frmMain"));
   theWindow = this;
+  reachUserThroughWindow(true);
   uikit::UseIconTheme();
   setWindowTitle(core::FixLineBreaks(core::Msg(core::rs::ApplicationTitle)));
   if (!catalogue::SystemOpened() && catalogue::BoldDataModule()) catalogue::BoldDataModule()->OpenSystem();
@@ -111,6 +126,7 @@ TfrmMain::~TfrmMain() {
   // The handles hold subscriptions into the catalogue; cut them first.
   for (auto* h : handles_)
     if (h) h->Detach();
+  reachUserThroughWindow(false);
 }
 
 void TfrmMain::buildWidgets() {
@@ -123,47 +139,54 @@ void TfrmMain::buildWidgets() {
   outlook_->setObjectName(QStringLiteral("mxOutlookBar"));
   outlook_->setHeaderHeight(20);
   for (int h = 0; h < HeaderCount; ++h) {
-    QWidget* page = nullptr;
-    if (h == HeaderDoc) {
-      page = new QWidget;
-      auto* row = new QHBoxLayout(page);
-      row->setContentsMargins(0, 0, 0, 0);
-      row->setSpacing(0);
-      docTrees_ = new QStackedWidget(page);
-      for (int k = KindDocMat; k <= KindDocProc; ++k) docTrees_->addWidget(buildTree(k, docTrees_));
-      tbDocType_ = new QToolBar(page);
-      tbDocType_->setObjectName(QStringLiteral("tbDocType"));
-      tbDocType_->setOrientation(Qt::Vertical);
-      tbDocType_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-      const QStringList names{QStringLiteral("tbDocMat"), QStringLiteral("tbDocSort"),
-                              QStringLiteral("tbDocTU"), QStringLiteral("tbDocProc")};
-      const QStringList texts{QStringLiteral("Мат"), QStringLiteral("Сорт"), QStringLiteral("ТУ"),
-                              QStringLiteral("Обр")};
-      auto* group = new QActionGroup(tbDocType_);
-      for (int i = 0; i < 4; ++i) {
-        QAction* a = tbDocType_->addAction(texts[i]);
-        a->setObjectName(names[i]);
-        a->setToolTip(DocHeaderCaption(KindDocMat + i));
-        a->setCheckable(true);
-        a->setChecked(i == 0);
-        group->addAction(a);
-        connect(a, &QAction::triggered, this, [this, i] { ShowDocumentTree(KindDocMat + i); });
-      }
-      row->addWidget(docTrees_, 1);
-      row->addWidget(tbDocType_);
-    } else {
-      const int kind = h == HeaderMaterial     ? KindMaterial
-                       : h == HeaderProcessing ? KindProcessing
-                       : h == HeaderShape      ? KindShape
-                                               : KindClassify;
-      page = buildTree(kind, nullptr);
-    }
+    QWidget* page = h == HeaderDoc ? buildDocumentPage() : buildTree(TreeOfHeader(h, 0), nullptr);
     outlook_->addHeader(Headers()[size_t(h)].name, Headers()[size_t(h)].caption, page);
   }
   outlook_->setHeaderVisible(HeaderClassify, legacyLoaded());
   outlook_->setCanChange([this](int h) { return canChangeHeader(h); });
   connect(outlook_, &uikit::TOutlookBar::currentChanged, this, &TfrmMain::headerChanged);
 
+  buildRightSide();
+  cxSplitter2_->setStretchFactor(1, 1);
+  cxSplitter2_->setSizes({280, 720});
+  buildStatusBar();
+}
+
+// The four document trees on one page, with the vertical tool bar that
+// switches between them.
+QWidget* TfrmMain::buildDocumentPage() {
+  auto* page = new QWidget;
+  auto* row = new QHBoxLayout(page);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  docTrees_ = new QStackedWidget(page);
+  for (int k = KindDocMat; k <= KindDocProc; ++k) docTrees_->addWidget(buildTree(k, docTrees_));
+  tbDocType_ = new QToolBar(page);
+  tbDocType_->setObjectName(QStringLiteral("tbDocType"));
+  tbDocType_->setOrientation(Qt::Vertical);
+  tbDocType_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  const QStringList names{QStringLiteral("tbDocMat"), QStringLiteral("tbDocSort"), QStringLiteral("tbDocTU"),
+                          QStringLiteral("tbDocProc")};
+  const QStringList texts{QStringLiteral("Мат"), QStringLiteral("Сорт"), QStringLiteral("ТУ"),
+                          QStringLiteral("Обр")};
+  auto* group = new QActionGroup(tbDocType_);
+  for (int i = 0; i < 4; ++i) {
+    QAction* a = tbDocType_->addAction(texts[i]);
+    a->setObjectName(names[i]);
+    a->setToolTip(DocHeaderCaption(KindDocMat + i));
+    a->setCheckable(true);
+    a->setChecked(i == 0);
+    group->addAction(a);
+    connect(a, &QAction::triggered, this, [this, i] { ShowDocumentTree(KindDocMat + i); });
+  }
+  row->addWidget(docTrees_, 1);
+  row->addWidget(tbDocType_);
+  return page;
+}
+
+// The path line, the properties over the docked panels, the external
+// object's panel.
+void TfrmMain::buildRightSide() {
   auto* right = new QWidget(cxSplitter2_);
   right->setObjectName(QStringLiteral("pnRight"));
   auto* column = new QVBoxLayout(right);
@@ -184,6 +207,17 @@ void TfrmMain::buildWidgets() {
   path_ = std::make_unique<core::TObjPath>(edCurrentObject_);
   column->addWidget(pnCurrentObject_);
 
+  buildPropertiesPanel(right);
+  column->addWidget(srProperties_, 1);
+  auto* pnExternal = CreateStandInPanel(QStringLiteral("pnExternalObjectInfo"), right);
+  pnExternal->setToolTip(QStringLiteral("Сопоставленный объект"));
+  pnExternal->hide();
+  column->addWidget(pnExternal);
+  cxSplitter2_->addWidget(outlook_);
+  cxSplitter2_->addWidget(right);
+}
+
+void TfrmMain::buildPropertiesPanel(QWidget* right) {
   srProperties_ = new QSplitter(Qt::Vertical, right);
   srProperties_->setObjectName(QStringLiteral("srProperties"));
   pnProperties_ = new QWidget(srProperties_);
@@ -208,16 +242,9 @@ void TfrmMain::buildWidgets() {
   pnObjects_ = CreateStandInPanel(QStringLiteral("pnObjects"), srObjects_);
   srProperties_->setSizes({169, 400});
   srObjects_->setSizes({280, 120});
-  column->addWidget(srProperties_, 1);
-  auto* pnExternal = CreateStandInPanel(QStringLiteral("pnExternalObjectInfo"), right);
-  pnExternal->setToolTip(QStringLiteral("Сопоставленный объект"));
-  pnExternal->hide();
-  column->addWidget(pnExternal);
-  cxSplitter2_->addWidget(outlook_);
-  cxSplitter2_->addWidget(right);
-  cxSplitter2_->setStretchFactor(1, 1);
-  cxSplitter2_->setSizes({280, 720});
+}
 
+void TfrmMain::buildStatusBar() {
   status_ = new uikit::TPanelStatusBar(this);
   status_->setObjectName(QStringLiteral("StatusBar"));
   for (auto [width, align] :
@@ -282,49 +309,15 @@ void TfrmMain::ActivateCurrentTree() {
 
 bool TfrmMain::canChangeHeader(int header) {
   if (header == HeaderClassify && !legacyLoaded()) return false;
-  switch (header) {
-    case HeaderMaterial:
-      bindTree(KindMaterial);
-      break;
-    case HeaderProcessing:
-      bindTree(KindProcessing);
-      break;
-    case HeaderShape:
-      bindTree(KindShape);
-      break;
-    case HeaderClassify:
-      bindTree(KindClassify);
-      break;
-    case HeaderDoc:
-      bindTree(KindDocMat + documentKind_);
-      break;
-    default:
-      break;
-  }
+  const int tree = TreeOfHeader(header, documentKind_);
+  if (tree >= 0) bindTree(tree);
   return true;
 }
 
 void TfrmMain::headerChanged(int header) {
   currentHeader_ = header;
-  switch (header) {
-    case HeaderMaterial:
-      currentTree_ = KindMaterial;
-      break;
-    case HeaderProcessing:
-      currentTree_ = KindProcessing;
-      break;
-    case HeaderShape:
-      currentTree_ = KindShape;
-      break;
-    case HeaderClassify:
-      currentTree_ = KindClassify;
-      break;
-    case HeaderDoc:
-      currentTree_ = KindDocMat + documentKind_;
-      break;
-    default:
-      break;
-  }
+  const int tree = TreeOfHeader(header, documentKind_);
+  if (tree >= 0) currentTree_ = tree;
   outlook_->setHeaderCaption(HeaderDoc, header == HeaderDoc ? DocHeaderCaption(KindDocMat + documentKind_)
                                                             : Headers()[HeaderDoc].caption);
   if (QTreeView* t = Tree(currentTree_)) t->setFocus();
@@ -385,38 +378,10 @@ void TfrmMain::updateTree(int kind) {
 }
 
 void TfrmMain::updateObjectPanels() {
-  bo::BusinessObject* current = nullptr;
-  if (currentTree_ >= 0) {
-    const TSelectionEntry& e = selection_[size_t(currentTree_)];
-    auto first = [](std::initializer_list<bo::BusinessObject*> list) -> bo::BusinessObject* {
-      for (bo::BusinessObject* o : list)
-        if (o) return o;
-      return nullptr;
-    };
-    switch (currentTree_) {
-      case KindMaterial:
-        current = first({e.Sortament, e.Material, e.MaterialGroup});
-        break;
-      case KindProcessing:
-        current = first({e.Material, e.Sortament, e.Processing, e.ProcessingGroup});
-        break;
-      case KindShape:
-        current = first({e.Material, e.Sortament, e.Shape, e.ShapeGroup});
-        break;
-      case KindClassify:
-        current = nullptr;
-        break;
-      default:
-        current = first({e.Material, e.Sortament, e.Processing});
-        break;
-    }
-    if (e.Material && e.Sortament)
-      if (auto* link = catalogue::FindSortamentMaterial(static_cast<TMaterial*>(e.Material),
-                                                        static_cast<TSortament*>(e.Sortament)))
-        current = link;
-  }
+  bo::BusinessObject* current =
+      currentTree_ >= 0 ? CurrentObject(currentTree_, selection_[size_t(currentTree_)]) : nullptr;
   const bool shown = pnProperties_->isVisible() && pcProperties_->currentWidget() == properties_;
-  if (shown || !isVisible()) properties_->SetObject(current, inhPropOf(current));
+  if (shown || !isVisible()) properties_->SetObject(current, catalogue::InheritedPropertiesOf(current));
   UpdateDockedPanels(this, currentTree_, selection_, current);
 }
 
@@ -464,30 +429,20 @@ QString TfrmMain::MakeReferenceText(bo::BusinessObject* object) {
 }
 
 bool TfrmMain::locateInTree(int kind, std::vector<bo::BusinessObject*> path, bool expandLast) {
+  const TreeRoute route = RouteInTree(kind, std::move(path));
+  if (route.nodes.empty()) return false;
   boviews::TBoldTreeModel* model = models_[size_t(kind)];
   QTreeView* view = trees_[size_t(kind)];
-  if (path.empty()) return false;
-  // An instance at the end is handed to the typo-sizes panel; its sortament
-  // or material is the node to reach.
-  if (path.size() > 1 && IsOf(path.back(), QStringLiteral("SortamentEx"))) path.pop_back();
-  std::vector<bo::BusinessObject*> first;
-  if (kind <= KindShape || kind == KindClassify) first = ParentGroups(path.front());
-  first.push_back(path.front());
   QModelIndex node;
-  for (size_t i = 0; i < first.size(); ++i) {
+  for (size_t i = 0; i < route.nodes.size(); ++i) {
     model->fetch(node);
-    const QModelIndex next = model->childOf(node, first[i]);
-    if (!next.isValid()) return false;
+    const QModelIndex next = model->childOf(node, route.nodes[i]);
+    if (!next.isValid()) {
+      if (i < route.required) return false;
+      break;  // the objects found so far stay selected
+    }
     node = next;
-    if (i + 1 < first.size()) view->expand(node);
-  }
-  if (path.size() > 1 || expandLast) view->expand(node);
-  for (size_t k = 1; k < path.size(); ++k) {
-    model->fetch(node);
-    const QModelIndex next = model->childOf(node, path[k]);
-    if (!next.isValid()) break;  // the objects found so far stay selected
-    node = next;
-    if (k + 1 < path.size() || expandLast) view->expand(node);
+    if (i + 1 < route.nodes.size() || expandLast) view->expand(node);
   }
   outlook_->setCurrentIndex(Trees()[size_t(kind)].header);
   if (kind >= KindDocMat && kind <= KindDocProc) ShowDocumentTree(kind);
@@ -497,6 +452,39 @@ bool TfrmMain::locateInTree(int kind, std::vector<bo::BusinessObject*> path, boo
   updateTree(kind);
   updatePathLine();
   return true;
+}
+
+bool TfrmMain::LocateInTree(int kind, bo::BusinessObject* object) {
+  return locateInTree(kind, {object}, true);
+}
+
+void TfrmMain::KeepNode(bo::BusinessObject* object, const std::function<void()>& edit) {
+  QTreeView* tree = Tree(currentTree_);
+  const QPersistentModelIndex parent = tree ? tree->currentIndex().parent() : QModelIndex();
+  edit();
+  try {
+    if (tree && !object->isDeleted()) {
+      auto* model = models_[size_t(currentTree_)];
+      model->fetch(parent);
+      const QModelIndex node = model->childOf(parent, object);
+      if (node.isValid()) {
+        tree->setCurrentIndex(node);
+        tree->scrollTo(node, QAbstractItemView::PositionAtTop);
+      }
+      tree->setFocus();
+    }
+  } catch (const std::exception& e) {
+    // The change is made; only the node is not selected again.
+    core::Trace(QStringLiteral("Changed object not selected again: ") + QString::fromUtf8(e.what()));
+  }
+}
+
+void TfrmMain::ClearSelection() {
+  if (QTreeView* tree = Tree(currentTree_)) tree->setCurrentIndex(QModelIndex());
+}
+
+void TfrmMain::CollapseTree(int kind) {
+  if (QTreeView* tree = Tree(kind)) tree->collapseAll();
 }
 
 bool TfrmMain::LocateObject(const catalogue::TSavedObject& reference, bool expandLast) {
@@ -616,11 +604,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     return;
   }
   uikit::SetCommandRefresh(false);
-  try {
-    catalogue::SaveChanges();
-  } catch (const veltrano::Error& e) {
-    core::ShowError(e.message());
-  }
+  logic_->Save();
   try {
     saveLayout();
   } catch (const veltrano::Error& e) {

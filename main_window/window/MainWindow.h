@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "main_window/window/MainCommands.h"
+#include "main_window/window/MainCommandsLogic.h"
 #include "main_window/window/MainWindowLogic.h"
 
 class QAction;
@@ -41,18 +42,18 @@ namespace mainwindow {
 
 class TfrmProperties;
 
-class TfrmMain : public QMainWindow {
+class TfrmMain : public QMainWindow, private MainCommandsHost {
   Q_OBJECT
  public:
   explicit TfrmMain(QWidget* parent = nullptr);
   ~TfrmMain() override;
 
-  bool LocateObject(const catalogue::TSavedObject& reference, bool expandLast);
+  bool LocateObject(const catalogue::TSavedObject& reference, bool expandLast) override;
   bool LocateReference(const QString& text);
   // The path of an object as it sits in the current tree (none: the
   // selected node's object), outermost first, and its kind.
   std::vector<bo::BusinessObject*> MakeReference(bo::BusinessObject* object, int* kind = nullptr);
-  QString MakeReferenceText(bo::BusinessObject* object);
+  QString MakeReferenceText(bo::BusinessObject* object) override;
   int CurrentTreeKind() const { return currentTree_; }
   void ActivateCurrentTree();
   // How many objects automation clients hold; closing is refused while any.
@@ -75,13 +76,13 @@ class TfrmMain : public QMainWindow {
   QAction* MenuEntry(int command) const { return menuEntries_[size_t(command)]; }
   QMenu* TreePopup() const { return popup_; }
   QToolBar* CommandBar() const { return toolBar_; }
-  const CommandStates& States() const { return states_; }
+  const CommandStates& States() const;
   // What the command rules read of the window now.
   CommandContext CommandInputs() const;
   // The command update (nothing while the refresh flag is off), and the
   // update followed by saving pending changes.
-  void UpdateCommands();
-  void RefreshCommands();
+  void UpdateCommands() override;
+  void RefreshCommands() override;
   // The object's editor in information mode.
   void ShowObjectInformation(bo::BusinessObject* object);
 
@@ -109,6 +110,10 @@ class TfrmMain : public QMainWindow {
 
  private:
   void buildWidgets();
+  QWidget* buildDocumentPage();
+  void buildRightSide();
+  void buildPropertiesPanel(QWidget* right);
+  void buildStatusBar();
   QTreeView* buildTree(int kind, QWidget* parent);
   void bindTree(int kind);
   bool canChangeHeader(int header);
@@ -124,28 +129,32 @@ class TfrmMain : public QMainWindow {
   void loadLayout();
   void saveLayout();
   void buildCommands();
+  void buildActions();
+  void buildMenus();
+  void buildToolBar();
+  void fillMenu(QMenu* menu, const std::vector<int>& items);
   void applyCommandStates();
   void runCommand(int command);
+  bool runViewCommand(int command);
   bool runGuarded(int command);
+  void collapseCurrentTree();
+  void showSetup();
   void switchEditingMode();
   void switchApplicability();
   void clipBoardChanged(int count);
-  void newGroup(int kind);
-  void newLeaf(int kind);
-  void newDocument();
-  void changeGroup(int kind);
-  void changeLeaf(int command);
-  void changeDocument();
-  void deleteSelected(int command);
-  void cut();
-  void paste();
-  void classifierCommand(int command);
-  void applyLegacyFilters();
   void toggleFavourites();
   void endPick(bool made, const QString& result);
   bo::BusinessObject* selected() const;
   std::vector<bo::BusinessObject*> selectedChain() const;
   bool treeFocused() const;
+
+  // What the commands' logic asks of the window.
+  int CurrentTree() const override { return currentTree_; }
+  std::vector<bo::BusinessObject*> NodeChain(int kind) const override { return nodeChain(kind); }
+  bool LocateInTree(int kind, bo::BusinessObject* object) override;
+  void KeepNode(bo::BusinessObject* object, const std::function<void()>& edit) override;
+  void ClearSelection() override;
+  void CollapseTree(int kind) override;
 
   std::unique_ptr<boviews::TBoldSystemHandle> systemHandle_;
   std::array<boviews::TBoldExpressionHandle*, KindCount> handles_{};
@@ -187,15 +196,13 @@ class TfrmMain : public QMainWindow {
 
   std::array<QAction*, CommandCount> commands_{};
   std::array<QAction*, CommandCount> menuEntries_{};
-  CommandStates states_;
+  std::unique_ptr<MainCommandsLogic> logic_;
   QMenu* popup_ = nullptr;
   QMenu* docPopup_ = nullptr;
   QMenu* toolsMenu_ = nullptr;
   QToolBar* toolBar_ = nullptr;
   bool objectHelp_ = false;
   bool updating_ = false;
-  bo::BusinessObject* cutElement_ = nullptr;
-  bo::BusinessObject* cutGroup_ = nullptr;
 
   // One waiting pick per nested SelectExternal, innermost last.
   struct Pick {

@@ -1,6 +1,8 @@
 #include "main_window/window/MainWindowLogic.h"
 
+#include "catalogue/LookUps.h"
 #include "core/Messages.h"
+#include "model/MaterialClasses_classes.h"
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
@@ -81,6 +83,23 @@ QString DocHeaderCaption(int treeKind) {
       return QStringLiteral("Документы на обработки");
     default:
       return Headers()[HeaderDoc].caption;
+  }
+}
+
+int TreeOfHeader(int header, int documentKind) {
+  switch (header) {
+    case HeaderMaterial:
+      return KindMaterial;
+    case HeaderProcessing:
+      return KindProcessing;
+    case HeaderShape:
+      return KindShape;
+    case HeaderClassify:
+      return KindClassify;
+    case HeaderDoc:
+      return KindDocMat + documentKind;
+    default:
+      return -1;
   }
 }
 
@@ -291,6 +310,58 @@ std::vector<bo::BusinessObject*> ParentGroups(bo::BusinessObject* object) {
     up = next ? next : singleNamed(up, u"partOfG");
   }
   return groups;
+}
+
+bo::BusinessObject* CurrentObject(int treeKind, const TSelectionEntry& e) {
+  auto first = [](std::initializer_list<bo::BusinessObject*> list) -> bo::BusinessObject* {
+    for (bo::BusinessObject* o : list)
+      if (o) return o;
+    return nullptr;
+  };
+  bo::BusinessObject* current = nullptr;
+  switch (treeKind) {
+    case KindMaterial:
+      current = first({e.Sortament, e.Material, e.MaterialGroup});
+      break;
+    case KindProcessing:
+      current = first({e.Material, e.Sortament, e.Processing, e.ProcessingGroup});
+      break;
+    case KindShape:
+      current = first({e.Material, e.Sortament, e.Shape, e.ShapeGroup});
+      break;
+    case KindClassify:
+      break;
+    default:
+      current = first({e.Material, e.Sortament, e.Processing});
+      break;
+  }
+  if (e.Material && e.Sortament)
+    if (auto* link = catalogue::FindSortamentMaterial(static_cast<TMaterial*>(e.Material),
+                                                      static_cast<TSortament*>(e.Sortament)))
+      current = link;
+  return current;
+}
+
+DockedObjects DockedPanelObjects(int treeKind, const TSelectionTable& selection,
+                                 bo::BusinessObject* current) {
+  const TSelectionEntry* e = treeKind >= 0 && treeKind < KindCount ? &selection[size_t(treeKind)] : nullptr;
+  DockedObjects docked;
+  if (e && e->Material && e->Sortament)
+    docked.link = catalogue::FindSortamentMaterial(static_cast<TMaterial*>(e->Material),
+                                                   static_cast<TSortament*>(e->Sortament));
+  docked.objects = e && treeKind == KindClassify ? e->ClassificationLeaf : current;
+  docked.material = e ? e->Material : nullptr;
+  return docked;
+}
+
+TreeRoute RouteInTree(int treeKind, std::vector<bo::BusinessObject*> path) {
+  TreeRoute route;
+  if (path.empty()) return route;
+  if (path.size() > 1 && IsOf(path.back(), QStringLiteral("SortamentEx"))) path.pop_back();
+  if (treeKind <= KindShape || treeKind == KindClassify) route.nodes = ParentGroups(path.front());
+  route.required = route.nodes.size() + 1;
+  route.nodes.insert(route.nodes.end(), path.begin(), path.end());
+  return route;
 }
 
 QString NotFoundText(int kind, const QString& caption) {

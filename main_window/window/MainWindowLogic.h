@@ -59,6 +59,10 @@ const std::array<TreeSpec, KindCount>& Trees();
 // otherwise.
 QString DocHeaderCaption(int treeKind);
 
+// The tree a header shows: under HeaderDoc the document tree of
+// `documentKind` (0 to 3); -1 for no header.
+int TreeOfHeader(int header, int documentKind);
+
 // The levels of a tree in the form's expression set.
 boviews::TreeDescription FormTreeDescription(int treeKind);
 
@@ -94,6 +98,33 @@ std::vector<bo::BusinessObject*> ReferencePath(int treeKind, bo::BusinessObject*
 // The groups above an object of a group tree (root first), through partOf;
 // for a classification object the nodes above it through partOfM/partOfG.
 std::vector<bo::BusinessObject*> ParentGroups(bo::BusinessObject* object);
+
+// The object the properties and the docked panels show for a tree's
+// selection: the most specific of the entry's objects the tree shows (none
+// in the classifier), or the link when a material and a sortament are
+// both selected.
+bo::BusinessObject* CurrentObject(int treeKind, const TSelectionEntry& entry);
+
+// What each docked panel gets: the typo-sizes panel the link of the
+// selected material and sortament, the objects panel the current object
+// (in the classifier the selected leaf), the material panel the material.
+struct DockedObjects {
+  bo::BusinessObject* link = nullptr;
+  bo::BusinessObject* objects = nullptr;
+  bo::BusinessObject* material = nullptr;
+};
+DockedObjects DockedPanelObjects(int treeKind, const TSelectionTable& selection, bo::BusinessObject* current);
+
+// The nodes a reference's path is located through in a tree of that kind,
+// outermost first: in the group trees and the classifier the groups above
+// the first object, then the path; an instance at the end is left to the
+// typo-sizes panel. The first `required` nodes must all be found; of the
+// rest, those found stay selected.
+struct TreeRoute {
+  std::vector<bo::BusinessObject*> nodes;
+  size_t required = 0;
+};
+TreeRoute RouteInTree(int treeKind, std::vector<bo::BusinessObject*> path);
 
 // The warning shown when a reference cannot be located.
 QString NotFoundText(int kind, const QString& caption);

@@ -5,13 +5,11 @@
 #include <QMimeData>
 #include <QMouseEvent>
 
-#include "catalogue/LookUps.h"
 #include "catalogue/SavedObject.h"
 #include "main_window/favourites/FavouritesEntries.h"
 #include "main_window/panels/MaterialAppPanel.h"
 #include "main_window/panels/ObjectsPanel.h"
 #include "main_window/panels/TypoSizesPanel.h"
-#include "model/MaterialClasses_classes.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -86,20 +84,14 @@ bool DragObjectReference(QWidget* source, QEvent* event, bo::BusinessObject* obj
 
 void UpdateDockedPanels(QWidget* window, int treeKind, const TSelectionTable& selection,
                         bo::BusinessObject* current) {
-  const TSelectionEntry* e = treeKind >= 0 && treeKind < KindCount ? &selection[size_t(treeKind)] : nullptr;
-  TSortamentMaterial* link = nullptr;
-  if (e && e->Material && e->Sortament)
-    link = catalogue::FindSortamentMaterial(static_cast<TMaterial*>(e->Material),
-                                            static_cast<TSortament*>(e->Sortament));
+  const DockedObjects docked = DockedPanelObjects(treeKind, selection, current);
   if (auto* typoSizes = window->findChild<TfrmTypoSizes*>()) {
     typoSizes->SetSelectionTable(&selection);
     typoSizes->SetTreeView(treeKind);
-    typoSizes->SetSortamentMaterial(link);
+    typoSizes->SetSortamentMaterial(docked.link);
   }
-  if (auto* objects = window->findChild<TfrmObjects*>())
-    objects->SetObject(e && treeKind == KindClassify ? e->ClassificationLeaf : current);
-  if (auto* material = window->findChild<TfrmMaterialApp*>())
-    material->SetMaterial(e ? e->Material : nullptr);
+  if (auto* objects = window->findChild<TfrmObjects*>()) objects->SetObject(docked.objects);
+  if (auto* material = window->findChild<TfrmMaterialApp*>()) material->SetMaterial(docked.material);
 }
 
 }  // namespace mainwindow

@@ -1,8 +1,8 @@
 #pragma once
 // An object system over the catalogue model for one test, the model's
 // classes registered. The model's service entries are cleared before and
-// after, so a test sets only what it observes; a suite that wants services
-// installs them in prepare().
+// after, so a test sets only what it observes; a suite that wants the
+// layers started or services installed does so in prepare().
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,7 +16,6 @@ namespace cattest {
 class CatalogueTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterBusinessClasses();
     prepare();
     sys = std::make_unique<bo::ObjectSystem>(BusinessClasses_model());
   }
@@ -25,8 +24,12 @@ class CatalogueTest : public ::testing::Test {
     finish();
     UnregisterBusinessClasses();
   }
-  // Before the object system is made.
-  virtual void prepare() { model::modelServices() = model::ModelServices(); }
+  // Before the object system is made: registers the classes (paired with
+  // the unregistering after the test).
+  virtual void prepare() {
+    RegisterBusinessClasses();
+    model::modelServices() = model::ModelServices();
+  }
   // After it is gone.
   virtual void finish() { model::modelServices() = model::ModelServices(); }
 

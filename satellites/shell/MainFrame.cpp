@@ -73,7 +73,26 @@ CMainFrame::CMainFrame(FrameDescription description, ProgramPaths paths, QWidget
   setWindowTitle(d_.frameTitle);
   setObjectName("mainFrame");
   connection_ = LoadConnectionString(paths_).text;
+  buildCommands();
+  buildMenus();
 
+  // Toolbar.
+  toolBar_ = addToolBar(d_.toolbarText);
+  toolBar_->setObjectName("toolBar");
+  toolBar_->setWindowTitle(d_.toolbarText);
+  toolBar_->setIconSize(QSize(16, 16));
+  buildToolbar();
+
+  // Status bar with no panes yet; the view adds its controls.
+  status_ = new CControlStatusBar(this);
+  setStatusBar(status_);
+  buildWorkspace();
+  setSharedHandlers();
+  resize(900, 600);
+}
+
+// The program's commands and the shared ones it does not name itself.
+void CMainFrame::buildCommands() {
   for (auto it = d_.texts.cbegin(); it != d_.texts.cend(); ++it) makeCommand(it.key(), it.value());
   for (int id : {cmd::ViewToolbar, cmd::ViewWorkspace, cmd::ViewStatusBar, cmd::ViewCaptionBar, cmd::About,
                  cmd::Exit, cmd::HelpContents, cmd::HelpIndex, cmd::HelpF1, cmd::ContextHelp, cmd::ViewMenu})
@@ -83,8 +102,9 @@ CMainFrame::CMainFrame(FrameDescription description, ProgramPaths paths, QWidget
   for (int id : {cmd::HelpF1, cmd::ContextHelp, cmd::ViewCaptionBar}) addAction(command(id));
   for (int id : {cmd::ViewToolbar, cmd::ViewWorkspace, cmd::ViewStatusBar, cmd::ViewCaptionBar})
     command(id)->setCheckable(true);
+}
 
-  // Menu bar.
+void CMainFrame::buildMenus() {
   menuBar()->setObjectName("menuBar");
   if (!d_.menuBarText.isEmpty()) menuBar()->setWindowTitle(d_.menuBarText);
   // Menu 131: the toolbar context menu, also the "&Toolbars" popup.
@@ -121,19 +141,10 @@ CMainFrame::CMainFrame(FrameDescription description, ProgramPaths paths, QWidget
       }
     });
   }
+}
 
-  // Toolbar.
-  toolBar_ = addToolBar(d_.toolbarText);
-  toolBar_->setObjectName("toolBar");
-  toolBar_->setWindowTitle(d_.toolbarText);
-  toolBar_->setIconSize(QSize(16, 16));
-  buildToolbar();
-
-  // Status bar with no panes yet; the view adds its controls.
-  status_ = new CControlStatusBar(this);
-  setStatusBar(status_);
-
-  // Workspace bar on the left.
+// The workspace bar on the left and the caption bar over the view.
+void CMainFrame::buildWorkspace() {
   workspace_ = new QDockWidget(d_.workspaceTitle, this);
   workspace_->setObjectName("workspaceBar");
   workspace_->setMinimumWidth(200);
@@ -155,7 +166,9 @@ CMainFrame::CMainFrame(FrameDescription description, ProgramPaths paths, QWidget
   caption_->setFont(bold);
   layout->addWidget(caption_);
   setCentralWidget(central_);
+}
 
+void CMainFrame::setSharedHandlers() {
   setHandler(cmd::ViewToolbar, [this] { toggleBar(toolBar_); });
   setHandler(cmd::ViewWorkspace, [this] { toggleBar(workspace_); });
   setHandler(cmd::ViewStatusBar, [this] { toggleBar(status_); });
@@ -168,7 +181,6 @@ CMainFrame::CMainFrame(FrameDescription description, ProgramPaths paths, QWidget
   setHandler(cmd::HelpIndex, [] { core::ShowHelpContents(); });
   setHandler(cmd::HelpF1, [this] { WinHelp(d_.program, 0x10000); });
   setHandler(cmd::ContextHelp, [this] { contextHelp_ = true; });
-  resize(900, 600);
 }
 
 CMainFrame::~CMainFrame() = default;

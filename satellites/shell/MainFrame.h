@@ -88,6 +88,10 @@ class CMainFrame : public QMainWindow {
   QMenu* createPopupMenu() override;
 
  private:
+  void buildCommands();
+  void buildMenus();
+  void buildWorkspace();
+  void setSharedHandlers();
   QAction* makeCommand(int id, const QString& text);
   QMenu* makeToggleMenu(QWidget* parent, const QList<std::pair<int, QString>>& items);
   void toggleBar(QWidget* bar);

@@ -10,7 +10,6 @@
 #include "platform/dbalias/AliasStore.h"
 #include "platform/testkit/TempHome.h"
 #include "units_server/UDataModule.h"
-#include "units_server/UOrvandoApp.h"
 
 using namespace orvando;
 
@@ -28,7 +27,7 @@ TEST(OrvandoDataModule, AliasAndLoginUserFromTheSettings) {
       {{9, "", ""}, "MeasurementUnknown", ""},
   };
   for (const Case& c : cases) {
-    TBDM dm(EvaluateFormula);
+    TBDM dm;
     dm.DataModuleCreate(c.settings);
     EXPECT_EQ(dm.Alias(), c.alias) << c.settings.measurement;
     EXPECT_EQ(dm.UserName(), c.user) << c.settings.measurement;
@@ -118,7 +117,7 @@ TEST(OrvandoDataModule, ADamagedUnitsDatabaseStopsActivationNamingWhatIsWrong) {
   for (const Case& c : cases) {
     testkit::TempHome home;
     damagedUnitsDatabase(home, c.statement);
-    TBDM dm(EvaluateFormula);
+    TBDM dm;
     dm.DataModuleCreate({1, "", ""});
     EXPECT_EQ(dm.State(), StateActivateFailed) << c.statement.toStdString();
     EXPECT_EQ(dm.System(), nullptr);
@@ -128,7 +127,7 @@ TEST(OrvandoDataModule, ADamagedUnitsDatabaseStopsActivationNamingWhatIsWrong) {
   // The undamaged copy activates.
   testkit::TempHome home;
   damagedUnitsDatabase(home, "SELECT 1");
-  TBDM dm(EvaluateFormula);
+  TBDM dm;
   dm.DataModuleCreate({1, "", ""});
   EXPECT_EQ(dm.State(), StateActive) << dm.LastError().toStdString();
 }

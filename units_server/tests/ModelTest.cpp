@@ -3,9 +3,9 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 
+#include "core/UnitConversion.h"
 #include "platform/base/Error.h"
 #include "units_server/MeasurementClasses.h"
-#include "units_server/UOrvandoApp.h"
 #include "units_server/tests/OrvandoFixture.h"
 
 using namespace orvando;
@@ -15,7 +15,6 @@ namespace {
 class UnitsShippedModel : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    SetFormulaEvaluator(EvaluateFormula);
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "units-model");
     db.setDatabaseName(ORVANDO_UNITS_DB);
     db.setConnectOptions("QSQLITE_OPEN_READONLY");
@@ -157,30 +156,29 @@ TEST_F(UnitsNewObjects, ACircleOfParentsDoesNotHang) {
   EXPECT_EQ(RootNature(c), n);
 }
 
-TEST(UnitsModel, ConversionRuleByFactorAndFormula) {
-  struct Case {
-    int direction;
-    QString from, to;
-    double factor, value, expected;
-  } cases[] = {
-      {1, "PARAM*1.8+32", "(PARAM-32)/1.8", 1.0, 100.0, 212.0},
-      {0, "PARAM*1.8+32", "(PARAM-32)/1.8", 1.0, 212.0, 100.0},
-      {1, "", "", 1000.0, 0.5, 500.0},
-      {0, "", "", 1000.0, 500.0, 0.5},
-      {1, "PARAM*1,5", "", 7.0, 2.0, 3.0},  // decimal comma; the formula wins over the factor
-      {1, "PARAM*(", "", 7.0, 2.0, 0.0},    // a formula that cannot be read gives 0
-      {1, "", "", 1.0, 4.25, 4.25},
-  };
-  for (const Case& c : cases)
-    EXPECT_NEAR(ConvertByUnitData(c.direction, c.from, c.to, c.factor, c.value, EvaluateFormula), c.expected,
-                1e-12)
-        << c.from.toStdString() << " / " << c.to.toStdString() << " " << c.value;
-  EXPECT_THROW(ConvertByUnitData(0, "", "", 0.0, 1.0, EvaluateFormula), veltrano::Error);
-  // A result that is no finite number is an error, by factor or by formula.
-  EXPECT_THROW(ConvertByUnitData(1, "", "", 1000.0, 1e308, EvaluateFormula), veltrano::Error);
-  EXPECT_THROW(ConvertByUnitData(1, "PARAM*1.8+32", "", 1.0, 1e308, EvaluateFormula), veltrano::Error);
-  EXPECT_THROW(ConvertByUnitData(0, "", "PARAM/0", 1.0, 1.0, EvaluateFormula), veltrano::Error);
-  EXPECT_EQ(ConvertByUnitData(0, "", "(PARAM-32)/1.8", 1.0, 32.0, EvaluateFormula), 0.0) << "a true zero";
+// The rule itself is core's (core/tests/UnitConversionTest.cpp); a unit
+// answers a refusal with its reason.
+TEST_F(UnitsNewObjects, ADerivedUnitRefusesWhatTheRuleRefusesWithTheReason) {
+  auto* u = s.create<TDerivedUnit>();
+  u->Set_FromBasicFactor(0.0);
+  EXPECT_EQ(u->Convert(4.0, true), 0.0);
+  try {
+    u->Convert(4.0, false);
+    ADD_FAILURE() << "a zero factor divided";
+  } catch (const core::UnitConversionError& e) {
+    EXPECT_EQ(e.message(), "Деление на ноль: множитель единицы измерения равен нулю");
+  }
+  u->Set_FromBasicFactor(1000.0);
+  u->Set_FromBasicFormula("PARAM*1.8+32");
+  try {
+    u->Convert(1e308, true);
+    ADD_FAILURE() << "an overflow gave a number";
+  } catch (const core::UnitConversionError& e) {
+    EXPECT_EQ(e.message(), "Пересчёт значения 1e+308 не даёт конечного числа");
+  }
+  EXPECT_DOUBLE_EQ(u->Convert(1e308, false), 1e305) << "into the basic unit by the factor";
+  auto* basic = s.create<TBasicUnit>();
+  EXPECT_EQ(basic->Convert(1e308, true), 1e308) << "a basic unit converts nothing";
 }
 
 TEST(UnitsModel, NewObjectIdIsVAndThirtyTwoUpperHexDigits) {

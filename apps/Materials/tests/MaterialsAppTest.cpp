@@ -18,8 +18,10 @@
 #include "apps/Materials/ExceptionHandler.h"
 #include "apps/Materials/MaterialsApp.h"
 #include "catalogue/BoldDataModule.h"
+#include "catalogue/Install.h"
 #include "core/Messages.h"
 #include "main_window/window/MainWindow.h"
+#include "model/MaterialClasses_classes.h"
 #include "platform/base/Error.h"
 #include "platform/com/Names.h"
 #include "platform/com/testing/PrivateBus.h"
@@ -40,7 +42,8 @@ QList<QWidget*> visibleWindows() {
 class MaterialsApp : public ::testing::Test {
  protected:
   MaterialsApp() { core::ClearDeferredMessages(); }
-  ~MaterialsApp() override { catalogue::SetCommandLineParameters({}); }
+  // Back to the parameters of a user's start for the next test.
+  ~MaterialsApp() override { catalogue::Install(QStringList()); }
 
   testkit::TempHome home;
   uikit::AnsweringUiService ui;
@@ -78,7 +81,7 @@ TEST_F(MaterialsApp, UnreachableCatalogueShowsTheWarningAndEndsWithAnError) {
 }
 
 TEST_F(MaterialsApp, CatalogueThatCannotBeActivatedIsSaidBeforeTheEnd) {
-  materials::StartUnits();
+  materials::StartUnits({});
   { catalogue::TBoldDataModule dm; }
   {
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "damage");
@@ -93,6 +96,26 @@ TEST_F(MaterialsApp, CatalogueThatCannotBeActivatedIsSaidBeforeTheEnd) {
       ui.boxes()[0].text.startsWith(QStringLiteral("Не удалось открыть систему объектов справочника.")))
       << ui.boxes()[0].text.toStdString();
   EXPECT_TRUE(visibleWindows().isEmpty());
+}
+
+// Changes the catalogue cannot take at the very end (after the window saved
+// and went) are said to the user before the program ends.
+TEST_F(MaterialsApp, ChangesNotSavedAtCloseAreSaidToTheUser) {
+  QTimer::singleShot(0, [] {
+    auto* w = qobject_cast<mainwindow::TfrmMain*>(visibleWindows().value(0));
+    ASSERT_NE(w, nullptr);
+    QObject::connect(w, &QObject::destroyed, [] {
+      catalogue::CatalogueSystem()->create<TMaterial>()->Set_Name(QStringLiteral("Сталь 10"));
+      QSqlQuery(catalogue::CatalogueDatabase()).exec(QStringLiteral("PRAGMA query_only = 1"));
+    });
+    w->close();
+  });
+  EXPECT_EQ(materials::RunMaterials({}, QDBusConnection::sessionBus()), 0);
+  ASSERT_EQ(ui.boxes().size(), 1);
+  EXPECT_EQ(ui.boxes()[0].flags, uikit::BoxIconError);
+  EXPECT_TRUE(ui.boxes()[0].text.startsWith(
+      QString::fromUtf8("Изменения справочника не сохранены при закрытии.\n\n")))
+      << ui.boxes()[0].text.toStdString();
 }
 
 TEST_F(MaterialsApp, EmbeddingShowsNoWindowServesTheBusAndEndsWithIt) {

@@ -11,6 +11,7 @@
 
 #include "apps/Materials/MaterialsApp.h"
 #include "automation/CatalogueProviderHost.h"
+#include "automation/Install.h"
 #include "automation/Provider.h"
 #include "automation/client/PellundClient.h"
 #include "catalogue/BoldDataModule.h"
@@ -34,12 +35,12 @@ using mainwindow::TfrmMain;
 class SelectObjectBus : public ::testing::Test {
  protected:
   SelectObjectBus() {
-    materials::StartUnits();
+    materials::StartUnits({});
     sampleCatalogue.emplace();
     EXPECT_TRUE(bus.ok());
     server = bus.connect("server");
     table = std::make_unique<com::ObjectTable>(server, QString::fromLatin1(materials::ServerName));
-    automation::InstallProvider(*table, host);
+    automation::Install(*table, host);
     EXPECT_TRUE(table->publish());
     EXPECT_TRUE(table->acquireName());
     window = std::make_unique<TfrmMain>();

@@ -1,4 +1,7 @@
-#include "core/tests/UpgradeFixtures.h"
+// Old catalogues for the upgrade checks: the layout of the current structure
+// as the mapper makes it from the model, with the history of the upgrade
+// steps (what each step created, added or dropped) taken back.
+#include "model/testing/UpgradeFixtures.h"
 
 #include <gtest/gtest.h>
 #include <QSet>
@@ -9,25 +12,49 @@
 #include <vector>
 
 #include "core/DatabaseUpgrade.h"
+#include "model/MaterialClasses_classes.h"
+#include "platform/objsys/persist/PersistenceMapper.h"
 
 namespace upgradetest {
 namespace {
 
-struct TableColumns {
-  const char* cls;
-  const char* table;
-  const char* columns;  // after BOLD_ID and BOLD_TYPE, comma-separated
-  QStringList columnList() const { return QString::fromLatin1(columns).split(u','); }
+// One table of the current structure: its columns after BOLD_ID and
+// BOLD_TYPE in member order, each with its SQL type.
+struct TableLayout {
+  QString table;
+  QStringList columns;
+  QStringList types;
+  QString typeOf(const QString& column) const {
+    const qsizetype i = columns.indexOf(column);
+    return i < 0 ? QString() : types[i];
+  }
 };
 
-// The current structure: every table of the model with its columns.
-const std::vector<TableColumns>& currentTables() {
-  static const std::vector<TableColumns> tables = {
-#include "data/catalogue/CatalogueTables.inc"
-  };
-  return tables;
+// The tables the mapper makes from the model on a database of this kind.
+std::vector<TableLayout> currentTables(const QSqlDatabase& db) {
+  RegisterBusinessClasses();
+  std::vector<TableLayout> out;
+  {
+    bo::ObjectSystem system(BusinessClasses_model());
+    // Asked only for its tables: nothing is read or written.
+    const bo::PersistenceMapper mapper(system, db);
+    for (const bo::ClassInfo* c : system.model().classes()) {
+      const bo::TableMap* t = mapper.tableOf(*c);
+      if (!t) continue;
+      TableLayout table{t->table, {}, {}};
+      for (const bo::MemberInfo* m : t->columns) {
+        table.columns << m->column.toUpper();
+        table.types << mapper.sqlType(*m);
+      }
+      out.push_back(table);
+    }
+  }
+  UnregisterBusinessClasses();
+  return out;
 }
 
+// The history of the steps to 12.0 (core/DatabaseUpgrade.cpp), taken back.
+// Tables steps A (11.0 only) and C create.
 const QSet<QString> kCreatedFrom110 = {"EXTAPP",
                                        "ASSEMBLY",
                                        "ASSEMBLYMEMBER",
@@ -53,12 +80,13 @@ const QSet<QString> kCreatedFrom110 = {"EXTAPP",
                                        "ARTICLE",
                                        "VERSION"};
 
+// Tables step C gives a CATEGORY column.
 const QSet<QString> kCategoryTables = {
     "CONTEXT",      "CONTEXTGROUP", "DEFINEDSIZEDEF", "GOST_MAT",   "GOST_TU",         "GOST_SORT",
     "GOST_PROC",    "MATERIAL",     "MATERIALGROUP",  "PROCESSING", "PROCESSINGGROUP", "PROPDEF",
     "PROPDEFGROUP", "SHAPE",        "SHAPEGROUP",     "SORTAMENT",  "SORTAMENTEX",     "SORTAMENTMATERIAL"};
 
-// Columns of the 11.1 layout that differ from the current one.
+// Columns of the 11.1 tables that step B changes (all they had).
 const std::map<QString, QStringList> kOld111Columns = {
     {"EXTAPP", {"STATUS", "OBJECTID", "VERSIONID", "NAME", "DESCRIPTION"}},
     {"ASSEMBLY", {"OBJECTID", "VERSIONID", "NAME", "DESCRIPTION", "EXTAPP"}},
@@ -81,12 +109,11 @@ const std::map<QString, QStringList> kOld111Columns = {
     {"EXTERNALPROPDEF", {"EXTKEY", "MUNITORIGINAL"}},
 };
 
-QString typeOf(const QSqlDatabase& db, const QString& column) {
-  static const QSet<QString> texts = {
-      "NAME",      "OBJECTID", "VERSIONID", "CODE",  "HASHCODE",   "URL",    "EXTKEY",        "ROOTKEY",
-      "ITEMVALUE", "ITEMKEY",  "TEXTVALUE", "THEME", "EXPRESSION", "PREFIX", "MUNITORIGINAL", "CATEGORY"};
-  if (column == "DESCRIPTION" || column == "LINES") return db.driverName() == "QPSQL" ? "BYTEA" : "BLOB";
-  if (column.startsWith("BU_")) return "DOUBLE PRECISION";
+// The type of a column the history dropped; it never reaches the current
+// structure, so only its kind matters.
+QString droppedColumnType(const QSqlDatabase& db, const QString& column) {
+  static const QSet<QString> texts = {"NAME", "OBJECTID", "VERSIONID"};
+  if (column == "DESCRIPTION") return db.driverName() == "QPSQL" ? "BYTEA" : "BLOB";
   if (texts.contains(column)) return "VARCHAR(255)";
   return "INTEGER";
 }
@@ -96,10 +123,15 @@ void exec(QSqlDatabase& db, const QString& sql) {
   ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
 }
 
-void createTable(QSqlDatabase& db, const QString& name, const QStringList& columns) {
+// The table with the columns of an older structure: the current types,
+// or those of columns since dropped.
+void createTable(QSqlDatabase& db, const TableLayout& current, const QStringList& columns) {
   QStringList defs{"BOLD_ID INTEGER NOT NULL", "BOLD_TYPE SMALLINT NOT NULL"};
-  for (const QString& c : columns) defs << c + " " + typeOf(db, c);
-  exec(db, QString("CREATE TABLE %1 (%2)").arg(name, defs.join(", ")));
+  for (const QString& c : columns) {
+    const QString type = current.typeOf(c);
+    defs << c + " " + (type.isEmpty() ? droppedColumnType(db, c) : type);
+  }
+  exec(db, QString("CREATE TABLE %1 (%2)").arg(current.table, defs.join(", ")));
 }
 
 QStringList columnsOf(QSqlDatabase& db, const QString& table) {
@@ -124,13 +156,13 @@ QStringList rows(QSqlDatabase& db, const QString& sql) {
 }
 
 void expectCurrentStructure(QSqlDatabase& db) {
-  for (const auto& t : currentTables()) {
+  for (const TableLayout& t : currentTables(db)) {
     QStringList want{"BOLD_ID", "BOLD_TYPE"};
-    want << t.columnList();
+    want << t.columns;
     QStringList have = columnsOf(db, t.table);
     want.sort();
     have.sort();
-    EXPECT_EQ(have, want) << t.table;
+    EXPECT_EQ(have, want) << t.table.toStdString();
   }
 }
 
@@ -147,11 +179,10 @@ void buildOldCatalogue(QSqlDatabase& db, int subVersion) {
   exec(db, "INSERT INTO BOLD_TYPE (BOLD_TYPE, CLASSNAME) VALUES (64, 'Article')");
   exec(db, "INSERT INTO BOLD_TABLES (TABLENAME) VALUES ('Material')");
 
-  for (const auto& t : currentTables()) {
+  for (const TableLayout& t : currentTables(db)) {
     const QString name = t.table;
-    if (name.startsWith("CODIFICATION")) continue;
-    QStringList cols;
-    cols << t.columnList();
+    if (name.startsWith("CODIFICATION")) continue;  // step C
+    QStringList cols = t.columns;
     if (subVersion == 0 && kCreatedFrom110.contains(name)) continue;
     if (subVersion == 1) {
       if (name == "EXTERNALPROPDEFCATEGORY" || name == "ARTICLE" || name == "VERSION") continue;
@@ -159,12 +190,12 @@ void buildOldCatalogue(QSqlDatabase& db, int subVersion) {
     }
     if (kCategoryTables.contains(name)) cols.removeAll("CATEGORY");
     if (name == "CONTEXT" || name == "CONTEXTGROUP") cols.removeAll("STATUS");
-    if (subVersion == 0) {
+    if (subVersion == 0) {  // step A
       if (name == "MATERIAL") cols.removeAll("CODE"), cols.removeAll("ABILITY");
       if (name == "PROPDEF") cols.removeAll("OPTIONS");
       if (name == "SORTAMENTEX") cols.removeAll("HASHCODE");
     }
-    createTable(db, name, cols);
+    createTable(db, t, cols);
   }
   if (subVersion == 1) {
     // The old layout carried these two names on the link columns.
@@ -200,6 +231,66 @@ QString describe(QSqlDatabase& db) {
         "SELECT * FROM MATERIAL ORDER BY BOLD_ID"})
     out << rows(db, sql);
   return out.join("\n");
+}
+
+QStringList layoutOf(QSqlDatabase& db) {
+  QStringList out;
+  QSqlQuery q(db);
+  if (db.driverName() == "QPSQL") {
+    EXPECT_TRUE(
+        q.exec("SELECT UPPER(table_name), UPPER(column_name), data_type, character_maximum_length "
+               "FROM information_schema.columns WHERE table_schema = current_schema()"))
+        << q.lastError().text().toStdString();
+    const std::map<QString, QString> types = {{"integer", "INTEGER"},
+                                              {"smallint", "SMALLINT"},
+                                              {"double precision", "DOUBLE PRECISION"},
+                                              {"bytea", "BYTEA"}};
+    std::map<QString, QStringList> tables;
+    while (q.next()) {
+      const QString type = q.value(2).toString();
+      const auto known = types.find(type);
+      const QString sql = type == "character varying" ? QString("VARCHAR(%1)").arg(q.value(3).toInt())
+                          : known != types.end()      ? known->second
+                                                      : type.toUpper();
+      tables[q.value(0).toString()] << q.value(1).toString() + " " + sql;
+    }
+    for (auto& [table, columns] : tables) {
+      columns.sort();
+      out << table + ": " + columns.join(", ");
+    }
+    return out;
+  }
+  QStringList tables;
+  for (const QString& t : db.tables(QSql::Tables)) tables << t.toUpper();
+  tables.sort();
+  for (const QString& t : tables) {
+    QStringList columns;
+    EXPECT_TRUE(q.exec("PRAGMA table_info(" + t + ")"));
+    while (q.next()) columns << q.value(1).toString().toUpper() + " " + q.value(2).toString().toUpper();
+    columns.sort();
+    out << t + ": " + columns.join(", ");
+  }
+  return out;
+}
+
+void createNewCatalogue(QSqlDatabase& db) {
+  RegisterBusinessClasses();
+  {
+    bo::ObjectSystem system(BusinessClasses_model());
+    bo::PersistenceMapper(system, db).createSchema();
+  }
+  UnregisterBusinessClasses();
+}
+
+void upgradedCatalogueMatchesANewOne(QSqlDatabase& old, QSqlDatabase& fresh, int subVersion) {
+  buildOldCatalogue(old, subVersion);
+  core::UpgradeDatabaseStructure(old, 1);
+  createNewCatalogue(fresh);
+  const QStringList upgraded = layoutOf(old), created = layoutOf(fresh);
+  ASSERT_FALSE(created.isEmpty());
+  EXPECT_EQ(upgraded.size(), created.size());
+  for (qsizetype i = 0; i < std::min(upgraded.size(), created.size()); ++i)
+    EXPECT_EQ(upgraded[i], created[i]) << "from 11." << subVersion;
 }
 
 void upgradeFrom110ReachesCurrentStructure(QSqlDatabase& db) {

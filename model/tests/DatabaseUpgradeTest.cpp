@@ -1,33 +1,69 @@
+// The structure upgrade of older catalogues, checked against the model.
 #include <gtest/gtest.h>
+#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QSqlQuery>
 
 #include "core/DatabaseUpgrade.h"
-#include "core/tests/UpgradeFixtures.h"
+#include "model/testing/UpgradeFixtures.h"
 #include "platform/testkit/TestDatabases.h"
 
-TEST(DatabaseUpgrade, From110ReachesCurrentStructure) {
+// The structure the upgrade gives is the one the model makes, to the type
+// of every column.
+TEST(DatabaseUpgrade, UpgradedCataloguesHaveTheTablesAndColumnsOfANewOne) {
+  for (int subVersion : {0, 1}) {
+    testkit::TempCatalogue old, fresh;
+    QSqlDatabase db = old.db(), created = fresh.db();
+    upgradetest::upgradedCatalogueMatchesANewOne(db, created, subVersion);
+  }
+}
+
+// What the model stores belongs to the structure version the upgrade
+// records: a new, renamed or retyped column or class table needs a new
+// version with its upgrade step (docs/architecture.md, "Adding a stored
+// member"). The digest stands for the tables and columns of that version.
+TEST(DatabaseUpgrade, TheModelStoresTheLayoutOfTheCurrentStructureVersion) {
+  const struct {
+    core::StructureVersion version;
+    const char* layout;
+  } recorded[] = {{{12, 0}, "2b28a70a9e68389b95b214c49df74cd2c36a8086"}};
+  testkit::TempCatalogue fresh;
+  QSqlDatabase db = fresh.db();
+  upgradetest::createNewCatalogue(db);
+  const QString digest =
+      QCryptographicHash::hash(upgradetest::layoutOf(db).join(u'\n').toUtf8(), QCryptographicHash::Sha1)
+          .toHex();
+  const auto* entry = std::find_if(std::begin(recorded), std::end(recorded),
+                                   [](const auto& r) { return r.version == core::CurrentStructureVersion; });
+  ASSERT_NE(entry, std::end(recorded)) << "no layout recorded for the current structure version";
+  EXPECT_EQ(digest, QString::fromLatin1(entry->layout))
+      << "the stored layout changed: raise core::CurrentStructureVersion, add the upgrade step and its "
+         "history in model/testing/UpgradeFixtures.cpp, then record this digest for the new version";
+}
+
+namespace {
+// Runs one check of the suite on a new catalogue file.
+void onSqlite(void (*check)(QSqlDatabase&)) {
   testkit::TempCatalogue cat;
   QSqlDatabase db = cat.db();
-  upgradetest::upgradeFrom110ReachesCurrentStructure(db);
+  check(db);
+}
+}  // namespace
+
+TEST(DatabaseUpgrade, From110ReachesCurrentStructure) {
+  onSqlite(upgradetest::upgradeFrom110ReachesCurrentStructure);
 }
 
 TEST(DatabaseUpgrade, From111ReachesCurrentStructure) {
-  testkit::TempCatalogue cat;
-  QSqlDatabase db = cat.db();
-  upgradetest::upgradeFrom111ReachesCurrentStructure(db);
+  onSqlite(upgradetest::upgradeFrom111ReachesCurrentStructure);
 }
 
 TEST(DatabaseUpgrade, FailureMidwayLeavesDatabaseAsItWas) {
-  testkit::TempCatalogue cat;
-  QSqlDatabase db = cat.db();
-  upgradetest::failureMidwayLeavesDatabaseAsItWas(db);
+  onSqlite(upgradetest::failureMidwayLeavesDatabaseAsItWas);
 }
 
 TEST(DatabaseUpgrade, CurrentAndNewDatabasesAreLeftAlone) {
-  testkit::TempCatalogue cat;
-  QSqlDatabase db = cat.db();
-  upgradetest::currentAndNewDatabasesAreLeftAlone(db);
+  onSqlite(upgradetest::currentAndNewDatabasesAreLeftAlone);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
-// Old catalogue databases built from the layouts of structure 11.0 and 11.1,
+// Old catalogue databases of structure 11.0 and 11.1, built from the layout
+// the mapper makes from the model with the upgrade's history taken back,
 // and the suite of upgrade checks run on SQLite and on PostgreSQL.
 #include <QSqlDatabase>
 #include <QString>
@@ -16,7 +17,18 @@ void buildOldCatalogue(QSqlDatabase& db, int subVersion);
 // states of a database can be compared.
 QString describe(QSqlDatabase& db);
 
-// The checks, each on a freshly built database supplied by `open`.
+// The tables a new catalogue gets: the mapper's schema of the model.
+void createNewCatalogue(QSqlDatabase& db);
+
+// Every table with its columns and their SQL types, sorted: what two
+// catalogues of one structure share.
+QStringList layoutOf(QSqlDatabase& db);
+
+// The checks, each on an empty database.
+// An old catalogue of structure 11.<subVersion>, upgraded, has the tables
+// and columns, with their types, that a new catalogue gets from the model
+// (made in `fresh`, of the same kind).
+void upgradedCatalogueMatchesANewOne(QSqlDatabase& old, QSqlDatabase& fresh, int subVersion);
 void upgradeFrom110ReachesCurrentStructure(QSqlDatabase& db);
 void upgradeFrom111ReachesCurrentStructure(QSqlDatabase& db);
 void failureMidwayLeavesDatabaseAsItWas(QSqlDatabase& db);

@@ -1,0 +1,38 @@
+#pragma once
+// The one main of the benchmarks (library bench_main, linked by every
+// veltrano_bench program): it makes the application a benchmark needs, runs
+// the cases Google Benchmark registered, prints the console report and then
+// the benchmark's summary, its ratios against the baseline measured in the
+// same run and their goals. A benchmark writes its cases and ThisBenchmark().
+#include <functional>
+#include <map>
+#include <string>
+
+namespace benchsupport {
+
+// The adjusted real time of every run by name; a name carries its arguments.
+using Times = std::map<std::string, double>;
+
+// The time of the first run whose name starts with `prefix`, 0 when none ran.
+double TimeOf(const Times& times, const char* prefix);
+
+enum class Application {
+  None,     // no Qt application
+  Core,     // QCoreApplication
+  Widgets,  // QApplication, on the offscreen platform unless QT_QPA_PLATFORM names one
+};
+
+struct Benchmark {
+  Application application = Application::None;
+  // Before the runs: what must exist before anything is measured.
+  std::function<void()> prepare;
+  // After the runs: the ratio lines and their goals.
+  std::function<void(const Times&)> summary;
+  // After the library shut down: what the runs left behind.
+  std::function<void()> cleanup;
+};
+
+// Each benchmark program defines it.
+Benchmark ThisBenchmark();
+
+}  // namespace benchsupport

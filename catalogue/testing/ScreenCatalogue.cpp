@@ -1,0 +1,59 @@
+#include "catalogue/testing/ScreenCatalogue.h"
+
+#include <QDir>
+#include <QFile>
+#include <cstdio>
+
+#include "catalogue/BoldDataModule.h"
+#include "catalogue/Designation.h"
+#include "catalogue/UnitsPresentation.h"
+#include "core/BORegistry.h"
+#include "platform/com/testing/PrivateBus.h"
+#include "platform/objsys/ocl/Ocl.h"
+#include "platform/objsys/persist/OclQuery.h"
+#include "platform/ui/Commands.h"
+
+namespace screens {
+
+ScreenCatalogue::ScreenCatalogue(CatalogueOptions options) : options_(options) {
+  if (options_.units) {
+    bus_ = std::make_unique<comtest::PrivateBus>();
+    bus_->run(QStringLiteral(ORVANDO_PROGRAM), {QStringLiteral("/RegServer")});
+    core::TBORegistry settings;
+    settings.LoadFromFile(bus_->settingsHome() + QStringLiteral("/configOrvando.xml"));
+    settings.OpenKey(QStringLiteral("\\aliases"), true);
+    settings.WriteInteger(QStringLiteral("measurement"), 1);
+    settings.SaveToFile();
+    // Made before the data module, which would make one on the session bus.
+    catalogue::CreatePropValuePresentation(bus_->connect(QStringLiteral("screens")));
+  }
+  if (options_.translator) {
+    const QString folder = home_.file(QStringLiteral("translator"));
+    QDir().mkpath(folder);
+    QFile::copy(QStringLiteral(STANDIN_TRANSLATOR),
+                folder + QLatin1Char('/') + QString::fromLatin1(catalogue::kTranslatorFile));
+    catalogue::LoadDesignationTranslator(folder);
+  }
+  catalogue_.emplace(home_);
+}
+
+ScreenCatalogue::~ScreenCatalogue() {
+  catalogue_.reset();
+  // A box raised on the way may explain a picture.
+  for (const uikit::ShownBox& b : boxes_.boxes()) std::fprintf(stderr, "box: %s\n", qPrintable(b.text));
+  if (options_.translator) catalogue::FreeDesignationTranslator();
+  uikit::SetEditingMode(false);
+}
+
+bool ScreenCatalogue::opened() const { return catalogue_->opened(); }
+
+bo::ObjectSystem& ScreenCatalogue::system() const { return catalogue_->system(); }
+
+bo::BusinessObject* firstObject(const QString& ocl, const QString& name) {
+  bo::ocl::Variables v;
+  v.set(QStringLiteral("varName"), bo::ocl::Element::fromValue(name));
+  const auto e = bo::evaluateQuery(*catalogue::CatalogueMapper(), ocl, &v);
+  return e.objects.empty() ? e.object : e.objects.front();
+}
+
+}  // namespace screens

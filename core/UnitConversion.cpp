@@ -1,0 +1,57 @@
+#include "core/UnitConversion.h"
+
+#include "core/ValueTexts.h"
+
+namespace core {
+
+namespace {
+
+std::shared_ptr<TCalcExpression> parsed(const QString& formula) {
+  if (formula.isEmpty()) return nullptr;
+  auto e = std::make_shared<TCalcExpression>();
+  e->SetFormula(formula);
+  return e;
+}
+
+ConversionResult byFormula(TCalcExpression& formula, std::vector<double>& param, double value) {
+  param[0] = value;
+  const std::optional<double> r = formula.Engine().TryCalc(param);
+  if (!r) return {0, value, ConversionRefusal::NotFinite};
+  return {*r, value, ConversionRefusal::None};
+}
+
+}  // namespace
+
+double ConversionResult::orThrow() const {
+  switch (refusal) {
+    case ConversionRefusal::None:
+      return value;
+    case ConversionRefusal::ZeroFactor:
+      throw UnitConversionError("Деление на ноль: множитель единицы измерения равен нулю");
+    case ConversionRefusal::NotFinite:
+      break;
+  }
+  throw UnitConversionError(QString("Пересчёт значения %1 не даёт конечного числа").arg(input));
+}
+
+ConversionResult ConvertByUnitData(int direction, const QString& fromBasicFormula,
+                                   const QString& toBasicFormula, double factor, double value) {
+  const QString& formula = direction == 1 ? fromBasicFormula : toBasicFormula;
+  if (formula.isEmpty()) return ConvertByFactor(direction, factor, value);
+  // Set, then evaluated, for every conversion.
+  thread_local TCalcExpression evaluator;
+  thread_local std::vector<double> param = {0.0};
+  evaluator.SetFormula(formula);
+  return byFormula(evaluator, param, value);
+}
+
+UnitConversion::UnitConversion(double factor, const QString& fromBasicFormula, const QString& toBasicFormula)
+    : factor_(factor), fromBasic_(parsed(fromBasicFormula)), toBasic_(parsed(toBasicFormula)) {}
+
+ConversionResult UnitConversion::convert(int direction, double value) const {
+  TCalcExpression* formula = direction == 1 ? fromBasic_.get() : toBasic_.get();
+  if (!formula) return ConvertByFactor(direction, factor_, value);
+  return byFormula(*formula, param_, value);
+}
+
+}  // namespace core

@@ -1,0 +1,128 @@
+#pragma once
+// What the catalogue window's commands do, without widgets: which editor a
+// command opens and in which mode, which object it makes, which level it
+// opens around the editor, which delete confirmation a deletion goes
+// through, cut and paste in the group trees, and saving after a command.
+// It keeps the command states and the cut element, reaches the window
+// through MainCommandsHost and the other windows through the window opener.
+// The window runs its view commands (panels, check marks, trees) itself.
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "main_window/window/MainCommands.h"
+#include "platform/ui/WindowOpener.h"
+
+namespace bo {
+class BusinessObject;
+}
+namespace catalogue {
+class TSavedObject;
+}
+
+namespace mainwindow {
+
+// Raised when a command's window is not registered in this program: the
+// command says so instead of doing nothing.
+struct NotAvailable {};
+
+// The entry of another window; NotAvailable when this program has none.
+template <class Sig>
+std::function<Sig> entry(const QString& name) {
+  std::function<Sig> f = uikit::windowOpener().get<Sig>(name);
+  if (!f) throw NotAvailable{};
+  return f;
+}
+
+// The box text of a command whose window is not available.
+QString NotAvailableText(int command);
+
+// What the loaded legacy classifier library allows now (nothing without one).
+LegacyAbilities CurrentLegacyAbilities();
+
+// What the commands ask of the window.
+class MainCommandsHost {
+ public:
+  virtual ~MainCommandsHost() = default;
+  // The window's current tree, -1 none.
+  virtual int CurrentTree() const = 0;
+  // The tree's selected node's object first, then its parents'.
+  virtual std::vector<bo::BusinessObject*> NodeChain(int kind) const = 0;
+  virtual QString MakeReferenceText(bo::BusinessObject* object) = 0;
+  virtual bool LocateObject(const catalogue::TSavedObject& reference, bool expandLast) = 0;
+  // Selects the object in the tree of that kind, expanded.
+  virtual bool LocateInTree(int kind, bo::BusinessObject* object) = 0;
+  // Runs `edit`, then selects `object` again under its node's parent, which
+  // the editor may have re-sorted, unless the editor deleted it.
+  virtual void KeepNode(bo::BusinessObject* object, const std::function<void()>& edit) = 0;
+  // No node selected in the current tree.
+  virtual void ClearSelection() = 0;
+  virtual void CollapseTree(int kind) = 0;
+  // The command update, and the update followed by saving.
+  virtual void UpdateCommands() = 0;
+  virtual void RefreshCommands() = 0;
+};
+
+class MainCommandsLogic {
+ public:
+  explicit MainCommandsLogic(MainCommandsHost& host) : host_(host) {}
+
+  // The command update: every command's state for the window's context.
+  void Update(CommandContext context);
+  const CommandStates& States() const { return states_; }
+  bo::BusinessObject* CutElement() const { return cutElement_; }
+
+  // Whether the command is run here (the others are the window's view
+  // commands).
+  static bool Runs(int command);
+  // Runs it; NotAvailable when its window is missing in this program,
+  // veltrano::Error when the catalogue refuses.
+  void Run(int command);
+
+  // The editor of the object's class in information mode; true when the
+  // window goes back to its tree afterwards.
+  bool ShowInformation(bo::BusinessObject* object);
+  // Shows the materials with their applicability only (or all): the display
+  // mode and the visibility the user's categories give.
+  void ShowOnlyApplicable(bool on);
+  // Saves the pending changes; a failure is told to the user.
+  void Save();
+
+ private:
+  std::vector<bo::BusinessObject*> selectedChain() const;
+  bo::BusinessObject* selected() const;
+  void addToFavourites(int command);
+  void cut(int command);
+  void paste(int command);
+  void showManager(int command);
+  void showWindow(int command);
+  void newGroup(int command);
+  void newLeaf(int command);
+  void newSortament(int command);
+  void newDocument(int command);
+  void changeGroup(int command);
+  void changeLeaf(int command);
+  void changeDocument(int command);
+  void deleteSelected(int command);
+  void newClassificationNode(int command);
+  void newClassificationLeaf(int command);
+  void changeClassification(int command);
+  void deleteClassification(int command);
+  void searchPrototype(int command);
+  void applyLegacyFilters(int command);
+  void nothing(int) {}
+  void locate(bo::BusinessObject* object);
+
+  struct Route {
+    int first, last;
+    void (MainCommandsLogic::*run)(int command);
+  };
+  static const std::vector<Route>& routes();
+
+  MainCommandsHost& host_;
+  CommandStates states_;
+  bo::BusinessObject* cutElement_ = nullptr;
+  bo::BusinessObject* cutGroup_ = nullptr;
+};
+
+}  // namespace mainwindow
