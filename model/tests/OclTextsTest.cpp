@@ -7,20 +7,12 @@
 #include "platform/objsys/Meta.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/ocl/OclExpr.h"
+#include "platform/objsys/ocl/testing/OclCorpus.h"
 
 namespace bo::ocl {
 namespace {
 
-QStringList corpus() {
-  QFile f(QStringLiteral(OCL_CORPUS));
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  QStringList texts;
-  for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n')) {
-    if (line.isEmpty() || line.startsWith(u'#')) continue;
-    texts << QString(line).replace(QStringLiteral("\\n"), QStringLiteral("\n"));
-  }
-  return texts;
-}
+using testing::corpus;
 
 // Every text names classes and members the catalogue model has: each binds
 // in some context (the object system, an object or a list of some class).

@@ -1,24 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QFileInfo>
 
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/ocl/OclSyntax.h"
+#include "platform/objsys/ocl/testing/OclCorpus.h"
 
 namespace bo::ocl {
 namespace {
 
-QStringList corpus() {
-  QFile f(QStringLiteral(OCL_TEST_DATA "/corpus.txt"));
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  QStringList texts;
-  for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n')) {
-    if (line.isEmpty() || line.startsWith(u'#')) continue;
-    texts << QString(line).replace(QStringLiteral("\\n"), QStringLiteral("\n"));
-  }
-  return texts;
-}
+using testing::corpus;
 
 TEST(OclParser, ParsesEveryTextOfTheCorpus) {
   const QStringList texts = corpus();
