@@ -11,13 +11,11 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "admin/AccessTabEntries.h"
 #include "catalogue/BoldDataModule.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/views/BoldTreeModel.h"
 #include "platform/objsys/views/Handles.h"
 #include "platform/ui/MenuTools.h"
-#include "platform/ui/WindowOpener.h"
 
 namespace admin {
 
@@ -66,7 +64,7 @@ TfrmCategory::TfrmCategory(TCategoryObject* object, bool editable, QWidget* pare
   progress_->setObjectName(QStringLiteral("ProgressBar"));
   progress_->hide();
   layout->addWidget(progress_);
-  buildCategories(object->system());
+  buildCategories(catalogue::SessionOf(object));
   buildMembers(object);
   applyFilter();
   connectCommands();
@@ -94,7 +92,7 @@ void TfrmCategory::buildActions() {
 }
 
 // The categories tree on the left.
-void TfrmCategory::buildCategories(bo::ObjectSystem& system) {
+void TfrmCategory::buildCategories(const catalogue::Session& session) {
   pnAdmin_ = new QWidget(splitter_);
   pnAdmin_->setObjectName(QStringLiteral("pnAdmin"));
   auto* admin = new QVBoxLayout(pnAdmin_);
@@ -103,8 +101,7 @@ void TfrmCategory::buildCategories(bo::ObjectSystem& system) {
   admin->addWidget(tvCategories_);
   splitter_->addWidget(pnAdmin_);
   system_ = new boviews::TBoldSystemHandle(this);
-  system_->SetSystem(&system,
-                     catalogue::CatalogueSystem() == &system ? catalogue::CatalogueMapper() : nullptr);
+  system_->SetSystem(session.system, session.mapper);
   rootsExpression_ = new boviews::TBoldExpressionHandle(system_, this);
   rootsExpression_->SetExpression(AccessTabLogic::rootsExpression());
   roots_ = new boviews::TBoldListHandle(rootsExpression_, this);
@@ -281,13 +278,6 @@ TfrmCategory* CreateCategoryPanel(QWidget* panel, TCategoryObject* object, bool 
   panel->layout()->addWidget(form);
   form->show();
   return form;
-}
-
-void RegisterAccessTabEntries() {
-  uikit::windowOpener().set<CreateCategoryPanelEntry>(
-      kCreateCategoryPanel, [](QWidget* panel, TCategoryObject* object, bool editable) -> QWidget* {
-        return CreateCategoryPanel(panel, object, editable);
-      });
 }
 
 }  // namespace admin

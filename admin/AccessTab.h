@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "admin/AccessTabLogic.h"
+#include "catalogue/Session.h"
 
 class QAction;
 class QMenu;
@@ -54,7 +55,7 @@ class TfrmCategory : public QWidget {
 
  private:
   void buildActions();
-  void buildCategories(bo::ObjectSystem& system);
+  void buildCategories(const catalogue::Session& session);
   void buildMembers(TCategoryObject* object);
   void connectCommands();
   void selectionChanged();
@@ -85,8 +86,5 @@ class TfrmCategory : public QWidget {
 
 // Docks the tab for the object into the panel (client-aligned) and shows it.
 TfrmCategory* CreateCategoryPanel(QWidget* panel, TCategoryObject* object, bool editable);
-
-// Puts CreateCategoryPanel into the window opener.
-void RegisterAccessTabEntries();
 
 }  // namespace admin

@@ -4,8 +4,8 @@
 
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/Install.h"
-#include "main_window/window/CommandEntries.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/MainWindowEntries.h"
 
 namespace automation {
 
@@ -14,9 +14,7 @@ bool CatalogueProviderHost::AutomationMode() const { return catalogue::Automatio
 void CatalogueProviderHost::OpenForAutomation() {
   if (!catalogue::SystemOpened())
     if (catalogue::TBoldDataModule* dm = catalogue::BoldDataModule()) dm->OpenSystem();
-  if (auto create =
-          uikit::windowOpener().get<mainwindow::CreateSecondaryFormsEntry>(mainwindow::kCreateSecondaryForms))
-    create();
+  if (auto create = uikit::windowOpener().get(mainwindow::kCreateSecondaryForms)) create();
 }
 
 bo::ObjectSystem* CatalogueProviderHost::ObjectSystem() const { return catalogue::CatalogueSystem(); }
@@ -24,7 +22,7 @@ bo::ObjectSystem* CatalogueProviderHost::ObjectSystem() const { return catalogue
 bool CatalogueProviderHost::DatabaseOpen() const { return catalogue::CatalogueDatabase().isOpen(); }
 
 QString CatalogueProviderHost::SelectExternal(bool select, int clientWindow, const QString& reference) {
-  const auto entry = uikit::windowOpener().get<mainwindow::SelectExternalEntry>(mainwindow::kSelectExternal);
+  const auto entry = uikit::windowOpener().get(mainwindow::kSelectExternal);
   return entry ? entry(select, quintptr(clientWindow), reference) : QString();
 }
 

@@ -87,6 +87,11 @@ TAdmUser* CurrentUser() { return state().currentUser; }
 bo::ObjectList* AllCategories() { return state().allCategories.get(); }
 TVersion* CurrentVersion() { return state().currentVersion; }
 
+Session TBoldDataModule::session() const {
+  if (state().module != this || !state().opened) return {};
+  return {system_.get(), mapper_.get(), state().currentUser};
+}
+
 TBoldDataModule::TBoldDataModule() {
   state().module = this;
   core::Trace(QStringLiteral("Создание модуля данных"));

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "catalogue/Session.h"
 #include "catalogue/UndoManager.h"  // SaveChanges
 #include "core/SharedServices.h"
 
@@ -68,6 +69,9 @@ class TBoldDataModule {
   // The catalogue's object system and its mapper; null while closed.
   bo::ObjectSystem* system() const { return system_.get(); }
   bo::PersistenceMapper* mapper() const { return mapper_.get(); }
+  // What the windows work on: system, mapper and the signed-in user; closed
+  // while the catalogue is.
+  Session session() const;
 
   int DatabaseKind = 1;
   QString Alias;

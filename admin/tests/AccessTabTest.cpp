@@ -10,7 +10,6 @@
 #include <QTreeView>
 
 #include "admin/AccessTab.h"
-#include "admin/AccessTabEntries.h"
 #include "admin/AdminCommon.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/Categories.h"
@@ -23,6 +22,7 @@
 #include "platform/ui/IconTable.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/AdminEntries.h"
 
 namespace {
 
@@ -215,8 +215,8 @@ TEST_F(AccessTab, TheTabShowsTheObjectsCategoriesMarked) {
   TMaterial* m = materials[0];
   catalogue::ApplyCategory(m, design, 'A');
   QWidget panel;
-  auto* tab = static_cast<TfrmCategory*>(uikit::windowOpener().call<CreateCategoryPanelEntry>(
-      kCreateCategoryPanel, &panel, static_cast<TCategoryObject*>(m), true));
+  auto* tab = static_cast<TfrmCategory*>(
+      uikit::windowOpener().call(kCreateCategoryPanel, &panel, static_cast<TCategoryObject*>(m), true));
   panel.resize(400, 300);
   panel.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));

@@ -15,29 +15,14 @@
 #include "core/Messages.h"
 #include "core/Trace.h"
 #include "core/widgets/WindowHelpers.h"
-#include "main_window/favourites/FavouritesEntries.h"
-#include "main_window/window/CommandEntries.h"
 #include "main_window/window/MainWindow.h"
+#include "main_window/window/SecondaryForms.h"
 #include "model/Install.h"
 #include "platform/com/Activation.h"
 #include "platform/com/Names.h"
 #include "platform/com/ServerKit.h"
-#include "platform/ui/WindowOpener.h"
 
 namespace materials {
-
-QStringList CreateSecondaryForms() {
-  static QStringList created;
-  static bool done = false;
-  if (done) return created;
-  done = true;
-  for (const char* name : mainwindow::kSecondaryForms)
-    if (auto create = uikit::windowOpener().get<mainwindow::SecondaryFormEntry>(QString::fromLatin1(name))) {
-      create();
-      created << QString::fromLatin1(name);
-    }
-  return created;
-}
 
 void StartUnits(const QStringList& parameters) {
   // One install per layer, lowest first.
@@ -47,10 +32,6 @@ void StartUnits(const QStringList& parameters) {
   static bool started = false;
   if (started) return;
   started = true;
-  mainwindow::RegisterFavouritesEntries();
-  // The provider makes the secondary windows in automation mode.
-  uikit::windowOpener().set<mainwindow::CreateSecondaryFormsEntry>(mainwindow::kCreateSecondaryForms,
-                                                                   [] { CreateSecondaryForms(); });
   // The object layer writes every table, column and index name in upper case.
   core::Trace(QStringLiteral("+initialization.DMBoldSystem"));
   core::Trace(QStringLiteral("-initialization.DMBoldSystem"));
@@ -84,11 +65,11 @@ int RunMaterials(const QStringList& parameters, const QDBusConnection& bus) {
   int code = 1;
   if (catalogue::SystemOpened()) {
     core::Trace(QString::fromUtf8("Созданы модули данных"));
-    auto window = std::make_unique<mainwindow::TfrmMain>();
+    auto window = std::make_unique<mainwindow::TfrmMain>(dataModule->session());
     window->SetAutomationObjectCount([&table] { return table.liveObjects(); });
     core::SetApplicationWindow(window.get());
     core::Trace(QString::fromUtf8("Создана главная форма"));
-    if (userMode) CreateSecondaryForms();
+    if (userMode) mainwindow::CreateSecondaryForms();
     core::Trace(QString::fromUtf8("Созданы дополнительные формы"));
     QObject::connect(window.get(), &mainwindow::TfrmMain::closed, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);

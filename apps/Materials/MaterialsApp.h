@@ -17,11 +17,6 @@ inline constexpr char ServerName[] = "Materials";
 // installed by the entry routine, which owns the server's object table.
 void StartUnits(const QStringList& parameters);
 
-// Creates the secondary windows whose libraries registered a creator, in
-// their fixed order, once per process (user mode: at start; automation
-// mode: when the first provider is made). The names of those created.
-QStringList CreateSecondaryForms();
-
 // The entry routine. `parameters` are the command-line parameters without
 // the program name; the result is the exit code: 0 after a normal end, 1
 // when the catalogue could not be opened (after its messages were shown).

@@ -4,9 +4,11 @@
 #include "automation/handlers/Designation.h"
 
 #include "automation/Actions.h"
-#include "editors/base/EditorEntries.h"
+#include "automation/ProviderHost.h"
+#include "catalogue/Session.h"
 #include "platform/pellund/Pellund.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/EditorsEntries.h"
 
 namespace automation::handlers {
 namespace {
@@ -22,8 +24,9 @@ void answerDesignationTrace(pellund::IBORequest& request, pellund::IBOResponse& 
   QSize extent(0, 0);
   int height = 0;
   QString trace;
-  uikit::windowOpener().call<editors::GetDesignationTraceEntry>(editors::kGetDesignationTrace, objectId,
-                                                                italic, fontSize, extent, height, trace);
+  uikit::windowOpener().call(editors::kGetDesignationTrace,
+                             catalogue::Session{Host() ? Host()->ObjectSystem() : nullptr}, objectId, italic,
+                             fontSize, extent, height, trace);
   response.Attributes().Add(QStringLiteral("Trace"), trace);
   response.Attributes().Add(QStringLiteral("CX"), QString::number(extent.width()));
   response.Attributes().Add(QStringLiteral("CY"), QString::number(extent.height()));

@@ -109,7 +109,7 @@ void BM_FillAndDrawPanel(benchmark::State& state) {
     auto dm = std::make_unique<catalogue::TBoldDataModule>();
     core::ClearDeferredMessages();
     TSortamentMaterial* link = findLink();
-    auto panel = std::make_unique<mainwindow::TfrmTypoSizes>();
+    auto panel = std::make_unique<mainwindow::TfrmTypoSizes>(dm->session(), nullptr);
     panel->resize(900, 320);
     panel->show();
     QApplication::processEvents();

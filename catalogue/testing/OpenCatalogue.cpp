@@ -42,6 +42,8 @@ bo::ObjectSystem& OpenCatalogue::system() const { return *dm_->system(); }
 
 bo::PersistenceMapper& OpenCatalogue::mapper() const { return *dm_->mapper(); }
 
+catalogue::Session OpenCatalogue::session() const { return dm_->session(); }
+
 QString OpenCatalogue::databaseFile() const {
   return home_->dataFolder() + QStringLiteral("/MaterialsAccess.sqlite");
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "catalogue/Session.h"
 #include "platform/testkit/TempHome.h"
 
 namespace bo {
@@ -35,6 +36,8 @@ class OpenCatalogue {
   bool opened() const;
   bo::ObjectSystem& system() const;
   bo::PersistenceMapper& mapper() const;
+  // What a window is handed: system, mapper and the signed-in user.
+  catalogue::Session session() const;
   const testkit::TempHome& home() const { return *home_; }
   // The catalogue's file in the home's data folder.
   QString databaseFile() const;

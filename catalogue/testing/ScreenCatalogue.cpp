@@ -49,6 +49,8 @@ bool ScreenCatalogue::opened() const { return catalogue_->opened(); }
 
 bo::ObjectSystem& ScreenCatalogue::system() const { return catalogue_->system(); }
 
+catalogue::Session ScreenCatalogue::session() const { return catalogue_->session(); }
+
 bo::BusinessObject* firstObject(const QString& ocl, const QString& name) {
   bo::ocl::Variables v;
   v.set(QStringLiteral("varName"), bo::ocl::Element::fromValue(name));

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "catalogue/Session.h"
 #include "catalogue/testing/OpenCatalogue.h"
 #include "platform/testkit/TempHome.h"
 #include "platform/ui/MessageBox.h"
@@ -34,6 +35,8 @@ class ScreenCatalogue {
   // Whether the catalogue opened; the data module said why when not.
   bool opened() const;
   bo::ObjectSystem& system() const;
+  // The catalogue the windows shown are opened on.
+  catalogue::Session session() const;
   // The boxes raised so far, each given its safe answer.
   const uikit::AnsweringUiService& boxes() const { return boxes_; }
 

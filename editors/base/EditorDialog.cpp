@@ -11,7 +11,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "admin/AccessTabEntries.h"
 #include "core/widgets/Help.h"
 #include "core/widgets/WindowHelpers.h"
 #include "editors/base/DescEditor.h"
@@ -19,6 +18,7 @@
 #include "platform/base/Error.h"
 #include "platform/ui/DialogList.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/AdminEntries.h"
 
 namespace editors {
 
@@ -128,8 +128,7 @@ void EditorDialog::showEvent(QShowEvent* event) {
   bool access = logic_->accessTabVisible();
   if (access) {
     try {
-      const auto entry =
-          uikit::windowOpener().get<admin::CreateCategoryPanelEntry>(admin::kCreateCategoryPanel);
+      const auto entry = uikit::windowOpener().get(admin::kCreateCategoryPanel);
       accessTab_ = entry ? entry(pnCategory_, logic_->object(), logic_->editsEnabled()) : nullptr;
     } catch (const std::exception&) {
       accessTab_ = nullptr;

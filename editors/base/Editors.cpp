@@ -3,25 +3,19 @@
 #include "catalogue/BoldDataModule.h"
 #include "core/Messages.h"
 #include "editors/base/AddLogic.h"
-#include "editors/base/DescEditor.h"
-#include "editors/base/EditorEntries.h"
-#include "editors/designation/DesignationView.h"
 #include "editors/group/GroupEditorDialog.h"
-#include "editors/notes/ArticlesDialog.h"
 #include "editors/processing/ProcessingEditorDialog.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/base/Error.h"
 #include "platform/objsys/ObjectSystem.h"
-#include "platform/ui/WindowOpener.h"
 
 namespace editors {
 
 namespace {
 
-bo::ObjectSystem& catalogueSystem() {
-  bo::ObjectSystem* system = catalogue::CatalogueSystem();
-  if (!system) throw veltrano::Error(QStringLiteral("the catalogue is not open"));
-  return *system;
+bo::ObjectSystem& systemOf(const catalogue::Session& session) {
+  if (!session.isOpen()) throw veltrano::Error(QStringLiteral("the catalogue is not open"));
+  return *session.system;
 }
 
 }  // namespace
@@ -44,9 +38,9 @@ bool EditGroup(int mode, TAbsTreeNode* group, WId client) {
   return dialog.run(client);
 }
 
-TProcessing* AddProcessing(TAbsTreeNode* group, WId client) {
+TProcessing* AddProcessing(const catalogue::Session& session, TAbsTreeNode* group, WId client) {
   return static_cast<TProcessing*>(
-      AddLeaf(catalogueSystem(), LeafKind::Processing, group, [client](TAbsTreeLeaf* p) {
+      AddLeaf(systemOf(session), LeafKind::Processing, group, [client](TAbsTreeLeaf* p) {
         ProcessingEditorDialog dialog(
             std::make_unique<ProcessingEditorLogic>(core::EditAdd, static_cast<TProcessing*>(p)));
         dialog.fill();
@@ -54,31 +48,18 @@ TProcessing* AddProcessing(TAbsTreeNode* group, WId client) {
       }));
 }
 
-TShape* AddShape(TAbsTreeNode* group, WId client) {
-  return static_cast<TShape*>(AddLeaf(catalogueSystem(), LeafKind::Shape, group, [client](TAbsTreeLeaf* s) {
+TShape* AddShape(const catalogue::Session& session, TAbsTreeNode* group, WId client) {
+  return static_cast<TShape*>(AddLeaf(systemOf(session), LeafKind::Shape, group, [client](TAbsTreeLeaf* s) {
     ShapeEditorDialog dialog(std::make_unique<ShapeEditorLogic>(core::EditAdd, static_cast<TShape*>(s)));
     dialog.fill();
     return dialog.run(client);
   }));
 }
 
-TAbsTreeNode* AddGroup(const QString& groupClass, TAbsTreeNode* parent, WId client) {
-  TAbsTreeNode* group = MakeGroup(catalogueSystem(), groupClass, parent);
+TAbsTreeNode* AddGroup(const catalogue::Session& session, const QString& groupClass, TAbsTreeNode* parent,
+                       WId client) {
+  TAbsTreeNode* group = MakeGroup(systemOf(session), groupClass, parent);
   return EditGroup(core::EditAdd, group, client) ? group : nullptr;
-}
-
-void RegisterEditorEntries() {
-  auto& opener = uikit::windowOpener();
-  opener.set<EditProcessingEntry>(kEditProcessing, EditProcessing);
-  opener.set<EditShapeEntry>(kEditShape, EditShape);
-  opener.set<EditGroupEntry>(kEditGroup, EditGroup);
-  opener.set<AddProcessingEntry>(kAddProcessing, AddProcessing);
-  opener.set<AddShapeEntry>(kAddShape, AddShape);
-  opener.set<AddGroupEntry>(kAddGroup, AddGroup);
-  opener.set<EditDescModalEntry>(kEditDescModal, EditDescModal);
-  opener.set<ShowArticlesEntry>(kShowArticles, ShowArticles);
-  opener.set<ShowSortamentExDesignationEntry>(kShowSortamentExDesignation, ShowSortamentExDesignation);
-  opener.set<GetDesignationTraceEntry>(kGetDesignationTrace, GetDesignationTrace);
 }
 
 }  // namespace editors

@@ -1,8 +1,10 @@
 #pragma once
 // The entry functions of the editors of this library (callers in other
-// libraries reach them through the window opener, editors/base/EditorEntries.h).
+// libraries reach them through the window opener, window_entries/EditorsEntries.h).
 #include <QString>
 #include <QWidget>
+
+#include "catalogue/Session.h"
 
 class TAbsTreeNode;
 class TProcessing;
@@ -14,11 +16,9 @@ void EditProcessing(int mode, TProcessing* processing, WId client);
 void EditShape(int mode, TShape* shape, WId client);
 bool EditGroup(int mode, TAbsTreeNode* group, WId client);
 
-TProcessing* AddProcessing(TAbsTreeNode* group, WId client);
-TShape* AddShape(TAbsTreeNode* group, WId client);
-TAbsTreeNode* AddGroup(const QString& groupClass, TAbsTreeNode* parent, WId client);
-
-// Puts the entries above into the window opener.
-void RegisterEditorEntries();
+TProcessing* AddProcessing(const catalogue::Session& session, TAbsTreeNode* group, WId client);
+TShape* AddShape(const catalogue::Session& session, TAbsTreeNode* group, WId client);
+TAbsTreeNode* AddGroup(const catalogue::Session& session, const QString& groupClass, TAbsTreeNode* parent,
+                       WId client);
 
 }  // namespace editors

@@ -1,9 +1,9 @@
 #include "editors/base/StandardEditorLogic.h"
 
-#include "editors/base/EditorEntries.h"
-#include "main_window/pickers/PickerEntries.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/EditorsEntries.h"
+#include "window_entries/MainWindowEntries.h"
 
 namespace editors {
 
@@ -17,14 +17,15 @@ QString StandardEditorLogic::standardName() const {
 
 void StandardEditorLogic::browse() {
   if (!browseEnabled() || !object()) return;
-  auto* chosen = dynamic_cast<TGOST*>(uikit::windowOpener().call<mainwindow::SelectDocumentEntry>(
-      mainwindow::kSelectDocument, static_cast<bo::BusinessObject*>(linkedStandard()), pickerClass_));
+  auto* chosen = dynamic_cast<TGOST*>(
+      uikit::windowOpener().call(mainwindow::kSelectDocument, catalogue::SessionOf(object()),
+                                 static_cast<bo::BusinessObject*>(linkedStandard()), pickerClass_));
   if (chosen && chosen != linkedStandard()) linkStandard(chosen);
 }
 
 void StandardEditorLogic::openStandard(quintptr client) {
   if (!openEnabled()) return;
-  uikit::windowOpener().call<EditDocumentEntry>(kEditDocument, int(core::EditInfo), linkedStandard(), client);
+  uikit::windowOpener().call(kEditDocument, int(core::EditInfo), linkedStandard(), client);
 }
 
 void StandardEditorLogic::removeStandard() {

@@ -6,9 +6,6 @@
 #include "catalogue/Designation.h"
 #include "core/Messages.h"
 #include "core/widgets/Help.h"
-#include "editors/base/EditorEntries.h"
-#include "editors/delete/DeleteConfirmEntries.h"
-#include "editors/material/MaterialEntries.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/base/Error.h"
 #include "platform/objsys/BusinessObject.h"
@@ -17,6 +14,7 @@
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/ui/DialogList.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/EditorsEntries.h"
 
 namespace editors {
 
@@ -216,8 +214,8 @@ void addDocumentKinds(std::vector<DeleteKind>& k) {
 
 // Without dependents to list: the plain question only.
 void addPlainKinds(std::vector<DeleteKind>& k) {
-  const auto plain = [](const QString& entry, const QString& cls, const QString& question,
-                        const QString& name, const QString& caption) {
+  const auto plain = [](DeleteEntry entry, const QString& cls, const QString& question, const QString& name,
+                        const QString& caption) {
     return DeleteKind{entry, {}, cls, 0, DeleteResult::TrueWhenDeleted, {}, false, question, name, caption};
   };
   k.push_back(plain(kDeleteSortamentEx, S("SortamentEx"), S(core::rs::ConfirmDeleteNamed), S("name"),
@@ -259,7 +257,7 @@ const std::vector<DeleteKind>& DeleteKinds() {
   return kinds;
 }
 
-const DeleteKind* FindDeleteKind(const QString& entry) {
+const DeleteKind* FindDeleteKind(DeleteEntry entry) {
   for (const DeleteKind& k : DeleteKinds())
     if (k.entry == entry) return &k;
   return nullptr;
@@ -311,20 +309,16 @@ void DeleteConfirmLogic::ShowDetails(int list, bo::BusinessObject* row) const {
     case DeleteDetails::None:
       break;
     case DeleteDetails::SortamentEx:
-      if (auto* o = dynamic_cast<TSortamentEx*>(row))
-        opener.call<EditSortamentExEntry>(kEditSortamentEx, o, mode, client);
+      if (auto* o = dynamic_cast<TSortamentEx*>(row)) opener.call(kEditSortamentEx, o, mode, client);
       break;
     case DeleteDetails::Material:
-      if (auto* o = dynamic_cast<TMaterial*>(row))
-        opener.call<EditMaterialEntry>(kEditMaterial, mode, o, client);
+      if (auto* o = dynamic_cast<TMaterial*>(row)) opener.call(kEditMaterial, mode, o, client);
       break;
     case DeleteDetails::Sortament:
-      if (auto* o = dynamic_cast<TSortament*>(row))
-        opener.call<EditSortamentEntry>(kEditSortament, mode, o, client);
+      if (auto* o = dynamic_cast<TSortament*>(row)) opener.call(kEditSortament, mode, o, client);
       break;
     case DeleteDetails::Processing:
-      if (auto* o = dynamic_cast<TProcessing*>(row))
-        opener.call<EditProcessingEntry>(kEditProcessing, mode, o, client);
+      if (auto* o = dynamic_cast<TProcessing*>(row)) opener.call(kEditProcessing, mode, o, client);
       break;
   }
 }
@@ -354,11 +348,11 @@ bool RunDeleteConfirmation(const DeleteKind& kind, bo::BusinessObject* object,
   return kind.result == DeleteResult::TrueWhenDeleted;
 }
 
-const DeleteKind& DeleteKindForEntry(const QString& entry, bo::BusinessObject* object) {
+const DeleteKind& DeleteKindForEntry(DeleteEntry entry, bo::BusinessObject* object) {
   const DeleteKind* kind = entry == kDeleteObject ? DeleteKindFor(object) : FindDeleteKind(entry);
   if (!kind || DeleteKindFor(object) != kind)
     throw veltrano::Error(
-        QStringLiteral("%1 does not take an object of class %2").arg(entry, object->classInfo().name));
+        QStringLiteral("%1 does not take an object of class %2").arg(entry.text(), object->classInfo().name));
   return *kind;
 }
 

@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+#include "window_entries/EditorsEntries.h"
+
 namespace bo {
 class BusinessObject;
 }
@@ -46,7 +48,7 @@ struct DeleteList {
 };
 
 struct DeleteKind {
-  QString entry;      // DeleteMaterial
+  DeleteEntry entry;  // kDeleteMaterial
   QString window;     // TfrmCDelMaterial
   QString className;  // the model class of the object
   int helpContext = 0;
@@ -62,14 +64,14 @@ struct DeleteKind {
 };
 
 const std::vector<DeleteKind>& DeleteKinds();
-const DeleteKind* FindDeleteKind(const QString& entry);
+const DeleteKind* FindDeleteKind(DeleteEntry entry);
 // The kind that deletes an object of this class; a property definition of
 // status 3 goes to DeletePropDefDP, of any other status to DeletePropDef.
 const DeleteKind* DeleteKindFor(bo::BusinessObject* object);
 // The kind an entry deletes the object with (kDeleteObject: the kind of the
 // object's class); throws when the entry does not take an object of its
 // class.
-const DeleteKind& DeleteKindForEntry(const QString& entry, bo::BusinessObject* object);
+const DeleteKind& DeleteKindForEntry(DeleteEntry entry, bo::BusinessObject* object);
 // The designation of a sortament instance as its list shows it; empty for
 // another object or when it cannot be built.
 QString DeleteRowDesignation(catalogue::TSortamentExDesignation* designation, bo::BusinessObject* instance);

@@ -21,7 +21,6 @@
 #include "catalogue/LookUps.h"
 #include "core/widgets/GridHelpers.h"
 #include "core/widgets/Help.h"
-#include "editors/delete/DeleteConfirmEntries.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/Meta.h"
@@ -30,6 +29,7 @@
 #include "platform/objsys/views/Handles.h"
 #include "platform/ui/DialogList.h"
 #include "platform/ui/IconTable.h"
+#include "window_entries/EditorsEntries.h"
 
 namespace editors {
 
@@ -274,7 +274,7 @@ bool ShowDeleteConfirmDialog(DeleteConfirmLogic& logic) {
   return dialog.exec() == QDialog::Accepted;
 }
 
-bool DeleteWithConfirmation(const QString& entry, bo::BusinessObject* object) {
+bool DeleteWithConfirmation(DeleteEntry entry, bo::BusinessObject* object) {
   if (!object) return false;
   return RunDeleteConfirmation(DeleteKindForEntry(entry, object), object, ShowDeleteConfirmDialog);
 }

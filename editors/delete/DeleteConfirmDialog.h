@@ -74,6 +74,6 @@ bool ShowDeleteConfirmDialog(DeleteConfirmLogic& logic);
 // The entry of a kind (DeleteMaterial, ...; DeleteObject picks the kind by
 // the object): the confirmation with this window. An object the kind does
 // not take is a programming fault and throws.
-bool DeleteWithConfirmation(const QString& entry, bo::BusinessObject* object);
+bool DeleteWithConfirmation(DeleteEntry entry, bo::BusinessObject* object);
 
 }  // namespace editors

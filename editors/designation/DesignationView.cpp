@@ -151,11 +151,11 @@ void ShowSortamentExDesignation(TSortamentEx* instance) {
   view.exec();
 }
 
-void GetDesignationTrace(const QString& objectId, bool italic, int fontSize, QSize& extent, int& height,
-                         QString& trace) {
+void GetDesignationTrace(const catalogue::Session& session, const QString& objectId, bool italic,
+                         int fontSize, QSize& extent, int& height, QString& trace) {
   TfrmViewSE view;  // never shown
   trace.clear();
-  TSortamentEx* instance = FindViewedInstance(objectId);
+  TSortamentEx* instance = FindViewedInstance(session, objectId);
   if (!instance) return;
   view.SetSortamentEx(instance);
   trace = view.TraceAt(fontSize, italic);

@@ -7,6 +7,7 @@
 #include <QSize>
 #include <memory>
 
+#include "catalogue/Session.h"
 #include "editors/designation/DesignationViewLogic.h"
 
 class QCheckBox;
@@ -69,7 +70,7 @@ void ShowSortamentExDesignation(TSortamentEx* instance);
 // The designation of the instance with that ObjectID laid out for a client:
 // extent, height of the drawing area and trace text. An ObjectID that names
 // no instance gives an empty trace and leaves extent and height alone.
-void GetDesignationTrace(const QString& objectId, bool italic, int fontSize, QSize& extent, int& height,
-                         QString& trace);
+void GetDesignationTrace(const catalogue::Session& session, const QString& objectId, bool italic,
+                         int fontSize, QSize& extent, int& height, QString& trace);
 
 }  // namespace editors

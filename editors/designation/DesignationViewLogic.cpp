@@ -37,8 +37,8 @@ QSize ViewPictureSize(const QSize& extent, const QSize& box) {
   return size;
 }
 
-TSortamentEx* FindViewedInstance(const QString& objectId) {
-  bo::ObjectSystem* system = catalogue::CatalogueSystem();
+TSortamentEx* FindViewedInstance(const catalogue::Session& session, const QString& objectId) {
+  bo::ObjectSystem* system = session.system;
   return system ? dynamic_cast<TSortamentEx*>(
                       catalogue::FindObjectByID(*system, QStringLiteral("SortamentEx"), objectId, true))
                 : nullptr;

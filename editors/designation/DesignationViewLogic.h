@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "catalogue/Session.h"
+
 class TSortamentEx;
 
 namespace editors {
@@ -21,7 +23,8 @@ void SetViewChoices(int fontSizeIndex, bool italic);
 // direction that needs no scrolling (an invalid extent: the box's size).
 QSize ViewPictureSize(const QSize& extent, const QSize& box);
 
-// The sortament instance of the catalogue with that ObjectID, or null.
-TSortamentEx* FindViewedInstance(const QString& objectId);
+// The sortament instance of the session's catalogue with that ObjectID, or
+// null.
+TSortamentEx* FindViewedInstance(const catalogue::Session& session, const QString& objectId);
 
 }  // namespace editors

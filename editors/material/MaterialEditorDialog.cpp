@@ -319,8 +319,8 @@ bool EditMaterial(int mode, TMaterial* material, WId client) {
   return dialog.run(client);
 }
 
-TMaterial* AddMaterial(TAbsTreeNode* group, WId client) {
-  bo::ObjectSystem* system = catalogue::CatalogueSystem();
+TMaterial* AddMaterial(const catalogue::Session& session, TAbsTreeNode* group, WId client) {
+  bo::ObjectSystem* system = session.system;
   if (!system) throw veltrano::Error(QStringLiteral("the catalogue is not open"));
   return static_cast<TMaterial*>(AddLeaf(*system, LeafKind::Material, group, [client](TAbsTreeLeaf* leaf) {
     return EditMaterial(core::EditAdd, static_cast<TMaterial*>(leaf), client);

@@ -2,6 +2,7 @@
 // TfrmMaterialEditor: the editor pattern with the material's standard,
 // code and applicability, and the page "Заменители" (the substitutes with
 // their replacement conditions). Rules are MaterialEditorLogic's.
+#include "catalogue/Session.h"
 #include "editors/base/EditorDialog.h"
 #include "editors/material/MaterialEditorLogic.h"
 
@@ -87,8 +88,8 @@ class TAbsTreeNode;
 
 namespace editors {
 
-// The entries (see MaterialEntries.h).
+// The entries (see window_entries/EditorsEntries.h).
 bool EditMaterial(int mode, TMaterial* material, WId client);
-TMaterial* AddMaterial(TAbsTreeNode* group, WId client);
+TMaterial* AddMaterial(const catalogue::Session& session, TAbsTreeNode* group, WId client);
 
 }  // namespace editors

@@ -4,17 +4,17 @@
 
 #include "catalogue/Categories.h"
 #include "catalogue/LookUps.h"
+#include "catalogue/Session.h"
 #include "catalogue/UndoManager.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
-#include "editors/base/EditorEntries.h"
-#include "editors/material/MaterialEntries.h"
-#include "main_window/pickers/PickerEntries.h"
-#include "main_window/window/CommandEntries.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/CodifierEntries.h"
+#include "window_entries/EditorsEntries.h"
+#include "window_entries/MainWindowEntries.h"
 
 namespace editors {
 
@@ -29,13 +29,11 @@ namespace {
 // object, in-out result): 0 the user chose, 5 may this be chosen.
 using PickerCallback = mainwindow::TPickerCallback;
 using mainwindow::kShowMaterialSelect;
-using mainwindow::ShowMaterialSelectEntry;
 constexpr int kPickerSelect = 0;
 constexpr int kPickerCanSelect = 5;
 
 // The codifier on one object.
-using mainwindow::kShowCodifier;
-using mainwindow::ShowCodifierEntry;
+using codifier::kShowCodifier;
 
 QString displayName(bo::BusinessObject* object) {
   for (const char* member : {"displayName", "name"}) {
@@ -76,7 +74,7 @@ void MaterialEditorLogic::setAbilityChecked(bool on) {
 bool MaterialEditorLogic::abilityEnabled() const { return !infoMode() && code_.trimmed().isEmpty(); }
 
 void MaterialEditorLogic::assignCode() {
-  if (codificationEnabled()) uikit::windowOpener().call<ShowCodifierEntry>(kShowCodifier, material());
+  if (codificationEnabled()) uikit::windowOpener().call(codifier::kShowCodifier, material());
 }
 
 TGOST_Mat* MaterialEditorLogic::standard() const { return material() ? material()->Get_gost_Mat() : nullptr; }
@@ -120,8 +118,8 @@ bool MaterialEditorLogic::addSubstitute() {
   const PickerCallback notify = [this, &added](int event, bo::BusinessObject* object, int&) {
     if (event == kPickerSelect && takeSubstitute(object)) added = true;
   };
-  uikit::windowOpener().call<ShowMaterialSelectEntry>(kShowMaterialSelect, 0, material()->Get_partOf(),
-                                                      nullptr, canSelect, notify);
+  uikit::windowOpener().call(kShowMaterialSelect, catalogue::SessionOf(material()), 0,
+                             material()->Get_partOf(), nullptr, canSelect, notify);
   return added;
 }
 
@@ -140,8 +138,7 @@ bool MaterialEditorLogic::deleteSubstitute(TSubstitution* link) {
 
 void MaterialEditorLogic::showSubstitute(TSubstitution* link, quintptr client) {
   if (!link || !link->Get_substitutes()) return;
-  uikit::windowOpener().call<EditMaterialEntry>(kEditMaterial, int(core::EditInfo), link->Get_substitutes(),
-                                                client);
+  uikit::windowOpener().call(kEditMaterial, int(core::EditInfo), link->Get_substitutes(), client);
 }
 
 QString MaterialEditorLogic::condition(TSubstitution* link) {

@@ -1,11 +1,11 @@
 #include "editors/notes/ArticlesLogic.h"
 
 #include "core/Messages.h"
-#include "main_window/favourites/FavouritesEntries.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/MainWindowEntries.h"
 
 namespace editors {
 
@@ -64,8 +64,7 @@ bool ArticlesLogic::newNote() {
   if (!newEnabled()) return false;
   offerSave();
   QString title;
-  if (!uikit::windowOpener().call<mainwindow::InputStringEntry>(mainwindow::kInputString,
-                                                                core::Msg(rs::NewNotePrompt), title, false))
+  if (!uikit::windowOpener().call(mainwindow::kInputString, core::Msg(rs::NewNotePrompt), title, false))
     return false;
   auto* note = owner_->system().create<TArticle>();
   note->Set_Theme(title);
@@ -80,8 +79,7 @@ bool ArticlesLogic::newNote() {
 bool ArticlesLogic::retitle() {
   if (!noteActionsEnabled()) return false;
   QString title = current_->Get_Theme();
-  if (!uikit::windowOpener().call<mainwindow::InputStringEntry>(mainwindow::kInputString,
-                                                                core::Msg(rs::RetitlePrompt), title, false))
+  if (!uikit::windowOpener().call(mainwindow::kInputString, core::Msg(rs::RetitlePrompt), title, false))
     return false;
   current_->Set_Theme(title);
   return true;

@@ -1,12 +1,49 @@
 // Linked into every program that links the editors: puts their entries
-// into the window opener at program start. The entry names are included
-// first, so they are initialised before the registration reads them.
-#include "editors/base/EditorEntries.h"
+// (window_entries/EditorsEntries.h) into the window opener at program start.
+#include <QAbstractScrollArea>
+#include <QTableView>
+
+#include "editors/base/DescEditor.h"
 #include "editors/base/Editors.h"
+#include "editors/delete/DeleteConfirm.h"
+#include "editors/delete/DeleteConfirmDialog.h"
+#include "editors/designation/DesignationView.h"
+#include "editors/material/MaterialEditorDialog.h"
+#include "editors/notes/ArticlesDialog.h"
+#include "editors/units/MeasurementUnitPopup.h"
+#include "platform/ui/WindowOpener.h"
+#include "window_entries/EditorsEntries.h"
 
 namespace {
+using namespace editors;
+
 const bool registered = [] {
-  editors::RegisterEditorEntries();
+  auto& opener = uikit::windowOpener();
+  opener.set(kEditMaterial, EditMaterial);
+  opener.set(kAddMaterial, AddMaterial);
+  opener.set(kEditProcessing, EditProcessing);
+  opener.set(kEditShape, EditShape);
+  opener.set(kEditGroup, EditGroup);
+  opener.set(kAddProcessing, AddProcessing);
+  opener.set(kAddShape, AddShape);
+  opener.set(kAddGroup, AddGroup);
+  opener.set(kEditDescModal, EditDescModal);
+  opener.set(kShowArticles, ShowArticles);
+  opener.set(kShowSortamentExDesignation, ShowSortamentExDesignation);
+  opener.set(kGetDesignationTrace, GetDesignationTrace);
+  opener.set(kPopupUnitSelect,
+             [](QPoint position, QTableView* grid, std::function<void(const QString&)> chosen, int unitColumn,
+                std::function<QString(int)> entityOf) {
+               // Callers give the click in screen coordinates; the list wants the viewport's.
+               const QPoint local = grid->viewport()->mapFromGlobal(position);
+               return PopupUnitSelect(local.x(), local.y(), grid, chosen, unitColumn, entityOf);
+             });
+  opener.set(kDeleteObject,
+             [](bo::BusinessObject* object) { return DeleteWithConfirmation(kDeleteObject, object); });
+  for (const DeleteKind& kind : DeleteKinds())
+    opener.set(kind.entry, [entry = kind.entry](bo::BusinessObject* object) {
+      return DeleteWithConfirmation(entry, object);
+    });
   return true;
 }();
 }  // namespace

@@ -18,7 +18,6 @@
 #include "catalogue/testing/ScreenCatalogue.h"
 #include "core/SharedServices.h"
 #include "editors/delete/DeleteConfirmDialog.h"
-#include "editors/delete/DeleteConfirmEntries.h"
 #include "editors/designation/DesignationView.h"
 #include "editors/group/GroupEditorDialog.h"
 #include "editors/material/MaterialEditorDialog.h"
@@ -30,6 +29,7 @@
 #include "platform/testkit/ScreenShots.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/IconTable.h"
+#include "window_entries/EditorsEntries.h"
 
 using namespace editors;
 
@@ -114,7 +114,7 @@ void shootEditors(testkit::ScreenShots& shots) {
     shots.shoot(d, readOnly ? QStringLiteral("notes-readonly") : QStringLiteral("notes"));
     d.reject();
   }
-  if (TSortamentEx* instance = cattest::addDesignationPattern(s, *catalogue::CatalogueMapper())) {
+  if (TSortamentEx* instance = cattest::addDesignationPattern(s, *catalogue.session().mapper)) {
     TfrmViewSE v;
     v.SetSortamentEx(instance);
     v.fontSizeBox()->setCurrentIndex(ViewFontSizeIndex());

@@ -24,10 +24,8 @@
 #include "catalogue/UndoManager.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
-#include "editors/base/EditorEntries.h"
 #include "editors/delete/DeleteConfirm.h"
 #include "editors/delete/DeleteConfirmDialog.h"
-#include "editors/delete/DeleteConfirmEntries.h"
 #include "editors/tests/EditorCatalogue.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/BusinessObject.h"
@@ -38,6 +36,7 @@
 #include "platform/ui/DialogList.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/EditorsEntries.h"
 
 using namespace editors;
 
@@ -129,7 +128,8 @@ QStringList gridTexts(QTableView* grid, int column = 0) {
 
 TEST(DeleteKinds, EveryEntryHasItsWindowHelpAndResult) {
   struct Case {
-    QString entry, window, cls;
+    DeleteEntry entry;
+    QString window, cls;
     int help;
     DeleteResult result;
     int lists;
@@ -156,7 +156,7 @@ TEST(DeleteKinds, EveryEntryHasItsWindowHelpAndResult) {
   };
   ASSERT_EQ(DeleteKinds().size(), std::size(cases));
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.entry.toStdString());
+    SCOPED_TRACE(c.entry.name);
     const DeleteKind* k = FindDeleteKind(c.entry);
     ASSERT_NE(k, nullptr);
     EXPECT_EQ(k->window, c.window);
@@ -177,7 +177,7 @@ using Objects = std::vector<bo::BusinessObject*>;
 using Navigation = std::function<Objects(bo::BusinessObject*)>;
 struct KindCase {
   const char* what;
-  QString entry;
+  DeleteEntry entry;
   QString cls, name;
   bool window;
   QStringList
@@ -319,7 +319,7 @@ TEST_P(DeleteKindTable, AsksItsWayAndTakesWhatItLists) {
     }
   });
   if (!c.window) ui.answer(uikit::AnswerYes);
-  const bool result = uikit::windowOpener().call<DeleteEntry>(c.entry, object);
+  const bool result = uikit::windowOpener().call(c.entry, object);
   EXPECT_EQ(result, c.result);
   EXPECT_EQ(windowShown, c.window);
   if (c.window) {
@@ -362,7 +362,7 @@ TEST_F(Deleting, ACancelledDeleteChangesNothing) {
   const auto instances = rows(navigate(material, "sortamentMaterial.sortamentEx"));
   ASSERT_FALSE(instances.empty());
   whenWindowShows(false);
-  EXPECT_FALSE(uikit::windowOpener().call<DeleteEntry>(kDeleteMaterial, material));
+  EXPECT_FALSE(uikit::windowOpener().call(kDeleteMaterial, material));
   EXPECT_TRUE(windowShown);
   EXPECT_FALSE(material->isDeleted());
   EXPECT_EQ(navigate(material, "sortamentMaterial.sortamentEx").size(), instances.size());
@@ -370,7 +370,7 @@ TEST_F(Deleting, ACancelledDeleteChangesNothing) {
   // The plain question answered No deletes nothing either.
   bo::BusinessObject* plain = find("Material", "Сталь 10");
   ui.answer(uikit::AnswerNo);
-  EXPECT_FALSE(uikit::windowOpener().call<DeleteEntry>(kDeleteMaterial, plain));
+  EXPECT_FALSE(uikit::windowOpener().call(kDeleteMaterial, plain));
   EXPECT_FALSE(plain->isDeleted());
   catalogue::SaveChanges();
   EXPECT_TRUE(stored(self));
@@ -395,7 +395,7 @@ TEST_F(Deleting, TheMaterialShowsOnlyThePagesWithRows) {
     detailsEnabled = d.DetailsAction(1)->isEnabled();
     EXPECT_EQ(d.Grid(1)->model()->headerData(1, Qt::Horizontal).toString(), "ГОСТ");
   });
-  uikit::windowOpener().call<DeleteEntry>(kDeleteMaterial, substitute);
+  uikit::windowOpener().call(kDeleteMaterial, substitute);
   EXPECT_EQ(pages, QStringList{"tsSubs"});
   EXPECT_EQ(subs, QStringList{"Сталь 15"});
   EXPECT_TRUE(detailsEnabled);
@@ -419,7 +419,7 @@ TEST_F(Deleting, AnEmptyGroupGetsThePlainQuestionAndTheTreeOrdersSubgroupsFirst)
     EXPECT_TRUE(d.Tree()->isExpanded(first)) << "all levels expanded";
     for (int r = 0; r < m->rowCount(first); ++r) below << m->index(r, 0, first).data().toString();
   });
-  uikit::windowOpener().call<DeleteEntry>(kDeleteGroup, steels);
+  uikit::windowOpener().call(kDeleteGroup, steels);
   EXPECT_EQ(roots.size(), 6);
   EXPECT_EQ(roots.last(), "Сталь 10") << roots.join('|').toStdString();
   EXPECT_EQ(roots.first(), "Стали коррозионно-стойкие") << roots.join('|').toStdString();
@@ -432,7 +432,7 @@ TEST_F(Deleting, AnEmptyGroupGetsThePlainQuestionAndTheTreeOrdersSubgroupsFirst)
   // An empty group: its name in the question.
   for (bo::BusinessObject* m : navigate(carbon, "parts")) m->setSingle(member(m, "partOf"), steels);
   ui.answer(uikit::AnswerYes);
-  uikit::windowOpener().call<DeleteEntry>(kDeleteObject, carbon);
+  uikit::windowOpener().call(kDeleteObject, carbon);
   ASSERT_EQ(ui.boxes().size(), 1);
   EXPECT_EQ(ui.boxes().front().text,
             "Удалить объект\n\n\"Стали углеродистые качественные конструкционные\" ?");
@@ -443,7 +443,7 @@ TEST_F(Deleting, AnObjectWithoutANameGetsTheShortQuestion) {
   bo::BusinessObject* material = find("Material", "Сталь 10");
   material->setValue(member(material, "Name"), QVariant());
   ui.answer(uikit::AnswerNo);
-  uikit::windowOpener().call<DeleteEntry>(kDeleteMaterial, material);
+  uikit::windowOpener().call(kDeleteMaterial, material);
   ASSERT_EQ(ui.boxes().size(), 1);
   EXPECT_EQ(ui.boxes().front().text, "Удалить ?");
 }
@@ -453,7 +453,7 @@ TEST_F(Deleting, AnEntryTakesOnlyObjectsOfItsKind) {
   EXPECT_EQ(DeleteKindForEntry(kDeleteMaterial, steel).entry, kDeleteMaterial);
   EXPECT_EQ(DeleteKindForEntry(kDeleteObject, steel).entry, kDeleteMaterial);
   EXPECT_THROW(DeleteKindForEntry(kDeleteGroup, steel), veltrano::Error);
-  EXPECT_THROW(DeleteKindForEntry(QStringLiteral("DeleteNothing"), steel), veltrano::Error);
+  EXPECT_THROW(DeleteKindForEntry(DeleteEntry{"DeleteNothing"}, steel), veltrano::Error);
   DeleteConfirmLogic material(*DeleteKindFor(steel), steel);
   EXPECT_EQ(material.ListExpression(0), DeleteKindFor(steel)->lists.front().expression);
   bo::BusinessObject* group = navigate(steel, "partOf").front();
@@ -472,7 +472,7 @@ TEST_F(Deleting, PlainQuestionKindsAskTheirOwnQuestion) {
   auto* leaf = sys().create<TClassificationLeaf>();
   leaf->setLoadedValue(TClassificationLeaf::kDesignation, QStringLiteral("Пруток"));
   struct Case {
-    QString entry;
+    DeleteEntry entry;
     bo::BusinessObject* object;
     QString text, caption;
   };
@@ -482,16 +482,16 @@ TEST_F(Deleting, PlainQuestionKindsAskTheirOwnQuestion) {
       {kDeleteClassificationLeaf, leaf, "Удалить объект \"Пруток\" ?", "Вермодан"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.entry.toStdString());
+    SCOPED_TRACE(c.entry.name);
     EXPECT_EQ(DeleteKindFor(c.object), FindDeleteKind(c.entry));
     ui.answer(uikit::AnswerNo);
-    EXPECT_FALSE(uikit::windowOpener().call<DeleteEntry>(c.entry, c.object));
+    EXPECT_FALSE(uikit::windowOpener().call(c.entry, c.object));
     ASSERT_FALSE(ui.boxes().isEmpty());
     EXPECT_EQ(ui.boxes().back().text, c.text);
     EXPECT_EQ(ui.boxes().back().caption, c.caption);
     EXPECT_FALSE(c.object->isDeleted());
     ui.answer(uikit::AnswerYes);
-    EXPECT_TRUE(uikit::windowOpener().call<DeleteEntry>(kDeleteObject, c.object));
+    EXPECT_TRUE(uikit::windowOpener().call(kDeleteObject, c.object));
     EXPECT_TRUE(c.object->isDeleted());
   }
   EXPECT_FALSE(windowShown);
@@ -512,7 +512,7 @@ TEST_F(Deleting, PropertyDefinitionsGoByTheirStatus) {
   ASSERT_FALSE(values.empty());
   int listed = 0;
   whenWindowShows(true, [&](DeleteConfirmDialog& d) { listed = d.Grid(0)->model()->rowCount(); });
-  uikit::windowOpener().call<DeleteEntry>(kDeleteObject, def);
+  uikit::windowOpener().call(kDeleteObject, def);
   EXPECT_EQ(listed, int(values.size()));
   catalogue::SaveChanges();
   for (const Row& r : values) EXPECT_FALSE(stored(r));
@@ -522,7 +522,7 @@ TEST_F(Deleting, ConfirmOnlyKindsLeaveTheDeletionToTheCaller) {
   bo::BusinessObject* link = navigate(find("Material", "Сталь 45"), "sortamentMaterial").front();
   QStringList designations;
   whenWindowShows(true, [&](DeleteConfirmDialog& d) { designations = gridTexts(d.Grid(0)); });
-  EXPECT_TRUE(uikit::windowOpener().call<DeleteEntry>(kDeleteSortamentMaterial, link));
+  EXPECT_TRUE(uikit::windowOpener().call(kDeleteSortamentMaterial, link));
   EXPECT_FALSE(link->isDeleted());
   EXPECT_EQ(designations.size(), qsizetype(navigate(link, "sortamentEx").size()));
   for (const QString& text : designations) EXPECT_FALSE(text.isEmpty()) << "each instance's designation";
@@ -533,20 +533,19 @@ TEST_F(Deleting, ConfirmOnlyKindsLeaveTheDeletionToTheCaller) {
   }
   windowShown = false;
   whenWindowShows(false);
-  EXPECT_FALSE(uikit::windowOpener().call<DeleteEntry>(kDeleteSortamentMaterial, link));
+  EXPECT_FALSE(uikit::windowOpener().call(kDeleteSortamentMaterial, link));
   EXPECT_TRUE(windowShown);
   // An object of another class is refused.
-  EXPECT_THROW(uikit::windowOpener().call<DeleteEntry>(kDeleteShape, link), veltrano::Error);
+  EXPECT_THROW(uikit::windowOpener().call(kDeleteShape, link), veltrano::Error);
 }
 
 TEST_F(Deleting, DetailsOpenTheRowInInformationMode) {
   bo::BusinessObject* material = find("Material", "Сталь 45");
   std::vector<std::pair<int, bo::BusinessObject*>> opened;
-  const uikit::ScopedWindowEntry standIn(
-      kEditSortamentEx, std::function<EditSortamentExEntry>([&](TSortamentEx* o, int mode, quintptr) {
-        opened.emplace_back(mode, o);
-        return false;
-      }));
+  const uikit::ScopedWindowEntry standIn(kEditSortamentEx, [&](TSortamentEx* o, int mode, quintptr) {
+    opened.emplace_back(mode, o);
+    return false;
+  });
   bo::BusinessObject* second = nullptr;
   whenWindowShows(false, [&](DeleteConfirmDialog& d) {
     QTableView* grid = d.Grid(0);
@@ -556,7 +555,7 @@ TEST_F(Deleting, DetailsOpenTheRowInInformationMode) {
     d.DetailsAction(0)->trigger();
     EXPECT_FALSE(d.DetailsAction(1)->isEnabled()) << "the empty page's action";
   });
-  uikit::windowOpener().call<DeleteEntry>(kDeleteMaterial, material);
+  uikit::windowOpener().call(kDeleteMaterial, material);
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened.front().first, 2);
   EXPECT_EQ(opened.front().second, second);

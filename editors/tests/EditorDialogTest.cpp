@@ -16,23 +16,22 @@
 #include "core/widgets/Help.h"
 #include "core/widgets/WindowHelpers.h"
 #include "editors/base/DescEditor.h"
-#include "editors/base/EditorEntries.h"
 #include "editors/base/Editors.h"
 #include "editors/group/GroupEditorDialog.h"
 #include "editors/processing/ProcessingEditorDialog.h"
 #include "editors/tests/EditorCatalogue.h"
-#include "main_window/pickers/PickerEntries.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/testkit/TempHome.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/DialogList.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/EditorsEntries.h"
+#include "window_entries/MainWindowEntries.h"
 
 namespace {
 
 using namespace editors;
 using mainwindow::kSelectDocument;
-using mainwindow::SelectDocumentEntry;
 using namespace editors::testing;
 
 class Editors : public EditorCatalogue {
@@ -137,7 +136,7 @@ TEST_F(Editors, ACancelledAddLeavesNoNewObjectAndOkSavesIt) {
     ui.answer(uikit::AnswerYes);
     d->exitButton()->click();
   });
-  EXPECT_EQ(AddProcessing(processingGroup(), 0), nullptr);
+  EXPECT_EQ(AddProcessing(sampleCatalogue.session(), processingGroup(), 0), nullptr);
   ASSERT_EQ(ui.boxes().size(), 1);  // the new object is a change: the rollback question
   EXPECT_TRUE(ui.boxes()[0].text.endsWith("Отказываетесь от внесенных изменений ?"));
   EXPECT_EQ(level(), -1);
@@ -152,7 +151,7 @@ TEST_F(Editors, ACancelledAddLeavesNoNewObjectAndOkSavesIt) {
     d->nameEdit()->setText("  Холоднокатаный  ");
     d->okButton()->click();
   });
-  TProcessing* made = AddProcessing(processingGroup(), 0);
+  TProcessing* made = AddProcessing(sampleCatalogue.session(), processingGroup(), 0);
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->Get_Name(), "Холоднокатаный");
   EXPECT_EQ(made->Get_partOf(), processingGroup());
@@ -169,11 +168,11 @@ TEST_F(Editors, AnEditorOpenedWithNoLevelUndoesItsChangesOnCancel) {
   uikit::SetEditingMode(true);
   uikit::ScopedWindowEntry picker(
       kSelectDocument,
-      std::function<SelectDocumentEntry>([standard](bo::BusinessObject* current, const QString& className) {
+      [standard](const catalogue::Session&, bo::BusinessObject* current, const QString& className) {
         EXPECT_EQ(current, nullptr);
         EXPECT_EQ(className, "GOST_PROC");
         return static_cast<bo::BusinessObject*>(standard);
-      }));
+      });
   ASSERT_EQ(level(), -1);
   whenModal([this](QWidget* w) {
     auto* d = static_cast<ProcessingEditorDialog*>(w);
@@ -226,7 +225,7 @@ TEST_F(Editors, GroupEditorAddCancelRemovesTheGroupAndRootMovesItUp) {
     EXPECT_FALSE(d->rootBox()->isChecked());
     d->exitButton()->click();
   });
-  EXPECT_EQ(AddGroup("ProcessingGroup", parent, 0), nullptr);
+  EXPECT_EQ(AddGroup(sampleCatalogue.session(), "ProcessingGroup", parent, 0), nullptr);
   EXPECT_TRUE(ui.boxes().isEmpty());  // no close query
   EXPECT_TRUE(
       all("ProcessingGroup.allInstances->select(name = varName)", "<Новая группа обработок>").empty());
@@ -236,7 +235,7 @@ TEST_F(Editors, GroupEditorAddCancelRemovesTheGroupAndRootMovesItUp) {
     d->nameEdit()->setText("Прокатка");
     d->okButton()->click();
   });
-  TAbsTreeNode* sub = AddGroup("ProcessingGroup", parent, 0);
+  TAbsTreeNode* sub = AddGroup(sampleCatalogue.session(), "ProcessingGroup", parent, 0);
   ASSERT_NE(sub, nullptr);
   EXPECT_EQ(sub->Get_partOf(), parent);
   catalogue::SaveChanges();
@@ -363,9 +362,14 @@ TEST_F(Editors, TheAccessTabShowsOutsideAddModeAndCancelUndoesItsAssignments) {
 }
 
 TEST_F(Editors, TheEntriesAreInTheWindowOpener) {
-  for (const QString& name :
-       {kEditProcessing, kEditShape, kEditGroup, kAddProcessing, kAddShape, kAddGroup, kEditDescModal})
-    EXPECT_TRUE(uikit::windowOpener().has(name)) << name.toStdString();
+  auto& opener = uikit::windowOpener();
+  EXPECT_TRUE(opener.has(kEditProcessing));
+  EXPECT_TRUE(opener.has(kEditShape));
+  EXPECT_TRUE(opener.has(kEditGroup));
+  EXPECT_TRUE(opener.has(kAddProcessing));
+  EXPECT_TRUE(opener.has(kAddShape));
+  EXPECT_TRUE(opener.has(kAddGroup));
+  EXPECT_TRUE(opener.has(kEditDescModal));
 }
 
 }  // namespace

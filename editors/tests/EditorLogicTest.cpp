@@ -12,7 +12,6 @@
 #include "editors/units/MeasurementUnitPopupLogic.h"
 #include "model/Install.h"
 #include "model/MaterialClasses_classes.h"
-#include "model/Visibility.h"
 #include "platform/base/Error.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/testkit/TestDatabases.h"
@@ -41,7 +40,6 @@ class EditorPattern : public ::testing::Test {
     while (catalogue::GetUndoManager()->Level() >= 0) catalogue::RollbackTransaction();
     catalogue::SetUndoSystem(nullptr, nullptr);
     uikit::SetEditingMode(false);
-    model::SetCurrentUser(nullptr);
     mapper.reset();
     sys.reset();
     UnregisterBusinessClasses();

@@ -26,11 +26,8 @@
 #include "core/Messages.h"
 #include "core/SharedServices.h"
 #include "editors/base/DescEditor.h"
-#include "editors/base/EditorEntries.h"
 #include "editors/material/MaterialEditorDialog.h"
-#include "editors/material/MaterialEntries.h"
 #include "editors/tests/EditorCatalogue.h"
-#include "main_window/pickers/PickerEntries.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/persist/OclQuery.h"
@@ -38,6 +35,9 @@
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/CodifierEntries.h"
+#include "window_entries/EditorsEntries.h"
+#include "window_entries/MainWindowEntries.h"
 
 using namespace editors;
 
@@ -47,8 +47,6 @@ using editors::testing::settle;
 
 using PickerCallback = mainwindow::TPickerCallback;
 using mainwindow::kSelectDocument;
-using mainwindow::SelectDocumentEntry;
-using mainwindow::ShowMaterialSelectEntry;
 
 class MaterialEditor : public editors::testing::EditorCatalogue {
  protected:
@@ -106,11 +104,10 @@ TEST_F(MaterialEditor, ACodeAssignedMeanwhileShowsAtOnce) {
   auto* m = find<TMaterial>("Material", "Сталь 15");
   m->Set_Code(QString());
   int calls = 0;
-  const uikit::ScopedWindowEntry codifier(
-      QStringLiteral("ShowCodifier"), std::function<void(bo::BusinessObject*)>([&](bo::BusinessObject* o) {
-        ++calls;
-        static_cast<TMaterial*>(o)->Set_Code("77-01");
-      }));
+  const uikit::ScopedWindowEntry codifier(codifier::kShowCodifier, [&](bo::BusinessObject* o) {
+    ++calls;
+    static_cast<TMaterial*>(o)->Set_Code("77-01");
+  });
   MaterialEditorDialog& d = open(core::EditChange, m);
   d.codificationButton()->click();
   settle();
@@ -199,21 +196,20 @@ TEST_F(MaterialEditor, ThePickerRefusesGroupsTheMaterialAndItsSubstitutes) {
   bo::BusinessObject* start = nullptr;
   int pickerMode = -1;
   const uikit::ScopedWindowEntry picker(
-      QStringLiteral("ShowMaterialSelect"),
-      std::function<ShowMaterialSelectEntry>(
-          [&](int mode, bo::BusinessObject* from, QWidget*, PickerCallback canSelect, PickerCallback notify) {
-            pickerMode = mode;
-            start = from;
-            for (bo::BusinessObject* o :
-                 {static_cast<bo::BusinessObject*>(m->Get_partOf()), static_cast<bo::BusinessObject*>(m),
-                  static_cast<bo::BusinessObject*>(listed), static_cast<bo::BusinessObject*>(fresh)}) {
-              int result = 1;
-              canSelect(5, o, result);
-              asked.emplace_back(o, result);
-            }
-            int result = 1;
-            notify(0, fresh, result);
-          }));
+      mainwindow::kShowMaterialSelect, [&](const catalogue::Session&, int mode, bo::BusinessObject* from,
+                                           QWidget*, PickerCallback canSelect, PickerCallback notify) {
+        pickerMode = mode;
+        start = from;
+        for (bo::BusinessObject* o :
+             {static_cast<bo::BusinessObject*>(m->Get_partOf()), static_cast<bo::BusinessObject*>(m),
+              static_cast<bo::BusinessObject*>(listed), static_cast<bo::BusinessObject*>(fresh)}) {
+          int result = 1;
+          canSelect(5, o, result);
+          asked.emplace_back(o, result);
+        }
+        int result = 1;
+        notify(0, fresh, result);
+      });
   MaterialEditorDialog& d = open(core::EditChange, m);
   d.pages()->setCurrentWidget(d.substitutesPage());
   ASSERT_EQ(d.substitutesGrid()->model()->rowCount(), 1);
@@ -284,10 +280,10 @@ TEST_F(MaterialEditor, ChangingTheStandardOfAnApplicableMaterialMovesTheFlag) {
   catalogue::SaveChanges();
   ASSERT_TRUE(before->Get_Status() & 1);
   const uikit::ScopedWindowEntry select(
-      kSelectDocument, std::function<SelectDocumentEntry>([&](bo::BusinessObject*, const QString& cls) {
+      kSelectDocument, [&](const catalogue::Session&, bo::BusinessObject*, const QString& cls) {
         EXPECT_EQ(cls, "GOST_MAT");
         return static_cast<bo::BusinessObject*>(after);
-      }));
+      });
   MaterialEditorDialog& d = open(core::EditChange, m);
   d.browseButton()->click();
   EXPECT_EQ(d.documentEdit()->text(), "ГОСТ 1412-85");

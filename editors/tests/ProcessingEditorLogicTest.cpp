@@ -6,23 +6,21 @@
 #include "catalogue/Install.h"
 #include "catalogue/UndoManager.h"
 #include "core/SharedServices.h"
-#include "editors/base/EditorEntries.h"
 #include "editors/processing/ProcessingEditorLogic.h"
-#include "main_window/pickers/PickerEntries.h"
 #include "model/Install.h"
 #include "model/MaterialClasses_classes.h"
-#include "model/Visibility.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/testkit/TestDatabases.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/EditorsEntries.h"
+#include "window_entries/MainWindowEntries.h"
 
 namespace {
 
 using namespace editors;
 using mainwindow::kSelectDocument;
-using mainwindow::SelectDocumentEntry;
 
 class ProcessingStandard : public ::testing::Test {
  protected:
@@ -48,7 +46,6 @@ class ProcessingStandard : public ::testing::Test {
   void TearDown() override {
     while (catalogue::GetUndoManager()->Level() >= 0) catalogue::RollbackTransaction();
     catalogue::SetUndoSystem(nullptr, nullptr);
-    model::SetCurrentUser(nullptr);
     mapper.reset();
     sys.reset();
     UnregisterBusinessClasses();
@@ -56,10 +53,10 @@ class ProcessingStandard : public ::testing::Test {
   uikit::ScopedWindowEntry picker(TGOST* answer) {
     return uikit::ScopedWindowEntry(
         kSelectDocument,
-        std::function<SelectDocumentEntry>([this, answer](bo::BusinessObject* current, const QString& kind) {
+        [this, answer](const catalogue::Session&, bo::BusinessObject* current, const QString& kind) {
           asked << kind;
           return answer ? static_cast<bo::BusinessObject*>(answer) : current;
-        }));
+        });
   }
   // Changes the standard in the editor and presses OK.
   void changeTo(TGOST* answer) {
@@ -116,11 +113,10 @@ TEST_F(ProcessingStandard, RemoveNeedsEditingModeAndOpenIsReadOnly) {
   uikit::SetEditingMode(true);
   EXPECT_TRUE(logic.removeEnabled());
   std::vector<int> modes;
-  uikit::ScopedWindowEntry editor(kEditDocument,
-                                  std::function<EditDocumentEntry>([&modes](int mode, TGOST* d, quintptr) {
-                                    modes.push_back(mode);
-                                    return d;
-                                  }));
+  uikit::ScopedWindowEntry editor(kEditDocument, [&modes](int mode, TGOST* d, quintptr) {
+    modes.push_back(mode);
+    return d;
+  });
   logic.openStandard();
   EXPECT_EQ(modes, std::vector<int>{2});
   logic.removeStandard();

@@ -11,14 +11,14 @@
 #include <pugixml.hpp>
 
 #include "catalogue/BoldDataModule.h"
-#include "editors/base/EditorEntries.h"
 #include "editors/designation/DesignationView.h"
 #include "editors/notes/ArticlesDialog.h"
 #include "editors/tests/EditorCatalogue.h"
-#include "main_window/favourites/FavouritesEntries.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/testing/DesignationPattern.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/EditorsEntries.h"
+#include "window_entries/MainWindowEntries.h"
 
 namespace {
 
@@ -42,13 +42,12 @@ class Notes : public EditorCatalogue {
   // The title dialog answers with `title`, or is cancelled when it is null.
   uikit::ScopedWindowEntry titles(const QString& title) {
     return uikit::ScopedWindowEntry(mainwindow::kInputString,
-                                    std::function<mainwindow::InputStringEntry>(
-                                        [this, title](const QString& prompt, QString& value, bool) {
-                                          prompts << prompt + "|" + value;
-                                          if (title.isNull()) return false;
-                                          value = title;
-                                          return true;
-                                        }));
+                                    [this, title](const QString& prompt, QString& value, bool) {
+                                      prompts << prompt + "|" + value;
+                                      if (title.isNull()) return false;
+                                      value = title;
+                                      return true;
+                                    });
   }
   static QStringList listed(ArticlesDialog& d) {
     QStringList out;
@@ -209,9 +208,11 @@ TEST_F(DesignationView, TracesDifferBySizeAndLeaveTheChoicesAlone) {
   QSize small, large;
   int height = -1;
   QString smallTrace, largeTrace;
-  GetDesignationTrace(instance->Get_ObjectID(), false, 8, small, height, smallTrace);
+  GetDesignationTrace(sampleCatalogue.session(), instance->Get_ObjectID(), false, 8, small, height,
+                      smallTrace);
   EXPECT_EQ(height, 143);
-  GetDesignationTrace(instance->Get_ObjectID(), true, 16, large, height, largeTrace);
+  GetDesignationTrace(sampleCatalogue.session(), instance->Get_ObjectID(), true, 16, large, height,
+                      largeTrace);
   EXPECT_LT(small.width(), large.width());
   EXPECT_LT(small.height(), large.height());
   EXPECT_NE(smallTrace, largeTrace);
@@ -232,7 +233,8 @@ TEST_F(DesignationView, TracesDifferBySizeAndLeaveTheChoicesAlone) {
   QSize untouched(7, 7);
   int untouchedHeight = 9;
   QString trace = "x";
-  GetDesignationTrace("VNOSUCHINSTANCE", false, 8, untouched, untouchedHeight, trace);
+  GetDesignationTrace(sampleCatalogue.session(), "VNOSUCHINSTANCE", false, 8, untouched, untouchedHeight,
+                      trace);
   EXPECT_TRUE(trace.isEmpty());
   EXPECT_EQ(untouched, QSize(7, 7));
   EXPECT_EQ(untouchedHeight, 9);

@@ -3,9 +3,9 @@
 #include "catalogue/ClipBoard.h"
 #include "catalogue/Designation.h"
 #include "core/Messages.h"
-#include "editors/base/EditorEntries.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/EditorsEntries.h"
 
 namespace mainwindow {
 
@@ -53,11 +53,11 @@ void ClipBoardLogic::Inform(int row) const {
   try {
     if (group_ == QLatin1String("SORTAMENTEX")) {
       if (auto* instance = dynamic_cast<TSortamentEx*>(object))
-        opener.call<editors::EditSortamentExEntry>(editors::kEditSortamentEx, instance, 2, 0);
+        opener.call(editors::kEditSortamentEx, instance, 2, 0);
     } else if (group_ == QLatin1String("PROPVALUE")) {
-      opener.call<editors::EditPropValueEntry>(editors::kEditPropValue, 2, object, nullptr);
+      opener.call(editors::kEditPropValue, 2, object, nullptr);
     } else {
-      opener.call<editors::EditPropDefEntry>(editors::kEditPropDef, 2, object);
+      opener.call(editors::kEditPropDef, 2, object);
     }
   } catch (const std::exception& e) {
     core::ShowError(QString::fromUtf8(e.what()));

@@ -18,8 +18,8 @@
 
 #include "core/Messages.h"
 #include "main_window/favourites/ClipBoardWindow.h"
-#include "main_window/favourites/FavouritesEntries.h"
 #include "platform/ui/DialogList.h"
+#include "window_entries/MainWindowEntries.h"
 
 namespace mainwindow {
 

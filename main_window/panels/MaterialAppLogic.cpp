@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "core/Messages.h"
-#include "editors/material/MaterialEntries.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/EditorsEntries.h"
 
 namespace mainwindow {
 
@@ -34,7 +34,7 @@ void MaterialAppLogic::Inform(bo::BusinessObject* substitution) {
   bo::BusinessObject* material =
       bo::ocl::evaluate(substitution->system(), substitution, u"substitutes").object;
   if (auto* m = dynamic_cast<TMaterial*>(material))
-    uikit::windowOpener().call<editors::EditMaterialEntry>(editors::kEditMaterial, int(core::EditInfo), m, 0);
+    uikit::windowOpener().call(editors::kEditMaterial, int(core::EditInfo), m, 0);
 }
 
 }  // namespace mainwindow

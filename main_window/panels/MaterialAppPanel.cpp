@@ -28,10 +28,10 @@ QPlainTextEdit* descEditor(const char* name, QWidget* host) {
 
 }  // namespace
 
-TfrmMaterialApp::TfrmMaterialApp(QWidget* parent)
+TfrmMaterialApp::TfrmMaterialApp(const catalogue::Session& session, QWidget* parent)
     : QFrame(parent), system_(std::make_unique<boviews::TBoldSystemHandle>()) {
   setObjectName(QStringLiteral("frmMaterialApp"));
-  system_->SetSystem(catalogue::CatalogueSystem(), catalogue::CatalogueMapper());
+  system_->SetSystem(session.system, session.mapper);
   material_ = new boviews::TBoldReferenceHandle(this);
   purpose_ = new boviews::TBoldExpressionHandle(system_.get(), this);
   purpose_->SetRoot(material_);
@@ -135,8 +135,8 @@ void TfrmMaterialApp::resizeEvent(QResizeEvent* event) {
   core::DistributeColumnWidths(dbgSubs, {1});
 }
 
-TfrmMaterialApp* CreateMaterialAppPanel(QWidget* host) {
-  auto* panel = new TfrmMaterialApp(host);
+TfrmMaterialApp* CreateMaterialAppPanel(const catalogue::Session& session, QWidget* host) {
+  auto* panel = new TfrmMaterialApp(session, host);
   if (!host->layout()) (new QVBoxLayout(host))->setContentsMargins(0, 0, 0, 0);
   host->layout()->addWidget(panel);
   panel->show();

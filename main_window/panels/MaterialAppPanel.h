@@ -4,6 +4,8 @@
 #include <QFrame>
 #include <memory>
 
+#include "catalogue/Session.h"
+
 class QAction;
 class QPlainTextEdit;
 class QTableView;
@@ -27,7 +29,7 @@ inline const QString kSubstitutesExpression =
 class TfrmMaterialApp : public QFrame {
   Q_OBJECT
  public:
-  explicit TfrmMaterialApp(QWidget* parent = nullptr);
+  explicit TfrmMaterialApp(const catalogue::Session& session, QWidget* parent = nullptr);
   ~TfrmMaterialApp() override;
   // Makes the description editors on the first call.
   void SetMaterial(bo::BusinessObject* material);
@@ -57,6 +59,6 @@ class TfrmMaterialApp : public QFrame {
   QWidget* pnConditions_;
 };
 
-TfrmMaterialApp* CreateMaterialAppPanel(QWidget* host);
+TfrmMaterialApp* CreateMaterialAppPanel(const catalogue::Session& session, QWidget* host);
 
 }  // namespace mainwindow

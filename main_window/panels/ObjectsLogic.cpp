@@ -2,11 +2,10 @@
 
 #include "catalogue/UndoManager.h"
 #include "core/Messages.h"
-#include "editors/base/EditorEntries.h"
-#include "editors/material/MaterialEntries.h"
 #include "main_window/window/MainWindowLogic.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/EditorsEntries.h"
 
 namespace mainwindow {
 
@@ -80,23 +79,23 @@ bool OpenObjectEditor(bo::BusinessObject* o, int mode) {
   // Opened from the catalogue window: no automation client to hand back to.
   const quintptr client = 0;
   if (auto* instance = dynamic_cast<TSortamentEx*>(o)) {
-    opener.call<EditSortamentExEntry>(kEditSortamentEx, instance, mode, client);
+    opener.call(kEditSortamentEx, instance, mode, client);
   } else if (auto* material = dynamic_cast<TMaterial*>(o)) {
     begin();
-    opener.call<EditMaterialEntry>(kEditMaterial, mode, material, client);
+    opener.call(kEditMaterial, mode, material, client);
   } else if (auto* processing = dynamic_cast<TProcessing*>(o)) {
     begin();
-    opener.call<EditProcessingEntry>(kEditProcessing, mode, processing, client);
+    opener.call(kEditProcessing, mode, processing, client);
   } else if (auto* shape = dynamic_cast<TShape*>(o)) {
     begin();
-    opener.call<EditShapeEntry>(kEditShape, mode, shape, client);
+    opener.call(kEditShape, mode, shape, client);
   } else if (auto* sortament = dynamic_cast<TSortament*>(o)) {
-    opener.call<EditSortamentEntry>(kEditSortament, mode, sortament, client);
+    opener.call(kEditSortament, mode, sortament, client);
   } else if (auto* document = dynamic_cast<TGOST*>(o)) {
     begin();
-    opener.call<EditDocumentEntry>(kEditDocument, mode, document, client);
+    opener.call(kEditDocument, mode, document, client);
   } else if (auto* group = dynamic_cast<TAbsTreeNode*>(o)) {
-    opener.call<EditGroupEntry>(kEditGroup, mode, group, client);
+    opener.call(kEditGroup, mode, group, client);
   } else {
     return false;
   }

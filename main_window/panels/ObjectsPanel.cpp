@@ -18,14 +18,10 @@
 
 namespace mainwindow {
 
-namespace {
-QPointer<TfrmObjects> thePanel;
-}
-
-TfrmObjects::TfrmObjects(QWidget* parent)
+TfrmObjects::TfrmObjects(const catalogue::Session& session, QWidget* parent)
     : QFrame(parent), system_(std::make_unique<boviews::TBoldSystemHandle>()) {
   setObjectName(QStringLiteral("frmObjects"));
-  system_->SetSystem(catalogue::CatalogueSystem(), catalogue::CatalogueMapper());
+  system_->SetSystem(session.system, session.mapper);
   object_ = new boviews::TBoldReferenceHandle(this);
   expr_ = new boviews::TBoldExpressionHandle(system_.get(), this);
   expr_->SetRoot(object_);
@@ -109,15 +105,12 @@ bool TfrmObjects::eventFilter(QObject* watched, QEvent* event) {
   return QFrame::eventFilter(watched, event);
 }
 
-TfrmObjects* CreateObjectsPanel(QWidget* host) {
-  auto* panel = new TfrmObjects(host);
+TfrmObjects* CreateObjectsPanel(const catalogue::Session& session, QWidget* host) {
+  auto* panel = new TfrmObjects(session, host);
   if (!host->layout()) (new QVBoxLayout(host))->setContentsMargins(0, 0, 0, 0);
   host->layout()->addWidget(panel);
   panel->show();
-  thePanel = panel;
   return panel;
 }
-
-TfrmObjects* ObjectsPanel() { return thePanel; }
 
 }  // namespace mainwindow

@@ -5,6 +5,8 @@
 #include <QFrame>
 #include <memory>
 
+#include "catalogue/Session.h"
+
 class QAction;
 class QTableView;
 
@@ -24,7 +26,7 @@ namespace mainwindow {
 class TfrmObjects : public QFrame {
   Q_OBJECT
  public:
-  explicit TfrmObjects(QWidget* parent = nullptr);
+  explicit TfrmObjects(const catalogue::Session& session, QWidget* parent = nullptr);
   ~TfrmObjects() override;
   void SetObject(bo::BusinessObject* object);
   bo::BusinessObject* Object() const;
@@ -54,8 +56,6 @@ class TfrmObjects : public QFrame {
 };
 
 // The catalogue window's panel, docked client-aligned into `host`.
-TfrmObjects* CreateObjectsPanel(QWidget* host);
-// The catalogue window's panel; none before it is made.
-TfrmObjects* ObjectsPanel();
+TfrmObjects* CreateObjectsPanel(const catalogue::Session& session, QWidget* host);
 
 }  // namespace mainwindow

@@ -6,13 +6,13 @@
 #include "catalogue/UndoManager.h"
 #include "catalogue/UnitsPresentation.h"
 #include "core/Messages.h"
-#include "editors/base/EditorEntries.h"
-#include "editors/delete/DeleteConfirmEntries.h"
 #include "main_window/window/MainWindowLogic.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/EditorsEntries.h"
+#include "window_entries/MainWindowEntries.h"
 
 namespace mainwindow {
 
@@ -147,8 +147,8 @@ bool TypoSizesLogic::NewInstance(bo::BusinessObject* typoSize) {
     core::ShowError(core::FixLineBreaks(kNoTU));
     return false;
   }
-  auto* created = dynamic_cast<TSortamentEx*>(uikit::windowOpener().call<editors::AddSortamentExEntry>(
-      editors::kAddSortamentEx, typoSize, static_cast<bo::BusinessObject*>(link)));
+  auto* created = dynamic_cast<TSortamentEx*>(
+      uikit::windowOpener().call(editors::kAddSortamentEx, typoSize, static_cast<bo::BusinessObject*>(link)));
   if (created) {
     created->Set_Name(catalogue::GetSortamentExDesignation(created));
     catalogue::MarkSortamentExApplicable(created);
@@ -160,12 +160,12 @@ bool TypoSizesLogic::NewInstance(bo::BusinessObject* typoSize) {
 
 void TypoSizesLogic::EditInstance(bo::BusinessObject* instance, int mode) {
   if (auto* ex = dynamic_cast<TSortamentEx*>(instance))
-    uikit::windowOpener().call<editors::EditSortamentExEntry>(editors::kEditSortamentEx, ex, mode, 0);
+    uikit::windowOpener().call(editors::kEditSortamentEx, ex, mode, 0);
 }
 
 bool TypoSizesLogic::DeleteInstance(bo::BusinessObject* instance) {
   auto* ex = dynamic_cast<TSortamentEx*>(instance);
-  if (!ex || !uikit::windowOpener().call<editors::DeleteEntry>(editors::kDeleteSortamentEx, ex)) return false;
+  if (!ex || !uikit::windowOpener().call(editors::kDeleteSortamentEx, ex)) return false;
   catalogue::GetClipBoard().Remove(ex);
   catalogue::SaveChanges();
   return true;
@@ -198,8 +198,8 @@ int TypoSizesLogic::PasteInstances(const std::vector<bo::BusinessObject*>& typoS
 void TypoSizesLogic::EditTypoSizes() const {
   auto* link = dynamic_cast<TSortamentMaterial*>(link_);
   if (!link) return;
-  uikit::windowOpener().call<editors::EditTypoSizesEntry>(
-      editors::kEditTypoSizes, int(core::EditAdd), static_cast<bo::BusinessObject*>(link->Get_sortament()));
+  uikit::windowOpener().call(editors::kEditTypoSizes, int(core::EditAdd),
+                             static_cast<bo::BusinessObject*>(link->Get_sortament()));
 }
 
 QString TypoSizesLogic::UnitEntity(bo::BusinessObject* size) {

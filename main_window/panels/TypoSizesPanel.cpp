@@ -24,11 +24,7 @@
 #include "core/SharedServices.h"
 #include "core/Trace.h"
 #include "core/widgets/GridHelpers.h"
-#include "editors/base/EditorEntries.h"
-#include "main_window/favourites/FavouritesEntries.h"
 #include "main_window/panels/ObjectRows.h"
-#include "main_window/panels/ObjectsPanel.h"
-#include "main_window/window/MainWindow.h"
 #include "main_window/window/MainWindowPanels.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
@@ -38,6 +34,8 @@
 #include "platform/ui/IconTable.h"
 #include "platform/ui/Locator.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/EditorsEntries.h"
+#include "window_entries/MainWindowEntries.h"
 
 namespace mainwindow {
 
@@ -154,13 +152,15 @@ class InstanceDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-TfrmTypoSizes::TfrmTypoSizes(QWidget* parent)
+TfrmTypoSizes::TfrmTypoSizes(const catalogue::Session& session, PanelHost* host, QWidget* parent)
     : QFrame(parent),
+      session_(session),
+      host_(host),
       system_(std::make_unique<boviews::TBoldSystemHandle>()),
       designation_(std::make_unique<catalogue::TSortamentExDesignation>()) {
   setObjectName(QStringLiteral("frmTypoSizes"));
   uikit::UseIconTheme();
-  system_->SetSystem(catalogue::CatalogueSystem(), catalogue::CatalogueMapper());
+  system_->SetSystem(session.system, session.mapper);
   link_ = new boviews::TBoldReferenceHandle(this);
   typoSize_ = new boviews::TBoldReferenceHandle(this);
   varTSV_ = new boviews::TBoldVariableHandle(QStringLiteral("varTSV"), this);
@@ -602,9 +602,7 @@ void TfrmTypoSizes::setInstanceCommands(bool enabled) {
 void TfrmTypoSizes::typoSizeClick() {
   if (clickSuppressed) return;
   if (selection_) {
-    if (TfrmMain* main = frmMain())
-      main->PropertiesPanel()->SetObject(link_->Value(), catalogue::InheritedPropertiesOf(link_->Value()));
-    if (TfrmObjects* objects = ObjectsPanel()) objects->SetObject(link_->Value());
+    if (host_) host_->ShowPanelObject(link_->Value());
   }
   RefreshInstanceActions();
   setInstanceCommands(false);
@@ -612,9 +610,7 @@ void TfrmTypoSizes::typoSizeClick() {
 
 void TfrmTypoSizes::instanceClick() {
   if (bo::BusinessObject* instance = CurrentInstance()) {
-    if (TfrmObjects* objects = ObjectsPanel()) objects->SetObject(instance);
-    if (TfrmMain* main = frmMain())
-      main->PropertiesPanel()->SetObject(instance, catalogue::InheritedPropertiesOf(instance));
+    if (host_) host_->ShowPanelObject(instance);
   }
   RefreshInstanceActions();
 }
@@ -750,7 +746,7 @@ std::unique_ptr<catalogue::TSavedObject> TfrmTypoSizes::InstanceReference() cons
 void TfrmTypoSizes::addToFavourites() {
   auto reference = InstanceReference();
   if (!reference) return;
-  uikit::windowOpener().call<AddToFavouritesEntry>(kAddToFavourites, reference->GetReference());
+  uikit::windowOpener().call(kAddToFavourites, session_, reference->GetReference());
 }
 
 void TfrmTypoSizes::copyInstance() { logic_.CopyInstance(CurrentInstance()); }
@@ -790,15 +786,15 @@ void TfrmTypoSizes::unitClick(const QPoint& position) {
     }
   };
   const QString entity = entityOf(cell.row());
-  auto open = uikit::windowOpener().get<editors::PopupUnitSelectEntry>(editors::kPopupUnitSelect);
+  auto open = uikit::windowOpener().get(editors::kPopupUnitSelect);
   if (!open || entity.isEmpty()) return;
   open(
       dbgSizes->viewport()->mapToGlobal(position), dbgSizes,
       [entity](const QString& unitID) { TypoSizesLogic::BindUnit(entity, unitID); }, 2, entityOf);
 }
 
-TfrmTypoSizes* CreateTypoSizesPanel(QWidget* parent) {
-  auto* panel = new TfrmTypoSizes(parent);
+TfrmTypoSizes* CreateTypoSizesPanel(const catalogue::Session& session, PanelHost* host, QWidget* parent) {
+  auto* panel = new TfrmTypoSizes(session, host, parent);
   panel->SetEditable(false);
   return panel;
 }

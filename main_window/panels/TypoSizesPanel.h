@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "catalogue/Session.h"
+#include "main_window/panels/PanelHost.h"
 #include "main_window/panels/TypoSizesLogic.h"
 #include "main_window/window/MainWindowLogic.h"
 
@@ -48,7 +50,8 @@ class TfrmTypoSizes : public QFrame {
   using SelectCallback =
       std::function<void(std::unique_ptr<catalogue::TSavedObject> reference, bo::BusinessObject* instance)>;
 
-  explicit TfrmTypoSizes(QWidget* parent = nullptr);
+  // `host` (may be none) is told the current object.
+  TfrmTypoSizes(const catalogue::Session& session, PanelHost* host, QWidget* parent = nullptr);
   ~TfrmTypoSizes() override;
 
   void SetSortamentMaterial(bo::BusinessObject* link);
@@ -128,6 +131,8 @@ class TfrmTypoSizes : public QFrame {
   void unitClick(const QPoint& position);
   void clipBoardChanged(int) { RefreshTypoSizeActions(); }
 
+  catalogue::Session session_;
+  PanelHost* host_;
   std::unique_ptr<boviews::TBoldSystemHandle> system_;
   boviews::TBoldReferenceHandle* link_;
   boviews::TBoldReferenceHandle* typoSize_;
@@ -156,6 +161,6 @@ class TfrmTypoSizes : public QFrame {
 };
 
 // The panel of the catalogue window, made on first use (the window docks it).
-TfrmTypoSizes* CreateTypoSizesPanel(QWidget* parent);
+TfrmTypoSizes* CreateTypoSizesPanel(const catalogue::Session& session, PanelHost* host, QWidget* parent);
 
 }  // namespace mainwindow

@@ -24,7 +24,6 @@
 #include "core/Trace.h"
 #include "core/widgets/GridHelpers.h"
 #include "core/widgets/Help.h"
-#include "main_window/favourites/FavouritesEntries.h"
 #include "main_window/panels/ObjectRows.h"
 #include "main_window/panels/TypoSizesPanel.h"
 #include "model/MaterialClasses_classes.h"
@@ -36,6 +35,7 @@
 #include "platform/ui/IconTable.h"
 #include "platform/ui/IdleService.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/MainWindowEntries.h"
 
 namespace mainwindow {
 
@@ -143,12 +143,12 @@ void TPickerDialog::hideEvent(QHideEvent* event) {
 
 // --- tree pickers ---------------------------------------------------------
 
-TfrmTreeSelect::TfrmTreeSelect(TreePickerKind kind, QWidget* parent)
+TfrmTreeSelect::TfrmTreeSelect(TreePickerKind kind, const catalogue::Session& session, QWidget* parent)
     : TPickerDialog(TreePicker(kind).name, TreePicker(kind).caption, TreePicker(kind).help, parent),
       kind_(kind),
       system_(std::make_unique<boviews::TBoldSystemHandle>()) {
-  system_->SetSystem(catalogue::CatalogueSystem(), catalogue::CatalogueMapper());
-  PrefetchPickerTree(kind);
+  system_->SetSystem(session.system, session.mapper);
+  PrefetchPickerTree(kind, session);
   TreePickerSpec spec = TreePicker(kind);
   auto* handle = new boviews::TBoldExpressionHandle(system_.get(), this);
   handle->SetExpression(spec.roots);
@@ -253,7 +253,8 @@ void TfrmTreeSelect::done(int result) {
   TPickerDialog::done(result);
 }
 
-TfrmMaterialSelect::TfrmMaterialSelect(QWidget* parent) : TfrmTreeSelect(TreePickerKind::Material, parent) {
+TfrmMaterialSelect::TfrmMaterialSelect(const catalogue::Session& session, QWidget* parent)
+    : TfrmTreeSelect(TreePickerKind::Material, session, parent) {
   pnBottom = new QWidget(this);
   pnBottom->setObjectName(QStringLiteral("pnBottom"));
   (new QVBoxLayout(pnBottom))->setContentsMargins(0, 0, 0, 0);
@@ -282,10 +283,10 @@ void TfrmMaterialSelect::SetBottomPanel(QWidget* panel) {
 
 // --- document picker -------------------------------------------------------
 
-TfrmDocumSelect::TfrmDocumSelect(QWidget* parent)
+TfrmDocumSelect::TfrmDocumSelect(const catalogue::Session& session, QWidget* parent)
     : TPickerDialog(QStringLiteral("frmDocumSelect"), QStringLiteral("Выбор документа"), 19, parent),
       system_(std::make_unique<boviews::TBoldSystemHandle>()) {
-  system_->SetSystem(catalogue::CatalogueSystem(), catalogue::CatalogueMapper());
+  system_->SetSystem(session.system, session.mapper);
   search_ = new boviews::TBoldVariableHandle(QStringLiteral("varSearch"), this);
   variables_ = new boviews::TBoldOclVariables(this);
   variables_->Add(search_);
@@ -387,10 +388,10 @@ void TfrmDocumSelect::select() {
 
 // --- group picker ------------------------------------------------------------
 
-TfrmSelectGroup::TfrmSelectGroup(int tab, bool allGroups, QWidget* parent)
+TfrmSelectGroup::TfrmSelectGroup(int tab, bool allGroups, const catalogue::Session& session, QWidget* parent)
     : TPickerDialog(QStringLiteral("frmSelectGroup"), QStringLiteral("Выбор группы"), 0, parent),
       system_(std::make_unique<boviews::TBoldSystemHandle>()) {
-  system_->SetSystem(catalogue::CatalogueSystem(), catalogue::CatalogueMapper());
+  system_->SetSystem(session.system, session.mapper);
   ActionSelect->setText(QStringLiteral("Выб&рать"));
   btSelect->setText(QStringLiteral("Выб&рать"));
   pcGroups = new QTabWidget(this);
@@ -459,13 +460,13 @@ TfrmSelectSE::TfrmSelectSE(bo::BusinessObject* link, int treeKind, const TSelect
   body_->addLayout(form);
   // The picker's one selection serves every tree kind.
   if (selection) table_.fill(*selection);
-  panel_ = new TfrmTypoSizes(this);
+  panel_ = new TfrmTypoSizes(catalogue::SessionOf(link), nullptr, this);
   panel_->SetAbilityOnShow(true);
   panel_->SetSortamentMaterial(link);
   panel_->SetTreeView(treeKind);
   panel_->SetSelectionTable(&table_);
   panel_->SetEditable(false);
-  if (auto font = uikit::windowOpener().get<DisplayFontEntry>(kDisplayFont)) {
+  if (auto font = uikit::windowOpener().get(kDisplayFont)) {
     panel_->SetInstanceFont(font(QStringLiteral("Экземпляры сортаментов"), nullptr));
     panel_->SetTypoSizeFont(font(QStringLiteral("Типоразмеры"), nullptr));
     panel_->SetSizeFont(font(QStringLiteral("Определяемые размеры"), nullptr));
@@ -494,21 +495,30 @@ void TfrmSelectSE::showEvent(QShowEvent* event) {
 
 // --- entries -------------------------------------------------------------------
 
-TfrmMaterialSelect* frmMaterialSelect() {
-  static QPointer<TfrmMaterialSelect> window;
-  if (!window) window = new TfrmMaterialSelect;
-  return window;
+namespace {
+QPointer<TfrmMaterialSelect> materialSelect;
+}  // namespace
+
+// The pickers kept between calls are made on first use over the session of
+// that call.
+TfrmMaterialSelect* frmMaterialSelect(const catalogue::Session& session) {
+  if (!materialSelect) materialSelect = new TfrmMaterialSelect(session);
+  return materialSelect;
 }
 
-TfrmDocumSelect* frmDocumSelect() {
+void RefreshMaterialSelect() {
+  if (materialSelect) materialSelect->RefreshSelectAction();
+}
+
+TfrmDocumSelect* frmDocumSelect(const catalogue::Session& session) {
   static QPointer<TfrmDocumSelect> window;
-  if (!window) window = new TfrmDocumSelect;
+  if (!window) window = new TfrmDocumSelect(session);
   return window;
 }
 
-void ShowMaterialSelect(int mode, bo::BusinessObject* start, QWidget* panel, TPickerCallback canSelect,
-                        TPickerCallback notify) {
-  TfrmMaterialSelect* w = frmMaterialSelect();
+void ShowMaterialSelect(const catalogue::Session& session, int mode, bo::BusinessObject* start,
+                        QWidget* panel, TPickerCallback canSelect, TPickerCallback notify) {
+  TfrmMaterialSelect* w = frmMaterialSelect(session);
   w->SetMode(mode);
   w->SetBottomPanel(panel);
   w->Start(start, std::move(canSelect), std::move(notify));
@@ -520,33 +530,37 @@ void ShowMaterialSelect(int mode, bo::BusinessObject* start, QWidget* panel, TPi
 }
 
 namespace {
-int runTreePicker(TreePickerKind kind, bo::BusinessObject* start, TPickerCallback canSelect,
-                  TPickerCallback notify) {
-  TfrmTreeSelect w(kind);
+int runTreePicker(TreePickerKind kind, const catalogue::Session& session, bo::BusinessObject* start,
+                  TPickerCallback canSelect, TPickerCallback notify) {
+  TfrmTreeSelect w(kind, session);
   w.Start(start, std::move(canSelect), std::move(notify));
   return w.exec();
 }
 }  // namespace
 
-int SelectShape(bo::BusinessObject* start, TPickerCallback canSelect, TPickerCallback notify) {
-  return runTreePicker(TreePickerKind::Shape, start, std::move(canSelect), std::move(notify));
+int SelectShape(const catalogue::Session& session, bo::BusinessObject* start, TPickerCallback canSelect,
+                TPickerCallback notify) {
+  return runTreePicker(TreePickerKind::Shape, session, start, std::move(canSelect), std::move(notify));
 }
 
-int SelectProcessing(bo::BusinessObject* start, TPickerCallback canSelect, TPickerCallback notify) {
-  return runTreePicker(TreePickerKind::Processing, start, std::move(canSelect), std::move(notify));
+int SelectProcessing(const catalogue::Session& session, bo::BusinessObject* start, TPickerCallback canSelect,
+                     TPickerCallback notify) {
+  return runTreePicker(TreePickerKind::Processing, session, start, std::move(canSelect), std::move(notify));
 }
 
-bo::BusinessObject* SelectDocument(bo::BusinessObject* current, const QString& className) {
-  TfrmDocumSelect* w = frmDocumSelect();
+bo::BusinessObject* SelectDocument(const catalogue::Session& session, bo::BusinessObject* current,
+                                   const QString& className) {
+  TfrmDocumSelect* w = frmDocumSelect(session);
   if (!w->Start(current, className)) return current;
   w->exec();
   return w->Result();
 }
 
-bo::BusinessObject* SelectGroup(const QString& className, bool allGroups, WId client) {
+bo::BusinessObject* SelectGroup(const catalogue::Session& session, const QString& className, bool allGroups,
+                                WId client) {
   const int tab = GroupTab(className);
   if (tab < 0) return nullptr;
-  TfrmSelectGroup w(tab, allGroups);
+  TfrmSelectGroup w(tab, allGroups, session);
   // The requesting client's window is painted while the picker waits.
   QObject::connect(&uikit::IdleService::instance(), &uikit::IdleService::idle, &w, [client] {
     if (QWidget* c = QWidget::find(client)) c->update();

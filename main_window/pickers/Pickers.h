@@ -1,15 +1,15 @@
 #pragma once
 // The pickers: small modal windows in which the user chooses one catalogue
 // object for another window. The tree pickers (material, shape,
-// processing) report through the callbacks of PickerEntries.h; the
+// processing) report through the callbacks of window_entries/MainWindowEntries.h; the
 // document, group and instance pickers return the choice.
 #include <QDialog>
 #include <functional>
 #include <memory>
 
-#include "main_window/pickers/PickerEntries.h"
 #include "main_window/pickers/PickersLogic.h"
 #include "main_window/window/MainWindowLogic.h"
+#include "window_entries/MainWindowEntries.h"
 
 class QAction;
 class QLineEdit;
@@ -60,7 +60,8 @@ class TPickerDialog : public QDialog {
 class TfrmTreeSelect : public TPickerDialog {
   Q_OBJECT
  public:
-  TfrmTreeSelect(TreePickerKind kind, QWidget* parent = nullptr);
+  // The tree of the session's catalogue.
+  TfrmTreeSelect(TreePickerKind kind, const catalogue::Session& session, QWidget* parent = nullptr);
   ~TfrmTreeSelect() override;
   // A new call: start object, callbacks (either may be absent).
   void Start(bo::BusinessObject* start, TPickerCallback canSelect, TPickerCallback notify);
@@ -99,7 +100,7 @@ class TfrmTreeSelect : public TPickerDialog {
 class TfrmMaterialSelect : public TfrmTreeSelect {
   Q_OBJECT
  public:
-  explicit TfrmMaterialSelect(QWidget* parent = nullptr);
+  explicit TfrmMaterialSelect(const catalogue::Session& session, QWidget* parent = nullptr);
   void SetMode(int mode);
   // Docks `panel` (none: hides the area).
   void SetBottomPanel(QWidget* panel);
@@ -112,7 +113,7 @@ class TfrmMaterialSelect : public TfrmTreeSelect {
 class TfrmDocumSelect : public TPickerDialog {
   Q_OBJECT
  public:
-  explicit TfrmDocumSelect(QWidget* parent = nullptr);
+  explicit TfrmDocumSelect(const catalogue::Session& session, QWidget* parent = nullptr);
   ~TfrmDocumSelect() override;
   // A new call; false for a class name that is no document class.
   bool Start(bo::BusinessObject* current, const QString& className);
@@ -149,7 +150,7 @@ class TfrmSelectGroup : public TPickerDialog {
   Q_OBJECT
  public:
   // `tab` from GroupTab (0 materials, 1 processings, 2 shapes).
-  TfrmSelectGroup(int tab, bool allGroups, QWidget* parent = nullptr);
+  TfrmSelectGroup(int tab, bool allGroups, const catalogue::Session& session, QWidget* parent = nullptr);
   ~TfrmSelectGroup() override;
   bo::BusinessObject* Current() const;
   bo::BusinessObject* Result() const { return result_; }
@@ -187,16 +188,22 @@ class TfrmSelectSE : public TPickerDialog {
 };
 
 // The process-wide material and document pickers (made on first use).
-TfrmMaterialSelect* frmMaterialSelect();
-TfrmDocumSelect* frmDocumSelect();
+TfrmMaterialSelect* frmMaterialSelect(const catalogue::Session& session);
+TfrmDocumSelect* frmDocumSelect(const catalogue::Session& session);
+// Asks the open material picker's can-select callback again (none open: nothing).
+void RefreshMaterialSelect();
 
-// The entry functions (see PickerEntries.h).
-void ShowMaterialSelect(int mode, bo::BusinessObject* start, QWidget* panel, TPickerCallback canSelect,
-                        TPickerCallback notify);
-int SelectShape(bo::BusinessObject* start, TPickerCallback canSelect, TPickerCallback notify);
-int SelectProcessing(bo::BusinessObject* start, TPickerCallback canSelect, TPickerCallback notify);
-bo::BusinessObject* SelectDocument(bo::BusinessObject* current, const QString& className);
-bo::BusinessObject* SelectGroup(const QString& className, bool allGroups, WId client);
+// The entry functions (see window_entries/MainWindowEntries.h).
+void ShowMaterialSelect(const catalogue::Session& session, int mode, bo::BusinessObject* start,
+                        QWidget* panel, TPickerCallback canSelect, TPickerCallback notify);
+int SelectShape(const catalogue::Session& session, bo::BusinessObject* start, TPickerCallback canSelect,
+                TPickerCallback notify);
+int SelectProcessing(const catalogue::Session& session, bo::BusinessObject* start, TPickerCallback canSelect,
+                     TPickerCallback notify);
+bo::BusinessObject* SelectDocument(const catalogue::Session& session, bo::BusinessObject* current,
+                                   const QString& className);
+bo::BusinessObject* SelectGroup(const catalogue::Session& session, const QString& className, bool allGroups,
+                                WId client);
 bo::BusinessObject* SelectSortamentEx(bo::BusinessObject* link, int treeKind,
                                       const TSelectionEntry* selection, bo::BusinessObject* current);
 

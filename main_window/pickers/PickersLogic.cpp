@@ -60,11 +60,10 @@ QString MaterialPickerCaption(int mode) {
 
 int MaterialPickerHelp(int mode) { return mode == 1 ? 40 : 39; }
 
-void PrefetchPickerTree(TreePickerKind kind) {
+void PrefetchPickerTree(TreePickerKind kind, const catalogue::Session& session) {
   static const char* kinds[] = {"Material", "Shape", "Processing"};
   try {
-    if (catalogue::CatalogueSystem())
-      catalogue::FetchGroupTree(*catalogue::CatalogueSystem(), QString::fromLatin1(kinds[int(kind)]));
+    if (session.isOpen()) catalogue::FetchGroupTree(*session.system, QString::fromLatin1(kinds[int(kind)]));
   } catch (const std::exception& e) {
     // Only a speed-up: the tree reads each node as it opens.
     core::Trace(QStringLiteral("reading the group tree: ") + QString::fromUtf8(e.what()));

@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "main_window/pickers/PickerEntries.h"
 #include "platform/objsys/views/BoldTreeModel.h"
+#include "window_entries/MainWindowEntries.h"
 
 namespace mainwindow {
 
@@ -27,7 +27,7 @@ int MaterialPickerHelp(int mode);
 
 // Every group of the picker's tree with its parts, read at once (a failure
 // leaves the tree to read its nodes as they open).
-void PrefetchPickerTree(TreePickerKind kind);
+void PrefetchPickerTree(TreePickerKind kind, const catalogue::Session& session);
 // What the close notice carries: the material picker nothing, the others
 // their current object.
 bo::BusinessObject* PickerCloseObject(TreePickerKind kind, bo::BusinessObject* current);

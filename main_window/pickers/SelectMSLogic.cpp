@@ -150,10 +150,10 @@ SelectMSState SelectMSRefresh(const std::vector<bo::BusinessObject*>& chain, boo
   return s;
 }
 
-void SelectMSPrefetch() {
-  catalogue::FetchGroupTree(*catalogue::CatalogueSystem(), QStringLiteral("Material"));
-  catalogue::FetchGroupTree(*catalogue::CatalogueSystem(), QStringLiteral("Shape"));
-  catalogue::FetchGroupTree(*catalogue::CatalogueSystem(), QStringLiteral("Processing"));
+void SelectMSPrefetch(const catalogue::Session& session) {
+  catalogue::FetchGroupTree(*session.system, QStringLiteral("Material"));
+  catalogue::FetchGroupTree(*session.system, QStringLiteral("Shape"));
+  catalogue::FetchGroupTree(*session.system, QStringLiteral("Processing"));
 }
 
 SelectMSOutcome SelectMSApply(bo::BusinessObject* leafObject, const SelectMSState& state, bool materialMode,
@@ -208,7 +208,7 @@ std::optional<catalogue::TSavedObject> PrototypeReference(bo::BusinessObject* le
   auto* leaf = dynamic_cast<TClassificationLeaf*>(leafObject);
   if (!leaf || !leaf->Get_protoType()) return std::nullopt;
   const QString text = catalogue::GetObjectReference(leaf->Get_protoType());
-  return catalogue::TSavedObject::CreateFromText(*catalogue::CatalogueSystem(), text);
+  return catalogue::TSavedObject::CreateFromText(leaf->system(), text);
 }
 
 }  // namespace mainwindow

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "catalogue/Session.h"
 #include "platform/objsys/views/BoldTreeModel.h"
 
 namespace bo {
@@ -38,7 +39,7 @@ struct SelectMSState {
 SelectMSState SelectMSRefresh(const std::vector<bo::BusinessObject*>& chain, bool materialMode);
 
 // Every group of the three trees with its parts, read at once.
-void SelectMSPrefetch();
+void SelectMSPrefetch(const catalogue::Session& session);
 
 // The instance picker Select opens in instance mode: the pair's link, the
 // selection shown, the leaf's present instance; the instance chosen or null.

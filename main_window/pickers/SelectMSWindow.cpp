@@ -18,7 +18,6 @@
 #include "core/Messages.h"
 #include "core/Trace.h"
 #include "core/widgets/Help.h"
-#include "main_window/favourites/FavouritesEntries.h"
 #include "main_window/pickers/Pickers.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/Visibility.h"
@@ -30,6 +29,7 @@
 #include "platform/ui/OutlookBar.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/MainWindowEntries.h"
 
 namespace mainwindow {
 
@@ -45,12 +45,12 @@ QAction* makeAction(QWidget* owner, const char* name, const QString& caption, co
 
 }  // namespace
 
-TfrmSelectMS::TfrmSelectMS(QWidget* parent)
-    : QDialog(parent), system_(std::make_unique<boviews::TBoldSystemHandle>()) {
+TfrmSelectMS::TfrmSelectMS(const catalogue::Session& session, QWidget* parent)
+    : QDialog(parent), session_(session), system_(std::make_unique<boviews::TBoldSystemHandle>()) {
   setObjectName(QStringLiteral("frmSelectMS"));
   setWindowTitle(QStringLiteral("Материалы / сортаменты"));
   setModal(true);
-  system_->SetSystem(catalogue::CatalogueSystem(), catalogue::CatalogueMapper());
+  system_->SetSystem(session.system, session.mapper);
   buildActions();
   auto* box = new QVBoxLayout(this);
   auto* bar = new QToolBar(this);
@@ -64,7 +64,7 @@ TfrmSelectMS::TfrmSelectMS(QWidget* parent)
   connectCommands();
   // Only the materials tree reads its roots until another is shown.
   for (int kind = 0; kind < TreeCount; ++kind) roots_[size_t(kind)]->SetEnabled(kind == KindMaterial);
-  SelectMSPrefetch();
+  SelectMSPrefetch(session);
   resize(420, 560);
   refreshSelect();
 }
@@ -164,7 +164,7 @@ void TfrmSelectMS::connectCommands() {
     applyAbility();
   });
   connect(ActionSelected, &QAction::triggered, this, [this] {
-    if (auto show = uikit::windowOpener().get<ShowFavouritesEntry>(kShowFavourites)) show(this);
+    if (auto show = uikit::windowOpener().get(kShowFavourites)) show(session_, this);
   });
   connect(OutlookBar, &uikit::TOutlookBar::currentChanged, this, &TfrmSelectMS::headerChanged);
 }
@@ -373,7 +373,7 @@ void TfrmSelectMS::hideEvent(QHideEvent* event) {
 
 bool SelectForClassificationLeaf(bo::BusinessObject* leaf) {
   static QPointer<TfrmSelectMS> window;
-  if (!window) window = new TfrmSelectMS;
+  if (!window) window = new TfrmSelectMS(catalogue::SessionOf(leaf));
   window->SetLeaf(leaf);
   window->OutlookBar->setCurrentIndex(HeaderMaterial);
   window->SetAbility(model::ApplicabilityDisplayMode());

@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 
+#include "catalogue/Session.h"
 #include "main_window/pickers/SelectMSLogic.h"
 #include "main_window/window/MainWindowLogic.h"
 
@@ -36,7 +37,8 @@ class TfrmSelectMS : public QDialog {
  public:
   static constexpr int TreeCount = KindDocProc + 1;
 
-  explicit TfrmSelectMS(QWidget* parent = nullptr);
+  // The trees of the session's catalogue.
+  explicit TfrmSelectMS(const catalogue::Session& session, QWidget* parent = nullptr);
   ~TfrmSelectMS() override;
 
   // A new use: the leaf served; the result flag cleared.
@@ -77,6 +79,7 @@ class TfrmSelectMS : public QDialog {
   bool followPath(int kind, const std::vector<bo::BusinessObject*>& path, bool top);
   void openInstance(bo::BusinessObject* instance);
 
+  catalogue::Session session_;
   std::unique_ptr<boviews::TBoldSystemHandle> system_;
   std::array<boviews::TBoldExpressionHandle*, TreeCount> roots_{};
   std::array<boviews::TBoldTreeModel*, TreeCount> models_{};

@@ -1,26 +1,94 @@
-// Linked into every program that links main_window: puts the catalogue
-// window's entries into the window opener at program start.
+// Linked into every program that links main_window: puts its entries
+// (window_entries/MainWindowEntries.h) into the window opener at program
+// start. The catalogue window's entries reach the one window of the process.
+#include <QMenu>
+
 #include "catalogue/SavedObject.h"
+#include "main_window/dialogs/AboutBoxDialog.h"
+#include "main_window/dialogs/ClassifierFilterDialog.h"
+#include "main_window/dialogs/InputStringDialog.h"
+#include "main_window/dialogs/WaitWindow.h"
+#include "main_window/favourites/ClipBoardWindow.h"
+#include "main_window/favourites/FavouritesWindows.h"
+#include "main_window/pickers/Pickers.h"
+#include "main_window/pickers/SelectMSWindow.h"
+#include "main_window/search/SearchContextWindow.h"
+#include "main_window/search/SearchDialog.h"
+#include "main_window/settings/Fonts.h"
+#include "main_window/settings/SetupDialog.h"
 #include "main_window/window/MainWindow.h"
-#include "main_window/window/MainWindowEntries.h"
+#include "main_window/window/SecondaryForms.h"
+#include "model/MaterialClasses_classes.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/MainWindowEntries.h"
 
 namespace {
 using namespace mainwindow;
 
 const bool registered = [] {
   auto& opener = uikit::windowOpener();
-  opener.set<LocateObjectEntry>(kLocateObject, [](const catalogue::TSavedObject& reference, bool expandLast) {
+  // The catalogue window; without one nothing is found or chosen.
+  opener.set(kLocateObject, [](const catalogue::TSavedObject& reference, bool expandLast) {
     return frmMain() && frmMain()->LocateObject(reference, expandLast);
   });
-  opener.set<LocateReferenceEntry>(kLocateReference, [](const QString& text) {
-    return frmMain() ? frmMain()->LocateReference(text) : true;
-  });
-  opener.set<MakeReferenceEntry>(kMakeReference, [](bo::BusinessObject* object) {
+  opener.set(kLocateReference,
+             [](const QString& text) { return frmMain() ? frmMain()->LocateReference(text) : true; });
+  opener.set(kMakeReference, [](bo::BusinessObject* object) {
     return frmMain() ? frmMain()->MakeReferenceText(object) : QString();
   });
-  opener.set<CurrentTreeKindEntry>(kCurrentTreeKind,
-                                   [] { return frmMain() ? frmMain()->CurrentTreeKind() : -1; });
+  opener.set(kCurrentTreeKind, [] { return frmMain() ? frmMain()->CurrentTreeKind() : -1; });
+  opener.set(kSelectExternal, [](bool select, quintptr client, const QString& reference) {
+    return frmMain() ? frmMain()->SelectExternal(select, WId(client), reference) : QString();
+  });
+  opener.set(kCreateSecondaryForms, [] { CreateSecondaryForms(); });
+
+  // Small windows.
+  opener.set(kShowAbout, [] { ShowAbout(); });
+  opener.set(kShowWait, ShowWait);
+  opener.set(kStepWait, StepWait);
+  opener.set(kHideWait, HideWait);
+  opener.set(kShowLegacyFilters, ShowLegacyFilters);
+  opener.set(kInputString, InputString);
+
+  // Search.
+  opener.set(kShowSearch,
+             [](const catalogue::Session& session, QWidget* mainWindow, bo::BusinessObject* context) {
+               frmSearch(mainWindow)->ShowSearch(session, context);
+             });
+  opener.set(kSelectExternalPropDef,
+             [](const catalogue::Session& session, QWidget* parent) -> bo::BusinessObject* {
+               return SelectExternalPropDef(session, parent);
+             });
+
+  // Pickers.
+  opener.set(kShowMaterialSelect, ShowMaterialSelect);
+  opener.set(kRefreshMaterialSelect, RefreshMaterialSelect);
+  opener.set(kSelectShape, SelectShape);
+  opener.set(kSelectProcessing, SelectProcessing);
+  opener.set(kSelectDocument, SelectDocument);
+  opener.set(kSelectGroup, SelectGroup);
+  opener.set(kSelectSortamentEx, SelectSortamentEx);
+  opener.set(kSelectForClassificationLeaf, SelectForClassificationLeaf);
+
+  // Favourites, clipboard, settings and tools.
+  opener.set(kFavouritesWindow, FavouritesBeside);
+  opener.set(kShowFavourites, ShowFavourites);
+  opener.set(kSelectFromFavourites, SelectFromFavourites);
+  opener.set(kAddToFavourites, AddToFavourites);
+  opener.set(kShowClipBoard, ShowClipBoardInfo);
+  opener.set(kShowSetup, [](std::function<void(bool)> accepted) {
+    SetupDialogInstance().ShowSetupDialog(std::move(accepted));
+  });
+  opener.set(kDisplayFont, [](const QString& area, QColor* color) {
+    const TTextFont& f = SetupDialogInstance().Fonts().GetFont(area);
+    if (color) *color = FontQColor(f.color);
+    return f.font;
+  });
+  opener.set(kShowTools, [](QMenu* menu) {
+    SetupDialog& d = SetupDialogInstance();
+    d.LoadTools();
+    d.SetToolsMenu(menu);
+  });
   return true;
 }();
 }  // namespace

@@ -27,7 +27,6 @@
 #include "main_window/panels/TypoSizesPanel.h"
 #include "main_window/pickers/Pickers.h"
 #include "main_window/settings/SetupDialog.h"
-#include "main_window/window/CommandEntries.h"
 #include "main_window/window/MainWindow.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
@@ -38,6 +37,7 @@
 #include "platform/ui/Locator.h"
 #include "platform/ui/OutlookBar.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/MainWindowEntries.h"
 
 using namespace mainwindow;
 
@@ -46,7 +46,7 @@ namespace {
 void shootCatalogueWindow(testkit::ScreenShots& shots) {
   screens::ScreenCatalogue catalogue;
   if (!catalogue.opened()) return shots.fail(QStringLiteral("the catalogue did not open"));
-  TfrmMain w;
+  TfrmMain w(catalogue.session());
   w.show();
   w.setGeometry(0, 0, 1100, 720);
   const char* names[] = {"main-01-materials", "main-02-processings", "main-03-shapes", "main-04-documents",
@@ -102,7 +102,7 @@ void shootCatalogueWindow(testkit::ScreenShots& shots) {
     shots.shootScreen(QStringLiteral("main-15-about"));
     if (QWidget* box = QApplication::activeModalWidget()) box->close();
   });
-  uikit::windowOpener().call<ShowAboutEntry>(kShowAbout);
+  uikit::windowOpener().call(kShowAbout);
   w.Command(ActionEditor)->trigger();
   w.SetAutomationObjectCount({});
   w.close();
@@ -110,7 +110,7 @@ void shootCatalogueWindow(testkit::ScreenShots& shots) {
 
 TFieldDef* field(TDesignationPattern* p, int type, const QString& expression, const QString& prefix,
                  TFieldDef* parent, int alignment) {
-  auto* f = catalogue::CatalogueSystem()->create<TFieldDef>();
+  auto* f = p->system().create<TFieldDef>();
   f->Set_FieldType(type);
   f->Set_Expression(expression);
   f->Set_Prefix(prefix);
@@ -123,7 +123,7 @@ TFieldDef* field(TDesignationPattern* p, int type, const QString& expression, co
 // A technical-conditions document whose template draws the sortament, the
 // typo-size and a fraction of the material over the document.
 void giveTemplate(TSortamentMaterial* link) {
-  auto* tu = catalogue::CatalogueSystem()->create<TGOST_TU>();
+  auto* tu = link->system().create<TGOST_TU>();
   tu->Set_Name(QStringLiteral("ТУ 14-1-3039"));
   TDesignationPattern* p = tu->Get_designationPattern();
   // The new pattern's own "no template" field goes first.
@@ -181,7 +181,7 @@ void shootPanels(testkit::ScreenShots& shots) {
   entry.Material = link->Get_material();
   entry.Sortament = link->Get_sortament();
   {
-    TfrmTypoSizes panel;
+    TfrmTypoSizes panel(catalogue.session(), nullptr);
     panel.resize(900, 330);
     panel.show();
     panel.SetSortamentMaterial(link);
@@ -197,7 +197,7 @@ void shootPanels(testkit::ScreenShots& shots) {
     shots.shoot(panel, QStringLiteral("panels-03-typosizes-filter"));
   }
   {
-    TfrmMaterialSelect w;
+    TfrmMaterialSelect w(catalogue.session());
     w.SetMode(0);
     w.Start(nullptr, {}, [](int, bo::BusinessObject*, int&) {});
     w.show();
@@ -207,7 +207,7 @@ void shootPanels(testkit::ScreenShots& shots) {
   }
   for (auto kind : {TreePickerKind::Shape, TreePickerKind::Processing}) {
     const bool shape = kind == TreePickerKind::Shape;
-    TfrmTreeSelect w(kind);
+    TfrmTreeSelect w(kind, catalogue.session());
     w.Start(nullptr, {}, {});
     w.show();
     expandTo(w.tvTree, shape ? QStringLiteral("Shape") : QStringLiteral("Processing"));
@@ -216,7 +216,7 @@ void shootPanels(testkit::ScreenShots& shots) {
     w.hide();
   }
   {
-    TfrmDocumSelect w;
+    TfrmDocumSelect w(catalogue.session());
     w.Start(nullptr, QStringLiteral("GOST_MAT"));
     w.show();
     w.edSearch->setText(QStringLiteral("ГОСТ 4"));
@@ -224,7 +224,7 @@ void shootPanels(testkit::ScreenShots& shots) {
     w.hide();
   }
   {
-    TfrmSelectGroup w(0, false);
+    TfrmSelectGroup w(0, false, catalogue.session());
     w.show();
     w.tvTree->expandToDepth(0);
     w.tvTree->setCurrentIndex(w.tvTree->model()->index(0, 0));
@@ -242,8 +242,9 @@ void shootPanels(testkit::ScreenShots& shots) {
 }
 
 template <class T>
-std::vector<T*> all(bo::ObjectSystem& s) {
-  catalogue::CatalogueMapper()->loadExtent(T::staticClassInfo());
+std::vector<T*> all(const catalogue::Session& session) {
+  bo::ObjectSystem& s = *session.system;
+  session.mapper->loadExtent(T::staticClassInfo());
   std::vector<T*> out;
   for (bo::BusinessObject* o : s.extentObjects(T::staticClassInfo())) out.push_back(static_cast<T*>(o));
   return out;
@@ -253,8 +254,8 @@ void shootFavourites(testkit::ScreenShots& shots) {
   screens::ScreenCatalogue catalogue({.translator = true, .units = true});
   if (!catalogue.opened()) return shots.fail(QStringLiteral("the catalogue did not open"));
   bo::ObjectSystem& sys = catalogue.system();
-  const auto materials = all<TMaterial>(sys);
-  const auto instances = all<TSortamentEx>(sys);
+  const auto materials = all<TMaterial>(catalogue.session());
+  const auto instances = all<TSortamentEx>(catalogue.session());
   {
     FavouritesWindow window(std::make_unique<FavouritesLogic>(core::GetConfigRegistry(), sys));
     FavouritesLogic& l = window.logic();

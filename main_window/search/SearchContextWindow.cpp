@@ -38,7 +38,6 @@ TfrmSearchContext::TfrmSearchContext(QWidget* parent) : QDialog(parent) {
   setWindowTitle(u("Область поиска"));
   resize(420, 480);
   system_ = std::make_unique<boviews::TBoldSystemHandle>();
-  system_->SetSystem(catalogue::CatalogueSystem(), catalogue::CatalogueMapper());
   auto* layout = new QVBoxLayout(this);
   tabs_ = new QTabWidget(this);
   tabs_->setObjectName("PageControl");
@@ -134,12 +133,14 @@ QLayout* TfrmSearchContext::buildButtons() {
 
 TfrmSearchContext::~TfrmSearchContext() = default;
 
-void TfrmSearchContext::refresh() {
+void TfrmSearchContext::SetSession(const catalogue::Session& session) {
   // The window outlives a catalogue; a new one starts without selections.
-  if (system_->System() != catalogue::CatalogueSystem()) {
-    system_->SetSystem(catalogue::CatalogueSystem(), catalogue::CatalogueMapper());
-    logic_.catalogueChanged();
-  }
+  if (system_->System() == session.system) return;
+  system_->SetSystem(session.system, session.mapper);
+  logic_.catalogueChanged();
+}
+
+void TfrmSearchContext::refresh() {
   refreshing_ = true;
   // Tabs in tag order, only the visible ones.
   while (tabs_->count() > 0) tabs_->removeTab(0);
@@ -262,9 +263,9 @@ TfrmSelectExternalPropDef::TfrmSelectExternalPropDef(QWidget* parent) : QDialog(
   });
 }
 
-void TfrmSelectExternalPropDef::fill() {
+void TfrmSelectExternalPropDef::fill(const catalogue::Session& session) {
   model_->removeRows(0, model_->rowCount());
-  bo::ObjectSystem* system = catalogue::CatalogueSystem();
+  bo::ObjectSystem* system = session.system;
   if (!system) return;
   for (const ExternalPropDefRow& r : ExternalPropDefRows(*system)) {
     QList<QStandardItem*> row = {new QStandardItem(r.name), new QStandardItem(r.unit),
@@ -293,11 +294,11 @@ void TfrmSelectExternalPropDef::resizeEvent(QResizeEvent* event) {
   core::SetGridColumnWidths(grid_, {2.6, 0.7, 1.1, 2.0});
 }
 
-TExternalPropDef* SelectExternalPropDef(QWidget* parent) {
+TExternalPropDef* SelectExternalPropDef(const catalogue::Session& session, QWidget* parent) {
   static QPointer<TfrmSelectExternalPropDef> picker;
   if (!picker) {
     picker = new TfrmSelectExternalPropDef(parent);
-    picker->fill();
+    picker->fill(session);
   }
   picker->clearChoice();
   uikit::DialogRegistration registration(picker);

@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 
+#include "catalogue/Session.h"
 #include "main_window/search/SearchContextLogic.h"
 
 class QLayout;
@@ -31,6 +32,8 @@ class TfrmSearchContext : public QDialog {
   SearchContextLogic& logic() { return logic_; }
   // Shows the tabs the logic wants and makes its current tab current.
   void refresh();
+  // The catalogue the area is chosen in; a new one starts without selections.
+  void SetSession(const catalogue::Session& session);
   void SetContext(bo::BusinessObject* object, int documentClass);
   void RefreshClassifierTab();
   QTreeView* tree(int tag) const { return trees_[size_t(tag)]; }
@@ -66,8 +69,8 @@ class TfrmSelectExternalPropDef : public QDialog {
   Q_OBJECT
  public:
   explicit TfrmSelectExternalPropDef(QWidget* parent = nullptr);
-  // Fills the grid (kept between uses).
-  void fill();
+  // Fills the grid from the session's catalogue (kept between uses).
+  void fill(const catalogue::Session& session);
   TExternalPropDef* chosen() const { return chosen_; }
   QTableView* grid() const { return grid_; }
   void clearChoice() { chosen_ = nullptr; }
@@ -85,6 +88,6 @@ class TfrmSelectExternalPropDef : public QDialog {
 };
 
 // The picker, modal; the definition chosen by "Вы&брать", else none.
-TExternalPropDef* SelectExternalPropDef(QWidget* parent);
+TExternalPropDef* SelectExternalPropDef(const catalogue::Session& session, QWidget* parent);
 
 }  // namespace mainwindow

@@ -31,13 +31,12 @@
 #include "core/Messages.h"
 #include "core/ValueTexts.h"
 #include "core/widgets/Help.h"
-#include "editors/base/EditorEntries.h"
-#include "main_window/favourites/FavouritesEntries.h"
 #include "main_window/search/SearchContextWindow.h"
-#include "main_window/window/MainWindowEntries.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/ui/DialogList.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/EditorsEntries.h"
+#include "window_entries/MainWindowEntries.h"
 
 namespace mainwindow {
 
@@ -48,7 +47,6 @@ namespace {
 QString u(const char* t) { return QString::fromUtf8(t); }
 
 using editors::kShowSortamentExDesignation;
-using editors::ShowSortamentExDesignationEntry;
 
 constexpr int kObjectRole = Qt::UserRole + 1;
 
@@ -651,13 +649,12 @@ void TfrmSearch::browseArea() {
 
 void TfrmSearch::browseProperty() {
   if (logic_.controls.resultKind == srClassification) {
-    if (TExternalPropDef* def = SelectExternalPropDef(this)) logic_.chooseExternalPropDef(def);
+    if (TExternalPropDef* def = SelectExternalPropDef(session_, this)) logic_.chooseExternalPropDef(def);
     refresh();
     return;
   }
   // The property-definition manager as a picker, from the editors.
-  const auto picker =
-      uikit::windowOpener().get<editors::ShowPropDefManagerEntry>(editors::kShowPropDefManager);
+  const auto picker = uikit::windowOpener().get(editors::kShowPropDefManager);
   if (!picker) {
     core::ShowError(u("Окно свойств недоступно"));
     return;
@@ -669,7 +666,7 @@ void TfrmSearch::browseProperty() {
 void TfrmSearch::load() {
   const QString file = askFileName ? askFileName(false) : QString();
   if (file.isEmpty()) return;
-  logic_.load(file, *CatalogueSystem());
+  logic_.load(file, *session_.system);
   TfrmSearchContext* area = frmSearchContext();
   area->SetContext(logic_.context(), logic_.documentClass());
   fillConditionList();
@@ -693,7 +690,7 @@ void TfrmSearch::runSearch() {
   pnSearching_->show();
   repaint();
   bool first = true;
-  logic_.run(*CatalogueSystem(), [this, &first](int done, int total) {
+  logic_.run(*session_.system, [this, &first](int done, int total) {
     if (first) {
       first = false;
       pbSearch_->setMaximum(total);
@@ -726,18 +723,19 @@ void TfrmSearch::showResults() {
 }
 
 void TfrmSearch::addToFavourites() {
-  const auto add = uikit::windowOpener().get<AddToFavouritesEntry>(kAddToFavourites);
+  const auto add = uikit::windowOpener().get(kAddToFavourites);
   if (!add) return;
   for (const QModelIndex& index : grdResult_->selectionModel()->selectedRows())
-    add(logic_.referenceOf(static_cast<bo::BusinessObject*>(index.data(kObjectRole).value<void*>())));
+    add(session_,
+        logic_.referenceOf(static_cast<bo::BusinessObject*>(index.data(kObjectRole).value<void*>())));
 }
 
 void TfrmSearch::showInCatalogue() {
   bo::BusinessObject* object = logic_.currentObject();
-  if (!object || !CatalogueSystem()) return;
+  if (!object || !session_.isOpen()) return;
   const QString text = logic_.referenceOf(object);
   close();
-  const auto locate = uikit::windowOpener().get<LocateReferenceEntry>(kLocateReference);
+  const auto locate = uikit::windowOpener().get(kLocateReference);
   if (locate) locate(text);
 }
 
@@ -745,15 +743,17 @@ void TfrmSearch::viewDesignation() {
   auto* instance = dynamic_cast<TSortamentEx*>(logic_.currentObject());
   if (!instance) return;
   try {
-    uikit::windowOpener().call<ShowSortamentExDesignationEntry>(kShowSortamentExDesignation, instance);
+    uikit::windowOpener().call(kShowSortamentExDesignation, instance);
   } catch (const veltrano::Error& e) {
     core::ShowError(e.message());
   }
 }
 
-void TfrmSearch::ShowSearch(bo::BusinessObject* context) {
+void TfrmSearch::ShowSearch(const catalogue::Session& session, bo::BusinessObject* context) {
+  session_ = session;
   logic_.setContext(context, -1);
   TfrmSearchContext* area = frmSearchContext();
+  area->SetSession(session);
   area->SetContext(context, -1);
   area->logic().callback = [this] { ReadContext(); };
   area->RefreshClassifierTab();
@@ -771,7 +771,7 @@ void TfrmSearch::showEvent(QShowEvent* event) {
   if (!classifier && cbObjectType_->count() > srClassification) cbObjectType_->removeItem(srClassification);
   if (classifier && cbObjectType_->count() == srClassification)
     cbObjectType_->addItem(ResultKindCaptions()[srClassification]);
-  if (CatalogueSystem()) logic_.fillDefinedSizes(*CatalogueSystem());
+  if (session_.isOpen()) logic_.fillDefinedSizes(*session_.system);
   refresh();
 }
 

@@ -2,6 +2,7 @@
 // The search dialog "Поиск" (TfrmSearch): widgets over SearchLogic.
 #include <QDialog>
 
+#include "catalogue/Session.h"
 #include "main_window/search/SearchLogic.h"
 
 class QAction;
@@ -33,7 +34,8 @@ class TfrmSearch : public QDialog {
   SearchLogic& logic() { return logic_; }
   // Opens the dialog without waiting, restricted to a group or
   // classification node (or none).
-  void ShowSearch(bo::BusinessObject* context);
+  // Over the opener's catalogue.
+  void ShowSearch(const catalogue::Session& session, bo::BusinessObject* context);
   // Reads the search-area window into the dialog, then updates.
   void ReadContext();
   void refresh();
@@ -83,6 +85,7 @@ class TfrmSearch : public QDialog {
   bool updating_ = false;
   bool stopRequested_ = false;
   QWidget* mainWindow_ = nullptr;
+  catalogue::Session session_;
 
   QComboBox* cbObjectType_ = nullptr;
   QLineEdit* edContext_ = nullptr;

@@ -7,7 +7,6 @@
 #include <QTableWidget>
 
 #include "catalogue/ClipBoard.h"
-#include "editors/base/EditorEntries.h"
 #include "main_window/favourites/ClipBoardLogic.h"
 #include "main_window/favourites/ClipBoardWindow.h"
 #include "model/Install.h"
@@ -16,6 +15,7 @@
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/EditorsEntries.h"
 
 using namespace mainwindow;
 
@@ -69,16 +69,13 @@ TEST(ClipBoardLogic, RemovesRowsAndInformsByGroupTellingAFailure) {
     EXPECT_EQ(logic.Objects(), (std::vector<bo::BusinessObject*>{a, b}));
     EXPECT_FALSE(logic.RowCurrent(2));
     QStringList opened;
-    uikit::ScopedWindowEntry instance(
-        editors::kEditSortamentEx,
-        std::function<editors::EditSortamentExEntry>([&](TSortamentEx* o, int mode, quintptr) {
-          opened << QStringLiteral("instance %1 %2").arg(o == b).arg(mode);
-          return true;
-        }));
-    uikit::ScopedWindowEntry definition(
-        editors::kEditPropDef, std::function<editors::EditPropDefEntry>([&](int, bo::BusinessObject*) {
-          throw veltrano::Error(QStringLiteral("Нет окна"));
-        }));
+    uikit::ScopedWindowEntry instance(editors::kEditSortamentEx, [&](TSortamentEx* o, int mode, quintptr) {
+      opened << QStringLiteral("instance %1 %2").arg(o == b).arg(mode);
+      return true;
+    });
+    uikit::ScopedWindowEntry definition(editors::kEditPropDef, [&](int, bo::BusinessObject*) {
+      throw veltrano::Error(QStringLiteral("Нет окна"));
+    });
     logic.Inform(1);
     logic.Remove({0, 5});
     EXPECT_EQ(cb.GetObjects("SORTAMENTEX"), std::vector<bo::BusinessObject*>{b});

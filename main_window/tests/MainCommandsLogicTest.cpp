@@ -10,11 +10,11 @@
 #include "catalogue/SavedObject.h"
 #include "catalogue/UndoManager.h"
 #include "main_window/tests/PanelsFixture.h"
-#include "main_window/window/CommandEntries.h"
 #include "main_window/window/MainCommandsLogic.h"
 #include "main_window/window/MainWindowLogic.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/EditorsEntries.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ struct Host : MainCommandsHost {
 
 class MainCommandsLogicTest : public paneltest::CatalogueFixture {
  protected:
-  MainCommandsLogicTest() : logic(host) { host.logic = &logic; }
+  MainCommandsLogicTest() : logic(host, sampleCatalogue.session()) { host.logic = &logic; }
   ~MainCommandsLogicTest() override { uikit::SetEditingMode(false); }
   void select(int tree, std::vector<BusinessObject*> chain) {
     host.tree = tree;
@@ -105,30 +105,31 @@ TEST_F(MainCommandsLogicTest, DeletionsGoThroughTheConfirmationOfTheirKind) {
   struct Case {
     int command, tree;
     BusinessObject* object;
-    QString entry;
+    editors::DeleteEntry entry;
     bool cutKept;
   };
   const Case cases[] = {
-      {ActionDeleteMaterial, KindMaterial, steel, kDeleteMaterial, false},
-      {ActionDeleteMaterialGroup, KindMaterial, group, kDeleteGroup, false},
-      {ActionDeleteDocum, KindDocMat, document, kDeleteGostMat, true},
+      {ActionDeleteMaterial, KindMaterial, steel, editors::kDeleteMaterial, false},
+      {ActionDeleteMaterialGroup, KindMaterial, group, editors::kDeleteGroup, false},
+      {ActionDeleteDocum, KindDocMat, document, editors::kDeleteGostMat, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.entry.toStdString());
+    SCOPED_TRACE(c.entry.name);
     QStringList asked;
     std::list<uikit::ScopedWindowEntry> entries;
-    for (const QString* name : {&kDeleteMaterial, &kDeleteGroup, &kDeleteGostMat})
-      entries.emplace_back(*name, std::function<DeleteEntry>([&asked, name](BusinessObject* o) {
-        asked << *name + " " + o->classInfo().name;
+    for (editors::DeleteEntry name :
+         {editors::kDeleteMaterial, editors::kDeleteGroup, editors::kDeleteGostMat})
+      entries.emplace_back(name, [&asked, name](BusinessObject* o) {
+        asked << name.text() + " " + o->classInfo().name;
         return false;
-      }));
+      });
     select(KindMaterial, {steel, group});
     logic.Run(ActionCut);
     ASSERT_EQ(logic.CutElement(), steel);
     select(c.tree, {c.object});
     host.log.clear();
     logic.Run(c.command);
-    EXPECT_EQ(asked, QStringList{c.entry + " " + c.object->classInfo().name});
+    EXPECT_EQ(asked, QStringList{c.entry.text() + " " + c.object->classInfo().name});
     EXPECT_FALSE(c.object->isDeleted());
     EXPECT_EQ(logic.CutElement() != nullptr, c.cutKept);
     EXPECT_EQ(host.log.contains("clear selection"), c.command == ActionDeleteDocum);
@@ -143,11 +144,11 @@ TEST_F(MainCommandsLogicTest, ClassifierDeletionsGoThroughTheirConfirmation) {
   leaf->setSingle(TClassificationLeaf::kpartOfM, node);
   QStringList asked;
   std::list<uikit::ScopedWindowEntry> entries;
-  for (const QString* name : {&kDeleteClassificationNode, &kDeleteClassificationLeaf})
-    entries.emplace_back(*name, std::function<DeleteEntry>([&asked, name](BusinessObject*) {
-      asked << *name;
+  for (editors::DeleteEntry name : {editors::kDeleteClassificationNode, editors::kDeleteClassificationLeaf})
+    entries.emplace_back(name, [&asked, name](BusinessObject*) {
+      asked << name.text();
       return false;
-    }));
+    });
   CommandContext x;
   x.currentTree = KindClassify;
   x.treeFocused = true;
@@ -162,7 +163,8 @@ TEST_F(MainCommandsLogicTest, ClassifierDeletionsGoThroughTheirConfirmation) {
       logic.Run(command);
     }
   }
-  EXPECT_EQ(asked, (QStringList{kDeleteClassificationLeaf, kDeleteClassificationNode}))
+  EXPECT_EQ(asked, (QStringList{editors::kDeleteClassificationLeaf.text(),
+                                editors::kDeleteClassificationNode.text()}))
       << "asked only in the editing mode";
   EXPECT_FALSE(leaf->isDeleted());
   EXPECT_FALSE(node->isDeleted());
@@ -178,17 +180,16 @@ TEST_F(MainCommandsLogicTest, NewDocumentIsMadeInAnOpenLevelAndACancelGoesBack) 
   host.reference = catalogue::GetObjectReference(before);
   const int base = level();
   QString seen;
-  uikit::ScopedWindowEntry edit(kEditDocument,
-                                std::function<EditDocumentEntry>([&](int mode, TGOST* document, quintptr) {
-                                  seen = QStringLiteral("%1 %2 %3 %4")
-                                             .arg(mode)
-                                             .arg(document->classInfo().name)
-                                             .arg(document->Get_Name())
-                                             .arg(level() > base);
-                                  EXPECT_FALSE(uikit::CommandRefresh());
-                                  catalogue::RollbackTransaction();
-                                  return nullptr;
-                                }));
+  uikit::ScopedWindowEntry edit(editors::kEditDocument, [&](int mode, TGOST* document, quintptr) {
+    seen = QStringLiteral("%1 %2 %3 %4")
+               .arg(mode)
+               .arg(document->classInfo().name)
+               .arg(document->Get_Name())
+               .arg(level() > base);
+    EXPECT_FALSE(uikit::CommandRefresh());
+    catalogue::RollbackTransaction();
+    return nullptr;
+  });
   logic.Run(ActionNewDocum);
   EXPECT_EQ(seen, QStringLiteral("0 GOST_SORT яяяяяяяяяя<Новый документ> 1"));
   EXPECT_EQ(level(), base);
@@ -200,17 +201,15 @@ TEST_F(MainCommandsLogicTest, NewDocumentIsMadeInAnOpenLevelAndACancelGoesBack) 
 TEST_F(MainCommandsLogicTest, ChangesOpenTheirLevelButTheSortamentsOwn) {
   const int base = level();
   int materialLevel = -2, sortamentLevel = -2;
-  uikit::ScopedWindowEntry materialEditor(
-      kEditMaterial, std::function<EditMaterialEntry>([&](int mode, TMaterial*, quintptr) {
-        EXPECT_EQ(mode, 1);
-        materialLevel = level();
-        return true;
-      }));
-  uikit::ScopedWindowEntry sortamentEditor(
-      kEditSortament, std::function<EditSortamentEntry>([&](int mode, TSortament*, quintptr) {
-        EXPECT_EQ(mode, 1);
-        sortamentLevel = level();
-      }));
+  uikit::ScopedWindowEntry materialEditor(editors::kEditMaterial, [&](int mode, TMaterial*, quintptr) {
+    EXPECT_EQ(mode, 1);
+    materialLevel = level();
+    return true;
+  });
+  uikit::ScopedWindowEntry sortamentEditor(editors::kEditSortament, [&](int mode, TSortament*, quintptr) {
+    EXPECT_EQ(mode, 1);
+    sortamentLevel = level();
+  });
   select(KindMaterial, {material(QStringLiteral("Сталь 45"))});
   logic.Run(ActionUpdateMaterial);
   select(KindMaterial, {sortament(QStringLiteral("ГОСТ 2590-2006"))});
@@ -239,16 +238,14 @@ TEST_F(MainCommandsLogicTest, PasteMovesTheCutMaterialIntoTheGroup) {
 // catalogue editors take the window back to its tree.
 TEST_F(MainCommandsLogicTest, InformationOpensTheEditorOfTheClass) {
   QStringList opened;
-  uikit::ScopedWindowEntry materialEditor(
-      kEditMaterial, std::function<EditMaterialEntry>([&](int mode, TMaterial*, quintptr) {
-        opened << QStringLiteral("material %1").arg(mode);
-        return true;
-      }));
-  uikit::ScopedWindowEntry instanceEditor(
-      kEditSortamentEx, std::function<EditSortamentExEntry>([&](TSortamentEx*, int mode, quintptr) {
-        opened << QStringLiteral("instance %1").arg(mode);
-        return true;
-      }));
+  uikit::ScopedWindowEntry materialEditor(editors::kEditMaterial, [&](int mode, TMaterial*, quintptr) {
+    opened << QStringLiteral("material %1").arg(mode);
+    return true;
+  });
+  uikit::ScopedWindowEntry instanceEditor(editors::kEditSortamentEx, [&](TSortamentEx*, int mode, quintptr) {
+    opened << QStringLiteral("instance %1").arg(mode);
+    return true;
+  });
   TSortamentMaterial* l = link(QStringLiteral("Сталь 45"), QStringLiteral("ГОСТ 2590-2006"));
   EXPECT_TRUE(logic.ShowInformation(material(QStringLiteral("Сталь 45"))));
   EXPECT_FALSE(logic.ShowInformation(instance(l, QStringLiteral("20"))));
@@ -258,7 +255,7 @@ TEST_F(MainCommandsLogicTest, InformationOpensTheEditorOfTheClass) {
 }
 
 TEST_F(MainCommandsLogicTest, AMissingWindowIsNotAvailable) {
-  ASSERT_FALSE(uikit::windowOpener().has(kShowPropDefManager));
+  ASSERT_FALSE(uikit::windowOpener().has(editors::kShowPropDefManager));
   EXPECT_THROW(logic.Run(ActionPropDef), NotAvailable);
   EXPECT_EQ(NotAvailableText(ActionPropDef), QStringLiteral("Окно команды \"Свойства...\" пока недоступно."));
 }

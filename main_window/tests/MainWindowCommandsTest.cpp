@@ -20,7 +20,6 @@
 #include "core/BORegistry.h"
 #include "core/Messages.h"
 #include "main_window/tests/CatalogueWindowFixture.h"
-#include "main_window/window/CommandEntries.h"
 #include "main_window/window/MainWindow.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/Visibility.h"
@@ -31,6 +30,8 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PanelStatusBar.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/EditorsEntries.h"
+#include "window_entries/MainWindowEntries.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ class MainWindowCommands : public testfixture::CatalogueWindowTest {
  protected:
   MainWindowCommands() {
     uikit::SetEditingMode(false);
-    w = std::make_unique<TfrmMain>();
+    w = std::make_unique<TfrmMain>(sampleCatalogue.session());
     w->show();
   }
   ~MainWindowCommands() override {
@@ -125,16 +126,15 @@ TEST_F(MainWindowCommands, CommandsOpenTheirWindowsThroughTheOpener) {
   bo::BusinessObject* steel = material("Сталь 45");
   select(steel);
   QStringList calls;
-  uikit::ScopedWindowEntry info(
-      kEditMaterial, std::function<EditMaterialEntry>([&](int mode, TMaterial* m, quintptr) {
-        calls << QStringLiteral("EditMaterial %1 %2").arg(mode).arg(m->Get_Name());
-        EXPECT_FALSE(uikit::CommandRefresh()) << "refresh suspended around the editor";
-        return true;
-      }));
+  uikit::ScopedWindowEntry info(editors::kEditMaterial, [&](int mode, TMaterial* m, quintptr) {
+    calls << QStringLiteral("EditMaterial %1 %2").arg(mode).arg(m->Get_Name());
+    EXPECT_FALSE(uikit::CommandRefresh()) << "refresh suspended around the editor";
+    return true;
+  });
   uikit::ScopedWindowEntry search(
-      kShowSearch, std::function<ShowSearchEntry>([&](QWidget*, bo::BusinessObject* context) {
+      kShowSearch, [&](const catalogue::Session&, QWidget*, bo::BusinessObject* context) {
         calls << QStringLiteral("ShowSearch %1").arg(context ? context->classInfo().name : "-");
-      }));
+      });
   w->Command(ActionInfo)->trigger();
   w->Command(ActionSearch)->trigger();
   EXPECT_EQ(calls, (QStringList{"EditMaterial 2 Сталь 45", "ShowSearch MaterialGroup"}));
@@ -147,17 +147,17 @@ TEST_F(MainWindowCommands, CommandsOpenTheirWindowsThroughTheOpener) {
   ASSERT_TRUE(w->Command(ActionNewMaterial)->isEnabled());
   calls.clear();
   uikit::ScopedWindowEntry add(editors::kAddMaterial,
-                               std::function<editors::AddMaterialEntry>([&](TAbsTreeNode* group, quintptr) {
+                               [&](const catalogue::Session&, TAbsTreeNode* group, quintptr) {
                                  calls << QStringLiteral("AddMaterial %1").arg(group->Get_Name());
                                  return nullptr;
-                               }));
+                               });
   w->Command(ActionNewMaterial)->trigger();
   ASSERT_EQ(calls.size(), 1);
   EXPECT_EQ(calls[0],
             QStringLiteral("AddMaterial ") + dynamic_cast<TAbsTreeElement*>(steel)->Get_partOf()->Get_Name());
 
   // A window that is not in this program says so.
-  EXPECT_FALSE(uikit::windowOpener().has(kShowPropDefManager));
+  EXPECT_FALSE(uikit::windowOpener().has(editors::kShowPropDefManager));
   w->Command(ActionPropDef)->trigger();
   ASSERT_EQ(ui.boxes().size(), 1);
   EXPECT_TRUE(ui.boxes()[0].text.contains(QStringLiteral("\"Свойства...\" пока недоступно")))

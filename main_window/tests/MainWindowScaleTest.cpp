@@ -49,7 +49,7 @@ TEST(MainWindowScale, FirstTreeOfAHundredThousandObjectsReadsFewerThanTwoThousan
   {
     catalogue::TBoldDataModule dm;
     ASSERT_TRUE(catalogue::SystemOpened());
-    mainwindow::TfrmMain w;
+    mainwindow::TfrmMain w(dm.session());
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     QTest::qWait(20);

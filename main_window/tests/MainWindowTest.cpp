@@ -25,7 +25,6 @@
 #include "core/Messages.h"
 #include "main_window/tests/CatalogueWindowFixture.h"
 #include "main_window/window/MainWindow.h"
-#include "main_window/window/MainWindowEntries.h"
 #include "main_window/window/MainWindowPanels.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/BusinessObject.h"
@@ -39,6 +38,7 @@
 #include "platform/ui/OutlookBar.h"
 #include "platform/ui/PanelStatusBar.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/MainWindowEntries.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ class MainWindow : public testfixture::CatalogueWindowTest {};
 
 TEST_F(MainWindow, HeadersAndTreesStandInTheirOrderWithSortedRoots) {
   ASSERT_TRUE(catalogue::SystemOpened());
-  TfrmMain w;
+  TfrmMain w(sampleCatalogue.session());
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   const QStringList names{"HeaderMaterial", "HeaderProcessing", "HeaderShape", "HeaderDoc", "HeaderClassify"};
@@ -123,7 +123,7 @@ TEST_F(MainWindow, HeadersAndTreesStandInTheirOrderWithSortedRoots) {
 }
 
 TEST_F(MainWindow, ExpandingAGroupShowsItsPartsAndTheSelectionFollows) {
-  TfrmMain w;
+  TfrmMain w(sampleCatalogue.session());
   w.show();
   QAbstractItemModelTester tester(w.TreeModel(KindMaterial),
                                   QAbstractItemModelTester::FailureReportingMode::Fatal);
@@ -175,13 +175,13 @@ TEST_F(MainWindow, ExpandingAGroupShowsItsPartsAndTheSelectionFollows) {
   // The properties panel gets the link of the two.
   EXPECT_TRUE(IsOf(w.PropertiesPanel()->Object(), QStringLiteral("SortamentMaterial")));
   // Through the window opener, as other windows call it.
-  const QString text = uikit::windowOpener().call<MakeReferenceEntry>(kMakeReference, nullptr);
+  const QString text = uikit::windowOpener().call(kMakeReference, nullptr);
   EXPECT_TRUE(text.startsWith(QStringLiteral("0;"))) << text.toStdString();
-  EXPECT_EQ(uikit::windowOpener().call<CurrentTreeKindEntry>(kCurrentTreeKind), KindMaterial);
+  EXPECT_EQ(uikit::windowOpener().call(kCurrentTreeKind), KindMaterial);
 }
 
 TEST_F(MainWindow, LocatesMaterialsInstancesAndWarnsOfWhatItCannotFind) {
-  TfrmMain w;
+  TfrmMain w(sampleCatalogue.session());
   w.show();
   bo::ObjectSystem& s = *catalogue::CatalogueSystem();
   bo::BusinessObject* steel45 =
@@ -189,8 +189,7 @@ TEST_F(MainWindow, LocatesMaterialsInstancesAndWarnsOfWhatItCannotFind) {
   ASSERT_NE(steel45, nullptr);
 
   // A material, as a reference text through the opener.
-  EXPECT_TRUE(uikit::windowOpener().call<LocateReferenceEntry>(kLocateReference,
-                                                               catalogue::GetObjectReference(steel45)));
+  EXPECT_TRUE(uikit::windowOpener().call(kLocateReference, catalogue::GetObjectReference(steel45)));
   EXPECT_EQ(w.TreeModel(KindMaterial)->objectAt(w.Tree(KindMaterial)->currentIndex()), steel45);
   EXPECT_TRUE(ui.boxes().isEmpty());
 
@@ -234,7 +233,7 @@ TEST_F(MainWindow, LocatesMaterialsInstancesAndWarnsOfWhatItCannotFind) {
 
 TEST_F(MainWindow, LayoutIsSavedOnCloseAndRestoredOnTheNextOpen) {
   {
-    TfrmMain w;
+    TfrmMain w(sampleCatalogue.session());
     w.show();
     // A new settings file: the key is made, the design stays.
     EXPECT_EQ(w.width(), 1000);
@@ -249,7 +248,7 @@ TEST_F(MainWindow, LayoutIsSavedOnCloseAndRestoredOnTheNextOpen) {
   const QByteArray config = testkit::readFile(home.settingsFolder() + "/config.xml");
   for (const QString& name : LayoutValueNames())
     EXPECT_TRUE(config.contains(name.toUtf8())) << name.toStdString();
-  TfrmMain w;
+  TfrmMain w(sampleCatalogue.session());
   w.show();
   EXPECT_EQ(w.geometry().size(), QSize(900, 640));
   EXPECT_EQ(w.findChild<QSplitter*>("cxSplitter2")->sizes().value(0), 310);
@@ -258,7 +257,7 @@ TEST_F(MainWindow, LayoutIsSavedOnCloseAndRestoredOnTheNextOpen) {
 }
 
 TEST_F(MainWindow, ClosingIsRefusedWhileAutomationClientsHoldObjects) {
-  TfrmMain w;
+  TfrmMain w(sampleCatalogue.session());
   int held = 1;
   w.SetAutomationObjectCount([&] { return held; });
   w.show();
@@ -274,7 +273,7 @@ TEST_F(MainWindow, ClosingIsRefusedWhileAutomationClientsHoldObjects) {
 
 TEST_F(MainWindow, DeferredMessagesShowWhenTheWindowIsIdle) {
   core::AddDeferredMessage(QStringLiteral("Отложенное сообщение"), 48);
-  TfrmMain w;
+  TfrmMain w(sampleCatalogue.session());
   EXPECT_TRUE(ui.boxes().isEmpty());  // not while the window is hidden
   w.show();
   QTRY_COMPARE(ui.boxes().size(), 1);
@@ -286,7 +285,7 @@ TEST_F(MainWindow, DeferredMessagesShowWhenTheWindowIsIdle) {
 // program deleted is a warning box, a long routine shows the wait cursor.
 TEST_F(MainWindow, ServicesAskAndShowTheWaitCursorThroughTheWindow) {
   {
-    TfrmMain w;
+    TfrmMain w(sampleCatalogue.session());
     auto* steel = static_cast<TMaterial*>(first("Material.allInstances->select(name = varName)", "Сталь 45"));
     ASSERT_NE(steel, nullptr);
     const qint64 id = steel->id();

@@ -11,14 +11,13 @@
 #include "catalogue/Categories.h"
 #include "catalogue/UndoManager.h"
 #include "core/Messages.h"
-#include "editors/base/EditorEntries.h"
-#include "editors/material/MaterialEntries.h"
 #include "main_window/panels/MaterialAppLogic.h"
 #include "main_window/panels/MaterialAppPanel.h"
 #include "main_window/panels/ObjectsLogic.h"
 #include "main_window/panels/ObjectsPanel.h"
 #include "main_window/tests/PanelsFixture.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/EditorsEntries.h"
 
 namespace {
 
@@ -49,7 +48,7 @@ class Panels : public paneltest::CatalogueFixture {
 };
 
 TEST_F(Panels, ObjectsOfAnInstanceWithKindCaptions) {
-  TfrmObjects p;
+  TfrmObjects p(sampleCatalogue.session());
   p.resize(400, 300);
   p.show();
   TSortamentMaterial* l = link(QStringLiteral("Сталь 45"), QStringLiteral("ГОСТ 2590-2006"));
@@ -76,7 +75,7 @@ TEST_F(Panels, ObjectsOfAnInstanceWithKindCaptions) {
 }
 
 TEST_F(Panels, AHiddenCategoryLeavesTheObjectsPanelWhenTheCategoriesChange) {
-  TfrmObjects p;
+  TfrmObjects p(sampleCatalogue.session());
   p.show();
   TSortamentMaterial* l = link(QStringLiteral("Сталь 45"), QStringLiteral("ГОСТ 2590-2006"));
   p.SetObject(instance(l, QStringLiteral("20")));
@@ -93,15 +92,13 @@ TEST_F(Panels, AHiddenCategoryLeavesTheObjectsPanelWhenTheCategoriesChange) {
 
 TEST_F(Panels, DoubleClickOpensTheEditorByKindAndMode) {
   std::vector<int> materialModes;
-  uikit::ScopedWindowEntry editMaterial(
-      editors::kEditMaterial,
-      std::function<editors::EditMaterialEntry>([&](int mode, TMaterial* m, quintptr) {
-        EXPECT_TRUE(dynamic_cast<TMaterial*>(m));
-        materialModes.push_back(mode);
-        if (mode == core::EditChange) catalogue::RollbackTransaction();
-        return true;
-      }));
-  TfrmObjects p;
+  uikit::ScopedWindowEntry editMaterial(editors::kEditMaterial, [&](int mode, TMaterial* m, quintptr) {
+    EXPECT_TRUE(dynamic_cast<TMaterial*>(m));
+    materialModes.push_back(mode);
+    if (mode == core::EditChange) catalogue::RollbackTransaction();
+    return true;
+  });
+  TfrmObjects p(sampleCatalogue.session());
   p.resize(400, 300);
   p.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
@@ -135,7 +132,7 @@ TEST_F(Panels, SubstitutesHiddenFromTheUserAreNotListed) {
   // Read first: a stored description is fetched on first use.
   steel->Get_Description();
   steel->Set_Description(QStringLiteral("Валы, шестерни").toUtf8());
-  TfrmMaterialApp p;
+  TfrmMaterialApp p(sampleCatalogue.session());
   p.resize(500, 400);
   p.show();
   EXPECT_FALSE(p.frmDescPurpose);
@@ -171,11 +168,10 @@ TEST_F(Panels, MaterialLogicShowsListedConditionsAndInformsOnTheSubstitute) {
   EXPECT_FALSE(MaterialAppLogic::InformEnabled(false, substitution));
   EXPECT_FALSE(MaterialAppLogic::InformEnabled(true, nullptr));
   std::vector<std::pair<int, TMaterial*>> opened;
-  uikit::ScopedWindowEntry editor(editors::kEditMaterial, std::function<editors::EditMaterialEntry>(
-                                                              [&](int mode, TMaterial* m, quintptr) {
-                                                                opened.emplace_back(mode, m);
-                                                                return true;
-                                                              }));
+  uikit::ScopedWindowEntry editor(editors::kEditMaterial, [&](int mode, TMaterial* m, quintptr) {
+    opened.emplace_back(mode, m);
+    return true;
+  });
   MaterialAppLogic::Inform(substitution);
   MaterialAppLogic::Inform(nullptr);
   ASSERT_EQ(opened.size(), 1u);

@@ -32,7 +32,7 @@ class SearchDialogTest : public SearchCatalogueTest {
   void SetUp() override {
     SearchCatalogueTest::SetUp();
     dialog = std::make_unique<TfrmSearch>();
-    dialog->ShowSearch(nullptr);
+    dialog->ShowSearch(sampleCatalogue->session(), nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
   }
   void TearDown() override {

@@ -13,9 +13,9 @@
 #include "main_window/dialogs/AboutBoxDialog.h"
 #include "main_window/dialogs/ClassifierFilterDialog.h"
 #include "main_window/dialogs/WaitWindow.h"
-#include "main_window/window/CommandEntries.h"
 #include "platform/ui/DialogList.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/MainWindowEntries.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ TEST(AboutBox, ShowsTheProgramsVersionsWhileRegisteredAsADialog) {
     registered = uikit::HasOpenDialogs();
     box->findChild<QPushButton*>("btnOK")->click();
   });
-  uikit::windowOpener().call<ShowAboutEntry>(kShowAbout);
+  uikit::windowOpener().call(kShowAbout);
   EXPECT_EQ(title, QString::fromUtf8(" О программе"));
   EXPECT_EQ(version, VersionBeforeSecondDot(info.value("ProductVersion")));
   EXPECT_EQ(build, BuildAfterThirdDot(info.value("FileVersion")));
@@ -118,7 +118,7 @@ TEST(ClassifierFilters, WindowListsTheFiltersAndApplies) {
     EXPECT_EQ(w->Filters()->count(), 0);
     w->findChild<QPushButton*>("btnCancel")->click();
   });
-  EXPECT_FALSE(uikit::windowOpener().call<ShowLegacyFiltersEntry>(kShowLegacyFilters));
+  EXPECT_FALSE(uikit::windowOpener().call(kShowLegacyFilters));
 }
 
 }  // namespace

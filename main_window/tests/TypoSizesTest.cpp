@@ -8,14 +8,14 @@
 #include <QTest>
 
 #include "catalogue/SavedObject.h"
-#include "editors/base/EditorEntries.h"
-#include "editors/delete/DeleteConfirmEntries.h"
 #include "main_window/panels/TypoSizesLogic.h"
 #include "main_window/panels/TypoSizesPanel.h"
 #include "main_window/tests/PanelsFixture.h"
 #include "main_window/window/MainWindowLogic.h"
 #include "platform/ui/Locator.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/EditorsEntries.h"
+#include "window_entries/MainWindowEntries.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ class TypoSizes : public paneltest::CatalogueFixture {
  protected:
   TfrmTypoSizes& panel() {
     if (!panel_) {
-      panel_ = std::make_unique<TfrmTypoSizes>();
+      panel_ = std::make_unique<TfrmTypoSizes>(sampleCatalogue.session(), nullptr);
       panel_->resize(800, 300);
       panel_->show();
       EXPECT_TRUE(QTest::qWaitForWindowExposed(panel_.get()));
@@ -331,12 +331,11 @@ TEST_F(TypoSizes, DeleteGoesThroughTheInstancesConfirmation) {
   ASSERT_TRUE(p.LocateSortamentEx(e));
   bool consent = false;
   std::vector<bo::BusinessObject*> asked;
-  uikit::ScopedWindowEntry confirmation(editors::kDeleteSortamentEx,
-                                        std::function<editors::DeleteEntry>([&](bo::BusinessObject* o) {
-                                          asked.push_back(o);
-                                          if (consent) o->Delete();
-                                          return consent;
-                                        }));
+  uikit::ScopedWindowEntry confirmation(editors::kDeleteSortamentEx, [&](bo::BusinessObject* o) {
+    asked.push_back(o);
+    if (consent) o->Delete();
+    return consent;
+  });
   p.ActionDeleteSE->trigger();
   EXPECT_EQ(asked, std::vector<bo::BusinessObject*>{e});
   EXPECT_FALSE(e->isDeleted());
@@ -364,11 +363,10 @@ TEST_F(TypoSizes, LogicRefusesInstancesWithoutTechnicalConditions) {
   EXPECT_EQ(in.linkVisible, l->Get_Visible());
   bool added = false;
   uikit::ScopedWindowEntry add(editors::kAddSortamentEx,
-                               std::function<editors::AddSortamentExEntry>(
-                                   [&](bo::BusinessObject*, bo::BusinessObject*) -> bo::BusinessObject* {
-                                     added = true;
-                                     return nullptr;
-                                   }));
+                               [&](bo::BusinessObject*, bo::BusinessObject*) -> bo::BusinessObject* {
+                                 added = true;
+                                 return nullptr;
+                               });
   EXPECT_FALSE(logic.NewInstance(typoSize(QStringLiteral("ГОСТ 2590-2006"), QStringLiteral("20"))));
   EXPECT_FALSE(added);
   logic.CopyInstance(instance(l, QStringLiteral("20")));

@@ -7,14 +7,16 @@
 #include "catalogue/UndoManager.h"
 #include "core/Messages.h"
 #include "core/Trace.h"
-#include "main_window/favourites/FavouritesEntries.h"
-#include "main_window/window/CommandEntries.h"
 #include "main_window/window/MainWindowLogic.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/Visibility.h"
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/ui/Commands.h"
+#include "window_entries/AdminEntries.h"
+#include "window_entries/CodifierEntries.h"
+#include "window_entries/EditorsEntries.h"
+#include "window_entries/MainWindowEntries.h"
 
 namespace mainwindow {
 
@@ -41,8 +43,8 @@ int managerOperations() { return uikit::EditingMode() ? 11 : 4; }
 
 // Another window, with the commands kept still while it runs.
 template <class Sig, class... Args>
-void openWindow(const QString& name, Args... args) {
-  auto show = entry<Sig>(name);
+void openWindow(uikit::WindowEntry<Sig> name, Args... args) {
+  auto show = entry(name);
   uikit::SuspendCommandRefresh suspended;
   show(args...);
 }
@@ -145,23 +147,23 @@ bool MainCommandsLogic::ShowInformation(bo::BusinessObject* object) {
   constexpr int info = 2;
   uikit::SuspendCommandRefresh suspended;
   if (auto* group = as<TAbsTreeNode>(object)) {
-    entry<EditGroupEntry>(kEditGroup)(info, group, 0);
+    entry(editors::kEditGroup)(info, group, 0);
   } else if (auto* material = as<TMaterial>(object)) {
-    entry<EditMaterialEntry>(kEditMaterial)(info, material, 0);
+    entry(editors::kEditMaterial)(info, material, 0);
   } else if (auto* shape = as<TShape>(object)) {
-    entry<EditShapeEntry>(kEditShape)(info, shape, 0);
+    entry(editors::kEditShape)(info, shape, 0);
   } else if (auto* processing = as<TProcessing>(object)) {
-    entry<EditProcessingEntry>(kEditProcessing)(info, processing, 0);
+    entry(editors::kEditProcessing)(info, processing, 0);
   } else if (auto* sortament = as<TSortament>(object)) {
-    entry<EditSortamentEntry>(kEditSortament)(info, sortament, 0);
+    entry(editors::kEditSortament)(info, sortament, 0);
   } else if (auto* node = as<TClassificationNode>(object)) {
-    entry<EditClassificationNodeEntry>(kEditClassificationNode)(info, node, node->Get_partOfG());
+    entry(editors::kEditClassificationNode)(info, node, node->Get_partOfG());
   } else if (auto* leaf = as<TClassificationLeaf>(object)) {
-    entry<EditClassificationLeafEntry>(kEditClassificationLeaf)(info, leaf);
+    entry(editors::kEditClassificationLeaf)(info, leaf);
   } else if (auto* document = as<TGOST>(object)) {
-    entry<EditDocumentEntry>(kEditDocument)(info, document, 0);
+    entry(editors::kEditDocument)(info, document, 0);
   } else if (auto* instance = as<TSortamentEx>(object)) {
-    entry<EditSortamentExEntry>(kEditSortamentEx)(instance, info, 0);
+    entry(editors::kEditSortamentEx)(instance, info, 0);
     return false;
   } else {
     return false;
@@ -171,7 +173,7 @@ bool MainCommandsLogic::ShowInformation(bo::BusinessObject* object) {
 
 void MainCommandsLogic::addToFavourites(int) {
   const QString reference = host_.MakeReferenceText(nullptr);
-  if (!reference.isEmpty()) entry<AddToFavouritesEntry>(kAddToFavourites)(reference);
+  if (!reference.isEmpty()) entry(kAddToFavourites)(session_, reference);
 }
 
 void MainCommandsLogic::cut(int) {
@@ -212,9 +214,9 @@ void MainCommandsLogic::paste(int) {
 
 void MainCommandsLogic::showManager(int command) {
   if (command == ActionPropDef)
-    openWindow<ShowPropDefManagerEntry>(kShowPropDefManager, managerOperations(), nullptr);
+    openWindow(editors::kShowPropDefManager, managerOperations(), nullptr);
   else
-    openWindow<ShowContextManagerEntry>(kShowContextManager, managerOperations(), nullptr);
+    openWindow(editors::kShowContextManager, managerOperations(), nullptr);
   host_.RefreshCommands();
 }
 
@@ -223,22 +225,22 @@ void MainCommandsLogic::showManager(int command) {
 void MainCommandsLogic::showWindow(int command) {
   switch (command) {
     case ActionClipBoardInfo:
-      entry<ShowClipBoardEntry>(kShowClipBoard)();
+      entry(kShowClipBoard)();
       return;
     case ActionUserLocal:
-      entry<ShowUserRightsEntry>(kShowUserRights)(catalogue::CurrentUser());
+      entry(admin::kShowUserRights)(session_.user);
       return;
     case ActionCodification:
-      openWindow<ShowCodifierEntry>(kShowCodifier, nullptr);
+      openWindow(codifier::kShowCodifier, nullptr);
       break;
     case ActionCodification2:
-      openWindow<ShowCodification2Entry>(kShowCodification2);
+      openWindow(codifier::kShowCodification2);
       break;
     case ActionSortamentExAll:
-      openWindow<ShowSortamentExAllEntry>(kShowSortamentExAll, nullptr);
+      openWindow(editors::kShowSortamentExAll, nullptr);
       break;
     case ActionCategory:
-      openWindow<ShowCategoryAllEntry>(kShowCategoryAll);
+      openWindow(admin::kShowCategoryAll);
       break;
     default:  // the report and the rights overview are not offered
       return;
@@ -250,14 +252,14 @@ void MainCommandsLogic::showWindow(int command) {
 // element), made by the editor's add flow, shown in its tree and saved.
 void MainCommandsLogic::newGroup(int command) {
   const int kind = command - ActionNewMaterialGroup;
-  auto add = entry<editors::AddGroupEntry>(editors::kAddGroup);
-  if (!catalogue::CatalogueSystem()) return;
+  auto add = entry(editors::kAddGroup);
+  if (!session_.isOpen()) return;
   bo::BusinessObject* sel = selected();
   bo::BusinessObject* parent = IsOf(sel, QStringLiteral("AbsTreeNode")) ? sel : partOf(sel);
   TAbsTreeNode* group = nullptr;
   {
     uikit::SuspendCommandRefresh suspended;
-    group = add(QString::fromLatin1(kGroupClasses[kind]), as<TAbsTreeNode>(parent), 0);
+    group = add(session_, QString::fromLatin1(kGroupClasses[kind]), as<TAbsTreeNode>(parent), 0);
   }
   if (group) {
     try {
@@ -276,17 +278,17 @@ void MainCommandsLogic::newGroup(int command) {
 void MainCommandsLogic::newLeaf(int command) {
   const int kind = command - ActionNewMaterial;
   auto* group = as<TAbsTreeNode>(NearestOf(host_.NodeChain(kind), QString::fromLatin1(kGroupClasses[kind])));
-  if (!catalogue::CatalogueSystem() || !group) return;
+  if (!session_.isOpen() || !group) return;
   std::function<bo::BusinessObject*()> add;
   if (kind == KindMaterial) {
-    auto f = entry<editors::AddMaterialEntry>(editors::kAddMaterial);
-    add = [f, group] { return f(group, 0); };
+    auto f = entry(editors::kAddMaterial);
+    add = [this, f, group] { return f(session_, group, 0); };
   } else if (kind == KindProcessing) {
-    auto f = entry<editors::AddProcessingEntry>(editors::kAddProcessing);
-    add = [f, group] { return f(group, 0); };
+    auto f = entry(editors::kAddProcessing);
+    add = [this, f, group] { return f(session_, group, 0); };
   } else {
-    auto f = entry<editors::AddShapeEntry>(editors::kAddShape);
-    add = [f, group] { return f(group, 0); };
+    auto f = entry(editors::kAddShape);
+    add = [this, f, group] { return f(session_, group, 0); };
   }
   bo::BusinessObject* leaf = nullptr;
   {
@@ -304,7 +306,7 @@ void MainCommandsLogic::newLeaf(int command) {
 
 // A new sortament of the standard nearest the selection.
 void MainCommandsLogic::newSortament(int) {
-  auto add = entry<AddSortamentEntry>(kAddSortament);
+  auto add = entry(editors::kAddSortament);
   if (auto* standard = as<TGOST_SORT>(NearestOf(selectedChain(), QStringLiteral("GOST_SORT")))) {
     uikit::SuspendCommandRefresh suspended;
     add(standard);
@@ -315,8 +317,8 @@ void MainCommandsLogic::newSortament(int) {
 // A new document of the document tree shown, made in a level the editor
 // closes; when the editor gives none, the tree goes back to where it was.
 void MainCommandsLogic::newDocument(int) {
-  auto edit = entry<EditDocumentEntry>(kEditDocument);
-  bo::ObjectSystem* system = catalogue::CatalogueSystem();
+  auto edit = entry(editors::kEditDocument);
+  bo::ObjectSystem* system = session_.system;
   const int tree = host_.CurrentTree();
   if (!system || !isDocTree(tree)) return;
   catalogue::TransactionForWindow transaction;
@@ -338,7 +340,7 @@ void MainCommandsLogic::newDocument(int) {
 
 void MainCommandsLogic::changeGroup(int command) {
   const int kind = command - ActionUpdateMaterialGroup;
-  auto edit = entry<EditGroupEntry>(kEditGroup);
+  auto edit = entry(editors::kEditGroup);
   auto* group = as<TAbsTreeNode>(selected());
   if (!group) return;
   {
@@ -361,16 +363,16 @@ void MainCommandsLogic::changeLeaf(int command) {
   if (!sel) return;
   std::function<void()> edit;
   if (command == ActionUpdateMaterial) {
-    auto f = entry<EditMaterialEntry>(kEditMaterial);
+    auto f = entry(editors::kEditMaterial);
     edit = [f, sel] { f(1, as<TMaterial>(sel), 0); };
   } else if (command == ActionUpdateProcessing) {
-    auto f = entry<EditProcessingEntry>(kEditProcessing);
+    auto f = entry(editors::kEditProcessing);
     edit = [f, sel] { f(1, as<TProcessing>(sel), 0); };
   } else if (command == ActionUpdateShape) {
-    auto f = entry<EditShapeEntry>(kEditShape);
+    auto f = entry(editors::kEditShape);
     edit = [f, sel] { f(1, as<TShape>(sel), 0); };
   } else {
-    auto f = entry<EditSortamentEntry>(kEditSortament);
+    auto f = entry(editors::kEditSortament);
     edit = [f, sel] { f(1, as<TSortament>(sel), 0); };
   }
   host_.KeepNode(sel, [&] {
@@ -383,9 +385,9 @@ void MainCommandsLogic::changeLeaf(int command) {
 
 // A document is changed in a level opened here; the tree goes back to it.
 void MainCommandsLogic::changeDocument(int) {
-  auto edit = entry<EditDocumentEntry>(kEditDocument);
+  auto edit = entry(editors::kEditDocument);
   auto* document = as<TGOST>(selected());
-  bo::ObjectSystem* system = catalogue::CatalogueSystem();
+  bo::ObjectSystem* system = session_.system;
   if (!document || !system) return;
   const QString remembered = host_.MakeReferenceText(nullptr);
   {
@@ -404,14 +406,16 @@ void MainCommandsLogic::changeDocument(int) {
 void MainCommandsLogic::deleteSelected(int command) {
   bo::BusinessObject* sel = selected();
   if (!sel) return;
-  static const std::pair<const char*, const QString*> kinds[] = {
-      {"AbsTreeNode", &kDeleteGroup},  {"Material", &kDeleteMaterial},   {"Processing", &kDeleteProcessing},
-      {"Shape", &kDeleteShape},        {"Sortament", &kDeleteSortament}, {"GOST_Mat", &kDeleteGostMat},
-      {"GOST_SORT", &kDeleteGostSort}, {"GOST_TU", &kDeleteGostTU},      {"Gost_Proc", &kDeleteGostProc}};
+  static const std::pair<const char*, editors::DeleteEntry> kinds[] = {
+      {"AbsTreeNode", editors::kDeleteGroup},     {"Material", editors::kDeleteMaterial},
+      {"Processing", editors::kDeleteProcessing}, {"Shape", editors::kDeleteShape},
+      {"Sortament", editors::kDeleteSortament},   {"GOST_Mat", editors::kDeleteGostMat},
+      {"GOST_SORT", editors::kDeleteGostSort},    {"GOST_TU", editors::kDeleteGostTU},
+      {"Gost_Proc", editors::kDeleteGostProc}};
   for (const auto& [cls, name] : kinds) {
     if (!IsOf(sel, QString::fromLatin1(cls))) continue;
     uikit::SuspendCommandRefresh suspended;
-    entry<DeleteEntry> (*name)(sel);
+    entry(name)(sel);
     break;
   }
   if (command != ActionDeleteDocum) {
@@ -425,8 +429,8 @@ void MainCommandsLogic::deleteSelected(int command) {
 
 void MainCommandsLogic::locate(bo::BusinessObject* object) {
   const QString text = host_.MakeReferenceText(object);
-  if (!text.isEmpty() && catalogue::CatalogueSystem())
-    host_.LocateObject(catalogue::TSavedObject::CreateFromText(*catalogue::CatalogueSystem(), text), false);
+  if (!text.isEmpty() && session_.isOpen())
+    host_.LocateObject(catalogue::TSavedObject::CreateFromText(*session_.system, text), false);
 }
 
 // A classification node under the selected node (or the node of the
@@ -436,7 +440,7 @@ void MainCommandsLogic::newClassificationNode(int) {
   auto* leaf = as<TClassificationLeaf>(sel);
   TClassificationNode* parent = as<TClassificationNode>(sel);
   if (!parent && leaf) parent = leaf->Get_partOfM();
-  auto edit = entry<EditClassificationNodeEntry>(kEditClassificationNode);
+  auto edit = entry(editors::kEditClassificationNode);
   TClassificationNode* made = edit(0, nullptr, parent);
   if (!made) return;
   catalogue::SaveChanges();
@@ -452,9 +456,9 @@ void MainCommandsLogic::newClassificationLeaf(int) {
   auto* leaf = as<TClassificationLeaf>(sel);
   TClassificationNode* parent = as<TClassificationNode>(sel);
   if (!parent && leaf) parent = leaf->Get_partOfM();
-  bo::ObjectSystem* system = catalogue::CatalogueSystem();
+  bo::ObjectSystem* system = session_.system;
   if (!states_[ActionNewClassificationNode].visible || !parent || !system) return;
-  auto edit = entry<EditClassificationLeafEntry>(kEditClassificationLeaf);
+  auto edit = entry(editors::kEditClassificationLeaf);
   auto* made = as<TClassificationLeaf>(system->create(u"ClassificationLeaf"));
   made->setSingle(TClassificationLeaf::kpartOfM, parent);
   made->setValue(TClassificationObject::kPartOf, parent->id());
@@ -473,9 +477,9 @@ void MainCommandsLogic::changeClassification(int command) {
   {
     uikit::SuspendCommandRefresh suspended;
     if (auto* node = as<TClassificationNode>(sel))
-      entry<EditClassificationNodeEntry>(kEditClassificationNode)(1, node, node->Get_partOfG());
+      entry(editors::kEditClassificationNode)(1, node, node->Get_partOfG());
     else if (auto* leaf = as<TClassificationLeaf>(sel))
-      entry<EditClassificationLeafEntry>(kEditClassificationLeaf)(1, leaf);
+      entry(editors::kEditClassificationLeaf)(1, leaf);
   }
   host_.RefreshCommands();
 }
@@ -487,7 +491,7 @@ void MainCommandsLogic::deleteClassification(int command) {
   {
     uikit::SuspendCommandRefresh suspended;
     const bool leaf = as<TClassificationLeaf>(sel) != nullptr;
-    entry<DeleteEntry>(leaf ? kDeleteClassificationLeaf : kDeleteClassificationNode)(sel);
+    entry(leaf ? editors::kDeleteClassificationLeaf : editors::kDeleteClassificationNode)(sel);
   }
   host_.RefreshCommands();
 }
@@ -496,16 +500,16 @@ void MainCommandsLogic::deleteClassification(int command) {
 void MainCommandsLogic::searchPrototype(int) {
   auto* leaf = as<TClassificationLeaf>(selected());
   bo::BusinessObject* proto = leaf ? leaf->Get_protoType() : nullptr;
-  if (proto && catalogue::CatalogueSystem())
-    host_.LocateObject(catalogue::TSavedObject::CreateFromText(*catalogue::CatalogueSystem(),
-                                                               catalogue::GetObjectReference(proto)),
-                       true);
+  if (proto && session_.isOpen())
+    host_.LocateObject(
+        catalogue::TSavedObject::CreateFromText(*session_.system, catalogue::GetObjectReference(proto)),
+        true);
 }
 
 // The filters the user set go to the legacy library; its tree collapses.
 void MainCommandsLogic::applyLegacyFilters(int) {
   catalogue::TMaterialsLegacyDataDispatcher* d = catalogue::CurrentLegacyDispatcher();
-  if (!entry<ShowLegacyFiltersEntry>(kShowLegacyFilters)() || !d || !d->LibraryInfo.GetFilters()) return;
+  if (!entry(kShowLegacyFilters)() || !d || !d->LibraryInfo.GetFilters()) return;
   for (const auto& filter : *d->LibraryInfo.GetFilters())
     d->ExecuteCommand(filter.On ? QStringLiteral("SetFilterOn") : QStringLiteral("SetFilterOff"), filter.Name,
                       0);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "catalogue/Session.h"
 #include "main_window/window/MainCommands.h"
 #include "platform/ui/WindowOpener.h"
 
@@ -28,8 +29,8 @@ struct NotAvailable {};
 
 // The entry of another window; NotAvailable when this program has none.
 template <class Sig>
-std::function<Sig> entry(const QString& name) {
-  std::function<Sig> f = uikit::windowOpener().get<Sig>(name);
+std::function<Sig> entry(uikit::WindowEntry<Sig> name) {
+  std::function<Sig> f = uikit::windowOpener().get(name);
   if (!f) throw NotAvailable{};
   return f;
 }
@@ -65,7 +66,9 @@ class MainCommandsHost {
 
 class MainCommandsLogic {
  public:
-  explicit MainCommandsLogic(MainCommandsHost& host) : host_(host) {}
+  // The commands work on the session the window got from its opener.
+  MainCommandsLogic(MainCommandsHost& host, const catalogue::Session& session)
+      : host_(host), session_(session) {}
 
   // The command update: every command's state for the window's context.
   void Update(CommandContext context);
@@ -120,6 +123,7 @@ class MainCommandsLogic {
   static const std::vector<Route>& routes();
 
   MainCommandsHost& host_;
+  catalogue::Session session_;
   CommandStates states_;
   bo::BusinessObject* cutElement_ = nullptr;
   bo::BusinessObject* cutGroup_ = nullptr;

@@ -21,8 +21,6 @@
 #include "core/SharedServices.h"
 #include "core/Trace.h"
 #include "core/widgets/Help.h"
-#include "main_window/favourites/FavouritesEntries.h"
-#include "main_window/window/CommandEntries.h"
 #include "main_window/window/MainCommandsLogic.h"
 #include "main_window/window/MainWindow.h"
 #include "platform/com/ServerKit.h"
@@ -36,6 +34,10 @@
 #include "platform/ui/PanelStatusBar.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/AdminEntries.h"
+#include "window_entries/CodifierEntries.h"
+#include "window_entries/EditorsEntries.h"
+#include "window_entries/MainWindowEntries.h"
 
 namespace mainwindow {
 
@@ -149,7 +151,7 @@ void TfrmMain::fillMenu(QMenu* menu, const std::vector<int>& items) {
       a->setObjectName(QStringLiteral("miAbout"));
       connect(a, &QAction::triggered, this, [] {
         uikit::SuspendCommandRefresh suspended;
-        if (auto about = uikit::windowOpener().get<ShowAboutEntry>(kShowAbout)) about();
+        if (auto about = uikit::windowOpener().get(kShowAbout)) about();
       });
     } else {
       menu->addAction(menuEntries_[size_t(item)]);
@@ -236,7 +238,7 @@ bo::BusinessObject* TfrmMain::selected() const {
 CommandContext TfrmMain::CommandInputs() const {
   CommandContext x;
   x.editing = uikit::EditingMode();
-  x.systemExists = catalogue::CatalogueSystem() != nullptr;
+  x.systemExists = session_.isOpen();
   x.currentTree = currentTree_;
   x.treeFocused = treeFocused();
   x.chain = selectedChain();
@@ -340,9 +342,9 @@ bool TfrmMain::runViewCommand(int command) {
   const auto toggle = [](QWidget* w) { w->setVisible(w->isHidden()); };
   switch (command) {
     case ActionSearch: {
-      auto show = entry<ShowSearchEntry>(kShowSearch);
+      auto show = entry(kShowSearch);
       uikit::SuspendCommandRefresh suspended;
-      show(this, SearchContext(currentTree_, selectedChain()));
+      show(session_, this, SearchContext(currentTree_, selectedChain()));
       return false;
     }
     case ActionSelectExt:
@@ -415,7 +417,7 @@ void TfrmMain::collapseCurrentTree() {
 }
 
 void TfrmMain::showSetup() {
-  auto setup = entry<ShowSetupEntry>(kShowSetup);
+  auto setup = entry(kShowSetup);
   {
     uikit::SuspendCommandRefresh suspended;
     setup([this](bool) { RefreshCommands(); });
@@ -467,10 +469,10 @@ void TfrmMain::toggleFavourites() {
   QAction* a = commands_[ActionSelected];
   if (isModal()) {
     a->setChecked(false);
-    entry<ShowFavouritesEntry>(kShowFavourites)(this);
+    entry(kShowFavourites)(session_, this);
     return;
   }
-  QWidget* favourites = entry<FavouritesWindowEntry>(kFavouritesWindow)(this);
+  QWidget* favourites = entry(kFavouritesWindow)(session_, this);
   if (!favourites) return;
   favourites->setWindowFlag(Qt::WindowStaysOnTopHint, true);
   favourites->setVisible(a->isChecked());
@@ -533,10 +535,9 @@ void TfrmMain::endPick(bool made, const QString& result) {
 void TfrmMain::ActionSelectExtExecute() {
   QString reference;
   bool handed = false;
-  if (auto favourites = uikit::windowOpener().get<FavouritesHandOverEntry>(kFavouritesHandOver))
-    handed = favourites(&reference);
+  if (auto favourites = uikit::windowOpener().get(kFavouritesHandOver)) handed = favourites(&reference);
   if (!handed)
-    if (auto classifier = uikit::windowOpener().get<Codification2HandOverEntry>(kCodification2HandOver))
+    if (auto classifier = uikit::windowOpener().get(codifier::kCodification2HandOver))
       handed = classifier(&reference);
   if (!handed) {
     if (!logic_->States()[ActionSelectExt].enabled) return;

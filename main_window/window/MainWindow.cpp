@@ -28,7 +28,7 @@
 #include "core/Trace.h"
 #include "core/widgets/ObjPath.h"
 #include "core/widgets/WindowHelpers.h"
-#include "main_window/favourites/FavouritesEntries.h"
+#include "main_window/panels/ObjectsPanel.h"
 #include "main_window/window/MainWindowPanels.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/Visibility.h"
@@ -41,6 +41,7 @@
 #include "platform/ui/PanelStatusBar.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/MainWindowEntries.h"
 
 namespace mainwindow {
 
@@ -80,17 +81,17 @@ bool legacyLoaded() {
 
 TfrmMain* frmMain() { return theWindow; }
 
-TfrmMain::TfrmMain(QWidget* parent)
+TfrmMain::TfrmMain(const catalogue::Session& session, QWidget* parent)
     : QMainWindow(parent),
-      logic_(std::make_unique<MainCommandsLogic>(static_cast<MainCommandsHost&>(*this))) {
+      session_(session),
+      logic_(std::make_unique<MainCommandsLogic>(static_cast<MainCommandsHost&>(*this), session)) {
   setObjectName(QStringLiteral("frmMain"));
   theWindow = this;
   reachUserThroughWindow(true);
   uikit::UseIconTheme();
   setWindowTitle(core::FixLineBreaks(core::Msg(core::rs::ApplicationTitle)));
-  if (!catalogue::SystemOpened() && catalogue::BoldDataModule()) catalogue::BoldDataModule()->OpenSystem();
   systemHandle_ = std::make_unique<boviews::TBoldSystemHandle>();
-  systemHandle_->SetSystem(catalogue::CatalogueSystem(), catalogue::CatalogueMapper());
+  systemHandle_->SetSystem(session_.system, session_.mapper);
   firstActivation_.fill(false);
   for (int k = KindDocMat; k <= KindDocProc; ++k) firstActivation_[size_t(k)] = true;
   buildWidgets();
@@ -209,7 +210,7 @@ void TfrmMain::buildRightSide() {
 
   buildPropertiesPanel(right);
   column->addWidget(srProperties_, 1);
-  auto* pnExternal = CreateStandInPanel(QStringLiteral("pnExternalObjectInfo"), right);
+  auto* pnExternal = CreateStandInPanel(QStringLiteral("pnExternalObjectInfo"), right, session_, this);
   pnExternal->setToolTip(QStringLiteral("Сопоставленный объект"));
   pnExternal->hide();
   column->addWidget(pnExternal);
@@ -231,15 +232,15 @@ void TfrmMain::buildPropertiesPanel(QWidget* right) {
   auto* tsProperties = properties_;
   pcProperties_->addTab(tsProperties, QStringLiteral("Свойства"));
   // A tab only while the current entry has a material (added in updateTree).
-  tsInfoMat_ = CreateStandInPanel(QStringLiteral("tsInfoMat"), this);
+  tsInfoMat_ = CreateStandInPanel(QStringLiteral("tsInfoMat"), this, session_, this);
   tsInfoMat_->hide();
-  auto* pnMaterialApp = CreateStandInPanel(QStringLiteral("pnMaterialApp"), tsInfoMat_);
+  auto* pnMaterialApp = CreateStandInPanel(QStringLiteral("pnMaterialApp"), tsInfoMat_, session_, this);
   (new QVBoxLayout(tsInfoMat_))->addWidget(pnMaterialApp);
   propBox->addWidget(pcProperties_);
   srObjects_ = new QSplitter(Qt::Vertical, srProperties_);
   srObjects_->setObjectName(QStringLiteral("srObjects"));
-  pnSortamentEx_ = CreateStandInPanel(QStringLiteral("pnSortamentEx"), srObjects_);
-  pnObjects_ = CreateStandInPanel(QStringLiteral("pnObjects"), srObjects_);
+  pnSortamentEx_ = CreateStandInPanel(QStringLiteral("pnSortamentEx"), srObjects_, session_, this);
+  pnObjects_ = CreateStandInPanel(QStringLiteral("pnObjects"), srObjects_, session_, this);
   srProperties_->setSizes({169, 400});
   srObjects_->setSizes({280, 120});
 }
@@ -512,11 +513,15 @@ bool TfrmMain::LocateObject(const catalogue::TSavedObject& reference, bool expan
   return found;
 }
 
+void TfrmMain::ShowPanelObject(bo::BusinessObject* object) {
+  properties_->SetObject(object, catalogue::InheritedPropertiesOf(object));
+  if (auto* objects = findChild<TfrmObjects*>()) objects->SetObject(object);
+}
+
 bool TfrmMain::LocateReference(const QString& text) {
-  if (text.isEmpty() || !catalogue::CatalogueSystem()) return true;
+  if (text.isEmpty() || !session_.isOpen()) return true;
   try {
-    const catalogue::TSavedObject ref =
-        catalogue::TSavedObject::CreateFromText(*catalogue::CatalogueSystem(), text);
+    const catalogue::TSavedObject ref = catalogue::TSavedObject::CreateFromText(*session_.system, text);
     if (ref.Kind >= 0) LocateObject(ref, true);
   } catch (const veltrano::Error& e) {
     core::ShowMessageBox(e.message(), uikit::BoxIconWarning);
@@ -584,7 +589,7 @@ void TfrmMain::showEvent(QShowEvent* event) {
   UpdateCommands();
   if (!firstShow_) return;
   firstShow_ = false;
-  if (auto tools = uikit::windowOpener().get<ShowToolsEntry>(kShowTools)) tools(toolsMenu_);
+  if (auto tools = uikit::windowOpener().get(kShowTools)) tools(toolsMenu_);
   updatePathLine();
 }
 

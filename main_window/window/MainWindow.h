@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "catalogue/Session.h"
+#include "main_window/panels/PanelHost.h"
 #include "main_window/window/MainCommands.h"
 #include "main_window/window/MainCommandsLogic.h"
 #include "main_window/window/MainWindowLogic.h"
@@ -42,10 +44,11 @@ namespace mainwindow {
 
 class TfrmProperties;
 
-class TfrmMain : public QMainWindow, private MainCommandsHost {
+class TfrmMain : public QMainWindow, public PanelHost, private MainCommandsHost {
   Q_OBJECT
  public:
-  explicit TfrmMain(QWidget* parent = nullptr);
+  // The window works on the session its opener gives (closed: no catalogue).
+  explicit TfrmMain(const catalogue::Session& session, QWidget* parent = nullptr);
   ~TfrmMain() override;
 
   bool LocateObject(const catalogue::TSavedObject& reference, bool expandLast) override;
@@ -65,6 +68,8 @@ class TfrmMain : public QMainWindow, private MainCommandsHost {
   uikit::TOutlookBar* OutlookBar() const { return outlook_; }
   uikit::TPanelStatusBar* Status() const { return status_; }
   TfrmProperties* PropertiesPanel() const { return properties_; }
+  const catalogue::Session& Session() const { return session_; }
+  void ShowPanelObject(bo::BusinessObject* object) override;
   QString PathText() const;
   const QStringList& PathSegments() const;
   // Shows the document tree of that kind (3 to 6) under HeaderDoc.
@@ -148,6 +153,7 @@ class TfrmMain : public QMainWindow, private MainCommandsHost {
   std::vector<bo::BusinessObject*> selectedChain() const;
   bool treeFocused() const;
 
+  catalogue::Session session_;
   // What the commands' logic asks of the window.
   int CurrentTree() const override { return currentTree_; }
   std::vector<bo::BusinessObject*> NodeChain(int kind) const override { return nodeChain(kind); }

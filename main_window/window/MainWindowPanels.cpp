@@ -6,10 +6,11 @@
 #include <QMouseEvent>
 
 #include "catalogue/SavedObject.h"
-#include "main_window/favourites/FavouritesEntries.h"
 #include "main_window/panels/MaterialAppPanel.h"
 #include "main_window/panels/ObjectsPanel.h"
 #include "main_window/panels/TypoSizesPanel.h"
+#include "model/MaterialClasses_classes.h"
+#include "window_entries/MainWindowEntries.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -47,18 +48,19 @@ void TfrmProperties::SelectFilter(const QString& name) {
 
 QString TfrmProperties::SelectedFilter() const { return cbFilters->currentText(); }
 
-QFrame* CreateStandInPanel(const QString& name, QWidget* parent) {
+QFrame* CreateStandInPanel(const QString& name, QWidget* parent, const catalogue::Session& session,
+                           PanelHost* host) {
   auto* panel = new QFrame(parent);
   panel->setObjectName(name);
   panel->setFrameShape(QFrame::StyledPanel);
   if (name == QLatin1String("pnSortamentEx")) {
     auto* box = new QVBoxLayout(panel);
     box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(CreateTypoSizesPanel(panel));
+    box->addWidget(CreateTypoSizesPanel(session, host, panel));
   } else if (name == QLatin1String("pnObjects")) {
-    CreateObjectsPanel(panel);
+    CreateObjectsPanel(session, panel);
   } else if (name == QLatin1String("pnMaterialApp")) {
-    CreateMaterialAppPanel(panel);
+    CreateMaterialAppPanel(session, panel);
   }
   return panel;
 }

@@ -5,6 +5,7 @@
 // window gives it and offers its filter list and grid.
 #include <QFrame>
 
+#include "catalogue/Session.h"
 #include "main_window/window/MainWindowLogic.h"
 
 class QComboBox;
@@ -38,9 +39,13 @@ class TfrmProperties : public QFrame {
   bo::BusinessObject* owner_ = nullptr;
 };
 
+class PanelHost;
+
 // The host of a docked panel: "pnSortamentEx", "pnObjects" and
-// "pnMaterialApp" get their panels, any other name stays empty.
-QFrame* CreateStandInPanel(const QString& name, QWidget* parent);
+// "pnMaterialApp" get their panels on the window's session, any other name
+// stays empty.
+QFrame* CreateStandInPanel(const QString& name, QWidget* parent, const catalogue::Session& session,
+                           PanelHost* host);
 
 // Watches a grid's viewport events: a drag with the left button from a row
 // publishes the object's reference, which the favourites take on drop.

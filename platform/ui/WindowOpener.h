@@ -1,49 +1,71 @@
 #pragma once
 // The entry functions of the windows (EditMaterial, SelectShape, ShowNotes,
-// ...), found by name. Each window library registers its entries when the
+// ...), found by key. Each window library registers its entries when the
 // program starts; callers in other libraries go through here, so windows
 // that call each other need not link each other, and a test can put its own
 // entry in place to see "opened the material editor in mode 2 on X".
 //
-// A library that provides entries declares their names and signatures in a
-// header of its own (header only), which callers include without linking it:
-//   inline const QString kEditGroup = QStringLiteral("EditGroup");
-//   using EditGroupEntry = bool(int mode, TAbsTreeNode* group, quintptr client);
+// A key carries the entry's name and, in its type, the signature: a call
+// with the wrong arguments or a registration of a function that does not
+// fit does not compile. A library that provides windows declares its keys
+// in its header under window_entries/ (header only), which callers include
+// without linking the library:
+//   inline constexpr uikit::WindowEntry<bool(int mode, TAbsTreeNode* group, quintptr client)>
+//       kEditGroup{"EditGroup"};
+//   uikit::windowOpener().call(kEditGroup, mode, group, client);
 #include <QHash>
 #include <QString>
 #include <any>
 #include <functional>
+#include <string_view>
+#include <type_traits>
 
 #include "platform/base/Error.h"
 
 namespace uikit {
 
+// The key of an entry of signature Sig. The name is a literal, so keys are
+// constants and need no initialisation order.
+template <class Sig>
+struct WindowEntry {
+  const char* name;
+  QString text() const { return QString::fromLatin1(name); }
+  friend bool operator==(WindowEntry a, WindowEntry b) { return std::string_view(a.name) == b.name; }
+};
+
 class WindowOpener {
  public:
   template <class Sig>
-  void set(const QString& name, std::function<Sig> entry) {
-    entries_.insert(name, std::any(std::move(entry)));
+  void set(WindowEntry<Sig> key, std::type_identity_t<std::function<Sig>> entry) {
+    entries_.insert(key.text(), std::any(std::move(entry)));
   }
-  void remove(const QString& name) { entries_.remove(name); }
-  bool has(const QString& name) const { return entries_.contains(name); }
-
-  // The entry, or an empty function when none is registered. A registered
-  // entry of another signature is a programming fault and throws.
   template <class Sig>
-  std::function<Sig> get(const QString& name) const {
-    const auto it = entries_.constFind(name);
+  void remove(WindowEntry<Sig> key) {
+    entries_.remove(key.text());
+  }
+  template <class Sig>
+  bool has(WindowEntry<Sig> key) const {
+    return entries_.contains(key.text());
+  }
+
+  // The entry, or an empty function when none is registered. An entry
+  // registered under the same name with another signature (two keys that
+  // disagree) is a programming fault and throws.
+  template <class Sig>
+  std::function<Sig> get(WindowEntry<Sig> key) const {
+    const auto it = entries_.constFind(key.text());
     if (it == entries_.constEnd()) return {};
     if (const auto* f = std::any_cast<std::function<Sig>>(&it.value())) return *f;
-    throw veltrano::Error(QStringLiteral("window entry %1 has another signature").arg(name));
+    throw veltrano::Error(QStringLiteral("window entry %1 has another signature").arg(key.text()));
   }
 
   // Calls the entry; without one, throws an error naming it, so the user
   // is told that the window is not available rather than nothing happening.
-  template <class Sig, class... Args>
-  auto call(const QString& name, Args&&... args) const {
-    const std::function<Sig> f = get<Sig>(name);
-    if (!f) throw veltrano::Error(QStringLiteral("window %1 is not available").arg(name));
-    return f(std::forward<Args>(args)...);
+  template <class R, class... A>
+  R call(WindowEntry<R(A...)> key, std::type_identity_t<A>... args) const {
+    const std::function<R(A...)> f = get(key);
+    if (!f) throw veltrano::Error(QStringLiteral("window %1 is not available").arg(key.text()));
+    return f(std::forward<A>(args)...);
   }
 
  private:
@@ -58,15 +80,15 @@ WindowOpener& windowOpener();
 class ScopedWindowEntry {
  public:
   template <class Sig>
-  ScopedWindowEntry(const QString& name, std::function<Sig> entry)
-      : name_(name), had_(windowOpener().has(name)), saved_(windowOpener().entries_.value(name)) {
-    windowOpener().set<Sig>(name, std::move(entry));
+  ScopedWindowEntry(WindowEntry<Sig> key, std::type_identity_t<std::function<Sig>> entry)
+      : name_(key.text()), had_(windowOpener().has(key)), saved_(windowOpener().entries_.value(name_)) {
+    windowOpener().set(key, std::move(entry));
   }
   ~ScopedWindowEntry() {
     if (had_)
       windowOpener().entries_.insert(name_, saved_);
     else
-      windowOpener().remove(name_);
+      windowOpener().entries_.remove(name_);
   }
   ScopedWindowEntry(const ScopedWindowEntry&) = delete;
   ScopedWindowEntry& operator=(const ScopedWindowEntry&) = delete;

@@ -43,7 +43,7 @@ class SelectObjectBus : public ::testing::Test {
     automation::Install(*table, host);
     EXPECT_TRUE(table->publish());
     EXPECT_TRUE(table->acquireName());
-    window = std::make_unique<TfrmMain>();
+    window = std::make_unique<TfrmMain>(sampleCatalogue->session());
     window->SetAutomationObjectCount([this] { return table->liveObjects(); });
     window->show();
     // The clients live in this process: their calls wait in a local loop,

@@ -1,0 +1,61 @@
+#include "main_window/favourites/FavouritesWindows.h"
+
+#include <QPointer>
+
+#include "core/BORegistry.h"
+#include "main_window/favourites/FavouritesWindow.h"
+#include "platform/base/Error.h"
+#include "platform/ui/DialogList.h"
+
+namespace mainwindow {
+
+namespace {
+
+QPointer<FavouritesWindow> beside;
+
+// The windows are reached only while a catalogue is open.
+bo::ObjectSystem& systemOf(const catalogue::Session& session) {
+  if (!session.isOpen()) throw veltrano::Error(QStringLiteral("the catalogue is not open"));
+  return *session.system;
+}
+
+FavouritesWindow* besideWindow(const catalogue::Session& session, QWidget* parent) {
+  if (!beside)
+    beside = new FavouritesWindow(
+        std::make_unique<FavouritesLogic>(core::GetConfigRegistry(), systemOf(session)), parent);
+  return beside;
+}
+
+}  // namespace
+
+QWidget* FavouritesBeside(const catalogue::Session& session, QWidget* parent) {
+  return besideWindow(session, parent);
+}
+
+void ShowFavourites(const catalogue::Session& session, QWidget* owner) {
+  FavouritesDialog dialog(std::make_unique<FavouritesLogic>(core::GetConfigRegistry(), systemOf(session),
+                                                            FavouritesLogic::Use::Modal),
+                          owner);
+  uikit::DialogRegistration registration(&dialog);
+  dialog.exec();
+}
+
+QString SelectFromFavourites(const catalogue::Session& session, WId client) {
+  uikit::SetClientWindow(client);
+  FavouritesDialog dialog(std::make_unique<FavouritesLogic>(core::GetConfigRegistry(), systemOf(session),
+                                                            FavouritesLogic::Use::Picker));
+  QString result;
+  {
+    uikit::DialogRegistration registration(&dialog);
+    if (dialog.exec() == QDialog::Accepted) result = dialog.result();
+  }
+  uikit::SetClientWindow(0);
+  return result;
+}
+
+void AddToFavourites(const catalogue::Session& session, const QString& reference) {
+  FavouritesWindow* w = besideWindow(session, nullptr);
+  if (w->logic().AddReferenceText(reference)) w->refresh();
+}
+
+}  // namespace mainwindow

@@ -1,0 +1,17 @@
+#pragma once
+// The entry functions of the favourites (window_entries/MainWindowEntries.h):
+// each works on the catalogue session its opener hands over.
+#include <QString>
+#include <QWidget>
+
+#include "catalogue/Session.h"
+
+namespace mainwindow {
+
+// The window beside the main window, made on first use with `parent`.
+QWidget* FavouritesBeside(const catalogue::Session& session, QWidget* parent);
+void ShowFavourites(const catalogue::Session& session, QWidget* owner);
+QString SelectFromFavourites(const catalogue::Session& session, WId client);
+void AddToFavourites(const catalogue::Session& session, const QString& reference);
+
+}  // namespace mainwindow
