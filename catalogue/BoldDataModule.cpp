@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 #include <cstdio>
 
+#include "admin/AdminCommon.h"
 #include "catalogue/CatalogueServices.h"
 #include "catalogue/Install.h"
 #include "catalogue/LookUps.h"
@@ -144,10 +145,6 @@ void TBoldDataModule::OpenSystem() {
     core::UpgradeDatabaseStructure(db, DatabaseKind);
     core::Trace(QStringLiteral("Структура базы данных проверена успешно"));
     try {
-      const CatalogueServices& access = catalogueServices();
-      if (!access.seedDefaultUsers || !access.seedDefaultRoles || !access.findUserByName ||
-          !access.findBuiltInRole)
-        throw veltrano::Error(QStringLiteral("access administration is not installed"));
       system_ = std::make_unique<bo::ObjectSystem>(BusinessClasses_model());
       mapper_ = std::make_unique<bo::PersistenceMapper>(*system_, db);
       if (hasObjectTables(db)) {
@@ -167,12 +164,12 @@ void TBoldDataModule::OpenSystem() {
       for (const char* cls : kStartExtents)
         mapper_->loadExtent(*sys.model().findClass(QString::fromLatin1(cls)));
 
-      access.seedDefaultUsers(sys);
-      access.seedDefaultRoles(sys);
+      admin::SeedDefaultUsers(sys);
+      admin::SeedDefaultRoles(sys);
       s.allCategories = std::make_unique<bo::ObjectList>(sys, TAdmCategory::staticClassInfo());
       TAdmUser* user =
-          access.findUserByName(sys, QString::fromUtf8("{CC329F9D-3FA1-4DF2-B270-65F76544F495}"));
-      TAdmRole* role = access.findBuiltInRole(sys);
+          admin::FindUserByName(sys, QString::fromUtf8("{CC329F9D-3FA1-4DF2-B270-65F76544F495}"));
+      TAdmRole* role = admin::FindBuiltInRole(sys);
       if (!user || !role) throw veltrano::Error(QStringLiteral("the built-in user or role is missing"));
       TAdmCategoryList roleCategories = role->Get_admCategory();
       for (bo::BusinessObject* c : std::vector<bo::BusinessObject*>(s.allCategories->objects()))
@@ -225,7 +222,7 @@ QString TBoldDataModule::CloseSystem() {
   if (!s.opened) return {};
   QString failure;
   try {
-    if (TAdmRole* role = catalogueServices().findBuiltInRole(*system_)) {
+    if (TAdmRole* role = admin::FindBuiltInRole(*system_)) {
       const int at = role->Get_admUser().IndexOf(s.currentUser);
       if (at >= 0) role->objects(TAdmRole::kRoleUser).at(size_t(at))->Delete();
     }

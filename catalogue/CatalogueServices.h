@@ -1,17 +1,10 @@
 #pragma once
 // Services the catalogue calls but that live in layers above it, as
-// ModelServices is for the model: the access administration, which
-// admin::Install() fills, and the user, whom the catalogue window lets the
-// services reach while it is open. An empty entry does nothing (a question
-// gets No).
+// ModelServices is for the model: the user, whom the catalogue window lets
+// the services reach while it is open. An empty entry does nothing (a
+// question gets No).
 #include <QString>
 #include <functional>
-
-namespace bo {
-class ObjectSystem;
-}  // namespace bo
-class TAdmRole;
-class TAdmUser;
 
 namespace catalogue {
 
@@ -19,13 +12,6 @@ namespace catalogue {
 using Ask = std::function<bool(const QString& question)>;
 
 struct CatalogueServices {
-  // The access administration the data module seeds and finds the session's
-  // user and role through.
-  std::function<void(bo::ObjectSystem&)> seedDefaultUsers;
-  std::function<void(bo::ObjectSystem&)> seedDefaultRoles;
-  std::function<TAdmUser*(bo::ObjectSystem&, const QString&)> findUserByName;
-  std::function<TAdmRole*(bo::ObjectSystem&)> findBuiltInRole;
-
   // For the services that run inside saves and deletions started anywhere
   // (the transaction stack, the applicability rules), which no window calls
   // directly: the question whether to drop the changes of rows other users

@@ -76,13 +76,14 @@ endfunction()
 # service default, a hook a lower layer asks). They are compiled once and put
 # as object files on the link line of every program that links <library>, so
 # the registration cannot be dropped by the linker as an unreferenced member.
+# They build on <library>, whose headers they include.
 function(veltrano_registration lib)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   set(obj ${lib}_registration)
   add_library(${obj} OBJECT ${A_SOURCES})
-  target_include_directories(${obj} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
   target_compile_options(${obj} PRIVATE ${VELTRANO_WARNINGS})
-  target_link_libraries(${obj} PRIVATE ${A_DEPS})
+  target_link_libraries(${obj} PRIVATE ${lib} ${A_DEPS})
   set_target_properties(${obj} PROPERTIES POSITION_INDEPENDENT_CODE ON)
-  target_link_libraries(${lib} INTERFACE $<TARGET_OBJECTS:${obj}>)
+  # Not into the object library itself, which builds on <library>.
+  target_link_libraries(${lib} INTERFACE $<$<NOT:$<STREQUAL:$<TARGET_PROPERTY:NAME>,${obj}>>:$<TARGET_OBJECTS:${obj}>>)
 endfunction()

@@ -1,31 +1,24 @@
-// The access tab over a copy of the sample catalogue: command states, assign
+// The access tab over the shipped sample: command states, assign
 // and remove on an object and on a group's members, the filter texts, and
 // the tab's trees on the offscreen platform.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
 #include <QAction>
-#include <QDir>
-#include <QFile>
 #include <QItemSelectionModel>
 #include <QTest>
 #include <QTreeView>
 
 #include "admin/AccessTab.h"
 #include "admin/AdminCommon.h"
-#include "admin/Install.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/Categories.h"
-#include "catalogue/Install.h"
-#include "core/BORegistry.h"
-#include "core/Messages.h"
-#include "model/Install.h"
+#include "catalogue/testing/OpenCatalogue.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/persist/OclQuery.h"
 #include "platform/objsys/views/BoldTreeModel.h"
-#include "platform/testkit/TempHome.h"
 #include "platform/ui/IconTable.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowOpener.h"
@@ -43,17 +36,7 @@ class AccessTab : public ::testing::Test {
  protected:
   AccessTab() {
     uikit::UseIconTheme();
-    QDir().mkpath(home.dataFolder());
-    EXPECT_TRUE(QFile::copy(MATERIALS_SAMPLE, home.dataFolder() + "/MaterialsAccess.sqlite"));
-    QFile::setPermissions(home.dataFolder() + "/MaterialsAccess.sqlite",
-                          QFile::ReadOwner | QFile::WriteOwner);
-    model::Install();
-    catalogue::Install();
-    admin::Install();
-    dm = std::make_unique<catalogue::TBoldDataModule>();
-    core::GetConfigRegistry();
-    core::ClearDeferredMessages();
-    bo::ObjectSystem& s = *catalogue::CatalogueSystem();
+    bo::ObjectSystem& s = sampleCatalogue.system();
     auto* root = static_cast<TAdmCategoryGroup*>(
         bo::ocl::evaluate(s, nullptr, u"AdmCategoryGroup.allInstances->select(partOf=nil)->first").object);
     TAdmRole* role = FindBuiltInRole(s);
@@ -70,11 +53,6 @@ class AccessTab : public ::testing::Test {
     for (const char* n : {"Сталь 10", "Сталь 15", "Сталь 20"})
       materials.push_back(static_cast<TMaterial*>(
           find(QStringLiteral("Material.allInstances->select(name='%1')->first").arg(QString::fromUtf8(n)))));
-  }
-  ~AccessTab() override {
-    dm.reset();
-    core::FreeConfigRegistry();
-    core::ClearDeferredMessages();
   }
   static bo::BusinessObject* find(const QString& ocl) {
     const auto e = bo::evaluateQuery(*catalogue::CatalogueMapper(), ocl);
@@ -97,9 +75,8 @@ class AccessTab : public ::testing::Test {
     return {};
   }
 
-  testkit::TempHome home;
   uikit::AnsweringUiService ui;
-  std::unique_ptr<catalogue::TBoldDataModule> dm;
+  cattest::OpenCatalogue sampleCatalogue;
   TAdmCategory *design = nullptr, *process = nullptr;
   TMaterialGroup* steels = nullptr;
   std::vector<TMaterial*> materials;

@@ -5,7 +5,6 @@
 #include <QTimer>
 #include <memory>
 
-#include "admin/Install.h"
 #include "apps/Materials/ExceptionHandler.h"
 #include "automation/CatalogueProviderHost.h"
 #include "automation/Install.h"
@@ -30,7 +29,6 @@ void StartUnits(const QStringList& parameters) {
   core::Install();
   model::Install();
   catalogue::Install(parameters);
-  admin::Install();
   static bool started = false;
   if (started) return;
   started = true;

@@ -13,8 +13,8 @@
 #include <QThread>
 
 #include "automation/client/PellundClient.h"
-#include "automation/tests/CatalogueFile.h"
 #include "core/BORegistry.h"
+#include "model/testing/SampleFiles.h"
 #include "platform/com/Names.h"
 #include "platform/com/testing/PrivateBus.h"
 #include "platform/pellund/PellundWire.h"
@@ -34,10 +34,8 @@ struct Server {
   bool testActions;  // the test server's own actions ("taskinfo" stand-in, "echo", ...)
 };
 
-Server testServer() {
-  return {"TestServer", PROVIDER_TEST_SERVER, providertest::SampleCatalogueFile(), true};
-}
-Server materials() { return {"Materials", MATERIALS_PROGRAM, MATERIALS_SAMPLE_CATALOGUE, false}; }
+Server testServer() { return {"TestServer", PROVIDER_TEST_SERVER, cattest::generatedCatalogueFile(), true}; }
+Server materials() { return {"Materials", MATERIALS_PROGRAM, cattest::shippedSample(), false}; }
 
 // What the catalogue file holds, read with plain SQL.
 QVariant scalar(const QString& file, const QString& sql) {
@@ -388,7 +386,7 @@ TEST_P(AnyServer, IntrospectionMatchesTheRepositoryXml) {
 class ProviderWithDispatcher : public ProviderBusBase {
  protected:
   void SetUp() override {
-    start({"TestServerWithDispatcher", PROVIDER_TEST_SERVER_DISPATCHER, providertest::SampleCatalogueFile(),
+    start({"TestServerWithDispatcher", PROVIDER_TEST_SERVER_DISPATCHER, cattest::generatedCatalogueFile(),
            true});
     bus.start(PROVIDER_TEST_SERVER_DISPATCHER, {});
     ASSERT_TRUE(bus.waitForOwner(client, kMaterials, true));

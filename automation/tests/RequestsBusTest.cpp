@@ -14,6 +14,7 @@
 #include "data/sample/SampleCatalogue.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/ModelServices.h"
+#include "model/testing/SampleFiles.h"
 #include "platform/com/testing/PrivateBus.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
@@ -126,8 +127,7 @@ class Requests : public ::testing::Test {
     ASSERT_TRUE(bus.ok());
     ASSERT_TRUE(QDir().mkpath(bus.dataHome() + "/veltrano"));
     const QString file = bus.dataHome() + "/veltrano/MaterialsAccess.sqlite";
-    ASSERT_TRUE(QFile::copy(MATERIALS_SAMPLE_CATALOGUE, file));
-    QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(cattest::copyShippedSample(file));
     facts = prepare(file);
     ASSERT_EQ(bus.run(MATERIALS_PROGRAM, {"-RegServer"}), 0);
     ASSERT_EQ(bus.run(ORVANDO_PROGRAM, {"/RegServer"}), 0);

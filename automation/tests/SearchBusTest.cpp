@@ -11,6 +11,7 @@
 #include "data/sample/SampleCatalogue.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/ModelServices.h"
+#include "model/testing/SampleFiles.h"
 #include "platform/com/testing/PrivateBus.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/persist/OclQuery.h"
@@ -63,8 +64,7 @@ class SearchRequest : public ::testing::Test {
     ASSERT_TRUE(bus.ok());
     ASSERT_TRUE(QDir().mkpath(bus.dataHome() + "/veltrano"));
     const QString file = bus.dataHome() + "/veltrano/MaterialsAccess.sqlite";
-    ASSERT_TRUE(QFile::copy(MATERIALS_SAMPLE_CATALOGUE, file));
-    QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(cattest::copyShippedSample(file));
     facts = read(file);
     ASSERT_EQ(bus.run(MATERIALS_PROGRAM, {"-RegServer"}), 0);
     client = bus.connect("client");

@@ -13,7 +13,7 @@
 #include <cstdio>
 
 #include "automation/client/PellundClient.h"
-#include "automation/tests/CatalogueFile.h"
+#include "model/testing/SampleFiles.h"
 #include "platform/com/testing/PrivateBus.h"
 
 namespace {
@@ -30,7 +30,7 @@ struct World {
       return;
     }
     QDir().mkpath(bus.dataHome() + "/veltrano");
-    QFile::copy(providertest::SampleCatalogueFile(), bus.dataHome() + "/veltrano/MaterialsAccess.sqlite");
+    QFile::copy(cattest::generatedCatalogueFile(), bus.dataHome() + "/veltrano/MaterialsAccess.sqlite");
     if (bus.run(PROVIDER_TEST_SERVER, {"-regserver"}) != 0) {
       error = "-regserver failed";
       return;

@@ -14,7 +14,6 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "admin/Install.h"
 #include "bench/common/BenchMain.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/Install.h"
@@ -68,7 +67,6 @@ void prepare() {
   if (!QFile::copy(MATERIALS_SAMPLE, data + "/MaterialsAccess.sqlite")) qFatal("no sample catalogue");
   model::Install();
   catalogue::Install();
-  admin::Install();
   catalogue::TBoldDataModule dm;
   if (!catalogue::SystemOpened()) qFatal("the catalogue did not open");
   core::GetConfigRegistry();

@@ -5,7 +5,6 @@
 #include <QSqlQuery>
 #include <QWidget>
 
-#include "admin/Install.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/Install.h"
 #include "catalogue/tests/DataModuleChecks.h"
@@ -13,12 +12,12 @@
 #include "core/Messages.h"
 #include "model/Install.h"
 #include "model/MaterialClasses_classes.h"
-#include "model/tests/UpgradeFixtures.h"
+#include "model/testing/UpgradeFixtures.h"
 #include "platform/dbalias/AliasStore.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/testkit/TempHome.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/UiService.h"
 
 namespace {
 
@@ -27,7 +26,6 @@ class BoldDataModule : public ::testing::Test {
   BoldDataModule() {
     model::Install();
     catalogue::Install();
-    admin::Install();
     core::ClearDeferredMessages();
   }
   ~BoldDataModule() override { core::ClearDeferredMessages(); }
@@ -151,7 +149,7 @@ namespace {
 // tell its user; the catalogue is closed all the same, and the module itself
 // shows nothing.
 TEST_F(BoldDataModule, FailedSaveAtCloseIsReturned) {
-  uikit::AnsweringUiService ui;
+  uikit::ScriptedUiService ui;
   catalogue::TBoldDataModule dm;
   ASSERT_TRUE(catalogue::SystemOpened());
   catalogue::CatalogueSystem()->create<TMaterial>()->Set_Name(QStringLiteral("Сталь 10"));

@@ -1,23 +1,18 @@
 // The object clipboard and its paste routines over the sample catalogue.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
+#include <optional>
 
-#include "admin/Install.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/Categories.h"
 #include "catalogue/ClipBoard.h"
 #include "catalogue/Designation.h"
-#include "catalogue/Install.h"
-#include "core/Messages.h"
-#include "model/Install.h"
+#include "catalogue/testing/OpenCatalogue.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/ModelServices.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
-#include "platform/testkit/TempHome.h"
 
 using catalogue::GetClipBoard;
 
@@ -35,27 +30,21 @@ struct Listener {
 class ClipBoard : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(QDir().mkpath(home.dataFolder()));
-    ASSERT_TRUE(QFile::copy(MATERIALS_SAMPLE, home.dataFolder() + "/MaterialsAccess.sqlite"));
     // Other suites may have replaced the services; the program's set.
     model::modelServices() = model::ModelServices();
     catalogue::InstallCategoryServices(model::modelServices());
     catalogue::InstallDesignationServices(model::modelServices());
     catalogue::InstallClipBoardServices(model::modelServices());
-    model::Install();
-    catalogue::Install();
-    admin::Install();
-    dm = std::make_unique<catalogue::TBoldDataModule>();
-    ASSERT_TRUE(catalogue::SystemOpened());
-    sys = catalogue::CatalogueSystem();
+    sampleCatalogue.emplace();
+    ASSERT_TRUE(sampleCatalogue->opened());
+    sys = &sampleCatalogue->system();
     for (const bo::ClassInfo* c : {&TMaterial::staticClassInfo(), &TSortamentEx::staticClassInfo(),
                                    &TTypoSizeValue::staticClassInfo(), &TPropDefGroup::staticClassInfo()})
-      catalogue::CatalogueMapper()->loadExtent(*c);
+      sampleCatalogue->mapper().loadExtent(*c);
   }
   void TearDown() override {
     GetClipBoard().Clear(false);
-    dm.reset();
-    core::ClearDeferredMessages();
+    sampleCatalogue.reset();
   }
   bo::BusinessObject* first(const QString& text, const QString& name = {}) {
     bo::ocl::Variables vars;
@@ -89,8 +78,7 @@ class ClipBoard : public ::testing::Test {
     return n;
   }
 
-  testkit::TempHome home;
-  std::unique_ptr<catalogue::TBoldDataModule> dm;
+  std::optional<cattest::OpenCatalogue> sampleCatalogue;
   bo::ObjectSystem* sys = nullptr;
 };
 

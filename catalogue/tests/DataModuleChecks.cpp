@@ -6,7 +6,6 @@
 #include <QSqlQuery>
 
 #include "admin/AdminCommon.h"
-#include "admin/Install.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/Install.h"
 #include "core/SharedServices.h"
@@ -50,7 +49,6 @@ QString text(const char* s) { return QString::fromUtf8(s); }
 void installLayers() {
   model::Install();
   catalogue::Install();
-  admin::Install();
 }
 
 }  // namespace

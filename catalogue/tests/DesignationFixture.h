@@ -2,58 +2,26 @@
 // An object system over the catalogue model with the designation services
 // installed, and a small catalogue of one sortament instance whose
 // technical-conditions document carries a designation pattern.
-#include <gtest/gtest.h>
-
-#include <memory>
-
 #include "catalogue/Designation.h"
 #include "model/Install.h"
-#include "model/MaterialClasses_classes.h"
-#include "model/ModelServices.h"
+#include "model/testing/CatalogueTest.h"
+#include "model/testing/DesignationPattern.h"
 
-class DesignationTest : public ::testing::Test {
+class DesignationTest : public cattest::CatalogueTest {
  protected:
-  void SetUp() override {
+  void prepare() override {
     model::Install();
     model::modelServices() = model::ModelServices();
     catalogue::InstallDesignationServices(model::modelServices());
     catalogue::FreeDesignationTranslator();
-    sys = std::make_unique<bo::ObjectSystem>(BusinessClasses_model());
   }
   void TearDown() override {
     catalogue::FreeDesignationTranslator();
-    sys.reset();
-    model::modelServices() = model::ModelServices();
-    UnregisterBusinessClasses();
+    cattest::CatalogueTest::TearDown();
   }
 
-  template <class T>
-  T* named(const QString& name) {
-    T* o = sys->create<T>();
-    o->Set_Name(name);
-    return o;
-  }
-
-  struct FieldSpec {
-    int type = 3;
-    QString expression;
-    QString prefix;
-    TFieldDef* parent = nullptr;
-    int alignment = 0;
-    TPropDef* propDef = nullptr;
-    int status = 0;
-  };
-  TFieldDef* field(TDesignationPattern* pattern, const FieldSpec& s) {
-    auto* f = sys->create<TFieldDef>();
-    f->Set_FieldType(s.type);
-    f->Set_Expression(s.expression);
-    f->Set_Prefix(s.prefix);
-    f->Set_Alignment(s.alignment);
-    f->Set_Status(s.status);
-    if (s.propDef) f->Set_propDef(s.propDef);
-    f->Set_designationPattern(pattern);
-    if (s.parent) f->Set_basedOn(s.parent);
-    return f;
+  TFieldDef* field(TDesignationPattern* pattern, const cattest::FieldSpec& s) {
+    return cattest::addField(*sys, pattern, s);
   }
 
   // A sortament-material link of a new material and sortament, under `tu`.
@@ -94,6 +62,4 @@ class DesignationTest : public ::testing::Test {
     while (pattern->Get_fieldDef().Count() > 0) pattern->Get_fieldDef().GetItem(0)->Delete();
     return pattern;
   }
-
-  std::unique_ptr<bo::ObjectSystem> sys;
 };

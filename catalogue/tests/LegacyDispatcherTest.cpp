@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/LegacyDispatcher.h"
-#include "catalogue/tests/CatalogueDb.h"
+#include "model/testing/CatalogueDb.h"
 
 using catalogue::TLibraryInfo;
 using catalogue::TMaterialsLegacyDataDispatcher;

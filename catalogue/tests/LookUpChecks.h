@@ -4,9 +4,48 @@
 
 #include "catalogue/LookUps.h"
 #include "catalogue/SavedObject.h"
-#include "catalogue/tests/CatalogueDb.h"
+#include "model/testing/CatalogueDb.h"
 
 namespace cattest {
+
+// One object of every class a reference can name, on top of the sample.
+struct EveryKind {
+  std::vector<bo::BusinessObject*> objects;
+  TClassificationLeaf* otherLibraryLeaf = nullptr;
+
+  explicit EveryKind(CatalogueDb& c) {
+    sample::buildCatalogue(*c.sys, 300);
+    auto* processingGroup = c.make<TProcessingGroup>("Термообработка");
+    auto* processing = c.make<TProcessing>("Закалка");
+    processing->Set_partOf(processingGroup);
+    auto* shapeGroup = c.make<TShapeGroup>("Сортовой прокат");
+    auto* shape = c.make<TShape>("Круг");
+    shape->Set_partOf(shapeGroup);
+    auto* tu = c.make<TGOST_TU>("ТУ 14-1-1");
+    auto* proc = c.make<TGost_Proc>("ГОСТ 8479-70");
+    auto* node = c.make<TClassificationNode>();
+    node->Set_ExtKey("N1");
+    auto* leaf = c.make<TClassificationLeaf>();
+    leaf->Set_ExtKey("123");
+    otherLibraryLeaf = c.make<TClassificationLeaf>();
+    otherLibraryLeaf->Set_ExtKey("456");
+    otherLibraryLeaf->Set_RootKey("OTH");
+    objects = {c.first<TMaterial>(),
+               c.first<TMaterialGroup>(),
+               c.first<TSortamentEx>(),
+               processing,
+               processingGroup,
+               shape,
+               shapeGroup,
+               c.first<TGOST_Mat>(),
+               c.first<TGOST_SORT>(),
+               c.first<TSortament>(),
+               tu,
+               proc,
+               leaf,
+               node};
+  }
+};
 
 // Texts that mean something to OCL or SQL: each must find only its object.
 inline const QStringList kAwkwardTexts{"O'Brien",

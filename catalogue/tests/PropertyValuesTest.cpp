@@ -3,7 +3,7 @@
 
 #include "catalogue/LookUps.h"
 #include "catalogue/PropertyValues.h"
-#include "catalogue/tests/CatalogueDb.h"
+#include "model/testing/CatalogueDb.h"
 #include "platform/testkit/TestDatabases.h"
 
 using catalogue::TPropValueRec;

@@ -2,14 +2,11 @@
 // the program opens it once scripts/run has put it in the data folder.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-
-#include "admin/Install.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/Install.h"
 #include "model/Install.h"
 #include "model/MaterialClasses_classes.h"
+#include "model/testing/SampleFiles.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
@@ -26,11 +23,9 @@ bo::BusinessObject* first(const QString& text, const QString& name) {
 
 TEST(SampleCatalogueFile, OpensSeededWithItsGradesSizesAndValues) {
   testkit::TempHome home;
-  ASSERT_TRUE(QDir().mkpath(home.dataFolder()));
-  ASSERT_TRUE(QFile::copy(MATERIALS_SAMPLE, home.dataFolder() + "/MaterialsAccess.sqlite"));
+  ASSERT_FALSE(cattest::placeShippedSample(home).isEmpty());
   model::Install();
   catalogue::Install();
-  admin::Install();
   catalogue::TBoldDataModule dm;
   ASSERT_TRUE(catalogue::SystemOpened());
   bo::PersistenceMapper& mapper = *catalogue::CatalogueMapper();
@@ -76,11 +71,9 @@ TEST(SampleCatalogueFile, AutomationModeReadsTheGroupTreesAtOpen) {
   } cases[] = {{{}, false}, {{"-Embedding"}, true}, {{"catalogue.src"}, true}};
   model::Install();
   catalogue::Install();
-  admin::Install();
   for (const auto& c : cases) {
     testkit::TempHome home;
-    ASSERT_TRUE(QDir().mkpath(home.dataFolder()));
-    ASSERT_TRUE(QFile::copy(MATERIALS_SAMPLE, home.dataFolder() + "/MaterialsAccess.sqlite"));
+    ASSERT_FALSE(cattest::placeShippedSample(home).isEmpty());
     catalogue::Install(c.parameters);
     catalogue::TBoldDataModule dm;
     ASSERT_TRUE(catalogue::SystemOpened());

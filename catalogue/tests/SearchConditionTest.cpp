@@ -11,7 +11,7 @@
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/PropertyValues.h"
 #include "catalogue/SearchCondition.h"
-#include "catalogue/tests/SearchFixture.h"
+#include "catalogue/testing/SearchCatalogue.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"

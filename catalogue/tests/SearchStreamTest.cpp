@@ -4,7 +4,7 @@
 
 #include "catalogue/SearchCondition.h"
 #include "catalogue/SearchStream.h"
-#include "catalogue/tests/SearchFixture.h"
+#include "catalogue/testing/SearchCatalogue.h"
 
 using namespace catalogue;
 

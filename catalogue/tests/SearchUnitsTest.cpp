@@ -5,7 +5,7 @@
 #include "catalogue/SearchCondition.h"
 #include "catalogue/SearchStream.h"
 #include "catalogue/UnitsPresentation.h"
-#include "catalogue/tests/SearchFixture.h"
+#include "catalogue/testing/SearchCatalogue.h"
 #include "core/BORegistry.h"
 #include "platform/com/testing/PrivateBus.h"
 

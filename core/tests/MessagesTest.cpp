@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "core/Messages.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/UiService.h"
 
 using namespace core;
-using uikit::AnsweringUiService;
+using uikit::ScriptedUiService;
 
 TEST(Messages, FixLineBreaks) {
   struct Case {
@@ -39,14 +39,14 @@ TEST(Messages, CatalogueTexts) {
 }
 
 TEST(Messages, WarningBoxWithLineBreaksIsAnsweredByTheTestService) {
-  AnsweringUiService ui;
+  ScriptedUiService ui;
   ui.answer(uikit::AnswerOk);
   EXPECT_EQ(ShowMessageBox(FixLineBreaks("Первая||Вторая||||Четвёртая"), uikit::BoxIconWarning),
             uikit::AnswerOk);
   ASSERT_EQ(ui.boxes().size(), 1);
   EXPECT_EQ(ui.boxes()[0].caption, "Вермодан");
   EXPECT_EQ(ui.boxes()[0].text, "Первая\nВторая\n\nЧетвёртая");
-  EXPECT_EQ(ui.boxes()[0].icon, QMessageBox::Warning);
+  EXPECT_EQ(ui.boxes()[0].flags, uikit::BoxIconWarning);
 }
 
 TEST(Messages, QuestionsAndDeleteConfirmations) {
@@ -67,7 +67,7 @@ TEST(Messages, QuestionsAndDeleteConfirmations) {
       {[] { return AskYesNo("Да?", "Своё"); }, uikit::AnswerNo, false, "Да?", "Своё", 36},
   };
   for (const auto& c : cases) {
-    AnsweringUiService ui;
+    ScriptedUiService ui;
     ui.answer(c.answer);
     EXPECT_EQ(c.ask(), c.result) << c.text.toStdString();
     ASSERT_EQ(ui.boxes().size(), 1);
@@ -75,7 +75,7 @@ TEST(Messages, QuestionsAndDeleteConfirmations) {
     EXPECT_EQ(ui.boxes()[0].caption, c.caption);
     EXPECT_EQ(ui.boxes()[0].flags, c.flags);
   }
-  AnsweringUiService ui;
+  ScriptedUiService ui;
   ui.answer(uikit::AnswerNo);
   EXPECT_EQ(AskWarning("?"), uikit::AnswerNo);
   ShowError("e");
@@ -85,7 +85,7 @@ TEST(Messages, QuestionsAndDeleteConfirmations) {
 }
 
 TEST(Messages, DeferredMessagesShowNewestFirstAndEmptyTheQueue) {
-  AnsweringUiService ui;
+  ScriptedUiService ui;
   ClearDeferredMessages();
   AddDeferredMessage("A", uikit::BoxIconError);
   AddDeferredMessage("B", uikit::BoxIconWarning);
@@ -93,11 +93,11 @@ TEST(Messages, DeferredMessagesShowNewestFirstAndEmptyTheQueue) {
   ShowDeferredMessages();
   ASSERT_EQ(ui.boxes().size(), 3);
   EXPECT_EQ(ui.boxes()[0].text, "C");
-  EXPECT_EQ(ui.boxes()[0].icon, QMessageBox::Information);
+  EXPECT_EQ(ui.boxes()[0].flags, uikit::BoxIconInformation);
   EXPECT_EQ(ui.boxes()[1].text, "B");
-  EXPECT_EQ(ui.boxes()[1].icon, QMessageBox::Warning);
+  EXPECT_EQ(ui.boxes()[1].flags, uikit::BoxIconWarning);
   EXPECT_EQ(ui.boxes()[2].text, "A");
-  EXPECT_EQ(ui.boxes()[2].icon, QMessageBox::Critical);
+  EXPECT_EQ(ui.boxes()[2].flags, uikit::BoxIconError);
   EXPECT_TRUE(DeferredMessages().isEmpty());
 
   AddDeferredMessage("x", 48);
@@ -109,10 +109,10 @@ TEST(Messages, DeferredMessagesShowNewestFirstAndEmptyTheQueue) {
 namespace {
 // A service that queues another message while a box is open, as a pumped
 // event would.
-struct QueueingService : AnsweringUiService {
+struct QueueingService : ScriptedUiService {
   int messageBox(const QString& caption, const QString& text, int flags) override {
     if (text == "first") AddDeferredMessage("late", 48);
-    return AnsweringUiService::messageBox(caption, text, flags);
+    return ScriptedUiService::messageBox(caption, text, flags);
   }
 };
 }  // namespace

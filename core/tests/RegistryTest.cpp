@@ -6,7 +6,7 @@
 #include "core/BOXMLUtils.h"
 #include "core/Messages.h"
 #include "platform/testkit/TempHome.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/UiService.h"
 
 using namespace core;
 using testkit::readFile;
@@ -331,7 +331,7 @@ TEST_F(Registry, FailedSaveIsReported) {
 }
 
 TEST_F(Registry, ProcessWideStoreLivesInSettingsFolderAndSavesOnFree) {
-  uikit::AnsweringUiService ui;
+  uikit::ScriptedUiService ui;
   TBORegistry& r = GetConfigRegistry();
   EXPECT_EQ(&r, &GetConfigRegistry());
   EXPECT_EQ(r.FileName(), path);

@@ -11,11 +11,11 @@
 #include <QTest>
 
 #include "admin/AdminCommon.h"
-#include "admin/testing/ScreenCatalogue.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/Categories.h"
 #include "catalogue/Designation.h"
 #include "catalogue/UndoManager.h"
+#include "catalogue/testing/ScreenCatalogue.h"
 #include "core/SharedServices.h"
 #include "editors/delete/DeleteConfirmDialog.h"
 #include "editors/designation/DesignationView.h"
@@ -23,8 +23,8 @@
 #include "editors/material/MaterialEditorDialog.h"
 #include "editors/notes/ArticlesDialog.h"
 #include "editors/processing/ProcessingEditorDialog.h"
-#include "editors/tests/DesignationSample.h"
 #include "model/MaterialClasses_classes.h"
+#include "model/testing/DesignationPattern.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/testkit/ScreenShots.h"
 #include "platform/ui/Commands.h"
@@ -114,7 +114,7 @@ void shootEditors(testkit::ScreenShots& shots) {
     shots.shoot(d, readOnly ? QStringLiteral("notes-readonly") : QStringLiteral("notes"));
     d.reject();
   }
-  if (TSortamentEx* instance = testing::addDesignationPattern(s, *catalogue.session().mapper)) {
+  if (TSortamentEx* instance = cattest::addDesignationPattern(s, *catalogue.session().mapper)) {
     TfrmViewSE v;
     v.SetSortamentEx(instance);
     v.fontSizeBox()->setCurrentIndex(ViewFontSizeIndex());

@@ -8,9 +8,13 @@
 
 #include "automation/client/PellundClient.h"
 #include "data/sample/SampleCatalogue.h"
-#include "editors/tests/DesignationSample.h"
+#include "model/MaterialClasses_classes.h"
 #include "model/ModelServices.h"
+#include "model/testing/DesignationPattern.h"
+#include "model/testing/SampleFiles.h"
 #include "platform/com/testing/PrivateBus.h"
+#include "platform/objsys/ObjectSystem.h"
+#include "platform/objsys/persist/PersistenceMapper.h"
 
 namespace {
 
@@ -22,8 +26,7 @@ class DesignationTrace : public ::testing::Test {
     ASSERT_TRUE(bus.ok());
     ASSERT_TRUE(QDir().mkpath(bus.dataHome() + "/veltrano"));
     const QString file = bus.dataHome() + "/veltrano/MaterialsAccess.sqlite";
-    ASSERT_TRUE(QFile::copy(MATERIALS_SAMPLE, file));
-    QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(cattest::copyShippedSample(file));
     sample::catalogueModel();
     model::modelServices() = model::ModelServices();
     {
@@ -33,7 +36,7 @@ class DesignationTrace : public ::testing::Test {
       bo::ObjectSystem s(sample::catalogueModel());
       bo::PersistenceMapper mapper(s, db);
       mapper.open();
-      TSortamentEx* instance = editors::testing::addDesignationPattern(s, mapper);
+      TSortamentEx* instance = cattest::addDesignationPattern(s, mapper);
       ASSERT_NE(instance, nullptr);
       instanceId = instance->Get_ObjectID();
     }

@@ -1,28 +1,17 @@
 #pragma once
-// The editors' widget tests run over a copy of the sample catalogue opened
-// by the real data module, with boxes answered by script.
+// The editors' widget tests run over the shipped sample opened as the
+// program opens it, with boxes answered by script.
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTimer>
 #include <functional>
 
-#include "admin/Install.h"
-#include "catalogue/BoldDataModule.h"
-#include "catalogue/Install.h"
 #include "catalogue/UndoManager.h"
-#include "core/BORegistry.h"
-#include "core/Messages.h"
+#include "catalogue/testing/OpenCatalogue.h"
 #include "core/SharedServices.h"
-#include "model/Install.h"
-#include "platform/objsys/ObjectSystem.h"
-#include "platform/objsys/ocl/Ocl.h"
-#include "platform/objsys/persist/OclQuery.h"
-#include "platform/testkit/TempHome.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 
@@ -48,42 +37,22 @@ inline void whenModal(std::function<void(QWidget*)> step) {
 
 class EditorCatalogue : public ::testing::Test {
  protected:
-  EditorCatalogue() {
-    QDir().mkpath(home.dataFolder());
-    EXPECT_TRUE(QFile::copy(MATERIALS_SAMPLE, databaseFile()));
-    QFile::setPermissions(databaseFile(), QFile::ReadOwner | QFile::WriteOwner);
-    model::Install();
-    catalogue::Install();
-    admin::Install();
-    core::ClearDeferredMessages();
-    dm = std::make_unique<catalogue::TBoldDataModule>();
-    core::GetConfigRegistry();
-    core::ClearDeferredMessages();
-  }
   ~EditorCatalogue() override {
     if (auto* undo = catalogue::GetUndoManager())
       while (undo->Level() >= 0) undo->RollbackTransaction();
     uikit::SetEditingMode(false);
-    dm.reset();
-    core::FreeConfigRegistry();
-    core::ClearDeferredMessages();
   }
-  QString databaseFile() const { return home.dataFolder() + "/MaterialsAccess.sqlite"; }
-  bo::ObjectSystem& sys() const { return *catalogue::CatalogueSystem(); }
+  QString databaseFile() const { return sampleCatalogue.databaseFile(); }
+  bo::ObjectSystem& sys() const { return sampleCatalogue.system(); }
   int level() const { return catalogue::GetUndoManager()->Level(); }
 
   // The objects of an OCL text, read from the database where it can.
   std::vector<bo::BusinessObject*> all(const QString& ocl, const QString& name = {}) {
-    bo::ocl::Variables v;
-    v.set(QStringLiteral("varName"), bo::ocl::Element::fromValue(name));
-    auto e = bo::evaluateQuery(*catalogue::CatalogueMapper(), ocl, &v);
-    if (e.objects.empty() && e.object) return {e.object};
-    return e.objects;
+    return sampleCatalogue.all(ocl, name);
   }
   template <class T>
   T* first(const QString& ocl, const QString& name = {}) {
-    auto list = all(ocl, name);
-    return list.empty() ? nullptr : dynamic_cast<T*>(list.front());
+    return sampleCatalogue.first<T>(ocl, name);
   }
   // Rows of a table as stored, read on a connection of the test's own.
   qint64 storedCount(const QString& table, const QString& name = {}) const {
@@ -104,9 +73,9 @@ class EditorCatalogue : public ::testing::Test {
     return n;
   }
 
-  testkit::TempHome home;
   uikit::AnsweringUiService ui;
-  std::unique_ptr<catalogue::TBoldDataModule> dm;
+  cattest::OpenCatalogue sampleCatalogue;
+  const testkit::TempHome& home = sampleCatalogue.home();
 };
 
 }  // namespace editors::testing

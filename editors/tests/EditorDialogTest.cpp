@@ -136,7 +136,7 @@ TEST_F(Editors, ACancelledAddLeavesNoNewObjectAndOkSavesIt) {
     ui.answer(uikit::AnswerYes);
     d->exitButton()->click();
   });
-  EXPECT_EQ(AddProcessing(dm->session(), processingGroup(), 0), nullptr);
+  EXPECT_EQ(AddProcessing(sampleCatalogue.session(), processingGroup(), 0), nullptr);
   ASSERT_EQ(ui.boxes().size(), 1);  // the new object is a change: the rollback question
   EXPECT_TRUE(ui.boxes()[0].text.endsWith("Отказываетесь от внесенных изменений ?"));
   EXPECT_EQ(level(), -1);
@@ -151,7 +151,7 @@ TEST_F(Editors, ACancelledAddLeavesNoNewObjectAndOkSavesIt) {
     d->nameEdit()->setText("  Холоднокатаный  ");
     d->okButton()->click();
   });
-  TProcessing* made = AddProcessing(dm->session(), processingGroup(), 0);
+  TProcessing* made = AddProcessing(sampleCatalogue.session(), processingGroup(), 0);
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->Get_Name(), "Холоднокатаный");
   EXPECT_EQ(made->Get_partOf(), processingGroup());
@@ -225,7 +225,7 @@ TEST_F(Editors, GroupEditorAddCancelRemovesTheGroupAndRootMovesItUp) {
     EXPECT_FALSE(d->rootBox()->isChecked());
     d->exitButton()->click();
   });
-  EXPECT_EQ(AddGroup(dm->session(), "ProcessingGroup", parent, 0), nullptr);
+  EXPECT_EQ(AddGroup(sampleCatalogue.session(), "ProcessingGroup", parent, 0), nullptr);
   EXPECT_TRUE(ui.boxes().isEmpty());  // no close query
   EXPECT_TRUE(
       all("ProcessingGroup.allInstances->select(name = varName)", "<Новая группа обработок>").empty());
@@ -235,7 +235,7 @@ TEST_F(Editors, GroupEditorAddCancelRemovesTheGroupAndRootMovesItUp) {
     d->nameEdit()->setText("Прокатка");
     d->okButton()->click();
   });
-  TAbsTreeNode* sub = AddGroup(dm->session(), "ProcessingGroup", parent, 0);
+  TAbsTreeNode* sub = AddGroup(sampleCatalogue.session(), "ProcessingGroup", parent, 0);
   ASSERT_NE(sub, nullptr);
   EXPECT_EQ(sub->Get_partOf(), parent);
   catalogue::SaveChanges();

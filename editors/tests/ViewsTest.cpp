@@ -10,11 +10,12 @@
 #include <QTextEdit>
 #include <pugixml.hpp>
 
+#include "catalogue/BoldDataModule.h"
 #include "editors/designation/DesignationView.h"
 #include "editors/notes/ArticlesDialog.h"
-#include "editors/tests/DesignationSample.h"
 #include "editors/tests/EditorCatalogue.h"
 #include "model/MaterialClasses_classes.h"
+#include "model/testing/DesignationPattern.h"
 #include "platform/ui/WindowOpener.h"
 #include "window_entries/EditorsEntries.h"
 #include "window_entries/MainWindowEntries.h"
@@ -168,7 +169,7 @@ TEST_F(Notes, NewRetitleAndDelete) {
 class DesignationView : public EditorCatalogue {
  protected:
   void SetUp() override {
-    instance = addDesignationPattern(sys(), *catalogue::CatalogueMapper());
+    instance = cattest::addDesignationPattern(sys(), *catalogue::CatalogueMapper());
     ASSERT_NE(instance, nullptr);
     SetViewChoices(5, false);
   }
@@ -207,9 +208,11 @@ TEST_F(DesignationView, TracesDifferBySizeAndLeaveTheChoicesAlone) {
   QSize small, large;
   int height = -1;
   QString smallTrace, largeTrace;
-  GetDesignationTrace(dm->session(), instance->Get_ObjectID(), false, 8, small, height, smallTrace);
+  GetDesignationTrace(sampleCatalogue.session(), instance->Get_ObjectID(), false, 8, small, height,
+                      smallTrace);
   EXPECT_EQ(height, 143);
-  GetDesignationTrace(dm->session(), instance->Get_ObjectID(), true, 16, large, height, largeTrace);
+  GetDesignationTrace(sampleCatalogue.session(), instance->Get_ObjectID(), true, 16, large, height,
+                      largeTrace);
   EXPECT_LT(small.width(), large.width());
   EXPECT_LT(small.height(), large.height());
   EXPECT_NE(smallTrace, largeTrace);
@@ -230,7 +233,8 @@ TEST_F(DesignationView, TracesDifferBySizeAndLeaveTheChoicesAlone) {
   QSize untouched(7, 7);
   int untouchedHeight = 9;
   QString trace = "x";
-  GetDesignationTrace(dm->session(), "VNOSUCHINSTANCE", false, 8, untouched, untouchedHeight, trace);
+  GetDesignationTrace(sampleCatalogue.session(), "VNOSUCHINSTANCE", false, 8, untouched, untouchedHeight,
+                      trace);
   EXPECT_TRUE(trace.isEmpty());
   EXPECT_EQ(untouched, QSize(7, 7));
   EXPECT_EQ(untouchedHeight, 9);

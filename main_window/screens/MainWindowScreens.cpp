@@ -15,12 +15,12 @@
 #include <QTimer>
 #include <QTreeView>
 
-#include "admin/testing/ScreenCatalogue.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/ClipBoard.h"
 #include "catalogue/LookUps.h"
 #include "catalogue/SavedObject.h"
 #include "catalogue/UnitsPresentation.h"
+#include "catalogue/testing/ScreenCatalogue.h"
 #include "core/BORegistry.h"
 #include "main_window/favourites/ClipBoardWindow.h"
 #include "main_window/favourites/FavouritesWindow.h"

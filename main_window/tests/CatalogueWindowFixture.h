@@ -1,19 +1,11 @@
 #pragma once
-// A copy of the sample catalogue open in a fresh home, boxes answered by the
+// The shipped sample opened as the program opens it, boxes answered by the
 // test, and a test that fails on any "Ambiguous shortcut" warning.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <QStringList>
 
-#include "admin/Install.h"
-#include "catalogue/BoldDataModule.h"
-#include "catalogue/Install.h"
-#include "core/BORegistry.h"
-#include "core/Messages.h"
-#include "model/Install.h"
-#include "platform/testkit/TempHome.h"
+#include "catalogue/testing/OpenCatalogue.h"
 #include "platform/ui/MessageBox.h"
 
 namespace testfixture {
@@ -34,29 +26,16 @@ inline void watchShortcuts(QtMsgType type, const QMessageLogContext& context, co
 class CatalogueWindowTest : public ::testing::Test {
  protected:
   CatalogueWindowTest() {
-    QDir().mkpath(home.dataFolder());
-    EXPECT_TRUE(QFile::copy(MATERIALS_SAMPLE, home.dataFolder() + "/MaterialsAccess.sqlite"));
-    model::Install();
-    catalogue::Install();
-    admin::Install();
-    core::ClearDeferredMessages();
     ambiguousShortcuts().clear();
     previousMessageHandler() = qInstallMessageHandler(watchShortcuts);
-    dm = std::make_unique<catalogue::TBoldDataModule>();
-    // A new settings file is announced once; these tests start with one.
-    core::GetConfigRegistry();
-    core::ClearDeferredMessages();
   }
   ~CatalogueWindowTest() override {
     qInstallMessageHandler(previousMessageHandler());
     EXPECT_TRUE(ambiguousShortcuts().isEmpty()) << ambiguousShortcuts().join('\n').toStdString();
-    dm.reset();
-    core::FreeConfigRegistry();
-    core::ClearDeferredMessages();
   }
-  testkit::TempHome home;
   uikit::AnsweringUiService ui;
-  std::unique_ptr<catalogue::TBoldDataModule> dm;
+  cattest::OpenCatalogue sampleCatalogue;
+  const testkit::TempHome& home = sampleCatalogue.home();
 };
 
 }  // namespace testfixture

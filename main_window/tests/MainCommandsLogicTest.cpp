@@ -58,7 +58,7 @@ struct Host : MainCommandsHost {
 
 class MainCommandsLogicTest : public paneltest::CatalogueFixture {
  protected:
-  MainCommandsLogicTest() : logic(host, dm->session()) { host.logic = &logic; }
+  MainCommandsLogicTest() : logic(host, sampleCatalogue.session()) { host.logic = &logic; }
   ~MainCommandsLogicTest() override { uikit::SetEditingMode(false); }
   void select(int tree, std::vector<BusinessObject*> chain) {
     host.tree = tree;

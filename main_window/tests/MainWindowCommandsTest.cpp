@@ -41,7 +41,7 @@ class MainWindowCommands : public testfixture::CatalogueWindowTest {
  protected:
   MainWindowCommands() {
     uikit::SetEditingMode(false);
-    w = std::make_unique<TfrmMain>(dm->session());
+    w = std::make_unique<TfrmMain>(sampleCatalogue.session());
     w->show();
   }
   ~MainWindowCommands() override {

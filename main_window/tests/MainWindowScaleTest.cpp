@@ -8,7 +8,6 @@
 #include <QTest>
 #include <QTreeView>
 
-#include "admin/Install.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/Install.h"
 #include "core/BORegistry.h"
@@ -16,6 +15,7 @@
 #include "data/sample/SampleCatalogue.h"
 #include "main_window/window/MainWindow.h"
 #include "model/Install.h"
+#include "model/testing/SampleFiles.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/objsys/views/BoldTreeModel.h"
@@ -28,8 +28,7 @@ TEST(MainWindowScale, FirstTreeOfAHundredThousandObjectsReadsFewerThanTwoThousan
   testkit::TempHome home;
   QDir().mkpath(home.dataFolder());
   const QString file = home.dataFolder() + "/MaterialsAccess.sqlite";
-  ASSERT_TRUE(QFile::copy(MATERIALS_SAMPLE, file));
-  QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  ASSERT_TRUE(cattest::copyShippedSample(file));
   int stored = 0;
   {
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "generate");
@@ -47,7 +46,6 @@ TEST(MainWindowScale, FirstTreeOfAHundredThousandObjectsReadsFewerThanTwoThousan
   uikit::AnsweringUiService ui;
   model::Install();
   catalogue::Install();
-  admin::Install();
   {
     catalogue::TBoldDataModule dm;
     ASSERT_TRUE(catalogue::SystemOpened());

@@ -66,7 +66,7 @@ class MainWindow : public testfixture::CatalogueWindowTest {};
 
 TEST_F(MainWindow, HeadersAndTreesStandInTheirOrderWithSortedRoots) {
   ASSERT_TRUE(catalogue::SystemOpened());
-  TfrmMain w(dm->session());
+  TfrmMain w(sampleCatalogue.session());
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   const QStringList names{"HeaderMaterial", "HeaderProcessing", "HeaderShape", "HeaderDoc", "HeaderClassify"};
@@ -123,7 +123,7 @@ TEST_F(MainWindow, HeadersAndTreesStandInTheirOrderWithSortedRoots) {
 }
 
 TEST_F(MainWindow, ExpandingAGroupShowsItsPartsAndTheSelectionFollows) {
-  TfrmMain w(dm->session());
+  TfrmMain w(sampleCatalogue.session());
   w.show();
   QAbstractItemModelTester tester(w.TreeModel(KindMaterial),
                                   QAbstractItemModelTester::FailureReportingMode::Fatal);
@@ -181,7 +181,7 @@ TEST_F(MainWindow, ExpandingAGroupShowsItsPartsAndTheSelectionFollows) {
 }
 
 TEST_F(MainWindow, LocatesMaterialsInstancesAndWarnsOfWhatItCannotFind) {
-  TfrmMain w(dm->session());
+  TfrmMain w(sampleCatalogue.session());
   w.show();
   bo::ObjectSystem& s = *catalogue::CatalogueSystem();
   bo::BusinessObject* steel45 =
@@ -233,7 +233,7 @@ TEST_F(MainWindow, LocatesMaterialsInstancesAndWarnsOfWhatItCannotFind) {
 
 TEST_F(MainWindow, LayoutIsSavedOnCloseAndRestoredOnTheNextOpen) {
   {
-    TfrmMain w(dm->session());
+    TfrmMain w(sampleCatalogue.session());
     w.show();
     // A new settings file: the key is made, the design stays.
     EXPECT_EQ(w.width(), 1000);
@@ -248,7 +248,7 @@ TEST_F(MainWindow, LayoutIsSavedOnCloseAndRestoredOnTheNextOpen) {
   const QByteArray config = testkit::readFile(home.settingsFolder() + "/config.xml");
   for (const QString& name : LayoutValueNames())
     EXPECT_TRUE(config.contains(name.toUtf8())) << name.toStdString();
-  TfrmMain w(dm->session());
+  TfrmMain w(sampleCatalogue.session());
   w.show();
   EXPECT_EQ(w.geometry().size(), QSize(900, 640));
   EXPECT_EQ(w.findChild<QSplitter*>("cxSplitter2")->sizes().value(0), 310);
@@ -257,7 +257,7 @@ TEST_F(MainWindow, LayoutIsSavedOnCloseAndRestoredOnTheNextOpen) {
 }
 
 TEST_F(MainWindow, ClosingIsRefusedWhileAutomationClientsHoldObjects) {
-  TfrmMain w(dm->session());
+  TfrmMain w(sampleCatalogue.session());
   int held = 1;
   w.SetAutomationObjectCount([&] { return held; });
   w.show();
@@ -273,7 +273,7 @@ TEST_F(MainWindow, ClosingIsRefusedWhileAutomationClientsHoldObjects) {
 
 TEST_F(MainWindow, DeferredMessagesShowWhenTheWindowIsIdle) {
   core::AddDeferredMessage(QStringLiteral("Отложенное сообщение"), 48);
-  TfrmMain w(dm->session());
+  TfrmMain w(sampleCatalogue.session());
   EXPECT_TRUE(ui.boxes().isEmpty());  // not while the window is hidden
   w.show();
   QTRY_COMPARE(ui.boxes().size(), 1);
@@ -285,7 +285,7 @@ TEST_F(MainWindow, DeferredMessagesShowWhenTheWindowIsIdle) {
 // program deleted is a warning box, a long routine shows the wait cursor.
 TEST_F(MainWindow, ServicesAskAndShowTheWaitCursorThroughTheWindow) {
   {
-    TfrmMain w(dm->session());
+    TfrmMain w(sampleCatalogue.session());
     auto* steel = static_cast<TMaterial*>(first("Material.allInstances->select(name = varName)", "Сталь 45"));
     ASSERT_NE(steel, nullptr);
     const qint64 id = steel->id();

@@ -10,6 +10,7 @@
 #include "admin/AdminCommon.h"
 #include "catalogue/Categories.h"
 #include "catalogue/UndoManager.h"
+#include "core/Messages.h"
 #include "main_window/panels/MaterialAppLogic.h"
 #include "main_window/panels/MaterialAppPanel.h"
 #include "main_window/panels/ObjectsLogic.h"
@@ -47,7 +48,7 @@ class Panels : public paneltest::CatalogueFixture {
 };
 
 TEST_F(Panels, ObjectsOfAnInstanceWithKindCaptions) {
-  TfrmObjects p(dm->session());
+  TfrmObjects p(sampleCatalogue.session());
   p.resize(400, 300);
   p.show();
   TSortamentMaterial* l = link(QStringLiteral("Сталь 45"), QStringLiteral("ГОСТ 2590-2006"));
@@ -74,7 +75,7 @@ TEST_F(Panels, ObjectsOfAnInstanceWithKindCaptions) {
 }
 
 TEST_F(Panels, AHiddenCategoryLeavesTheObjectsPanelWhenTheCategoriesChange) {
-  TfrmObjects p(dm->session());
+  TfrmObjects p(sampleCatalogue.session());
   p.show();
   TSortamentMaterial* l = link(QStringLiteral("Сталь 45"), QStringLiteral("ГОСТ 2590-2006"));
   p.SetObject(instance(l, QStringLiteral("20")));
@@ -97,7 +98,7 @@ TEST_F(Panels, DoubleClickOpensTheEditorByKindAndMode) {
     if (mode == core::EditChange) catalogue::RollbackTransaction();
     return true;
   });
-  TfrmObjects p(dm->session());
+  TfrmObjects p(sampleCatalogue.session());
   p.resize(400, 300);
   p.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
@@ -131,7 +132,7 @@ TEST_F(Panels, SubstitutesHiddenFromTheUserAreNotListed) {
   // Read first: a stored description is fetched on first use.
   steel->Get_Description();
   steel->Set_Description(QStringLiteral("Валы, шестерни").toUtf8());
-  TfrmMaterialApp p(dm->session());
+  TfrmMaterialApp p(sampleCatalogue.session());
   p.resize(500, 400);
   p.show();
   EXPECT_FALSE(p.frmDescPurpose);

@@ -1,56 +1,29 @@
 #pragma once
-// A copy of the sample catalogue opened by the data module, for the panel
-// and picker tests, with look-ups by name.
+// The shipped sample opened as the program opens it, boxes answered by the
+// test, for the panel and picker tests, with look-ups by name.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 
-#include "admin/Install.h"
-#include "catalogue/BoldDataModule.h"
 #include "catalogue/ClipBoard.h"
-#include "catalogue/Install.h"
 #include "catalogue/LookUps.h"
-#include "core/BORegistry.h"
-#include "core/Messages.h"
+#include "catalogue/testing/OpenCatalogue.h"
 #include "core/SharedServices.h"
-#include "model/Install.h"
 #include "model/MaterialClasses_classes.h"
-#include "platform/objsys/ocl/Ocl.h"
-#include "platform/objsys/persist/OclQuery.h"
-#include "platform/testkit/TempHome.h"
 #include "platform/ui/MessageBox.h"
 
 namespace paneltest {
 
 class CatalogueFixture : public ::testing::Test {
  protected:
-  CatalogueFixture() {
-    QDir().mkpath(home.dataFolder());
-    EXPECT_TRUE(QFile::copy(MATERIALS_SAMPLE, home.dataFolder() + "/MaterialsAccess.sqlite"));
-    model::Install();
-    catalogue::Install();
-    admin::Install();
-    core::ClearDeferredMessages();
-    dm = std::make_unique<catalogue::TBoldDataModule>();
-    core::GetConfigRegistry();
-    core::ClearDeferredMessages();
-  }
   ~CatalogueFixture() override {
     catalogue::GetClipBoard().Clear(false);
     core::SelectableClasses().clear();
-    dm.reset();
-    core::FreeConfigRegistry();
-    core::ClearDeferredMessages();
   }
-  bo::ObjectSystem& system() { return *catalogue::CatalogueSystem(); }
+  bo::ObjectSystem& system() { return sampleCatalogue.system(); }
   // The first object `ocl` gives with varName set to `name`.
   bo::BusinessObject* find(const QString& ocl, const QString& name) {
-    bo::ocl::Variables v;
-    v.set(QStringLiteral("varName"), bo::ocl::Element::fromValue(name));
-    const auto e = bo::evaluateQuery(*catalogue::CatalogueMapper(), ocl, &v);
-    return e.objects.empty() ? e.object : e.objects.front();
+    return sampleCatalogue.find(ocl, name);
   }
   TMaterial* material(const QString& name) {
     return dynamic_cast<TMaterial*>(
@@ -82,9 +55,8 @@ class CatalogueFixture : public ::testing::Test {
     return nullptr;
   }
 
-  testkit::TempHome home;
   uikit::AnsweringUiService ui;
-  std::unique_ptr<catalogue::TBoldDataModule> dm;
+  cattest::OpenCatalogue sampleCatalogue;
 };
 
 inline void settle() {

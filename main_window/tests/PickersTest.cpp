@@ -59,7 +59,7 @@ class Pickers : public paneltest::CatalogueFixture {
 };
 
 TEST_F(Pickers, MaterialPickerForbiddingGroupsAndKeepingOpen) {
-  TfrmMaterialSelect w(dm->session());
+  TfrmMaterialSelect w(sampleCatalogue.session());
   w.SetMode(0);
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Выбор материала"));
   std::vector<Call> calls;
@@ -107,7 +107,7 @@ TEST_F(Pickers, MaterialPickerForbiddingGroupsAndKeepingOpen) {
 }
 
 TEST_F(Pickers, TreePickerWithoutCallbacksSelectsNothing) {
-  TfrmTreeSelect w(TreePickerKind::Processing, dm->session());
+  TfrmTreeSelect w(TreePickerKind::Processing, sampleCatalogue.session());
   w.Start(nullptr, {}, {});
   w.show();
   settle();
@@ -132,7 +132,7 @@ TEST_F(Pickers, ShapePickerStartsOnItsObjectAndClosesOnSelect) {
     w->findChild<QPushButton*>(QStringLiteral("btSelect"))->click();
   });
   const int result = uikit::windowOpener().call(
-      kSelectShape, dm->session(), shape,
+      kSelectShape, sampleCatalogue.session(), shape,
       [](int, bo::BusinessObject* o, int& result) { result = IsOf(o, QStringLiteral("Shape")) ? 1 : 0; },
       [&](int event, bo::BusinessObject* o, int& result) {
         calls.push_back({event, o});
@@ -148,7 +148,7 @@ TEST_F(Pickers, ShapePickerStartsOnItsObjectAndClosesOnSelect) {
 }
 
 TEST_F(Pickers, DocumentPickerSearchesLiterallyAndGivesBackTheDocumentOnExit) {
-  TfrmDocumSelect w(dm->session());
+  TfrmDocumSelect w(sampleCatalogue.session());
   EXPECT_FALSE(w.Start(nullptr, QStringLiteral("Material")));
   ASSERT_TRUE(w.Start(nullptr, QStringLiteral("gost_mat")));
   w.show();
@@ -189,9 +189,9 @@ TEST_F(Pickers, GroupPickerShowsOnlyTheTabAskedFor) {
   EXPECT_EQ(GroupTab(QStringLiteral("shape")), 2);
   EXPECT_EQ(GroupTab(QStringLiteral("Material")), 0);
   EXPECT_EQ(GroupTab(QStringLiteral("sortament")), -1);
-  EXPECT_EQ(
-      uikit::windowOpener().call(kSelectGroup, dm->session(), QStringLiteral("sortament"), false, WId(0)),
-      nullptr);
+  EXPECT_EQ(uikit::windowOpener().call(kSelectGroup, sampleCatalogue.session(), QStringLiteral("sortament"),
+                                       false, WId(0)),
+            nullptr);
   whenModal([](QWidget* w) {
     auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("pcGroups"));
     ASSERT_TRUE(tabs);
@@ -204,8 +204,8 @@ TEST_F(Pickers, GroupPickerShowsOnlyTheTabAskedFor) {
     tree->setCurrentIndex(tree->model()->index(0, 0));
     select->click();
   });
-  bo::BusinessObject* group =
-      uikit::windowOpener().call(kSelectGroup, dm->session(), QStringLiteral("SHAPE"), false, WId(0));
+  bo::BusinessObject* group = uikit::windowOpener().call(kSelectGroup, sampleCatalogue.session(),
+                                                         QStringLiteral("SHAPE"), false, WId(0));
   EXPECT_TRUE(IsOf(group, QStringLiteral("ShapeGroup")));
 }
 

@@ -16,7 +16,7 @@
 #include <QTableView>
 #include <QTest>
 
-#include "catalogue/tests/SearchFixture.h"
+#include "catalogue/testing/SearchCatalogue.h"
 #include "main_window/search/SearchContextWindow.h"
 #include "main_window/search/SearchDialog.h"
 #include "platform/ui/MessageBox.h"
@@ -32,7 +32,7 @@ class SearchDialogTest : public SearchCatalogueTest {
   void SetUp() override {
     SearchCatalogueTest::SetUp();
     dialog = std::make_unique<TfrmSearch>();
-    dialog->ShowSearch(dm->session(), nullptr);
+    dialog->ShowSearch(sampleCatalogue->session(), nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
   }
   void TearDown() override {

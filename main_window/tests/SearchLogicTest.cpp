@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/SavedObject.h"
-#include "catalogue/tests/SearchFixture.h"
+#include "catalogue/testing/SearchCatalogue.h"
 #include "main_window/search/SearchContextLogic.h"
 #include "main_window/search/SearchLogic.h"
 #include "platform/ui/MessageBox.h"

@@ -40,7 +40,7 @@ class SelectMS : public paneltest::CatalogueFixture {
 };
 
 TEST_F(SelectMS, AMaterialLeafTakesTheMaterialOnThePath) {
-  TfrmSelectMS w(dm->session());
+  TfrmSelectMS w(sampleCatalogue.session());
   TClassificationLeaf* l = leaf(QStringLiteral("material"));
   w.SetLeaf(l);
   EXPECT_TRUE(w.MaterialMode());
@@ -62,7 +62,7 @@ TEST_F(SelectMS, AMaterialLeafTakesTheMaterialOnThePath) {
 }
 
 TEST_F(SelectMS, AnInstanceLeafNeedsMaterialAndSortamentAndTakesThePickedInstance) {
-  TfrmSelectMS w(dm->session());
+  TfrmSelectMS w(sampleCatalogue.session());
   TClassificationLeaf* l = leaf(QStringLiteral("SortamentEx"));
   w.SetLeaf(l);
   EXPECT_FALSE(w.MaterialMode());
@@ -87,7 +87,7 @@ TEST_F(SelectMS, AnInstanceLeafNeedsMaterialAndSortamentAndTakesThePickedInstanc
 }
 
 TEST_F(SelectMS, AReferenceHiddenByTheApplicabilitySwitchIsWarnedAbout) {
-  TfrmSelectMS w(dm->session());
+  TfrmSelectMS w(sampleCatalogue.session());
   w.SetLeaf(leaf(QStringLiteral("MATERIAL")));
   w.show();
   settle();

@@ -94,7 +94,7 @@ class TypoSizes : public paneltest::CatalogueFixture {
  protected:
   TfrmTypoSizes& panel() {
     if (!panel_) {
-      panel_ = std::make_unique<TfrmTypoSizes>(dm->session(), nullptr);
+      panel_ = std::make_unique<TfrmTypoSizes>(sampleCatalogue.session(), nullptr);
       panel_->resize(800, 300);
       panel_->show();
       EXPECT_TRUE(QTest::qWaitForWindowExposed(panel_.get()));

@@ -1,13 +1,13 @@
 // Codification flags, operations and in-use marks, and the rights of actions.
 #include "model/Visibility.h"
-#include "model/tests/CatalogueFixture.h"
+#include "model/testing/CatalogueTest.h"
 
 namespace {
 
-class CodificationRules : public CatalogueTest {
+class CodificationRules : public cattest::CatalogueTest {
  protected:
   void SetUp() override {
-    CatalogueTest::SetUp();
+    cattest::CatalogueTest::SetUp();
     topic = make<TCodificationTopic>();
     topic->Set_Topic(1);
     attribute = make<TCodificationAttribute>();
@@ -20,7 +20,7 @@ class CodificationRules : public CatalogueTest {
   }
   void TearDown() override {
     model::SetCurrentUser(nullptr);
-    CatalogueTest::TearDown();
+    cattest::CatalogueTest::TearDown();
   }
   TCodificationTopic* topic;
   TCodificationAttribute* attribute;

@@ -5,7 +5,7 @@
 #include <QSqlQuery>
 
 #include "core/DatabaseUpgrade.h"
-#include "model/tests/UpgradeFixtures.h"
+#include "model/testing/UpgradeFixtures.h"
 #include "platform/testkit/TestDatabases.h"
 
 // The structure the upgrade gives is the one the model makes, to the type
@@ -38,7 +38,7 @@ TEST(DatabaseUpgrade, TheModelStoresTheLayoutOfTheCurrentStructureVersion) {
   ASSERT_NE(entry, std::end(recorded)) << "no layout recorded for the current structure version";
   EXPECT_EQ(digest, QString::fromLatin1(entry->layout))
       << "the stored layout changed: raise core::CurrentStructureVersion, add the upgrade step and its "
-         "history in model/tests/UpgradeFixtures.cpp, then record this digest for the new version";
+         "history in model/testing/UpgradeFixtures.cpp, then record this digest for the new version";
 }
 
 namespace {

@@ -1,7 +1,7 @@
 // Which parts go with their whole when it is deleted.
-#include "model/tests/CatalogueFixture.h"
+#include "model/testing/CatalogueTest.h"
 
-using ModelDeletion = CatalogueTest;
+using ModelDeletion = cattest::CatalogueTest;
 
 TEST_F(ModelDeletion, DeletingAGroupDeletesItsPartsAtEveryDepth) {
   auto* top = named<TMaterialGroup>("top");

@@ -1,14 +1,16 @@
 // Every member derived by OCL, evaluated on a small catalogue.
-#include "model/tests/CatalogueFixture.h"
+#include "model/testing/CatalogueTest.h"
+
+using cattest::items;
 
 namespace {
 
 using Objs = std::vector<bo::BusinessObject*>;
 
-class ModelDerivedMembers : public CatalogueTest {
+class ModelDerivedMembers : public cattest::CatalogueTest {
  protected:
   void SetUp() override {
-    CatalogueTest::SetUp();
+    cattest::CatalogueTest::SetUp();
     steels = named<TMaterialGroup>("Steels");
     carbon = named<TMaterialGroup>("Carbon");
     carbon->Set_partOf(steels);

@@ -1,12 +1,12 @@
 // Display names, paths, dotted names and code texts of the catalogue objects.
 #include "model/CodeTexts.h"
-#include "model/tests/CatalogueFixture.h"
+#include "model/testing/CatalogueTest.h"
 
 namespace {
 
 const QString kMarker = QStringLiteral("яяяяяяяяяя");
 
-class ModelDisplayNames : public CatalogueTest {};
+class ModelDisplayNames : public cattest::CatalogueTest {};
 
 }  // namespace
 

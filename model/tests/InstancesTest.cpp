@@ -1,11 +1,11 @@
 // Hidden parameters, the code size of a sortament, typo-size keys and the
 // visibility of sortament instances.
 #include "model/CodeTexts.h"
-#include "model/tests/CatalogueFixture.h"
+#include "model/testing/CatalogueTest.h"
 
 namespace {
 
-class ModelInstances : public CatalogueTest {
+class ModelInstances : public cattest::CatalogueTest {
  protected:
   QString lines(TIDAbleObject* o) {
     return QString::fromUtf8(model::GetHiddenAttributesArticle(o)->Get_Lines());

@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 
 #include "model/Identity.h"
-#include "model/tests/CatalogueFixture.h"
+#include "model/testing/CatalogueTest.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ struct Descriptor : model::CategoryClassDescriptor {
 
 }  // namespace
 
-using ModelLifecycle = CatalogueTest;
+using ModelLifecycle = cattest::CatalogueTest;
 
 TEST_F(ModelLifecycle, NewMaterialDefaults) {
   auto* m = make<TMaterial>();

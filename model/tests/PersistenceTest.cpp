@@ -3,22 +3,22 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include "model/tests/CatalogueFixture.h"
+#include "model/testing/CatalogueTest.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/testkit/TestDatabases.h"
 
 namespace {
 
-class ModelPersistence : public CatalogueTest {
+class ModelPersistence : public cattest::CatalogueTest {
  protected:
   void SetUp() override {
-    CatalogueTest::SetUp();
+    cattest::CatalogueTest::SetUp();
     mapper = std::make_unique<bo::PersistenceMapper>(*sys, file.db());
     mapper->createSchema();
   }
   void TearDown() override {
     mapper.reset();
-    CatalogueTest::TearDown();
+    cattest::CatalogueTest::TearDown();
   }
   QStringList columns(const QString& table) {
     QStringList out;

@@ -2,11 +2,11 @@
 // texts.
 #include <QLocale>
 
-#include "model/tests/CatalogueFixture.h"
+#include "model/testing/CatalogueTest.h"
 
 namespace {
 
-class ValueTexts : public CatalogueTest {};
+class ValueTexts : public cattest::CatalogueTest {};
 
 TEST_F(ValueTexts, PropertyValueTextsByKind) {
   auto* item = make<TPropDefEnumItem>();

@@ -1,7 +1,7 @@
 // Visibility of catalogue objects for the current user: the rules as one
 // table of cases, and when the members compute again.
 #include "model/Visibility.h"
-#include "model/tests/CatalogueFixture.h"
+#include "model/testing/CatalogueTest.h"
 
 namespace {
 
@@ -13,10 +13,10 @@ const char* const kAllNine[] = {"Visible",   "VisibleM",  "VisibleP",  "VisibleS
 enum class Rights { All, Only1, NoneEnabled };
 enum class Subject { Material, Instance, PropDef, LinkWithoutInstance, MaterialGroup };
 
-class Visibility : public CatalogueTest {
+class Visibility : public cattest::CatalogueTest {
  protected:
   void SetUp() override {
-    CatalogueTest::SetUp();
+    cattest::CatalogueTest::SetUp();
     for (int code : {1, 5, 7}) {
       auto* c = make<TAdmCategory>();
       c->Set_Code(code);
@@ -45,7 +45,7 @@ class Visibility : public CatalogueTest {
   void TearDown() override {
     model::SetCurrentUser(nullptr);
     model::SetApplicabilityDisplayMode(false);
-    CatalogueTest::TearDown();
+    cattest::CatalogueTest::TearDown();
   }
   void grant(Rights r) {
     const std::vector<int> codes = r == Rights::All     ? std::vector<int>{1, 5, 7}

@@ -103,10 +103,6 @@ DesktopUiService& desktopUiService() {
   return service;
 }
 
-AnsweringUiService::AnsweringUiService() : previous_(&uiService()) { setUiService(this); }
-
-AnsweringUiService::~AnsweringUiService() { setUiService(previous_ == this ? nullptr : previous_); }
-
 int AnsweringUiService::messageBox(const QString& caption, const QString& text, int flags) {
   auto box = makeMessageBox(caption, text, flags);
   box->show();
@@ -117,7 +113,7 @@ int AnsweringUiService::messageBox(const QString& caption, const QString& text, 
   shown.flags = flags;
   shown.icon = box->icon();
   for (QAbstractButton* b : box->buttons()) shown.buttons.append(b->text());
-  const int wanted = answers_.isEmpty() ? safeAnswer(flags) : answers_.takeFirst();
+  const int wanted = nextAnswer(flags);
   QAbstractButton* button = buttonForAnswer(*box, wanted);
   if (button)
     button->click();
@@ -125,13 +121,8 @@ int AnsweringUiService::messageBox(const QString& caption, const QString& text, 
     box->close();
   QApplication::processEvents();
   shown.answer = box->clickedButton() ? answerOfButton(*box, box->clickedButton()) : safeAnswer(flags);
-  boxes_.append(shown);
+  shown_.append(shown);
   return shown.answer;
-}
-
-bool AnsweringUiService::openUrl(const QUrl& url) {
-  urls_.append(url);
-  return openResult_;
 }
 
 }  // namespace uikit

@@ -37,35 +37,23 @@ struct ShownBox {
   int answer = 0;
 };
 
-// A service for tests: every box is built as a real widget, shown (on the
-// offscreen platform), recorded and answered by clicking the button of the
-// next scripted answer. With no answer scripted a box gets its safe answer
-// (OK, or No / Cancel for questions). URLs are recorded, not opened.
-class AnsweringUiService : public UiService {
+// A service for widget tests: as the scripted service, but every box is
+// built as a real widget, shown (on the offscreen platform) and answered by
+// clicking the button of the next scripted answer (with none, its safe
+// answer: OK, or No / Cancel for questions); boxes() are as the widgets
+// showed them.
+class AnsweringUiService : public ScriptedUiService {
  public:
-  AnsweringUiService();            // installs itself
-  ~AnsweringUiService() override;  // restores the service it replaced
-  AnsweringUiService(const AnsweringUiService&) = delete;
-  AnsweringUiService& operator=(const AnsweringUiService&) = delete;
-
-  void answer(int next) { answers_.append(next); }
-  const QList<ShownBox>& boxes() const { return boxes_; }
-  const QList<QUrl>& openedUrls() const { return urls_; }
-  void setOpenUrlResult(bool ok) { openResult_ = ok; }
+  const QList<ShownBox>& boxes() const { return shown_; }
   void clear() {
-    boxes_.clear();
-    urls_.clear();
+    ScriptedUiService::clear();
+    shown_.clear();
   }
 
   int messageBox(const QString& caption, const QString& text, int flags) override;
-  bool openUrl(const QUrl& url) override;
 
  private:
-  UiService* previous_;
-  QList<int> answers_;
-  QList<ShownBox> boxes_;
-  QList<QUrl> urls_;
-  bool openResult_ = true;
+  QList<ShownBox> shown_;
 };
 
 }  // namespace uikit

@@ -44,4 +44,19 @@ void setUiService(UiService* service) { current = service; }
 
 void setDefaultUiService(UiService* service) { fallback = service; }
 
+ScriptedUiService::ScriptedUiService() : previous_(&uiService()) { setUiService(this); }
+
+ScriptedUiService::~ScriptedUiService() { setUiService(previous_ == this ? nullptr : previous_); }
+
+int ScriptedUiService::messageBox(const QString& caption, const QString& text, int flags) {
+  const int answer = nextAnswer(flags);
+  boxes_.append({caption, text, flags, answer});
+  return answer;
+}
+
+bool ScriptedUiService::openUrl(const QUrl& url) {
+  urls_.append(url);
+  return openResult_;
+}
+
 }  // namespace uikit

@@ -3,6 +3,7 @@
 // so that tests can answer a box without a person. Nothing here needs
 // widgets: a program that links ui_kit gets the desktop service (real boxes);
 // one that does not (a server, a plug-in) gets boxes written to the log.
+#include <QList>
 #include <QString>
 #include <QUrl>
 
@@ -43,5 +44,46 @@ void setDefaultUiService(UiService* service);
 
 // The answer of a box closed without a choice: never a destructive one.
 int safeAnswer(int flags);
+
+// A service for tests without widgets: while it lives it is the service in
+// use; every box is recorded and gets the next scripted answer (with none,
+// its safe answer). URLs are recorded, not opened.
+class ScriptedUiService : public UiService {
+ public:
+  struct Box {
+    QString caption;
+    QString text;
+    int flags = 0;
+    int answer = 0;
+  };
+
+  ScriptedUiService();            // installs itself
+  ~ScriptedUiService() override;  // restores the service it replaced
+  ScriptedUiService(const ScriptedUiService&) = delete;
+  ScriptedUiService& operator=(const ScriptedUiService&) = delete;
+
+  void answer(int next) { answers_.append(next); }
+  const QList<Box>& boxes() const { return boxes_; }
+  const QList<QUrl>& openedUrls() const { return urls_; }
+  void setOpenUrlResult(bool ok) { openResult_ = ok; }
+  void clear() {
+    boxes_.clear();
+    urls_.clear();
+  }
+
+  int messageBox(const QString& caption, const QString& text, int flags) override;
+  bool openUrl(const QUrl& url) override;
+
+ protected:
+  // The scripted answer for the next box, or its safe answer.
+  int nextAnswer(int flags) { return answers_.isEmpty() ? safeAnswer(flags) : answers_.takeFirst(); }
+
+ private:
+  UiService* previous_;
+  QList<int> answers_;
+  QList<Box> boxes_;
+  QList<QUrl> urls_;
+  bool openResult_ = true;
+};
 
 }  // namespace uikit

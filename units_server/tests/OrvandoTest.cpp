@@ -14,7 +14,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include "platform/com/Names.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/UiService.h"
 #include "units_server/UOrvandoApp.h"
 #include "units_server/tests/OrvandoFixture.h"
 
@@ -344,7 +344,7 @@ TEST_F(OrvandoState, ASecondCopyShowsItsBoxAndEndsWhileTheFirstKeepsServing) {
   QProcess* first = bus.start(ORVANDO_PROGRAM, {});
   ASSERT_TRUE(bus.waitForOwner(client, com::busName("Orvando"), true));
   // The second copy's start runs here, where its box can be answered.
-  uikit::AnsweringUiService boxes;
+  uikit::ScriptedUiService boxes;
   EXPECT_EQ(orvando::RunOrvando(com::ServerSwitches{}, bus.connect("second")), 0);
   ASSERT_EQ(boxes.boxes().size(), 1);
   EXPECT_EQ(boxes.boxes().at(0).caption, "КАРВЕН:Единицы измерения 1.1");

@@ -6,9 +6,8 @@
 #include <QAction>
 #include <QDBusConnectionInterface>
 #include <QDialog>
-#include <QDir>
-#include <QFile>
 #include <QTimer>
+#include <optional>
 
 #include "apps/Materials/MaterialsApp.h"
 #include "automation/CatalogueProviderHost.h"
@@ -17,8 +16,7 @@
 #include "automation/client/PellundClient.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/SavedObject.h"
-#include "core/BORegistry.h"
-#include "core/Messages.h"
+#include "catalogue/testing/OpenCatalogue.h"
 #include "main_window/window/MainWindow.h"
 #include "platform/com/ClientKit.h"
 #include "platform/com/Names.h"
@@ -26,7 +24,6 @@
 #include "platform/com/testing/PrivateBus.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/persist/OclQuery.h"
-#include "platform/testkit/TempHome.h"
 #include "platform/ui/DialogList.h"
 #include "platform/ui/MessageBox.h"
 
@@ -39,19 +36,14 @@ class SelectObjectBus : public ::testing::Test {
  protected:
   SelectObjectBus() {
     materials::StartUnits({});
-    core::ClearDeferredMessages();
-    QDir().mkpath(home.dataFolder());
-    EXPECT_TRUE(QFile::copy(MATERIALS_SAMPLE, home.dataFolder() + "/MaterialsAccess.sqlite"));
-    dm = std::make_unique<catalogue::TBoldDataModule>();
-    core::GetConfigRegistry();
-    core::ClearDeferredMessages();
+    sampleCatalogue.emplace();
     EXPECT_TRUE(bus.ok());
     server = bus.connect("server");
     table = std::make_unique<com::ObjectTable>(server, QString::fromLatin1(materials::ServerName));
     automation::Install(*table, host);
     EXPECT_TRUE(table->publish());
     EXPECT_TRUE(table->acquireName());
-    window = std::make_unique<TfrmMain>(dm->session());
+    window = std::make_unique<TfrmMain>(sampleCatalogue->session());
     window->SetAutomationObjectCount([this] { return table->liveObjects(); });
     window->show();
     // The clients live in this process: their calls wait in a local loop,
@@ -63,9 +55,7 @@ class SelectObjectBus : public ::testing::Test {
     window.reset();
     table->stop();
     table.reset();
-    dm.reset();
-    core::FreeConfigRegistry();
-    core::ClearDeferredMessages();
+    sampleCatalogue.reset();
   }
 
   IPellundProvider client(const QString& name) { return IPellundProvider::Create(bus.connect(name)); }
@@ -83,11 +73,10 @@ class SelectObjectBus : public ::testing::Test {
     window->Command(mainwindow::ActionSelectExt)->trigger();
   }
 
-  testkit::TempHome home;
   uikit::AnsweringUiService ui;
   comtest::PrivateBus bus;
   QDBusConnection server{QString()};
-  std::unique_ptr<catalogue::TBoldDataModule> dm;
+  std::optional<cattest::OpenCatalogue> sampleCatalogue;
   automation::CatalogueProviderHost host;
   std::unique_ptr<com::ObjectTable> table;
   std::unique_ptr<TfrmMain> window;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "model/tests/UpgradeFixtures.h"
+#include "model/testing/UpgradeFixtures.h"
 #include "platform/testkit/TestDatabases.h"
 
 namespace {

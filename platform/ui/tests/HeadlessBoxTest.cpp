@@ -31,3 +31,23 @@ TEST(HeadlessBoxes, InstalledServiceAnswersUntilRemoved) {
   EXPECT_EQ(&uiService(), &before);
   EXPECT_EQ(uiService().messageBox("c", "t", BoxYesNo), AnswerNo);
 }
+
+TEST(HeadlessBoxes, ScriptedServiceRecordsAndAnswersInOrder) {
+  UiService& before = uiService();
+  {
+    ScriptedUiService ui;
+    EXPECT_EQ(&uiService(), &ui);
+    ui.answer(AnswerYes);
+    EXPECT_EQ(uiService().messageBox("c1", "t1", BoxIconQuestion | BoxYesNo), AnswerYes);
+    // Nothing scripted: the safe answer.
+    EXPECT_EQ(uiService().messageBox("c2", "t2", BoxYesNoCancel), AnswerCancel);
+    ASSERT_EQ(ui.boxes().size(), 2);
+    EXPECT_EQ(ui.boxes()[0].caption, "c1");
+    EXPECT_EQ(ui.boxes()[0].text, "t1");
+    EXPECT_EQ(ui.boxes()[0].flags, BoxIconQuestion | BoxYesNo);
+    EXPECT_EQ(ui.boxes()[1].answer, AnswerCancel);
+    EXPECT_TRUE(uiService().openUrl(QUrl("file:///help.html")));
+    EXPECT_EQ(ui.openedUrls(), QList<QUrl>({QUrl("file:///help.html")}));
+  }
+  EXPECT_EQ(&uiService(), &before);
+}

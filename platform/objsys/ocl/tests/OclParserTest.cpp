@@ -1,27 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
-#include "platform/objsys/Meta.h"
 #include "platform/objsys/ocl/Ocl.h"
-#include "platform/objsys/ocl/OclExpr.h"
 #include "platform/objsys/ocl/OclSyntax.h"
+#include "platform/objsys/ocl/testing/OclCorpus.h"
 
 namespace bo::ocl {
 namespace {
 
-QStringList corpus() {
-  QFile f(QStringLiteral(OCL_TEST_DATA "/corpus.txt"));
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  QStringList texts;
-  for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n')) {
-    if (line.isEmpty() || line.startsWith(u'#')) continue;
-    texts << QString(line).replace(QStringLiteral("\\n"), QStringLiteral("\n"));
-  }
-  return texts;
-}
+using testing::corpus;
 
 TEST(OclParser, ParsesEveryTextOfTheCorpus) {
   const QStringList texts = corpus();
@@ -35,45 +23,6 @@ TEST(OclParser, ParsesEveryTextOfTheCorpus) {
       ADD_FAILURE() << e.message().toStdString();
     }
   }
-}
-
-// Every text names classes and members the catalogue model has: each binds
-// in some context (the object system, an object or a list of some class).
-TEST(OclParser, BindsEveryTextAgainstTheCatalogueModel) {
-  QFile f(QStringLiteral(OCL_TEST_MODEL_JSON));
-  if (!f.open(QIODevice::ReadOnly)) GTEST_SKIP() << "no catalogue model";
-  const auto model = ModelInfo::fromJson(f.readAll());
-  std::vector<StaticType> contexts{StaticType::of(StaticType::Kind::Nil)};
-  for (const ClassInfo* c : model->classes()) {
-    contexts.push_back(StaticType::object(c, false));
-    contexts.push_back(StaticType::object(c, true));
-  }
-  Variables vars;
-  vars.set(QStringLiteral("varEnum"), Element::fromValue(QString()));
-  vars.set(QStringLiteral("varTSV"), Element());
-  // Texts of the units server, whose model is a different one.
-  const QRegularExpression unitsModel(QStringLiteral("BasicUnit|MSubNature|MNature|MUnit|^units|^subentity"));
-  int bound = 0;
-  for (const QString& t : corpus()) {
-    if (unitsModel.match(t).hasMatch()) continue;
-    QString firstError;
-    bool ok = false;
-    for (const StaticType& c : contexts) {
-      try {
-        boundText(*model, c, t, &vars);
-        ok = true;
-        break;
-      } catch (const OclError& e) {
-        if (firstError.isEmpty() || c.kind != StaticType::Kind::Nil) firstError = e.message();
-      }
-    }
-    if (ok)
-      ++bound;
-    else
-      ADD_FAILURE() << firstError.toStdString();
-  }
-  EXPECT_GT(bound, 300);
-  forgetModel(*model);
 }
 
 TEST(OclParser, Precedence) {

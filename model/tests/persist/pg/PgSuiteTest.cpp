@@ -1,5 +1,5 @@
 // The persistence suite on the PostgreSQL test server.
-#include "platform/objsys/persist/tests/SharingSuite.h"
+#include "model/tests/persist/SharingSuite.h"
 
 namespace persisttest {
 INSTANTIATE_TEST_SUITE_P(Postgres, PersistSuite, ::testing::Values("postgres"));

@@ -1,17 +1,13 @@
-#include "admin/testing/ScreenCatalogue.h"
+#include "catalogue/testing/ScreenCatalogue.h"
 
 #include <QDir>
 #include <QFile>
 #include <cstdio>
 
-#include "admin/Install.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/Designation.h"
-#include "catalogue/Install.h"
 #include "catalogue/UnitsPresentation.h"
 #include "core/BORegistry.h"
-#include "core/Messages.h"
-#include "model/Install.h"
 #include "platform/com/testing/PrivateBus.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/persist/OclQuery.h"
@@ -20,10 +16,6 @@
 namespace screens {
 
 ScreenCatalogue::ScreenCatalogue(CatalogueOptions options) : options_(options) {
-  QDir().mkpath(home_.dataFolder());
-  const QString file = home_.dataFolder() + QStringLiteral("/MaterialsAccess.sqlite");
-  QFile::copy(QStringLiteral(MATERIALS_SAMPLE), file);
-  QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
   if (options_.units) {
     bus_ = std::make_unique<comtest::PrivateBus>();
     bus_->run(QStringLiteral(ORVANDO_PROGRAM), {QStringLiteral("/RegServer")});
@@ -42,29 +34,22 @@ ScreenCatalogue::ScreenCatalogue(CatalogueOptions options) : options_(options) {
                 folder + QLatin1Char('/') + QString::fromLatin1(catalogue::kTranslatorFile));
     catalogue::LoadDesignationTranslator(folder);
   }
-  model::Install();
-  catalogue::Install();
-  admin::Install();
-  dm_ = std::make_unique<catalogue::TBoldDataModule>();
-  core::GetConfigRegistry();
-  core::ClearDeferredMessages();
+  catalogue_.emplace(home_);
 }
 
 ScreenCatalogue::~ScreenCatalogue() {
-  dm_.reset();
+  catalogue_.reset();
   // A box raised on the way may explain a picture.
   for (const uikit::ShownBox& b : boxes_.boxes()) std::fprintf(stderr, "box: %s\n", qPrintable(b.text));
   if (options_.translator) catalogue::FreeDesignationTranslator();
   uikit::SetEditingMode(false);
-  core::FreeConfigRegistry();
-  core::ClearDeferredMessages();
 }
 
-bool ScreenCatalogue::opened() const { return catalogue::SystemOpened(); }
+bool ScreenCatalogue::opened() const { return catalogue_->opened(); }
 
-bo::ObjectSystem& ScreenCatalogue::system() const { return *dm_->session().system; }
+bo::ObjectSystem& ScreenCatalogue::system() const { return catalogue_->system(); }
 
-catalogue::Session ScreenCatalogue::session() const { return dm_->session(); }
+catalogue::Session ScreenCatalogue::session() const { return catalogue_->session(); }
 
 bo::BusinessObject* firstObject(const QString& ocl, const QString& name) {
   bo::ocl::Variables v;

@@ -1,5 +1,5 @@
 // The persistence suite on SQLite files.
-#include "platform/objsys/persist/tests/SharingSuite.h"
+#include "model/tests/persist/SharingSuite.h"
 
 namespace persisttest {
 INSTANTIATE_TEST_SUITE_P(Sqlite, PersistSuite, ::testing::Values("sqlite"));

@@ -6,10 +6,10 @@
 #include <QSqlQuery>
 
 #include "data/sample/SampleCatalogue.h"
+#include "model/tests/persist/pg/PgHarness.h"
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
-#include "platform/objsys/persist/tests/pg/PgHarness.h"
 #include "platform/testkit/TestDatabases.h"
 
 namespace persisttest {

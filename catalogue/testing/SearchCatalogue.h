@@ -1,21 +1,17 @@
 #pragma once
-// A copy of the sample catalogue, opened as the program opens it, with a
-// few values of the property types the sample lacks (enumeration, yes/no,
-// text), a code on one sortament instance, and on request a small external
+// The searches' catalogue: the shipped sample opened as the program opens it
+// (in SetUp, so a suite may put services in place before), with a few
+// values of the property types the sample lacks (enumeration, yes/no, text),
+// a code on one sortament instance, and on request a small external
 // classification. Everything added is saved, so the database sees it.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <memory>
+#include <optional>
 #include <set>
 
-#include "admin/Install.h"
-#include "catalogue/BoldDataModule.h"
-#include "catalogue/Install.h"
 #include "catalogue/PropertyValues.h"
+#include "catalogue/testing/OpenCatalogue.h"
 #include "model/Identity.h"
-#include "model/Install.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
@@ -26,23 +22,18 @@
 class SearchCatalogueTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(QDir().mkpath(home.dataFolder()));
-    ASSERT_TRUE(QFile::copy(MATERIALS_SAMPLE, home.dataFolder() + "/MaterialsAccess.sqlite"));
-    model::Install();
-    catalogue::Install();
-    admin::Install();
-    dm = std::make_unique<catalogue::TBoldDataModule>();
-    ASSERT_TRUE(catalogue::SystemOpened());
+    sampleCatalogue.emplace(home);
+    ASSERT_TRUE(sampleCatalogue->opened());
     for (const bo::ClassInfo* c : {&TMaterial::staticClassInfo(), &TPropDef::staticClassInfo(),
                                    &TMaterialGroup::staticClassInfo(), &TSortamentEx::staticClassInfo()})
       mapper().loadExtent(*c);
     addValues();
     mapper().UpdateDatabase();
   }
-  void TearDown() override { dm.reset(); }
+  void TearDown() override { sampleCatalogue.reset(); }
 
-  bo::ObjectSystem& system() { return *catalogue::CatalogueSystem(); }
-  bo::PersistenceMapper& mapper() { return *catalogue::CatalogueMapper(); }
+  bo::ObjectSystem& system() { return sampleCatalogue->system(); }
+  bo::PersistenceMapper& mapper() { return sampleCatalogue->mapper(); }
 
   bo::BusinessObject* find(const QString& text, const QString& value) {
     bo::ocl::Variables vars;
@@ -159,5 +150,5 @@ class SearchCatalogueTest : public ::testing::Test {
   }
 
   testkit::TempHome home;
-  std::unique_ptr<catalogue::TBoldDataModule> dm;
+  std::optional<cattest::OpenCatalogue> sampleCatalogue;
 };

@@ -1,7 +1,7 @@
 #pragma once
-// A catalogue on a real database: the sample catalogue plus one object of
-// every tree kind it lacks, committed, and a second program's view of the
-// same database after a reopen.
+// A catalogue of the catalogue model on a real database, made or opened
+// through the mapper, and a second program's view of the same database
+// after a reopen.
 #include <gtest/gtest.h>
 
 #include <QSqlDatabase>
@@ -64,45 +64,6 @@ class CatalogueDb {
 
  private:
   QSqlDatabase db_;
-};
-
-// One object of every class a reference can name, on top of the sample.
-struct EveryKind {
-  std::vector<bo::BusinessObject*> objects;
-  TClassificationLeaf* otherLibraryLeaf = nullptr;
-
-  explicit EveryKind(CatalogueDb& c) {
-    sample::buildCatalogue(*c.sys, 300);
-    auto* processingGroup = c.make<TProcessingGroup>("Термообработка");
-    auto* processing = c.make<TProcessing>("Закалка");
-    processing->Set_partOf(processingGroup);
-    auto* shapeGroup = c.make<TShapeGroup>("Сортовой прокат");
-    auto* shape = c.make<TShape>("Круг");
-    shape->Set_partOf(shapeGroup);
-    auto* tu = c.make<TGOST_TU>("ТУ 14-1-1");
-    auto* proc = c.make<TGost_Proc>("ГОСТ 8479-70");
-    auto* node = c.make<TClassificationNode>();
-    node->Set_ExtKey("N1");
-    auto* leaf = c.make<TClassificationLeaf>();
-    leaf->Set_ExtKey("123");
-    otherLibraryLeaf = c.make<TClassificationLeaf>();
-    otherLibraryLeaf->Set_ExtKey("456");
-    otherLibraryLeaf->Set_RootKey("OTH");
-    objects = {c.first<TMaterial>(),
-               c.first<TMaterialGroup>(),
-               c.first<TSortamentEx>(),
-               processing,
-               processingGroup,
-               shape,
-               shapeGroup,
-               c.first<TGOST_Mat>(),
-               c.first<TGOST_SORT>(),
-               c.first<TSortament>(),
-               tu,
-               proc,
-               leaf,
-               node};
-  }
 };
 
 }  // namespace cattest

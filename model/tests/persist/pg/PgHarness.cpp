@@ -1,4 +1,4 @@
-#include "platform/objsys/persist/tests/pg/PgHarness.h"
+#include "model/tests/persist/pg/PgHarness.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

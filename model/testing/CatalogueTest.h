@@ -1,25 +1,38 @@
 #pragma once
-// An object system over the catalogue model, with the model's service
-// entries cleared so that each test sets only what it observes.
+// An object system over the catalogue model for one test, the model's
+// classes registered. The model's service entries are cleared before and
+// after, so a test sets only what it observes; a suite that wants the
+// layers started or services installed does so in prepare().
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "model/MaterialClasses_classes.h"
 #include "model/ModelServices.h"
 
+namespace cattest {
+
 class CatalogueTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterBusinessClasses();
-    model::modelServices() = model::ModelServices();
+    prepare();
     sys = std::make_unique<bo::ObjectSystem>(BusinessClasses_model());
   }
   void TearDown() override {
     sys.reset();
-    model::modelServices() = model::ModelServices();
+    finish();
     UnregisterBusinessClasses();
   }
+  // Before the object system is made: registers the classes (paired with
+  // the unregistering after the test).
+  virtual void prepare() {
+    RegisterBusinessClasses();
+    model::modelServices() = model::ModelServices();
+  }
+  // After it is gone.
+  virtual void finish() { model::modelServices() = model::ModelServices(); }
+
   template <class T>
   T* make() {
     return sys->create<T>();
@@ -33,6 +46,7 @@ class CatalogueTest : public ::testing::Test {
   int count(const QString& className) {
     return int(sys->extentObjects(*BusinessClasses_model().findClass(className)).size());
   }
+
   std::unique_ptr<bo::ObjectSystem> sys;
 };
 
@@ -41,3 +55,5 @@ template <class L>
 std::vector<bo::BusinessObject*> items(const L& list) {
   return std::vector<bo::BusinessObject*>(list.begin(), list.end());
 }
+
+}  // namespace cattest

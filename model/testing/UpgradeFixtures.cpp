@@ -1,7 +1,7 @@
 // Old catalogues for the upgrade checks: the layout of the current structure
 // as the mapper makes it from the model, with the history of the upgrade
 // steps (what each step created, added or dropped) taken back.
-#include "model/tests/UpgradeFixtures.h"
+#include "model/testing/UpgradeFixtures.h"
 
 #include <gtest/gtest.h>
 #include <QSet>

@@ -3,7 +3,7 @@
 // their own connections, as two running programs would.
 #include <QFile>
 
-#include "platform/objsys/persist/tests/PersistSuite.h"
+#include "model/tests/persist/PersistSuite.h"
 
 namespace persisttest {
 

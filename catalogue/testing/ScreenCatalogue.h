@@ -1,26 +1,19 @@
 #pragma once
-// The catalogue of a screenshot program: a copy of the sample catalogue
-// opened by the real data module in a throw-away home, the access
-// administration installed, boxes answered by script (none waits for a
-// person), the settings file made and the start-up notices dropped. On
-// request the stand-in designation translator, so instances show readable
-// designations, and a real Orvando on a private bus for the units. Lives
-// above the access administration, which it installs; one per set of
-// pictures, so each set starts from the sample as shipped.
+// The catalogue of a screenshot program: the shipped sample opened as the
+// program opens it (OpenCatalogue) in a throw-away home, boxes answered by
+// script (none waits for a person). On request the stand-in designation
+// translator, so instances show readable designations, and a real Orvando
+// on a private bus for the units. One per set of pictures, so each set
+// starts from the sample as shipped.
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "catalogue/Session.h"
+#include "catalogue/testing/OpenCatalogue.h"
 #include "platform/testkit/TempHome.h"
 #include "platform/ui/MessageBox.h"
 
-namespace bo {
-class BusinessObject;
-class ObjectSystem;
-}  // namespace bo
-namespace catalogue {
-class TBoldDataModule;
-}
 namespace comtest {
 class PrivateBus;
 }
@@ -52,7 +45,7 @@ class ScreenCatalogue {
   testkit::TempHome home_;
   uikit::AnsweringUiService boxes_;
   std::unique_ptr<comtest::PrivateBus> bus_;
-  std::unique_ptr<catalogue::TBoldDataModule> dm_;
+  std::optional<cattest::OpenCatalogue> catalogue_;
 };
 
 // The first object of an OCL text, read from the database where it can,
