@@ -46,16 +46,10 @@ TfrmCategory::TfrmCategory(TCategoryObject* object, bool editable, QWidget* pare
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  toolBar_ = new QToolBar(this);
-  toolBar_->setObjectName(QStringLiteral("ToolBar"));
-  toolBar_->setIconSize(QSize(16, 16));
-  popup_ = new QMenu(this);
-  popup_->setObjectName(QStringLiteral("PopupMenu"));
-  for (QAction* a :
-       {actionCollapse_, actionAssign_, actionReassign_, actionOnlyAssigned_, actionOnlyNotAssigned_}) {
-    toolBar_->addAction(a);
-    popup_->addAction(a);
-  }
+  const uikit::CommandBars bars = uikit::MakeCommandBars(
+      this, {actionCollapse_, actionAssign_, actionReassign_, actionOnlyAssigned_, actionOnlyNotAssigned_});
+  toolBar_ = bars.toolBar;
+  popup_ = bars.popup;
   layout->addWidget(toolBar_);
   splitter_ = new QSplitter(Qt::Horizontal, this);
   splitter_->setObjectName(QStringLiteral("Splitter"));

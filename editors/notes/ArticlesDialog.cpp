@@ -58,16 +58,10 @@ void ArticlesDialog::buildActions() {
 
 void ArticlesDialog::buildLayout() {
   auto* layout = new QVBoxLayout(this);
-  toolBar_ = new QToolBar(this);
-  toolBar_->setObjectName(QStringLiteral("ToolBar"));
-  toolBar_->setIconSize(QSize(16, 16));
-  popup_ = new QMenu(this);
-  popup_->setObjectName(QStringLiteral("PopupMenu"));
-  for (QAction* a :
-       {actionSave_, actionNew_, actionUpdate_, actionDelete_, editCopy_, editCut_, editPaste_}) {
-    toolBar_->addAction(a);
-    popup_->addAction(a);
-  }
+  const uikit::CommandBars bars = uikit::MakeCommandBars(
+      this, {actionSave_, actionNew_, actionUpdate_, actionDelete_, editCopy_, editCut_, editPaste_});
+  toolBar_ = bars.toolBar;
+  popup_ = bars.popup;
   layout->addWidget(toolBar_);
   bcbArticles_ = new QComboBox(this);
   bcbArticles_->setObjectName(QStringLiteral("bcbArticles"));

@@ -49,4 +49,17 @@ QAction* MakeAction(QWidget* owner, const char* name, const QString& text, const
   return a;
 }
 
+CommandBars MakeCommandBars(QWidget* owner, std::initializer_list<QAction*> commands) {
+  auto* toolBar = new QToolBar(owner);
+  toolBar->setObjectName(QStringLiteral("ToolBar"));
+  toolBar->setIconSize(QSize(16, 16));
+  auto* popup = new QMenu(owner);
+  popup->setObjectName(QStringLiteral("PopupMenu"));
+  for (QAction* a : commands) {
+    toolBar->addAction(a);
+    popup->addAction(a);
+  }
+  return {toolBar, popup};
+}
+
 }  // namespace uikit

@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
+#include <QToolBar>
+#include <initializer_list>
 
 namespace uikit {
 
@@ -25,5 +27,13 @@ void HideUnusableMenuItems(QMenu* menu);
 // where the key acts.
 QAction* MakeAction(QWidget* owner, const char* name, const QString& text, const QKeySequence& key,
                     const char* icon, Qt::ShortcutContext context = Qt::WidgetWithChildrenShortcut);
+
+// A window's tool bar ("ToolBar", 16-pixel icons) and pop-up menu
+// ("PopupMenu") carrying the same commands in the same order.
+struct CommandBars {
+  QToolBar* toolBar;
+  QMenu* popup;
+};
+CommandBars MakeCommandBars(QWidget* owner, std::initializer_list<QAction*> commands);
 
 }  // namespace uikit
