@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include "core/Install.h"
@@ -38,8 +40,13 @@ TEST(Trace, OnlyWhenTheFileExistsAtStartOneFlushedLinePerStep) {
 
 TEST(Trace, NoFileNoTracingAndNoFileMade) {
   testkit::TempHome home;
-  const QString log = home.file("elsewhere/TRACE.LOG");
-  StartTrace(log);  // no file at start: no tracing for the run
+  // The settings folder is there and writable: only the missing file keeps
+  // tracing off. Each test runs in a process of its own, so this start counts.
+  ASSERT_TRUE(QDir().mkpath(home.settingsFolder()));
+  ASSERT_TRUE(QFileInfo(home.settingsFolder()).isWritable());
+  const QString log = home.settingsFolder() + "/TRACE.LOG";
+  StartTrace();
+  EXPECT_FALSE(TraceOn());
   Trace("x");
   EXPECT_FALSE(QFile::exists(log));
 }
