@@ -276,7 +276,8 @@ TEST_F(MainWindow, DeferredMessagesShowWhenTheWindowIsIdle) {
   TfrmMain w(sampleCatalogue.session());
   EXPECT_TRUE(ui.boxes().isEmpty());  // not while the window is hidden
   w.show();
-  QTRY_COMPARE(ui.boxes().size(), 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.boxes().isEmpty(); })) << "no box while the window is idle";
+  ASSERT_EQ(ui.boxes().size(), 1);
   EXPECT_EQ(ui.boxes()[0].text, QStringLiteral("Отложенное сообщение"));
 }
 
