@@ -211,9 +211,17 @@ TEST_F(SearchLogicTest, AStopEndsTheSearchWithWhatWasFound) {
   logic.controls.resultKind = srMaterials;
   typeName(logic, toBeginsWith, "");
   logic.addCondition();
+  logic.run(system(), {});
+  const std::vector<bo::BusinessObject*> all = logic.found();
+  ASSERT_GT(all.size(), 5u);
+
+  // Stopped after the fifth candidate: the five found so far stay, the first current.
   logic.run(system(), [](int done, int) { return done < 5; });
-  EXPECT_LE(logic.found().size(), 5u);
+  EXPECT_EQ(logic.found(), std::vector<bo::BusinessObject*>(all.begin(), all.begin() + 5));
+  EXPECT_EQ(logic.currentObject(), all[0]);
+  EXPECT_TRUE(logic.states().inFoundEnabled);
   EXPECT_FALSE(logic.running());
+  EXPECT_TRUE(boxes.boxes().isEmpty()) << "no \"nothing found\" box";
 }
 
 TEST_F(SearchLogicTest, SaveAndLoadAndABadFile) {
