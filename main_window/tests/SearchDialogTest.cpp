@@ -1,13 +1,12 @@
 // The search dialog on the offscreen platform over a copy of the sample
 // catalogue: control rules, change mode and Esc, search in the found, files,
-// nothing found; and its picture.
+// nothing found, what a search with two conditions shows.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -188,7 +187,9 @@ TEST_F(SearchDialogTest, SaveAndLoad) {
   EXPECT_EQ(boxes.boxes()[0].text, bad.fileName() + "\n\n" + kBadSearchFile);
 }
 
-TEST_F(SearchDialogTest, Picture) {
+// A name and a numeric condition: both listed, the matches in the grid and
+// their count in the status bar, no box.
+TEST_F(SearchDialogTest, TwoConditionsAndTheirResultsShown) {
   addName(1, u("ст"));
   chooseKind(catalogue::ckProperty);
   dialog->logic().choosePropDef(propDef("HB"));
@@ -199,16 +200,17 @@ TEST_F(SearchDialogTest, Picture) {
   emit op->activated(2);
   QTest::mouseClick(child<QPushButton>("btnNewCond"), Qt::LeftButton);
   dialog->action("ActionSearch")->trigger();
-  const QString dir = QCoreApplication::applicationDirPath() + "/../screenshots/search";
-  ASSERT_TRUE(QDir().mkpath(dir));
-  const QImage picture = dialog->grab().toImage();
-  EXPECT_FALSE(picture.isNull());
-  EXPECT_TRUE(picture.save(dir + "/search-dialog.png"));
-  TfrmSearchContext* area = frmSearchContext();
-  area->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(area));
-  EXPECT_TRUE(area->grab().toImage().save(dir + "/search-area.png"));
-  area->hide();
+  EXPECT_EQ(listed(),
+            QStringList({u("(Наименование)->Начинается с \"ст\""), u("Твёрдость по Бринеллю > 200")}));
+  EXPECT_EQ(child<QLineEdit>("edContext")->text(), u("Материалы.Все"));
+  auto* grid = child<QTableView>("grdResult");
+  ASSERT_TRUE(grid->isVisible());
+  QStringList shown;
+  for (int r = 0; r < grid->model()->rowCount(); ++r) shown << grid->model()->index(r, 0).data().toString();
+  // Сталь 30 (HB 179) stays out.
+  EXPECT_EQ(shown, QStringList({u("Сталь 35"), u("Сталь 40"), u("Сталь 45"), u("Сталь 50"), u("Сталь 55")}));
+  EXPECT_EQ(child<QLabel>("lbFoundCount")->text(), "5");
+  EXPECT_TRUE(boxes.boxes().isEmpty());
 }
 
 }  // namespace
