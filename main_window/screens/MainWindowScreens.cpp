@@ -5,11 +5,16 @@
 // typo-sizes panel (designations drawn by the stand-in translator under a
 // template of a technical-conditions document) and each picker; the
 // favourites window, the settings dialog's pages and the clipboard window
-// (units from a real Orvando on a private bus).
+// (units from a real Orvando on a private bus); the search dialog after a
+// search on two conditions and the search-area window.
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTimer>
@@ -26,6 +31,8 @@
 #include "main_window/favourites/FavouritesWindow.h"
 #include "main_window/panels/TypoSizesPanel.h"
 #include "main_window/pickers/Pickers.h"
+#include "main_window/search/SearchContextWindow.h"
+#include "main_window/search/SearchDialog.h"
 #include "main_window/settings/SetupDialog.h"
 #include "main_window/window/MainWindow.h"
 #include "model/MaterialClasses_classes.h"
@@ -304,6 +311,41 @@ void shootFavourites(testkit::ScreenShots& shots) {
   }
 }
 
+void shootSearch(testkit::ScreenShots& shots) {
+  screens::ScreenCatalogue catalogue;
+  if (!catalogue.opened()) return shots.fail(QStringLiteral("the catalogue did not open"));
+  auto* hardness = screens::first<TPropDef>(QStringLiteral("PropDef.allInstances->select(code=varName)"),
+                                            QStringLiteral("HB"));
+  if (!hardness) return shots.fail(QStringLiteral("search: no property HB"));
+  TfrmSearch dialog;
+  dialog.ShowSearch(catalogue.session(), nullptr);
+  auto chooseKind = [&](int kind) {
+    auto* by = dialog.findChild<QComboBox*>(QStringLiteral("cbSearchType"));
+    const int index = by->findData(kind);
+    by->setCurrentIndex(index);
+    emit by->activated(index);
+  };
+  chooseKind(catalogue::ckName);
+  dialog.findChild<QRadioButton*>(QStringLiteral("rbText1"))->setChecked(true);
+  dialog.findChild<QLineEdit*>(QStringLiteral("edText"))->setText(QStringLiteral("ст"));
+  dialog.findChild<QPushButton*>(QStringLiteral("btnNewCond"))->click();
+  chooseKind(catalogue::ckProperty);
+  dialog.logic().choosePropDef(hardness);
+  dialog.refresh();
+  dialog.findChild<QLineEdit*>(QStringLiteral("edNumber"))->setText(QStringLiteral("200"));
+  auto* op = dialog.findChild<QComboBox*>(QStringLiteral("cbNumCondition"));
+  op->setCurrentIndex(2);
+  emit op->activated(2);
+  dialog.findChild<QPushButton*>(QStringLiteral("btnNewCond"))->click();
+  dialog.action("ActionSearch")->trigger();
+  shots.shoot(dialog, QStringLiteral("search-dialog"));
+  TfrmSearchContext* area = frmSearchContext();
+  shots.shoot(*area, QStringLiteral("search-area"));
+  area->hide();
+  area->logic().callback = nullptr;
+  dialog.close();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -313,5 +355,6 @@ int main(int argc, char** argv) {
   shootCatalogueWindow(shots);
   shootPanels(shots);
   shootFavourites(shots);
+  shootSearch(shots);
   return shots.failures();
 }
