@@ -376,8 +376,11 @@ TEST_P(AnyServer, IntrospectionMatchesTheRepositoryXml) {
       QRegularExpression::DotMatchesEverythingOption);
   QFile f(QString(AUTOMATION_INTERFACES_DIR) + "/" + kInterface + ".xml");
   ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
-  EXPECT_EQ(iface.match(xml).captured(0).simplified(),
-            iface.match(QString::fromUtf8(f.readAll())).captured(0).simplified());
+  const QRegularExpressionMatch served = iface.match(xml);
+  const QRegularExpressionMatch kept = iface.match(QString::fromUtf8(f.readAll()));
+  ASSERT_TRUE(served.hasMatch()) << xml.toStdString();
+  ASSERT_TRUE(kept.hasMatch()) << f.fileName().toStdString();
+  EXPECT_EQ(served.captured(0).simplified(), kept.captured(0).simplified());
 }
 
 // An installed dispatcher plug-in answers what the handlers do not know; one

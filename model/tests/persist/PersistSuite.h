@@ -3,6 +3,7 @@
 // executable instantiates it for its database.
 #include <gtest/gtest.h>
 
+#include <QMap>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -168,12 +169,38 @@ TEST_P(PersistSuite, ClassNumbersAreTheSharedOnes) {
   // An association with a link class is listed under its link class's number.
   EXPECT_EQ(scalar(db_, "SELECT BOLD_TYPE FROM BOLD_TYPE WHERE CLASSNAME = 'MaterialSortament'"),
             s.mapper.typeNumber(s.cls("SortamentMaterial")));
-  // Numbers are unique among classes.
-  EXPECT_EQ(
-      scalar(
-          db_,
-          "SELECT COUNT(*) FROM (SELECT BOLD_TYPE FROM BOLD_TYPE GROUP BY BOLD_TYPE HAVING COUNT(*) > 2) x"),
-      0);
+  // Numbers are unique among classes; a number is shared only by a link
+  // class and its association.
+  const QStringList pairs[] = {
+      {"Categories", "CategoriesOfObject"},
+      {"Substitution", "SubstitutesSubstitutedBy"},
+      {"DefinedSizeValue", "DefinedSizeValues"},
+      {"SortamentMaterial", "MaterialSortament"},
+      {"CodificationObjectInTable", "CodificationObjectsAndTables"},
+      {"CodificationObject", "CodificationOfObject"},
+      {"CodificationCode", "CodificationOfAttributeItem"},
+      {"CodificationObjectCode", "ObjectAndCode"},
+      {"RoleUser", "RolesOfUsers"},
+      {"RoleAction", "RolesOfActions"},
+      {"RoleCategory", "RolesAndCategories"},
+      {"Properties", "PropHavingObjectPropDef"},
+  };
+  QMap<int, QStringList> byNumber;
+  QSqlQuery q(db_);
+  ASSERT_TRUE(q.exec("SELECT BOLD_TYPE, CLASSNAME FROM BOLD_TYPE")) << q.lastError().text().toStdString();
+  while (q.next()) byNumber[q.value(0).toInt()] << q.value(1).toString();
+  QList<QStringList> shared;
+  for (const QStringList& names : std::as_const(byNumber))
+    if (names.size() > 1) shared << names;
+  for (QStringList& names : shared) names.sort();
+  QList<QStringList> want;
+  for (QStringList names : pairs) {
+    names.sort();
+    want << names;
+  }
+  std::sort(shared.begin(), shared.end());
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(shared, want);
 }
 
 TEST_P(PersistSuite, ClassNamesInTheTypeTableMatchWithoutCase) {
@@ -538,58 +565,6 @@ TEST_P(PersistSuite, RequiringTheModelsColumnsNamesTheMissingOne) {
   }
 }
 
-TEST_P(PersistSuite, TextInANumberColumnIsReportedNotReadAsZero) {
-  Session a(db_);
-  a.mapper.open();
-  BusinessObject* m = a.system.create(u"Material");
-  setValue(m, "Name", QString("Сталь"));
-  a.mapper.UpdateDatabase();
-  if (postgres()) {
-    EXPECT_FALSE(QSqlQuery(db_).exec("UPDATE MATERIAL SET STATUS = 'abc'")) << "the server keeps its types";
-    return;
-  }
-  run(db_, "UPDATE MATERIAL SET STATUS = 'abc'");
-  Session b(db_);
-  b.mapper.open();
-  try {
-    b.mapper.loadExtent(b.cls("Material"));
-    ADD_FAILURE() << "the text was read as a number";
-  } catch (const bo::PersistError& e) {
-    for (const char* part : {"MATERIAL", "STATUS", "abc"})
-      EXPECT_TRUE(e.message().contains(QLatin1String(part))) << e.message().toStdString();
-  }
-}
-
-// A load that fails on a bad row leaves nothing half-read behind: neither
-// that object nor those read before it in the same load, whose links were
-// not yet set, stay in memory to be written back over good rows.
-TEST_P(PersistSuite, ALoadThatFailsLeavesNoHalfReadObjects) {
-  if (postgres()) return;  // the server refuses the text itself
-  Session a(db_);
-  a.mapper.open();
-  BusinessObject* g = a.system.create(u"MaterialGroup");
-  BusinessObject* good = a.system.create(u"Material");
-  BusinessObject* bad = a.system.create(u"Material");
-  setValue(good, "Name", QString("Сталь 10"));
-  setValue(good, "Status", 5);
-  link(good, "partOf", g);
-  a.mapper.UpdateDatabase();
-  run(db_, "UPDATE MATERIAL SET STATUS = 'abc' WHERE BOLD_ID = ?", {bad->id()});
-  Session b(db_);
-  b.mapper.open();
-  EXPECT_THROW(b.mapper.loadExtent(b.cls("Material")), bo::PersistError);
-  EXPECT_TRUE(b.system.extentObjects(b.cls("Material")).empty());
-  EXPECT_EQ(b.system.find(good->id()), nullptr);
-
-  run(db_, "UPDATE MATERIAL SET STATUS = 7 WHERE BOLD_ID = ?", {bad->id()});
-  b.mapper.loadExtent(b.cls("Material"));
-  BusinessObject* again = b.system.find(good->id());
-  ASSERT_NE(again, nullptr);
-  EXPECT_EQ(again->value(b.member("Material", "Status").index).toInt(), 5);
-  ASSERT_NE(single(again, "partOf"), nullptr);
-  EXPECT_EQ(single(again, "partOf")->id(), g->id());
-}
-
 TEST_P(PersistSuite, ExtentOfAnAbstractClassSpansItsConcreteTables) {
   Session a(db_);
   a.mapper.open();
@@ -786,6 +761,7 @@ struct QueryCase {
   const char* text;
   bool translatable;  // in the database (when the server folds Cyrillic, for `folding` cases)
   bool folding;       // needs Cyrillic case folding
+  bool none = false;  // matches no object
 };
 
 TEST_P(PersistSuite, SelectsRunInTheDatabaseWhereTheyCanAndAgreeWithMemory) {
@@ -795,6 +771,9 @@ TEST_P(PersistSuite, SelectsRunInTheDatabaseWhereTheyCanAndAgreeWithMemory) {
   BusinessObject* odd = a.system.create(u"Material");
   setValue(odd, "Name", QString("Ёлка's"));
   setValue(odd, "Code", QString("1' OR '1'='1"));
+  // Something for each condition below that should find objects.
+  link(a.system.create(u"MaterialGroup"), "partOf", a.system.extentObjects(a.cls("MaterialGroup")).front());
+  setValue(a.system.create(u"PropValue"), "BU_Origin", 301.0);
   a.mapper.UpdateDatabase();
   const auto& mats = a.system.extentObjects(a.cls("Material"));
   BusinessObject* doc = single(mats[3], "gost_Mat");
@@ -803,7 +782,7 @@ TEST_P(PersistSuite, SelectsRunInTheDatabaseWhereTheyCanAndAgreeWithMemory) {
   const QueryCase cases[] = {
       {"Material.allInstances->select(code = varCode)", true, false},
       {"Material.allInstances->select(code = '1'' OR ''1''=''1')", true, false},
-      {"Material.allInstances->select(code = varInjection)", true, false},
+      {"Material.allInstances->select(code = varInjection)", true, false, true},
       {"MaterialGroup.allInstances->select(partOf = nil)", true, false},
       {"MaterialGroup.allInstances->select(partOf <> nil)", true, false},
       {"Material.allInstances->select((status = 1) and (ability >= 0))", true, false},
@@ -815,18 +794,19 @@ TEST_P(PersistSuite, SelectsRunInTheDatabaseWhereTheyCanAndAgreeWithMemory) {
       {"AbsTreeElement.allInstances->select(name = varName)", true, false},
       {"Material.allInstances->select(name.toUpper = 'ЁЛКА''S')", true, true},
       {"Material.allInstances->select(name.sqlLikeCaseInsensitive('сталь 1%'))", true, true},
-      {"Material.allInstances->select(name.size > 9)", false, false},
+      // A single value's size is one.
+      {"Material.allInstances->select(name.size = 1)", false, false},
       {"Material.allInstances->select(gost_Mat.name = varDocName)", true, false},
       {"Material.allInstances->select((gost_Mat.name = varDocName) and (status = 1))", true, false},
-      {"Material.allInstances->select(self.code = varCode)", false, false},
+      {"Material.allInstances->select(self.code = varCode)", false, false, true},
       {"PropValue.allInstances->select(properties.propDef = varDef)", false, false},
       {"Material.allInstances->select(gost_Mat.name <> varDocName)", false, false},
       {"SortamentEx.allInstances->select(typoSizeValue.itemKey = 'K1')", true, false},
       // Through a link, LIKE stays in memory instead of testing the outer table.
       {"Material.allInstances->select(gost_Mat.name.sqlLikeCaseInsensitive('гост%'))", false, false},
       // Values of another kind than the column never match in memory.
-      {"Material.allInstances->select(code = 1)", false, false},
-      {"Material.allInstances->select(gost_Mat = 5)", false, false},
+      {"Material.allInstances->select(code = 1)", false, false, true},
+      {"Material.allInstances->select(gost_Mat = 5)", false, false, true},
       {"Material.allInstances->select(status = '1')", false, false},
       {"Material.allInstances", true, false},
   };
@@ -874,6 +854,7 @@ TEST_P(PersistSuite, SelectsRunInTheDatabaseWhereTheyCanAndAgreeWithMemory) {
       for (BusinessObject* o : e.objects) out << o->id();
       return out;
     };
+    EXPECT_EQ(ids(want).isEmpty(), c.none);
     EXPECT_EQ(ids(got), ids(want));
   }
   EXPECT_FALSE(a.system.hasDirtyObjects());

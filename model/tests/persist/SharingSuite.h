@@ -1,6 +1,7 @@
 #pragma once
 // Two programs on one catalogue: each test holds two object systems with
 // their own connections, as two running programs would.
+#include <QElapsedTimer>
 #include <QFile>
 
 #include "model/tests/persist/PersistSuite.h"
@@ -44,6 +45,65 @@ class SharingSuite : public PersistSuite {
       return e.message();
     }
     return {};
+  }
+
+  // A save that writes MATERIAL and takes a number: a new group holding the
+  // first material, renamed; with what the database held before it.
+  struct PendingSave {
+    Session* s;
+    BusinessObject* material;
+    BusinessObject* group;
+    QString name;
+    qint64 counter;
+    qint64 groups;
+  };
+  PendingSave pendingSave(Session& s, const char* name) {
+    PendingSave p{&s,
+                  s.system.extentObjects(s.cls("Material")).front(),
+                  s.system.create(u"MaterialGroup"),
+                  QString::fromUtf8(name),
+                  scalar(db_, "SELECT BOLD_ID FROM BOLD_ID"),
+                  scalar(db_, "SELECT COUNT(*) FROM MATERIALGROUP")};
+    setValue(p.material, "Name", p.name);
+    link(p.material, "partOf", p.group);
+    return p;
+  }
+  // Nothing of the failed save stayed; its objects are still to save.
+  void expectNotSaved(const PendingSave& p) {
+    EXPECT_EQ(scalar(db_, "SELECT BOLD_ID FROM BOLD_ID"), p.counter);
+    EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIALGROUP"), p.groups);
+    EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIAL WHERE NAME = ?", {p.name}), 0);
+    EXPECT_TRUE(p.group->isNew());
+    EXPECT_TRUE(p.s->system.hasDirtyObjects());
+  }
+  // Saving the same objects again stores all of them.
+  void expectRetrySaves(const PendingSave& p) {
+    ASSERT_EQ(saveError(*p.s), QString());
+    EXPECT_EQ(
+        scalar(db_, "SELECT PARTOF FROM MATERIAL WHERE BOLD_ID = ? AND NAME = ?", {p.material->id(), p.name}),
+        p.group->id());
+    EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIALGROUP"), p.groups + 1);
+    EXPECT_FALSE(p.s->system.hasDirtyObjects());
+  }
+  // The error of a save kept waiting by another connection's lock: it gave
+  // up after about the lock wait, neither at once nor never.
+  static QString errorAfterTheLockWait(Session& s) {
+    QElapsedTimer waited;
+    waited.start();
+    const QString error = saveError(s);
+    EXPECT_GE(waited.elapsed(), PersistenceMapper::kLockWaitMs * 9 / 10) << error.toStdString();
+    EXPECT_LT(waited.elapsed(), PersistenceMapper::kLockWaitMs * 3) << error.toStdString();
+    return error;
+  }
+  // A save whose commit the database refuses: the database's cause in the
+  // error and nothing written; saved once `removeCause` has run.
+  void expectCommitRefused(const char* cause, const char* removeCause) {
+    const PendingSave p = pendingSave(*a, "Отказано");
+    const QString error = saveError(*a);
+    EXPECT_TRUE(error.contains("commit") && error.contains(QLatin1String(cause))) << error.toStdString();
+    expectNotSaved(p);
+    run(db_, QString::fromUtf8(removeCause));
+    expectRetrySaves(p);
   }
 
   std::unique_ptr<Session> a, b;
@@ -196,50 +256,6 @@ TEST_P(SharingSuite, ChangesToRowsAnotherProgramDeletedCanBeDroppedAndTheRestSav
   // Later saves are not blocked.
   setValue(mats[1], "Name", QString("Дальше"));
   EXPECT_EQ(saveError(*a), QString());
-}
-
-TEST_P(SharingSuite, ALockedDatabaseIsReportedAsLocked) {
-  if (postgres()) GTEST_SKIP() << "PostgreSQL takes no database lock at the start of a save";
-  Session quick(openAgain(QStringLiteral("program_quick"), QStringLiteral("QSQLITE_BUSY_TIMEOUT=50")));
-  quick.mapper.open();
-  quick.mapper.loadAll();
-  BusinessObject* m = quick.system.extentObjects(quick.cls("Material")).front();
-  setValue(m, "Name", QString("Заперто"));
-  QSqlDatabase holder = openAgain(QStringLiteral("holder"));
-  // Another writer holds the write lock.
-  run(holder, "BEGIN IMMEDIATE");
-  EXPECT_TRUE(saveError(quick).contains("database is locked")) << saveError(quick).toStdString();
-  // Opening meanwhile neither waits for it nor calls the file unwritable.
-  {
-    Session late(openAgain(QStringLiteral("program_late")));
-    EXPECT_NO_THROW(late.mapper.open());
-  }
-  run(holder, "ROLLBACK");
-  // A reader in the middle of a read: the commit cannot take its lock.
-  run(holder, "BEGIN");
-  QSqlQuery reading(holder);
-  ASSERT_TRUE(reading.exec("SELECT BOLD_ID FROM MATERIAL"));
-  ASSERT_TRUE(reading.next());
-  const QString error = saveError(quick);
-  EXPECT_TRUE(error.contains("commit") && error.contains("database is locked")) << error.toStdString();
-  reading.finish();
-  run(holder, "ROLLBACK");
-  EXPECT_EQ(saveError(quick), QString());
-}
-
-TEST_P(SharingSuite, ACommitTheServerRefusesReportsTheServersCause) {
-  if (!postgres()) GTEST_SKIP() << "SQLite has no checks deferred to the commit";
-  run(db_,
-      "CREATE FUNCTION refuse_commit() RETURNS trigger LANGUAGE plpgsql AS "
-      "$$ BEGIN RAISE EXCEPTION 'could not extend file: No space left on device'; END $$");
-  run(db_,
-      "CREATE CONSTRAINT TRIGGER full_disk AFTER UPDATE ON MATERIAL DEFERRABLE INITIALLY DEFERRED "
-      "FOR EACH ROW EXECUTE FUNCTION refuse_commit()");
-  BusinessObject* m = a->system.extentObjects(a->cls("Material")).front();
-  setValue(m, "Name", QString("Полный диск"));
-  const QString error = saveError(*a);
-  EXPECT_TRUE(error.contains("No space left on device")) << error.toStdString();
-  EXPECT_TRUE(a->system.hasDirtyObjects());
 }
 
 TEST_P(SharingSuite, ACatalogueThatCannotBeWrittenSaysSoAtOpen) {

@@ -823,8 +823,16 @@ bool PersistenceMapper::begin(QString& cause) {
     cause = q.lastError().text();
     return false;
   }
-  if (db_.transaction()) return true;
-  cause = db_.lastError().text();
+  if (!db_.transaction()) {
+    cause = db_.lastError().text();
+    return false;
+  }
+  // A lock another session holds would keep the save waiting for ever:
+  // it gives up after as long as SQLite waits for its file lock.
+  QSqlQuery q(db_);
+  if (q.exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(kLockWaitMs))) return true;
+  cause = q.lastError().text();
+  db_.rollback();
   return false;
 }
 

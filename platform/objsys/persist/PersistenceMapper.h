@@ -137,6 +137,10 @@ class PersistenceMapper : public MemberLoader {
   // read for the members it changes (SaveConflict otherwise); only changed
   // members are written, and no row may be left pointing at a deleted one.
   void UpdateDatabase();
+  // How long a save waits for a lock another connection holds before it
+  // fails: SQLite's busy timeout as Qt opens a file, and the PostgreSQL
+  // save's lock_timeout.
+  static constexpr int kLockWaitMs = 5000;
   void updateDatabase() { UpdateDatabase(); }
   // The save path of programs: saves; when rows other programs deleted
   // stand in the way, asks `dropVanished` with the conflict and, on yes,
