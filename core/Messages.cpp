@@ -102,4 +102,15 @@ QString EditModeCaption(int mode) {
   return mode >= 0 && mode < EditModeCaptions().size() ? EditModeCaptions()[mode] : QString();
 }
 
+bool CheckEditLength(const QString& text, int minimum, int maximum, bool warn) {
+  qsizetype from = 0, to = text.size();
+  while (from < to && text[from].unicode() <= 32) ++from;
+  while (to > from && text[to - 1].unicode() <= 32) --to;
+  const bool ok = minimum <= to - from && to - from <= maximum;
+  if (!ok && warn)
+    ShowMessageBox(FormatMsg(Msg(rs::EditLengthRange), {QString::number(minimum), QString::number(maximum)}),
+                   uikit::BoxIconWarning);
+  return ok;
+}
+
 }  // namespace core

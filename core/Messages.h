@@ -75,4 +75,8 @@ const QStringList& EditModeCaptions();
 // The caption of the mode; empty for a number outside 0..4.
 QString EditModeCaption(int mode);
 
+// Whether the text, trimmed of blanks and control characters, has a length
+// within [minimum, maximum]; with warn, a failure is shown in a warning box.
+bool CheckEditLength(const QString& text, int minimum, int maximum, bool warn);
+
 }  // namespace core

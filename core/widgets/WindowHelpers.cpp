@@ -10,32 +10,12 @@
 #include "platform/ui/UiService.h"
 
 namespace core {
-namespace {
-
-QString trimmedOfControls(const QString& text) {
-  qsizetype from = 0, to = text.size();
-  while (from < to && text[from].unicode() <= 32) ++from;
-  while (to > from && text[to - 1].unicode() <= 32) --to;
-  return text.mid(from, to - from);
-}
-
-}  // namespace
-
 void ShowDeferredMessagesWhenIdle(QWidget* window) {
   QPointer<QWidget> target(window);
   QObject::connect(&uikit::IdleService::instance(), &uikit::IdleService::idle, window, [target] {
     if (target && target->isVisible() && !DeferredMessages().isEmpty()) ShowDeferredMessages();
   });
   uikit::IdleService::instance().wake();
-}
-
-bool CheckEditLength(const QString& text, int minimum, int maximum, bool warn) {
-  const qsizetype n = trimmedOfControls(text).size();
-  const bool ok = minimum <= n && n <= maximum;
-  if (!ok && warn)
-    ShowMessageBox(FormatMsg(Msg(rs::EditLengthRange), {QString::number(minimum), QString::number(maximum)}),
-                   uikit::BoxIconWarning);
-  return ok;
 }
 
 bool CheckEditLength(const QLineEdit* edit, int minimum, int maximum, bool warn) {

@@ -14,9 +14,7 @@ namespace core {
 // the window is visible.
 void ShowDeferredMessagesWhenIdle(QWidget* window);
 
-// Whether the text, trimmed of blanks and control characters, has a length
-// within [minimum, maximum]; with warn, a failure is shown in a warning box.
-bool CheckEditLength(const QString& text, int minimum, int maximum, bool warn);
+// CheckEditLength of Messages.h over an edit field's text.
 bool CheckEditLength(const QLineEdit* edit, int minimum, int maximum, bool warn);
 
 // The editable or read-only look of an edit field: read-only and out of the

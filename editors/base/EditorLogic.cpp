@@ -1,8 +1,8 @@
 #include "editors/base/EditorLogic.h"
 
 #include "catalogue/UndoManager.h"
+#include "core/Messages.h"
 #include "core/SharedServices.h"
-#include "core/widgets/WindowHelpers.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/ui/Commands.h"
 

@@ -5,6 +5,7 @@
 
 #include "catalogue/Designation.h"
 #include "core/Messages.h"
+#include "core/Trace.h"
 #include "core/widgets/Help.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/base/Error.h"
@@ -245,7 +246,10 @@ QString text(bo::BusinessObject* object, const QString& expression) {
   try {
     const bo::ocl::Element e = bo::ocl::evaluate(object->system(), object, expression);
     return e.value.toString();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    // The question is still asked, with the name left empty.
+    core::Trace(QStringLiteral("delete question: %1 of %2: %3")
+                    .arg(expression, object->classInfo().name, QString::fromUtf8(e.what())));
     return {};
   }
 }

@@ -373,7 +373,10 @@ void TfrmSelectMS::hideEvent(QHideEvent* event) {
 
 bool SelectForClassificationLeaf(bo::BusinessObject* leaf) {
   static QPointer<TfrmSelectMS> window;
-  if (!window) window = new TfrmSelectMS(catalogue::SessionOf(leaf));
+  // A window kept from a catalogue opened before is not reused.
+  const catalogue::Session session = catalogue::SessionOf(leaf);
+  if (window && window->session().system != session.system) delete window.data();
+  if (!window) window = new TfrmSelectMS(session);
   window->SetLeaf(leaf);
   window->OutlookBar->setCurrentIndex(HeaderMaterial);
   window->SetAbility(model::ApplicabilityDisplayMode());

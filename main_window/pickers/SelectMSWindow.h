@@ -39,6 +39,7 @@ class TfrmSelectMS : public QDialog {
 
   // The trees of the session's catalogue.
   explicit TfrmSelectMS(const catalogue::Session& session, QWidget* parent = nullptr);
+  const catalogue::Session& session() const { return session_; }
   ~TfrmSelectMS() override;
 
   // A new use: the leaf served; the result flag cleared.
