@@ -8,6 +8,7 @@
 #include "automation/ProviderHost.h"
 #include "automation/RequestCommon.h"
 #include "data/sample/SampleCatalogue.h"
+#include "platform/base/Error.h"
 #include "platform/objsys/Meta.h"
 #include "platform/objsys/ObjectSystem.h"
 
@@ -204,13 +205,19 @@ TEST_F(Provider, ReadersWriteTheirErrorCodes) {
 }
 
 TEST_F(Provider, ClassTablesKeepTheirOrderAndIgnoreCase) {
-  ASSERT_EQ(ClassIdTable().size(), 14);
+  // Clients number the classes by their place in the table.
+  EXPECT_EQ(ClassIdTable(),
+            (QStringList{"material", "materialgroup", "shape", "shapegroup", "processing", "processinggroup",
+                         "sortament", "sortamentex", "gost_mat", "gost_sort", "gost_tu", "gost_proc",
+                         "classificationleaf", "classificationnode"}));
   ASSERT_EQ(ClassDisplayNames().size(), 14);
-  EXPECT_EQ(ClassIdTable().indexOf("sortamentex"), ClassDisplayNames().indexOf("Экземпляр сортамента"));
+  EXPECT_EQ(ClassDisplayNames().first(), "Материал");
+  EXPECT_EQ(ClassDisplayNames().at(7), "Экземпляр сортамента");
   EXPECT_EQ(NewObjectClassTable().size(), 13);
   EXPECT_EQ(SetPropertyClassTable().size(), 8);
   EXPECT_EQ(GroupClassTable().size(), 5);
-  EXPECT_TRUE(IsKnownClassID("GOST_Mat"));
+  for (const char* id : {"GOST_Mat", "gost_mat", "SORTAMENTEX", "ClassificationNode"})
+    EXPECT_TRUE(IsKnownClassID(id)) << id;
   EXPECT_FALSE(IsKnownClassID("typosizevalue"));
 }
 
@@ -342,6 +349,11 @@ TEST_F(Provider, GetObjectsWithoutACatalogueFails) {
   } closed;
   SetHost(&closed);
   auto p = com::make<TBOMaterialsProvider>();
-  EXPECT_ANY_THROW(p->GetObjects("MATERIAL", 0));
+  try {
+    p->GetObjects("MATERIAL", 0);
+    ADD_FAILURE() << "no error without a catalogue";
+  } catch (const veltrano::Error& e) {
+    EXPECT_EQ(e.message(), "Справочник не открыт");
+  }
   SetHost(&host);
 }

@@ -103,7 +103,7 @@ Facts prepare(const QString& file) {
       auto* i = static_cast<TSortamentEx*>(o);
       TSortamentMaterial* link = i->Get_sortamentMaterial();
       if (link && link->Get_material() == steel &&
-          link->Get_sortament()->Get_Name().startsWith("Круг горячекатаный") &&
+          link->Get_sortament()->Get_Name() == "Круг горячекатаный" &&
           i->Get_typoSizeValue()->Get_ItemValue() == "20")
         instance = i;
     }
@@ -248,8 +248,10 @@ TEST_F(Requests, PropertiesOfASortamentAndAnInstance) {
   pellund::IBOResponse& s =
       run(p, "properties", {{"Action", "get"}, {"ClassID", "Sortament"}, {"ObjectID", facts.sortament}});
   ASSERT_EQ(s.Count(), 1) << s.ErrorText().toStdString();
-  EXPECT_EQ(s.Item(0)->DisplayName(), attr(*s.Item(0), "Name") + " ГОСТ 2590-2006") << "name and standard";
+  // Stored: the name alone; shown: the name, a blank, the standard's name.
+  EXPECT_EQ(attr(*s.Item(0), "Name"), "Круг горячекатаный");
   EXPECT_EQ(attr(*s.Item(0), "Document"), "ГОСТ 2590-2006");
+  EXPECT_EQ(s.Item(0)->DisplayName(), "Круг горячекатаный ГОСТ 2590-2006");
   ASSERT_EQ(s.Item(0)->Objects().Count(), 2);
   EXPECT_EQ(s.Item(0)->Objects().Item(0)->ObjectID(), facts.shape);
   EXPECT_EQ(s.Item(0)->Objects().Item(1)->ObjectID(), facts.processing);

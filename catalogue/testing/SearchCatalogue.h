@@ -117,7 +117,7 @@ class SearchCatalogueTest : public ::testing::Test {
     for (bo::BusinessObject* o : system().extentObjects(TSortamentEx::staticClassInfo())) {
       auto* ex = static_cast<TSortamentEx*>(o);
       if (names({ex}) == std::set<QString>{QString::fromUtf8("Сталь 45/20")} &&
-          ex->Get_typoSizeValue()->Get_sortament()->Get_Name().contains("2590"))
+          ex->Get_typoSizeValue()->Get_sortament()->Get_gost_SORT()->Get_Name() == u"ГОСТ 2590-2006")
         ex->Set_Code(QString::fromUtf8("К-45/20"));
     }
   }

@@ -57,7 +57,7 @@ TEST(SampleCatalogueFile, OpensSeededWithItsGradesSizesAndValues) {
   EXPECT_DOUBLE_EQ(tensile, 600e6);
 
   auto* round = static_cast<TSortament*>(
-      first("Sortament.allInstances->select(name=varName)->first", "Круг горячекатаный ГОСТ 2590-2006"));
+      first("Sortament.allInstances->select(name=varName)->first", "Круг горячекатаный"));
   ASSERT_NE(round, nullptr);
   EXPECT_EQ(round->Get_gost_SORT()->Get_Name(), "ГОСТ 2590-2006");
   EXPECT_EQ(round->Get_shape()->Get_Name(), "Круг");

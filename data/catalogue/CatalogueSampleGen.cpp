@@ -87,11 +87,12 @@ class Builder {
     return id;
   }
 
+  // The key makes the identifier; it is the name unless the name alone is not unique.
   template <class T>
-  T* named(const char* kind, const QString& name) {
+  T* named(const char* kind, const QString& name, const QString& key = {}) {
     T* o = s_.create<T>();
     o->Set_Name(name);
-    o->Set_ObjectID(objectId(QString::fromLatin1(kind), name));
+    o->Set_ObjectID(objectId(QString::fromLatin1(kind), key.isEmpty() ? name : key));
     return o;
   }
 
@@ -171,7 +172,10 @@ class Builder {
     const QString standardName = text(o, "standard");
     auto* standard = named<TGOST_SORT>("GOST_SORT", standardName);
     standard->Set_Description(text(o, "title").toUtf8());
-    auto* sortament = named<TSortament>("Sortament", text(o, "name") + " " + standardName);
+    // The stored name is the name alone (the shown one adds the standard); the
+    // identifier is made from both, since two standards may use one name.
+    const QString name = text(o, "name");
+    auto* sortament = named<TSortament>("Sortament", name, name + " " + standardName);
     sortament->Set_gost_SORT(standard);
     TShape* shape = shapes_.value(text(o, "shape"));
     TProcessing* processing = processings_.value(text(o, "processing"));

@@ -188,6 +188,9 @@ struct KindCase {
   bool result;
 };
 
+// A sortament as the lists show it: its name, a blank, its standard's name.
+QString shown(const QString& sortament, const QString& standard) { return sortament + ' ' + standard; }
+
 const std::vector<KindCase>& kindCases() {
   static const std::vector<KindCase> cases = {
       {"material with instances",
@@ -215,7 +218,7 @@ const std::vector<KindCase>& kindCases() {
        "Shape",
        "Лист",
        true,
-       {"Лист горячекатаный ГОСТ 19903-2015 ГОСТ 19903-2015"},
+       {shown("Лист горячекатаный", "ГОСТ 19903-2015")},
        {},
        "sortament",
        "SHAPE",
@@ -225,7 +228,7 @@ const std::vector<KindCase>& kindCases() {
        "Processing",
        "Горячедеформированный",
        true,
-       {"Труба бесшовная горячедеформированная ГОСТ 8732-78 ГОСТ 8732-78"},
+       {shown("Труба бесшовная горячедеформированная", "ГОСТ 8732-78")},
        {},
        "sortament",
        "PROCESSING",
@@ -233,7 +236,7 @@ const std::vector<KindCase>& kindCases() {
       {"sortament",
        kDeleteSortament,
        "Sortament",
-       "Квадрат горячекатаный ГОСТ 2591-2006",
+       "Квадрат горячекатаный",
        true,
        {},
        {"sortamentMaterial", "sortamentMaterial.sortamentEx"},
@@ -255,7 +258,7 @@ const std::vector<KindCase>& kindCases() {
        "GOST_SORT",
        "ГОСТ 8509-93",
        true,
-       {"Уголок стальной равнополочный ГОСТ 8509-93"},
+       {"Уголок стальной равнополочный"},  // the standard's own list: names alone
        {"sortament", "sortament.sortamentMaterial", "sortament.sortamentMaterial.sortamentEx"},
        "sortament.shape",
        {},
@@ -275,7 +278,7 @@ const std::vector<KindCase>& kindCases() {
        "Shape",
        "Швеллер",
        true,
-       {"Швеллер с уклоном внутренних граней полок ГОСТ 8240-97 ГОСТ 8240-97"},
+       {shown("Швеллер с уклоном внутренних граней полок", "ГОСТ 8240-97")},
        {},
        "sortament",
        "SHAPE",

@@ -12,6 +12,8 @@
 #include "model/ModelServices.h"
 #include "model/testing/DesignationPattern.h"
 #include "model/testing/SampleFiles.h"
+#include "platform/com/ClientKit.h"
+#include "platform/com/Names.h"
 #include "platform/com/testing/PrivateBus.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
@@ -91,7 +93,13 @@ TEST_F(DesignationTrace, TwoSizesGiveDifferentExtentsAndAnUnknownInstanceAnEmpty
   p.Request().Attributes().Add("ObjectID", instanceId);
   p.Request().Attributes().Add("Italic", "0");
   p.Request().Attributes().Add("FontSize", "large");
-  EXPECT_ANY_THROW(p.Execute());
+  try {
+    p.Execute();
+    ADD_FAILURE() << "a size that is no number fails the call";
+  } catch (const com::RemoteError& e) {
+    EXPECT_EQ(e.name(), com::errorFailed());
+    EXPECT_EQ(e.message(), "\"large\" не является целым числом");
+  }
 }
 
 }  // namespace

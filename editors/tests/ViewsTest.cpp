@@ -173,7 +173,10 @@ class DesignationView : public EditorCatalogue {
     ASSERT_NE(instance, nullptr);
     SetViewChoices(5, false);
   }
-  void TearDown() override { SetViewChoices(5, false); }
+  void TearDown() override {
+    SetViewChoices(5, false);
+    EditorCatalogue::TearDown();
+  }
   TSortamentEx* instance = nullptr;
 };
 

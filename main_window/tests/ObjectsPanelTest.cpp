@@ -60,8 +60,7 @@ TEST_F(Panels, ObjectsOfAnInstanceWithKindCaptions) {
             (QStringList{"Код", "Материал", "Сортамент", "Обработка", "Форма", "Типоразмер"}));
   EXPECT_EQ(column(p.dbgObjects, 1)[0], QStringLiteral("К-20"));
   // The sortament's name, then its standard's.
-  EXPECT_TRUE(column(p.dbgObjects, 1)[2].startsWith(QStringLiteral("Круг горячекатаный")));
-  EXPECT_TRUE(column(p.dbgObjects, 1)[2].endsWith(QStringLiteral(" ГОСТ 2590-2006")));
+  EXPECT_EQ(column(p.dbgObjects, 1)[2], QStringLiteral("Круг горячекатаный ГОСТ 2590-2006"));
   EXPECT_EQ(column(p.dbgObjects, 1)[5], QStringLiteral("20"));
   // A sortament without processing: the sortament and its shape.
   TSortament* s = l->Get_sortament();

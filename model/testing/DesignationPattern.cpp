@@ -26,7 +26,7 @@ TSortamentEx* addDesignationPattern(bo::ObjectSystem& system, bo::PersistenceMap
     auto* i = static_cast<TSortamentEx*>(o);
     TSortamentMaterial* link = i->Get_sortamentMaterial();
     if (link && link->Get_material()->Get_Name() == u"Сталь 20" &&
-        link->Get_sortament()->Get_Name().startsWith(u"Круг горячекатаный") &&
+        link->Get_sortament()->Get_Name() == u"Круг горячекатаный" &&
         i->Get_typoSizeValue()->Get_ItemValue() == u"20")
       instance = i;
   }

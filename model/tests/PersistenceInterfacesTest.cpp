@@ -65,10 +65,12 @@ TEST(PersistenceInterfaces, IdentitiesAreFixedAndDistinct) {
             QUuid("{FF32867D-5334-464A-B0B3-7CC15216D7C3}"));
   EXPECT_EQ(model::persistentInterfaceId(cls("ClassificationNode")),
             QUuid("{18F5CF01-9F71-450B-AD50-E5CC6CC32F2D}"));
+  // The others are made from the class name, so every build gives the same ones.
+  EXPECT_EQ(model::persistentInterfaceId(cls("Material")), QUuid("{B23C6618-17EC-52A4-A33A-2877DB7B0583}"));
   QSet<QUuid> ids{model::basePersistentInterfaceId()};
   for (const bo::ClassInfo* c : modelInfo().classes()) ids.insert(model::persistentInterfaceId(*c));
-  EXPECT_EQ(ids.size(), 91);
-  EXPECT_EQ(model::persistentInterfaceId(cls("Material")), model::persistentInterfaceId(cls("Material")));
+  EXPECT_EQ(modelInfo().classes().size(), 90u);
+  EXPECT_EQ(ids.size(), 91) << "one for each class and the base, none shared";
 }
 
 TEST(PersistenceInterfaces, RegistryNamesEveryClassAndFallsBackToTheBaseAdapter) {

@@ -259,23 +259,31 @@ TEST_F(DorvaleFixture, TwoCopiesOnOneFileSeeEachOthersRowsAndWait) {
   answerSectionDialog("Дерево", {{0, {0, "Дуб", "Сталь", "0,5"}}}, false);
   frame->dispatch(cmd::Add);
   // A third program holds the file for writing a moment; the second waits.
-  std::atomic<bool> locked{false};
+  enum Holder { Starting, Failed, Holding, Releasing, Released };
+  std::atomic<int> holderState{Starting};
   std::thread holder([&] {
     {
       QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "holder");
       db.setDatabaseName(paths.defaultDatabase);
-      db.open();
-      QSqlQuery(db).exec("BEGIN IMMEDIATE");
-      locked = true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(400));
-      QSqlQuery(db).exec("COMMIT");
+      if (!db.open() || !QSqlQuery(db).exec("BEGIN IMMEDIATE")) {
+        holderState = Failed;
+      } else {
+        holderState = Holding;
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        holderState = Releasing;
+        if (QSqlQuery(db).exec("COMMIT")) holderState = Released;
+      }
       db.close();
     }
     QSqlDatabase::removeDatabase("holder");
   });
-  while (!locked) std::this_thread::yield();
+  while (holderState == Starting) std::this_thread::yield();
+  if (holderState == Failed) holder.join();
+  ASSERT_EQ(holderState, Holding) << "the file is locked for writing before the second copy writes";
   EXPECT_TRUE(AppendRows(second->dataSource(), "Дерево", {{0, "Ясень", "Сталь", "0,45"}}));
+  EXPECT_GE(holderState, Releasing) << "the write came through only once the lock went";
   holder.join();
+  EXPECT_EQ(holderState, Released);
   second->sectionBar()->tree()->DeleteAllItems();
   second->sectionBar()->LoadSections();
   EXPECT_EQ(second->sectionBar()->sectionNames(), QStringList({"Металлы", "Прочие", "Дерево"}));

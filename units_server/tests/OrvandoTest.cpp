@@ -2,10 +2,12 @@
 // by the bus on a private session bus.
 #include <gtest/gtest.h>
 #include <QDBusConnectionInterface>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -25,6 +27,18 @@ using orvando::IMUnit;
 using orvando::IOrvando;
 
 namespace {
+
+// The unique bus name of a process's connection, waiting for it to join;
+// empty when it never does.
+QString connectionOfProcess(const QDBusConnection& c, qint64 pid) {
+  QDeadlineTimer deadline(20000);
+  do {
+    for (const QString& name : c.interface()->registeredServiceNames().value())
+      if (name.startsWith(':') && c.interface()->servicePid(name).value() == pid) return name;
+    QThread::msleep(20);
+  } while (!deadline.hasExpired());
+  return {};
+}
 
 template <class Col>
 QStringList names(const Col& col) {
@@ -382,7 +396,17 @@ TEST_F(OrvandoState, ACopyShowingItsBoxEndsWhenTheBusGoesAway) {
   ASSERT_TRUE(holder.registerService(com::busName("Orvando")));
   QProcess* second = bus.start(ORVANDO_PROGRAM, {});
   // Started by hand it shows "already running", which nobody answers here.
-  EXPECT_FALSE(second->waitForFinished(1500)) << "the box waits for the user";
+  // Proof that it waits in the box: the name stays the holder's, yet the
+  // copy's own connection answers a call, which only a running loop does.
+  const QString copy = connectionOfProcess(client, second->processId());
+  ASSERT_FALSE(copy.isEmpty()) << "the second copy joined the bus";
+  QDBusMessage introspect = QDBusMessage::createMethodCall(
+      copy, com::basePath("Orvando"), "org.freedesktop.DBus.Introspectable", "Introspect");
+  const QDBusMessage answer = client.call(introspect, QDBus::Block, 20000);
+  ASSERT_EQ(answer.type(), QDBusMessage::ReplyMessage) << answer.errorMessage().toStdString();
+  EXPECT_TRUE(answer.arguments().value(0).toString().contains(com::classFactoryInterface()));
+  EXPECT_EQ(client.interface()->serviceOwner(com::busName("Orvando")).value(), holder.baseService());
+  EXPECT_EQ(second->state(), QProcess::Running);
   bus.kill();
   EXPECT_TRUE(second->waitForFinished(10000)) << "the bus went away, so does the program";
 }

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDBusConnectionInterface>
+#include <QDBusPendingCallWatcher>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
@@ -14,6 +15,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QTreeView>
+#include <memory>
 
 #include "apps/Materials/ExceptionHandler.h"
 #include "apps/Materials/MaterialsApp.h"
@@ -124,16 +126,29 @@ TEST_F(MaterialsApp, EmbeddingShowsNoWindowServesTheBusAndEndsWithIt) {
   QDBusConnection server = bus.connect("server");
   QDBusConnection client = bus.connect("client");
   bool owned = false;
-  QList<QWidget*> shown;
+  QList<QWidget*> shown, shownAfterACall;
+  QString callError;
+  std::unique_ptr<QDBusPendingCallWatcher> watcher;
   QTimer::singleShot(300, [&] {
     owned = client.interface()->isServiceRegistered(com::busName("Materials")).value();
     shown = visibleWindows();
-    bus.kill();
+    // A client's call is served with the window still hidden.
+    QDBusMessage call = QDBusMessage::createMethodCall(com::busName("Materials"), com::basePath("Materials"),
+                                                       com::classFactoryInterface(), "CreateInstance");
+    call << QStringLiteral("NoSuchClass");
+    watcher = std::make_unique<QDBusPendingCallWatcher>(client.asyncCall(call));
+    QObject::connect(watcher.get(), &QDBusPendingCallWatcher::finished, [&] {
+      callError = watcher->error().name();
+      shownAfterACall = visibleWindows();
+      bus.kill();
+    });
   });
   // It returns once its bus is gone; a hang is the test runner's time-out.
   EXPECT_EQ(materials::RunMaterials({"-Embedding"}, server), 0);
   EXPECT_TRUE(owned);
   EXPECT_TRUE(shown.isEmpty());
+  EXPECT_EQ(callError, com::errorClassNotRegistered());
+  EXPECT_TRUE(shownAfterACall.isEmpty());
   EXPECT_TRUE(ui.boxes().isEmpty());
 }
 
@@ -201,7 +216,8 @@ TEST_F(MaterialsProgram, RegisterSwitchWritesTheActivationFileAndEndsAtOnce) {
   }
 }
 
-TEST_F(MaterialsProgram, ActivatedCopyStaysHiddenUntilTheBusGoes) {
+// Its window stays hidden: EmbeddingShowsNoWindowServesTheBusAndEndsWithIt.
+TEST_F(MaterialsProgram, ActivatedCopyServesUntilTheBusGoes) {
   ASSERT_EQ(bus.run(MATERIALS_PROGRAM, {"-RegServer"}), 0);
   QDBusConnection client = bus.connect("client");
   // A client's call starts the program through the activation file.

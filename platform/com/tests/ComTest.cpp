@@ -225,10 +225,16 @@ TEST_F(ComTest, CallsWaitInALocalLoopWhenAsked) {
 }
 
 TEST_F(ComTest, CreationByClsidIgnoresCase) {
-  com::RemoteRefPtr a =
-      com::createInstance(client, kServer, "{0e4c1a9b-3d2f-4b8e-a6c5-7f1d2e3b4a50}", kTester);
-  com::RemoteRefPtr b = com::createInstance(client, kServer, "comtest.cotester", kTester);
-  EXPECT_NE(a->path(), b->path());
+  // Registered as "{0E4C1A9B-...}" and "ComTest.CoTester": every spelling makes a tester that answers.
+  for (const QString& clsid :
+       {QString("{0e4c1a9b-3d2f-4b8e-a6c5-7f1d2e3b4a50}"), QString("{0E4C1A9B-3D2F-4B8E-A6C5-7F1D2E3B4A50}"),
+        QString("comtest.cotester"), QString("COMTEST.COTESTER")}) {
+    SCOPED_TRACE(clsid.toStdString());
+    com::RemoteRefPtr tester;
+    ASSERT_NO_THROW(tester = com::createInstance(client, kServer, clsid, kTester));
+    ASSERT_TRUE(tester);
+    EXPECT_EQ(tester->call("Echo", {clsid}).value(0).toString(), clsid);
+  }
 }
 
 TEST_F(ComTest, ReleaseNeedsAReferenceOfTheCaller) {

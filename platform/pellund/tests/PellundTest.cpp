@@ -14,9 +14,10 @@ TEST(Pellund, LooksUpByNameIgnoringCaseAndKeepsOrderAndDuplicates) {
   request.Attributes().Add("Filter", "b");
   EXPECT_EQ(request.Attribute("username")->Value(), "first");
   EXPECT_EQ(request.Attributes().Values("FILTER"), "a") << "the first of equal names";
-  ASSERT_EQ(request.Attributes().Count(), 3);
-  EXPECT_EQ(request.Attributes().Item(0)->Name(), "UserName");
-  EXPECT_EQ(request.Attributes().Item(2)->Value(), "b");
+  QStringList inOrder;
+  for (int i = 0; i < request.Attributes().Count(); ++i)
+    inOrder << request.Attributes().Item(i)->Name() + "=" + request.Attributes().Item(i)->Value();
+  EXPECT_EQ(inOrder, (QStringList{"UserName=first", "Filter=a", "Filter=b"}));
   EXPECT_THROW(request.Attributes().Item(3), PellundError);
   EXPECT_THROW(request.Attributes().Item(-1), PellundError);
 }
@@ -110,13 +111,29 @@ TEST(Pellund, ClearDeleteSetErrorAndCountReset) {
 }
 
 TEST(Pellund, TreesDeeperThanTheStackAreFreed) {
+  constexpr int kDepth = 200000;
+  // Every item keeps a copy of these strings, so they are shared until the last item is gone.
+  const QString classId = QString::fromLatin1("Node");
+  const QString name = QString::fromLatin1("a");
+  ASSERT_TRUE(classId.isDetached() && name.isDetached());
   auto response = std::make_unique<IBOResponse>();
   IBOObjectCollection* objects = response.get();
   IBOAttributeCollection* attributes = &response->Attributes();
-  for (int i = 0; i < 200000; ++i) {
-    objects = &objects->Add("Node", QString::number(i), {})->Objects();
-    attributes = &attributes->Add("a")->Attributes();
+  for (int i = 0; i < kDepth; ++i) {
+    objects = &objects->Add(classId, QString::number(i), {})->Objects();
+    attributes = &attributes->Add(name)->Attributes();
   }
-  response.reset();
-  SUCCEED();
+  int objectDepth = 0;
+  for (const IBOObjectCollection* c = response.get(); c->Count() == 1; c = &c->Item(0)->Objects())
+    ++objectDepth;
+  int attributeDepth = 0;
+  for (const IBOAttributeCollection* c = &response->Attributes(); c->Count() == 1;
+       c = &c->Item(0)->Attributes())
+    ++attributeDepth;
+  EXPECT_EQ(objectDepth, kDepth);
+  EXPECT_EQ(attributeDepth, kDepth);
+  EXPECT_FALSE(classId.isDetached() || name.isDetached());
+  response.reset();  // a recursive free would overflow the stack here
+  EXPECT_TRUE(classId.isDetached()) << "some result objects were not freed";
+  EXPECT_TRUE(name.isDetached()) << "some attributes were not freed";
 }

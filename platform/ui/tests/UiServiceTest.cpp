@@ -169,9 +169,17 @@ TEST(IdleService, SignalsOnceTheQueueIsWorkedOff) {
   bool ranBefore = false;
   QTimer::singleShot(0, [&] { ranBefore = signals_ == 0; });
   idle.wake();
+  idle.wake();  // asked again before the queue was empty: still one signal
   QTimer::singleShot(2000, &loop, &QEventLoop::quit);
   loop.exec();
+  // Time for a second signal, were one on its way; timers do not wake the service.
+  QEventLoop after;
+  QTimer quiet;
+  quiet.setSingleShot(true);
+  QObject::connect(&quiet, &QTimer::timeout, &after, &QEventLoop::quit);
+  quiet.start(100);
+  after.exec();
   QObject::disconnect(c);
-  EXPECT_GE(signals_, 1);
+  EXPECT_EQ(signals_, 1);
   EXPECT_TRUE(ranBefore);
 }
