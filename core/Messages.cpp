@@ -22,7 +22,7 @@ QString FixLineBreaks(const QString& text) {
   return out;
 }
 
-QString FormatMsg(const QString& format, std::initializer_list<QString> args) {
+QString FormatMsg(const QString& format, const QStringList& args) {
   QString out;
   out.reserve(format.size());
   auto next = args.begin();

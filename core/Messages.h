@@ -5,7 +5,6 @@
 // the edit modes. Helpers that touch widgets are in core/widgets/.
 #include <QString>
 #include <QStringList>
-#include <initializer_list>
 
 namespace core {
 
@@ -46,7 +45,7 @@ QString FixLineBreaks(const QString& text);
 
 // Fills "%s" and "%d" in order with the arguments in one pass ("%%" gives
 // "%"), so that an argument containing "%s" is never filled again.
-QString FormatMsg(const QString& format, std::initializer_list<QString> args);
+QString FormatMsg(const QString& format, const QStringList& args);
 
 // Message boxes; flags and answers as uikit::BoxFlags / uikit::BoxAnswer.
 // The caption is the catalogue text "Вермодан".

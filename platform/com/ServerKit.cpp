@@ -30,11 +30,8 @@ QString signatureOf(const QList<Arg>& args) {
 
 QString escaped(const QString& text) { return text.toHtmlEscaped(); }
 
-// A caller's text quoted in an error reply, cut short: a reply must never
-// send a huge argument back.
-QString quoted(const QString& text) {
-  constexpr qsizetype kMax = 80;
-  return text.size() <= kMax ? text : text.left(kMax) + QStringLiteral("…");
+QString cut(const QString& text, qsizetype max) {
+  return text.size() <= max ? text : text.left(max) + QStringLiteral("…");
 }
 
 QString normalizedClass(const QString& id) { return id.trimmed().toUpper(); }
@@ -47,6 +44,9 @@ Interface factoryInterface() {
 }
 
 }  // namespace
+
+QString quotedInError(const QString& text) { return cut(text, 80); }
+QString boundedErrorText(const QString& text) { return cut(text, 1000); }
 
 const Member* Interface::find(const QString& member) const {
   for (const Member& m : members)
@@ -204,11 +204,8 @@ void ObjectTable::reply(const QDBusMessage& call, const QVariantList& outs) {
 }
 
 void ObjectTable::replyError(const QDBusMessage& call, const QString& name, const QString& text) {
-  // An error text may quote what the caller sent (an exception's message
-  // too): it goes back bounded.
-  constexpr qsizetype kMaxText = 1000;
-  if (call.isReplyRequired())
-    connection_.send(call.createErrorReply(name, text.size() <= kMaxText ? text : text.left(kMaxText) + "…"));
+  // An exception's message may quote what the caller sent too.
+  if (call.isReplyRequired()) connection_.send(call.createErrorReply(name, boundedErrorText(text)));
 }
 
 bool ObjectTable::handleMessage(const QDBusMessage& message, const QDBusConnection&) {
@@ -223,20 +220,20 @@ bool ObjectTable::handleMessage(const QDBusMessage& message, const QDBusConnecti
         (message.interface().isEmpty() || message.interface() == classFactoryInterface())) {
       createInstance(message);
     } else {
-      replyError(message, kUnknownMethod, QString("Нет метода %1").arg(quoted(message.member())));
+      replyError(message, kUnknownMethod, QString("Нет метода %1").arg(quotedInError(message.member())));
     }
     return true;
   }
   Object* o = objects_.value(message.path());
   if (!o) {
-    replyError(message, kUnknownObject, QString("Нет объекта %1").arg(quoted(message.path())));
+    replyError(message, kUnknownObject, QString("Нет объекта %1").arg(quotedInError(message.path())));
     return true;
   }
   // Any connection of the session may call a live object (the session bus
   // admits only this user); references, and so Release, belong to the
   // connection that received them.
   if (!message.interface().isEmpty() && message.interface() != o->automationInterface().name) {
-    replyError(message, kUnknownMethod, QString("Нет интерфейса %1").arg(quoted(message.interface())));
+    replyError(message, kUnknownMethod, QString("Нет интерфейса %1").arg(quotedInError(message.interface())));
     return true;
   }
   if (message.member() == "Release") {
@@ -245,7 +242,8 @@ bool ObjectTable::handleMessage(const QDBusMessage& message, const QDBusConnecti
       return true;
     }
     if (o->clients_.value(message.service()) <= 0) {
-      replyError(message, kAccessDenied, QString("Нет ссылки на объект %1").arg(quoted(message.path())));
+      replyError(message, kAccessDenied,
+                 QString("Нет ссылки на объект %1").arg(quotedInError(message.path())));
       return true;
     }
     CallGuard guard(o);
@@ -263,20 +261,20 @@ void ObjectTable::answerProperties(const QDBusMessage& message) {
   const QString member = message.member();
   const QString signature = member == "GetAll" ? "s" : member == "Get" ? "ss" : member == "Set" ? "ssv" : "";
   if (signature.isEmpty())
-    replyError(message, kUnknownMethod, QString("Нет метода %1").arg(quoted(member)));
+    replyError(message, kUnknownMethod, QString("Нет метода %1").arg(quotedInError(member)));
   else if (message.signature() != signature)
     replyError(message, kInvalidArgs, QString("Метод %1 ожидает аргументы \"%2\"").arg(member, signature));
   else if (member == "GetAll")
     reply(message, {QVariant::fromValue(QVariantMap())});
   else
     replyError(message, kUnknownProperty,
-               QString("Нет свойства %1").arg(quoted(message.arguments().value(1).toString())));
+               QString("Нет свойства %1").arg(quotedInError(message.arguments().value(1).toString())));
 }
 
 void ObjectTable::callMember(Object* o, const QDBusMessage& message) {
   const Member* m = o->automationInterface().find(message.member());
   if (!m || !m->call) {
-    replyError(message, kUnknownMethod, QString("Нет метода %1").arg(quoted(message.member())));
+    replyError(message, kUnknownMethod, QString("Нет метода %1").arg(quotedInError(message.member())));
     return;
   }
   if (message.signature() != signatureOf(m->in)) {
@@ -337,7 +335,7 @@ void ObjectTable::createInstance(const QDBusMessage& message) {
     }
     if (!obj) {
       replyError(message, errorFailed(),
-                 QString("Не удалось создать объект %1").arg(quoted(args.at(0).toString())));
+                 QString("Не удалось создать объект %1").arg(quotedInError(args.at(0).toString())));
       return;
     }
     exportObject(obj.get());
@@ -350,7 +348,7 @@ void ObjectTable::createInstance(const QDBusMessage& message) {
     return;
   }
   replyError(message, errorClassNotRegistered(),
-             QString("Класс %1 не зарегистрирован").arg(quoted(args.at(0).toString())));
+             QString("Класс %1 не зарегистрирован").arg(quotedInError(args.at(0).toString())));
 }
 
 }  // namespace com

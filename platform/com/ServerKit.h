@@ -17,6 +17,12 @@
 
 namespace com {
 
+// An error text may quote what a caller sent: a quoted text is cut to 80
+// characters and a whole error text to 1000 (each cut marked "…"), so an
+// error never sends a huge argument back.
+QString quotedInError(const QString& text);
+QString boundedErrorText(const QString& text);
+
 // A member's failure that answers with its own D-Bus error name (e.g.
 // InvalidArgs for a malformed argument) instead of Failed.
 class CallError : public veltrano::Error {
