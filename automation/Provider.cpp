@@ -15,6 +15,7 @@
 #include "core/Trace.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/com/Names.h"
+#include "platform/com/ServerKit.h"
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/Meta.h"
 #include "platform/pellund/PellundWire.h"
@@ -299,6 +300,8 @@ void TBOMaterialsProvider::Answer(IBORequest& request, IBOResponse& response) {
   } catch (const EBOException& e) {
     response.SetError(e.Code, e.message());
   }
+  // A dispatcher's or an exception's text is bounded as the handlers' are.
+  response.SetError(response.ErrorCode(), com::boundedErrorText(response.ErrorText()));
 }
 
 void TBOMaterialsProvider::DoObjectProperties(const QString& classId, const QString& objectId,

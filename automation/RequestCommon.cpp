@@ -5,6 +5,8 @@
 #include "catalogue/LookUps.h"
 #include "core/Messages.h"
 #include "core/ValueTexts.h"
+#include "platform/base/Error.h"
+#include "platform/com/ServerKit.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/pellund/Pellund.h"
 
@@ -12,7 +14,15 @@ namespace automation {
 
 void SetResponseError(IBOResponse& response, int code, const char* text,
                       std::initializer_list<QString> args) {
-  response.SetError(code, core::FormatMsg(core::Msg(text), args));
+  QStringList quoted;
+  for (const QString& a : args) quoted << com::quotedInError(a);
+  response.SetError(code, com::boundedErrorText(core::FormatMsg(core::Msg(text), quoted)));
+}
+
+bo::ObjectSystem& OpenCatalogue() {
+  bo::ObjectSystem* system = Host() ? Host()->ObjectSystem() : nullptr;
+  if (!system) throw veltrano::Error(QString::fromUtf8("Справочник не открыт"));
+  return *system;
 }
 
 QString ReadRequestAttribute(IBORequest& request, IBOResponse& response, const QString& name, bool required) {
@@ -39,12 +49,10 @@ QString ReadRequestAttribute(IBORequest& request, IBOResponse& response, const Q
 bo::BusinessObject* FindRequestObject(IBORequest&, IBOResponse& response, const QString& attributeName,
                                       const QString& className, const QString& objectId) {
   bo::BusinessObject* o = nullptr;
-  if (bo::ObjectSystem* system = Host() ? Host()->ObjectSystem() : nullptr) {
-    try {
-      o = catalogue::FindObjectByID(*system, className, objectId, true);
-    } catch (const bo::ocl::OclError&) {
-      // A class name the model does not know names no object.
-    }
+  try {
+    o = catalogue::FindObjectByID(OpenCatalogue(), className, objectId, true);
+  } catch (const bo::ocl::OclError&) {
+    // A class name the model does not know names no object.
   }
   if (!o)
     SetResponseError(response, ErrObjectNotFound, rs::ObjectNotFound, {attributeName, className, objectId});

@@ -6,7 +6,8 @@
 
 namespace bo {
 class BusinessObject;
-}
+class ObjectSystem;
+}  // namespace bo
 namespace pellund {
 class IBORequest;
 class IBOResponse;
@@ -16,6 +17,10 @@ namespace automation {
 
 using pellund::IBORequest;
 using pellund::IBOResponse;
+
+// The open catalogue of every request that reads it; none fails the call
+// with "Справочник не открыт" (an empty answer would read as "none found").
+bo::ObjectSystem& OpenCatalogue();
 
 // Required and missing: error 3 and AbsentMarker. Not required and
 // missing: "". AllowMissing of the request is restored either way.
@@ -35,7 +40,8 @@ bool ReadRequestObject(IBORequest& request, IBOResponse& response, const QString
                        bo::BusinessObject*& object);
 bool CheckNonEmptyAttribute(IBORequest& request, IBOResponse& response, const QString& name);
 
-// Writes a response error from a catalogue text filled like FormatMsg.
+// Writes a response error from a catalogue text filled like FormatMsg,
+// bounded as the bus bounds a call error: each argument may be a caller's.
 void SetResponseError(IBOResponse& response, int code, const char* text,
                       std::initializer_list<QString> args = {});
 

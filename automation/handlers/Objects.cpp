@@ -1,7 +1,6 @@
 // Object lists.
-#include "automation/ProviderHost.h"
+#include "automation/RequestCommon.h"
 #include "automation/handlers/Handlers.h"
-#include "platform/base/Error.h"
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/Meta.h"
 #include "platform/objsys/ObjectSystem.h"
@@ -15,17 +14,14 @@ namespace automation::handlers {
 void RegisterObjectHandlers() {}
 
 void AnswerGetObjects(const QString& classId, int options, pellund::IBOResponse& response) {
-  ProviderHost* host = Host();
-  bo::ObjectSystem* system = host ? host->ObjectSystem() : nullptr;
-  // An empty list would read as "the catalogue has none".
-  if (!system) throw veltrano::Error(QString::fromUtf8("Справочник не открыт"));
-  const bo::ClassInfo* cls = system->model().findClass(classId);
+  bo::ObjectSystem& system = OpenCatalogue();
+  const bo::ClassInfo* cls = system.model().findClass(classId);
   if (!cls) return;
   const QString text = cls->name + ".allInstances";
   // Stored objects come from the database when the system has one.
-  auto* mapper = dynamic_cast<bo::PersistenceMapper*>(system->memberLoader());
+  auto* mapper = dynamic_cast<bo::PersistenceMapper*>(system.memberLoader());
   const bo::ocl::Element all =
-      mapper ? bo::evaluateQuery(*mapper, text) : bo::ocl::evaluate(*system, nullptr, text);
+      mapper ? bo::evaluateQuery(*mapper, text) : bo::ocl::evaluate(system, nullptr, text);
   for (bo::BusinessObject* object : all.objects)
     if (!object->isDeleted()) WriteObject(object, response, options);
 }

@@ -8,7 +8,6 @@
 #include "catalogue/SearchCondition.h"
 #include "core/Trace.h"
 #include "model/MaterialClasses_classes.h"
-#include "platform/base/Error.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/pellund/Pellund.h"
 
@@ -154,9 +153,7 @@ constexpr int kKinds[7] = {catalogue::ckName,       catalogue::ckDescription, ca
 }  // namespace
 
 void AnswerSearch(pellund::IBORequest& request, pellund::IBOResponse& response) {
-  ProviderHost* host = Host();
-  bo::ObjectSystem* system = host ? host->ObjectSystem() : nullptr;
-  if (!system) throw veltrano::Error(QString::fromUtf8("Справочник не открыт"));
+  bo::ObjectSystem& system = OpenCatalogue();
   auto conditionsError = [&response] {
     SetResponseError(response, ErrSearchConditions, rs::SearchConditions);
   };
@@ -194,7 +191,7 @@ void AnswerSearch(pellund::IBORequest& request, pellund::IBOResponse& response) 
       if (kind < 0 || kind > 6) return conditionsError();
       TSearchCondition& c = *search.AddCondition(kKinds[kind]);
       if (c.Kind == catalogue::ckProperty)
-        readProperty(*system, a, c);
+        readProperty(system, a, c);
       else if (c.Kind == catalogue::ckDefinedSize)
         readSize(a, c);
       else
@@ -210,7 +207,7 @@ void AnswerSearch(pellund::IBORequest& request, pellund::IBOResponse& response) 
 
   std::vector<bo::BusinessObject*> found;
   try {
-    found = catalogue::RunSearch(*system, search);
+    found = catalogue::RunSearch(system, search);
   } catch (const catalogue::SearchError&) {
     // A condition that cannot be tested finds nothing rightly.
     return conditionsError();

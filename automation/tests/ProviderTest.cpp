@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "automation/Actions.h"
+#include "automation/BOException.h"
 #include "automation/BOMatConst.h"
 #include "automation/Provider.h"
 #include "automation/ProviderHost.h"
@@ -15,6 +16,7 @@
 using namespace automation;
 using pellund::IBORequest;
 using pellund::IBOResponse;
+using Attrs = QList<QPair<QString, QString>>;
 
 namespace {
 
@@ -48,7 +50,6 @@ class Provider : public ::testing::Test {
 
 TEST_F(Provider, ReadersWriteTheirErrorCodes) {
   const QString id = host.materialId();
-  using Attrs = QList<QPair<QString, QString>>;
   const struct {
     const char* what;
     Attrs attributes;
@@ -341,19 +342,99 @@ TEST_F(Provider, SelectObjectAndResolveReferenceNeverFail) {
   EXPECT_EQ(cls + id, "") << "a tree number that is no number";
 }
 
-// No open catalogue is a failed call, never an empty list taken for "none".
-TEST_F(Provider, GetObjectsWithoutACatalogueFails) {
+// No open catalogue is a failed call, never an empty answer taken for
+// "none", whichever request reads the catalogue.
+TEST_F(Provider, EveryRequestOnTheCatalogueFailsTheSameWayWithoutOne) {
   class ClosedHost : public MemoryHost {
    public:
     bo::ObjectSystem* ObjectSystem() const override { return nullptr; }
   } closed;
   SetHost(&closed);
   auto p = com::make<TBOMaterialsProvider>();
+  const struct {
+    const char* name;
+    Attrs attributes;
+  } requests[] = {
+      {"properties", {{"Action", "get"}, {"ClassID", "Material"}, {"ObjectID", "V1"}}},
+      {"propertiesasxml", {{"Action", "get"}, {"ClassID", "Material"}, {"ObjectID", "V1"}}},
+      {"setproperty", {{"ClassID", "Material"}, {"ObjectID", "V1"}, {"PropID", "P1"}, {"Value", "1"}}},
+      {"search", {{"SearchType", "0"}, {"SearchContext", "0"}}},
+      {"destrace", {{"ObjectID", "V1"}, {"Italic", "0"}, {"FontSize", "8"}}},
+      {"properties", {}},
+  };
+  for (const auto& r : requests) {
+    p->Request().SetName(r.name);
+    for (const auto& [name, value] : r.attributes) p->Request().Attributes().Add(name, value);
+    try {
+      p->Execute();
+      ADD_FAILURE() << r.name << ": answered without a catalogue, error " << p->Response().ErrorCode();
+    } catch (const veltrano::Error& e) {
+      EXPECT_EQ(e.message(), "Справочник не открыт") << r.name;
+    }
+  }
   try {
     p->GetObjects("MATERIAL", 0);
-    ADD_FAILURE() << "no error without a catalogue";
+    ADD_FAILURE() << "GetObjects answered without a catalogue";
   } catch (const veltrano::Error& e) {
     EXPECT_EQ(e.message(), "Справочник не открыт");
   }
+  p->Request().SetName("fileversion");
+  p->Execute();
+  EXPECT_FALSE(p->Response().Attributes().Values("Version").isEmpty()) << "needs no catalogue";
   SetHost(&host);
+}
+
+// A response's error text quotes a caller's text as a call error does: each
+// quoted text cut to 80 characters, the whole to 1000.
+TEST_F(Provider, ResponseErrorTextsAreBounded) {
+  RegisterAction({"longerror"},
+                 [](IBORequest&, IBOResponse&) { throw EBOException(4, QString(5000, QChar(u'ж'))); });
+  auto p = com::make<TBOMaterialsProvider>();
+  const QString huge(8'000'000, QChar(u'V'));
+  const QString cut = QString(80, QChar(u'V')) + "…";
+  const struct {
+    const char* what;
+    QString name;
+    Attrs attributes;
+    int code;
+    QString text;
+  } cases[] = {
+      {"unknown object",
+       "properties",
+       {{"Action", "get"}, {"ClassID", "Material"}, {"ObjectID", huge}},
+       ErrObjectNotFound,
+       "ObjectID. Объект класса \"Material\" с идентификатором \"" + cut + "\" не существует"},
+      {"bad value",
+       "properties",
+       {{"Action", huge}},
+       ErrBadValue,
+       "properties. \"" + QString(80, QChar(u'v')) + "…\" - недопустимое значение атрибута \"Action\""},
+      {"unknown request", huge, {}, ErrUnknownAction, cut + ". Неизвестный запрос"},
+      {"a handler's exception", "longerror", {}, 4, QString(1000, QChar(u'ж')) + "…"},
+  };
+  for (const auto& c : cases) {
+    p->Request().SetName(c.name);
+    for (const auto& [name, value] : c.attributes) p->Request().Attributes().Add(name, value);
+    p->Execute();
+    EXPECT_EQ(p->Response().ErrorCode(), c.code) << c.what;
+    EXPECT_EQ(p->Response().ErrorText(), c.text) << c.what;
+  }
+  UnregisterAction("longerror");
+}
+
+// "destrace" lays a designation out at 1 to 400 points; another size is a
+// bad value before any layout.
+TEST_F(Provider, DesignationTraceRefusesFontSizesOutsideItsRange) {
+  auto p = com::make<TBOMaterialsProvider>();
+  for (const char* size : {"0", "-5", "401", "2147483647", "-2147483648"}) {
+    p->Request().SetName("DesTrace");
+    p->Request().Attributes().Add("ObjectID", "V1");
+    p->Request().Attributes().Add("Italic", "0");
+    p->Request().Attributes().Add("FontSize", size);
+    p->Execute();
+    EXPECT_EQ(p->Response().ErrorCode(), ErrBadValue) << size;
+    EXPECT_EQ(p->Response().ErrorText(),
+              QString("DesTrace. \"%1\" - недопустимое значение атрибута \"FontSize\"").arg(size));
+    EXPECT_EQ(p->Response().Attributes().Count(), 0) << size;
+  }
 }

@@ -102,4 +102,22 @@ TEST_F(DesignationTrace, TwoSizesGiveDifferentExtentsAndAnUnknownInstanceAnEmpty
   }
 }
 
+// The sizes a designation is laid out at are 1 to 400; another one is a
+// response error, the call itself succeeds.
+TEST_F(DesignationTrace, FontSizesOutsideTheRangeAreBadValues) {
+  IPellundProvider p = IPellundProvider::Create(client);
+  for (const char* size : {"1", "400"}) EXPECT_GT(trace(p, instanceId, "0", size).cx, 0) << size;
+  for (const char* size : {"0", "-5", "401", "2147483647"}) {
+    p.Request().SetName("destrace");
+    p.Request().Attributes().Add("ObjectID", instanceId);
+    p.Request().Attributes().Add("Italic", "0");
+    p.Request().Attributes().Add("FontSize", size);
+    p.Execute();
+    EXPECT_EQ(p.Response().ErrorCode(), 4) << size;
+    EXPECT_EQ(p.Response().ErrorText(),
+              QString("destrace. \"%1\" - недопустимое значение атрибута \"FontSize\"").arg(size));
+    EXPECT_EQ(p.Response().Attributes().Count(), 0) << size;
+  }
+}
+
 }  // namespace
