@@ -16,6 +16,7 @@
 #include "core/BORegistry.h"
 #include "model/testing/SampleFiles.h"
 #include "platform/com/Names.h"
+#include "platform/com/ServerKit.h"
 #include "platform/com/testing/PrivateBus.h"
 #include "platform/pellund/PellundWire.h"
 
@@ -268,20 +269,21 @@ TEST_P(AnyServer, BadInputIsAnsweredOrRefusedWhileOthersAreServed) {
   EXPECT_EQ(depth, 1000);
   p.Request().Objects().Clear();
 
-  // Any characters the bus carries, in names, values and the error text.
+  // Any characters the bus carries, in names, values and the error text
+  // (which quotes a long one cut short).
   const QString texts[] = {
       "ёЁ «кавычки» \"\\'", "<a>&amp;</a>", "\x01\x02\t\r\n", "😀 𝔘", QString(100000, 'x'), ""};
   for (const QString& text : texts) {
     p.Request().Attributes().Add(text, text);
     pellund::IBOResponse* r = p.GetObjects(text, 0);
-    EXPECT_EQ(r->ErrorText(), "GetObjects. Неизвестный класс \"" + text + "\"");
+    EXPECT_EQ(r->ErrorText(), "GetObjects. Неизвестный класс \"" + com::quotedInError(text) + "\"");
     ASSERT_EQ(p.Request().Attributes().Count(), 1);
     EXPECT_EQ(p.Request().Attributes().Item(0)->Name(), text);
     EXPECT_EQ(p.Request().Attributes().Item(0)->Value(), text);
     p.Request().Attributes().Clear();
     p.Request().SetName(text);
     p.Execute();
-    EXPECT_EQ(p.Response().ErrorText(), text + ". Неизвестный запрос");
+    EXPECT_EQ(p.Response().ErrorText(), com::quotedInError(text) + ". Неизвестный запрос");
   }
 
   // Wrong signatures and malformed values.
