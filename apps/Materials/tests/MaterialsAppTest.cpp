@@ -242,6 +242,23 @@ TEST_F(MaterialsProgram, RegisterSwitchWritesTheActivationFileAndEndsAtOnce) {
   }
 }
 
+// scripts/run registers the servers from any shell: one without a graphical
+// session, or with a DISPLAY left from one that is gone.
+TEST_F(MaterialsProgram, RegistrationNeedsNoDisplay) {
+  for (const QString display : {"", ":4093"}) {
+    SCOPED_TRACE(display.toStdString());
+    bus.dropDisplay(display);
+    QString err;
+    EXPECT_EQ(bus.run(MATERIALS_PROGRAM, {"-RegServer"}, &err, 10000), 0) << err.toStdString();
+    QFile f(activationFile());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains(QByteArray(MATERIALS_PROGRAM) + " -embedding"));
+    EXPECT_EQ(bus.run(MATERIALS_PROGRAM, {"-UnregServer"}, &err, 10000), 0) << err.toStdString();
+    EXPECT_FALSE(QFile::exists(activationFile()));
+  }
+  EXPECT_FALSE(QFile::exists(catalogue()));
+}
+
 // Its window stays hidden: EmbeddingShowsNoWindowServesTheBusAndEndsWithIt.
 TEST_F(MaterialsProgram, ActivatedCopyServesUntilTheBusGoes) {
   ASSERT_EQ(bus.run(MATERIALS_PROGRAM, {"-RegServer"}), 0);
