@@ -80,16 +80,20 @@ BusinessObject* FindObjectByID(bo::ObjectSystem& system, const QString& classNam
   return found.empty() ? nullptr : found.front();
 }
 
-BusinessObject* FindByCode(bo::ObjectSystem& system, const QString& code, int& count) {
-  count = 0;
+std::vector<BusinessObject*> CodeHolders(bo::ObjectSystem& system, const QString& code) {
   const QString trimmed = code.trimmed();
-  if (trimmed.isEmpty()) return nullptr;
+  if (trimmed.isEmpty()) return {};
   bo::ocl::Variables vars;
   vars.set(QStringLiteral("varCode"), text(trimmed));
   const QString condition = QStringLiteral("code = varCode");
   auto found = selectObjects(system, TSortamentEx::staticClassInfo(), condition, vars, Where::Database);
   if (found.empty())
     found = selectObjects(system, TMaterial::staticClassInfo(), condition, vars, Where::Memory);
+  return found;
+}
+
+BusinessObject* FindByCode(bo::ObjectSystem& system, const QString& code, int& count) {
+  const auto found = CodeHolders(system, code);
   count = int(found.size());
   return count == 1 ? found.front() : nullptr;
 }

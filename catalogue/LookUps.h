@@ -30,9 +30,11 @@ namespace catalogue {
 bo::BusinessObject* FindObjectByID(bo::ObjectSystem& system, const QString& className,
                                    const QString& objectID, bool inDatabase);
 
-// A sortament instance (searched in the database) or, when no instance has
-// the code, a material (in memory) with exactly that code; null unless
-// exactly one matched. `count` tells how many did.
+// The sortament instances (searched in the database) or, when no instance
+// has the code, the materials (in memory) with exactly that code.
+std::vector<bo::BusinessObject*> CodeHolders(bo::ObjectSystem& system, const QString& code);
+// The one holder of CodeHolders; null unless exactly one matched. `count`
+// tells how many did.
 bo::BusinessObject* FindByCode(bo::ObjectSystem& system, const QString& code, int& count);
 
 // The link of a material and a sortament; null when either is null or they

@@ -6,13 +6,15 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/Version.h"
+
 namespace core {
 
 // Catalogue texts. "||" stands for a line break (see FixLineBreaks); "%s" and
 // "%d" are filled by FormatMsg after the line breaks are fixed.
 namespace rs {
 inline constexpr char BoxCaption[] = "Вермодан";
-inline constexpr char ApplicationTitle[] = "Вермодан 1.2";
+inline constexpr char ApplicationTitle[] = "Вермодан " VELTRANO_VERSION;
 inline constexpr char BaseAliasName[] = "Materials";
 inline constexpr char ConfigFileName[] = "config.xml";
 inline constexpr char ConvertError[] = "Ошибка конвертации \"%s\" -> \"%s\"";

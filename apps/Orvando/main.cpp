@@ -8,6 +8,7 @@
 #include "units_server/client/OrvandoTypes.h"
 
 int main(int argc, char** argv) {
+  if (auto code = com::registerFromMain(argc, argv, com::busName(orvando::serverName()))) return *code;
   // A server without a window must also start where no display is (an
   // activation from a session without one); its one box then goes nowhere.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&

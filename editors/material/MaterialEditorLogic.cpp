@@ -161,12 +161,14 @@ void MaterialEditorLogic::writeValues() { material()->Set_Code(code_.trimmed());
 bool MaterialEditorLogic::checkAtClose() {
   const QString code = code_.trimmed();
   if (code.isEmpty()) return true;
-  int count = 0;
-  bo::BusinessObject* match = catalogue::FindByCode(material()->system(), code, count);
-  if (count == 0 || (count == 1 && match == material())) return true;
-  QString text = core::Msg(rs::CodeTaken);
-  if (count == 1 && match) text = core::FormatMsg(QStringLiteral("%s\n\n(%s)"), {text, displayName(match)});
-  core::ShowError(text);
+  // OK has written the code into this material already: it is no holder.
+  std::vector<bo::BusinessObject*> holders = catalogue::CodeHolders(material()->system(), code);
+  std::erase(holders, material());
+  if (holders.empty()) return true;
+  QStringList names;
+  for (bo::BusinessObject* holder : holders) names << displayName(holder);
+  core::ShowError(
+      core::FormatMsg(QStringLiteral("%s\n\n(%s)"), {core::Msg(rs::CodeTaken), names.join(", ")}));
   return false;
 }
 

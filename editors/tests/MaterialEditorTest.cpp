@@ -156,12 +156,16 @@ TEST_F(MaterialEditor, TheCodeMustBeFreeWhenTheDialogClosesAfterOk) {
       {"a code nobody holds", [] {}, "NEW-1", {}},
       {"its own unchanged code", [edited] { edited->Set_Code("OWN-1"); }, "OWN-1", {}},
       {"no code", [] {}, "", {}},
-      // OK wrote the code into the edited material too: two hold it.
-      {"one other material", [other] { other->Set_Code("M-1"); }, "M-1", "Такой код уже назначен !"},
+      // OK wrote the code into the edited material too; only the others are named.
+      {"one other material", [other] { other->Set_Code("M-1"); }, "M-1",
+       "Такой код уже назначен !\n\n(Сталь 45)"},
       {"one sortament instance", [] {}, "EX-1",
        "Такой код уже назначен !\n\n(" + instance->Get_DisplayName() + ")"},
       {"two other materials", [other, third] { other->Set_Code("M-2"), third->Set_Code("M-2"); }, "M-2",
-       "Такой код уже назначен !"},
+       "Такой код уже назначен !\n\n(Сталь 45, Сталь 20)"},
+      {"its own code, also held by another",
+       [edited, other] { edited->Set_Code("M-3"), other->Set_Code("M-3"); }, "M-3",
+       "Такой код уже назначен !\n\n(Сталь 45)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -121,4 +121,13 @@ std::optional<int> handleRegistration(const ServerSwitches& switches, const QStr
   return std::nullopt;
 }
 
+std::optional<int> registerFromMain(int& argc, char** argv, const QString& busName) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  const ServerSwitches switches = parseServerSwitches(arguments);
+  if (!switches.regServer && !switches.unregServer) return std::nullopt;
+  QCoreApplication app(argc, argv);
+  return handleRegistration(switches, busName);
+}
+
 }  // namespace com

@@ -53,4 +53,10 @@ void reloadBusConfig(const QDBusConnection& connection);
 // is rewritten and a failure ignored.
 std::optional<int> handleRegistration(const ServerSwitches& switches, const QString& busName);
 
+// The register and unregister switches from main, before the program makes
+// its application: registering writes files only, so it runs on a core
+// application and needs no display. The exit code when either switch is
+// given, nothing otherwise.
+std::optional<int> registerFromMain(int& argc, char** argv, const QString& busName);
+
 }  // namespace com

@@ -442,3 +442,22 @@ TEST(OrvandoBuses, EachBusHasItsOwnCopyThoughTheRuntimeFolderIsShared) {
 }
 
 }  // namespace
+
+// scripts/run registers the server from any shell: one without a graphical
+// session, or with a DISPLAY left from one that is gone.
+TEST(OrvandoRegistration, NeedsNoDisplay) {
+  for (const QString display : {"", ":4093"}) {
+    SCOPED_TRACE(display.toStdString());
+    comtest::PrivateBus bus;
+    ASSERT_TRUE(bus.ok());
+    bus.dropDisplay(display);
+    const QString file = bus.dataHome() + "/dbus-1/services/" + com::busName("Orvando") + ".service";
+    QString err;
+    EXPECT_EQ(bus.run(ORVANDO_PROGRAM, {"-RegServer"}, &err, 10000), 0) << err.toStdString();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+    EXPECT_TRUE(f.readAll().contains(QByteArray(ORVANDO_PROGRAM) + " -embedding"));
+    EXPECT_EQ(bus.run(ORVANDO_PROGRAM, {"-UnregServer"}, &err, 10000), 0) << err.toStdString();
+    EXPECT_FALSE(QFile::exists(file));
+  }
+}

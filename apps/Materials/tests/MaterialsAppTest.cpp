@@ -2,11 +2,13 @@
 // process, and the built program as a user or the bus starts it.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusPendingCallWatcher>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -22,6 +24,7 @@
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/Install.h"
 #include "core/Messages.h"
+#include "main_window/dialogs/AboutBoxDialog.h"
 #include "main_window/window/MainWindow.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/base/Error.h"
@@ -69,6 +72,29 @@ TEST_F(MaterialsApp, UserModeShowsTheCatalogueWindowAndEndsWhenItCloses) {
   EXPECT_FALSE(catalogue::SystemOpened());
   EXPECT_TRUE(ui.boxes().isEmpty());
   EXPECT_TRUE(QFile::exists(home.dataFolder() + "/MaterialsAccess.sqlite"));
+}
+
+// The title and the about box both come from the build's version.
+TEST_F(MaterialsApp, TheAboutBoxShowsTheVersionOfTheWindowTitle) {
+  QString title, version;
+  QTimer::singleShot(0, [&] {
+    const auto windows = visibleWindows();
+    ASSERT_EQ(windows.size(), 1);
+    QWidget* w = windows[0];
+    title = w->windowTitle();
+    QTimer::singleShot(0, [&] {
+      if (auto* box = qobject_cast<mainwindow::TfrmAbout*>(QApplication::activeModalWidget())) {
+        version = box->Version()->text();
+        box->findChild<QPushButton*>("btnOK")->click();
+      }
+    });
+    if (auto* about = w->findChild<QAction*>("miAbout")) about->trigger();
+    w->close();
+  });
+  EXPECT_EQ(materials::RunMaterials({}, QDBusConnection::sessionBus()), 0);
+  ASSERT_FALSE(version.isEmpty()) << "the about box opened";
+  EXPECT_NE(version, "?");
+  EXPECT_EQ(title, QStringLiteral("Вермодан ") + version);
 }
 
 TEST_F(MaterialsApp, UnreachableCatalogueShowsTheWarningAndEndsWithAnError) {
@@ -214,6 +240,23 @@ TEST_F(MaterialsProgram, RegisterSwitchWritesTheActivationFileAndEndsAtOnce) {
     EXPECT_EQ(bus.run(MATERIALS_PROGRAM, {sw}, nullptr, 10000), 0) << sw;
     EXPECT_FALSE(QFile::exists(activationFile())) << sw;
   }
+}
+
+// scripts/run registers the servers from any shell: one without a graphical
+// session, or with a DISPLAY left from one that is gone.
+TEST_F(MaterialsProgram, RegistrationNeedsNoDisplay) {
+  for (const QString display : {"", ":4093"}) {
+    SCOPED_TRACE(display.toStdString());
+    bus.dropDisplay(display);
+    QString err;
+    EXPECT_EQ(bus.run(MATERIALS_PROGRAM, {"-RegServer"}, &err, 10000), 0) << err.toStdString();
+    QFile f(activationFile());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains(QByteArray(MATERIALS_PROGRAM) + " -embedding"));
+    EXPECT_EQ(bus.run(MATERIALS_PROGRAM, {"-UnregServer"}, &err, 10000), 0) << err.toStdString();
+    EXPECT_FALSE(QFile::exists(activationFile()));
+  }
+  EXPECT_FALSE(QFile::exists(catalogue()));
 }
 
 // Its window stays hidden: EmbeddingShowsNoWindowServesTheBusAndEndsWithIt.

@@ -35,7 +35,12 @@ QProcessEnvironment PrivateBus::environment() const {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("XDG_DATA_HOME", dataHome());
   env.insert("VELTRANO_HOME", settingsHome());
-  env.insert("QT_QPA_PLATFORM", "offscreen");
+  if (noDisplay_) {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+    if (!staleDisplay_.isEmpty()) env.insert("DISPLAY", staleDisplay_);
+  } else {
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+  }
   env.insert("XDG_RUNTIME_DIR", dir_.path());
   if (!address_.isEmpty()) env.insert("DBUS_SESSION_BUS_ADDRESS", address_);
   return env;

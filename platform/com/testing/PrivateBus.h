@@ -27,6 +27,13 @@ class PrivateBus {
   QString settingsHome() const { return dir_.path() + "/settings"; }
   // Environment for a program that talks to this bus.
   QProcessEnvironment environment() const;
+  // Programs started from now on find no display (DISPLAY, WAYLAND_DISPLAY
+  // and QT_QPA_PLATFORM unset), as from a shell without a graphical session;
+  // or, with `display`, only a DISPLAY that names no running server.
+  void dropDisplay(const QString& display = {}) {
+    noDisplay_ = true;
+    staleDisplay_ = display;
+  }
   // A new named connection to this bus (each call another client).
   QDBusConnection connect(const QString& name);
   // Runs a program to its end with the bus's environment; the exit code, or
@@ -47,6 +54,8 @@ class PrivateBus {
   QString address_;
   QStringList connections_;
   QList<QProcess*> started_;
+  bool noDisplay_ = false;
+  QString staleDisplay_;
 };
 
 }  // namespace comtest
