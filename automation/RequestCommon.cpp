@@ -19,7 +19,7 @@ void SetResponseError(IBOResponse& response, int code, const char* text,
   response.SetError(code, com::boundedErrorText(core::FormatMsg(core::Msg(text), quoted)));
 }
 
-bo::ObjectSystem& OpenCatalogue() {
+bo::ObjectSystem& RequireCatalogue() {
   bo::ObjectSystem* system = Host() ? Host()->ObjectSystem() : nullptr;
   if (!system) throw veltrano::Error(QString::fromUtf8("Справочник не открыт"));
   return *system;
@@ -50,7 +50,7 @@ bo::BusinessObject* FindRequestObject(IBORequest&, IBOResponse& response, const 
                                       const QString& className, const QString& objectId) {
   bo::BusinessObject* o = nullptr;
   try {
-    o = catalogue::FindObjectByID(OpenCatalogue(), className, objectId, true);
+    o = catalogue::FindObjectByID(RequireCatalogue(), className, objectId, true);
   } catch (const bo::ocl::OclError&) {
     // A class name the model does not know names no object.
   }

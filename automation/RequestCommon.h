@@ -20,7 +20,7 @@ using pellund::IBOResponse;
 
 // The open catalogue of every request that reads it; none fails the call
 // with "Справочник не открыт" (an empty answer would read as "none found").
-bo::ObjectSystem& OpenCatalogue();
+bo::ObjectSystem& RequireCatalogue();
 
 // Required and missing: error 3 and AbsentMarker. Not required and
 // missing: "". AllowMissing of the request is restored either way.

@@ -17,7 +17,7 @@ namespace {
 constexpr int kMinFontSize = 1, kMaxFontSize = 400;
 
 void answerDesignationTrace(pellund::IBORequest& request, pellund::IBOResponse& response) {
-  bo::ObjectSystem& system = OpenCatalogue();
+  bo::ObjectSystem& system = RequireCatalogue();
   // Read directly: a missing attribute (AllowMissing off) or a value that
   // does not convert fails the call.
   pellund::IBOAttributeCollection& in = request.Attributes();

@@ -14,7 +14,7 @@ namespace automation::handlers {
 void RegisterObjectHandlers() {}
 
 void AnswerGetObjects(const QString& classId, int options, pellund::IBOResponse& response) {
-  bo::ObjectSystem& system = OpenCatalogue();
+  bo::ObjectSystem& system = RequireCatalogue();
   const bo::ClassInfo* cls = system.model().findClass(classId);
   if (!cls) return;
   const QString text = cls->name + ".allInstances";

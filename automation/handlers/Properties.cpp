@@ -223,7 +223,7 @@ bo::BusinessObject* resolveLeaf(bo::BusinessObject* object, int options) {
 
 // "properties" get; false when the request was not answered.
 bool answerProperties(pellund::IBORequest& request, pellund::IBOResponse& response) {
-  OpenCatalogue();
+  RequireCatalogue();
   const QString action = ReadRequestAttribute(request, response, "Action", true).toLower();
   if (action == QString::fromLatin1(AbsentMarker).toLower()) return false;
   if (!CheckAttributeValue(request, response, "Action", {"get", "set"})) return false;
@@ -355,7 +355,7 @@ bool readValueRecord(pellund::IBORequest& request, pellund::IBOResponse& respons
 }
 
 void answerSetProperty(pellund::IBORequest& request, pellund::IBOResponse& response) {
-  OpenCatalogue();
+  RequireCatalogue();
   bo::BusinessObject* object = nullptr;
   if (!ReadRequestObject(request, response, SetPropertyClassTable(), object)) return;
   if (auto* leaf = dynamic_cast<TClassificationLeaf*>(object)) {

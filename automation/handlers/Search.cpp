@@ -153,7 +153,7 @@ constexpr int kKinds[7] = {catalogue::ckName,       catalogue::ckDescription, ca
 }  // namespace
 
 void AnswerSearch(pellund::IBORequest& request, pellund::IBOResponse& response) {
-  bo::ObjectSystem& system = OpenCatalogue();
+  bo::ObjectSystem& system = RequireCatalogue();
   auto conditionsError = [&response] {
     SetResponseError(response, ErrSearchConditions, rs::SearchConditions);
   };
