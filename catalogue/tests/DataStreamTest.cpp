@@ -1,4 +1,6 @@
 // The data stream's bytes and its CRC-64.
+#include <gtest/gtest.h>
+
 #include <QRandomGenerator>
 #include <QStringEncoder>
 

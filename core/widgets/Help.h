@@ -5,6 +5,7 @@
 
 class QAction;
 class QMouseEvent;
+class QObject;
 class QWidget;
 
 namespace core {
