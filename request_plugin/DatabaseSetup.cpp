@@ -34,6 +34,14 @@ struct ConfigMode {
   ~ConfigMode() { SQLSetConfigMode(old); }
 };
 
+// A line break would start another entry of the user's ODBC file, and a
+// bracket in the name another section.
+bool fitsOdbcFile(const QString& text, bool isName) {
+  for (const QChar c : text)
+    if (c.category() == QChar::Other_Control || (isName && (c == '[' || c == ']'))) return false;
+  return true;
+}
+
 }  // namespace
 
 QString AccessOdbcDriver() {
@@ -45,7 +53,9 @@ QString AccessOdbcDriver() {
 }
 
 bool CreateAccessDataSource(const QString& name, const QString& file) {
-  if (name.trimmed().isEmpty()) return false;
+  if (name.trimmed().isEmpty() || file.trimmed().isEmpty() || !fitsOdbcFile(name, true) ||
+      !fitsOdbcFile(file, false))
+    return false;
   const QString driver = AccessOdbcDriver();
   if (driver.isEmpty()) return false;
   const QByteArray dsn = name.toUtf8();

@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include "platform/dbalias/AliasStore.h"
+#include "platform/testkit/Printers.h"
 #include "platform/testkit/TempHome.h"
 
 namespace {
@@ -149,17 +150,38 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Brellin, LoadsAgainAfterUnloadAndSavesItsOwnSettingsAtUnload) {
   writeFile(settings("config.xml"), materialsEntry("2"));
+  // Written by hand with line breaks; the plug-in writes its files raw.
+  const QByteArray ownBefore =
+      "<config CRC='{CC329F9D-3FA1-4DF2-B270-65F76544F495}'>\n  <key name='properties'>\n    <key "
+      "name='bind'/>\n  </key>\n</config>\n";
+  writeFile(settings("configBrellin.xml"), ownBefore);
   const HostRun r = run({"reload"});
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
   EXPECT_EQ(r.lines,
-            (QStringList{"first 1 attributes=1 objects=0 error=0: AliasName=materialsInterBase",
+            (QStringList{"first 1 attributes=1 objects=0 error=0: AliasName=materialsInterBase", "unloaded=1",
                          "second 1 attributes=1 objects=0 error=0: AliasName=materialsInterBase", "closed"}));
   const QByteArray own = readFile(settings("configBrellin.xml"));
-  EXPECT_TRUE(own.contains("CC329F9D-3FA1-4DF2-B270-65F76544F495")) << own.toStdString();
+  EXPECT_NE(own, ownBefore) << "saved at unload";
+  EXPECT_FALSE(own.contains('\n')) << own.toStdString();
+  EXPECT_TRUE(own.contains("<key name=\"properties\"><key name=\"bind\"")) << own.toStdString();
   EXPECT_EQ(readFile(settings("config.xml")), materialsEntry("2"));
   // Saved atomically: no temporary file is left beside it.
   EXPECT_EQ(QDir(home.settingsFolder()).entryList(QDir::Files),
             (QStringList{"config.xml", "configBrellin.xml"}));
+}
+
+TEST_F(Brellin, DamagedOwnSettingsAreKeptAsideWithoutABox) {
+  writeFile(settings("config.xml"), materialsEntry("1"));
+  writeFile(settings("configBrellin.xml"), "<config CRC='{CC329F9D");
+  const HostRun r = run({"alias"});
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_EQ(r.lines,
+            (QStringList{"answer 1 attributes=1 objects=0 error=0: AliasName=materialsAccess", "closed"}));
+  EXPECT_TRUE(readFile(settings("configBrellin.xml")).contains("CC329F9D-3FA1-4DF2-B270-65F76544F495"));
+  const QStringList kept =
+      QDir(home.settingsFolder()).entryList({"configBrellin.xml.damaged-*"}, QDir::Files);
+  ASSERT_EQ(kept.size(), 1);
+  EXPECT_EQ(readFile(settings(kept.first())), "<config CRC='{CC329F9D");
 }
 
 TEST_F(Brellin, HostEndingWithoutUnloadingStillSavesThePluginSettings) {
@@ -205,6 +227,19 @@ TEST_F(Brellin, AccessDataSourceWrittenTwiceHoldsOneEntryWithTheSecondFile) {
   EXPECT_FALSE(ini.contains("first.mdb")) << ini.toStdString();
   EXPECT_TRUE(ini.contains(QRegularExpression("Driver\\s*=\\s*Microsoft Access Driver \\(\\*\\.mdb\\)")))
       << ini.toStdString();
+}
+
+TEST_F(Brellin, AccessDataSourceRefusesTextsThatWouldAddEntries) {
+  registerDriver("Microsoft Access Driver (*.mdb)");
+  const QStringList cases[] = {{"", "/data/a.mdb"},
+                               {"Каталог", ""},
+                               {"Каталог]\n[Другой", "/data/a.mdb"},
+                               {"Каталог", "/data/a.mdb\nDriver=/tmp/evil.so"}};
+  for (const QStringList& c : cases) {
+    const HostRun r = run({"odbc", c[0], c[1]});
+    EXPECT_EQ(r.lines.value(0), "odbc=0") << c.join('|').toStdString();
+  }
+  EXPECT_FALSE(QFile::exists(odbcUserFile()));
 }
 
 TEST_F(Brellin, AccessDataSourceNeedsARegisteredAccessDriver) {

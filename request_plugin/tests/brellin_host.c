@@ -152,7 +152,10 @@ int main(int argc, char** argv) {
     ask(&p, "answer", "GetAliasName", NULL);
   } else if (strcmp(scenario, "reload") == 0) {
     ask(&p, "first", "GetAliasName", NULL);
-    ok = unload(&p) && load(argv[1], &p);
+    ok = unload(&p);
+    /* Really gone: nothing keeps the library in the process. */
+    printf("unloaded=%d\n", dlopen(argv[1], RTLD_NOW | RTLD_NOLOAD) == NULL ? 1 : 0);
+    ok = ok && load(argv[1], &p);
     if (ok) ask(&p, "second", "GetAliasName", NULL);
   } else if (strcmp(scenario, "odbc") == 0 && argc == 5) {
     printf("odbc=%d\n", p.createOdbc(argv[3], argv[4]));
