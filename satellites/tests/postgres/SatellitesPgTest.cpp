@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../SatelliteFixtures.h"
+#include "platform/testkit/PgDatabaseTest.h"
 #include "platform/testkit/TempHome.h"
 #include "platform/testkit/TestDatabases.h"
 #include "platform/ui/MessageBox.h"
@@ -25,16 +26,8 @@ QString iniLine(const testkit::PgServer& server, const testkit::TempPgDatabase& 
 }
 
 // A fresh database on the test run's server and a home for each test.
-class SatellitesPg : public ::testing::Test {
+class SatellitesPg : public testkit::PgDatabaseTest {
  protected:
-  void SetUp() override {
-    TESTKIT_REQUIRE_PG(found);
-    server = found;
-    pg = std::make_unique<testkit::TempPgDatabase>(server);
-    ASSERT_TRUE(pg->error().isEmpty()) << pg->error().toStdString();
-  }
-  testkit::PgServer server;
-  std::unique_ptr<testkit::TempPgDatabase> pg;
   testkit::TempHome home;
   uikit::AnsweringUiService ui;
 };
