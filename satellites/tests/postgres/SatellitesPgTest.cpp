@@ -2,6 +2,8 @@
 // reached through the program's INI file as a user would set it up.
 #include <gtest/gtest.h>
 
+#include <QSqlQuery>
+
 #include "../SatelliteFixtures.h"
 #include "platform/testkit/PgDatabaseTest.h"
 #include "platform/testkit/TempHome.h"
@@ -127,16 +129,34 @@ TEST_F(SatellitesPg, BothProgramsStartOnAnEmptyServerDatabase) {
   for (const QString name : {"Завод", "Комбинат"})
     ASSERT_TRUE(fennick::AddPlant(fennick->dataSource(), *group, {name, {}, {{"Город", "Тула"}}}));
   EXPECT_TRUE(ui.boxes().isEmpty()) << ui.boxes().value(0).text.toStdString();
-  // A second start finds the tables and makes nothing.
-  auto again = dorvale::CreateDorvale(sattest::programIn(home, "Dorvale"));
-  EXPECT_EQ(again->sectionBar()->sectionNames(), QStringList({"Металлы"}));
-  EXPECT_EQ(dorvale::LoadSectionRows(again->dataSource(), "Металлы")->value(0).coefficient, "0,15");
-  QList<fennick::PlantRow> plants;
-  QList<fennick::ValueRow> values;
-  ASSERT_TRUE(fennick::LoadSearchData(fennick->dataSource(), plants, values));
-  EXPECT_EQ(plants.size(), 2);
-  EXPECT_EQ(values.size(), 2);
-  EXPECT_TRUE(ui.boxes().isEmpty());
+  // A second user, who may use the tables but may create none (the server's
+  // default for the public schema), starts both programs and writes.
+  testkit::PgServer engineer = server;
+  engineer.user = "engineer_" + pg->databaseName();
+  QSqlDatabase admin = pg->open("grants");
+  for (const QString& sql :
+       {"CREATE ROLE " + engineer.user + " LOGIN",
+        "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO " + engineer.user,
+        "GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO " + engineer.user})
+    ASSERT_TRUE(QSqlQuery(admin).exec(sql)) << sql.toStdString();
+  {
+    testkit::TempHome second;
+    for (const QString program : {"Dorvale", "Fennick"})
+      testkit::writeFile(sattest::programIn(second, program).iniFile, iniLine(engineer, *pg).toUtf8());
+    auto again = dorvale::CreateDorvale(sattest::programIn(second, "Dorvale"));
+    EXPECT_EQ(again->sectionBar()->sectionNames(), QStringList({"Металлы"}));
+    EXPECT_EQ(dorvale::LoadSectionRows(again->dataSource(), "Металлы")->value(0).coefficient, "0,15");
+    auto fennickAgain = fennick::CreateFennick(sattest::programIn(second, "Fennick"));
+    EXPECT_TRUE(fennick::AddPlant(fennickAgain->dataSource(), *group, {"Цех", {}, {{"Город", "Орёл"}}}));
+    QList<fennick::PlantRow> plants;
+    QList<fennick::ValueRow> values;
+    ASSERT_TRUE(fennick::LoadSearchData(fennickAgain->dataSource(), plants, values));
+    EXPECT_EQ(plants.size(), 3);
+    EXPECT_EQ(values.size(), 3);
+  }
+  EXPECT_TRUE(ui.boxes().isEmpty()) << ui.boxes().value(0).text.toStdString();
+  QSqlQuery(admin).exec("DROP OWNED BY " + engineer.user);
+  QSqlQuery(admin).exec("DROP ROLE " + engineer.user);
 }
 
 // Two users change one section on the server at once, each through their
