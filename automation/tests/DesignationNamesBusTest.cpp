@@ -9,7 +9,6 @@
 #include <map>
 
 #include "automation/client/PellundClient.h"
-#include "core/BORegistry.h"
 #include "model/testing/SampleFiles.h"
 #include "platform/com/testing/PrivateBus.h"
 #include "platform/testkit/Printers.h"
@@ -52,12 +51,6 @@ TEST(DesignationNamesBus, PropertiesOfEveryInstanceAnswerItsDesignationAndStoreN
   const auto before = names(file, kStale);
   ASSERT_EQ(before.size(), 36u);
   ASSERT_EQ(bus.run(MATERIALS_PROGRAM, {"-RegServer"}), 0);
-  ASSERT_EQ(bus.run(ORVANDO_PROGRAM, {"/RegServer"}), 0);
-  core::TBORegistry settings;
-  settings.LoadFromFile(bus.settingsHome() + "/configOrvando.xml");
-  settings.OpenKey("\\aliases", true);
-  settings.WriteInteger("measurement", 1);
-  settings.SaveToFile();
   QDBusConnection client = bus.connect("client");
   {
     IPellundProvider p = IPellundProvider::Create(client);
