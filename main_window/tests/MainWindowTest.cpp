@@ -445,6 +445,12 @@ TEST_F(MainWindow, TypoSizesPanelCopiesAndDeletesInstancesInTheWindowsEditingMod
   QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(catalogue::GetClipBoard().Count(), 1);
   EXPECT_TRUE(ui.boxes().isEmpty());
+  // The copy makes the clipboard window reachable.
+  int clipBoardShown = 0;
+  uikit::ScopedWindowEntry clipBoardWindow(kShowClipBoard, [&] { ++clipBoardShown; });
+  ASSERT_TRUE(w.Command(ActionClipBoardInfo)->isEnabled());
+  w.Command(ActionClipBoardInfo)->trigger();
+  EXPECT_EQ(clipBoardShown, 1);
 
   std::vector<bo::BusinessObject*> asked;
   uikit::ScopedWindowEntry confirmation(editors::kDeleteSortamentEx, [&](bo::BusinessObject* o) {
