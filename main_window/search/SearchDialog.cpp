@@ -447,6 +447,11 @@ void TfrmSearch::connectControls() {
     logic_.chooseSize(index);
     refresh();
   });
+  connect(cbSizeUnits_, &QComboBox::activated, this, [this](int index) {
+    readControls();
+    logic_.chooseSizeUnit(index);
+    refresh();
+  });
   connect(lbConditions_, &QListWidget::currentRowChanged, this, [this](int row) {
     if (!updating_) logic_.select(row);
   });
@@ -574,14 +579,14 @@ void TfrmSearch::writeControls() {
   cbSizeCondition_->setCurrentIndex(c.sizeOperator);
   if (edSize_->text() != c.sizeText) edSize_->setText(c.sizeText);
   lbSizeError_->setVisible(!logic_.sizeValid());
-  // The size's unit list: the unit of its entity's nature.
+  // The size's unit list: the units of its entity's nature.
   const bool sizeHasUnit = logic_.sizeUnitEnabled();
   cbSizeUnits_->clear();
   cbSizeUnits_->setEnabled(sizeHasUnit);
   lbSizeUnits_->setEnabled(sizeHasUnit);
-  if (sizeHasUnit && !c.sizeUnit.isNull()) {
-    cbSizeUnits_->addItem(c.sizeUnit.Designation());
-    cbSizeUnits_->setCurrentIndex(0);
+  if (sizeHasUnit) {
+    for (const SearchUnit& unit : c.sizeUnits) cbSizeUnits_->addItem(unit.unit.Designation());
+    cbSizeUnits_->setCurrentIndex(c.sizeUnitIndex);
   }
 }
 

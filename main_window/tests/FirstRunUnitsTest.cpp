@@ -1,0 +1,125 @@
+// What a new user meets on the shipped sample with a real Orvando: without a
+// binding a size shows in the basic unit; with the settings scripts/run
+// writes for a new user it shows in millimetres, and the search dialog's
+// size unit list offers every length unit and converts the typed size.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+#include "catalogue/LookUps.h"
+#include "catalogue/SearchCondition.h"
+#include "catalogue/UnitsPresentation.h"
+#include "catalogue/testing/ScreenCatalogue.h"
+#include "main_window/panels/TypoSizesPanel.h"
+#include "main_window/search/SearchDialog.h"
+#include "model/MaterialClasses_classes.h"
+
+using namespace mainwindow;
+
+namespace {
+
+const QString kMillimetre = "V3307750B722646E4A5C22E5AE79DBFFC";
+
+void settle() {
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+TSortamentMaterial* roundBarOfSteel45() {
+  return catalogue::FindSortamentMaterial(
+      screens::first<TMaterial>("Material.allInstances->select(name=varName)", "Сталь 45"),
+      screens::first<TSortament>("Sortament.allInstances->select(gost_Sort.name=varName)", "ГОСТ 2590-2006"));
+}
+
+// A choice in a closed combo box by the arrow keys, as a user makes it.
+void chooseByKeys(QComboBox* box, const QString& text) {
+  const int target = box->findText(text);
+  ASSERT_GE(target, 0) << text.toStdString();
+  box->setFocus();
+  while (box->currentIndex() != target) {
+    const int before = box->currentIndex();
+    QTest::keyClick(box, box->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+    settle();
+    ASSERT_NE(box->currentIndex(), before) << "the key moved nothing";
+  }
+}
+
+TEST(FirstRunUnits, ANewUsersSizesShowInMillimetresWhileNoBindingStillMeansTheBasicUnit) {
+  struct Case {
+    bool firstRun;
+    QString value, unit;
+  } cases[] = {
+      {false, "0,02", "м"},
+      {true, "20", "мм"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.firstRun ? "first-run settings" : "no settings");
+    screens::ScreenCatalogue catalogue({.units = true, .firstRun = c.firstRun});
+    ASSERT_TRUE(catalogue.opened());
+    TSortamentMaterial* link = roundBarOfSteel45();
+    ASSERT_NE(link, nullptr);
+    TTypoSizeValue* twenty = nullptr;
+    for (auto* o : link->Get_sortament()->Get_typoSizeValue())
+      if (static_cast<TTypoSizeValue*>(o)->Get_ItemValue() == "20") twenty = static_cast<TTypoSizeValue*>(o);
+    ASSERT_NE(twenty, nullptr);
+
+    TfrmTypoSizes panel(catalogue.session(), nullptr);
+    panel.resize(800, 300);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    panel.SetSortamentMaterial(link);
+    panel.LocateTypoSize(twenty);
+    settle();
+    QTabBar* tabs = panel.pcSortamentEx->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    settle();
+    ASSERT_TRUE(panel.dbgSizes->isVisible());
+    const QAbstractItemModel* sizes = panel.dbgSizes->model();
+    ASSERT_EQ(sizes->rowCount(), 1);
+    EXPECT_EQ(sizes->index(0, 0).data().toString(), "Диаметр");
+    EXPECT_EQ(sizes->index(0, 1).data().toString(), c.value);
+    EXPECT_EQ(sizes->index(0, 2).data().toString(), c.unit);
+  }
+}
+
+TEST(FirstRunUnits, TheSearchOffersEveryLengthUnitForASizeAndConvertsTheTypedSize) {
+  screens::ScreenCatalogue catalogue({.units = true, .firstRun = true});
+  ASSERT_TRUE(catalogue.opened());
+  const orvando::IOrvando* server = catalogue::PropValuePresentation()->Server();
+  ASSERT_NE(server, nullptr);
+  QStringList lengthUnits;
+  const orvando::IMUnitCol all = server->MUnit(kMillimetre).MNature().MUnitCol();
+  for (int i = 0; i < all.Count(); ++i) lengthUnits << all.Item(i).Designation();
+  ASSERT_TRUE(lengthUnits.contains("м") && lengthUnits.contains("см") && lengthUnits.size() > 3)
+      << lengthUnits.join(' ').toStdString();
+
+  TfrmSearch dialog;
+  dialog.ShowSearch(catalogue.session(), nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  chooseByKeys(dialog.findChild<QComboBox*>("cbObjectType"), "Экземпляры сортамента");
+  auto* by = dialog.findChild<QComboBox*>("cbSearchType");
+  chooseByKeys(by, by->itemText(by->findData(catalogue::ckDefinedSize)));
+  auto* size = dialog.findChild<QComboBox*>("cbSize");
+  ASSERT_TRUE(size->isVisible());
+  chooseByKeys(size, "Диаметр");
+  auto* units = dialog.findChild<QComboBox*>("cbSizeUnits");
+  ASSERT_TRUE(units->isEnabled());
+  QStringList listed;
+  for (int i = 0; i < units->count(); ++i) listed << units->itemText(i);
+  EXPECT_EQ(listed, lengthUnits);
+  EXPECT_EQ(units->currentText(), "мм") << "the unit bound to the size's entity";
+
+  auto* value = dialog.findChild<QLineEdit*>("edSize");
+  QTest::keyClicks(value, "25");
+  chooseByKeys(units, "см");
+  EXPECT_EQ(value->text(), "2,5");
+  EXPECT_EQ(units->currentText(), "см");
+  chooseByKeys(units, "м");
+  EXPECT_EQ(value->text(), "0,025");
+}
+
+}  // namespace
