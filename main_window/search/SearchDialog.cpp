@@ -525,7 +525,8 @@ void TfrmSearch::readControls() {
   c.inFound = cbInFound_->isChecked();
   c.numberOperator = cbNumCondition_->currentIndex();
   c.numberText = edNumber_->text();
-  c.unitIndex = cbUnits_->isEnabled() ? cbUnits_->currentIndex() : -1;
+  // The units' indexes are the logic's: a choice goes through chooseUnit,
+  // which converts the number from the unit that was current.
   c.partial = cbPartial_->isChecked();
   c.enumOperator = cbEnumCondition_->currentIndex();
   c.enumIndex = cbEnumItems_->currentIndex();

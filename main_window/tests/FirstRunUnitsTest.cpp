@@ -1,11 +1,12 @@
 // What a new user meets on the shipped sample with a real Orvando: without a
 // binding a size shows in the basic unit; with the settings scripts/run
 // writes for a new user it shows in millimetres, and the search dialog's
-// size unit list offers every length unit and converts the typed size.
+// unit lists offer every unit of the nature and convert the typed number.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -18,6 +19,8 @@
 #include "main_window/panels/TypoSizesPanel.h"
 #include "main_window/search/SearchDialog.h"
 #include "model/MaterialClasses_classes.h"
+#include "platform/ui/WindowOpener.h"
+#include "window_entries/EditorsEntries.h"
 
 using namespace mainwindow;
 
@@ -116,10 +119,38 @@ TEST(FirstRunUnits, TheSearchOffersEveryLengthUnitForASizeAndConvertsTheTypedSiz
   auto* value = dialog.findChild<QLineEdit*>("edSize");
   QTest::keyClicks(value, "25");
   chooseByKeys(units, "см");
-  EXPECT_EQ(value->text(), "2,5");
+  EXPECT_EQ(value->text().toStdString(), "2,5");
   EXPECT_EQ(units->currentText(), "см");
   chooseByKeys(units, "м");
-  EXPECT_EQ(value->text(), "0,025");
+  EXPECT_EQ(value->text().toStdString(), "0,025");
+}
+
+// The numeric panel's list as well: a strength bound to MPa for a new user.
+TEST(FirstRunUnits, TheSearchOffersEveryPressureUnitForAStrengthAndConvertsTheTypedNumber) {
+  screens::ScreenCatalogue catalogue({.units = true, .firstRun = true});
+  ASSERT_TRUE(catalogue.opened());
+  auto* strength = screens::first<TPropDef>("PropDef.allInstances->select(code=varName)", "SIGMA_B");
+  ASSERT_NE(strength, nullptr);
+  uikit::ScopedWindowEntry picker(
+      editors::kShowPropDefManager,
+      [strength](int, bo::BusinessObject*) -> bo::BusinessObject* { return strength; });
+  TfrmSearch dialog;
+  dialog.ShowSearch(catalogue.session(), nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  auto* by = dialog.findChild<QComboBox*>("cbSearchType");
+  chooseByKeys(by, by->itemText(by->findData(catalogue::ckProperty)));
+  QTest::mouseClick(dialog.findChild<QPushButton*>("btnPropDefNumeric"), Qt::LeftButton);
+  settle();
+  auto* units = dialog.findChild<QComboBox*>("cbUnits");
+  ASSERT_TRUE(units->isEnabled());
+  QStringList listed;
+  for (int i = 0; i < units->count(); ++i) listed << units->itemText(i);
+  for (const char* unit : {"Па", "кПа", "МПа", "ГПа", "кгс/мм²"}) EXPECT_TRUE(listed.contains(unit)) << unit;
+  EXPECT_EQ(units->currentText(), "МПа");
+  auto* value = dialog.findChild<QLineEdit*>("edNumber");
+  QTest::keyClicks(value, "410");
+  chooseByKeys(units, "кПа");
+  EXPECT_EQ(value->text().toStdString(), "410000");
 }
 
 }  // namespace
