@@ -18,7 +18,9 @@
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 
 #include "catalogue/BoldDataModule.h"
@@ -38,6 +40,7 @@
 #include "main_window/window/MainWindow.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
+#include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/objsys/views/BoldTreeModel.h"
 #include "platform/testkit/ScreenShots.h"
@@ -87,7 +90,9 @@ void shootCatalogueWindow(testkit::ScreenShots& shots) {
   auto shootMenu = [&](const char* menuName, const QString& name) {
     QMenu* menu = w.menuBar()->findChild<QMenu*>(QString::fromLatin1(menuName));
     if (!menu) return shots.fail(name + QStringLiteral(": no menu ") + QString::fromLatin1(menuName));
-    w.menuBar()->setActiveAction(menu->menuAction());
+    // Opened as a user opens it: a click on the menu bar.
+    QTest::mouseClick(w.menuBar(), Qt::LeftButton, {},
+                      w.menuBar()->actionGeometry(menu->menuAction()).center());
     shots.shootScreen(name);
     menu->hide();
     tree->setFocus();
@@ -106,6 +111,20 @@ void shootCatalogueWindow(testkit::ScreenShots& shots) {
   w.TreePopup()->popup(tree->viewport()->mapToGlobal(tree->visualRect(tree->currentIndex()).center()));
   shots.shootScreen(QStringLiteral("main-14-tree-popup-editing"));
   w.TreePopup()->hide();
+  // A link selected in the materials tree, then a click on "Обработки": the
+  // panels show that tree's object, not the link any more.
+  if (auto* link = screens::firstObject(
+          QStringLiteral("SortamentMaterial.allInstances->select(material.name=varName)"),
+          QStringLiteral("Сталь 45"))) {
+    catalogue::TSavedObject ref(bo::ocl::evaluate(*catalogue::CatalogueSystem(), link, u"sortament").object);
+    ref.InsertObject(bo::ocl::evaluate(*catalogue::CatalogueSystem(), link, u"material").object);
+    ref.Kind = KindMaterial;
+    w.LocateObject(ref, false);
+  }
+  shots.shoot(w, QStringLiteral("main-16-link-selected"));
+  QTest::mouseClick(w.OutlookBar()->headerButton(HeaderProcessing), Qt::LeftButton);
+  shots.shoot(w, QStringLiteral("main-17-after-header-switch"));
+  QTest::mouseClick(w.OutlookBar()->headerButton(HeaderMaterial), Qt::LeftButton);
   QTimer::singleShot(300, [&] {
     shots.shootScreen(QStringLiteral("main-15-about"));
     if (QWidget* box = QApplication::activeModalWidget()) box->close();
