@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -16,9 +18,12 @@
 #include "catalogue/SearchCondition.h"
 #include "catalogue/UnitsPresentation.h"
 #include "catalogue/testing/ScreenCatalogue.h"
+#include "core/BORegistry.h"
+#include "core/ConfigKeys.h"
 #include "main_window/panels/TypoSizesPanel.h"
 #include "main_window/search/SearchDialog.h"
 #include "model/MaterialClasses_classes.h"
+#include "platform/testkit/TempHome.h"
 #include "platform/ui/WindowOpener.h"
 #include "window_entries/EditorsEntries.h"
 
@@ -151,6 +156,85 @@ TEST(FirstRunUnits, TheSearchOffersEveryPressureUnitForAStrengthAndConvertsTheTy
   QTest::keyClicks(value, "410");
   chooseByKeys(units, "кПа");
   EXPECT_EQ(value->text().toStdString(), "410000");
+}
+
+// The unit bound to an entity in a settings file, empty when none; the
+// value `name` of the key `key`, for a setting of the user's own.
+QString boundUnit(const QString& file, const QString& entity) {
+  core::TBORegistry settings;
+  settings.LoadFromFile(file);
+  if (!settings.OpenKey(core::cfg::PropertiesBind, false) || !settings.OpenSubKey(entity, false)) return {};
+  return settings.ReadString(core::cfg::BindUnit, false, QString());
+}
+
+// scripts/run's first-run settings write the bindings only for a user who
+// has none, and keep everything else of the file.
+TEST(FirstRunUnits, TheSettingsAreWrittenOnlyForAUserWithoutBindingsAndKeepTheRest) {
+  const QString diameter = "V530A359B91EE47608A0C4FDCEDBBFE23";
+  const QString centimetre = "V13E2857E82924AA9A5741D8CD81783D6";
+  const QByteArray marker = "<config CRC=\"{CC329F9D-3FA1-4DF2-B270-65F76544F495}\"";
+  const QByteArray own = "<key name=\"startup\"><data name=\"note\" type=\"string\">a\r\nb</data></key>";
+  struct Case {
+    const char* name;
+    QByteArray file;  // none: no file
+    QString diameterUnit;
+    bool keepsOwn;
+  } cases[] = {
+      {"no file", {}, kMillimetre, false},
+      {"empty settings", marker + "/>", kMillimetre, false},
+      {"other settings", marker + ">" + own + "</config>", kMillimetre, true},
+      {"a binding of the user's",
+       marker + ">" + own + "<key name=\"properties\"><key name=\"bind\"><key name=\"" + diameter.toLatin1() +
+           "\"><data name=\"unit\" type=\"string\">" + centimetre.toLatin1() +
+           "</data></key></key></key></config>",
+       centimetre, true},
+      {"a damaged file", "<config", QString(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testkit::TempHome home;
+    const QString file = home.settingsFolder() + "/config.xml";
+    if (!c.file.isEmpty()) testkit::writeFile(file, c.file);
+    QProcess script;
+    script.start(FIRST_RUN_SETTINGS, {home.settingsFolder()});
+    ASSERT_TRUE(script.waitForFinished(30000));
+    EXPECT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+    if (c.file == "<config") {
+      EXPECT_EQ(testkit::readFile(file), c.file) << "left for the program to keep aside";
+      continue;
+    }
+    EXPECT_EQ(boundUnit(file, diameter).toStdString(), c.diameterUnit.toStdString());
+    if (c.keepsOwn) {
+      core::TBORegistry settings;
+      settings.LoadFromFile(file);
+      ASSERT_TRUE(settings.OpenKey("\\startup", false));
+      EXPECT_EQ(settings.ReadString("note", false, QString()).toStdString(), "a\r\nb");
+    }
+  }
+}
+
+// Every binding names a measured entity (or nature) of the shipped units and
+// a unit of its nature.
+TEST(FirstRunUnits, EveryBindingNamesAUnitOfItsEntitysNature) {
+  screens::ScreenCatalogue catalogue({.units = true, .firstRun = true});
+  ASSERT_TRUE(catalogue.opened());
+  const orvando::IOrvando* server = catalogue::PropValuePresentation()->Server();
+  ASSERT_NE(server, nullptr);
+  core::TBORegistry& settings = core::GetConfigRegistry();
+  ASSERT_TRUE(settings.OpenKey(core::cfg::PropertiesBind, false));
+  const QStringList entities = settings.GetKeyNames();
+  EXPECT_GE(entities.size(), 10);
+  for (const QString& entity : entities) {
+    SCOPED_TRACE(entity.toStdString());
+    const QString unit = catalogue::ReadUnitBinding(settings, entity);
+    orvando::IMNature nature = server->MNature(entity);
+    if (nature.isNull() || nature.ID().isEmpty()) nature = server->MEntity(entity).MNature();
+    ASSERT_FALSE(nature.isNull() || nature.ID().isEmpty()) << "no such entity";
+    QStringList units;
+    const orvando::IMUnitCol all = nature.MUnitCol();
+    for (int i = 0; i < all.Count(); ++i) units << all.Item(i).ID();
+    EXPECT_TRUE(units.contains(unit)) << unit.toStdString();
+  }
 }
 
 }  // namespace
