@@ -59,10 +59,10 @@ void chooseByKeys(QComboBox* box, const QString& text) {
 TEST(FirstRunUnits, ANewUsersSizesShowInMillimetresWhileNoBindingStillMeansTheBasicUnit) {
   struct Case {
     bool firstRun;
-    QString value, unit;
+    QStringList rows;
   } cases[] = {
-      {false, "0,02", "м"},
-      {true, "20", "мм"},
+      {false, {"Диаметр 0,02 м", "Масса 1 м 2,47 кг", "Площадь поперечного сечения 0,0003142 м²"}},
+      {true, {"Диаметр 20 мм", "Масса 1 м 2,47 кг", "Площадь поперечного сечения 3,142 см²"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.firstRun ? "first-run settings" : "no settings");
@@ -87,10 +87,11 @@ TEST(FirstRunUnits, ANewUsersSizesShowInMillimetresWhileNoBindingStillMeansTheBa
     settle();
     ASSERT_TRUE(panel.dbgSizes->isVisible());
     const QAbstractItemModel* sizes = panel.dbgSizes->model();
-    ASSERT_EQ(sizes->rowCount(), 1);
-    EXPECT_EQ(sizes->index(0, 0).data().toString(), "Диаметр");
-    EXPECT_EQ(sizes->index(0, 1).data().toString(), c.value);
-    EXPECT_EQ(sizes->index(0, 2).data().toString(), c.unit);
+    QStringList rows;
+    for (int r = 0; r < sizes->rowCount(); ++r)
+      rows << sizes->index(r, 0).data().toString() + " " + sizes->index(r, 1).data().toString() + " " +
+                  sizes->index(r, 2).data().toString();
+    EXPECT_EQ(rows.join(" | ").toStdString(), c.rows.join(" | ").toStdString());
   }
 }
 
