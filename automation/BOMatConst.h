@@ -34,6 +34,8 @@ enum ErrorCode {
   ErrSearchConditions = 9,
   // A request that no handler and no dispatcher answered.
   ErrUnknownAction = 10,
+  // The catalogue's database failed while answering; the text gives its cause.
+  ErrDatabase = 11,
 };
 
 namespace rs {
@@ -46,6 +48,9 @@ inline constexpr char NoTUDocument[] = "Отсутствует документ 
 inline constexpr char EmptyAttribute[] = "Атрибут \"%s\" должен иметь непустое значение";
 inline constexpr char NoMatchedObject[] = "Отсутствует сопоставленный объект";
 inline constexpr char SearchConditions[] = "Ошибка задания условий поиска";
+inline constexpr char BadSearchValue[] =
+    "Ошибка задания условий поиска: условие %s, \"%s\" - недопустимое значение атрибута \"%s\"";
+inline constexpr char DatabaseFailure[] = "Ошибка базы данных: %s";
 inline constexpr char UnknownAction[] = "%s. Неизвестный запрос";
 inline constexpr char DefaultClientName[] = "Неизвестное приложение";
 }  // namespace rs
