@@ -14,6 +14,7 @@
 #include "request_plugin/BrellinConfig.h"
 #include "request_plugin/BrellinDM.h"
 #include "request_plugin/DatabaseSetup.h"
+#include "request_plugin/Designation.h"
 #include "request_plugin/SortamentInfo.h"
 
 namespace {
@@ -41,6 +42,9 @@ class PluginLife {
   const std::thread::id loadingThread = std::this_thread::get_id();
 
   PluginLife() {
+    // The translator, by its name in the plug-in's own folder only.
+    brellin::BindDesignationTranslator();
+    brellin::modelServices().designation = brellin::DesignationText;
     try {
       settings_.LoadFromFile(veltrano::settingsFile("configBrellin.xml"));
       loaded_ = true;
@@ -55,6 +59,8 @@ class PluginLife {
     }
     // Nothing in the plug-in shows the queued messages.
     core::ClearDeferredMessages();
+    brellin::modelServices().designation = nullptr;
+    brellin::FreeDesignationTranslator();
   }
 
  private:

@@ -12,27 +12,13 @@
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
 #include "request_plugin/MClasses.h"
+#include "request_plugin/tests/ModelFixture.h"
 
 namespace {
 
 using namespace brellin;
 
-class BrellinModel : public ::testing::Test {
- protected:
-  void SetUp() override {
-    modelServices() = ModelServices();
-    sys = std::make_unique<bo::ObjectSystem>(Model());
-  }
-  void TearDown() override { modelServices() = ModelServices(); }
-  template <class T>
-  T* make(const QString& name = {}) {
-    T* o = sys->create<T>();
-    if constexpr (requires { o->Set_Name(name); })
-      if (!name.isEmpty()) o->Set_Name(name);
-    return o;
-  }
-  std::unique_ptr<bo::ObjectSystem> sys;
-};
+class BrellinModel : public brellintest::ModelFixture {};
 
 // Every class of the plug-in's model is a class of the catalogue; every
 // stored member finds its column in the tables the catalogue model makes,

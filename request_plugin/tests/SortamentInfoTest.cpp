@@ -117,6 +117,7 @@ class SortamentInfo : public ::testing::Test {
   HostRun runWithChange(const QStringList& before, const std::function<void()>& change,
                         const QStringList& after) const {
     const QString signal = home.file("go");
+    QFile::remove(signal);
     QProcess p;
     start(p, before + QStringList{"@wait:" + signal} + after);
     QByteArray seen;
