@@ -16,6 +16,7 @@
 #include "request_plugin/DatabaseSetup.h"
 #include "request_plugin/Designation.h"
 #include "request_plugin/SortamentInfo.h"
+#include "request_plugin/Units.h"
 
 namespace {
 
@@ -48,6 +49,8 @@ class PluginLife {
     try {
       settings_.LoadFromFile(veltrano::settingsFile("configBrellin.xml"));
       loaded_ = true;
+      // Unit bindings come from these settings.
+      brellin::InstallUnits(settings_);
     } catch (...) {
     }
   }
@@ -60,6 +63,7 @@ class PluginLife {
     // Nothing in the plug-in shows the queued messages.
     core::ClearDeferredMessages();
     brellin::modelServices().designation = nullptr;
+    brellin::FreeUnits();
     brellin::FreeDesignationTranslator();
   }
 

@@ -11,6 +11,7 @@
 #include "platform/dbalias/AliasStore.h"
 #include "request_plugin/BrellinConfig.h"
 #include "request_plugin/MClasses.h"
+#include "request_plugin/Units.h"
 
 namespace brellin {
 
@@ -106,6 +107,7 @@ TDM::TDM() { Model(); }
 TDM::~TDM() { disconnect(); }
 
 void TDM::disconnect() {
+  SetUnitsSystem(nullptr);
   mapper_.reset();
   system_.reset();
   closeConnection();
@@ -126,6 +128,7 @@ void TDM::Connect(const QString& alias) {
     disconnect();
     throw;
   }
+  SetUnitsSystem(system_.get());
   alias_ = alias;
 }
 
@@ -142,6 +145,7 @@ bo::PersistenceMapper& TDM::FreshSystem() {
     disconnect();
     throw;
   }
+  SetUnitsSystem(system_.get());
   return *mapper_;
 }
 
