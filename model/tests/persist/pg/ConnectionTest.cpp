@@ -149,6 +149,58 @@ TEST_P(LostCommitReply, NewObjectsAreStoredExactlyOnce) {
   }
 }
 
+// The answer to the commit of 50 new materials is lost and the server
+// stays away while the program retries: the outcome stays unknown and no
+// retry writes, until a connection finds out whether they landed. Each
+// material is then stored once, whichever way it went.
+TEST_P(LostCommitReply, RetriesWhileTheServerIsAwayWriteNothing) {
+  testkit::PgServer server;
+  REQUIRE(testkit::pgServer(server), "no PostgreSQL test server (run through scripts/test)");
+  CuttingRelay relay(server.port);
+  ASSERT_GT(relay.port(), 0);
+  testkit::PgServer through = server;
+  through.port = relay.port();
+  testkit::TempPgDatabase pg(through);
+  ASSERT_TRUE(pg.error().isEmpty()) << pg.error().toStdString();
+  {
+    QSqlDatabase db = pg.open(QStringLiteral("relayed"));
+    ASSERT_TRUE(db.isOpen()) << db.lastError().text().toStdString();
+    Program a(db);
+    a.mapper.createSchema();
+    std::vector<BusinessObject*> mats;
+    for (int i = 0; i < 50; ++i) {
+      mats.push_back(a.system.create(u"Material"));
+      setValue(mats.back(), "Name", QStringLiteral("М%1").arg(i));
+    }
+    relay.arm(GetParam(), true);
+    const QString first = saveError(a.mapper);
+    EXPECT_TRUE(relay.cutDone());
+    EXPECT_TRUE(first.contains("not known")) << first.toStdString();
+    EXPECT_TRUE(a.mapper.commitOutcomeUnknown());
+    // The user goes on and retries while the server is away.
+    setValue(mats[0], "Name", QStringLiteral("Исправлено"));
+    for (int retry = 0; retry < 4; ++retry) {
+      const QString again = saveError(a.mapper);
+      EXPECT_TRUE(again.contains("not known")) << again.toStdString();
+    }
+    EXPECT_TRUE(a.mapper.commitOutcomeUnknown());
+    relay.up();
+    EXPECT_EQ(saveError(a.mapper), QString());
+    EXPECT_FALSE(a.mapper.commitOutcomeUnknown());
+    EXPECT_FALSE(a.system.hasDirtyObjects());
+    QSqlDatabase check = QSqlDatabase::cloneDatabase(db, QStringLiteral("relayed_check"));
+    check.setPort(server.port);
+    ASSERT_TRUE(check.open()) << check.lastError().text().toStdString();
+    EXPECT_EQ(count(check, "SELECT COUNT(*) FROM MATERIAL"), 50);
+    EXPECT_EQ(count(check, "SELECT COUNT(*) FROM BOLD_OBJECT"), 50);
+    EXPECT_EQ(count(check, "SELECT COUNT(*) FROM MATERIAL WHERE NAME = ?", {QStringLiteral("Исправлено")}),
+              1);
+    check.close();
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("relayed_check"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Cuts, LostCommitReply,
                          ::testing::Values(CuttingRelay::Cut::BeforeCommit, CuttingRelay::Cut::AfterCommit),
                          [](const auto& info) {
