@@ -48,4 +48,9 @@ TEST_F(UndoOnPostgres, VanishedRowIsDroppedWhenTheUserAgrees) {
   vanishedRowIsDroppedWhenTheUserAgrees();
 }
 
+TEST_F(UndoOnPostgres, ARefusedDeletionIsTakenBackAndTheRestSaves) {
+  START_PG();
+  refusedDeletionIsTakenBackAndTheRestSaves();
+}
+
 }  // namespace

@@ -73,7 +73,7 @@ PersistenceMapper::~PersistenceMapper() {
 }
 
 [[noreturn]] void PersistenceMapper::fail(const QString& what, const QString& cause) const {
-  throw PersistError(cause.isEmpty() ? what : what + QStringLiteral(": ") + cause);
+  throw PersistError(cause.isEmpty() ? what : what + QStringLiteral(": ") + cause, cause);
 }
 
 void PersistenceMapper::exec(const QString& sql) {
@@ -1153,11 +1153,11 @@ void PersistenceMapper::restoreDeleted(const std::vector<BusinessObject*>& refus
     qint64 target;
   };
   std::vector<Unlinked> unlinked;
-  for (BusinessObject* o : system_.dirtyObjects()) {
-    if (!o || o->isDeleted() || o->isNew()) continue;
+  for (auto snap = read_.cbegin(); snap != read_.cend(); ++snap) {
+    BusinessObject* o = snap.key();
+    if (o->isDeleted() || o->isNew()) continue;
     const TableMap* t = tableOf(o->classInfo());
-    const auto snap = read_.constFind(o);
-    if (!t || snap == read_.cend()) continue;
+    if (!t) continue;
     for (size_t i = 0; i < t->columns.size(); ++i) {
       const MemberInfo& m = *t->columns[i];
       if (m.isRole() && snap->known[i] && snap->values[i].isValid() && !o->single(m.index) &&

@@ -27,6 +27,12 @@ class BusinessObject;
 class PersistError : public veltrano::Error {
  public:
   using veltrano::Error::Error;
+  PersistError(const QString& message, const QString& cause) : veltrano::Error(message), cause_(cause) {}
+  // The database's or driver's own words, when it gave any.
+  const QString& cause() const noexcept { return cause_; }
+
+ private:
+  QString cause_;
 };
 
 // A save that met rows other programs changed or deleted since this one
