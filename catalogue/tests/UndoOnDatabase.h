@@ -7,6 +7,7 @@
 
 #include "catalogue/UndoManager.h"
 #include "catalogue/tests/CatalogueSystem.h"
+#include "model/testing/AnotherUser.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
 
 // The questions a service asked, answered from a script (No when it is empty).
@@ -124,12 +125,7 @@ class UndoOnDatabase : public CatalogueSystemTest {
     material->Set_partOf(group);
     undo->UpdateDatabase();
     const qint64 groupId = group->id();
-    const int type = mapper->typeNumber(TMaterial::staticClassInfo());
-    exec(QStringLiteral(
-             "INSERT INTO MATERIAL (BOLD_ID, BOLD_TYPE, NAME, PARTOF) VALUES (900001, %1, 'Сталь 20', %2)")
-             .arg(type)
-             .arg(groupId));
-    exec(QStringLiteral("INSERT INTO BOLD_OBJECT (BOLD_ID, BOLD_TYPE) VALUES (900001, %1)").arg(type));
+    cattest::SaveMaterialAsAnotherUser(*mapper, QStringLiteral("Сталь 20"), groupId);
 
     group->Delete();
     ASSERT_TRUE(material->isDeleted());
@@ -168,6 +164,44 @@ class UndoOnDatabase : public CatalogueSystemTest {
     static_cast<TMaterial*>(st3)->Set_Name(QStringLiteral("St5"));
     undo->UpdateDatabase();
     EXPECT_EQ(stored("MATERIAL", "NAME", st3).toString(), "St5");
+  }
+
+  // Another user deleted a group this one still shows: materials added to
+  // it or moved there are refused, naming each material and the group;
+  // taken back, the addition is gone, the moved material is back in its
+  // group and the rest is saved.
+  void linksToAGroupAnotherUserDeletedAreRefused() {
+    auto* gone = named<TMaterialGroup>(QStringLiteral("Латуни"));
+    auto* kept = named<TMaterialGroup>(QStringLiteral("Стали"));
+    material->Set_partOf(kept);
+    undo->UpdateDatabase();
+    exec(QStringLiteral("DELETE FROM MATERIALGROUP WHERE BOLD_ID = %1").arg(gone->id()));
+    exec(QStringLiteral("DELETE FROM BOLD_OBJECT WHERE BOLD_ID = %1").arg(gone->id()));
+    auto* added = named<TMaterial>(QStringLiteral("Л63"));
+    added->Set_partOf(gone);
+    material->Set_partOf(gone);
+    shape->Set_Name(QStringLiteral("Oval"));
+    QString message;
+    try {
+      undo->UpdateDatabase();
+    } catch (const bo::SaveConflict& e) {
+      message = e.message();
+    }
+    for (const char* name : {"Л63", "St3"})
+      EXPECT_TRUE(message.contains(
+          QStringLiteral("Материал «%1»: поле «Группа» ссылается на объект, удалённый другим "
+                         "пользователем: Группа материалов «Латуни».")
+              .arg(QString::fromUtf8(name))))
+          << message.toStdString();
+    EXPECT_EQ(rows("MATERIAL"), 1);
+    questions.answers << true;
+    undo->UpdateDatabase();
+    EXPECT_TRUE(added->isDeleted());
+    EXPECT_EQ(material->Get_partOf(), kept);
+    EXPECT_EQ(stored("SHAPE", "NAME", shape).toString(), "Oval");
+    EXPECT_EQ(stored("MATERIAL", "PARTOF", material).toLongLong(), kept->id());
+    EXPECT_EQ(rows("MATERIAL"), 1);
+    EXPECT_FALSE(sys->hasDirtyObjects());
   }
 
   // Another program deleted the material this one changed: the manager's

@@ -27,6 +27,7 @@
 #include "main_window/dialogs/AboutBoxDialog.h"
 #include "main_window/window/MainWindow.h"
 #include "model/MaterialClasses_classes.h"
+#include "model/testing/AnotherUser.h"
 #include "platform/base/Error.h"
 #include "platform/com/Names.h"
 #include "platform/com/testing/PrivateBus.h"
@@ -182,13 +183,8 @@ TEST_F(MaterialsApp, ASaveThatFailsAtCloseIsSaidOnceInRussian) {
         catalogue::UpdateDatabase();
         // Another user puts a material into the group; this one deletes it
         // and renames the other group.
-        const int type = catalogue::CatalogueMapper()->typeNumber(TMaterial::staticClassInfo());
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("INSERT INTO MATERIAL (BOLD_ID, BOLD_TYPE, NAME, PARTOF) VALUES (900001, %1, "
-                              "'Сталь 20', %2)")
-                   .arg(type)
-                   .arg(group->id()));
-        q.exec(QStringLiteral("INSERT INTO BOLD_OBJECT (BOLD_ID, BOLD_TYPE) VALUES (900001, %1)").arg(type));
+        cattest::SaveMaterialAsAnotherUser(*catalogue::CatalogueMapper(), QStringLiteral("Сталь 20"),
+                                           group->id());
         group->Delete();
         other->Set_Name(QStringLiteral("Латуни и бронзы"));
       }

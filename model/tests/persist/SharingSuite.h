@@ -230,7 +230,7 @@ TEST_P(SharingSuite, DeletingAGroupAnotherProgramAddedMaterialsToLeavesNothingDa
 }
 
 // Stored links, in every link column, to a number no row has.
-qint64 danglingLinks(QSqlDatabase db, Session& s) {
+inline qint64 danglingLinks(QSqlDatabase db, Session& s) {
   qint64 n = 0;
   for (const bo::ClassInfo* c : s.system.model().classes()) {
     const bo::TableMap* t = s.mapper.tableOf(*c);
