@@ -23,7 +23,7 @@ inline constexpr char ConflictTargetMissing[] =
     "%s: поле «%s» ссылается на объект, удалённый другим пользователем: %s.";
 inline constexpr char ConflictMore[] = "… и ещё %d";
 inline constexpr char ConflictQuestion[] =
-    "Часть изменений сохранить нельзя:||%s||Отказаться от этих изменений и сохранить остальные?";
+    "Часть изменений сохранить нельзя:||%s||||Отказаться от этих изменений и сохранить остальные?";
 inline constexpr char ConflictRestSaved[] = "Эти изменения отменены, остальные сохранены.";
 inline constexpr char SomeObject[] = "Объект";
 inline constexpr char DatabaseRefusedSave[] = "База данных не приняла изменения: ";

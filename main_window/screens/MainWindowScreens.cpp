@@ -360,6 +360,7 @@ void shootSaveConflict(testkit::ScreenShots& shots) {
   TfrmMain w(catalogue.session());
   bo::ObjectSystem& system = *catalogue.session().system;
   TMaterialGroup* group = nullptr;
+  catalogue.session().mapper->loadExtent(TMaterial::staticClassInfo());
   for (bo::BusinessObject* o : system.extentObjects(TMaterial::staticClassInfo()))
     if ((group = dynamic_cast<TMaterialGroup*>(static_cast<TMaterial*>(o)->Get_partOf()))) break;
   if (!group) return shots.fail(QStringLiteral("conflict: no group of materials"));
