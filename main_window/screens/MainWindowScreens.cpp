@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -42,6 +44,7 @@
 #include "platform/testkit/ScreenShots.h"
 #include "platform/ui/IconTable.h"
 #include "platform/ui/Locator.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/OutlookBar.h"
 #include "platform/ui/WindowOpener.h"
 #include "window_entries/MainWindowEntries.h"
@@ -346,6 +349,20 @@ void shootSearch(testkit::ScreenShots& shots) {
   dialog.close();
 }
 
+// Qt's own texts as a user meets them: a Yes/No question and the file dialog.
+void shootQtTexts(testkit::ScreenShots& shots) {
+  auto box =
+      uikit::makeMessageBox(QStringLiteral("Вермодан"), QStringLiteral("Исключить объект из избранного ?"),
+                            uikit::BoxIconWarning | uikit::BoxYesNo);
+  shots.shoot(*box, QStringLiteral("question-yes-no"));
+  box->close();
+  QFileDialog files(nullptr, QStringLiteral("Сохранить условия поиска"), QDir::homePath());
+  files.setOption(QFileDialog::DontUseNativeDialog);
+  files.setAcceptMode(QFileDialog::AcceptSave);
+  shots.shoot(files, QStringLiteral("file-dialog"), {640, 420});
+  files.close();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -356,5 +373,6 @@ int main(int argc, char** argv) {
   shootPanels(shots);
   shootFavourites(shots);
   shootSearch(shots);
+  shootQtTexts(shots);
   return shots.failures();
 }
