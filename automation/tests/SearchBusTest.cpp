@@ -111,7 +111,7 @@ TEST_F(SearchRequest, KindsAreaAndConditionsFindTheirObjects) {
     int count;
     std::set<QString> some;  // display names that must be among the results
   } cases[] = {
-      {"technical conditions only", "3", "3", "2", {}, 0, {}},
+      {"technical conditions only", "3", "3", "2", {}, 8, {u("ГОСТ 1050-2013"), u("ГОСТ 535-2005")}},
       {"sortament standards only", "3", "3", "1", {}, 9, {u("ГОСТ 2590-2006")}},
       {"a group's members and the group",
        "0",

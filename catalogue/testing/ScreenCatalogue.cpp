@@ -27,13 +27,7 @@ ScreenCatalogue::ScreenCatalogue(CatalogueOptions options) : options_(options) {
     // Made before the data module, which would make one on the session bus.
     catalogue::CreatePropValuePresentation(bus_->connect(QStringLiteral("screens")));
   }
-  if (options_.translator) {
-    const QString folder = home_.file(QStringLiteral("translator"));
-    QDir().mkpath(folder);
-    QFile::copy(QStringLiteral(STANDIN_TRANSLATOR),
-                folder + QLatin1Char('/') + QString::fromLatin1(catalogue::kTranslatorFile));
-    catalogue::LoadDesignationTranslator(folder);
-  }
+  if (options_.translator) catalogue::LoadDesignationTranslator(QStringLiteral(TREVANT_FOLDER));
   catalogue_.emplace(home_);
 }
 

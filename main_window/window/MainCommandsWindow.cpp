@@ -25,6 +25,7 @@
 #include "main_window/favourites/FavouritesWindow.h"
 #include "main_window/window/MainCommandsLogic.h"
 #include "main_window/window/MainWindow.h"
+#include "main_window/window/MainWindowPanels.h"
 #include "platform/com/ServerKit.h"
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/views/BoldTreeModel.h"
@@ -100,13 +101,23 @@ QString iconName(int command) {
   }
 }
 
+// The menu bar takes the focus when Alt is pressed, a menu when it opens;
+// neither is a control the commands act on.
+bool isMenu(const QWidget* w) { return qobject_cast<const QMenuBar*>(w) || qobject_cast<const QMenu*>(w); }
+
 }  // namespace
 
 void TfrmMain::buildCommands() {
   buildActions();
   buildMenus();
   buildToolBar();
-  connect(qApp, &QApplication::focusChanged, this, [this] { UpdateCommands(); });
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    if (!isMenu(now))
+      focusBeforeMenu_ = nullptr;
+    else if (old && !isMenu(old) && isAncestorOf(old))
+      focusBeforeMenu_ = old;
+    UpdateCommands();
+  });
   catalogue::GetClipBoard().AddClient<&TfrmMain::clipBoardChanged>(this);
 }
 
@@ -174,6 +185,8 @@ void TfrmMain::buildMenus() {
     QMenu* menu = bar->addMenu(spec.caption);
     menu->setObjectName(spec.name);
     fillMenu(menu, spec.items);
+    // However it is opened, a menu shows the commands as they are now.
+    connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
   }
 
   popup_ = new QMenu(this);
@@ -225,6 +238,7 @@ void TfrmMain::buildToolBar() {
 bool TfrmMain::treeFocused() const {
   QTreeView* tree = Tree(currentTree_);
   QWidget* f = focusWidget();
+  if (isMenu(f) && focusBeforeMenu_) f = focusBeforeMenu_;
   return tree && f && (f == tree || tree->isAncestorOf(f));
 }
 
@@ -437,6 +451,7 @@ void TfrmMain::switchEditingMode() {
   try {
     const bool on = !uikit::EditingMode();
     uikit::SetEditingMode(on);
+    SetDockedPanelsEditable(this, on);
     RefreshCommands();
     clipBoardChanged(catalogue::GetClipBoard().Count());
     status_->setPanelText(1, ModeText(on));

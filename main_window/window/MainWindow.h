@@ -5,6 +5,7 @@
 // and locates object references, saves its layout and refuses to close
 // while automation clients hold objects.
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <functional>
 #include <memory>
@@ -133,6 +134,7 @@ class TfrmMain : public QMainWindow, public PanelHost, private MainCommandsHost 
   bool locateInTree(int kind, std::vector<bo::BusinessObject*> path, bool expandLast);
   void loadLayout();
   void saveLayout();
+  void placeSplitters();
   void buildCommands();
   void buildActions();
   void buildMenus();
@@ -196,6 +198,10 @@ class TfrmMain : public QMainWindow, public PanelHost, private MainCommandsHost 
   bool toolBarVisible_ = true;
   bool onlySE_ = false;
   bool ability_ = false;
+  // The saved widths and heights of the outlook bar, the properties area and
+  // the objects panel, placed once the window is laid out.
+  std::array<int, 3> splits_{};
+  bool splitsPlaced_ = false;
   int sizeFullWidth_ = 0;
   int appMatTopHeight_ = 0;
   int subsWidth_ = 0;
@@ -210,6 +216,9 @@ class TfrmMain : public QMainWindow, public PanelHost, private MainCommandsHost 
   QToolBar* toolBar_ = nullptr;
   bool objectHelp_ = false;
   bool updating_ = false;
+  // Where the focus was when the menu bar or a menu took it: the commands
+  // act on that control while a menu is open.
+  QPointer<QWidget> focusBeforeMenu_;
 
   // One waiting pick per nested SelectExternal, innermost last.
   struct Pick {
