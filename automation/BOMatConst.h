@@ -34,6 +34,9 @@ enum ErrorCode {
   ErrSearchConditions = 9,
   // A request that no handler and no dispatcher answered.
   ErrUnknownAction = 10,
+  // A units request while the units server cannot answer it (none, or one
+  // without its database).
+  ErrUnitsServer = 11,
 };
 
 namespace rs {
@@ -47,6 +50,11 @@ inline constexpr char EmptyAttribute[] = "Атрибут \"%s\" должен и�
 inline constexpr char NoMatchedObject[] = "Отсутствует сопоставленный объект";
 inline constexpr char SearchConditions[] = "Ошибка задания условий поиска";
 inline constexpr char UnknownAction[] = "%s. Неизвестный запрос";
+inline constexpr char NoUnitsServer[] = "Сервер единиц измерения недоступен";
+inline constexpr char UnitsServerState[] = "Сервер единиц измерения не готов (состояние %s): %s";
+inline constexpr char UnitsDatabaseNotOpen[] = "не удалось открыть базу данных единиц измерения";
+inline constexpr char UnitsSystemNotActive[] = "не удалось активировать объектную систему единиц измерения";
+inline constexpr char UnitsStateUnknown[] = "неизвестное состояние";
 inline constexpr char DefaultClientName[] = "Неизвестное приложение";
 }  // namespace rs
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <cstdio>
 
 #include "catalogue/BoldDataModule.h"
@@ -28,6 +29,13 @@ ScreenCatalogue::ScreenCatalogue(CatalogueOptions options) : options_(options) {
     catalogue::CreatePropValuePresentation(bus_->connect(QStringLiteral("screens")));
   }
   if (options_.translator) catalogue::LoadDesignationTranslator(QStringLiteral(TREVANT_FOLDER));
+  if (options_.firstRun) {
+    QProcess script;
+    script.start(QStringLiteral(FIRST_RUN_SETTINGS), {home_.settingsFolder()});
+    if (!script.waitForFinished(30000) || script.exitStatus() != QProcess::NormalExit ||
+        script.exitCode() != 0)
+      std::fprintf(stderr, "first-run settings failed: %s\n", script.readAllStandardError().constData());
+  }
   catalogue_.emplace(home_);
 }
 

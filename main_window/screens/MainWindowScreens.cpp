@@ -3,7 +3,8 @@
 // the catalogue window (each outlook header, a group of the materials tree
 // expanded, its menus open in read and editing mode, the about box); the
 // typo-sizes panel (the sample's designations, drawn from the templates of
-// its technical-conditions documents) and each picker; the
+// its technical-conditions documents, sizes in the units a new user starts
+// with) and each picker; the
 // favourites window, the settings dialog's pages and the clipboard window
 // (units from a real Orvando on a private bus); the search dialog after a
 // search on two conditions and the search-area window.
@@ -158,7 +159,8 @@ void expandTo(QTreeView* tree, const QString& cls) {
 }
 
 void shootPanels(testkit::ScreenShots& shots) {
-  screens::ScreenCatalogue catalogue({.translator = true});
+  // Units as a new user has them after scripts/run: sizes in millimetres.
+  screens::ScreenCatalogue catalogue({.translator = true, .units = true, .firstRun = true});
   if (!catalogue.opened()) return shots.fail(QStringLiteral("the catalogue did not open"));
   auto* link = catalogue::FindSortamentMaterial(
       screens::first<TMaterial>(QStringLiteral("Material.allInstances->select(name='Сталь 45')")),
