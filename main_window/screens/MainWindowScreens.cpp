@@ -11,6 +11,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -379,6 +381,20 @@ void shootSaveConflict(testkit::ScreenShots& shots) {
   shots.shoot(*error, QStringLiteral("save-conflict-message"));
 }
 
+// Qt's own texts as a user meets them: a Yes/No question and the file dialog.
+void shootQtTexts(testkit::ScreenShots& shots) {
+  auto box =
+      uikit::makeMessageBox(QStringLiteral("Вермодан"), QStringLiteral("Исключить объект из избранного ?"),
+                            uikit::BoxIconWarning | uikit::BoxYesNo);
+  shots.shoot(*box, QStringLiteral("question-yes-no"));
+  box->close();
+  QFileDialog files(nullptr, QStringLiteral("Сохранить условия поиска"), QDir::homePath());
+  files.setOption(QFileDialog::DontUseNativeDialog);
+  files.setAcceptMode(QFileDialog::AcceptSave);
+  shots.shoot(files, QStringLiteral("file-dialog"), {640, 420});
+  files.close();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -390,5 +406,6 @@ int main(int argc, char** argv) {
   shootFavourites(shots);
   shootSearch(shots);
   shootSaveConflict(shots);
+  shootQtTexts(shots);
   return shots.failures();
 }

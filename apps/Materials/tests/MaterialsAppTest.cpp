@@ -18,7 +18,9 @@
 #include <QThread>
 #include <QTimer>
 #include <QTreeView>
+#include <functional>
 #include <memory>
+#include <new>
 
 #include "apps/Materials/ExceptionHandler.h"
 #include "apps/Materials/MaterialsApp.h"
@@ -41,6 +43,7 @@
 #include "platform/testkit/TempHome.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiService.h"
+#include "platform/ui/WindowOpener.h"
 
 namespace {
 
@@ -258,36 +261,52 @@ TEST_F(MaterialsApp, EmbeddingShowsNoWindowServesTheBusAndEndsWithIt) {
   EXPECT_TRUE(ui.boxes().isEmpty());
 }
 
-TEST(MaterialsExceptionHandler, ShowsMessageClassAndSenderAndAlwaysWritesALine) {
+// A user reads the message alone, and only a text written for users; the
+// exception class and the sender go to the log line.
+TEST(MaterialsExceptionHandler, ShowsOnlyAUserTextAndLogsClassAndSender) {
   uikit::AnsweringUiService ui;
   materials::InstallExceptionHandler();
   QPushButton button;
   button.setObjectName("btnOK");
   QTreeView emptyTree;
+  const QString internal = QString::fromUtf8(veltrano::kInternalFailure);
   const struct {
     const QObject* sender;
+    std::function<bool()> fail;
     bool boxShown;
-    const char* senderText;
-  } cases[] = {{&button, true, "QPushButton.btnOK"}, {nullptr, true, ""}, {&emptyTree, false, ""}};
+    QString boxText;
+    const char* logged;
+  } cases[] = {
+      {&button, []() -> bool { throw veltrano::Error(QStringLiteral("Сбой")); }, true, "Сбой",
+       "Сбой (veltrano::Error, QPushButton.btnOK)"},
+      {nullptr, []() -> bool { throw veltrano::Error(QStringLiteral("Сбой")); }, true, "Сбой", "Сбой"},
+      {&button, []() -> bool { throw veltrano::Error(QStringLiteral("TMaterial.Name cannot be set")); }, true,
+       internal, "TMaterial.Name cannot be set (veltrano::Error, QPushButton.btnOK)"},
+      {&button, []() -> bool { throw std::bad_alloc(); }, true, internal, "std::bad_alloc"},
+      {&button, []() -> bool { throw uikit::WindowNotAvailable("EditDocument"); }, true,
+       QStringLiteral("Окно этой команды пока недоступно в программе."),
+       "(uikit::WindowNotAvailable EditDocument, QPushButton.btnOK)"},
+      {&emptyTree, []() -> bool { throw veltrano::Error(QStringLiteral("Сбой")); }, false, "", "Сбой"}};
   for (const auto& c : cases) {
     ui.clear();
     testing::internal::CaptureStderr();
-    const bool delivered =
-        materials::DeliverGuarded(c.sender, []() -> bool { throw veltrano::Error(QStringLiteral("Сбой")); });
+    const bool delivered = materials::DeliverGuarded(c.sender, c.fail);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(delivered);
-    EXPECT_NE(err.find("Сбой"), std::string::npos) << err;
-    ASSERT_EQ(ui.boxes().size(), c.boxShown ? 1 : 0);
+    EXPECT_NE(err.find(c.logged), std::string::npos) << err;
+    ASSERT_EQ(ui.boxes().size(), c.boxShown ? 1 : 0) << c.logged;
     if (!c.boxShown) continue;
     EXPECT_EQ(ui.boxes()[0].caption, QStringLiteral("Вермодан 1.2"));
     EXPECT_EQ(ui.boxes()[0].flags, 48);
-    EXPECT_EQ(ui.boxes()[0].text,
-              QStringLiteral("Сбой\nveltrano::Error\n") + QString::fromLatin1(c.senderText));
+    EXPECT_EQ(ui.boxes()[0].text, c.boxText) << c.logged;
   }
   // Something that is no exception class at all is still said.
   testing::internal::CaptureStderr();
+  ui.clear();
   materials::DeliverGuarded(&button, []() -> bool { throw 42; });
   EXPECT_NE(testing::internal::GetCapturedStderr().find("unknown exception"), std::string::npos);
+  ASSERT_EQ(ui.boxes().size(), 1);
+  EXPECT_EQ(ui.boxes()[0].text, internal);
   materials::RemoveExceptionHandler();
 }
 
