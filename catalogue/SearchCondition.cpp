@@ -90,6 +90,9 @@ const char* const kNumberForms[6][3] = {
     {"(bu_max%1<=%2)", "(bu_min%1<=%2)", "(numberOriginal%1<=%2)"},
     {"(bu_min%1>=%2)", "(bu_max%1>=%2)", "(numberOriginal%1>=%2)"}};
 
+// Candidates are read in ranges of this many rows.
+constexpr int kRange = 250;
+
 bool isYes(const QString& text) { return text.compare(u("Да"), Qt::CaseInsensitive) == 0 || text == "1"; }
 
 // The tests of the conditions: simple ones, then the others; false when one
@@ -527,7 +530,7 @@ std::vector<bo::BusinessObject*> RunSearch(bo::ObjectSystem& system, const TSear
       }
     std::vector<bo::BusinessObject*> rows = live(mapper->selectWhere(
         *cls, where.isEmpty() ? QStringLiteral("1=1") : where.join(" AND "), tableValues + values,
-        tables.isEmpty() ? QString() : "WITH RECURSIVE " + tables.join(", ")));
+        tables.isEmpty() ? QString() : "WITH RECURSIVE " + tables.join(", "), kRange));
     if (!inMemory.isEmpty() && !rows.empty())
       rows = bo::ocl::evaluateOnList(system, bo::ocl::Element::fromObjects(std::move(rows)),
                                      "self->select(" + joinTests(inMemory, "and(%1)") + ")")

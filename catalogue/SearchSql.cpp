@@ -78,6 +78,10 @@ class Builder {
         return postgres ? QStringLiteral("STRPOS(%1,%2) > 0").arg(value, bind(c_.Text))
                         : QStringLiteral("INSTR(%1,%2) > 0").arg(value, bind(c_.Text));
       case toSqlLike:
+        // A pattern without letters needs no folding of every row.
+        if (c_.Text.toUpper() == c_.Text.toLower())
+          return QStringLiteral("%1 LIKE %2 ESCAPE '\\'")
+              .arg(value, bind(QString(c_.Text).replace('\\', "\\\\")));
         if (!folds) break;
         if (postgres) return QStringLiteral("%1 ILIKE %2 ESCAPE ''").arg(value, bind(c_.Text));
         return QStringLiteral("UPPER(%1) LIKE UPPER(%2)").arg(value, bind(c_.Text));

@@ -102,14 +102,15 @@ TEST_F(SearchStatements, AHandfulForASearchOverAThousandMaterials) {
          c->Number = 100;
        },
        10},
-      // Stored as bytes: tested in memory, the descriptions read in chunks.
+      // Stored as bytes: tested in memory, the descriptions read with each
+      // range of 250 candidates; every material is found.
       {"a description",
        [](TSearchConditionList& s, TPropDef*) {
          TSearchCondition* c = s.AddCondition(ckDescription);
          c->Operator = toContains;
          c->Text = QString::fromUtf8("применение");
        },
-       12},
+       20},
   };
   for (const Case& c : cases) {
     size_t expected = 0;

@@ -686,21 +686,37 @@ void PersistenceMapper::ensureMember(BusinessObject* owner, const MemberInfo& me
   }
 }
 
-PersistenceMapper::Statement::Statement(PersistenceMapper& mapper, const QString& sql, const QString& what)
-    : mapper_(mapper) {
-  auto it = mapper.statements_.find(sql);
+namespace {
+
+std::shared_ptr<QSqlQuery> keptOrNew(QHash<QString, std::shared_ptr<QSqlQuery>>& kept, bool inUse,
+                                     const QSqlDatabase& db, const QString& sql, bool& fresh) {
+  const auto it = kept.constFind(sql);
   // One in use (a read inside a read) gets a statement of its own.
-  if (it != mapper.statements_.end() && !it->isActive()) {
-    query = *it;
-    return;
+  fresh = it == kept.cend() || (*it)->isActive();
+  if (!fresh) return *it;
+  auto q = std::make_shared<QSqlQuery>(db);
+  q->setForwardOnly(true);
+  if (it == kept.cend()) {
+    if (kept.size() >= 64 && !inUse) kept.clear();
+    kept.insert(sql, q);
   }
-  query = QSqlQuery(mapper.db_);
-  query.setForwardOnly(true);
-  if (!query.prepare(sql)) mapper.fail(what, query.lastError().text());
-  if (it == mapper.statements_.end()) {
-    if (mapper.statements_.size() >= kStatements) mapper.statements_.clear();
-    mapper.statements_.insert(sql, query);
-  }
+  return q;
+}
+
+}  // namespace
+
+PersistenceMapper::Statement::Statement(PersistenceMapper& mapper, const QString& sql, const QString& what)
+    : mapper_(mapper), query([&]() -> QSqlQuery& {
+        bool fresh = false;
+        kept_ = keptOrNew(mapper.statements_, mapper.statementsInUse_ > 0, mapper.db_, sql, fresh);
+        if (fresh && !kept_->prepare(sql)) {
+          const QString cause = kept_->lastError().text();
+          if (mapper.statements_.value(sql) == kept_) mapper.statements_.remove(sql);
+          mapper.fail(what, cause);
+        }
+        return *kept_;
+      }()) {
+  ++mapper.statementsInUse_;
 }
 
 bool PersistenceMapper::Statement::exec() {
@@ -711,6 +727,7 @@ bool PersistenceMapper::Statement::exec() {
 PersistenceMapper::Statement::~Statement() {
   // A finished statement holds no read lock on SQLite.
   query.finish();
+  --mapper_.statementsInUse_;
 }
 
 PersistenceMapper::ReadAction::ReadAction(PersistenceMapper& mapper) : mapper_(mapper) {
@@ -733,13 +750,38 @@ void PersistenceMapper::endReadTransaction() {
 }
 
 std::vector<BusinessObject*> PersistenceMapper::selectWhere(const ClassInfo& cls, const QString& where,
-                                                            const QVariantList& values, const QString& with) {
+                                                            const QVariantList& values, const QString& with,
+                                                            int range) {
   return reading([&] {
     Batch batch;
     std::vector<BusinessObject*> out;
-    for (const ClassInfo* c : cls.concreteClasses())
-      if (const TableMap* t = tableOf(*c))
+    for (const ClassInfo* c : cls.concreteClasses()) {
+      const TableMap* t = tableOf(*c);
+      if (!t) continue;
+      if (range <= 0) {
         readRows(*t, QStringLiteral("WHERE ") + where, values, batch, &out, with);
+        continue;
+      }
+      // The numbers first, in one statement; then the rows in ranges.
+      QList<qint64> ids;
+      {
+        QString sql = QStringLiteral("SELECT BOLD_ID FROM %1 WHERE %2 ORDER BY BOLD_ID").arg(t->table, where);
+        if (!with.isEmpty()) sql = with + u' ' + sql;
+        Statement statement(*this, sql, QStringLiteral("Reading %1 failed").arg(c->name));
+        for (qsizetype i = 0; i < values.size(); ++i) statement.query.bindValue(int(i), values[i]);
+        if (!statement.exec())
+          fail(QStringLiteral("Reading %1 failed").arg(c->name), statement.query.lastError().text());
+        while (statement.query.next()) ids.append(statement.query.value(0).toLongLong());
+      }
+      for (qsizetype from = 0; from < ids.size(); from += range) {
+        const QList<qint64> part = ids.mid(from, range);
+        QVariantList b;
+        for (qint64 id : part) b << id;
+        readRows(*t,
+                 QStringLiteral("WHERE BOLD_ID IN (%1) ORDER BY BOLD_ID").arg(placeholders(int(part.size()))),
+                 b, batch, &out);
+      }
+    }
     resolve(batch);
     apply(batch);
     std::stable_sort(out.begin(), out.end(),

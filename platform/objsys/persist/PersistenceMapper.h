@@ -158,9 +158,11 @@ class PersistenceMapper : public MemberLoader {
   // loads them and answers them in BOLD_ID order. Used by the OCL
   // translation; callers never paste values into `where`. `with`, when
   // given, is the statement's WITH clause ("WITH ..."), its values first
-  // in `values`.
+  // in `values`. With a `range`, the numbers of the rows are selected first
+  // and the rows then read in ranges of that many.
   std::vector<BusinessObject*> selectWhere(const ClassInfo& cls, const QString& where,
-                                           const QVariantList& values, const QString& with = QString());
+                                           const QVariantList& values, const QString& with = QString(),
+                                           int range = 0);
 
   // Read statements run since the mapper was made (reads of objects,
   // links and members; not the opening, not saves).
@@ -197,11 +199,13 @@ class PersistenceMapper : public MemberLoader {
   struct Statement {
     Statement(PersistenceMapper& mapper, const QString& sql, const QString& what);
     ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
     bool exec();
     PersistenceMapper& mapper_;
-    QSqlQuery query;
+    std::shared_ptr<QSqlQuery> kept_;  // the kept one, or one of its own while that is in use
+    QSqlQuery& query;
   };
-  static constexpr int kStatements = 64;
   void endReadTransaction();
   // The objects one statement read with `owner` (itself first).
   std::vector<BusinessObject*> siblingsOf(BusinessObject* owner) const;
@@ -266,7 +270,8 @@ class PersistenceMapper : public MemberLoader {
   int readActions_ = 0;
   bool readTransaction_ = false;  // SQLite: the actions' read transaction is open
   qint64 readStatements_ = 0;
-  QHash<QString, QSqlQuery> statements_;
+  QHash<QString, std::shared_ptr<QSqlQuery>> statements_;
+  int statementsInUse_ = 0;
   // Ids read by the same statement, by id.
   QHash<qint64, std::shared_ptr<const std::vector<qint64>>> siblings_;
   bool opened_ = false;

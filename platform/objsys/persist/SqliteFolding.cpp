@@ -18,7 +18,18 @@ void upper(sqlite3_context* context, int argc, sqlite3_value** argv) {
     return;
   }
   const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-  const QByteArray out = QString::fromUtf8(text, sqlite3_value_bytes(argv[0])).toUpper().toUtf8();
+  const int size = sqlite3_value_bytes(argv[0]);
+  // Plain ASCII (codes, numbers) folds without leaving UTF-8.
+  QByteArray out(text, size);
+  bool ascii = true;
+  for (char& c : out) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      ascii = false;
+      break;
+    }
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  }
+  if (!ascii) out = QString::fromUtf8(text, size).toUpper().toUtf8();
   sqlite3_result_text(context, out.constData(), int(out.size()), SQLITE_TRANSIENT);
 }
 
