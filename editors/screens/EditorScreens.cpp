@@ -3,7 +3,7 @@
 // processing, shape and group editors in each mode (the group's access tab
 // too), the notes window and the designation view; the material editor (both
 // pages) and the delete confirmations of a material and of a group, with
-// designations from the stand-in translator.
+// the sample's designations made by the suite's translator.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,7 +24,6 @@
 #include "editors/notes/ArticlesDialog.h"
 #include "editors/processing/ProcessingEditorDialog.h"
 #include "model/MaterialClasses_classes.h"
-#include "model/testing/DesignationPattern.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/testkit/ScreenShots.h"
 #include "platform/ui/Commands.h"
@@ -114,7 +113,11 @@ void shootEditors(testkit::ScreenShots& shots) {
     shots.shoot(d, readOnly ? QStringLiteral("notes-readonly") : QStringLiteral("notes"));
     d.reject();
   }
-  if (TSortamentEx* instance = cattest::addDesignationPattern(s, *catalogue.session().mapper)) {
+  // The sample's round bar of Сталь 20, 20 mm, under its own template.
+  if (auto* instance = screens::first<TSortamentEx>(
+          QStringLiteral("SortamentEx.allInstances->select((sortamentMaterial.material.name='Сталь 20')and"
+                         "(typoSizeValue.itemValue='20')and(sortamentMaterial.sortament.gost_SORT.name='ГОСТ "
+                         "2590-2006'))"))) {
     TfrmViewSE v;
     v.SetSortamentEx(instance);
     v.fontSizeBox()->setCurrentIndex(ViewFontSizeIndex());

@@ -2,8 +2,9 @@
 // sample catalogue, into the folder given (scripts/screenshots main_window):
 // the catalogue window (each outlook header, a group of the materials tree
 // expanded, its menus open in read and editing mode, the about box); the
-// typo-sizes panel (designations drawn by the stand-in translator under a
-// template of a technical-conditions document) and each picker; the
+// typo-sizes panel (the sample's designations, drawn from the templates of
+// its technical-conditions documents, sizes in the units a new user starts
+// with) and each picker; the
 // favourites window, the settings dialog's pages and the clipboard window
 // (units from a real Orvando on a private bus); the search dialog after a
 // search on two conditions and the search-area window.
@@ -17,7 +18,9 @@
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 
 #include "catalogue/BoldDataModule.h"
@@ -37,6 +40,7 @@
 #include "main_window/window/MainWindow.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
+#include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/objsys/views/BoldTreeModel.h"
 #include "platform/testkit/ScreenShots.h"
@@ -86,7 +90,9 @@ void shootCatalogueWindow(testkit::ScreenShots& shots) {
   auto shootMenu = [&](const char* menuName, const QString& name) {
     QMenu* menu = w.menuBar()->findChild<QMenu*>(QString::fromLatin1(menuName));
     if (!menu) return shots.fail(name + QStringLiteral(": no menu ") + QString::fromLatin1(menuName));
-    w.menuBar()->setActiveAction(menu->menuAction());
+    // Opened as a user opens it: a click on the menu bar.
+    QTest::mouseClick(w.menuBar(), Qt::LeftButton, {},
+                      w.menuBar()->actionGeometry(menu->menuAction()).center());
     shots.shootScreen(name);
     menu->hide();
     tree->setFocus();
@@ -105,6 +111,20 @@ void shootCatalogueWindow(testkit::ScreenShots& shots) {
   w.TreePopup()->popup(tree->viewport()->mapToGlobal(tree->visualRect(tree->currentIndex()).center()));
   shots.shootScreen(QStringLiteral("main-14-tree-popup-editing"));
   w.TreePopup()->hide();
+  // A link selected in the materials tree, then a click on "Обработки": the
+  // panels show that tree's object, not the link any more.
+  if (auto* link = screens::firstObject(
+          QStringLiteral("SortamentMaterial.allInstances->select(material.name=varName)"),
+          QStringLiteral("Сталь 45"))) {
+    catalogue::TSavedObject ref(bo::ocl::evaluate(*catalogue::CatalogueSystem(), link, u"sortament").object);
+    ref.InsertObject(bo::ocl::evaluate(*catalogue::CatalogueSystem(), link, u"material").object);
+    ref.Kind = KindMaterial;
+    w.LocateObject(ref, false);
+  }
+  shots.shoot(w, QStringLiteral("main-16-link-selected"));
+  QTest::mouseClick(w.OutlookBar()->headerButton(HeaderProcessing), Qt::LeftButton);
+  shots.shoot(w, QStringLiteral("main-17-after-header-switch"));
+  QTest::mouseClick(w.OutlookBar()->headerButton(HeaderMaterial), Qt::LeftButton);
   QTimer::singleShot(300, [&] {
     shots.shootScreen(QStringLiteral("main-15-about"));
     if (QWidget* box = QApplication::activeModalWidget()) box->close();
@@ -113,34 +133,6 @@ void shootCatalogueWindow(testkit::ScreenShots& shots) {
   w.Command(ActionEditor)->trigger();
   w.SetAutomationObjectCount({});
   w.close();
-}
-
-TFieldDef* field(TDesignationPattern* p, int type, const QString& expression, const QString& prefix,
-                 TFieldDef* parent, int alignment) {
-  auto* f = p->system().create<TFieldDef>();
-  f->Set_FieldType(type);
-  f->Set_Expression(expression);
-  f->Set_Prefix(prefix);
-  f->Set_Alignment(alignment);
-  f->Set_designationPattern(p);
-  if (parent) f->Set_basedOn(parent);
-  return f;
-}
-
-// A technical-conditions document whose template draws the sortament, the
-// typo-size and a fraction of the material over the document.
-void giveTemplate(TSortamentMaterial* link) {
-  auto* tu = link->system().create<TGOST_TU>();
-  tu->Set_Name(QStringLiteral("ТУ 14-1-3039"));
-  TDesignationPattern* p = tu->Get_designationPattern();
-  // The new pattern's own "no template" field goes first.
-  while (p->Get_fieldDef().Count() > 0) p->Get_fieldDef().GetItem(0)->Delete();
-  TFieldDef* sortament = field(p, 0, QStringLiteral("sortamentMaterial.sortament.name"), {}, nullptr, 0);
-  TFieldDef* size = field(p, 0, QStringLiteral("typoSizeValue.itemValue"), QStringLiteral(" "), sortament, 1);
-  TFieldDef* line = field(p, 4, {}, {}, size, 1);
-  field(p, 0, QStringLiteral("sortamentMaterial.material.name"), {}, line, 2);
-  field(p, 0, QStringLiteral("sortamentMaterial.gost_TU.name"), {}, line, 3);
-  link->Set_gost_TU(tu);
 }
 
 void expandTo(QTreeView* tree, const QString& cls) {
@@ -164,13 +156,13 @@ void expandTo(QTreeView* tree, const QString& cls) {
 }
 
 void shootPanels(testkit::ScreenShots& shots) {
-  screens::ScreenCatalogue catalogue({.translator = true});
+  // Units as a new user has them after scripts/run: sizes in millimetres.
+  screens::ScreenCatalogue catalogue({.translator = true, .units = true, .firstRun = true});
   if (!catalogue.opened()) return shots.fail(QStringLiteral("the catalogue did not open"));
   auto* link = catalogue::FindSortamentMaterial(
       screens::first<TMaterial>(QStringLiteral("Material.allInstances->select(name='Сталь 45')")),
       screens::first<TSortament>(
           QStringLiteral("Sortament.allInstances->select(gost_Sort.name='ГОСТ 2590-2006')")));
-  giveTemplate(link);
   TSortamentEx* current = nullptr;
   int status = 0;
   for (auto* o : link->Get_sortamentEx()) {

@@ -94,6 +94,66 @@ TEST_F(MainWindowCommands, ReadModeMenusShowOnlyWhatAppliesAndTheToolBarKeepsDis
   EXPECT_FALSE(button->isEnabled());
 }
 
+// The "Редактор" menu opened as a user opens it, by a click on the menu bar
+// or by its letter with Alt, lists the selected material's commands in both
+// modes: opening a menu moves the focus off the tree, which must not count.
+TEST_F(MainWindowCommands, EditorMenuOpenedByTheUserListsTheSelectedMaterialsCommands) {
+  struct Case {
+    const char* name;
+    bool editing;
+    enum { Click, Letter, Arrows } way;
+    std::vector<int> shown;
+  };
+  const std::vector<int> read{ActionInsertToSelected, ActionInformMaterial};
+  const std::vector<int> editing{ActionInsertToSelected,
+                                 ActionInformMaterial,
+                                 ActionNewMaterialGroup,
+                                 ActionNewMaterial,
+                                 ActionUpdateMaterial,
+                                 ActionDeleteMaterial,
+                                 ActionCut};
+  const Case cases[] = {
+      {"read mode, click", false, Case::Click, read},
+      {"read mode, Alt and the letter", false, Case::Letter, read},
+      {"read mode, Alt and the arrows", false, Case::Arrows, read},
+      {"editing mode, click", true, Case::Click, editing},
+      {"editing mode, Alt and the letter", true, Case::Letter, editing},
+  };
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  QMenu* menu = w->menuBar()->findChild<QMenu*>(QStringLiteral("miEditor"));
+  ASSERT_NE(menu, nullptr);
+  bo::BusinessObject* steel = material("Сталь 45");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (uikit::EditingMode() != c.editing) w->Command(ActionEditor)->trigger();
+    select(steel);
+    ASSERT_TRUE(w->Tree(KindMaterial)->hasFocus());
+    QWidget* tree = w->Tree(KindMaterial);
+    if (c.way == Case::Click) {
+      QTest::mouseClick(w->menuBar(), Qt::LeftButton, {},
+                        w->menuBar()->actionGeometry(menu->menuAction()).center());
+    } else if (c.way == Case::Letter) {
+      QTest::sendKeyEvent(QTest::Click, tree, Qt::Key(0x0420), QStringLiteral("р"), Qt::AltModifier);
+    } else {
+      // Alt alone puts the menu bar on "Файл"; right to "Редактор", down opens it.
+      QTest::keyClick(tree, Qt::Key_Alt);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return w->menuBar()->hasFocus(); }));
+      QTest::keyClick(w->menuBar(), Qt::Key_Right);
+      QTest::keyClick(w->menuBar(), Qt::Key_Down);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }));
+    QStringList usable;
+    for (QAction* a : menu->actions())
+      if (!a->isSeparator() && a->isVisible() && a->isEnabled()) usable << a->objectName();
+    QStringList expected;
+    for (int command : c.shown) expected << w->MenuEntry(command)->objectName();
+    EXPECT_EQ(usable.join(' ').toStdString(), expected.join(' ').toStdString());
+    menu->hide();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible(); }));
+  }
+}
+
 TEST_F(MainWindowCommands, EditingModeShowsTheTreesCommandsWithTheirKeys) {
   bo::BusinessObject* steel = material("Сталь 45");
   select(steel);

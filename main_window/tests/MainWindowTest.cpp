@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -19,10 +20,14 @@
 #include "admin/AdminCommon.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/CatalogueServices.h"
+#include "catalogue/ClipBoard.h"
 #include "catalogue/SavedObject.h"
 #include "catalogue/UndoManager.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
+#include "main_window/panels/MaterialAppPanel.h"
+#include "main_window/panels/ObjectsPanel.h"
+#include "main_window/panels/TypoSizesPanel.h"
 #include "main_window/tests/CatalogueWindowFixture.h"
 #include "main_window/window/MainWindow.h"
 #include "main_window/window/MainWindowPanels.h"
@@ -34,10 +39,12 @@
 #include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/objsys/views/BoldTreeModel.h"
 #include "platform/testkit/TempHome.h"
+#include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/OutlookBar.h"
 #include "platform/ui/PanelStatusBar.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/EditorsEntries.h"
 #include "window_entries/MainWindowEntries.h"
 
 namespace {
@@ -60,6 +67,15 @@ bo::BusinessObject* first(const QString& ocl, const QString& name) {
 
 void settle() {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+// Selects the link's sortament under its material in the materials tree.
+bool locateLink(TfrmMain& w, bo::BusinessObject* link) {
+  bo::ObjectSystem& s = *catalogue::CatalogueSystem();
+  catalogue::TSavedObject ref(bo::ocl::evaluate(s, link, u"sortament").object);
+  ref.InsertObject(bo::ocl::evaluate(s, link, u"material").object);
+  ref.Kind = KindMaterial;
+  return w.LocateObject(ref, false);
 }
 
 class MainWindow : public testfixture::CatalogueWindowTest {};
@@ -231,6 +247,64 @@ TEST_F(MainWindow, LocatesMaterialsInstancesAndWarnsOfWhatItCannotFind) {
   EXPECT_EQ(ui.boxes().size(), 1) << ui.boxes().last().text.toStdString();
 }
 
+// A click on another header shows that tree's object in every docked panel:
+// none while nothing is selected there, the earlier object again on the way
+// back.
+TEST_F(MainWindow, SwitchingHeadersShowsTheNewTreesObjectInThePanels) {
+  TfrmMain w(sampleCatalogue.session());
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  bo::ObjectSystem& s = *catalogue::CatalogueSystem();
+  auto* steel45 = first(QStringLiteral("Material.allInstances->select(name=varName)"), "Сталь 45");
+  ASSERT_NE(steel45, nullptr);
+  bo::BusinessObject* link = bo::ocl::evaluate(s, steel45, u"sortamentMaterial->first").object;
+  ASSERT_NE(link, nullptr);
+  ASSERT_TRUE(locateLink(w, link));
+  auto* typoSizes = w.findChild<TfrmTypoSizes*>();
+  auto* objects = w.findChild<TfrmObjects*>();
+  auto* materialApp = w.findChild<TfrmMaterialApp*>();
+  ASSERT_TRUE(typoSizes && objects && materialApp);
+  ASSERT_EQ(typoSizes->SortamentMaterial(), link);
+  ASSERT_EQ(objects->Object(), link);
+
+  // The tree takes the focus with its header, which makes its first node
+  // current when none was.
+  auto nodeOf = [&](int header) {
+    const int kind = header == HeaderDoc ? KindDocMat : TreeOfHeader(header, 0);
+    return w.TreeModel(kind)->objectAt(w.Tree(kind)->currentIndex());
+  };
+  struct Case {
+    const char* name;
+    int header;
+    bo::BusinessObject* link;
+    bo::BusinessObject* material;
+    bool groupNode;  // the objects and properties panels show the tree's node, else the link
+  };
+  const Case cases[] = {
+      {"processings, a group", HeaderProcessing, nullptr, nullptr, true},
+      {"back to materials", HeaderMaterial, link, steel45, false},
+      {"shapes, a group", HeaderShape, nullptr, nullptr, true},
+      // A document alone gives the panels nothing.
+      {"documents, a document", HeaderDoc, nullptr, nullptr, false},
+      {"materials again", HeaderMaterial, link, steel45, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTest::mouseClick(w.OutlookBar()->headerButton(c.header), Qt::LeftButton);
+    ASSERT_EQ(w.OutlookBar()->currentIndex(), c.header);
+    bo::BusinessObject* shown = c.link;
+    if (c.groupNode) {
+      shown = nodeOf(c.header);
+      ASSERT_NE(shown, nullptr);
+      EXPECT_TRUE(IsOf(shown, QStringLiteral("AbsTreeNode")));
+    }
+    EXPECT_EQ(typoSizes->SortamentMaterial(), c.link);
+    EXPECT_EQ(objects->Object(), shown);
+    EXPECT_EQ(w.PropertiesPanel()->Object(), shown);
+    EXPECT_EQ(materialApp->Material(), c.material);
+  }
+}
+
 TEST_F(MainWindow, LayoutIsSavedOnCloseAndRestoredOnTheNextOpen) {
   {
     TfrmMain w(sampleCatalogue.session());
@@ -254,6 +328,144 @@ TEST_F(MainWindow, LayoutIsSavedOnCloseAndRestoredOnTheNextOpen) {
   EXPECT_EQ(w.findChild<QSplitter*>("cxSplitter2")->sizes().value(0), 310);
   EXPECT_TRUE(w.findChild<QWidget*>("pnObjects")->isHidden());
   EXPECT_FALSE(w.findChild<QWidget*>("pnProperties")->isHidden());
+}
+
+// Each start restores what the last one saved: starts in a row, one of them
+// never showing the window, show the window, the outlook bar and the three
+// panels at the sizes the user left.
+TEST_F(MainWindow, RestoringTheLayoutAgainAndAgainKeepsEverySize) {
+  auto sizesOf = [](TfrmMain& w) {
+    QList<QList<int>> sizes;
+    for (const char* name : {"cxSplitter2", "srProperties", "srObjects"})
+      sizes << w.findChild<QSplitter*>(QString::fromLatin1(name))->sizes();
+    const QRect g = w.geometry();
+    sizes << QList<int>{g.x(), g.y(), g.width(), g.height()};
+    return sizes;
+  };
+  auto split = [](TfrmMain& w, const char* name, int first, int second) {
+    auto* splitter = w.findChild<QSplitter*>(QString::fromLatin1(name));
+    const QList<int> now = splitter->sizes();
+    const int total = now.value(0) + now.value(1);
+    splitter->setSizes(first > 0 ? QList<int>{first, total - first} : QList<int>{total - second, second});
+  };
+  QList<QList<int>> left;
+  {
+    TfrmMain w(sampleCatalogue.session());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.setGeometry(30, 40, 1040, 720);
+    settle();
+    split(w, "cxSplitter2", 300, 0);
+    split(w, "srProperties", 150, 0);
+    split(w, "srObjects", 0, 179);
+    left = sizesOf(w);
+    ASSERT_EQ(left[2].value(1), 179);
+    ASSERT_TRUE(w.close());
+  }
+  for (int start = 1; start <= 5; ++start) {
+    SCOPED_TRACE(start);
+    core::FreeConfigRegistry();  // read from the file, as a new process does
+    TfrmMain w(sampleCatalogue.session());
+    if (start == 3) {
+      // An automation start closes without ever showing the window.
+      QSignalSpy closed(&w, &TfrmMain::closed);
+      w.close();
+      ASSERT_EQ(closed.size(), 1);
+      continue;
+    }
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    settle();
+    EXPECT_EQ(sizesOf(w), left);
+    ASSERT_TRUE(w.close());
+  }
+}
+
+// The typo-sizes panel follows the window's editing mode: in editing mode
+// "Копировать" and "Удалить экземпляр сортамента" are offered on an instance
+// and work from their keys; back in read mode copy hides and delete is off.
+TEST_F(MainWindow, TypoSizesPanelCopiesAndDeletesInstancesInTheWindowsEditingMode) {
+  uikit::SetEditingMode(false);
+  struct ReadModeAfterwards {
+    ~ReadModeAfterwards() {
+      uikit::SetEditingMode(false);
+      catalogue::GetClipBoard().Clear(false);
+    }
+  } readMode;
+  TfrmMain w(sampleCatalogue.session());
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  bo::ObjectSystem& s = *catalogue::CatalogueSystem();
+  // An instance of a link given technical conditions, which copying needs.
+  auto* steel45 = first(QStringLiteral("Material.allInstances->select(name=varName)"), "Сталь 45");
+  ASSERT_NE(steel45, nullptr);
+  auto* link = dynamic_cast<TSortamentMaterial*>(
+      bo::ocl::evaluate(s, steel45, u"sortamentMaterial->select(sortamentEx->notEmpty)->first").object);
+  ASSERT_NE(link, nullptr);
+  auto* tu = s.create<TGOST_TU>();
+  tu->Set_Name(QStringLiteral("ТУ 14-1-0000-2020"));
+  link->Set_gost_TU(tu);
+  bo::BusinessObject* instance = bo::ocl::evaluate(s, link, u"sortamentEx->first").object;
+  ASSERT_NE(instance, nullptr);
+  ASSERT_TRUE(locateLink(w, link));
+  auto* panel = w.findChild<TfrmTypoSizes*>();
+  ASSERT_EQ(panel->SortamentMaterial(), link);
+  auto clickRow = [](QTableView* grid, int row, int column) {
+    ASSERT_GE(row, 0);
+    const QModelIndex cell = grid->model()->index(row, column);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    ASSERT_TRUE(grid->hasFocus());
+  };
+  auto rowOf = [](const std::vector<bo::BusinessObject*>& rows, bo::BusinessObject* o) {
+    const auto it = std::find(rows.begin(), rows.end(), o);
+    return it == rows.end() ? -1 : int(it - rows.begin());
+  };
+  clickRow(panel->dbgTypoSizes,
+           rowOf(panel->TypoSizes(), bo::ocl::evaluate(s, instance, u"typoSizeValue").object), 0);
+  QTableView* grid = panel->dbgSortamentEx;
+  auto clickInstance = [&] { clickRow(grid, rowOf(panel->Instances(), instance), 1); };
+  auto offered = [&] {
+    QStringList names;
+    for (QAction* a : grid->actions())
+      if (a->isVisible() && a->isEnabled()) names << a->objectName();
+    return names;
+  };
+  clickInstance();
+  ASSERT_EQ(panel->CurrentInstance(), instance);
+  EXPECT_TRUE(offered().contains(QStringLiteral("ActionInformSE")));
+  EXPECT_FALSE(offered().contains(QStringLiteral("ActionCopySE")));
+  EXPECT_FALSE(offered().contains(QStringLiteral("ActionDeleteSE")));
+
+  w.Command(ActionEditor)->trigger();
+  ASSERT_TRUE(uikit::EditingMode());
+  clickInstance();
+  EXPECT_TRUE(offered().contains(QStringLiteral("ActionCopySE")));
+  EXPECT_TRUE(offered().contains(QStringLiteral("ActionDeleteSE")));
+  QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(catalogue::GetClipBoard().Count(), 1);
+  EXPECT_TRUE(ui.boxes().isEmpty());
+  // The copy makes the clipboard window reachable.
+  int clipBoardShown = 0;
+  uikit::ScopedWindowEntry clipBoardWindow(kShowClipBoard, [&] { ++clipBoardShown; });
+  ASSERT_TRUE(w.Command(ActionClipBoardInfo)->isEnabled());
+  w.Command(ActionClipBoardInfo)->trigger();
+  EXPECT_EQ(clipBoardShown, 1);
+
+  std::vector<bo::BusinessObject*> asked;
+  uikit::ScopedWindowEntry confirmation(editors::kDeleteSortamentEx, [&](bo::BusinessObject* o) {
+    asked.push_back(o);
+    o->Delete();
+    return true;
+  });
+  QTest::keyClick(grid, Qt::Key_Delete);
+  EXPECT_EQ(asked, std::vector<bo::BusinessObject*>{instance});
+  EXPECT_EQ(rowOf(panel->Instances(), instance), -1);
+  EXPECT_EQ(catalogue::GetClipBoard().Count(), 0);
+
+  w.Command(ActionEditor)->trigger();
+  EXPECT_FALSE(panel->ActionCopySE->isVisible());
+  EXPECT_FALSE(panel->ActionDeleteSE->isEnabled());
 }
 
 TEST_F(MainWindow, ClosingIsRefusedWhileAutomationClientsHoldObjects) {

@@ -23,6 +23,7 @@
 #include "core/widgets/Help.h"
 #include "main_window/window/MainCommandsLogic.h"
 #include "main_window/window/MainWindow.h"
+#include "main_window/window/MainWindowPanels.h"
 #include "platform/com/ServerKit.h"
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/views/BoldTreeModel.h"
@@ -98,13 +99,23 @@ QString iconName(int command) {
   }
 }
 
+// The menu bar takes the focus when Alt is pressed, a menu when it opens;
+// neither is a control the commands act on.
+bool isMenu(const QWidget* w) { return qobject_cast<const QMenuBar*>(w) || qobject_cast<const QMenu*>(w); }
+
 }  // namespace
 
 void TfrmMain::buildCommands() {
   buildActions();
   buildMenus();
   buildToolBar();
-  connect(qApp, &QApplication::focusChanged, this, [this] { UpdateCommands(); });
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    if (!isMenu(now))
+      focusBeforeMenu_ = nullptr;
+    else if (old && !isMenu(old) && isAncestorOf(old))
+      focusBeforeMenu_ = old;
+    UpdateCommands();
+  });
   catalogue::GetClipBoard().AddClient<&TfrmMain::clipBoardChanged>(this);
 }
 
@@ -172,6 +183,8 @@ void TfrmMain::buildMenus() {
     QMenu* menu = bar->addMenu(spec.caption);
     menu->setObjectName(spec.name);
     fillMenu(menu, spec.items);
+    // However it is opened, a menu shows the commands as they are now.
+    connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
   }
 
   popup_ = new QMenu(this);
@@ -223,6 +236,7 @@ void TfrmMain::buildToolBar() {
 bool TfrmMain::treeFocused() const {
   QTreeView* tree = Tree(currentTree_);
   QWidget* f = focusWidget();
+  if (isMenu(f) && focusBeforeMenu_) f = focusBeforeMenu_;
   return tree && f && (f == tree || tree->isAncestorOf(f));
 }
 
@@ -435,6 +449,7 @@ void TfrmMain::switchEditingMode() {
   try {
     const bool on = !uikit::EditingMode();
     uikit::SetEditingMode(on);
+    SetDockedPanelsEditable(this, on);
     RefreshCommands();
     clipBoardChanged(catalogue::GetClipBoard().Count());
     status_->setPanelText(1, ModeText(on));
@@ -481,7 +496,8 @@ void TfrmMain::toggleFavourites() {
 
 // ---- object selection for automation clients
 
-QString TfrmMain::SelectExternal(bool select, WId client, const QString& reference) {
+QString TfrmMain::SelectExternal(bool select, WId client, const QString& reference,
+                                 std::function<bool()> clientLeft) {
   if (uikit::HasOpenDialogs()) return {};
   startReference_ = reference;
   uikit::SetClientWindow(client);
@@ -494,6 +510,8 @@ QString TfrmMain::SelectExternal(bool select, WId client, const QString& referen
     LocateReference(startReference_);
     return reference;
   }
+  const bool wasVisible = isVisible();
+  const bool wasSelecting = selectionMode_;
   selectionMode_ = true;
   Pick pick;
   pick.client = client;
@@ -503,10 +521,19 @@ QString TfrmMain::SelectExternal(bool select, WId client, const QString& referen
   show();
   raise();
   activateWindow();
+  // The user starts at the client's object, on every pick.
+  if (!startReference_.isEmpty()) LocateReference(startReference_);
   emit selectionStarted();
   // Other clients' calls are served inside this loop, nested picks too.
-  com::waitInCall([&pick] { return pick.done; });
+  const auto left = [&clientLeft] { return clientLeft && clientLeft(); };
+  com::waitInCall([&pick, &left] { return pick.done || left(); });
   picks_.erase(std::find(picks_.begin(), picks_.end(), &pick));
+  if (!pick.done && picks_.empty()) {
+    // Nobody waits for this pick any more: the window goes back to what it was.
+    selectionMode_ = wasSelecting;
+    startReference_.clear();
+    if (!wasVisible) hide();
+  }
   // Hand the focus back to the client's window.
   if (client && QGuiApplication::platformName() == QLatin1String("xcb"))
     if (QWindow* w = QWindow::fromWinId(client)) {

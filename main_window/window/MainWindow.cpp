@@ -108,6 +108,7 @@ TfrmMain::TfrmMain(const catalogue::Session& session, QWidget* parent)
   status_->setPanelText(1, ModeText(uikit::EditingMode()));
   status_->setPanelIcon(1, uikit::ImageIcon(uikit::ImageList::Actions, ModeImage(uikit::EditingMode())));
   clipBoardChanged(catalogue::GetClipBoard().Count());
+  SetDockedPanelsEditable(this, uikit::EditingMode());
   // A click on the mode panels switches the mode while the command may.
   connect(status_, &uikit::TPanelStatusBar::panelClicked, this, [this](int panel) {
     if ((panel == 0 || panel == 1) && Command(ActionEditor)->isEnabled()) Command(ActionEditor)->trigger();
@@ -323,6 +324,8 @@ void TfrmMain::headerChanged(int header) {
                                                             : Headers()[HeaderDoc].caption);
   if (QTreeView* t = Tree(currentTree_)) t->setFocus();
   if (header == HeaderDoc) firstActivation(currentTree_);
+  // The panels show the object of the tree now current, not the last one's.
+  if (currentTree_ >= 0) updateTree(currentTree_);
   updatePathLine();
 }
 
@@ -540,16 +543,7 @@ void TfrmMain::loadLayout() {
     pnProperties_->setVisible(flag("Properties"));
     pnObjects_->setVisible(flag("Params"));
     pnCurrentObject_->setVisible(flag("ViewCO"));
-    const int outlookWidth = integer("OutLookBar.Width");
-    const int propertiesHeight = integer("pnProperties.Height");
-    const int paramsHeight = integer("pnParams.Height");
-    auto sizes = cxSplitter2_->sizes();
-    if (outlookWidth > 0 && sizes.size() == 2) cxSplitter2_->setSizes({outlookWidth, std::max(1, sizes[1])});
-    sizes = srProperties_->sizes();
-    if (propertiesHeight > 0 && sizes.size() == 2)
-      srProperties_->setSizes({propertiesHeight, std::max(1, sizes[1])});
-    sizes = srObjects_->sizes();
-    if (paramsHeight > 0 && sizes.size() == 2) srObjects_->setSizes({std::max(1, sizes[0]), paramsHeight});
+    splits_ = {integer("OutLookBar.Width"), integer("pnProperties.Height"), integer("pnParams.Height")};
     sizeFullWidth_ = integer("pnSizeFull.Width");
     appMatTopHeight_ = integer("pnAppMatTop.Height");
     subsWidth_ = integer("bgSubs.Width");
@@ -572,9 +566,15 @@ void TfrmMain::saveLayout() {
   r.WriteBool(QStringLiteral("Properties"), !pnProperties_->isHidden());
   r.WriteBool(QStringLiteral("Params"), !pnObjects_->isHidden());
   r.WriteBool(QStringLiteral("ViewCO"), !pnCurrentObject_->isHidden());
-  r.WriteInteger(QStringLiteral("OutLookBar.Width"), cxSplitter2_->sizes().value(0));
-  r.WriteInteger(QStringLiteral("pnProperties.Height"), srProperties_->sizes().value(0));
-  r.WriteInteger(QStringLiteral("pnParams.Height"), srObjects_->sizes().value(1));
+  // A window never laid out (an automation start) or a hidden part keeps the
+  // size it was given.
+  auto size = [this](QSplitter* splitter, int index, QWidget* part, int split) {
+    const int now = splitter->sizes().value(index);
+    return splitsPlaced_ && !part->isHidden() && now > 0 ? now : splits_[size_t(split)];
+  };
+  r.WriteInteger(QStringLiteral("OutLookBar.Width"), size(cxSplitter2_, 0, outlook_, 0));
+  r.WriteInteger(QStringLiteral("pnProperties.Height"), size(srProperties_, 0, pnProperties_, 1));
+  r.WriteInteger(QStringLiteral("pnParams.Height"), size(srObjects_, 1, pnObjects_, 2));
   r.WriteInteger(QStringLiteral("pnSizeFull.Width"), sizeFullWidth_);
   r.WriteInteger(QStringLiteral("pnAppMatTop.Height"), appMatTopHeight_);
   r.WriteInteger(QStringLiteral("bgSubs.Width"), subsWidth_);
@@ -584,8 +584,27 @@ void TfrmMain::saveLayout() {
   r.SaveToFile();
 }
 
+// Sizes given to a splitter before it is laid out are only shares of the
+// space it gets later, so each start would scale the saved sizes anew: they
+// are placed once the window has its size, the rest going to the other part.
+void TfrmMain::placeSplitters() {
+  if (splitsPlaced_) return;
+  splitsPlaced_ = true;
+  auto place = [](QSplitter* splitter, int size, bool first) {
+    const QList<int> now = splitter->sizes();
+    if (size <= 0 || now.size() != 2) return;
+    const int rest = std::max(1, now[0] + now[1] - size);
+    splitter->setSizes(first ? QList<int>{size, rest} : QList<int>{rest, size});
+  };
+  // Outer first: the inner splitter's space follows from the outer one's.
+  place(cxSplitter2_, splits_[0], true);
+  place(srProperties_, splits_[1], true);
+  place(srObjects_, splits_[2], false);
+}
+
 void TfrmMain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
+  placeSplitters();
   UpdateCommands();
   if (!firstShow_) return;
   firstShow_ = false;

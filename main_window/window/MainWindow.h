@@ -5,6 +5,7 @@
 // and locates object references, saves its layout and refuses to close
 // while automation clients hold objects.
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <functional>
 #include <memory>
@@ -91,11 +92,14 @@ class TfrmMain : public QMainWindow, public PanelHost, private MainCommandsHost 
   // The object's editor in information mode.
   void ShowObjectInformation(bo::BusinessObject* object);
 
-  // Object selection for an automation client: with `select`, waits in a
-  // nested loop until the user picks or closes the window and gives the
-  // chosen reference text (empty when none); without it, shows the window
-  // at the reference. Refused at once while a dialog is open.
-  QString SelectExternal(bool select, WId client, const QString& reference);
+  // Object selection for an automation client: with `select`, shows the
+  // window at the reference and waits in a nested loop until the user picks
+  // or closes the window, or until clientLeft() holds (the window then goes
+  // back to what it was), and gives the chosen reference text (empty when
+  // none); without it, shows the window at the reference. Refused at once
+  // while a dialog is open.
+  QString SelectExternal(bool select, WId client, const QString& reference,
+                         std::function<bool()> clientLeft = {});
   bool SelectionMode() const { return selectionMode_; }
   bool SelectionWaiting() const { return !picks_.empty(); }
   // "Выбрать": hands the chosen reference to the waiting pick.
@@ -133,6 +137,7 @@ class TfrmMain : public QMainWindow, public PanelHost, private MainCommandsHost 
   bool locateInTree(int kind, std::vector<bo::BusinessObject*> path, bool expandLast);
   void loadLayout();
   void saveLayout();
+  void placeSplitters();
   void buildCommands();
   void buildActions();
   void buildMenus();
@@ -195,6 +200,10 @@ class TfrmMain : public QMainWindow, public PanelHost, private MainCommandsHost 
   bool toolBarVisible_ = true;
   bool onlySE_ = false;
   bool ability_ = false;
+  // The saved widths and heights of the outlook bar, the properties area and
+  // the objects panel, placed once the window is laid out.
+  std::array<int, 3> splits_{};
+  bool splitsPlaced_ = false;
   int sizeFullWidth_ = 0;
   int appMatTopHeight_ = 0;
   int subsWidth_ = 0;
@@ -209,6 +218,9 @@ class TfrmMain : public QMainWindow, public PanelHost, private MainCommandsHost 
   QToolBar* toolBar_ = nullptr;
   bool objectHelp_ = false;
   bool updating_ = false;
+  // Where the focus was when the menu bar or a menu took it: the commands
+  // act on that control while a menu is open.
+  QPointer<QWidget> focusBeforeMenu_;
 
   // One waiting pick per nested SelectExternal, innermost last.
   struct Pick {

@@ -84,6 +84,10 @@ bool DragObjectReference(QWidget* source, QEvent* event, bo::BusinessObject* obj
   return true;
 }
 
+void SetDockedPanelsEditable(QWidget* window, bool on) {
+  if (auto* typoSizes = window->findChild<TfrmTypoSizes*>()) typoSizes->SetEditable(on);
+}
+
 void UpdateDockedPanels(QWidget* window, int treeKind, const TSelectionTable& selection,
                         bo::BusinessObject* current) {
   const DockedObjects docked = DockedPanelObjects(treeKind, selection, current);

@@ -52,6 +52,9 @@ QFrame* CreateStandInPanel(const QString& name, QWidget* parent, const catalogue
 // True when the event started a drag.
 bool DragObjectReference(QWidget* source, QEvent* event, bo::BusinessObject* object);
 
+// The docked panels' editing commands follow the window's editing mode.
+void SetDockedPanelsEditable(QWidget* window, bool on);
+
 // Tells the docked panels the window's current object: the typo-sizes panel
 // the link of the current material and sortament, the objects panel the
 // current object (or link), the material panel the current material.

@@ -1,0 +1,226 @@
+// The exports of the plug-in. Every export catches what its work throws: a
+// failure never reaches the host as an exception.
+#include "request_plugin/Brellin.h"
+
+#include <QString>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "core/BORegistry.h"
+#include "core/Messages.h"
+#include "platform/base/Folders.h"
+#include "request_plugin/BrellinConfig.h"
+#include "request_plugin/BrellinDM.h"
+#include "request_plugin/DatabaseSetup.h"
+#include "request_plugin/Designation.h"
+#include "request_plugin/SortamentInfo.h"
+#include "request_plugin/Units.h"
+
+namespace {
+
+constexpr char kSystem[] = "BOSYSTEM";
+constexpr char kVersion[] = "v1.0";
+constexpr char kRestrictiveList[] = "RestrictiveList";
+constexpr char kGetAliasName[] = "GetAliasName";
+constexpr char kSortamentInfo[] = "SortamentInfo";
+// In the order of BOResponseGet's index.
+constexpr std::array<const char*, 3> kServices = {kRestrictiveList, kGetAliasName, kSortamentInfo};
+
+constexpr int32_t kTrue = -1;
+constexpr int32_t kFalse = 0;
+
+// The plug-in's own settings, alive from load to unload. A static object,
+// not a destructor function: at exit, the statics of Qt and of the libraries
+// are destroyed before destructor functions run, and this one must save
+// before them (it was made after theirs, so it goes first). At dlclose it
+// goes with the library.
+class PluginLife {
+ public:
+  // The catalogue's objects and connection belong to the thread that
+  // loaded the library.
+  const std::thread::id loadingThread = std::this_thread::get_id();
+
+  PluginLife() {
+    // The translator, by its name in the plug-in's own folder only.
+    brellin::BindDesignationTranslator();
+    brellin::modelServices().designation = brellin::DesignationText;
+    try {
+      settings_.LoadFromFile(veltrano::settingsFile("configBrellin.xml"));
+      loaded_ = true;
+      // Unit bindings come from these settings.
+      brellin::InstallUnits(settings_);
+    } catch (...) {
+    }
+  }
+  ~PluginLife() {
+    try {
+      if (loaded_) settings_.SaveToFile();
+    } catch (...) {
+      // Nobody is there to tell: the host is unloading us.
+    }
+    // Nothing in the plug-in shows the queued messages.
+    core::ClearDeferredMessages();
+    brellin::modelServices().designation = nullptr;
+    brellin::FreeUnits();
+    brellin::FreeDesignationTranslator();
+  }
+
+ private:
+  core::TBORegistry settings_;
+  bool loaded_ = false;
+};
+
+const PluginLife life;
+
+// Frees the text the variable held and puts a new copy in its place.
+void store(char** variable, const char* text) {
+  if (!variable) return;
+  char* fresh = strdup(text);
+  if (!fresh) return;
+  std::free(*variable);
+  *variable = fresh;
+}
+
+QString taken(char* text) {
+  const QString out = text ? QString::fromUtf8(text) : QString();
+  pellund_free_string(text);
+  return out;
+}
+
+// Holds a reference to request and response for the time of the call.
+struct Held {
+  PellundRequest* request;
+  PellundResponse* response;
+  Held(PellundRequest* q, PellundResponse* r) : request(q), response(r) {
+    pellund_request_add_ref(request);
+    pellund_response_add_ref(response);
+  }
+  ~Held() {
+    pellund_response_release(response);
+    pellund_request_release(request);
+  }
+};
+
+void answerWithoutDataModule(PellundResponse* response, const QString& service) {
+  const QString text =
+      QString("Служба \"%1\" недоступна: модуль данных каталога ещё не подключён").arg(service);
+  pellund_response_set_error(response, -1, text.toUtf8().constData());
+}
+
+int32_t asBool(bool value) { return value ? kTrue : kFalse; }
+
+// Any failure of the service ends as error -1 with its reason and no result
+// objects; the host goes on.
+void answerSortamentInfo(PellundRequest* request, PellundResponse* response) {
+  QString failure;
+  try {
+    if (std::this_thread::get_id() != life.loadingThread)
+      throw veltrano::Error(QStringLiteral("Службу вызвали не из того потока, что загрузил модуль запросов"));
+    brellin::AnswerSortamentInfo(request, response, brellin::EnsureDataModule().FreshSystem());
+    return;
+  } catch (const std::exception& e) {
+    failure = QString::fromUtf8(e.what());
+  } catch (...) {
+    failure = QStringLiteral("Внутренняя ошибка модуля запросов");
+  }
+  pellund_objects_clear(pellund_response_objects(response));
+  pellund_response_set_error(response, -1, failure.toUtf8().constData());
+}
+
+}  // namespace
+
+extern "C" {
+
+void BOFreeString(char* text) { std::free(text); }
+
+int32_t BOResponseCount(void) { return int32_t(kServices.size()); }
+
+bool BOResponseGet(int32_t index, char** system, char** name, char** version) {
+  store(system, kSystem);
+  store(version, kVersion);
+  if (index < 0 || index >= int32_t(kServices.size())) return false;
+  store(name, kServices[size_t(index)]);
+  return true;
+}
+
+bool BOResponse(PellundRequest* request, PellundResponse* response, intptr_t /*reserved*/) {
+  if (!request || !response) return false;
+  try {
+    const Held held(request, response);
+    const QString name = taken(pellund_request_name(request));
+    if (name == kRestrictiveList) {
+      answerWithoutDataModule(response, name);
+      return true;
+    }
+    if (name == kSortamentInfo) {
+      answerSortamentInfo(request, response);
+      return true;
+    }
+    if (name == kGetAliasName) {
+      const QByteArray alias = brellin::ResolveMaterialsAlias().toUtf8();
+      return pellund_attributes_add(pellund_response_attributes(response), "AliasName", alias.constData()) !=
+             nullptr;
+    }
+    return false;
+  } catch (...) {
+    try {
+      pellund_response_set_error(response, -1, "Внутренняя ошибка модуля запросов");
+    } catch (...) {
+    }
+    return false;
+  }
+}
+
+int32_t CreateMSAccessODBCAlias(const char* name, const char* file) {
+  try {
+    return asBool(name && file &&
+                  brellin::CreateAccessDataSource(QString::fromUtf8(name), QString::fromUtf8(file)));
+  } catch (...) {
+    return kFalse;
+  }
+}
+
+int32_t CreateInterBaseBDEAlias(const char* alias, const char* file) {
+  try {
+    return asBool(alias && file &&
+                  brellin::CreateCatalogueAlias(QString::fromUtf8(alias), QString::fromUtf8(file)));
+  } catch (...) {
+    return kFalse;
+  }
+}
+
+int32_t GetDataBaseFileNameEx(const char* alias, char* buffer, int32_t size) {
+  try {
+    const QString file = alias ? brellin::DatabaseFileOfAlias(QString::fromUtf8(alias)) : QString();
+    return brellin::CopyOut(file, buffer, size);
+  } catch (...) {
+    return brellin::CopyOut({}, buffer, size);
+  }
+}
+
+void GetDataBaseFileName(const char* alias, char* buffer) {
+  GetDataBaseFileNameEx(alias, buffer, BRELLIN_FILE_NAME_BUFFER);
+}
+
+int32_t GetDataBaseFileNameFromConfigEx(const char* settingsFile, const char* baseName, char* buffer,
+                                        int32_t size) {
+  try {
+    QString file;
+    if (settingsFile && baseName) {
+      const QString alias =
+          brellin::AliasFromConfig(QString::fromUtf8(settingsFile), QString::fromUtf8(baseName));
+      file = brellin::DatabaseFileOfAlias(alias);
+    }
+    return brellin::CopyOut(file, buffer, size);
+  } catch (...) {
+    return brellin::CopyOut({}, buffer, size);
+  }
+}
+
+void GetDataBaseFileNameFromConfig(const char* settingsFile, const char* baseName) {
+  GetDataBaseFileNameFromConfigEx(settingsFile, baseName, nullptr, 0);
+}
+
+}  // extern "C"

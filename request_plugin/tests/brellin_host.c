@@ -1,0 +1,282 @@
+/* A host of the plug-in as an outside program is one: plain C, no Qt. It
+ * loads the library named first on the command line with dlopen, runs one
+ * scenario and prints what it saw, one fact a line, for the tests to read. */
+/* strdup, strtok_r, usleep. */
+#define _POSIX_C_SOURCE 200809L
+#define _DEFAULT_SOURCE
+#include <dlfcn.h>
+#include <pthread.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include "request_plugin/Brellin.h"
+
+struct Plugin {
+  void* handle;
+  int32_t (*count)(void);
+  bool (*get)(int32_t, char**, char**, char**);
+  bool (*response)(PellundRequest*, PellundResponse*, intptr_t);
+  void (*freeString)(char*);
+  int32_t (*createOdbc)(const char*, const char*);
+  int32_t (*createAlias)(const char*, const char*);
+  void (*fileName)(const char*, char*);
+  int32_t (*fileNameEx)(const char*, char*, int32_t);
+  int32_t (*fileNameFromConfigEx)(const char*, const char*, char*, int32_t);
+};
+
+static void* symbol(void* handle, const char* name, int* ok) {
+  void* s = dlsym(handle, name);
+  if (!s) {
+    fprintf(stderr, "no export %s\n", name);
+    *ok = 0;
+  }
+  return s;
+}
+
+static int load(const char* path, struct Plugin* p) {
+  int ok = 1;
+  memset(p, 0, sizeof *p);
+  p->handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+  if (!p->handle) {
+    fprintf(stderr, "dlopen: %s\n", dlerror());
+    return 0;
+  }
+  *(void**)&p->count = symbol(p->handle, "BOResponseCount", &ok);
+  *(void**)&p->get = symbol(p->handle, "BOResponseGet", &ok);
+  *(void**)&p->response = symbol(p->handle, "BOResponse", &ok);
+  *(void**)&p->freeString = symbol(p->handle, "BOFreeString", &ok);
+  *(void**)&p->createOdbc = symbol(p->handle, "CreateMSAccessODBCAlias", &ok);
+  *(void**)&p->createAlias = symbol(p->handle, "CreateInterBaseBDEAlias", &ok);
+  *(void**)&p->fileName = symbol(p->handle, "GetDataBaseFileName", &ok);
+  *(void**)&p->fileNameEx = symbol(p->handle, "GetDataBaseFileNameEx", &ok);
+  *(void**)&p->fileNameFromConfigEx = symbol(p->handle, "GetDataBaseFileNameFromConfigEx", &ok);
+  return ok;
+}
+
+static int unload(struct Plugin* p) {
+  if (dlclose(p->handle) != 0) {
+    fprintf(stderr, "dlclose: %s\n", dlerror());
+    return 0;
+  }
+  return 1;
+}
+
+static const char* shown(const char* text) { return text ? text : "(null)"; }
+
+/* The response as one line: attributes, result objects and error. */
+static void printResponse(const char* label, bool answered, PellundResponse* response) {
+  PellundAttributes* attributes = pellund_response_attributes(response);
+  int32_t n = pellund_attributes_count(attributes);
+  char* error = pellund_response_error_text(response);
+  printf("%s %d attributes=%d objects=%d error=%d:%s", label, answered ? 1 : 0, n,
+         pellund_objects_count(pellund_response_objects(response)), pellund_response_error_code(response),
+         shown(error));
+  pellund_free_string(error);
+  for (int32_t i = 0; i < n; ++i) {
+    PellundAttribute* a = pellund_attributes_item(attributes, i);
+    char* name = pellund_attribute_name(a);
+    char* value = pellund_attribute_value(a);
+    printf(" %s=%s", shown(name), shown(value));
+    pellund_free_string(name);
+    pellund_free_string(value);
+  }
+  printf("\n");
+}
+
+/* Asks one request on a fresh response, or on the given one. */
+static void ask(struct Plugin* p, const char* label, const char* service, PellundResponse* given) {
+  PellundRequest* request = pellund_request_new();
+  PellundResponse* response = given ? given : pellund_response_new();
+  pellund_request_set_name(request, service);
+  bool answered = p->response(request, response, (intptr_t)0x5a5a);
+  printResponse(label, answered, response);
+  pellund_request_release(request);
+  if (!given) pellund_response_release(response);
+}
+
+/* The result objects of a response, one a line, with their attributes. */
+static void printObjects(PellundResponse* response) {
+  PellundObjects* objects = pellund_response_objects(response);
+  int32_t i, j;
+  for (i = 0; i < pellund_objects_count(objects); ++i) {
+    PellundObject* o = pellund_objects_item(objects, i);
+    PellundAttributes* attributes = pellund_object_attributes(o);
+    char* cls = pellund_object_class_id(o);
+    char* id = pellund_object_object_id(o);
+    char* name = pellund_object_display_name(o);
+    printf("  %s|%s|%s", shown(cls), shown(id), shown(name));
+    for (j = 0; j < pellund_attributes_count(attributes); ++j) {
+      PellundAttribute* a = pellund_attributes_item(attributes, j);
+      char* an = pellund_attribute_name(a);
+      char* av = pellund_attribute_value(a);
+      printf(" %s=%s", shown(an), shown(av));
+      pellund_free_string(an);
+      pellund_free_string(av);
+    }
+    printf("\n");
+    pellund_free_string(cls);
+    pellund_free_string(id);
+    pellund_free_string(name);
+  }
+}
+
+struct Call {
+  struct Plugin* plugin;
+  PellundRequest* request;
+  PellundResponse* response;
+  bool answered;
+};
+
+static void* callOnThread(void* data) {
+  struct Call* call = data;
+  call->answered = call->plugin->response(call->request, call->response, 0);
+  return NULL;
+}
+
+/* One "SortamentInfo" request per argument: attributes "Name=Value" joined
+ * by "|" ("" for none). "@wait:FILE" waits until the file exists; an
+ * argument starting with "@thread:" is asked from a thread of its own. */
+static int info(struct Plugin* p, int count, char** args) {
+  int i, tries;
+  for (i = 0; i < count; ++i) {
+    const char* arg = args[i];
+    int onThread = 0;
+    char* copy;
+    char* part;
+    char* rest;
+    PellundRequest* request;
+    PellundResponse* response;
+    bool answered;
+    if (strncmp(arg, "@wait:", 6) == 0) {
+      printf("waiting\n");
+      fflush(stdout);
+      for (tries = 0; tries < 600 && access(arg + 6, F_OK) != 0; ++tries) usleep(50000);
+      continue;
+    }
+    if (strncmp(arg, "@thread:", 8) == 0) {
+      onThread = 1;
+      arg += 8;
+    }
+    request = pellund_request_new();
+    response = pellund_response_new();
+    pellund_request_set_name(request, "SortamentInfo");
+    copy = strdup(arg);
+    for (part = strtok_r(copy, "|", &rest); part; part = strtok_r(NULL, "|", &rest)) {
+      char* eq = strchr(part, '=');
+      if (!eq) continue;
+      *eq = 0;
+      pellund_attributes_add(pellund_request_attributes(request), part, eq + 1);
+    }
+    free(copy);
+    if (onThread) {
+      pthread_t thread;
+      struct Call call = {p, request, response, false};
+      pthread_create(&thread, NULL, callOnThread, &call);
+      pthread_join(thread, NULL);
+      answered = call.answered;
+    } else {
+      answered = p->response(request, response, 0);
+    }
+    printResponse("info", answered, response);
+    printObjects(response);
+    pellund_request_release(request);
+    pellund_response_release(response);
+  }
+  return 1;
+}
+
+static int services(struct Plugin* p) {
+  static const int32_t indexes[] = {0, 1, 2, 3, -1};
+  char* system = NULL;
+  char* name = NULL;
+  char* version = NULL;
+  size_t i;
+  printf("count=%d\n", p->count());
+  printf("get-null %d\n", p->get(7, NULL, NULL, NULL) ? 1 : 0);
+  for (i = 0; i < sizeof indexes / sizeof indexes[0]; ++i) {
+    bool found = p->get(indexes[i], &system, &name, &version);
+    printf("get %d %d %s %s %s\n", indexes[i], found ? 1 : 0, shown(system), shown(name), shown(version));
+  }
+  p->freeString(system);
+  p->freeString(name);
+  p->freeString(version);
+
+  ask(p, "lower", "restrictivelist", NULL);
+  ask(p, "unknown", "Nothing", NULL);
+  ask(p, "restrictive", "RestrictiveList", NULL);
+  ask(p, "sortament", "SortamentInfo", NULL);
+  {
+    PellundResponse* twice = pellund_response_new();
+    ask(p, "alias-1", "GetAliasName", twice);
+    ask(p, "alias-2", "GetAliasName", twice);
+    pellund_response_release(twice);
+  }
+  printf("null %d\n", p->response(NULL, NULL, 0) ? 1 : 0);
+  return 1;
+}
+
+/* The file-name exports into a buffer of the given size followed by guard
+ * bytes that must stay untouched. */
+static void fileName(struct Plugin* p, const char* first, const char* second, int32_t size) {
+  enum { guard = 16 };
+  char* buffer = malloc((size_t)size + guard);
+  int32_t needed;
+  int intact = 1;
+  int32_t i;
+  memset(buffer, '#', (size_t)size + guard);
+  needed = second ? p->fileNameFromConfigEx(first, second, buffer, size) : p->fileNameEx(first, buffer, size);
+  for (i = size; i < size + guard; ++i) intact = intact && buffer[i] == '#';
+  printf("needed=%d text=%s guard=%s\n", needed, size > 0 ? buffer : "-", intact ? "intact" : "broken");
+  free(buffer);
+}
+
+int main(int argc, char** argv) {
+  struct Plugin p;
+  const char* scenario;
+  int ok = 1;
+  if (argc < 3) {
+    fprintf(stderr, "usage: brellin_host LIBRARY SCENARIO [ARGS]\n");
+    return 2;
+  }
+  scenario = argv[2];
+  if (!load(argv[1], &p)) return 3;
+  if (strcmp(scenario, "services") == 0) {
+    ok = services(&p);
+  } else if (strcmp(scenario, "info") == 0) {
+    int n = argc - 3;
+    if (n > 0 && strcmp(argv[argc - 1], "--no-unload") == 0) --n;
+    ok = info(&p, n, argv + 3);
+  } else if (strcmp(scenario, "alias") == 0 && argc <= 4) {
+    ask(&p, "answer", "GetAliasName", NULL);
+  } else if (strcmp(scenario, "reload") == 0) {
+    ask(&p, "first", "GetAliasName", NULL);
+    ok = unload(&p);
+    /* Really gone: nothing keeps the library in the process. */
+    printf("unloaded=%d\n", dlopen(argv[1], RTLD_NOW | RTLD_NOLOAD) == NULL ? 1 : 0);
+    ok = ok && load(argv[1], &p);
+    if (ok) ask(&p, "second", "GetAliasName", NULL);
+  } else if (strcmp(scenario, "odbc") == 0 && argc == 5) {
+    printf("odbc=%d\n", p.createOdbc(argv[3], argv[4]));
+  } else if (strcmp(scenario, "define") == 0 && argc == 5) {
+    printf("define=%d\n", p.createAlias(argv[3], argv[4]));
+  } else if (strcmp(scenario, "file") == 0 && argc == 5) {
+    fileName(&p, argv[3], NULL, atoi(argv[4]));
+  } else if (strcmp(scenario, "file-config") == 0 && argc == 6) {
+    fileName(&p, argv[3], argv[4], atoi(argv[5]));
+  } else if (strcmp(scenario, "file-old") == 0 && argc == 4) {
+    char buffer[BRELLIN_FILE_NAME_BUFFER];
+    p.fileName(argv[3], buffer);
+    printf("text=%s\n", buffer);
+  } else {
+    fprintf(stderr, "unknown scenario %s\n", scenario);
+    ok = 0;
+  }
+  fflush(stdout);
+  /* A host that ends without unloading the library. */
+  if (argc > 3 && strcmp(argv[argc - 1], "--no-unload") == 0) return ok ? 0 : 1;
+  if (!unload(&p)) return 4;
+  printf("closed\n");
+  return ok ? 0 : 1;
+}
