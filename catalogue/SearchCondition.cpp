@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "catalogue/SearchSql.h"
 #include "catalogue/UnitsPresentation.h"
 #include "core/UnitConversion.h"
 #include "core/ValueTexts.h"
@@ -88,6 +89,9 @@ const char* const kNumberForms[6][3] = {
     {"(bu_max%1<%2)", "(bu_min%1<%2)", "(numberOriginal%1<%2)"},
     {"(bu_max%1<=%2)", "(bu_min%1<=%2)", "(numberOriginal%1<=%2)"},
     {"(bu_min%1>=%2)", "(bu_max%1>=%2)", "(numberOriginal%1>=%2)"}};
+
+// Candidates are read in ranges of this many rows.
+constexpr int kRange = 250;
 
 bool isYes(const QString& text) { return text.compare(u("Да"), Qt::CaseInsensitive) == 0 || text == "1"; }
 
@@ -221,10 +225,10 @@ std::optional<double> TSearchCondition::comparedNumber() const {
   return value;
 }
 
-QString TSearchCondition::GetNumberTest() const {
-  if (Operator < 0 || Operator > 5) return {};
+std::optional<TSearchCondition::ScaledNumber> TSearchCondition::GetScaledNumber() const {
+  if (Operator < 0 || Operator > 5) return std::nullopt;
   const std::optional<double> compared = comparedNumber();
-  if (!compared) return {};
+  if (!compared) return std::nullopt;
   // Bring the value into 0.1 .. 1 and scale the stored member by the same
   // power of ten, so every number in the text is short.
   double value = *compared;
@@ -241,9 +245,24 @@ QString TSearchCondition::GetNumberTest() const {
     }
   }
   if (!factor.isEmpty()) factor += ".0";
-  const QString number = core::FormatNumber('.', 10, value);
-  const int column = Kind == ckDefinedSize ? 1 : PropDef ? (WholeRange ? 0 : 1) : 2;
-  const QString test = QString::fromLatin1(kNumberForms[Operator][column]).arg(factor, number);
+  ScaledNumber out;
+  out.factor = factor;
+  out.text = core::FormatNumber('.', 10, value);
+  // The value the text holds, not the one before formatting: both forms compare alike.
+  out.value = out.text.toDouble();
+  out.column = Kind == ckDefinedSize ? 1 : PropDef ? (WholeRange ? 0 : 1) : 2;
+  return out;
+}
+
+QString NumberForm(int op, int column) {
+  if (op < 0 || op > 5 || column < 0 || column > 2) return {};
+  return QString::fromLatin1(kNumberForms[op][column]);
+}
+
+QString TSearchCondition::GetNumberTest() const {
+  const std::optional<ScaledNumber> n = GetScaledNumber();
+  if (!n) return {};
+  const QString test = NumberForm(Operator, n->column).arg(n->factor, n->text);
   return Kind == ckDefinedSize ? test : "(propType=0)and" + test;
 }
 
@@ -471,6 +490,8 @@ std::vector<bo::BusinessObject*> RunSearch(bo::ObjectSystem& system, const TSear
     // arguments name members of that result), then the tests on each.
     const QString source = search.GetSourceExpression(), navigation = search.GetResultExpression();
     if (source.isEmpty() || navigation.isEmpty()) return {};
+    std::optional<bo::PersistenceMapper::ReadAction> reading;
+    if (mapper) reading.emplace(*mapper);
     const bo::ocl::Element roots =
         mapper ? bo::evaluateQuery(*mapper, source) : bo::ocl::evaluate(system, nullptr, source);
     bo::ocl::Element found = bo::ocl::evaluateOnList(system, roots, navigation);
@@ -478,21 +499,48 @@ std::vector<bo::BusinessObject*> RunSearch(bo::ObjectSystem& system, const TSear
     if (!tests.isEmpty()) found = bo::ocl::evaluateOnList(system, found, "self->select(" + tests + ")");
     return live(found.kind == bo::ocl::Element::Kind::Object ? std::vector{found.object} : found.objects);
   }
-  const QString simpleTests = joinTests(simple, "and(%1)");
-  std::vector<bo::BusinessObject*> candidates;
-  for (const QString& cls : classes) {
-    const QString text =
-        cls + ".allInstances" + (simpleTests.isEmpty() ? QString() : "->select(" + simpleTests + ")");
-    const bo::ocl::Element part = bo::evaluateQuery(*mapper, text);
-    candidates.insert(candidates.end(), part.objects.begin(), part.objects.end());
+  // Each condition goes to the database whole where it has an SQL form;
+  // the others are tested in memory, on the rows the database narrowed.
+  const bo::ModelInfo& model = system.model();
+  const bo::ClassInfo* groups = searched >= 0 && searched <= 2 && ordered && result == searched
+                                    ? model.findClass(QString::fromLatin1(kTrees[searched].groupClass))
+                                    : nullptr;
+  bo::PersistenceMapper::ReadAction reading(*mapper);
+  std::vector<bo::BusinessObject*> found;
+  for (const QString& name : classes) {
+    const bo::ClassInfo* cls = model.findClass(name);
+    if (!cls) continue;
+    QStringList tables, where, inMemory;
+    QVariantList tableValues, values;
+    for (int pass = 0; pass < 2; ++pass)
+      for (int i = 0; i < search.Count(); ++i) {
+        const TSearchCondition& c = *search.GetItem(i);
+        if (c.IsSimpleCondition() != (pass == 0)) continue;
+        const ConditionSqlForms forms = ConditionSql(*mapper, c, *cls, groups, QString("h%1").arg(i));
+        const std::optional<SqlTest>& sql = forms.exact ? forms.exact : forms.narrowing;
+        if (sql) {
+          if (!sql->table.isEmpty()) {
+            tables << sql->table;
+            tableValues += sql->tableValues;
+          }
+          where << "(" + sql->where + ")";
+          values += sql->values;
+        }
+        if (!forms.exact) inMemory << c.GetExpression();
+      }
+    std::vector<bo::BusinessObject*> rows = live(mapper->selectWhere(
+        *cls, where.isEmpty() ? QStringLiteral("1=1") : where.join(" AND "), tableValues + values,
+        tables.isEmpty() ? QString() : "WITH RECURSIVE " + tables.join(", "), kRange));
+    if (!inMemory.isEmpty() && !rows.empty())
+      rows = bo::ocl::evaluateOnList(system, bo::ocl::Element::fromObjects(std::move(rows)),
+                                     "self->select(" + joinTests(inMemory, "and(%1)") + ")")
+                 .objects;
+    found.insert(found.end(), rows.begin(), rows.end());
   }
-  candidates = live(candidates);
-  QString rest;
-  if (!other.isEmpty()) rest = "->select(" + joinTests(other, "and(%1)") + ")";
-  if (ordered) rest += "->orderby(name)";
-  if (rest.isEmpty() || candidates.empty()) return candidates;
-  const auto list = bo::ocl::Element::fromObjects(std::move(candidates));
-  return bo::ocl::evaluateOnList(system, list, "self" + rest).objects;
+  if (!ordered || found.empty()) return found;
+  return bo::ocl::evaluateOnList(system, bo::ocl::Element::fromObjects(std::move(found)),
+                                 u"self->orderby(name)")
+      .objects;
 }
 
 }  // namespace catalogue

@@ -56,6 +56,11 @@ std::vector<std::pair<QString, int>> FillConditionKinds(int resultKind);
 // The position of a condition kind in that list; 0 for kinds not in it.
 int ConditionKindIndex(int resultKind, int conditionKind);
 
+// The comparison form of an operator (0 to 5) and a column of
+// TSearchCondition::ScaledNumber, with %1 for the factor and %2 for the
+// value; empty out of range.
+QString NumberForm(int op, int column);
+
 // The units server's unit of that identifier; null without a server, for
 // an empty or unknown identifier, or when the server fails.
 orvando::IMUnit ServerUnit(const QString& id);
@@ -73,6 +78,17 @@ class TSearchCondition {
   QString GetDisplayText() const;
 
   QString GetNumberTest() const;
+  // The parts of the number test: the scale factor of the stored member
+  // ("/1000.0", empty for none), the value as the text writes it and as a
+  // number, and the column of the comparison forms (whole range, partial
+  // inclusion, external). None when the test is empty.
+  struct ScaledNumber {
+    QString factor;
+    QString text;
+    double value = 0;
+    int column = 0;
+  };
+  std::optional<ScaledNumber> GetScaledNumber() const;
   QString GetEnumTest() const;
   QString GetBooleanTest() const;
   QString GetTextTest() const;
@@ -135,12 +151,13 @@ class TSearchConditionList {
 };
 
 // Runs a search over the catalogue of `system`. Where the source is whole
-// extents and the navigation keeps the candidates, the simple conditions go
-// to the database as one select per class (through the query translation,
-// in memory where it has no SQL form) and the others run on the rows found.
-// Any other search evaluates the source, the navigation on its result, and
-// the tests on each object reached. Deleted objects are left out.
-// SearchError when a condition is refused.
+// extents and the navigation keeps the candidates, each condition goes to
+// the database whole, as one select per class (SearchSql.h; inherited
+// property values included); a condition without an SQL form is tested in
+// memory on the rows the database narrowed. Any other search evaluates the
+// source (read from the database), the navigation on its result, and the
+// tests on each object reached. On SQLite the reads share one transaction.
+// Deleted objects are left out. SearchError when a condition is refused.
 std::vector<bo::BusinessObject*> RunSearch(bo::ObjectSystem& system, const TSearchConditionList& search);
 
 class SearchError : public veltrano::Error {

@@ -1,19 +1,27 @@
-// A numeric property search (materials whose value of one definition is at
-// least a number) over a generated catalogue of 100,000 objects, run as the
-// search tools run it in a fresh object system each time, against a
-// hand-written SQL query returning the same rows; in SQLite, and in
-// PostgreSQL when the test server is described (VELTRANO_TEST_PG_*).
-// Prints the times, their ratio, and how many materials each search loaded.
+// A numeric property search (materials and groups whose value of one
+// definition is at least a number, held by themselves or inherited from a
+// group above) over a generated catalogue of 100,000 objects, run as the
+// search tools run it in a fresh session each time (its opening not
+// timed), against a
+// hand-written SQL query doing the same work in the same run: the same rows,
+// every column the mapper reads, inherited values included. In SQLite, and
+// in PostgreSQL when the test server is described (VELTRANO_TEST_PG_*);
+// only the databases whose cases run are filled. Prints the times, their
+// ratio against the goal, and how many materials each search loaded.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "bench/common/BenchMain.h"
 #include "catalogue/SearchCondition.h"
@@ -30,13 +38,18 @@ namespace {
 
 constexpr int kCatalogue = 100000;
 // Values of "P1" are 100 + i on every fourth material i; this finds those
-// from the 8,000th on.
+// from the 8,000th on, and the materials of the group that holds a value
+// above it for all of them.
 constexpr double kThreshold = 8100;
+constexpr double kGroupValue = 9000;
+// Names ending in 0: every tenth material.
+const QString kNamePattern = QStringLiteral("%0");
 
 struct Store {
   QSqlDatabase db;
-  QString bareSelect;
-  int expected = 0;
+  QString floorGroups, floorMaterials;  // the hand-written queries, without and with the name
+  QString floorGroupsNamed, floorMaterialsNamed;
+  int expected = 0, expectedNamed = 0;
   std::map<QString, long> loaded;  // materials in memory after a search, by benchmark
 };
 
@@ -50,19 +63,31 @@ std::unique_ptr<testkit::TempPgDatabase>& pgDatabase() {
   return d;
 }
 
-// Fills a new database with the catalogue and writes the bare query of the
-// same search in the mapper's own tables and columns.
+// Fills a new database with the catalogue, gives one group a value its
+// materials inherit, and writes the hand-written queries of the same search
+// in the mapper's own tables and columns.
 void fill(Store& store) {
   bo::ObjectSystem system(sample::catalogueModel());
   bo::PersistenceMapper mapper(system, store.db);
   mapper.createSchema();
   sample::buildCatalogue(system, kCatalogue);
-  mapper.UpdateDatabase();
   const bo::ModelInfo& model = system.model();
   const bo::ClassInfo& material = *model.findClass(u"Material");
+  const bo::ClassInfo& group = *model.findClass(u"MaterialGroup");
   const bo::ClassInfo& properties = *model.findClass(u"Properties");
   const bo::ClassInfo& value = *model.findClass(u"PropValue");
   const bo::ClassInfo& def = *model.findClass(u"PropDef");
+  bo::BusinessObject* p1 = nullptr;
+  for (bo::BusinessObject* d : system.extentObjects(def))
+    if (sample::value(d, "Code").toString() == QLatin1String("P1")) p1 = d;
+  bo::BusinessObject* holder = system.extentObjects(group).at(3);
+  sample::link(holder, "propDef", p1);
+  bo::BusinessObject* link = holder->objects(sample::memberIndex(holder, "propDefProperties")).back();
+  bo::BusinessObject* pv = system.create(u"PropValue");
+  sample::link(pv, "properties", link);
+  for (const char* m : {"BU_Origin", "BU_Min", "BU_Max"}) sample::setValue(pv, m, kGroupValue);
+  mapper.UpdateDatabase();
+
   QString owner, definition;
   for (const bo::MemberInfo* m : properties.members) {
     if (m->kind != bo::MemberKind::SingleRole || m->column.isEmpty()) continue;
@@ -71,15 +96,27 @@ void fill(Store& store) {
     else if (material.isA(*m->target))
       owner = m->column;
   }
-  store.bareSelect =
+  const QString parent = material.findMember(u"partOf")->column;
+  const QString name = material.findMember(u"name")->column;
+  const QString holders =
       QStringLiteral(
-          "SELECT m.BOLD_ID, m.%1 FROM %2 m JOIN %3 p ON p.%4 = m.BOLD_ID JOIN %5 v ON v.%6 = p.BOLD_ID "
-          "JOIN %7 d ON d.BOLD_ID = p.%8 WHERE d.%9 = ? AND v.%10 >= ? ORDER BY m.%1")
-          .arg(material.findMember(u"name")->column, mapper.tableOf(material)->table,
-               mapper.tableOf(properties)->table, owner, mapper.tableOf(value)->table,
+          "WITH RECURSIVE h(id) AS (SELECT p.%1 FROM %2 p JOIN %3 v ON v.%4 = p.BOLD_ID JOIN %5 d ON "
+          "d.BOLD_ID = "
+          "p.%6 WHERE d.%7 = ? AND v.%8 >= ? UNION SELECT g.BOLD_ID FROM %9 g JOIN h ON g.%10 = h.id) ")
+          .arg(owner, mapper.tableOf(properties)->table, mapper.tableOf(value)->table,
                value.findMember(u"properties")->column, mapper.tableOf(def)->table, definition,
-               def.findMember(u"code")->column)
-          .arg(value.findMember(u"BU_Min")->column);
+               def.findMember(u"code")->column, value.findMember(u"BU_Min")->column,
+               mapper.tableOf(group)->table)
+          .arg(parent);
+  const QString named = QStringLiteral(" AND %1 LIKE ?").arg(name);
+  store.floorGroups = holders + QStringLiteral("SELECT * FROM %1 WHERE BOLD_ID IN (SELECT id FROM h)")
+                                    .arg(mapper.tableOf(group)->table);
+  store.floorMaterials =
+      holders +
+      QStringLiteral("SELECT * FROM %1 WHERE (BOLD_ID IN (SELECT id FROM h) OR %2 IN (SELECT id FROM h))")
+          .arg(mapper.tableOf(material)->table, parent);
+  store.floorGroupsNamed = store.floorGroups + named;
+  store.floorMaterialsNamed = store.floorMaterials + named;
 }
 
 Store* sqlite() {
@@ -108,99 +145,144 @@ Store* postgres() {
   return store.get();
 }
 
-// The search as the dialog and the request make it, on a fresh system.
-size_t search(Store& store, bool withName, long* loaded) {
-  bo::ObjectSystem system(sample::catalogueModel());
-  bo::PersistenceMapper mapper(system, store.db);
-  mapper.open(bo::PersistenceMapper::OpenMode::ReadOnly);
-  bo::ocl::Variables vars;
-  vars.set("varCode", bo::ocl::Element::fromValue(QStringLiteral("P1")));
-  auto* def = static_cast<TPropDef*>(
-      bo::evaluateQuery(mapper, u"PropDef.allInstances->select(code=varCode)", &vars).objects.at(0));
+// The stores the runs made; the summary makes none.
+std::vector<std::pair<const char*, Store*>>& made() {
+  static std::vector<std::pair<const char*, Store*>> stores;
+  return stores;
+}
+
+Store* use(const char* name, Store* (*get)()) {
+  Store* s = get();
+  for (const auto& [n, known] : made())
+    if (known == s) return s;
+  if (s) made().push_back({name, s});
+  return s;
+}
+
+// A fresh session: nothing of the catalogue in memory yet.
+struct Session {
+  explicit Session(Store& store) : system(sample::catalogueModel()), mapper(system, store.db) {
+    mapper.open(bo::PersistenceMapper::OpenMode::ReadOnly);
+    bo::ocl::Variables vars;
+    vars.set("varCode", bo::ocl::Element::fromValue(QStringLiteral("P1")));
+    def = static_cast<TPropDef*>(
+        bo::evaluateQuery(mapper, u"PropDef.allInstances->select(code=varCode)", &vars).objects.at(0));
+  }
+  bo::ObjectSystem system;
+  bo::PersistenceMapper mapper;
+  TPropDef* def = nullptr;
+};
+
+// The search as the dialog and the request make it.
+size_t search(Session& session, bool withName, long* loaded) {
   catalogue::TSearchConditionList list;
   list.ResultKind = catalogue::srMaterials;
   list.SearchedKind = catalogue::skMaterials;
   if (withName) {
-    // A simple condition: in the database where the server can fold case.
     catalogue::TSearchCondition* name = list.AddCondition(catalogue::ckName);
     name->Operator = catalogue::toSqlLike;
-    name->Text = QStringLiteral("%0");  // names ending in 0: every tenth material
+    name->Text = kNamePattern;
   }
   catalogue::TSearchCondition* c = list.AddCondition(catalogue::ckProperty);
-  c->PropDef = def;
+  c->PropDef = session.def;
   c->Operator = 5;
   c->Number = kThreshold;
-  const size_t found = catalogue::RunSearch(system, list).size();
-  *loaded = long(system.extentObjects(*system.model().findClass(u"Material")).size());
+  const size_t found = catalogue::RunSearch(session.system, list).size();
+  *loaded = long(session.system.extentObjects(*session.system.model().findClass(u"Material")).size());
   return found;
 }
 
-int bare(Store& store) {
-  QSqlQuery q(store.db);
-  if (!q.prepare(store.bareSelect)) qFatal("%s", qPrintable(q.lastError().text()));
-  q.addBindValue(QStringLiteral("P1"));
-  q.addBindValue(kThreshold);
-  if (!q.exec()) qFatal("%s", qPrintable(q.lastError().text()));
+// The hand-written floor: the same rows with every column read into values.
+int floor(Store& store, bool withName) {
   int n = 0;
   QString last;
-  while (q.next()) {
-    last = q.value(1).toString();
-    ++n;
+  for (const QString& sql : {withName ? store.floorGroupsNamed : store.floorGroups,
+                             withName ? store.floorMaterialsNamed : store.floorMaterials}) {
+    QSqlQuery q(store.db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) qFatal("%s", qPrintable(q.lastError().text()));
+    q.addBindValue(QStringLiteral("P1"));
+    q.addBindValue(kThreshold);
+    if (withName) q.addBindValue(kNamePattern);
+    if (!q.exec()) qFatal("%s", qPrintable(q.lastError().text()));
+    const int columns = q.record().count();
+    while (q.next()) {
+      for (int i = 0; i < columns; ++i) benchmark::DoNotOptimize(q.value(i));
+      last = q.value(0).toString();
+      ++n;
+    }
   }
   benchmark::DoNotOptimize(last);
   return n;
 }
 
-void BM_Bare(benchmark::State& state, Store* (*get)()) {
-  Store* s = get();
+void BM_Floor(benchmark::State& state, const char* name, Store* (*get)(), bool withName) {
+  Store* s = use(name, get);
   if (!s) return state.SkipWithError("no PostgreSQL test server");
-  for (auto _ : state) s->expected = bare(*s);
+  for (auto _ : state) (withName ? s->expectedNamed : s->expected) = floor(*s, withName);
 }
 
-void BM_Search(benchmark::State& state, Store* (*get)(), bool withName, const char* label) {
-  Store* s = get();
+void BM_Search(benchmark::State& state, const char* name, Store* (*get)(), bool withName, const char* label) {
+  Store* s = use(name, get);
   if (!s) return state.SkipWithError("no PostgreSQL test server");
+  const int expected = withName ? s->expectedNamed : s->expected;
   for (auto _ : state) {
+    // Opening the session is no part of the search.
+    state.PauseTiming();
+    auto session = std::make_unique<Session>(*s);
+    state.ResumeTiming();
     long loaded = 0;
-    const size_t n = search(*s, withName, &loaded);
-    if (!withName && int(n) != s->expected) qFatal("search found %zu, SQL %d", n, s->expected);
+    const size_t n = search(*session, withName, &loaded);
+    state.PauseTiming();
+    session.reset();
+    state.ResumeTiming();
+    if (expected && int(n) != expected) qFatal("search found %zu, SQL %d", n, expected);
     s->loaded[QString::fromLatin1(label)] = loaded;
   }
 }
 
-BENCHMARK_CAPTURE(BM_Bare, sqlite, &sqlite)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(BM_Search, sqlite, &sqlite, false, "sqlite, numeric condition")
+BENCHMARK_CAPTURE(BM_Floor, sqlite, "sqlite", &sqlite, false)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_Search, sqlite, "sqlite", &sqlite, false, "sqlite, numeric condition")
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK_CAPTURE(BM_Search, sqlite_name, &sqlite, true, "sqlite, name and numeric conditions")
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_Floor, sqlite_name, "sqlite", &sqlite, true)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK_CAPTURE(BM_Bare, postgres, &postgres)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(BM_Search, postgres, &postgres, false, "postgres, numeric condition")
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_Search, sqlite_name, "sqlite", &sqlite, true, "sqlite, name and numeric conditions")
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK_CAPTURE(BM_Search, postgres_name, &postgres, true, "postgres, name and numeric conditions")
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_Floor, postgres, "postgres", &postgres, false)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_Search, postgres, "postgres", &postgres, false, "postgres, numeric condition")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_Floor, postgres_name, "postgres", &postgres, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_Search, postgres_name, "postgres", &postgres, true,
+                  "postgres, name and numeric conditions")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace
 
 benchsupport::Benchmark benchsupport::ThisBenchmark() {
-  return {
-      .application = Application::Core, .summary = [](const Times& t) {
-        for (const char* db : {"sqlite", "postgres"}) {
-          const double bare = TimeOf(t, (std::string("BM_Bare/") + db).c_str()),
-                       search = TimeOf(t, (std::string("BM_Search/") + db + "/").c_str());
-          if (bare > 0 && search > 0)
-            std::printf(
-                "%s: numeric property search %.1f ms, hand-written SQL %.1f ms, ratio %.1f (target <= 3)\n",
-                db, search, bare, search / bare);
-        }
-        for (Store* s : {sqlite(), postgres()}) {
-          if (!s) continue;
-          for (const auto& [name, loaded] : s->loaded)
-            std::printf("%s: %ld materials loaded into memory (%d found by SQL)\n", qPrintable(name), loaded,
-                        s->expected);
-        }
-      }};
+  return {.application = Application::Core, .summary = [](const Times& t) {
+            for (const auto& [db, store] : made())
+              for (const char* variant : {"", "_name"}) {
+                const std::string suffix = std::string(db) + variant;
+                const double floor = TimeOf(t, ("BM_Floor/" + suffix + "/").c_str()),
+                             search = TimeOf(t, ("BM_Search/" + suffix + "/").c_str());
+                if (floor > 0 && search > 0)
+                  std::printf(
+                      "%s: search %.1f ms, hand-written SQL floor %.1f ms, ratio %.2f (goal <= 3x)%s\n",
+                      suffix.c_str(), search, floor, search / floor, search / floor <= 3 ? "" : " MISSED");
+              }
+            for (const auto& [db, store] : made()) {
+              for (const auto& [name, loaded] : store->loaded)
+                std::printf("%s: %ld materials loaded into memory (%d rows found by SQL, %d with the name)\n",
+                            qPrintable(name), loaded, store->expected, store->expectedNamed);
+            }
+          }};
 }

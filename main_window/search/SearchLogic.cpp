@@ -1,6 +1,7 @@
 #include "main_window/search/SearchLogic.h"
 
 #include <QFileInfo>
+#include <optional>
 
 #include "catalogue/SavedObject.h"
 #include "catalogue/SearchStream.h"
@@ -645,6 +646,9 @@ void SearchLogic::run(bo::ObjectSystem& system, const std::function<bool(int, in
     bool& flag;
     ~Done() { flag = false; }
   } done{running_};
+  // One user action: its reads share a snapshot and come in lists.
+  std::optional<bo::PersistenceMapper::ReadAction> reading;
+  if (auto* mapper = dynamic_cast<bo::PersistenceMapper*>(system.memberLoader())) reading.emplace(*mapper);
   const std::vector<bo::BusinessObject*> all = candidates(system);
   int examined = 0;
   for (bo::BusinessObject* o : all) {

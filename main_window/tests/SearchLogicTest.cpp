@@ -409,3 +409,24 @@ TEST_F(SearchLogicTest, AContextChainRunsFromTheRootGroup) {
 }
 
 }  // namespace
+
+// A new run of the program, nothing of the catalogue loaded yet: the
+// search reads the database, with the area and without.
+TEST_F(SearchLogicTest, AFreshSessionFindsMaterialsItNeverLoaded) {
+  sampleCatalogue.reset();
+  cattest::OpenCatalogue fresh(home);
+  ASSERT_TRUE(fresh.opened());
+  for (bool inGroup : {false, true}) {
+    SearchLogic logic;
+    logic.controls.resultKind = srMaterials;
+    if (inGroup) {
+      logic.controls.restrictArea = true;
+      logic.setContext(fresh.find("MaterialGroup.allInstances->select(name=varName)", u("Стали")), -1);
+      ASSERT_NE(logic.context(), nullptr);
+    }
+    typeName(logic, toContains, "40Х");
+    logic.addCondition();
+    logic.run(fresh.system(), {});
+    EXPECT_EQ(names(logic.found()), std::set<QString>{u("40Х")}) << inGroup;
+  }
+}

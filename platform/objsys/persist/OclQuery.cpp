@@ -362,6 +362,11 @@ ocl::Element evaluateQuery(PersistenceMapper& mapper, QStringView text, const oc
       auto self = std::make_unique<SyntaxNode>();
       self->kind = K::Self;
       parent->receiver = std::move(self);
+      // Extents the rest names (a union with another class) are read
+      // whole: memory alone holds only what was loaded.
+      std::vector<const ClassInfo*> more;
+      collectExtents(model, *root, more);
+      for (const ClassInfo* c : more) mapper.loadExtent(*c);
       return ocl::evaluateOnList(system, list, ocl::dump(*root), variables);
     } catch (const NotTranslatable&) {
       if (mode == EvalMode::DatabaseOnly) throw;

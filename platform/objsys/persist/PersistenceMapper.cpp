@@ -5,10 +5,12 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <map>
+#include <memory>
 
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/Internal.h"
 #include "platform/objsys/ObjectSystem.h"
+#include "platform/objsys/persist/SqliteFolding.h"
 
 namespace bo {
 
@@ -145,6 +147,7 @@ QString PersistenceMapper::sqlType(const MemberInfo& m) const {
 }
 
 void PersistenceMapper::probeDialect() {
+  if (dialect_.sqlite) foldCaseAsProgram(db_);
   // Whether the server folds Cyrillic case as QString does decides which
   // case-insensitive conditions may run in the database.
   const QString sample = QStringLiteral("абвгдеёжзийклмнопрстуфхцчшщъыьэюя");
@@ -339,13 +342,14 @@ QString PersistenceMapper::selectList(const TableMap& t, const QString& prefix) 
 }
 
 void PersistenceMapper::readRows(const TableMap& t, const QString& sqlTail, const QVariantList& binds,
-                                 Batch& batch, std::vector<BusinessObject*>* out) {
-  QSqlQuery q(db_);
-  q.setForwardOnly(true);
-  const QString sql = QStringLiteral("SELECT %1 FROM %2 %3").arg(selectList(t), t.table, sqlTail);
-  if (!q.prepare(sql)) fail(QStringLiteral("Reading %1 failed").arg(t.cls->name), q.lastError().text());
-  for (const QVariant& v : binds) q.addBindValue(v);
-  if (!q.exec()) fail(QStringLiteral("Reading %1 failed").arg(t.cls->name), q.lastError().text());
+                                 Batch& batch, std::vector<BusinessObject*>* out, const QString& with) {
+  QString sql = QStringLiteral("SELECT %1 FROM %2 %3").arg(selectList(t), t.table, sqlTail);
+  if (!with.isEmpty()) sql = with + u' ' + sql;
+  Statement statement(*this, sql, QStringLiteral("Reading %1 failed").arg(t.cls->name));
+  QSqlQuery& q = statement.query;
+  for (qsizetype i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
+  if (!statement.exec()) fail(QStringLiteral("Reading %1 failed").arg(t.cls->name), q.lastError().text());
+  auto siblings = std::make_shared<std::vector<qint64>>();
   struct Col {
     const MemberInfo* m;
     int result;  // column of the query
@@ -374,6 +378,8 @@ void PersistenceMapper::readRows(const TableMap& t, const QString& sqlTail, cons
       continue;
     }
     if (deleted.contains(id)) continue;
+    siblings->push_back(id);
+    siblings_.insert(id, siblings);
     BusinessObject* o = system_.createLoaded(*t.cls, id);
     batch.owner = this;
     batch.created.push_back(o);
@@ -419,12 +425,13 @@ void PersistenceMapper::loadIdsInto(const QList<qint64>& ids, const ClassInfo* h
     byClass.insert(only, ids);
   } else {
     forChunks(ids, [&](const QList<qint64>& chunk) {
-      QSqlQuery q(db_);
-      q.setForwardOnly(true);
-      q.prepare(QStringLiteral("SELECT BOLD_ID, BOLD_TYPE FROM BOLD_OBJECT WHERE BOLD_ID IN (%1)")
-                    .arg(placeholders(int(chunk.size()))));
-      for (qint64 id : chunk) q.addBindValue(id);
-      if (!q.exec()) fail(QStringLiteral("Reading the object register failed"), q.lastError().text());
+      Statement statement(*this,
+                          QStringLiteral("SELECT BOLD_ID, BOLD_TYPE FROM BOLD_OBJECT WHERE BOLD_ID IN (%1)")
+                              .arg(placeholders(int(chunk.size()))),
+                          QStringLiteral("Reading the object register failed"));
+      QSqlQuery& q = statement.query;
+      for (qsizetype i = 0; i < chunk.size(); ++i) q.bindValue(int(i), chunk[i]);
+      if (!statement.exec()) fail(QStringLiteral("Reading the object register failed"), q.lastError().text());
       while (q.next())
         if (const ClassInfo* c = classOfType(q.value(1).toInt()))
           if (tableOf(*c)) byClass[c].append(q.value(0).toLongLong());
@@ -634,12 +641,13 @@ void PersistenceMapper::fetchMember(const std::vector<BusinessObject*>& owners, 
       const auto c = std::find(t->columns.begin(), t->columns.end(), &member);
       if (c == t->columns.end() || !t->present[c - t->columns.begin()]) continue;
       forChunks(it.value(), [&](const QList<qint64>& chunk) {
-        QSqlQuery q(db_);
-        q.setForwardOnly(true);
-        q.prepare(QStringLiteral("SELECT BOLD_ID, %1 FROM %2 WHERE BOLD_ID IN (%3)")
-                      .arg(member.column.toUpper(), t->table, placeholders(int(chunk.size()))));
-        for (qint64 id : chunk) q.addBindValue(id);
-        if (!q.exec())
+        Statement statement(*this,
+                            QStringLiteral("SELECT BOLD_ID, %1 FROM %2 WHERE BOLD_ID IN (%3)")
+                                .arg(member.column.toUpper(), t->table, placeholders(int(chunk.size()))),
+                            QStringLiteral("Reading %1.%2 failed").arg(it.key()->name, member.name));
+        QSqlQuery& q = statement.query;
+        for (qsizetype i = 0; i < chunk.size(); ++i) q.bindValue(int(i), chunk[i]);
+        if (!statement.exec())
           fail(QStringLiteral("Reading %1.%2 failed").arg(it.key()->name, member.name), q.lastError().text());
         while (q.next()) {
           BusinessObject* o = byId.value(q.value(0).toLongLong());
@@ -656,22 +664,124 @@ void PersistenceMapper::fetchMember(const std::vector<BusinessObject*>& owners, 
   });
 }
 
+std::vector<BusinessObject*> PersistenceMapper::siblingsOf(BusinessObject* owner) const {
+  std::vector<BusinessObject*> out{owner};
+  const auto it = siblings_.constFind(owner->id());
+  if (it == siblings_.cend()) return out;
+  // Ids, not pointers: a sibling may have left memory since.
+  for (qint64 id : **it)
+    if (BusinessObject* o = id != owner->id() ? system_.find(id) : nullptr)
+      if (!o->isDeleted() && &o->classInfo() == &owner->classInfo()) out.push_back(o);
+  return out;
+}
+
 void PersistenceMapper::ensureMember(BusinessObject* owner, const MemberInfo& member) {
+  // Within a user action, what one object of a list wants the others read
+  // with it will want next: one read for all instead of one per object.
   if (member.isAttribute()) {
-    if (!isMemberFetched(owner, member)) fetchMember({owner}, member);
+    if (!isMemberFetched(owner, member))
+      fetchMember(readActions_ ? siblingsOf(owner) : std::vector<BusinessObject*>{owner}, member);
   } else if (!isLinkFetched(owner, member)) {
-    fetchLink({owner}, member);
+    fetchLink(readActions_ ? siblingsOf(owner) : std::vector<BusinessObject*>{owner}, member);
   }
 }
 
+namespace {
+
+std::shared_ptr<QSqlQuery> keptOrNew(QHash<QString, std::shared_ptr<QSqlQuery>>& kept, bool inUse,
+                                     const QSqlDatabase& db, const QString& sql, bool& fresh) {
+  const auto it = kept.constFind(sql);
+  // One in use (a read inside a read) gets a statement of its own.
+  fresh = it == kept.cend() || (*it)->isActive();
+  if (!fresh) return *it;
+  auto q = std::make_shared<QSqlQuery>(db);
+  q->setForwardOnly(true);
+  if (it == kept.cend()) {
+    if (kept.size() >= 64 && !inUse) kept.clear();
+    kept.insert(sql, q);
+  }
+  return q;
+}
+
+}  // namespace
+
+PersistenceMapper::Statement::Statement(PersistenceMapper& mapper, const QString& sql, const QString& what)
+    : mapper_(mapper), query([&]() -> QSqlQuery& {
+        bool fresh = false;
+        kept_ = keptOrNew(mapper.statements_, mapper.statementsInUse_ > 0, mapper.db_, sql, fresh);
+        if (fresh && !kept_->prepare(sql)) {
+          const QString cause = kept_->lastError().text();
+          if (mapper.statements_.value(sql) == kept_) mapper.statements_.remove(sql);
+          mapper.fail(what, cause);
+        }
+        return *kept_;
+      }()) {
+  ++mapper.statementsInUse_;
+}
+
+bool PersistenceMapper::Statement::exec() {
+  ++mapper_.readStatements_;
+  return query.exec();
+}
+
+PersistenceMapper::Statement::~Statement() {
+  // A finished statement holds no read lock on SQLite.
+  query.finish();
+  --mapper_.statementsInUse_;
+}
+
+PersistenceMapper::ReadAction::ReadAction(PersistenceMapper& mapper) : mapper_(mapper) {
+  if (mapper.dialect_.sqlite && !mapper.inTransaction_ && !mapper.readActions_ && !mapper.readTransaction_) {
+    QSqlQuery q(mapper.db_);
+    mapper.readTransaction_ = q.exec(QStringLiteral("BEGIN"));
+  }
+  ++mapper.readActions_;
+}
+
+PersistenceMapper::ReadAction::~ReadAction() {
+  if (--mapper_.readActions_ == 0) mapper_.endReadTransaction();
+}
+
+void PersistenceMapper::endReadTransaction() {
+  if (!readTransaction_) return;
+  readTransaction_ = false;
+  QSqlQuery q(db_);
+  if (!q.exec(QStringLiteral("COMMIT"))) q.exec(QStringLiteral("ROLLBACK"));
+}
+
 std::vector<BusinessObject*> PersistenceMapper::selectWhere(const ClassInfo& cls, const QString& where,
-                                                            const QVariantList& values) {
+                                                            const QVariantList& values, const QString& with,
+                                                            int range) {
   return reading([&] {
     Batch batch;
     std::vector<BusinessObject*> out;
-    for (const ClassInfo* c : cls.concreteClasses())
-      if (const TableMap* t = tableOf(*c))
-        readRows(*t, QStringLiteral("WHERE ") + where, values, batch, &out);
+    for (const ClassInfo* c : cls.concreteClasses()) {
+      const TableMap* t = tableOf(*c);
+      if (!t) continue;
+      if (range <= 0) {
+        readRows(*t, QStringLiteral("WHERE ") + where, values, batch, &out, with);
+        continue;
+      }
+      // The numbers first, in one statement; then the rows in ranges.
+      QList<qint64> ids;
+      {
+        QString sql = QStringLiteral("SELECT BOLD_ID FROM %1 WHERE %2 ORDER BY BOLD_ID").arg(t->table, where);
+        if (!with.isEmpty()) sql = with + u' ' + sql;
+        Statement statement(*this, sql, QStringLiteral("Reading %1 failed").arg(c->name));
+        for (qsizetype i = 0; i < values.size(); ++i) statement.query.bindValue(int(i), values[i]);
+        if (!statement.exec())
+          fail(QStringLiteral("Reading %1 failed").arg(c->name), statement.query.lastError().text());
+        while (statement.query.next()) ids.append(statement.query.value(0).toLongLong());
+      }
+      for (qsizetype from = 0; from < ids.size(); from += range) {
+        const QList<qint64> part = ids.mid(from, range);
+        QVariantList b;
+        for (qint64 id : part) b << id;
+        readRows(*t,
+                 QStringLiteral("WHERE BOLD_ID IN (%1) ORDER BY BOLD_ID").arg(placeholders(int(part.size()))),
+                 b, batch, &out);
+      }
+    }
     resolve(batch);
     apply(batch);
     std::stable_sort(out.begin(), out.end(),
@@ -834,6 +944,7 @@ bool PersistenceMapper::connectionAlive() {
 }
 
 void PersistenceMapper::reopen(const QString& cause) {
+  statements_.clear();
   db_.close();
   if (!db_.open())
     fail(QStringLiteral("The connection to the database was lost and could not be opened again"),
@@ -846,6 +957,8 @@ void PersistenceMapper::ensureConnection() {
 
 bool PersistenceMapper::begin(QString& cause) {
   ensureConnection();
+  // A save during a user action's reads ends their snapshot first.
+  endReadTransaction();
   if (dialect_.sqlite) {
     // Takes the write lock now, so the checks below see what the save overwrites.
     QSqlQuery q(db_);

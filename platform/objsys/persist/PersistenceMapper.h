@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -183,9 +184,34 @@ class PersistenceMapper : public MemberLoader {
   // Rows of `cls`'s extent chosen by an SQL condition over the class's
   // columns (`where` with `?` placeholders bound to `values` in order);
   // loads them and answers them in BOLD_ID order. Used by the OCL
-  // translation; callers never paste values into `where`.
+  // translation; callers never paste values into `where`. `with`, when
+  // given, is the statement's WITH clause ("WITH ..."), its values first
+  // in `values`. With a `range`, the numbers of the rows are selected first
+  // and the rows then read in ranges of that many.
   std::vector<BusinessObject*> selectWhere(const ClassInfo& cls, const QString& where,
-                                           const QVariantList& values);
+                                           const QVariantList& values, const QString& with = QString(),
+                                           int range = 0);
+
+  // Read statements run since the mapper was made (reads of objects,
+  // links and members; not the opening, not saves).
+  qint64 readStatements() const { return readStatements_; }
+
+  // One user action's reads (a search), while one lives: on SQLite they
+  // share one read transaction (one snapshot, not a transaction opened per
+  // statement), and a member one object wants is read at once for the
+  // objects the same statement read with it, which will want it next.
+  // Outside one, members are read for the one object asked (a tree shows
+  // only what is opened). Nests; a save inside one ends the transaction.
+  class ReadAction {
+   public:
+    explicit ReadAction(PersistenceMapper& mapper);
+    ~ReadAction();
+    ReadAction(const ReadAction&) = delete;
+    ReadAction& operator=(const ReadAction&) = delete;
+
+   private:
+    PersistenceMapper& mapper_;
+  };
 
  private:
   struct Fixup {
@@ -197,6 +223,20 @@ class PersistenceMapper : public MemberLoader {
     BusinessObject* object = nullptr;  // the target once found
   };
   struct Batch;
+  // A read statement prepared once per text and kept; finished when done.
+  struct Statement {
+    Statement(PersistenceMapper& mapper, const QString& sql, const QString& what);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    bool exec();
+    PersistenceMapper& mapper_;
+    std::shared_ptr<QSqlQuery> kept_;  // the kept one, or one of its own while that is in use
+    QSqlQuery& query;
+  };
+  void endReadTransaction();
+  // The objects one statement read with `owner` (itself first).
+  std::vector<BusinessObject*> siblingsOf(BusinessObject* owner) const;
 
   void buildTables();
   void probeDialect();
@@ -204,7 +244,7 @@ class PersistenceMapper : public MemberLoader {
   void readTypes(bool writeMissing);
   QString selectList(const TableMap& t, const QString& prefix = QString()) const;
   void readRows(const TableMap& t, const QString& sqlTail, const QVariantList& binds, Batch& batch,
-                std::vector<BusinessObject*>* out = nullptr);
+                std::vector<BusinessObject*>* out = nullptr, const QString& with = QString());
   void resolve(Batch& batch);
   void apply(Batch& batch);
   void loadIdsInto(const QList<qint64>& ids, const ClassInfo* hint, Batch& batch);
@@ -263,6 +303,13 @@ class PersistenceMapper : public MemberLoader {
   QSet<BusinessObject*> born_;  // created here and saved: nothing to read
   QHash<BusinessObject*, Snapshot> read_;
   int inTransaction_ = 0;
+  int readActions_ = 0;
+  bool readTransaction_ = false;  // SQLite: the actions' read transaction is open
+  qint64 readStatements_ = 0;
+  QHash<QString, std::shared_ptr<QSqlQuery>> statements_;
+  int statementsInUse_ = 0;
+  // Ids read by the same statement, by id.
+  QHash<qint64, std::shared_ptr<const std::vector<qint64>>> siblings_;
   bool opened_ = false;
   std::unique_ptr<Unsettled> unsettled_;  // a commit whose outcome is not known yet
 };

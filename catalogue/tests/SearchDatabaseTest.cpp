@@ -1,0 +1,173 @@
+// Searches read the database: a fresh session finds objects it never
+// loaded, with a handful of statements however many objects there are.
+#include <gtest/gtest.h>
+
+#include <QSqlDatabase>
+
+#include "catalogue/tests/SearchDatabaseChecks.h"
+#include "data/sample/SampleCatalogue.h"
+#include "platform/testkit/TempHome.h"
+
+using namespace catalogue;
+
+namespace {
+
+class SqliteFreshSearch : public cattest::FreshSearchTest {
+ protected:
+  QSqlDatabase second() {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fresh_search");
+    db.setDatabaseName(sampleCatalogue->databaseFile());
+    EXPECT_TRUE(db.open());
+    return db;
+  }
+  void TearDown() override {
+    QSqlDatabase::removeDatabase("fresh_search");
+    cattest::FreshSearchTest::TearDown();
+  }
+};
+
+TEST_F(SqliteFreshSearch, FindsWhatWasNeverLoadedAsMemoryFindsItOverEverything) {
+  QSqlDatabase db = second();
+  checkFreshSessions(db);
+}
+
+TEST_F(SqliteFreshSearch, Contains40XOverTheWholeSampleAndInAGroup) {
+  QSqlDatabase db = second();
+  for (bool inGroup : {false, true}) {
+    cattest::FreshSession fresh(system().model(), db);
+    TSearchConditionList search;
+    search.ResultKind = srMaterials;
+    search.SearchedKind = skMaterials;
+    if (inGroup) {
+      bo::ocl::Variables vars;
+      vars.set("varV", bo::ocl::Element::fromValue(QString::fromUtf8("Стали")));
+      search.Context =
+          bo::evaluateQuery(fresh.mapper, u"MaterialGroup.allInstances->select(name=varV)", &vars)
+              .objects.at(0);
+    }
+    TSearchCondition* c = search.AddCondition(ckName);
+    c->Operator = toContains;
+    c->Text = QString::fromUtf8("40Х");
+    EXPECT_EQ(names(RunSearch(fresh.system, search)), std::set<QString>{QString::fromUtf8("40Х")}) << inGroup;
+  }
+}
+
+// A generated catalogue with about 1,000 materials, values on every fourth.
+class SearchStatements : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db = QSqlDatabase::addDatabase("QSQLITE", "statements");
+    db.setDatabaseName(home.path() + "/thousand.sqlite");
+    ASSERT_TRUE(db.open());
+    bo::ObjectSystem system(sample::catalogueModel());
+    bo::PersistenceMapper mapper(system, db);
+    mapper.createSchema();
+    materials = sample::buildCatalogue(system, 9800).materials;
+    mapper.UpdateDatabase();
+  }
+  void TearDown() override {
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase("statements");
+  }
+  testkit::TempHome home;
+  QSqlDatabase db;
+  int materials = 0;
+};
+
+TEST_F(SearchStatements, AHandfulForASearchOverAThousandMaterials) {
+  ASSERT_GE(materials, 1000);
+  struct Case {
+    const char* label;
+    std::function<void(TSearchConditionList&, TPropDef*)> fill;
+    qint64 most;
+  };
+  const Case cases[] = {
+      {"a value at least",
+       [](TSearchConditionList& s, TPropDef* def) {
+         TSearchCondition* c = s.AddCondition(ckProperty);
+         c->PropDef = def;
+         c->Operator = 5;
+         c->Number = 500;
+       },
+       10},
+      {"a name and a value",
+       [](TSearchConditionList& s, TPropDef* def) {
+         TSearchCondition* n = s.AddCondition(ckName);
+         n->Operator = toSqlLike;
+         n->Text = QString::fromUtf8("сталь%");
+         TSearchCondition* c = s.AddCondition(ckProperty);
+         c->PropDef = def;
+         c->Operator = 2;
+         c->Number = 100;
+       },
+       10},
+      // Stored as bytes: tested in memory, the descriptions read with each
+      // range of 250 candidates; every material is found.
+      {"a description",
+       [](TSearchConditionList& s, TPropDef*) {
+         TSearchCondition* c = s.AddCondition(ckDescription);
+         c->Operator = toContains;
+         c->Text = QString::fromUtf8("применение");
+       },
+       20},
+  };
+  for (const Case& c : cases) {
+    size_t expected = 0;
+    {
+      // Everything loaded, evaluated in memory.
+      bo::ObjectSystem all(sample::catalogueModel());
+      bo::PersistenceMapper mapper(all, db);
+      mapper.open(bo::PersistenceMapper::OpenMode::ReadOnly);
+      mapper.loadAll();
+      TSearchConditionList search;
+      c.fill(search,
+             static_cast<TPropDef*>(bo::ocl::evaluate(all, nullptr, u"PropDef.allInstances->first").object));
+      expected = bo::ocl::evaluate(all, nullptr,
+                                   "MaterialGroup.allInstances->union(Material.allInstances)->select(" +
+                                       search.JoinedExpression("and(%1)") + ")")
+                     .objects.size();
+    }
+    bo::ObjectSystem fresh(sample::catalogueModel());
+    bo::PersistenceMapper mapper(fresh, db);
+    mapper.open(bo::PersistenceMapper::OpenMode::ReadOnly);
+    auto* def = static_cast<TPropDef*>(bo::evaluateQuery(mapper, u"PropDef.allInstances").objects.at(0));
+    TSearchConditionList search;
+    search.ResultKind = srMaterials;
+    search.SearchedKind = skMaterials;
+    c.fill(search, def);
+    const qint64 before = mapper.readStatements();
+    const size_t found = RunSearch(fresh, search).size();
+    EXPECT_EQ(found, expected) << c.label;
+    EXPECT_GT(found, 0u) << c.label;
+    EXPECT_LE(mapper.readStatements() - before, c.most) << c.label;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A save while a user action's reads share one SQLite transaction (an
+// automation request served while the search dialog runs) ends that
+// transaction first and lands; the reads after it go on.
+TEST_F(SqliteFreshSearch, ASaveDuringAnActionsReadsLands) {
+  QSqlDatabase db = second();
+  {
+    bo::PersistenceMapper::ReadAction action(mapper());
+    TMaterial* m = material(QString::fromUtf8("40Х"));
+    m->Set_Name(QString::fromUtf8("40Х новый"));
+    ASSERT_NO_THROW(mapper().UpdateDatabase());
+    EXPECT_NE(group(QString::fromUtf8("Стали")), nullptr);
+  }
+  cattest::FreshSession fresh(system().model(), db);
+  TSearchConditionList search;
+  search.ResultKind = srMaterials;
+  search.SearchedKind = skMaterials;
+  TSearchCondition* c = search.AddCondition(ckName);
+  c->Operator = toFullMatch;
+  c->Text = QString::fromUtf8("40х НОВЫЙ");
+  EXPECT_EQ(names(RunSearch(fresh.system, search)), std::set<QString>{QString::fromUtf8("40Х новый")});
+}
+
+}  // namespace
