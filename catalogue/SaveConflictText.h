@@ -25,6 +25,9 @@ inline constexpr char ConflictMore[] = "… и ещё %d";
 inline constexpr char ConflictQuestion[] =
     "Часть изменений сохранить нельзя:||%s||||Отказаться от этих изменений и сохранить остальные?";
 inline constexpr char ConflictRestSaved[] = "Эти изменения отменены, остальные сохранены.";
+inline constexpr char ConflictReadAgain[] =
+    "Эти объекты прочитаны заново из базы данных: ваши несохранённые изменения в них отменены, их можно "
+    "изменить снова.";
 inline constexpr char SomeObject[] = "Объект";
 inline constexpr char DatabaseRefusedSave[] = "База данных не приняла изменения: ";
 }  // namespace rs

@@ -76,7 +76,20 @@ void TUndoManager::UpdateDatabase() {
       return false;
     });
   } catch (const bo::SaveConflict& e) {
-    throw bo::SaveConflict(ConflictMessage(e, mapper_), e.items());
+    QString message = ConflictMessage(e, mapper_);
+    // A value another user saved would refuse every later save of the
+    // object: outside any level its row is read again, and the user may
+    // change it anew.
+    if (levels_.empty()) {
+      std::vector<bo::BusinessObject*> changed;
+      for (const bo::SaveConflict::Item& i : e.items())
+        if (i.reason == bo::SaveConflict::Reason::Changed && i.object) changed.push_back(i.object);
+      if (!changed.empty()) {
+        mapper_->reread(changed);
+        message += QStringLiteral("\n\n") + QString::fromUtf8(rs::ConflictReadAgain);
+      }
+    }
+    throw bo::SaveConflict(message, e.items());
   }
   // The level stays open as on any failed save.
   if (!saved && declined) throw bo::SaveConflict(ConflictMessage(*declined, mapper_), declined->items());

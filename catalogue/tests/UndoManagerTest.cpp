@@ -25,6 +25,10 @@ TEST_F(UndoOnSqlite, FailedSaveKeepsTheLevelOpenThenRollbackDiscards) { failedSa
 
 TEST_F(UndoOnSqlite, VanishedRowIsDroppedWhenTheUserAgrees) { vanishedRowIsDroppedWhenTheUserAgrees(); }
 
+TEST_F(UndoOnSqlite, AValueConflictIsReadAgainAndSavesAfterwards) {
+  valueConflictIsReadAgainAndSavesAfterwards();
+}
+
 TEST_F(UndoOnSqlite, LinksToAGroupAnotherUserDeletedAreRefused) {
   linksToAGroupAnotherUserDeletedAreRefused();
 }

@@ -5,6 +5,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include "catalogue/SaveConflictText.h"
 #include "catalogue/UndoManager.h"
 #include "catalogue/tests/CatalogueSystem.h"
 #include "model/testing/AnotherUser.h"
@@ -232,6 +233,29 @@ class UndoOnDatabase : public CatalogueSystemTest {
     shape->Set_Name(QStringLiteral("Square"));
     undo->UpdateDatabase();
     EXPECT_EQ(stored("SHAPE", "NAME", shape).toString(), "Square");
+  }
+
+  // Another program saved a name this one changed too: the save is
+  // refused once, the material is read again with the other name, and the
+  // same member changed again saves.
+  void valueConflictIsReadAgainAndSavesAfterwards() {
+    const qint64 id = material->id();
+    exec(QStringLiteral("UPDATE MATERIAL SET NAME = 'От другого' WHERE BOLD_ID = %1").arg(id));
+    material->Set_Name(QStringLiteral("St4"));
+    try {
+      undo->UpdateDatabase();
+      ADD_FAILURE() << "saved over the other user's name";
+    } catch (const bo::SaveConflict& e) {
+      EXPECT_TRUE(e.message().contains(QStringLiteral("изменено другим пользователем")))
+          << e.message().toStdString();
+      EXPECT_TRUE(e.message().contains(QString::fromUtf8(catalogue::rs::ConflictReadAgain)));
+    }
+    EXPECT_EQ(material->Get_Name(), QStringLiteral("От другого"));
+    EXPECT_FALSE(sys->hasDirtyObjects());
+    material->Set_Name(QStringLiteral("St5"));
+    undo->UpdateDatabase();
+    EXPECT_EQ(stored("MATERIAL", "NAME", material).toString(), "St5");
+    EXPECT_FALSE(sys->hasDirtyObjects());
   }
 
   Questions questions;

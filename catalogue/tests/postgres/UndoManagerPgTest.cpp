@@ -48,6 +48,11 @@ TEST_F(UndoOnPostgres, VanishedRowIsDroppedWhenTheUserAgrees) {
   vanishedRowIsDroppedWhenTheUserAgrees();
 }
 
+TEST_F(UndoOnPostgres, AValueConflictIsReadAgainAndSavesAfterwards) {
+  START_PG();
+  valueConflictIsReadAgainAndSavesAfterwards();
+}
+
 TEST_F(UndoOnPostgres, LinksToAGroupAnotherUserDeletedAreRefused) {
   START_PG();
   linksToAGroupAnotherUserDeletedAreRefused();

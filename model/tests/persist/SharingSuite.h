@@ -38,6 +38,15 @@ class SharingSuite : public PersistSuite {
     const auto& all = s.system.extentObjects(s.cls(cls));
     return {all.begin(), all.begin() + std::min<size_t>(n, all.size())};
   }
+  // A material another program writes straight into the tables.
+  qint64 addedByAnother(Session& s, const QString& name, qint64 groupId) {
+    const qint64 id = s.mapper.allocateIds(1);
+    const int type = s.mapper.typeNumber(s.cls("Material"));
+    run(db_, "INSERT INTO MATERIAL (BOLD_ID, BOLD_TYPE, NAME, PARTOF) VALUES (?, ?, ?, ?)",
+        {id, type, name, groupId});
+    run(db_, "INSERT INTO BOLD_OBJECT (BOLD_ID, BOLD_TYPE) VALUES (?, ?)", {id, type});
+    return id;
+  }
   static QString saveError(Session& s) {
     try {
       s.mapper.UpdateDatabase();
@@ -414,6 +423,99 @@ TEST_P(SharingSuite, ACatalogueThatCannotBeWrittenSaysSoAtOpen) {
     EXPECT_TRUE(error.contains("catalogue file") && error.contains(lite_->filePath())) << error.toStdString();
     QFile::setPermissions(lite_->filePath(), QFile::ReadOwner | QFile::WriteOwner);
   }
+}
+
+// What another program saved reaches this one on refresh: changed values,
+// a material moved, one added, one deleted; with whole extents read and
+// with only one group's list read.
+TEST_P(SharingSuite, RefreshReadsWhatAnotherProgramChangedAddedAndDeleted) {
+  Session lazy(openAgain(QStringLiteral("program_lazy")));
+  lazy.mapper.open();
+  BusinessObject* from = single(a->system.extentObjects(a->cls("Material")).front(), "partOf");
+  ASSERT_NE(from, nullptr);
+  BusinessObject* to = a->system.create(u"MaterialGroup");
+  setValue(to, "Name", QString("Новая группа другого"));
+  a->mapper.UpdateDatabase();
+  const qint64 fromId = from->id(), toId = to->id();
+  struct Reader {
+    const char* what;
+    Session* s;
+  };
+  // Each reader has read both groups' lists before A changes them.
+  for (Session* s : {b.get(), &lazy})
+    for (qint64 id : {fromId, toId}) {
+      const std::vector<BusinessObject*> g = s->mapper.load({id});
+      ASSERT_EQ(g.size(), 1u);
+      g.front()->objects(sample::memberIndex(g.front(), "parts"));
+    }
+  const std::vector<BusinessObject*> parts = from->objects(sample::memberIndex(from, "parts"));
+  ASSERT_GE(parts.size(), 3u);
+  BusinessObject* renamed = parts[0];
+  BusinessObject* moved = parts[1];
+  BusinessObject* deleted = parts[2];
+  const qint64 renamedId = renamed->id(), movedId = moved->id(), deletedId = deleted->id();
+  setValue(renamed, "Name", QString("Переименован другим"));
+  setValue(renamed, "Code", QString("К-2"));
+  link(moved, "partOf", to);
+  deleted->Delete();
+  a->mapper.UpdateDatabase();
+  const qint64 addedId = addedByAnother(*a, QString("Добавлен другим"), fromId);
+
+  for (const Reader& r : {Reader{"whole extents", b.get()}, Reader{"one list", &lazy}}) {
+    SCOPED_TRACE(r.what);
+    Session& s = *r.s;
+    BusinessObject* fromS = s.system.find(fromId);
+    BusinessObject* toS = s.system.find(toId);
+    BusinessObject* deletedS = s.system.find(deletedId);
+    ASSERT_TRUE(fromS && toS && deletedS);
+    s.mapper.refresh();
+    EXPECT_FALSE(s.system.hasDirtyObjects());
+    BusinessObject* renamedS = s.system.find(renamedId);
+    ASSERT_NE(renamedS, nullptr);
+    EXPECT_EQ(value(renamedS, "Name"), QVariant(QString("Переименован другим")));
+    EXPECT_EQ(value(renamedS, "Code"), QVariant(QString("К-2")));
+    EXPECT_EQ(single(s.system.find(movedId), "partOf"), toS);
+    EXPECT_TRUE(deletedS->isDeleted());
+    QStringList names;
+    for (BusinessObject* m : fromS->objects(sample::memberIndex(fromS, "parts")))
+      names << value(m, "Name").toString();
+    EXPECT_TRUE(names.contains(QString("Добавлен другим"))) << names.join(", ").toStdString();
+    EXPECT_TRUE(names.contains(QString("Переименован другим")));
+    const auto toParts = toS->objects(sample::memberIndex(toS, "parts"));
+    EXPECT_NE(std::find(toParts.begin(), toParts.end(), s.system.find(movedId)), toParts.end());
+    for (BusinessObject* m : fromS->objects(sample::memberIndex(fromS, "parts"))) EXPECT_NE(m->id(), movedId);
+    ASSERT_NE(s.system.find(addedId), nullptr);
+  }
+  // A change made after the refresh saves: the other program's name is the one read.
+  setValue(b->system.find(renamedId), "Name", QString("После обновления"));
+  EXPECT_EQ(saveError(*b), QString());
+}
+
+// A refresh keeps this program's unsaved changes; reading a conflicting
+// object again takes the other program's value, and the member can be
+// changed and saved again.
+TEST_P(SharingSuite, AfterAValueConflictTheObjectReadAgainCanBeChangedAndSaved) {
+  BusinessObject* matA = a->system.extentObjects(a->cls("Material")).front();
+  BusinessObject* matB = twin(*b, matA);
+  BusinessObject* groupB = b->system.extentObjects(b->cls("MaterialGroup")).front();
+  setValue(matA, "Name", QString("Имя от А"));
+  a->mapper.UpdateDatabase();
+  setValue(matB, "Name", QString("Имя от Б"));
+  b->mapper.refresh();
+  EXPECT_EQ(value(matB, "Name"), QVariant(QString("Имя от Б")));  // unsaved: kept
+  setValue(groupB, "Name", QString("Группа от Б"));
+  EXPECT_THROW(b->mapper.UpdateDatabase(), bo::SaveConflict);
+  EXPECT_THROW(b->mapper.UpdateDatabase(), bo::SaveConflict);  // stays refused until read again
+  b->mapper.reread({matB});
+  EXPECT_EQ(value(matB, "Name"), QVariant(QString("Имя от А")));
+  EXPECT_EQ(value(groupB, "Name"), QVariant(QString("Группа от Б")));  // not read again: still to save
+  setValue(matB, "Name", QString("Имя от Б снова"));
+  ASSERT_EQ(saveError(*b), QString());
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIAL WHERE BOLD_ID = ? AND NAME = ?",
+                   {matA->id(), QString("Имя от Б снова")}),
+            1);
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIALGROUP WHERE NAME = 'Группа от Б'"), 1);
+  EXPECT_FALSE(b->system.hasDirtyObjects());
 }
 
 }  // namespace persisttest

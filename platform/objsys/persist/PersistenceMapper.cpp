@@ -1343,10 +1343,148 @@ bool PersistenceMapper::SaveDroppingVanished(const std::function<bool(const Save
 }
 
 void PersistenceMapper::forgetVanished(const std::vector<BusinessObject*>& objects) {
+  if (objects.empty()) return;
+  QSet<BusinessObject*> gone;
   for (BusinessObject* o : objects) {
-    system_.forgetObject(o);
+    gone.insert(o);
     read_.remove(o);
+    born_.remove(o);
   }
+  // Their pointers may come back for other objects.
+  fetched_.removeIf([&](const QPair<BusinessObject*, int>& key) { return gone.contains(key.first); });
+  for (BusinessObject* o : objects) system_.forgetObject(o);
+}
+
+void PersistenceMapper::reread(const std::vector<BusinessObject*>& objects) {
+  // Links taken off objects others deleted mark what they pointed at
+  // changed; nothing of that is this program's to save.
+  QSet<BusinessObject*> dirtyBefore;
+  for (BusinessObject* o : system_.dirtyObjects())
+    if (o) dirtyBefore.insert(o);
+  reading([&] {
+    QHash<const TableMap*, QList<qint64>> byTable;
+    QHash<qint64, BusinessObject*> byId;
+    for (BusinessObject* o : objects) {
+      if (!o || o->isNew() || o->isDeleted() || byId.contains(o->id())) continue;
+      if (const TableMap* t = tableOf(o->classInfo())) {
+        byTable[t].append(o->id());
+        byId.insert(o->id(), o);
+      }
+    }
+    struct Relink {
+      BusinessObject* owner;
+      const MemberInfo* member;
+      qint64 target;
+    };
+    std::vector<Relink> relinks;
+    QSet<qint64> seen;
+    for (auto it = byTable.cbegin(); it != byTable.cend(); ++it) {
+      const TableMap& t = *it.key();
+      std::vector<size_t> cols;  // every column the table has, delayed ones too
+      QString list = QStringLiteral("BOLD_ID");
+      for (size_t i = 0; i < t.columns.size(); ++i)
+        if (t.present[i]) {
+          cols.push_back(i);
+          list += u',' + t.columns[i]->column.toUpper();
+        }
+      forChunks(it.value(), [&](const QList<qint64>& chunk) {
+        const QString what = QStringLiteral("Reading %1 again failed").arg(t.cls->name);
+        Statement statement(*this,
+                            QStringLiteral("SELECT %1 FROM %2 WHERE BOLD_ID IN (%3)")
+                                .arg(list, t.table, placeholders(int(chunk.size()))),
+                            what);
+        QSqlQuery& q = statement.query;
+        for (qsizetype i = 0; i < chunk.size(); ++i) q.bindValue(int(i), chunk[i]);
+        if (!statement.exec()) fail(what, q.lastError().text());
+        while (q.next()) {
+          BusinessObject* o = byId.value(q.value(0).toLongLong());
+          if (!o) continue;
+          seen.insert(o->id());
+          Snapshot& snap = snapshotOf(o, t);
+          for (size_t c = 0; c < cols.size(); ++c) {
+            const size_t at = cols[c];
+            const MemberInfo& m = *t.columns[at];
+            if (m.fetchOnFirstUse && !isMemberFetched(o, m)) continue;  // read when first wanted
+            const QVariant v = q.value(int(c) + 1);
+            snap.known[at] = true;
+            if (m.isRole()) {
+              snap.values[at] = fromColumn(v, m);
+              if (!m.linkEndOf)
+                relinks.push_back({o, &m, snap.values[at].isValid() ? snap.values[at].toLongLong() : 0});
+              continue;
+            }
+            if (!v.isNull() && !readsAsNumber(v, m))
+              fail(QStringLiteral("Table %1, object %2: column %3 holds \"%4\", not a number")
+                       .arg(t.table)
+                       .arg(o->id())
+                       .arg(m.column.toUpper(), v.toString().left(80)),
+                   {});
+            const QVariant value = v.isNull() ? (m.nullable ? QVariant() : defaultValue(m)) : v;
+            if (!sameColumn(memoryValue(o, m), convertValue(value, m), m)) o->setLoadedValue(m.index, value);
+            snap.values[at] = o->valueRef(m.index);
+          }
+        }
+      });
+    }
+    // Targets not in memory yet are read first, in one go.
+    QList<qint64> targets;
+    for (const Relink& r : relinks)
+      if (r.target > 0 && !system_.find(r.target)) targets.append(r.target);
+    if (!targets.isEmpty()) load(targets);
+    for (const Relink& r : relinks) {
+      BusinessObject* now = r.owner->single(r.member->index);
+      BusinessObject* then = r.target > 0 ? system_.find(r.target) : nullptr;
+      if (then && (then->isDeleted() || !then->classInfo().isA(*r.member->target))) then = nullptr;
+      if (now == then) continue;
+      if (now) LinkManager::rawUnlinkPair(r.owner, *r.member, now);
+      if (then) {
+        LinkManager::rawLinkPair(r.owner, *r.member, then, -1, -1, nullptr);
+        LinkManager::notifyPair(r.owner, *r.member, then, nullptr);
+      }
+    }
+    std::vector<BusinessObject*> gone;
+    for (BusinessObject* o : byId) {
+      if (!seen.contains(o->id()))
+        gone.push_back(o);
+      else if (o->state() == BusinessObject::State::Modified)
+        system_.markClean(o);
+    }
+    forgetVanished(gone);
+  });
+  const std::vector<BusinessObject*> dirty = system_.dirtyObjects();
+  for (BusinessObject* o : dirty)
+    if (o && !dirtyBefore.contains(o) && !o->isNew() && !o->isDeleted()) system_.markClean(o);
+}
+
+void PersistenceMapper::refresh() {
+  reading([&] {
+    std::vector<BusinessObject*> stored;
+    for (auto it = read_.cbegin(); it != read_.cend(); ++it)
+      if (it.key()->state() == BusinessObject::State::Clean) stored.push_back(it.key());
+    // Number order: the same statements whatever order memory holds them in.
+    std::sort(stored.begin(), stored.end(),
+              [](const BusinessObject* a, const BusinessObject* b) { return a->id() < b->id(); });
+    reread(stored);
+    // Whole extents read before get the rows added since.
+    for (const ClassInfo* c : system_.model().classes())
+      if (c && tableOf(*c) && extentLoaded_[c->index]) {
+        extentLoaded_[c->index] = false;
+        loadExtent(*c);
+      }
+    // Lists read before get the objects added to them since.
+    QHash<const MemberInfo*, std::vector<BusinessObject*>> lists;
+    for (auto it = fetched_.cbegin(); it != fetched_.cend(); ++it) {
+      BusinessObject* o = it->first;
+      const MemberInfo* m = o->classInfo().members[it->second];
+      if (m->isMulti() && !o->isDeleted()) lists[m].push_back(o);
+    }
+    for (auto it = lists.begin(); it != lists.end(); ++it) {
+      std::sort(it->begin(), it->end(),
+                [](const BusinessObject* a, const BusinessObject* b) { return a->id() < b->id(); });
+      for (BusinessObject* o : *it) fetched_.remove({o, it.key()->index});
+      fetchLink(*it, *it.key());
+    }
+  });
 }
 
 // ------------------------------------------------------------------ saving

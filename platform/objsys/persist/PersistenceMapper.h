@@ -172,6 +172,17 @@ class PersistenceMapper : public MemberLoader {
   // longer stored is deleted, a stored one gets its last saved link back.
   void takeBack(const SaveConflict& conflict);
 
+  // Reads the rows of `objects` again: values and links other programs
+  // wrote replace what memory holds, this program's unsaved changes to
+  // them are dropped, and objects whose rows are gone are forgotten. New
+  // objects and deletions not yet saved are left alone.
+  void reread(const std::vector<BusinessObject*>& objects);
+  // Reads again what memory holds of the database: every stored object
+  // without unsaved changes, the links and extents already read (so rows
+  // other programs added come in, and rows they deleted go). Objects with
+  // unsaved changes keep them.
+  void refresh();
+
   // A commit whose answer was lost with a connection that could not be
   // opened again: whether it landed is found out by the next save (or
   // settleCommit) before anything else is written.
