@@ -12,6 +12,7 @@
 #include "model/Visibility.h"
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/ObjectSystem.h"
+#include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/ui/Commands.h"
 #include "window_entries/AdminEntries.h"
 #include "window_entries/CodifierEntries.h"
@@ -135,6 +136,20 @@ void MainCommandsLogic::Save() {
   } catch (const veltrano::Error& e) {
     core::ShowError(e.message());
   }
+}
+
+bo::BusinessObject* MainCommandsLogic::ReadAgain(const std::vector<bo::BusinessObject*>& chain) {
+  Save();
+  if (session_.mapper) {
+    try {
+      session_.mapper->refresh();
+    } catch (const veltrano::Error& e) {
+      core::ShowError(e.message());
+    }
+  }
+  for (bo::BusinessObject* o : chain)
+    if (o && !o->isDeleted()) return o;
+  return nullptr;
 }
 
 void MainCommandsLogic::SaveAtClose() {

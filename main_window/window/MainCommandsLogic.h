@@ -88,6 +88,12 @@ class MainCommandsLogic {
   // Shows the materials with their applicability only (or all): the display
   // mode and the visibility the user's categories give.
   void ShowOnlyApplicable(bool on);
+  // Reads again what the catalogue shows, so what other users saved,
+  // added or deleted appears (F5). Pending changes are saved first; those a
+  // save refuses stay, never dropped by the reading. The user's place
+  // afterwards: the first of `chain` (the selected object, then its
+  // parents) still there, or none.
+  bo::BusinessObject* ReadAgain(const std::vector<bo::BusinessObject*>& chain);
   // Saves the pending changes; a failure is told to the user.
   void Save();
   // Saves as the window closes. A failure is only traced: the program

@@ -293,6 +293,8 @@ void TfrmMain::UpdateCommands() {
 void TfrmMain::RefreshCommands() {
   UpdateCommands();
   logic_->Save();
+  // An editor may have renamed the selected object or one above it.
+  updatePathLine();
 }
 
 void TfrmMain::applyCommandStates() {
@@ -366,9 +368,13 @@ bool TfrmMain::runViewCommand(int command) {
     case ActionSelectExt:
       ActionSelectExtExecute();
       return false;
-    case ActionCollapse:
+    case ActionCollapse: {
+      // What other users saved is read first; the user's place stays selected.
+      bo::BusinessObject* place = logic_->ReadAgain(selectedChain());
       collapseCurrentTree();
+      if (place && currentTree_ >= 0) locateInTree(currentTree_, {place}, false);
       return false;
+    }
     case ActionEditor:
       switchEditingMode();
       return false;
