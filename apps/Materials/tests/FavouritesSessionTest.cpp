@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -15,6 +17,7 @@
 #include "catalogue/Install.h"
 #include "core/Messages.h"
 #include "main_window/favourites/FavouritesWindow.h"
+#include "main_window/window/MainCommands.h"
 #include "main_window/window/MainWindow.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/testing/SampleFiles.h"
@@ -121,6 +124,43 @@ TEST_F(FavouritesSessions, WhatOneSessionAddsTheNextShowsWithF6AndF3OpensItsDeta
   EXPECT_EQ(shown.size(), 2) << shown.join('|').toStdString();
   EXPECT_EQ(opened, QStringList{QStringLiteral("Сталь 20 2")});
   EXPECT_TRUE(ui.boxes().isEmpty()) << ui.boxes().value(0).text.toStdString();
+}
+
+// A material renamed through its editor, as a user does it: the path line
+// above the trees shows the new name at once.
+TEST_F(FavouritesSessions, ThePathLineShowsANameChangedInTheEditor) {
+  QString pathAfter, editorSeen;
+  ASSERT_EQ(session([&](mainwindow::TfrmMain& w) {
+              TMaterial* steel = material(QStringLiteral("Сталь 20"));
+              ASSERT_NE(steel, nullptr);
+              ASSERT_TRUE(w.LocateReference(w.MakeReferenceText(steel)));
+              w.Command(mainwindow::ActionEditor)->trigger();
+              w.Tree(mainwindow::KindMaterial)->setFocus();
+              w.UpdateCommands();
+              ASSERT_TRUE(w.Command(mainwindow::ActionUpdateMaterial)->isEnabled());
+              QTimer::singleShot(0, [&] {
+                QWidget* editor = QApplication::activeModalWidget();
+                auto* name = editor ? editor->findChild<QLineEdit*>(QStringLiteral("edName")) : nullptr;
+                auto* ok = editor ? editor->findChild<QPushButton*>(QStringLiteral("btnOK")) : nullptr;
+                if (!name || !ok) {
+                  if (editor) editor->close();
+                  return;
+                }
+                editorSeen = name->text();
+                // Typed as pasted: the test's key events know Latin letters only.
+                name->selectAll();
+                name->insert(QStringLiteral("Сталь 20 новая"));
+                QTest::mouseClick(ok, Qt::LeftButton);
+              });
+              w.Command(mainwindow::ActionUpdateMaterial)->trigger();
+              pathAfter = w.PathSegments().value(w.PathSegments().size() - 1);
+              w.Command(mainwindow::ActionEditor)->trigger();
+            }),
+            0);
+  EXPECT_EQ(editorSeen, QStringLiteral("Сталь 20"));
+  EXPECT_EQ(pathAfter, QStringLiteral("Сталь 20 новая"));
+  // Only the first start's notice of a new settings file.
+  for (const auto& box : ui.boxes()) EXPECT_TRUE(box.text.contains("config.xml")) << box.text.toStdString();
 }
 
 }  // namespace
