@@ -18,6 +18,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTest>
@@ -381,6 +383,34 @@ void shootSaveConflict(testkit::ScreenShots& shots) {
   shots.shoot(*error, QStringLiteral("save-conflict-message"));
 }
 
+// Another user renamed the selected material and added one to its group:
+// after F5 both show, the renamed material still selected.
+void shootReadAgain(testkit::ScreenShots& shots) {
+  screens::ScreenCatalogue catalogue;
+  if (!catalogue.opened()) return shots.fail(QStringLiteral("the catalogue did not open"));
+  TfrmMain w(catalogue.session());
+  w.show();
+  w.setGeometry(0, 0, 1100, 720);
+  auto* steel = dynamic_cast<TMaterial*>(screens::firstObject(
+      QStringLiteral("Material.allInstances->select(name=varName)"), QStringLiteral("Сталь 20")));
+  if (!steel || !steel->Get_partOf()) return shots.fail(QStringLiteral("read again: no Сталь 20"));
+  w.LocateReference(catalogue::GetObjectReference(steel));
+  bo::PersistenceMapper& mapper = *catalogue.session().mapper;
+  cattest::SaveMaterialAsAnotherUser(mapper, QStringLiteral("Сталь 21 (добавлена другим)"),
+                                     steel->Get_partOf()->id());
+  QSqlQuery rename(mapper.database());
+  rename.prepare(QStringLiteral("UPDATE MATERIAL SET NAME = ? WHERE BOLD_ID = ?"));
+  rename.addBindValue(QStringLiteral("Сталь 20 (изменена другим)"));
+  rename.addBindValue(steel->id());
+  if (!rename.exec()) return shots.fail(QStringLiteral("read again: ") + rename.lastError().text());
+  rename.finish();
+  // F5's command: no window manager hands the window the keys here.
+  w.Tree(KindMaterial)->setFocus();
+  w.Command(ActionCollapse)->trigger();
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  shots.shoot(w, QStringLiteral("main-18-read-again"));
+}
+
 // Qt's own texts as a user meets them: a Yes/No question and the file dialog.
 void shootQtTexts(testkit::ScreenShots& shots) {
   auto box =
@@ -406,6 +436,7 @@ int main(int argc, char** argv) {
   shootFavourites(shots);
   shootSearch(shots);
   shootSaveConflict(shots);
+  shootReadAgain(shots);
   shootQtTexts(shots);
   return shots.failures();
 }
