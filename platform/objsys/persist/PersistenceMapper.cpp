@@ -1357,7 +1357,8 @@ void PersistenceMapper::forgetVanished(const std::vector<BusinessObject*>& objec
 
 void PersistenceMapper::reread(const std::vector<BusinessObject*>& objects) {
   // Links taken off objects others deleted mark what they pointed at
-  // changed; nothing of that is this program's to save.
+  // changed, or, forgotten first, as a deletion to save; nothing of that
+  // is this program's to save.
   QSet<BusinessObject*> dirtyBefore;
   for (BusinessObject* o : system_.dirtyObjects())
     if (o) dirtyBefore.insert(o);
@@ -1453,7 +1454,7 @@ void PersistenceMapper::reread(const std::vector<BusinessObject*>& objects) {
   });
   const std::vector<BusinessObject*> dirty = system_.dirtyObjects();
   for (BusinessObject* o : dirty)
-    if (o && !dirtyBefore.contains(o) && !o->isNew() && !o->isDeleted()) system_.markClean(o);
+    if (o && !dirtyBefore.contains(o) && !o->isNew()) system_.markClean(o);
 }
 
 void PersistenceMapper::refresh() {
