@@ -14,10 +14,15 @@
 
 #include "catalogue/UnitsPresentation.h"
 #include "core/BORegistry.h"
+#include "data/sample/SampleCatalogue.h"
 #include "editors/units/Measurement.h"
 #include "editors/units/MeasurementCombo.h"
 #include "editors/units/MeasurementUnitPopup.h"
+#include "editors/units/MeasurementUnitSelectLogic.h"
+#include "model/Install.h"
+#include "model/MaterialClasses_classes.h"
 #include "platform/com/testing/PrivateBus.h"
+#include "platform/objsys/ObjectSystem.h"
 #include "platform/testkit/TempHome.h"
 
 using namespace editors;
@@ -295,4 +300,71 @@ TEST_F(UnitPopup, EnterChoosesAndEscapeLeavesWithoutAChoice) {
   QTest::keyClick(shown()->ListBox(), Qt::Key_Return);
   EXPECT_EQ(chosen, QStringList{kMillimetre});
   EXPECT_EQ(shown(), nullptr);
+}
+
+namespace {
+
+QStringList namesOf(const std::vector<TAbsTreeElement*>& list) {
+  QStringList out;
+  for (TAbsTreeElement* e : list) out << e->Get_Name();
+  return out;
+}
+
+}  // namespace
+
+// The modal picker's mirror: built from the server, rebuilt (not doubled) at
+// the next opening, other objects of the catalogue and their edits left alone.
+TEST_F(Units, PickerMirrorsTheServerOnceAndLeavesOtherObjectsAlone) {
+  model::Install();
+  bo::ObjectSystem system(sample::catalogueModel());
+  auto* material = system.create<TMaterial>();
+  material->Set_Name("Сталь, не сохранена");
+  const orvando::IOrvando server = orvando::IOrvando::Create(client);
+  int natures = 0, units = 0;
+  const orvando::IMNatureCol col = server.MNatureCol();
+  natures = col.Count();
+  for (int i = 0; i < natures; ++i) units += col.Item(i).MUnitCol().Count();
+
+  for (int opening = 0; opening < 2; ++opening) {
+    SCOPED_TRACE(opening);
+    MirrorUnitTree(system, server);
+    int live = 0;
+    for (bo::BusinessObject* o : system.extentObjects(TMUnit::staticClassInfo()))
+      live += o && !o->isDeleted();
+    EXPECT_EQ(live, units);
+    EXPECT_EQ(UnitTreeChildren(system, nullptr).size(), size_t(natures)) << "one root per nature";
+  }
+  EXPECT_FALSE(material->isDeleted());
+  EXPECT_EQ(material->Get_Name(), "Сталь, не сохранена");
+
+  TMUnit* mm = FindMirroredUnit(system, kMillimetre);
+  ASSERT_NE(mm, nullptr);
+  EXPECT_EQ(mm->Get_Name(), "миллиметр");
+  TAbsTreeNode* length = mm->Get_partOf();
+  ASSERT_NE(length, nullptr);
+  EXPECT_EQ(length->Get_partOf(), nullptr) << "units hang only under natures";
+  EXPECT_EQ(namesOf(UnitTreeChildren(system, length)),
+            (QStringList{"Линейный размер", "Шероховатость", "дециметр", "дюйм", "километр", "метр",
+                         "микрометр", "миллиметр", "сантиметр", "фут"}))
+      << "entities by name, then units by name";
+  const std::vector<TAbsTreeElement*> sizes = UnitTreeChildren(system, length);
+  EXPECT_EQ(namesOf(UnitTreeChildren(system, static_cast<TAbsTreeNode*>(sizes.front()))),
+            (QStringList{"Диаметр", "Длина изделия", "Толщина", "Ширина"}));
+  EXPECT_EQ(FindMirroredUnit(system, "VNOSUCH"), nullptr);
+
+  struct Case {
+    const char* what;
+    TAbsTreeElement* chosen;
+    QString answer;
+  };
+  const Case cases[] = {
+      {"a unit", mm, kMillimetre},
+      {"a nature", length, kMetre},
+      {"nothing", nullptr, kMetre},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(PickedUnitID(kMetre, c.chosen), c.answer);
+    EXPECT_EQ(IsUnitNode(c.chosen), c.answer != kMetre);
+  }
 }
