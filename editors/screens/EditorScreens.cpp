@@ -28,6 +28,7 @@
 #include "editors/units/MeasurementUnitPopup.h"
 #include "editors/units/MeasurementUnitPopupLogic.h"
 #include "editors/units/MeasurementUnitSelect.h"
+#include "editors/units/UnitTrees.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/testing/DesignationPattern.h"
 #include "platform/com/testing/PrivateBus.h"
@@ -203,6 +204,16 @@ void shootUnitPickers(testkit::ScreenShots& shots) {
   {
     TfrmMeasurementUnitSelect picker(catalogue.system(), server, millimetre);
     shots.shoot(picker, QStringLiteral("unit-select"));
+  }
+  {
+    TfrmMUnitSelect plain(&server);
+    plain.PreselectedUnitID = millimetre;
+    shots.shoot(plain, QStringLiteral("unit-select-plain"));
+  }
+  {
+    QWidget host;
+    CreateEntityPanel(1, thickness, &host, {}, &server);
+    shots.shoot(host, QStringLiteral("entity-tree"), {300, 420});
   }
   const std::optional<UnitChoices> choices = UnitChoicesFor(server, thickness);
   if (!choices) return shots.fail(QStringLiteral("no units of the thickness"));

@@ -12,6 +12,11 @@
 #include <QTest>
 #include <memory>
 
+#include <QAction>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTreeView>
+#include <QTreeWidget>
 #include "catalogue/UnitsPresentation.h"
 #include "core/BORegistry.h"
 #include "data/sample/SampleCatalogue.h"
@@ -19,11 +24,14 @@
 #include "editors/units/MeasurementCombo.h"
 #include "editors/units/MeasurementUnitPopup.h"
 #include "editors/units/MeasurementUnitSelectLogic.h"
+#include "editors/units/UnitTrees.h"
 #include "model/Install.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/com/testing/PrivateBus.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/testkit/TempHome.h"
+#include "platform/ui/WindowOpener.h"
+#include "window_entries/MainWindowEntries.h"
 
 using namespace editors;
 
@@ -366,5 +374,111 @@ TEST_F(Units, PickerMirrorsTheServerOnceAndLeavesOtherObjectsAlone) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(PickedUnitID(kMetre, c.chosen), c.answer);
     EXPECT_EQ(IsUnitNode(c.chosen), c.answer != kMetre);
+  }
+}
+
+namespace {
+
+QPoint centreOf(QTreeWidget* tree, QTreeWidgetItem* item) {
+  tree->scrollToItem(item);
+  return tree->visualItemRect(item).center();
+}
+
+}  // namespace
+
+// The plain picker: filled once for the run, the preselected unit selected,
+// "Выбрать" only on a unit.
+TEST_F(Units, PlainPickerSelectsAUnitAndKeepsItsTree) {
+  const orvando::IOrvando server = orvando::IOrvando::Create(client);
+  TfrmMUnitSelect form(&server);
+  form.PreselectedUnitID = kMillimetre;
+  form.show();
+  QTreeWidget* tree = form.TreeView();
+  ASSERT_GT(tree->topLevelItemCount(), 10);
+  EXPECT_EQ(tree->topLevelItem(0)->text(0), "Безразмерная величина") << "sorted by text";
+  ASSERT_NE(tree->currentItem(), nullptr);
+  EXPECT_EQ(tree->currentItem()->text(0), "миллиметр");
+  EXPECT_EQ(tree->currentItem()->parent()->text(0), "Длина");
+  EXPECT_TRUE(form.SelectButton()->isEnabled());
+
+  QTreeWidgetItem* length = tree->currentItem()->parent();
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, centreOf(tree, length));
+  EXPECT_FALSE(form.SelectButton()->isEnabled()) << "a nature is no unit";
+  QTest::keyClick(tree, Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_TRUE(form.isVisible());
+
+  QTreeWidgetItem* inch = tree->findItems("дюйм", Qt::MatchExactly | Qt::MatchRecursive).value(0);
+  ASSERT_NE(inch, nullptr);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, centreOf(tree, inch));
+  QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, centreOf(tree, inch));
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_TRUE(form.Selected);
+  EXPECT_EQ(form.SelectedUnitID(), server.MUnit(form.SelectedUnitID()).ID());
+  EXPECT_EQ(server.MUnit(form.SelectedUnitID()).Name(), "дюйм");
+
+  const int natures = tree->topLevelItemCount();
+  form.show();
+  EXPECT_FALSE(form.Selected) << "a new showing starts without a choice";
+  EXPECT_EQ(tree->topLevelItemCount(), natures) << "filled once";
+  QTest::keyClick(tree, Qt::Key_Escape);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_FALSE(form.Selected);
+}
+
+TEST(UnitTrees, ThePlainPickerIsASecondaryWindowOfTheRun) {
+  const auto create = uikit::windowOpener().get(uikit::WindowEntry<void()>{"TfrmMUnitSelect"});
+  ASSERT_TRUE(create) << "registered as a secondary window";
+  create();
+  TfrmMUnitSelect* form = MUnitSelectForm();
+  ASSERT_NE(form, nullptr);
+  create();
+  EXPECT_EQ(MUnitSelectForm(), form) << "one for the run";
+  EXPECT_FALSE(form->isVisible());
+}
+
+// The entity tree: the bound node marked, "Связать" moves the mark to the
+// selected node and tells the editor; never in the information mode.
+TEST_F(Units, EntityTreeBindsTheSelectedNodeOutsideTheInformationMode) {
+  const orvando::IOrvando server = orvando::IOrvando::Create(client);
+  for (int mode : {0, 1, 2}) {
+    SCOPED_TRACE(mode);
+    QWidget host;
+    host.resize(300, 500);
+    int calls = 0;
+    TfrmTVEntity* panel = CreateEntityPanel(
+        mode, kThickness, &host, [&](TfrmTVEntity* p) { calls += p != nullptr; }, &server);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    QTreeView* view = panel->tvEntity();
+    const QModelIndex bound = view->currentIndex();
+    ASSERT_TRUE(bound.isValid());
+    EXPECT_EQ(bound.data().toString(), "Толщина");
+    EXPECT_FALSE(bound.data(Qt::DecorationRole).value<QIcon>().isNull()) << "the bound node is marked";
+    EXPECT_FALSE(panel->ActionBinding()->isEnabled()) << "already bound";
+
+    const QModelIndex diameter =
+        bound.siblingAtRow(0).data().toString() == "Диаметр" ? bound.siblingAtRow(0) : QModelIndex();
+    ASSERT_TRUE(diameter.isValid());
+    view->scrollTo(diameter);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(diameter).center());
+    EXPECT_EQ(panel->ActionBinding()->isEnabled(), mode != 2);
+    QTest::keyClick(view, Qt::Key_Insert);
+    if (mode == 2) {
+      EXPECT_EQ(panel->GetEntityID(), kThickness);
+      EXPECT_EQ(calls, 0);
+      continue;
+    }
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(panel->GetEntityID(), diameter.data(catalogue::ItemIDRole).toString());
+    EXPECT_TRUE(bound.data(Qt::DecorationRole).value<QIcon>().isNull()) << "the mark moved";
+    EXPECT_FALSE(diameter.data(Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_FALSE(panel->ActionBinding()->isEnabled());
+    // A nature binds as well.
+    const QModelIndex nature = diameter.parent().parent();
+    ASSERT_TRUE(nature.isValid());
+    view->setCurrentIndex(nature);
+    panel->ActionBinding()->trigger();
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(panel->GetEntityID(), nature.data(catalogue::ItemIDRole).toString());
   }
 }

@@ -83,3 +83,9 @@ QString PickedUnitID(const QString& given, TAbsTreeElement* chosen) {
 }
 
 }  // namespace editors
+
+namespace editors {
+bool CanBindEntity(int mode, const QString& selectedID, const QString& boundID) {
+  return mode != 2 && !selectedID.isEmpty() && selectedID != boundID;
+}
+}  // namespace editors

@@ -34,3 +34,9 @@ QString PickedUnitID(const QString& given, TAbsTreeElement* chosen);
 bool IsUnitNode(TAbsTreeElement* node);
 
 }  // namespace editors
+
+namespace editors {
+// "Связать" of the entity tree: not in the information mode (2), and only on
+// a node other than the bound one.
+bool CanBindEntity(int mode, const QString& selectedID, const QString& boundID);
+}  // namespace editors
