@@ -42,6 +42,7 @@ class MainWindowCommands : public testfixture::CatalogueWindowTest {
   MainWindowCommands() {
     uikit::SetEditingMode(false);
     w = std::make_unique<TfrmMain>(sampleCatalogue.session());
+    testfixture::dropStartWarnings();
     w->show();
   }
   ~MainWindowCommands() override {

@@ -23,6 +23,7 @@
 #include "catalogue/ClipBoard.h"
 #include "catalogue/SavedObject.h"
 #include "catalogue/UndoManager.h"
+#include "catalogue/UnitsPresentation.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
 #include "main_window/panels/MaterialAppPanel.h"
@@ -83,6 +84,7 @@ class MainWindow : public testfixture::CatalogueWindowTest {};
 TEST_F(MainWindow, HeadersAndTreesStandInTheirOrderWithSortedRoots) {
   ASSERT_TRUE(catalogue::SystemOpened());
   TfrmMain w(sampleCatalogue.session());
+  testfixture::dropStartWarnings();
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   const QStringList names{"HeaderMaterial", "HeaderProcessing", "HeaderShape", "HeaderDoc", "HeaderClassify"};
@@ -140,6 +142,7 @@ TEST_F(MainWindow, HeadersAndTreesStandInTheirOrderWithSortedRoots) {
 
 TEST_F(MainWindow, ExpandingAGroupShowsItsPartsAndTheSelectionFollows) {
   TfrmMain w(sampleCatalogue.session());
+  testfixture::dropStartWarnings();
   w.show();
   QAbstractItemModelTester tester(w.TreeModel(KindMaterial),
                                   QAbstractItemModelTester::FailureReportingMode::Fatal);
@@ -198,6 +201,7 @@ TEST_F(MainWindow, ExpandingAGroupShowsItsPartsAndTheSelectionFollows) {
 
 TEST_F(MainWindow, LocatesMaterialsInstancesAndWarnsOfWhatItCannotFind) {
   TfrmMain w(sampleCatalogue.session());
+  testfixture::dropStartWarnings();
   w.show();
   bo::ObjectSystem& s = *catalogue::CatalogueSystem();
   bo::BusinessObject* steel45 =
@@ -252,6 +256,7 @@ TEST_F(MainWindow, LocatesMaterialsInstancesAndWarnsOfWhatItCannotFind) {
 // back.
 TEST_F(MainWindow, SwitchingHeadersShowsTheNewTreesObjectInThePanels) {
   TfrmMain w(sampleCatalogue.session());
+  testfixture::dropStartWarnings();
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   bo::ObjectSystem& s = *catalogue::CatalogueSystem();
@@ -308,6 +313,7 @@ TEST_F(MainWindow, SwitchingHeadersShowsTheNewTreesObjectInThePanels) {
 TEST_F(MainWindow, LayoutIsSavedOnCloseAndRestoredOnTheNextOpen) {
   {
     TfrmMain w(sampleCatalogue.session());
+    testfixture::dropStartWarnings();
     w.show();
     // A new settings file: the key is made, the design stays.
     EXPECT_EQ(w.width(), 1000);
@@ -323,6 +329,7 @@ TEST_F(MainWindow, LayoutIsSavedOnCloseAndRestoredOnTheNextOpen) {
   for (const QString& name : LayoutValueNames())
     EXPECT_TRUE(config.contains(name.toUtf8())) << name.toStdString();
   TfrmMain w(sampleCatalogue.session());
+  testfixture::dropStartWarnings();
   w.show();
   EXPECT_EQ(w.geometry().size(), QSize(900, 640));
   EXPECT_EQ(w.findChild<QSplitter*>("cxSplitter2")->sizes().value(0), 310);
@@ -351,6 +358,7 @@ TEST_F(MainWindow, RestoringTheLayoutAgainAndAgainKeepsEverySize) {
   QList<QList<int>> left;
   {
     TfrmMain w(sampleCatalogue.session());
+    testfixture::dropStartWarnings();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     w.setGeometry(30, 40, 1040, 720);
@@ -366,6 +374,7 @@ TEST_F(MainWindow, RestoringTheLayoutAgainAndAgainKeepsEverySize) {
     SCOPED_TRACE(start);
     core::FreeConfigRegistry();  // read from the file, as a new process does
     TfrmMain w(sampleCatalogue.session());
+    testfixture::dropStartWarnings();
     if (start == 3) {
       // An automation start closes without ever showing the window.
       QSignalSpy closed(&w, &TfrmMain::closed);
@@ -393,6 +402,7 @@ TEST_F(MainWindow, TypoSizesPanelCopiesAndDeletesInstancesInTheWindowsEditingMod
     }
   } readMode;
   TfrmMain w(sampleCatalogue.session());
+  testfixture::dropStartWarnings();
   w.show();
   w.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -470,6 +480,7 @@ TEST_F(MainWindow, TypoSizesPanelCopiesAndDeletesInstancesInTheWindowsEditingMod
 
 TEST_F(MainWindow, ClosingIsRefusedWhileAutomationClientsHoldObjects) {
   TfrmMain w(sampleCatalogue.session());
+  testfixture::dropStartWarnings();
   int held = 1;
   w.SetAutomationObjectCount([&] { return held; });
   w.show();
@@ -484,13 +495,53 @@ TEST_F(MainWindow, ClosingIsRefusedWhileAutomationClientsHoldObjects) {
 }
 
 TEST_F(MainWindow, DeferredMessagesShowWhenTheWindowIsIdle) {
-  core::AddDeferredMessage(QStringLiteral("Отложенное сообщение"), 48);
   TfrmMain w(sampleCatalogue.session());
+  testfixture::dropStartWarnings();
+  core::AddDeferredMessage(QStringLiteral("Отложенное сообщение"), 48);
   EXPECT_TRUE(ui.boxes().isEmpty());  // not while the window is hidden
   w.show();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.boxes().isEmpty(); })) << "no box while the window is idle";
   ASSERT_EQ(ui.boxes().size(), 1);
   EXPECT_EQ(ui.boxes()[0].text, QStringLiteral("Отложенное сообщение"));
+}
+
+// No units server at start: one warning once the window is idle, and the
+// window works on; the groups of the three trees are read at start, their
+// materials are not.
+TEST_F(MainWindow, WithoutAUnitsServerItWarnsOnceAndGoesOnWithTheGroupsRead) {
+  ASSERT_TRUE(!catalogue::PropValuePresentation() || !catalogue::PropValuePresentation()->Server());
+  TfrmMain w(sampleCatalogue.session());
+  bo::ObjectSystem& s = *catalogue::CatalogueSystem();
+  const auto inMemory = [&](const bo::ClassInfo& cls) {
+    int n = 0;
+    for (bo::BusinessObject* o : s.extentObjects(cls)) n += o != nullptr;
+    return n;
+  };
+  struct Kind {
+    const bo::ClassInfo& cls;
+    const char* stored;
+  };
+  const Kind kinds[] = {{TMaterialGroup::staticClassInfo(), "MaterialGroup.allInstances"},
+                        {TShapeGroup::staticClassInfo(), "ShapeGroup.allInstances"},
+                        {TProcessingGroup::staticClassInfo(), "ProcessingGroup.allInstances"}};
+  const int materials = inMemory(TMaterial::staticClassInfo());
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.stored);
+    const int before = inMemory(k.cls);
+    const size_t stored =
+        bo::evaluateQuery(*catalogue::CatalogueMapper(), QString::fromLatin1(k.stored)).objects.size();
+    EXPECT_GT(stored, 0u);
+    EXPECT_EQ(size_t(before), stored);
+  }
+  EXPECT_LT(materials, 5) << "materials wait until a group opens";
+
+  EXPECT_TRUE(ui.boxes().isEmpty()) << "not while the window is hidden";
+  w.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.boxes().isEmpty(); }));
+  settle();
+  ASSERT_EQ(ui.boxes().size(), 1);
+  EXPECT_EQ(ui.boxes()[0].text, "Ошибка инициализации сервера единиц измерения");
+  EXPECT_GE(rootTexts(w, KindMaterial).size(), 3) << "the program goes on";
 }
 
 // While the window is open the catalogue's services that run inside saves
@@ -499,6 +550,7 @@ TEST_F(MainWindow, DeferredMessagesShowWhenTheWindowIsIdle) {
 TEST_F(MainWindow, ServicesAskAndShowTheWaitCursorThroughTheWindow) {
   {
     TfrmMain w(sampleCatalogue.session());
+    testfixture::dropStartWarnings();
     auto* steel = static_cast<TMaterial*>(first("Material.allInstances->select(name = varName)", "Сталь 45"));
     ASSERT_NE(steel, nullptr);
     const qint64 id = steel->id();

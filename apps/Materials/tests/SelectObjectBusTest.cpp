@@ -17,6 +17,7 @@
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/SavedObject.h"
 #include "catalogue/testing/OpenCatalogue.h"
+#include "core/Messages.h"
 #include "main_window/window/MainWindow.h"
 #include "platform/com/ClientKit.h"
 #include "platform/com/Names.h"
@@ -44,6 +45,7 @@ class SelectObjectBus : public ::testing::Test {
     EXPECT_TRUE(table->publish());
     EXPECT_TRUE(table->acquireName());
     window = std::make_unique<TfrmMain>(sampleCatalogue->session());
+    core::ClearDeferredMessages();  // no units server here: its start warning is not this test's
     window->SetAutomationObjectCount([this] { return table->liveObjects(); });
     window->show();
     // The clients live in this process: their calls wait in a local loop,

@@ -18,7 +18,9 @@
 #include "catalogue/UnitsPresentation.h"
 #include "catalogue/testing/OpenCatalogue.h"
 #include "core/BORegistry.h"
+#include "core/Messages.h"
 #include "editors/units/MeasurementUnitSelect.h"
+#include "main_window/window/MainWindow.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/com/ClientKit.h"
 #include "platform/com/ServerKit.h"
@@ -48,6 +50,7 @@ class UnitSelectBus : public ::testing::Test {
     settings.OpenKey("\\aliases", true);
     settings.WriteInteger("measurement", 1);
     settings.SaveToFile();
+    core::ClearDeferredMessages();  // the note of the new settings file made just now
     // The unit cache asks the Orvando of this bus.
     catalogue::FreePropValuePresentation();
     catalogue::CreatePropValuePresentation(bus.connect("units"));
@@ -172,6 +175,16 @@ TEST_F(UnitSelectBus, TheClientGetsTheUsersChoiceOrItsOwnUnitBack) {
     EXPECT_FALSE(uikit::HasOpenDialogs()) << "closed and gone from the list";
   }
   EXPECT_TRUE(ui.boxes().isEmpty());
+}
+
+// With the units server answering the window starts without its warning.
+TEST_F(UnitSelectBus, TheWindowStartsWithoutAWarningWhenTheUnitsServerAnswers) {
+  mainwindow::TfrmMain window(sampleCatalogue->session());
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QTest::qWait(50);
+  for (const auto& box : ui.boxes()) ADD_FAILURE() << box.text.toStdString();
+  EXPECT_TRUE(core::DeferredMessages().isEmpty());
 }
 
 }  // namespace
