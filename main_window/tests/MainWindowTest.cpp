@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QSqlQuery>
@@ -542,6 +544,40 @@ TEST_F(MainWindow, WithoutAUnitsServerItWarnsOnceAndGoesOnWithTheGroupsRead) {
   ASSERT_EQ(ui.boxes().size(), 1);
   EXPECT_EQ(ui.boxes()[0].text, "Ошибка инициализации сервера единиц измерения");
   EXPECT_GE(rootTexts(w, KindMaterial).size(), 3) << "the program goes on";
+}
+
+// "Показать применяемость сортамента" is in the View menu and the tool
+// bar's View drop-down, and its mark comes back at the next start.
+TEST_F(MainWindow, SortamentApplicabilityIsInTheViewMenusAndStoredAcrossStarts) {
+  for (bool expected : {false, true, false}) {
+    SCOPED_TRACE(expected);
+    TfrmMain w(sampleCatalogue.session());
+    testfixture::dropStartWarnings();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    auto* panel = w.findChild<TfrmTypoSizes*>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->Ability(), expected);
+    EXPECT_TRUE(w.findChild<QMenu*>("pmView")->actions().contains(panel->ActionAbility));
+    // The command acts on a material's sortament.
+    auto* steel45 = first(QStringLiteral("Material.allInstances->select(name=varName)"), "Сталь 45");
+    ASSERT_NE(steel45, nullptr);
+    ASSERT_TRUE(locateLink(
+        w, bo::ocl::evaluate(*catalogue::CatalogueSystem(), steel45, u"sortamentMaterial->first").object));
+    settle();
+    EXPECT_EQ(panel->Ability(), expected);
+    QMenu* view = w.menuBar()->findChild<QMenu*>("miView");
+    ASSERT_NE(view, nullptr);
+    QTest::mouseClick(w.menuBar(), Qt::LeftButton, {},
+                      w.menuBar()->actionGeometry(view->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }));
+    const QRect at = view->actionGeometry(panel->ActionAbility);
+    ASSERT_TRUE(at.isValid()) << "in the View menu";
+    EXPECT_TRUE(panel->ActionAbility->isVisible());
+    QTest::mouseClick(view, Qt::LeftButton, {}, at.center());
+    EXPECT_EQ(panel->Ability(), !expected);
+    EXPECT_TRUE(w.close());
+  }
 }
 
 // While the window is open the catalogue's services that run inside saves

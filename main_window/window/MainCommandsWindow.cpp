@@ -183,6 +183,7 @@ void TfrmMain::buildMenus() {
     QMenu* menu = bar->addMenu(spec.caption);
     menu->setObjectName(spec.name);
     fillMenu(menu, spec.items);
+    if (spec.name == QLatin1String("miView")) addTypoSizesAbility(menu);
     // However it is opened, a menu shows the commands as they are now.
     connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
   }
@@ -208,6 +209,15 @@ void TfrmMain::buildMenus() {
           [this](const QPoint& at) { docPopup_->popup(tbDocType_->mapToGlobal(at)); });
 }
 
+// The typo-sizes panel's "Показать применяемость сортамента" at the end of a
+// View menu, where users look for it.
+void TfrmMain::addTypoSizesAbility(QMenu* menu) {
+  if (QAction* ability = typoSizesAbility()) {
+    ability->setProperty("tag", uikit::KeepMenuItemTag);
+    menu->addAction(ability);
+  }
+}
+
 void TfrmMain::buildToolBar() {
   toolBar_ = new QToolBar(QStringLiteral("Панель инструментов"), this);
   toolBar_->setObjectName(QStringLiteral("ToolBar"));
@@ -225,6 +235,7 @@ void TfrmMain::buildToolBar() {
       auto* menu = new QMenu(view);
       menu->setObjectName(QStringLiteral("pmView"));
       fillMenu(menu, ViewDropDownItems());
+      addTypoSizesAbility(menu);
       view->setMenu(menu);
       toolBar_->addWidget(view);
     } else {

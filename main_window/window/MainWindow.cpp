@@ -29,6 +29,7 @@
 #include "core/widgets/ObjPath.h"
 #include "core/widgets/WindowHelpers.h"
 #include "main_window/panels/ObjectsPanel.h"
+#include "main_window/panels/TypoSizesPanel.h"
 #include "main_window/window/MainWindowPanels.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/Visibility.h"
@@ -117,6 +118,7 @@ TfrmMain::TfrmMain(const catalogue::Session& session, QWidget* parent)
   loadLayout();
   toolBar_->setVisible(toolBarVisible_);
   model::SetApplicabilityDisplayMode(onlySE_);
+  if (auto* panel = findChild<TfrmTypoSizes*>()) panel->SetAbility(ability_);
   UpdateCommands();
   core::ShowDeferredMessagesWhenIdle(this);
 }
@@ -554,6 +556,11 @@ void TfrmMain::loadLayout() {
   });
 }
 
+QAction* TfrmMain::typoSizesAbility() const {
+  const auto* panel = findChild<TfrmTypoSizes*>();
+  return panel ? panel->ActionAbility : nullptr;
+}
+
 void TfrmMain::saveLayout() {
   core::TBORegistry& r = core::GetConfigRegistry();
   r.OpenKey(kLayoutKey, true);
@@ -580,6 +587,7 @@ void TfrmMain::saveLayout() {
   r.WriteInteger(QStringLiteral("pnAppMatTop.Height"), appMatTopHeight_);
   r.WriteInteger(QStringLiteral("bgSubs.Width"), subsWidth_);
   r.WriteBool(QStringLiteral("ActionOnlySE.Checked"), onlySE_);
+  if (QAction* ability = typoSizesAbility()) ability_ = ability->isChecked();
   r.WriteBool(QStringLiteral("ActionAbility.Checked"), ability_);
   r.WriteString(QStringLiteral("pnProperties.Filter"), properties_->SelectedFilter());
   r.SaveToFile();

@@ -197,6 +197,9 @@ class TfrmMain : public QMainWindow, public PanelHost, private MainCommandsHost 
   bool toolBarVisible_ = true;
   bool onlySE_ = false;
   bool ability_ = false;
+  // The typo-sizes panel's applicability command, which the View menus carry too.
+  QAction* typoSizesAbility() const;
+  void addTypoSizesAbility(QMenu* menu);
   // The saved widths and heights of the outlook bar, the properties area and
   // the objects panel, placed once the window is laid out.
   std::array<int, 3> splits_{};
