@@ -225,6 +225,36 @@ TEST_F(MainWindowCommands, CommandsOpenTheirWindowsThroughTheOpener) {
       << ui.boxes()[0].text.toStdString();
 }
 
+// In a document tree in editing mode Ins and Alt+Ins both make a new
+// document of the tree's kind.
+TEST_F(MainWindowCommands, InsAndAltInsMakeANewDocumentInADocumentTree) {
+  const auto e = bo::evaluateQuery(*catalogue::CatalogueMapper(), QStringLiteral("GOST_Mat.allInstances"));
+  ASSERT_FALSE(e.objects.empty());
+  select(e.objects.front());
+  w->Command(ActionEditor)->trigger();
+  QTreeView* tree = w->Tree(KindDocMat);
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  tree->setFocus();
+  w->UpdateCommands();
+  ASSERT_TRUE(w->Command(ActionNewDocum)->isEnabled());
+  QStringList calls;
+  uikit::ScopedWindowEntry edit(editors::kEditDocument, [&](int mode, TGOST* document, quintptr) -> TGOST* {
+    calls << QStringLiteral("%1 %2").arg(mode).arg(document->classInfo().name);
+    return nullptr;
+  });
+  struct Case {
+    const char* what;
+    Qt::KeyboardModifiers modifiers;
+  };
+  for (const Case& c : {Case{"Ins", {}}, Case{"Alt+Ins", Qt::AltModifier}}) {
+    SCOPED_TRACE(c.what);
+    calls.clear();
+    QTest::keyClick(tree, Qt::Key_Insert, c.modifiers);
+    EXPECT_EQ(calls, QStringList{"0 GOST_Mat"});
+  }
+}
+
 TEST_F(MainWindowCommands, CutAndPasteMoveAMaterialIntoAnotherGroup) {
   bo::BusinessObject* steel = material("Сталь 45");
   auto* element = dynamic_cast<TAbsTreeElement*>(steel);

@@ -321,6 +321,9 @@ void TfrmMain::applyCommandStates() {
     // The information commands show F3, which the general one carries.
     const bool showsOnly = c >= ActionInformMaterialGroup && c <= ActionInformClassificationLeaf;
     if (c != ActionSelectExt) a->setShortcut(showsOnly ? QKeySequence() : QKeySequence(st.key));
+    // A new document takes Alt+Ins as well, as it always did.
+    if (c == ActionNewDocum && !st.key.isEmpty())
+      a->setShortcuts({QKeySequence(st.key), QKeySequence(QStringLiteral("Alt+Ins"))});
     m->setText(st.key.isEmpty() ? Commands()[size_t(c)].caption
                                 : Commands()[size_t(c)].caption + QLatin1Char('\t') +
                                       QKeySequence(st.key).toString(QKeySequence::NativeText));
