@@ -34,6 +34,11 @@ enum ErrorCode {
   ErrSearchConditions = 9,
   // A request that no handler and no dispatcher answered.
   ErrUnknownAction = 10,
+  // A units request while the units server cannot answer it (none, or one
+  // without its database).
+  ErrUnitsServer = 11,
+  // The catalogue's database failed while answering; the text gives its cause.
+  ErrDatabase = 12,
 };
 
 namespace rs {
@@ -46,7 +51,15 @@ inline constexpr char NoTUDocument[] = "Отсутствует документ 
 inline constexpr char EmptyAttribute[] = "Атрибут \"%s\" должен иметь непустое значение";
 inline constexpr char NoMatchedObject[] = "Отсутствует сопоставленный объект";
 inline constexpr char SearchConditions[] = "Ошибка задания условий поиска";
+inline constexpr char BadSearchValue[] =
+    "Ошибка задания условий поиска: условие %s, \"%s\" - недопустимое значение атрибута \"%s\"";
+inline constexpr char DatabaseFailure[] = "Ошибка базы данных: %s";
 inline constexpr char UnknownAction[] = "%s. Неизвестный запрос";
+inline constexpr char NoUnitsServer[] = "Сервер единиц измерения недоступен";
+inline constexpr char UnitsServerState[] = "Сервер единиц измерения не готов (состояние %s): %s";
+inline constexpr char UnitsDatabaseNotOpen[] = "не удалось открыть базу данных единиц измерения";
+inline constexpr char UnitsSystemNotActive[] = "не удалось активировать объектную систему единиц измерения";
+inline constexpr char UnitsStateUnknown[] = "неизвестное состояние";
 inline constexpr char DefaultClientName[] = "Неизвестное приложение";
 }  // namespace rs
 

@@ -14,6 +14,8 @@ bool CatalogueProviderHost::AutomationMode() const { return catalogue::Automatio
 void CatalogueProviderHost::OpenForAutomation() {
   if (!catalogue::SystemOpened())
     if (catalogue::TBoldDataModule* dm = catalogue::BoldDataModule()) dm->OpenSystem();
+  // Without a catalogue there is nothing for the windows to show.
+  if (!catalogue::SystemOpened()) return;
   if (auto create = uikit::windowOpener().get(mainwindow::kCreateSecondaryForms)) create();
 }
 
@@ -21,9 +23,10 @@ bo::ObjectSystem* CatalogueProviderHost::ObjectSystem() const { return catalogue
 
 bool CatalogueProviderHost::DatabaseOpen() const { return catalogue::CatalogueDatabase().isOpen(); }
 
-QString CatalogueProviderHost::SelectExternal(bool select, int clientWindow, const QString& reference) {
+QString CatalogueProviderHost::SelectExternal(bool select, int clientWindow, const QString& reference,
+                                              const std::function<bool()>& clientLeft) {
   const auto entry = uikit::windowOpener().get(mainwindow::kSelectExternal);
-  return entry ? entry(select, quintptr(clientWindow), reference) : QString();
+  return entry ? entry(select, quintptr(clientWindow), reference, clientLeft) : QString();
 }
 
 }  // namespace automation

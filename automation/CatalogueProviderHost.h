@@ -13,7 +13,8 @@ class CatalogueProviderHost : public ProviderHost {
   bo::ObjectSystem* ObjectSystem() const override;
   bool DatabaseOpen() const override;
   // The main window's selection, through its entry.
-  QString SelectExternal(bool select, int clientWindow, const QString& reference) override;
+  QString SelectExternal(bool select, int clientWindow, const QString& reference,
+                         const std::function<bool()>& clientLeft) override;
 };
 
 }  // namespace automation

@@ -327,7 +327,14 @@ void TBOMaterialsProvider::DoGetObjects(const QString& classId, int options, IBO
 bool TBOMaterialsProvider::DoSelectObject(bool select, QString& reference, int clientWindow) {
   ProviderHost* host = Host();
   if (!host) return false;
-  const QString chosen = host->SelectExternal(select, clientWindow, reference);
+  // A client that dies or gives up waiting leaves the bus: its pick ends.
+  const com::CallerWatch caller;
+  const QString client = com::currentCaller();
+  if (select) core::Trace(QStringLiteral("SelectObject: pick for ") + client);
+  const QString chosen =
+      host->SelectExternal(select, clientWindow, reference, [&caller] { return caller.left(); });
+  if (select && caller.left())
+    core::Trace(QStringLiteral("SelectObject: ") + client + QStringLiteral(" left the bus, its pick ends"));
   refillClientNames();
   if (!select) return false;
   bo::ObjectSystem* system = host->ObjectSystem();

@@ -28,7 +28,7 @@ ProviderHost::~ProviderHost() {
   if (Host() == this) SetHost(nullptr);
 }
 
-QString ProviderHost::SelectExternal(bool, int, const QString&) { return {}; }
+QString ProviderHost::SelectExternal(bool, int, const QString&, const std::function<bool()>&) { return {}; }
 
 bool ProviderHost::UnitsServerPresent() {
   catalogue::TClientPropValuePresentation* p = catalogue::PropValuePresentation();

@@ -2,6 +2,7 @@
 // What the automation provider needs of the program that serves it. The
 // program fills one host and passes it to automation::Install.
 #include <QString>
+#include <functional>
 
 namespace bo {
 class BusinessObject;
@@ -29,9 +30,11 @@ class ProviderHost {
 
   // The main window's external selection: the reference chosen in this
   // call, empty when none. Each call has its own result, so two clients
-  // picking at once never read each other's choice. Without a main window
-  // nothing is chosen.
-  virtual QString SelectExternal(bool select, int clientWindow, const QString& reference);
+  // picking at once never read each other's choice. A pick ends as
+  // cancelled once clientLeft() holds (the waiting client is gone).
+  // Without a main window nothing is chosen.
+  virtual QString SelectExternal(bool select, int clientWindow, const QString& reference,
+                                 const std::function<bool()>& clientLeft);
 };
 
 // The host of this process, set by automation::Install; null before.

@@ -125,7 +125,7 @@ int PasteSortamentEx(TSortamentEx* source, TSortamentMaterial* link,
     CopyPropValues(source, instance);
     instance->Set_HashCode(ComputeHashCode(instance));
     if (!mapper || IsHashCodeUnique(*mapper, instance)) {
-      instance->Set_Name(GetSortamentExDesignation(instance));
+      instance->Set_Name(DesignationToStore(instance));
       MarkSortamentExApplicable(instance);
       ++created;
     } else {

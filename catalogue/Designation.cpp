@@ -156,6 +156,11 @@ QString GetSortamentExDesignation(TSortamentEx* instance) {
   return text;
 }
 
+QString DesignationToStore(TSortamentEx* instance) {
+  const QString text = GetSortamentExDesignation(instance);
+  return DesignationTranslatorLoaded() ? text : QString();
+}
+
 void InstallDesignationServices(model::ModelServices& services) {
   services.sortamentExDesignation.add([](TSortamentEx* instance, QString& text) {
     TSortamentExDesignation designation;

@@ -63,6 +63,10 @@ TPropDef* GetMaskedPropDef(TSortamentEx* instance);
 // The designation text (user-interface mode); a blank text becomes the
 // no-pattern text. Stores a hash still missing.
 QString GetSortamentExDesignation(TSortamentEx* instance);
+// The designation a new instance stores as its name: that text, but nothing
+// while no translator turns the description into text (the description is
+// no name, and longer than the name's column).
+QString DesignationToStore(TSortamentEx* instance);
 
 // Adds the listeners for the designation text, the hash and the typo-size
 // key of the model's derivations.

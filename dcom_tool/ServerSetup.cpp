@@ -23,16 +23,23 @@ struct Planned {
 
 // Everything is checked here, before the first write.
 QString plan(const ServerEntry& server, const QString& toolFolder, Planned* out) {
-  QString folder = com::recordedInstallPath(server.busName);
-  if (folder.isEmpty()) folder = toolFolder;
+  const QString recorded = com::recordedInstallPath(server.busName);
+  QString folder = recorded.isEmpty() ? toolFolder : recorded;
   if (!QDir::isAbsolutePath(folder))
     return QString("Место установки %1 задано не полным путём: %2").arg(server.program, folder);
-  const QString program = QDir::cleanPath(folder + "/" + server.program);
+  QString program = QDir::cleanPath(folder + "/" + server.program);
+  // The programs moved away from the recorded folder: the tool's own folder,
+  // where they are installed together, serves.
+  const QString beside = QDir::cleanPath(toolFolder + "/" + server.program);
+  if (!recorded.isEmpty() && !QFileInfo(program).exists() && QFileInfo(beside).isFile()) program = beside;
   // The Exec line is one line of the activation file.
   if (program.contains('\n') || program.contains('\r'))
     return QString("Путь к программе %1 содержит перевод строки").arg(server.program);
   const QFileInfo info(program);
-  if (!info.isFile()) return QString("Не найдена программа %1").arg(program);
+  if (!info.isFile()) {
+    if (program == beside) return QString("Не найдена программа %1").arg(program);
+    return QString("Не найдена программа %1 (нет и %2)").arg(program, beside);
+  }
   if (!info.isExecutable()) return QString("Программа %1 не является исполняемой").arg(program);
 
   const QString file = com::activationFilePath(server.busName);
@@ -53,40 +60,47 @@ QList<ServerEntry> automationServers() {
   return {{com::busName("Materials"), "Materials"}, {com::busName("Orvando"), "Orvando"}};
 }
 
-QString ConfigureServers(const QList<ServerEntry>& servers, const QString& toolFolder, bool* changed) {
-  if (changed) *changed = false;
+QString ConfigureServers(const QList<ServerEntry>& servers, const QString& toolFolder, QStringList* written) {
+  if (written) written->clear();
   QList<Planned> plans;
   for (const ServerEntry& server : servers) {
     Planned p;
     if (QString error = plan(server, toolFolder, &p); !error.isEmpty()) return error;
     if (p.before != p.after) plans.append(p);
   }
-  QList<const Planned*> written;
+  QList<const Planned*> done;
   for (const Planned& p : std::as_const(plans)) {
     QString error = com::writeActivationFile(p.server.busName, p.program);
     if (error.isEmpty()) {
-      written.append(&p);
+      done.append(&p);
       continue;
     }
     error = QString("Не удалось записать %1: %2").arg(p.file, error);
-    for (const Planned* done : written) {
-      const QString why = veltrano::writeFileAtomically(done->file, done->before);
-      if (!why.isEmpty()) error += QString("\nНе удалось вернуть прежний %1: %2").arg(done->file, why);
+    for (const Planned* back : std::as_const(done)) {
+      const QString why = veltrano::writeFileAtomically(back->file, back->before);
+      if (!why.isEmpty()) error += QString("\nНе удалось вернуть прежний %1: %2").arg(back->file, why);
     }
     return error;
   }
-  if (changed) *changed = !plans.isEmpty();
+  if (written)
+    for (const Planned& p : std::as_const(plans)) written->append(p.file + " -> " + p.program);
   return {};
 }
 
 int RunRavlin(const QString& toolFolder) {
-  bool changed = false;
-  const QString error = ConfigureServers(automationServers(), toolFolder, &changed);
+  QStringList written;
+  const QString error = ConfigureServers(automationServers(), toolFolder, &written);
   if (!error.isEmpty()) {
     std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
     return -1;
   }
-  if (changed) com::reloadBusConfig(QDBusConnection::sessionBus());
+  // One line either way, so that a fix and a run with nothing to do differ.
+  if (written.isEmpty()) {
+    std::printf("Изменений не требуется: файлы запуска серверов уже указывают на программы.\n");
+    return 0;
+  }
+  com::reloadBusConfig(QDBusConnection::sessionBus());
+  std::printf("Записано: %s\n", written.join("; ").toLocal8Bit().constData());
   return 0;
 }
 

@@ -98,9 +98,14 @@ void TSortamentEx::Derive_DisplayName(bo::DerivedMember& member, bo::Subscriber&
     member.setValue(Get_Name());
     return;
   }
+  // Reading is not editing: the stored name follows the designation only for
+  // an instance changed in this session or after a dependency changed since
+  // the last read, and never takes the untranslated description.
+  const bool dependencyChanged = member.value().isValid();
   QString text;
   designation(this, text);
-  if (text != Get_Name()) Set_Name(text);
+  const bool untranslated = text.startsWith(u"<FieldDefs");
+  if (text != Get_Name() && !untranslated && (dependencyChanged || state() != State::Clean)) Set_Name(text);
   member.setValue(text);
 }
 

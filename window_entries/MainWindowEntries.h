@@ -42,8 +42,9 @@ inline constexpr uikit::WindowEntry<int()> kCurrentTreeKind{"CurrentTreeKind"};
 
 // Object selection for automation clients: shows the window (select false)
 // or lets the user pick (select true); the chosen reference text of this
-// call, empty when none.
-inline constexpr uikit::WindowEntry<QString(bool select, quintptr client, const QString& reference)>
+// call, empty when none. The pick ends as cancelled once clientLeft() holds.
+inline constexpr uikit::WindowEntry<QString(bool select, quintptr client, const QString& reference,
+                                            std::function<bool()> clientLeft)>
     kSelectExternal{"SelectExternal"};
 // The secondary windows, once per process, in this order. A window library
 // that keeps one of them registers its creator under the window's class

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDBusConnectionInterface>
 #include <QTimer>
+#include <cstdio>
 #include <memory>
 
 #include "apps/Materials/ExceptionHandler.h"
@@ -37,6 +38,20 @@ void StartUnits(const QStringList& parameters) {
   core::Trace(QStringLiteral("-initialization.DMBoldSystem"));
   InstallExceptionHandler();
 }
+
+namespace {
+
+// The messages a user would have seen in boxes, where no user is.
+void ReportUnattended() {
+  const QList<core::DeferredMessage> messages = core::DeferredMessages();
+  core::ClearDeferredMessages();
+  for (const core::DeferredMessage& m : messages) {
+    core::Trace(m.text);
+    std::fprintf(stderr, "Materials: %s\n", m.text.toLocal8Bit().constData());
+  }
+}
+
+}  // namespace
 
 int RunMaterials(const QStringList& parameters, const QDBusConnection& bus) {
   StartUnits(parameters);
@@ -88,8 +103,20 @@ int RunMaterials(const QStringList& parameters, const QDBusConnection& bus) {
     code = QCoreApplication::exec();
     core::SetApplicationWindow(nullptr);
     window.reset();
-  } else {
+  } else if (userMode) {
     core::ShowDeferredMessages();
+  } else {
+    // Started for a client: nobody is there to click a box. The causes go
+    // to standard error and the trace; the copy answers its clients (the
+    // catalogue is not open) until its bus goes, a signal ends it or its
+    // last client leaves.
+    ReportUnattended();
+    QObject::connect(&table, &com::ObjectTable::busLost, qApp, &QCoreApplication::quit);
+    QObject::connect(&table, &com::ObjectTable::lastReleased, qApp, [&table] {
+      table.stop();
+      QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    });
+    QCoreApplication::exec();
   }
   table.stop();
   // The changes that could not be saved are said to a user; an automation

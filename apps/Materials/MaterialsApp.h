@@ -19,7 +19,10 @@ void StartUnits(const QStringList& parameters);
 
 // The entry routine. `parameters` are the command-line parameters without
 // the program name; the result is the exit code: 0 after a normal end, 1
-// when the catalogue could not be opened (after its messages were shown).
+// when the catalogue could not be opened. A user is shown why in boxes; a
+// copy started for a client shows nothing modal: it writes why to standard
+// error and the trace and serves its clients without a catalogue until its
+// bus goes, it is told to quit (SIGTERM) or its last client leaves.
 int RunMaterials(const QStringList& parameters, const QDBusConnection& bus);
 
 }  // namespace materials

@@ -1,12 +1,12 @@
 // Units-of-measure requests: natures, units and the user's bindings, read
 // from the units server of the process-wide unit presentation.
 #include "automation/Actions.h"
+#include "automation/BOException.h"
 #include "automation/BOMatConst.h"
 #include "automation/RequestCommon.h"
 #include "automation/handlers/Handlers.h"
 #include "catalogue/UnitsPresentation.h"
 #include "core/BORegistry.h"
-#include "platform/base/Error.h"
 #include "platform/pellund/Pellund.h"
 #include "platform/ui/WindowOpener.h"
 #include "units_server/client/OrvandoClient.h"
@@ -17,14 +17,31 @@ namespace {
 
 inline constexpr char MeasurementEntityClass[] = "MeasurementEntity";
 inline constexpr char MeasurementUnitClass[] = "MeasurementUnit";
-inline constexpr char NoUnitsServer[] = "Сервер единиц измерения недоступен";
+// What the server's state code means (0 is ready).
+QString stateText(int state) {
+  switch (state) {
+    case -1:
+      return QString::fromUtf8(rs::UnitsDatabaseNotOpen);
+    case -2:
+      return QString::fromUtf8(rs::UnitsSystemNotActive);
+    default:
+      return QString::fromUtf8(rs::UnitsStateUnknown);
+  }
+}
 
-// The server has no answer to give without a server object: the call fails.
+// A server without its database answers every question with nothing, which
+// a client would take for "no units" or "no such unit": the request answers
+// the units error naming the server's state instead.
 const orvando::IOrvando& server() {
   catalogue::TClientPropValuePresentation* p = catalogue::PropValuePresentation();
   if (!p) p = catalogue::CreatePropValuePresentation();
-  if (!p || !p->Server()) throw veltrano::Error(QString::fromUtf8(NoUnitsServer));
-  return *p->Server();
+  if (!p || !p->Server()) throw EBOException(ErrUnitsServer, QString::fromUtf8(rs::NoUnitsServer));
+  const orvando::IOrvando& s = *p->Server();
+  const int state = s.RunCommand(QStringLiteral("GETSTATE"));
+  if (state != 0)
+    throw EBOException::CreateCode(ErrUnitsServer, QString::fromUtf8(rs::UnitsServerState),
+                                   {QString::number(state), stateText(state)});
+  return s;
 }
 
 void writeUnit(const orvando::IMUnit& unit, const QString& basicUnitID,

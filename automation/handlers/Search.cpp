@@ -1,14 +1,18 @@
 #include "automation/handlers/Search.h"
 
+#include <cmath>
+
 #include "automation/Actions.h"
 #include "automation/BOMatConst.h"
 #include "automation/ProviderHost.h"
 #include "automation/RequestCommon.h"
 #include "catalogue/LookUps.h"
 #include "catalogue/SearchCondition.h"
+#include "core/Messages.h"
 #include "core/Trace.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
+#include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/pellund/Pellund.h"
 
 namespace automation::handlers {
@@ -18,8 +22,18 @@ namespace {
 using catalogue::TSearchCondition;
 using catalogue::TSearchConditionList;
 
-// A detail of a condition that does not read.
-struct BadCondition {};
+// A detail of a condition that does not read: the attribute and its value.
+struct BadCondition {
+  QString attribute;
+  QString value;
+};
+
+// The longest text a condition compares; a longer one is no value any
+// catalogue text could hold and would overflow the matching.
+constexpr qsizetype kMaxConditionText = 4000;
+// Numbers further from 1 than these have no exact decimal form in a search.
+constexpr double kLargestNumber = 1e300;
+constexpr double kSmallestNumber = 1e-300;
 
 const char* const kRootClasses[5] = {"MaterialGroup", "ProcessingGroup", "ShapeGroup", "",
                                      "ClassificationNode"};
@@ -48,42 +62,57 @@ bool typeAllowed(int result, int kind) {
   }
 }
 
-int integerOf(const QString& text) {
+QString detail(pellund::IBOAttribute& condition, const QString& name) {
+  return condition.Attributes().Values(name);
+}
+
+int integerOf(pellund::IBOAttribute& condition, const QString& name) {
+  const QString text = detail(condition, name);
   bool ok = false;
   const int value = text.trimmed().toInt(&ok);
-  if (!ok) throw BadCondition{};
+  if (!ok) throw BadCondition{name, text};
   return value;
 }
 
+QString textOf(pellund::IBOAttribute& condition, const QString& name) {
+  const QString text = detail(condition, name);
+  if (text.size() > kMaxConditionText) throw BadCondition{name, text};
+  return text;
+}
+
+// A finite number of a magnitude a search can state exactly; "nan", "inf"
+// and denormals are refused here, not deep in the search.
 double numberOf(pellund::IBOAttribute& condition, const QString& name) {
+  double value = 0;
   try {
-    return condition.Attribute(name)->AsFloat();
+    value = condition.Attribute(name)->AsFloat();
   } catch (const std::exception&) {
-    throw BadCondition{};
+    throw BadCondition{name, detail(condition, name)};
   }
+  const double size = std::fabs(value);
+  if (!std::isfinite(value) || (size != 0 && (size < kSmallestNumber || size > kLargestNumber)))
+    throw BadCondition{name, detail(condition, name)};
+  return value;
 }
 
 void readText(pellund::IBOAttribute& a, TSearchCondition& c) {
-  const int op = integerOf(a.Attributes().Values("Condition"));
-  if (op < 0 || op > 3) throw BadCondition{};
+  const int op = integerOf(a, "Condition");
+  if (op < 0 || op > 3) throw BadCondition{"Condition", detail(a, "Condition")};
   c.Operator = op == 3 ? catalogue::toSqlLike : op;
-  c.Text = a.Attributes().Values("Value");
+  c.Text = textOf(a, "Value");
 }
 
-// An operator outside 0 to 5 leaves the condition as it was made, which
-// then cannot be tested and is refused with the rest.
 void readNumber(pellund::IBOAttribute& a, TSearchCondition& c) {
-  const int op = integerOf(a.Attributes().Values("Condition"));
-  const double number = numberOf(a, "Value");
-  if (op >= 0 && op <= 5) {
-    c.Operator = op;
-    c.Number = number;
-  }
+  const int op = integerOf(a, "Condition");
+  // An operator outside 0 to 5 could never be tested.
+  if (op < 0 || op > 5) throw BadCondition{"Condition", detail(a, "Condition")};
+  c.Operator = op;
+  c.Number = numberOf(a, "Value");
 }
 
 void readSize(pellund::IBOAttribute& a, TSearchCondition& c) {
   readNumber(a, c);
-  c.Text = a.Attributes().Values("SizeName");
+  c.Text = textOf(a, "SizeName");
 }
 
 void readProperty(bo::ObjectSystem& system, pellund::IBOAttribute& a, TSearchCondition& c) {
@@ -108,14 +137,14 @@ void readProperty(bo::ObjectSystem& system, pellund::IBOAttribute& a, TSearchCon
       found = nullptr;
     }
     auto* external = dynamic_cast<TExternalPropDef*>(found);
-    if (!external) throw BadCondition{};
+    if (!external) throw BadCondition{"PropID", id};
     c.ExternalPropDef = external;
     type = external->Get_PropType();
     const QString original = external->Get_MUnitOriginal();
     if (!original.isEmpty()) {
       // Without the unit the number would be compared in the wrong one.
       const orvando::IMUnit unit = catalogue::ServerUnit(original);
-      if (unit.isNull()) throw BadCondition{};
+      if (unit.isNull()) throw BadCondition{"PropID", id};
       c.SetUnit(unit);
     }
   }
@@ -125,12 +154,16 @@ void readProperty(bo::ObjectSystem& system, pellund::IBOAttribute& a, TSearchCon
       if (!c.PropDef)
         c.WholeRange = false;
       else if (const pellund::IBOAttribute* partial = a.Attributes().Find("Partial"))
-        c.WholeRange = partial->AsBoolean();
+        try {
+          c.WholeRange = partial->AsBoolean();
+        } catch (const std::exception&) {
+          throw BadCondition{"Partial", partial->Value()};
+        }
       break;
     case 1: {
-      const int op = integerOf(a.Attributes().Values("Condition"));
+      const int op = integerOf(a, "Condition");
       if (op == 0 || op == 1) c.Operator = op;
-      c.Text = a.Attributes().Values("Value");
+      c.Text = textOf(a, "Value");
       break;
     }
     case 2:
@@ -138,7 +171,7 @@ void readProperty(bo::ObjectSystem& system, pellund::IBOAttribute& a, TSearchCon
       break;
     case 3:
       c.Operator = 0;
-      c.Text = a.Attributes().Values("Value");
+      c.Text = textOf(a, "Value");
       break;
     default:
       break;
@@ -149,6 +182,12 @@ void readProperty(bo::ObjectSystem& system, pellund::IBOAttribute& a, TSearchCon
 constexpr int kKinds[7] = {catalogue::ckName,       catalogue::ckDescription, catalogue::ckProperty,
                            catalogue::ckCode,       catalogue::ckDefinedSize, catalogue::ckCode,
                            catalogue::ckDesignation};
+
+// Not the client's fault: the database's own cause, under its own code.
+void databaseError(pellund::IBOResponse& response, const bo::PersistError& e) {
+  core::Trace(QStringLiteral("Search: ") + e.message());
+  response.SetError(ErrDatabase, core::FormatMsg(core::Msg(rs::DatabaseFailure), {e.message()}));
+}
 
 }  // namespace
 
@@ -184,11 +223,12 @@ void AnswerSearch(pellund::IBORequest& request, pellund::IBOResponse& response) 
   if (ReadRequestAttribute(request, response, "SearchConditions", true) == QLatin1String(AbsentMarker))
     return;
   pellund::IBOAttribute* conditions = request.Attribute("SearchConditions");
-  try {
-    for (int i = 0; i < conditions->Attributes().Count(); ++i) {
-      pellund::IBOAttribute& a = *conditions->Attributes().Item(i);
-      const int kind = integerOf(a.Value());
-      if (kind < 0 || kind > 6) return conditionsError();
+  for (int i = 0; i < conditions->Attributes().Count(); ++i) {
+    pellund::IBOAttribute& a = *conditions->Attributes().Item(i);
+    try {
+      bool ok = false;
+      const int kind = a.Value().trimmed().toInt(&ok);
+      if (!ok || kind < 0 || kind > 6) throw BadCondition{a.Name(), a.Value()};
       TSearchCondition& c = *search.AddCondition(kKinds[kind]);
       if (c.Kind == catalogue::ckProperty)
         readProperty(system, a, c);
@@ -196,11 +236,14 @@ void AnswerSearch(pellund::IBORequest& request, pellund::IBOResponse& response) 
         readSize(a, c);
       else
         readText(a, c);
+    } catch (const BadCondition& bad) {
+      return SetResponseError(response, ErrSearchConditions, rs::BadSearchValue,
+                              {QString::number(i + 1), bad.value, bad.attribute});
+    } catch (const bo::PersistError& e) {
+      return databaseError(response, e);
+    } catch (const std::exception&) {
+      return conditionsError();
     }
-  } catch (const BadCondition&) {
-    return conditionsError();
-  } catch (const std::exception&) {
-    return conditionsError();
   }
   for (int i = 0; i < search.Count(); ++i)
     if (!typeAllowed(search.ResultKind, search.GetItem(i)->Kind)) return conditionsError();
@@ -211,6 +254,8 @@ void AnswerSearch(pellund::IBORequest& request, pellund::IBOResponse& response) 
   } catch (const catalogue::SearchError&) {
     // A condition that cannot be tested finds nothing rightly.
     return conditionsError();
+  } catch (const bo::PersistError& e) {
+    return databaseError(response, e);
   }
   for (bo::BusinessObject* object : found) {
     if (auto* leaf = dynamic_cast<TClassificationLeaf*>(object))

@@ -12,7 +12,9 @@ namespace automation::handlers {
 void RegisterSearchHandlers();
 
 // Answers one result object per object found; every fault in the kinds or
-// conditions is error 9 ("Ошибка задания условий поиска").
+// conditions is error 9 ("Ошибка задания условий поиска"), a value that does
+// not do (not a number, not finite, out of range, an overlong text) naming
+// its condition and attribute; a database failure is error 11 with its cause.
 void AnswerSearch(pellund::IBORequest& request, pellund::IBOResponse& response);
 
 }  // namespace automation::handlers

@@ -321,7 +321,9 @@ namespace {
 // A host whose selection fails.
 class FailingHost : public MemoryHost {
  public:
-  QString SelectExternal(bool, int, const QString&) override { throw std::runtime_error("selection broke"); }
+  QString SelectExternal(bool, int, const QString&, const std::function<bool()>&) override {
+    throw std::runtime_error("selection broke");
+  }
 };
 
 }  // namespace

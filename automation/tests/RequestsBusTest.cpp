@@ -262,12 +262,18 @@ TEST_F(Requests, PropertiesOfASortamentAndAnInstance) {
   const pellund::IBOObject& i = *r.Item(0);
   EXPECT_EQ(i.ClassID(), "SortamentEx");
   EXPECT_NE(attr(i, "Code"), "<none>");
-  EXPECT_NE(attr(i, "Document"), "<none>");
-  EXPECT_FALSE(attr(i, "Designation").isEmpty());
+  EXPECT_EQ(attr(i, "Document"), "ГОСТ 1050-2013");
+  // Materials designates it through the translator beside it, the same text
+  // for the request and as the object's name.
+  EXPECT_EQ(attr(i, "Designation"), "Круг 20 ГОСТ 2590-2006 / 20 ГОСТ 1050-2013");
+  EXPECT_EQ(i.DisplayName(), "Круг 20 ГОСТ 2590-2006 / 20 ГОСТ 1050-2013");
   const pellund::IBOAttribute* typo = i.Attributes().Find("TypoSize");
   ASSERT_TRUE(typo);
   EXPECT_EQ(typo->Value(), "20");
-  ASSERT_EQ(typo->Attributes().Count(), 1);
+  // The diameter, then the area and the mass of one metre from the standard's table.
+  ASSERT_EQ(typo->Attributes().Count(), 3);
+  EXPECT_EQ(typo->Attributes().Item(2)->Value(), "M");
+  EXPECT_DOUBLE_EQ(typo->Attributes().Item(2)->Attributes().Find("Value")->AsFloat(), 2.47);
   const pellund::IBOAttribute* d = typo->Attributes().Item(0);
   EXPECT_EQ(d->Name(), "DefSize");
   EXPECT_EQ(d->Value(), "D");

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <set>
 
 #include "automation/client/PellundClient.h"
@@ -111,7 +113,7 @@ TEST_F(SearchRequest, KindsAreaAndConditionsFindTheirObjects) {
     int count;
     std::set<QString> some;  // display names that must be among the results
   } cases[] = {
-      {"technical conditions only", "3", "3", "2", {}, 0, {}},
+      {"technical conditions only", "3", "3", "2", {}, 8, {u("ГОСТ 1050-2013"), u("ГОСТ 535-2005")}},
       {"sortament standards only", "3", "3", "1", {}, 9, {u("ГОСТ 2590-2006")}},
       {"a group's members and the group",
        "0",
@@ -151,60 +153,152 @@ TEST_F(SearchRequest, MalformedRequestsGetTheirErrors) {
     QString type, context, root;
     QList<Cond> conditions;
     int error;
+    const char* attribute = nullptr;  // named in the text of error 9; none: the plain text
     bool withConditions = true;
   } cases[] = {
       {"classification leaves from the materials tree", "5", "0", "", {}, 9},
       {"no such search type", "6", "0", "", {}, 4},
       {"search type missing", QString(), "0", "", {}, 3},
-      {"conditions missing", "0", "0", "", {}, 3, false},
+      {"conditions missing", "0", "0", "", {}, 3, nullptr, false},
       {"document class out of range", "3", "3", "4", {}, 4},
       {"no such classification node", "5", "4", "NOSUCH", {}, 2},
       {"no such group", "0", "0", "V00000000000000000000000000000000", {}, 2},
-      {"condition kind 7", "0", "0", "", {{"7", {}}}, 9},
-      {"condition kind no number", "0", "0", "", {{"x", {}}}, 9},
-      {"text operator 4", "0", "0", "", {{"0", {{"Condition", "4"}, {"Value", "a"}}}}, 9},
-      {"text operator no number", "0", "0", "", {{"0", {{"Condition", "a"}, {"Value", "a"}}}}, 9},
+      {"condition kind 7", "0", "0", "", {{"7", {}}}, 9, "Condition"},
+      {"condition kind no number", "0", "0", "", {{"x", {}}}, 9, "Condition"},
+      {"text operator 4", "0", "0", "", {{"0", {{"Condition", "4"}, {"Value", "a"}}}}, 9, "Condition"},
+      {"text operator no number",
+       "0",
+       "0",
+       "",
+       {{"0", {{"Condition", "a"}, {"Value", "a"}}}},
+       9,
+       "Condition"},
       {"description for sortament instances", "4", "0", "", {{"1", {{"Condition", "0"}, {"Value", "a"}}}}, 9},
       {"number that does not read",
        "0",
        "0",
        "",
        {{"2", {{"PropID", hb}, {"Condition", "2"}, {"Value", "abc"}}}},
-       9},
+       9,
+       "Value"},
       {"numeric operator that does not read",
        "0",
        "0",
        "",
        {{"2", {{"PropID", hb}, {"Condition", "x"}, {"Value", "1"}}}},
-       9},
+       9,
+       "Condition"},
       {"numeric operator out of range",
        "0",
        "0",
        "",
        {{"2", {{"PropID", hb}, {"Condition", "9"}, {"Value", "1"}}}},
-       9},
+       9,
+       "Condition"},
       {"size that does not read",
        "4",
        "0",
        "",
        {{"4", {{"Condition", "0"}, {"Value", "x"}, {"SizeName", u("Диаметр")}}}},
-       9},
+       9,
+       "Value"},
       {"no such property",
        "0",
        "0",
        "",
        {{"2", {{"PropID", "NOSUCH"}, {"Condition", "0"}, {"Value", "1"}}}},
-       9},
+       9,
+       "PropID"},
   };
   for (const Case& c : cases) {
     pellund::IBOResponse& r = search(c.type, c.context, c.root, c.conditions, c.withConditions);
     EXPECT_EQ(r.ErrorCode(), c.error) << c.label << ": " << r.ErrorText().toStdString();
     EXPECT_EQ(r.Count(), 0) << c.label;
-    if (c.error == 9) EXPECT_EQ(r.ErrorText(), u("Ошибка задания условий поиска")) << c.label;
+    if (c.error == 9 && !c.attribute) {
+      EXPECT_EQ(r.ErrorText(), u("Ошибка задания условий поиска")) << c.label;
+    }
+    if (c.attribute) {
+      EXPECT_TRUE(r.ErrorText().startsWith(u("Ошибка задания условий поиска: условие 1")) &&
+                  r.ErrorText().endsWith(u("недопустимое значение атрибута \"%1\"").arg(c.attribute)))
+          << c.label << ": " << r.ErrorText().toStdString();
+    }
   }
   pellund::IBOResponse& r = search("5", "4", "NOSUCH", {});
   EXPECT_TRUE(r.ErrorText().contains("SearchRootID")) << r.ErrorText().toStdString();
   EXPECT_TRUE(r.ErrorText().contains("ClassificationNode")) << r.ErrorText().toStdString();
+}
+
+// Values an outside client may send: the ones no search can state are
+// refused before the search, naming the condition and the attribute; the
+// largest and smallest that can are searched.
+TEST_F(SearchRequest, ValuesBeyondWhatASearchCanStateAreRefusedNamingTheirAttribute) {
+  const QString hb = facts.hardness;
+  const QString longText(40000, QChar(u'ы'));
+  const QString longestText(4000, QChar(u'ы'));
+  auto number = [&](const QString& value, const QString& partial = "0") {
+    return Cond{"2", {{"PropID", hb}, {"Condition", "2"}, {"Value", value}, {"Partial", partial}}};
+  };
+  auto text = [](const QString& op, const QString& value) {
+    return Cond{"0", {{"Condition", op}, {"Value", value}}};
+  };
+  const Cond size = {"4", {{"Condition", "0"}, {"Value", "1e-320"}, {"SizeName", u("Диаметр")}}};
+  struct Case {
+    const char* label;
+    QString type;
+    QList<Cond> conditions;
+    const char* attribute;  // null: searched without error
+  } cases[] = {
+      {"not a number", "0", {number("nan")}, "Value"},
+      {"infinite", "0", {number("inf")}, "Value"},
+      {"a denormal", "0", {number("1e-320")}, "Value"},
+      {"beyond the largest", "0", {number("-1e301")}, "Value"},
+      {"a denormal size", "4", {size}, "Value"},
+      {"a range flag that is no flag", "0", {number("250", "maybe")}, "Partial"},
+      {"a contained text of 40000 characters", "0", {text("2", longText)}, "Value"},
+      {"a pattern of 40000 characters", "0", {text("3", longText)}, "Value"},
+      {"the second condition", "0", {text("1", u("сталь")), number("nan")}, "Value"},
+      {"the largest number", "0", {number("1e300")}, nullptr},
+      {"the smallest number", "0", {number("-1e-300")}, nullptr},
+      {"zero", "0", {number("0")}, nullptr},
+      {"a contained text of 4000 characters", "0", {text("2", longestText)}, nullptr},
+  };
+  for (const Case& c : cases) {
+    pellund::IBOResponse& r = search(c.type, "0", "", c.conditions);
+    if (!c.attribute) {
+      EXPECT_EQ(r.ErrorCode(), 0) << c.label << ": " << r.ErrorText().toStdString();
+      continue;
+    }
+    EXPECT_EQ(r.ErrorCode(), 9) << c.label << ": " << r.ErrorText().toStdString();
+    EXPECT_EQ(r.Count(), 0) << c.label;
+    const QString which = c.conditions.size() == 2 ? "2" : "1";
+    EXPECT_TRUE(r.ErrorText().startsWith(u("Ошибка задания условий поиска: условие ") + which + ", "))
+        << c.label << ": " << r.ErrorText().toStdString();
+    EXPECT_TRUE(r.ErrorText().endsWith(u("недопустимое значение атрибута \"%1\"").arg(c.attribute)))
+        << c.label << ": " << r.ErrorText().toStdString();
+    EXPECT_LE(r.ErrorText().size(), 300) << c.label << ": a long value is quoted cut";
+  }
+  // A refused value leaves the provider serving.
+  EXPECT_EQ(search("0", "0", "", {text("1", u("сталь"))}).ErrorCode(), 0);
+}
+
+// Another program breaks the catalogue under a running Materials: the search
+// answers with the database's code and cause, not as a fault of the client.
+TEST_F(SearchRequest, ADatabaseFailureIsAnsweredWithItsOwnCodeAndCause) {
+  const Cond steel = {"0", {{"Condition", "1"}, {"Value", u("сталь")}}};
+  ASSERT_EQ(provider.Status() & 1, 0) << "the catalogue is open";
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "breaker");
+    db.setDatabaseName(bus.dataHome() + "/veltrano/MaterialsAccess.sqlite");
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec("ALTER TABLE MATERIAL RENAME TO MATERIAL_AWAY")) << q.lastError().text().toStdString();
+  }
+  QSqlDatabase::removeDatabase("breaker");
+  pellund::IBOResponse& r = search("0", "0", "", {steel});
+  EXPECT_EQ(r.ErrorCode(), 12) << r.ErrorText().toStdString();
+  EXPECT_TRUE(r.ErrorText().startsWith(u("Ошибка базы данных: "))) << r.ErrorText().toStdString();
+  EXPECT_TRUE(r.ErrorText().contains("MATERIAL", Qt::CaseInsensitive)) << r.ErrorText().toStdString();
+  EXPECT_EQ(r.Count(), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <cstdio>
 
 #include "catalogue/BoldDataModule.h"
@@ -27,12 +28,13 @@ ScreenCatalogue::ScreenCatalogue(CatalogueOptions options) : options_(options) {
     // Made before the data module, which would make one on the session bus.
     catalogue::CreatePropValuePresentation(bus_->connect(QStringLiteral("screens")));
   }
-  if (options_.translator) {
-    const QString folder = home_.file(QStringLiteral("translator"));
-    QDir().mkpath(folder);
-    QFile::copy(QStringLiteral(STANDIN_TRANSLATOR),
-                folder + QLatin1Char('/') + QString::fromLatin1(catalogue::kTranslatorFile));
-    catalogue::LoadDesignationTranslator(folder);
+  if (options_.translator) catalogue::LoadDesignationTranslator(QStringLiteral(TREVANT_FOLDER));
+  if (options_.firstRun) {
+    QProcess script;
+    script.start(QStringLiteral(FIRST_RUN_SETTINGS), {home_.settingsFolder()});
+    if (!script.waitForFinished(30000) || script.exitStatus() != QProcess::NormalExit ||
+        script.exitCode() != 0)
+      std::fprintf(stderr, "first-run settings failed: %s\n", script.readAllStandardError().constData());
   }
   catalogue_.emplace(home_);
 }

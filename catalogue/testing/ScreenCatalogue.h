@@ -1,10 +1,10 @@
 #pragma once
 // The catalogue of a screenshot program: the shipped sample opened as the
 // program opens it (OpenCatalogue) in a throw-away home, boxes answered by
-// script (none waits for a person). On request the stand-in designation
-// translator, so instances show readable designations, and a real Orvando
-// on a private bus for the units. One per set of pictures, so each set
-// starts from the sample as shipped.
+// script (none waits for a person). On request the suite's designation
+// translator, so instances show their designations, a real Orvando on a
+// private bus for the units, and the settings a new user starts with. One
+// per set of pictures, so each set starts from the sample as shipped.
 #include <QString>
 #include <memory>
 #include <optional>
@@ -21,8 +21,9 @@ class PrivateBus;
 namespace screens {
 
 struct CatalogueOptions {
-  bool translator = false;  // the stand-in designation translator
+  bool translator = false;  // the suite's designation translator
   bool units = false;       // Orvando on a private bus, the units presentation over it
+  bool firstRun = false;    // the settings scripts/run gives a new user (the usual units)
 };
 
 class ScreenCatalogue {

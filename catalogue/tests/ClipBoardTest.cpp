@@ -136,6 +136,7 @@ TEST_F(ClipBoard, DeletingACatalogueObjectTakesItOffWithTheSmallerCount) {
 }
 
 TEST_F(ClipBoard, PastingSkipsTheOwnPlaceAndCountsADuplicateAsCancelled) {
+  ASSERT_TRUE(catalogue::LoadDesignationTranslator(TREVANT_FOLDER));
   TSortamentEx* source = instance("Сталь 45", "16");
   ASSERT_NE(source, nullptr);
   TSortamentMaterial* link = source->Get_sortamentMaterial();
@@ -153,13 +154,31 @@ TEST_F(ClipBoard, PastingSkipsTheOwnPlaceAndCountsADuplicateAsCancelled) {
   for (bo::BusinessObject* o : sys->extentObjects(TSortamentEx::staticClassInfo()))
     if (static_cast<TSortamentEx*>(o)->Get_typoSizeValue() == free) made = static_cast<TSortamentEx*>(o);
   EXPECT_EQ(made->Get_Status(), source->Get_Status());
-  EXPECT_FALSE(made->Get_Name().isEmpty());
+  EXPECT_EQ(made->Get_Name(), "Круг 12 ГОСТ 2590-2006 / 45 ГОСТ 1050-2013");
   EXPECT_NE(made->Get_HashCode(), source->Get_HashCode());
   catalogue::SaveChanges();
 
   // The same properties on that size exist now: nothing is made.
   EXPECT_EQ(catalogue::PasteSortamentEx(source, link, {free}), 0);
   EXPECT_EQ(instancesOf(link, free), 1);
+  catalogue::FreeDesignationTranslator();
+}
+
+TEST_F(ClipBoard, PastedInstanceWithoutTranslatorStoresNoDescriptionAndSaves) {
+  catalogue::FreeDesignationTranslator();
+  TSortamentEx* source = instance("Сталь 45", "16");
+  ASSERT_NE(source, nullptr);
+  TSortamentMaterial* link = source->Get_sortamentMaterial();
+  TTypoSizeValue* free = sizeOf(link->Get_sortament(), "12");
+  ASSERT_EQ(catalogue::PasteSortamentEx(source, link, {free}), 1);
+  TSortamentEx* made = nullptr;
+  for (bo::BusinessObject* o : sys->extentObjects(TSortamentEx::staticClassInfo()))
+    if (static_cast<TSortamentEx*>(o)->Get_typoSizeValue() == free) made = static_cast<TSortamentEx*>(o);
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(made->Get_DisplayName().startsWith("<FieldDefs"));
+  EXPECT_EQ(made->Get_Name(), "");
+  EXPECT_NO_THROW(catalogue::SaveChanges());
+  EXPECT_FALSE(sys->hasDirtyObjects());
 }
 
 TEST_F(ClipBoard, PastedValuesAndDefinitionsAreCopiesOfTheirOwn) {

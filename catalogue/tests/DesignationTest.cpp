@@ -124,7 +124,8 @@ TEST_F(Designation, GoldenDescriptionsOfSampleInstances) {
     EXPECT_EQ(xmlOf(ex), QString::fromUtf8(golden[i])) << i;
     // Without a translator the designation text is the description.
     EXPECT_EQ(ex->Get_DisplayName(), QString::fromUtf8(golden[i])) << i;
-    EXPECT_EQ(ex->Get_Name(), QString::fromUtf8(golden[i])) << i;
+    // It is never stored as the name.
+    EXPECT_NE(ex->Get_Name(), QString::fromUtf8(golden[i])) << i;
   }
 }
 

@@ -1,6 +1,9 @@
 // Builds the sample catalogue from sample.json through the object framework:
 // the catalogue model's own mapper creates the tables and saves the objects,
-// so the file has exactly the layout the catalogue program reads.
+// so the file has exactly the layout the catalogue program reads. The
+// designation of every instance is made by the suite's translator and stored
+// with its hash, so the program finds them current and reading them writes
+// nothing.
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
@@ -12,10 +15,13 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "catalogue/Designation.h"
+#include "catalogue/InstanceHash.h"
 #include "core/DatabaseUpgrade.h"
 #include "core/ValueTexts.h"
 #include "model/Install.h"
 #include "model/MaterialClasses_classes.h"
+#include "model/ModelServices.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
 
@@ -27,7 +33,11 @@ namespace {
 struct Quantity {
   TPropDefAbs* def = nullptr;
   double toBasic = 1.0;
+  bool inName = false;  // a number of the typo-size's text
 };
+
+// A number as the standards print it: decimal comma, no trailing zeros.
+QString printed(double v) { return QString::number(v, 'g', 12).replace('.', ','); }
 
 class Builder {
  public:
@@ -63,6 +73,16 @@ class Builder {
       }
     }
     for (const QJsonValue& v : root.value("sortaments").toArray()) sortament(v.toObject());
+    systemDefinitions(root.value("masks").toArray());
+    const QJsonObject patterns = root.value("designationPatterns").toObject();
+    for (const QJsonValue& v : root.value("technicalConditions").toArray()) {
+      const QJsonObject o = v.toObject();
+      auto* tu = document<TGOST_TU>(o);
+      const QJsonObject pattern = patterns.value(text(o, "pattern")).toObject();
+      if (pattern.isEmpty()) fail("unknown pattern of " + tu->Get_Name());
+      designationPattern(tu->Get_designationPattern(), pattern);
+      conditions_.insert(tu->Get_Name(), tu);
+    }
     for (const QJsonValue& v : root.value("instances").toArray()) instances(v.toObject());
 
     auto* version = s_.create<TVersion>();
@@ -101,6 +121,54 @@ class Builder {
     T* d = named<T>(T::staticClassInfo().name.toLatin1().constData(), text(o, "name"));
     d->Set_Description(text(o, "title").toUtf8());
     return d;
+  }
+
+  // The masks removed from marked designation fields, and the (empty) named
+  // settings, made here so that they keep the same identifiers between builds.
+  void systemDefinitions(const QJsonArray& masks) {
+    auto* masked = s_.create<TPropDef>();
+    masked->Set_ObjectID(objectId("PropDef", "Masked"));
+    masked->Set_Status(-1);
+    masked->Set_PropType(1);
+    masked->Set_Code("Masked");
+    for (const QJsonValue& m : masks) {
+      auto* item = s_.create<TPropDefEnumItem>();
+      item->Set_ItemValue(m.toString());
+      masked->Get_items().Add(item);
+    }
+    auto* variables = s_.create<TPropDef>();
+    variables->Set_ObjectID(objectId("PropDef", "Variables"));
+    variables->Set_Status(-2);
+    variables->Set_PropType(1);
+    variables->Set_Code("Variables");
+  }
+
+  // The pattern's fields from the readable tree: a field, the field to its
+  // right, and for a fraction line the fields above and below it.
+  void designationPattern(TDesignationPattern* pattern, const QJsonObject& root) {
+    while (pattern->Get_fieldDef().Count() > 0) pattern->Get_fieldDef().GetItem(0)->Delete();
+    field(pattern, root, nullptr, 0);
+  }
+
+  void field(TDesignationPattern* pattern, const QJsonObject& o, TFieldDef* parent, int alignment) {
+    static const QStringList kTypes = {"attribute", "property", "special", "text", "line"};
+    const int type = int(kTypes.indexOf(text(o, "type")));
+    if (type < 0) fail("unknown field type in " + QJsonDocument(o).toJson());
+    auto* f = s_.create<TFieldDef>();
+    f->Set_FieldType(type);
+    f->Set_Alignment(alignment);
+    f->Set_Status(o.value("masked").toBool() ? 1 : 0);
+    f->Set_Prefix(o.value("prefix").toString());
+    f->Set_Expression(o.value("expression").toString());
+    f->Set_designationPattern(pattern);
+    if (parent) f->Set_basedOn(parent);
+    const struct {
+      const char* key;
+      int alignment;
+    } children[] = {{"right", 1}, {"above", 2}, {"below", 3}};
+    for (const auto& c : children)
+      if (o.contains(QLatin1String(c.key)))
+        field(pattern, o.value(QLatin1String(c.key)).toObject(), f, c.alignment);
   }
 
   void measured(TPropDefAbs* def, const QJsonObject& o) {
@@ -193,7 +261,7 @@ class Builder {
       def->Set_ObjectID(objectId("DefinedSizeDef", standardName + "/" + def->Get_Code()));
       def->Set_sortament(sortament);
       measured(def, d);
-      sizes.push_back({def, d.value("toBasic").toDouble(1.0)});
+      sizes.push_back({def, d.value("toBasic").toDouble(1.0), d.value("inName").toBool()});
     }
     const QJsonArray typoSizes = o.value("typoSizes").toArray();
     const QJsonArray names = o.value("typoSizeNames").toArray();
@@ -202,11 +270,13 @@ class Builder {
       if (numbers.size() != int(sizes.size()))
         fail("typo-size of " + standardName + " does not fit its sizes");
       QStringList parts;
-      for (const QJsonValue& n : numbers) parts << QString::number(n.toDouble());
-      const QString itemValue = i < names.size() ? names.at(i).toString() : parts.join('x');
+      for (size_t k = 0; k < sizes.size(); ++k)
+        if (sizes[k].inName) parts << printed(numbers.at(int(k)).toDouble());
+      const QString itemValue = i < names.size() ? names.at(i).toString() : parts.join(u'×');
+      if (itemValue.isEmpty()) fail("typo-size of " + standardName + " has no text");
       auto* tsv = s_.create<TTypoSizeValue>();
       tsv->Set_ItemValue(itemValue);
-      tsv->Set_ItemKey(core::MakeTypoSizeKey(parts.join('x')));
+      tsv->Set_ItemKey(core::MakeTypoSizeKey(itemValue));
       tsv->Set_sortament(sortament);
       for (size_t k = 0; k < sizes.size(); ++k) {
         tsv->Get_definedSizeDef().Add(static_cast<TDefinedSizeDef*>(sizes[k].def));  // makes the value
@@ -227,6 +297,11 @@ class Builder {
     for (size_t i = 0; i < sortaments.size(); ++i)
       if (sortaments[i] == sortament)
         link = static_cast<TSortamentMaterial*>(m->objects(TMaterial::kSortamentMaterial).at(i));
+    TGOST_TU* tu = conditions_.value(text(o, "conditions"));
+    if (!tu) fail("unknown technical conditions in " + QJsonDocument(o).toJson());
+    if (link->Get_gost_TU() && link->Get_gost_TU() != tu)
+      fail("two technical conditions for one material and sortament in " + QJsonDocument(o).toJson());
+    link->Set_gost_TU(tu);
     for (const QJsonValue& v : o.value("typoSizes").toArray()) {
       TTypoSizeValue* tsv = typoSizes_.value(text(o, "sortament") + "|" + v.toString());
       if (!tsv) fail("unknown typo-size " + v.toString() + " of " + text(o, "sortament"));
@@ -235,9 +310,23 @@ class Builder {
           objectId("SortamentEx", m->Get_Name() + "/" + text(o, "sortament") + "/" + v.toString()));
       ex->Set_sortamentMaterial(link);
       ex->Set_typoSizeValue(tsv);
+      instances_.push_back(ex);
     }
   }
 
+ public:
+  // Stores each instance's designation (the display name writes it into the
+  // name of a new instance) and its hash.
+  void designations() {
+    for (TSortamentEx* ex : instances_) {
+      const QString text = ex->Get_DisplayName();
+      if (text.trimmed().isEmpty() || text.startsWith(u'<') || ex->Get_Name() != text)
+        fail("no designation for " + ex->Get_ObjectID() + ": " + text);
+      ex->Set_HashCode(catalogue::ComputeHashCode(ex));
+    }
+  }
+
+ private:
   bo::ObjectSystem& s_;
   QSet<QString> ids_;
   QHash<QString, Quantity> properties_;
@@ -247,14 +336,16 @@ class Builder {
   QHash<QString, TProcessing*> processings_;
   QHash<QString, TSortament*> sortaments_;
   QHash<QString, TTypoSizeValue*> typoSizes_;
+  QHash<QString, TGOST_TU*> conditions_;
+  std::vector<TSortamentEx*> instances_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: catalogue_samplegen sample.json out.sqlite\n");
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: catalogue_samplegen sample.json out.sqlite translator-folder\n");
     return 2;
   }
   const QString out = QString::fromLocal8Bit(argv[2]);
@@ -269,17 +360,23 @@ int main(int argc, char** argv) {
     QFile::remove(temp);
     {
       model::Install();
+      catalogue::InstallDesignationServices(model::modelServices());
+      if (!catalogue::LoadDesignationTranslator(QString::fromLocal8Bit(argv[3])))
+        fail(QStringLiteral("no designation translator in ") + QString::fromLocal8Bit(argv[3]));
       bo::ObjectSystem system(BusinessClasses_model());
       QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "sample");
       db.setDatabaseName(temp);
       if (!db.open()) fail("cannot create " + temp);
       bo::PersistenceMapper mapper(system, db);
       mapper.createSchema();
-      Builder(system).build(doc.object());
+      Builder builder(system);
+      builder.build(doc.object());
+      builder.designations();
       mapper.UpdateDatabase();
       db.close();
     }
     QSqlDatabase::removeDatabase("sample");
+    catalogue::FreeDesignationTranslator();
     QFile::remove(out);
     if (!QFile::rename(temp, out)) fail("cannot write " + out);
   } catch (const std::exception& e) {

@@ -37,7 +37,8 @@ ino_t inode(const QString& path) {
 
 // The tool's exit code as its parent sees it. As root, the right to write
 // past folder and file modes is dropped, so that those modes hold.
-int runTool(const comtest::PrivateBus& bus, const QString& program = RAVLIN_PROGRAM, QString* err = nullptr) {
+int runTool(const comtest::PrivateBus& bus, const QString& program = RAVLIN_PROGRAM, QString* err = nullptr,
+            QString* out = nullptr) {
   QProcess p;
   p.setProcessEnvironment(bus.environment());
   p.setChildProcessModifier([] {
@@ -51,6 +52,7 @@ int runTool(const comtest::PrivateBus& bus, const QString& program = RAVLIN_PROG
     return -1;
   }
   if (err) *err = QString::fromLocal8Bit(p.readAllStandardError());
+  if (out) *out = QString::fromLocal8Bit(p.readAllStandardOutput());
   return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
@@ -90,7 +92,9 @@ class RavlinTest : public ::testing::Test {
   QString servicesFolder() const { return bus.dataHome() + "/dbus-1/services"; }
   QString serviceFile(const QString& busName) const { return ::serviceFile(bus, busName); }
   QString materials() const { return install.path() + "/Materials"; }
-  int runRavlin(QString* err = nullptr) { return runTool(bus, RAVLIN_PROGRAM, err); }
+  int runRavlin(QString* err = nullptr, QString* out = nullptr) {
+    return runTool(bus, RAVLIN_PROGRAM, err, out);
+  }
   std::map<QString, QByteArray> services() const { return ::services(bus); }
 
   comtest::PrivateBus bus;
@@ -113,12 +117,20 @@ TEST_F(RavlinTest, WritesBothFullPathsAndAClientsFirstCallThenStartsTheServer) {
   EXPECT_TRUE(client.interface()->isServiceRegistered(kOrvando).value());
 }
 
+// Each run says in one line what it wrote, or that nothing needed writing.
 TEST_F(RavlinTest, SecondRunChangesNothing) {
-  ASSERT_EQ(runRavlin(), 0);
+  QString out;
+  ASSERT_EQ(runRavlin(nullptr, &out), 0);
+  EXPECT_EQ(out.count('\n'), 1) << out.toStdString();
+  EXPECT_TRUE(out.startsWith("Записано: ")) << out.toStdString();
+  for (const QString& written : {serviceFile(kMaterials) + " -> " + canonical(materials()),
+                                 serviceFile(kOrvando) + " -> " + canonical(ORVANDO_PROGRAM)})
+    EXPECT_TRUE(out.contains(written)) << out.toStdString();
   const auto before = services();
   const ino_t materialsFile = inode(serviceFile(kMaterials));
   const ino_t orvandoFile = inode(serviceFile(kOrvando));
-  EXPECT_EQ(runRavlin(), 0);
+  EXPECT_EQ(runRavlin(nullptr, &out), 0);
+  EXPECT_EQ(out, "Изменений не требуется: файлы запуска серверов уже указывают на программы.\n");
   EXPECT_EQ(services(), before);
   EXPECT_EQ(inode(serviceFile(kMaterials)), materialsFile) << "not even rewritten";
   EXPECT_EQ(inode(serviceFile(kOrvando)), orvandoFile);
@@ -165,6 +177,26 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"OrvandosFileNotWritable",
                     [](RavlinTest& t) { QFile::setPermissions(t.serviceFile(kOrvando), QFile::ReadOwner); }}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+// Materials moved with the tool to a new folder, its recorded one gone:
+// found beside the tool; Orvando, still where it was recorded, stays there.
+TEST_F(RavlinTest, AProgramGoneFromItsRecordedFolderIsFoundBesideTheTool) {
+  QTemporaryDir moved;
+  const QString ravlin = moved.path() + "/Ravlin";
+  ASSERT_TRUE(QFile::copy(RAVLIN_PROGRAM, ravlin));
+  ASSERT_TRUE(QFile::rename(materials(), moved.path() + "/Materials"));
+  ASSERT_TRUE(install.remove());
+  QString err, out;
+  ASSERT_EQ(runTool(bus, ravlin, &err, &out), 0) << err.toStdString();
+  EXPECT_EQ(testkit::readFile(serviceFile(kMaterials)),
+            serviceText(kMaterials, canonical(moved.path()) + "/Materials"));
+  EXPECT_EQ(testkit::readFile(serviceFile(kOrvando)), serviceText(kOrvando, canonical(ORVANDO_PROGRAM)));
+  EXPECT_TRUE(out.startsWith("Записано: ")) << out.toStdString();
+  // From elsewhere, with nothing beside it, both places are named.
+  EXPECT_EQ(runRavlin(&err), 255);
+  EXPECT_TRUE(err.startsWith("Не найдена программа ") && err.contains("/Materials (нет и "))
+      << err.toStdString();
+}
 
 TEST(RavlinToolFolder, ProgramsBesideTheToolServeWhereNoInstallIsRecorded) {
   comtest::PrivateBus bus;

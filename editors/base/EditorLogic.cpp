@@ -52,6 +52,11 @@ void EditorLogic::open() {
     catalogue::BeginTransaction();
     ownLevel_ = true;
   }
+  if (transaction_ == EditorTransaction::AccessTab && !infoMode() && catalogue::GetUndoManager() &&
+      accessTabVisible()) {
+    catalogue::BeginTransaction();
+    ownLevel_ = true;
+  }
   if (object_) {
     name_ = object_->Get_Name();
     description_ = QString::fromUtf8(object_->Get_Description());
@@ -74,7 +79,7 @@ bool EditorLogic::closeQuery() {
     okFlag_ = false;
     return false;
   }
-  if (transaction_ == EditorTransaction::None) return true;
+  if (transaction_ != EditorTransaction::Caller) return true;
   catalogue::TUndoManager* undo = catalogue::GetUndoManager();
   return !undo ||
          undo->ConfirmRollback([](const QString& question) { return core::AskWarningYesNo(question); });
@@ -89,7 +94,7 @@ void EditorLogic::close() {
   if (okFlag_) {
     try {
       afterOk();
-      if (transaction_ == EditorTransaction::Caller) catalogue::CommitTransaction();
+      if (transaction_ == EditorTransaction::Caller || ownLevel_) catalogue::CommitTransaction();
     } catch (...) {
       // A failed save leaves the level open; the dialog stays, and a
       // cancel then rolls it back.
@@ -97,7 +102,7 @@ void EditorLogic::close() {
       throw;
     }
   } else {
-    if (transaction_ == EditorTransaction::Caller) catalogue::RollbackTransaction();
+    if (transaction_ == EditorTransaction::Caller || ownLevel_) catalogue::RollbackTransaction();
     afterCancel();
   }
   closed_ = true;

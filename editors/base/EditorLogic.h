@@ -19,8 +19,12 @@ enum class EditorTransaction {
   // of its own, so that cancel undoes what the dialog changed.
   Caller,
   // None at all: the object changes in memory and is saved with the
-  // caller's next save (groups).
+  // caller's next save.
   None,
+  // As None, except that an editable access tab gets a level of its own
+  // (inside the caller's when one is open): its category changes reach
+  // further than the object, and cancel must undo them (groups).
+  AccessTab,
 };
 
 // Name lengths an editor accepts (trimmed).

@@ -6,7 +6,7 @@
 namespace editors {
 
 GroupEditorLogic::GroupEditorLogic(int mode, TAbsTreeNode* group)
-    : EditorLogic(mode, group, EditorTransaction::None),
+    : EditorLogic(mode, group, EditorTransaction::AccessTab),
       rootAtOpening_(group && !group->Get_partOf()),
       root_(rootAtOpening_) {}
 

@@ -1,8 +1,9 @@
 #pragma once
 // The group editor's rules over the editor pattern: any group of a
-// catalogue tree, no transaction of its own, OK in every mode, "Корне&вая
-// группа" that makes a subgroup a root, and a cancelled add deleting the new
-// group.
+// catalogue tree, no transaction of its own except around an editable access
+// tab (so cancel undoes its category changes), OK in every mode,
+// "Корне&вая группа" that makes a subgroup a root, and a cancelled add
+// deleting the new group.
 #include "editors/base/EditorLogic.h"
 
 class TAbsTreeNode;

@@ -3,8 +3,8 @@
 // processing, shape and group editors in each mode (the group's access tab
 // too), the notes window and the designation view; the material editor (both
 // pages) and the delete confirmations of a material and of a group, with
-// designations from the stand-in translator; the unit pickers over a real
-// Orvando on a bus of their own.
+// the sample's designations made by the suite's translator; the unit
+// pickers over a real Orvando on a bus of their own.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,7 +30,6 @@
 #include "editors/units/MeasurementUnitSelect.h"
 #include "editors/units/UnitTrees.h"
 #include "model/MaterialClasses_classes.h"
-#include "model/testing/DesignationPattern.h"
 #include "platform/com/testing/PrivateBus.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/testkit/ScreenShots.h"
@@ -122,7 +121,11 @@ void shootEditors(testkit::ScreenShots& shots) {
     shots.shoot(d, readOnly ? QStringLiteral("notes-readonly") : QStringLiteral("notes"));
     d.reject();
   }
-  if (TSortamentEx* instance = cattest::addDesignationPattern(s, *catalogue.session().mapper)) {
+  // The sample's round bar of Сталь 20, 20 mm, under its own template.
+  if (auto* instance = screens::first<TSortamentEx>(
+          QStringLiteral("SortamentEx.allInstances->select((sortamentMaterial.material.name='Сталь 20')and"
+                         "(typoSizeValue.itemValue='20')and(sortamentMaterial.sortament.gost_SORT.name='ГОСТ "
+                         "2590-2006'))"))) {
     TfrmViewSE v;
     v.SetSortamentEx(instance);
     v.fontSizeBox()->setCurrentIndex(ViewFontSizeIndex());

@@ -1,12 +1,15 @@
 // The editor pattern on the offscreen platform over the sample catalogue:
 // the name warning and its focus rule, Esc in the description, the add and
 // change flows with their transactions, and information mode.
+#include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
 #include <QUrl>
@@ -42,6 +45,16 @@ class Editors : public EditorCatalogue {
   TProcessingGroup* processingGroup() {
     return first<TProcessingGroup>("ProcessingGroup.allInstances->select(name = varName)",
                                    "Способы изготовления");
+  }
+  // A category of the built-in role, so the signed-in user sees it.
+  TAdmCategory* newCategory() {
+    auto* root = first<TAdmCategoryGroup>("AdmCategoryGroup.allInstances->select(partOf=nil)");
+    auto* category = sys().create<TAdmCategory>();
+    category->Set_Code(4);
+    category->Set_Name("Закупочные");
+    category->Set_partOf(root);
+    admin::FindBuiltInRole(sys())->Get_admCategory().Add(category);
+    return category;
   }
   static void show(QDialog& d) {
     d.show();
@@ -320,12 +333,7 @@ TEST_F(Editors, ForAClientWithTheMainWindowHiddenTheClientWindowIsKeptWhileOpen)
 // hidden while adding, shown while changing, and cancel undoes what it did.
 TEST_F(Editors, TheAccessTabShowsOutsideAddModeAndCancelUndoesItsAssignments) {
   auto* material = first<TMaterial>("Material.allInstances->select(name = varName)", "Сталь 45");
-  auto* root = first<TAdmCategoryGroup>("AdmCategoryGroup.allInstances->select(partOf=nil)");
-  auto* category = sys().create<TAdmCategory>();
-  category->Set_Code(4);
-  category->Set_Name("Закупочные");
-  category->Set_partOf(root);
-  admin::FindBuiltInRole(sys())->Get_admCategory().Add(category);
+  TAdmCategory* category = newCategory();
   catalogue::UpdateDatabase();
   {
     EditorDialog adding(std::make_unique<EditorLogic>(0, material), "frmEditor", 24);
@@ -359,6 +367,97 @@ TEST_F(Editors, TheAccessTabShowsOutsideAddModeAndCancelUndoesItsAssignments) {
   changing.run();
   EXPECT_EQ(material->CategorySybmol(category), 'N');
   EXPECT_EQ(level(), -1);
+}
+
+// On the access tab of the open group editor, as a user: the tab, the
+// category, the member, then the command's tool button.
+void change(GroupEditorDialog* d, TMaterial* member, bool assign, TAdmCategory* category) {
+  QTabBar* tabs = d->pages()->tabBar();
+  const int page = d->pages()->indexOf(d->categoryPage());
+  ASSERT_TRUE(tabs->isTabVisible(page));
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
+  settle();
+  ASSERT_EQ(d->pages()->currentIndex(), page);
+  const auto click = [](QTreeView* tree, const QString& text) {
+    tree->expandAll();
+    settle();
+    for (QModelIndex i = tree->model()->index(0, 0); i.isValid(); i = tree->indexBelow(i))
+      if (i.data().toString() == text) {
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(i).center());
+        settle();
+        return true;
+      }
+    return false;
+  };
+  ASSERT_TRUE(click(d->accessTab()->findChild<QTreeView*>("tvCategories"), category->Get_Name()));
+  ASSERT_TRUE(click(d->accessTab()->findChild<QTreeView*>("tvMembers"), member->Get_Name()));
+  auto* action =
+      d->accessTab()->findChild<QAction*>(assign ? "ActionAssignCategory" : "ActionReassignCategory");
+  ASSERT_TRUE(action && action->isEnabled());
+  auto* bar = d->accessTab()->findChild<QToolBar*>();
+  ASSERT_NE(bar, nullptr);
+  QTest::mouseClick(bar->widgetForAction(action), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(member->CategorySybmol(category).toLatin1(), assign ? 'A' : 'N');
+}
+
+// The group editor's access tab acts on the group's members, whose
+// categories reach further than the group: cancel must leave them all as
+// they were, in memory and in the database; OK keeps them.
+TEST_F(Editors, TheGroupEditorsCancelUndoesTheAccessTabsChanges) {
+  auto* steel20 = first<TMaterial>("Material.allInstances->select(name = varName)", "Сталь 20");
+  auto* group = static_cast<TMaterialGroup*>(steel20->Get_partOf());
+  TAdmCategory* category = newCategory();
+  catalogue::ApplyCategory(steel20, category, QLatin1Char('A'));
+  catalogue::UpdateDatabase();
+  // What another program reads: the members' category texts and links.
+  const auto stored = [this] {
+    QStringList out;
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "group-categories");
+      db.setDatabaseName(databaseFile());
+      EXPECT_TRUE(db.open());
+      QSqlQuery q(db);
+      EXPECT_TRUE(q.exec("SELECT NAME, CATEGORY FROM MATERIAL ORDER BY NAME"));
+      while (q.next()) out << q.value(0).toString() + "=" + q.value(1).toString();
+      EXPECT_TRUE(q.exec("SELECT COUNT(*) FROM CATEGORIES"));
+      out << (q.next() ? q.value(0).toString() : "?");
+    }
+    QSqlDatabase::removeDatabase("group-categories");
+    return out.join('\n').toStdString();
+  };
+  const std::string before = stored();
+  ASSERT_NE(before.find(("Сталь 20=" + steel20->Get_Category()).toStdString()), std::string::npos);
+  struct Case {
+    const char* name;
+    const char* member;
+    bool assign;  // else remove
+    bool ok;      // else cancel
+    char after;
+  } cases[] = {
+      {"assign, cancel", "Сталь 10", true, false, 'N'},
+      {"remove, cancel", "Сталь 20", false, false, 'A'},
+      {"assign, OK", "Сталь 10", true, true, 'A'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* member = first<TMaterial>("Material.allInstances->select(name = varName)", c.member);
+    const char was = member->CategorySybmol(category).toLatin1();
+    ui.answer(uikit::AnswerYes);  // the removal's question
+    whenModal([&](QWidget* w) {
+      auto* d = static_cast<GroupEditorDialog*>(w);
+      change(d, member, c.assign, category);
+      (c.ok ? d->okButton() : d->exitButton())->click();
+    });
+    EXPECT_EQ(EditGroup(1, group, 0), c.ok);
+    EXPECT_EQ(level(), -1);
+    EXPECT_EQ(member->CategorySybmol(category).toLatin1(), c.ok ? c.after : was);
+    catalogue::SaveChanges();
+    if (c.ok)
+      EXPECT_NE(stored().find((c.member + ("=" + member->Get_Category())).toStdString()), std::string::npos);
+    else
+      EXPECT_EQ(stored(), before);
+  }
 }
 
 TEST_F(Editors, TheEntriesAreInTheWindowOpener) {

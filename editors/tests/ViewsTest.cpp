@@ -243,4 +243,48 @@ TEST_F(DesignationView, TracesDifferBySizeAndLeaveTheChoicesAlone) {
   EXPECT_EQ(untouchedHeight, 9);
 }
 
+// Every instance of the sample is drawn from its own template: the size and
+// the sortament's standard over the line, the masked grade and the technical
+// conditions under it.
+TEST_F(DesignationView, SampleInstancesDrawTheirTemplates) {
+  const struct {
+    const char* material;
+    const char* standard;
+    const char* size;
+    QStringList texts;
+  } cases[] = {
+      {"Сталь 45", "ГОСТ 2590-2006", "20", {"Круг", "20 ГОСТ 2590-2006", "45 ГОСТ 1050-2013"}},
+      {"Ст3сп", "ГОСТ 8509-93", "50×50×5", {"Уголок", "50×50×5 ГОСТ 8509-93", "Ст3сп ГОСТ 535-2005"}},
+      {"Сталь 20", "ГОСТ 8732-78", "57×3,5", {"Труба", "57×3,5 ГОСТ 8732-78", "В20 ГОСТ 8731-74"}},
+      {"Д16", "ГОСТ 21488-97", "20", {"Пруток Д16 20 ГОСТ 21488-97"}},
+  };
+  for (const auto& c : cases) {
+    TSortamentEx* found = nullptr;
+    for (bo::BusinessObject* o : all("SortamentEx.allInstances")) {
+      auto* i = static_cast<TSortamentEx*>(o);
+      TSortamentMaterial* l = i->Get_sortamentMaterial();
+      if (l->Get_material()->Get_Name() == QString::fromUtf8(c.material) &&
+          l->Get_sortament()->Get_gost_SORT()->Get_Name() == QString::fromUtf8(c.standard) &&
+          i->Get_typoSizeValue()->Get_ItemValue() == QString::fromUtf8(c.size))
+        found = i;
+    }
+    ASSERT_NE(found, nullptr) << c.material;
+    QSize extent;
+    int height = 0;
+    QString trace;
+    GetDesignationTrace(sampleCatalogue.session(), found->Get_ObjectID(), false, 14, extent, height, trace);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(trace.toUtf8().constData()));
+    QStringList texts;
+    int lines = 0;
+    for (pugi::xml_node n : doc.child("Nodes").children("Node")) {
+      if (QString::fromUtf8(n.attribute("Mode").value()) == "3")
+        texts << QString::fromUtf8(n.attribute("Text").value());
+      if (QString::fromUtf8(n.attribute("Mode").value()) == "2") ++lines;
+    }
+    EXPECT_EQ(texts, c.texts) << c.material;
+    EXPECT_EQ(lines, c.texts.size() == 3 ? 1 : 0) << c.material;
+  }
+}
+
 }  // namespace

@@ -37,8 +37,10 @@ const bool registered = [] {
     return frmMain() ? frmMain()->MakeReferenceText(object) : QString();
   });
   opener.set(kCurrentTreeKind, [] { return frmMain() ? frmMain()->CurrentTreeKind() : -1; });
-  opener.set(kSelectExternal, [](bool select, quintptr client, const QString& reference) {
-    return frmMain() ? frmMain()->SelectExternal(select, WId(client), reference) : QString();
+  opener.set(kSelectExternal, [](bool select, quintptr client, const QString& reference,
+                                 std::function<bool()> clientLeft) {
+    return frmMain() ? frmMain()->SelectExternal(select, WId(client), reference, std::move(clientLeft))
+                     : QString();
   });
   opener.set(kCreateSecondaryForms, [] { CreateSecondaryForms(); });
 

@@ -2,8 +2,9 @@
 // sample catalogue, into the folder given (scripts/screenshots main_window):
 // the catalogue window (each outlook header, a group of the materials tree
 // expanded, its menus open in read and editing mode, the about box); the
-// typo-sizes panel (designations drawn by the stand-in translator under a
-// template of a technical-conditions document) and each picker; the
+// typo-sizes panel (the sample's designations, drawn from the templates of
+// its technical-conditions documents, sizes in the units a new user starts
+// with) and each picker; the
 // favourites window, the settings dialog's pages and the clipboard window
 // (units from a real Orvando on a private bus); the search dialog after a
 // search on two conditions and the search-area window.
@@ -134,34 +135,6 @@ void shootCatalogueWindow(testkit::ScreenShots& shots) {
   w.close();
 }
 
-TFieldDef* field(TDesignationPattern* p, int type, const QString& expression, const QString& prefix,
-                 TFieldDef* parent, int alignment) {
-  auto* f = p->system().create<TFieldDef>();
-  f->Set_FieldType(type);
-  f->Set_Expression(expression);
-  f->Set_Prefix(prefix);
-  f->Set_Alignment(alignment);
-  f->Set_designationPattern(p);
-  if (parent) f->Set_basedOn(parent);
-  return f;
-}
-
-// A technical-conditions document whose template draws the sortament, the
-// typo-size and a fraction of the material over the document.
-void giveTemplate(TSortamentMaterial* link) {
-  auto* tu = link->system().create<TGOST_TU>();
-  tu->Set_Name(QStringLiteral("ТУ 14-1-3039"));
-  TDesignationPattern* p = tu->Get_designationPattern();
-  // The new pattern's own "no template" field goes first.
-  while (p->Get_fieldDef().Count() > 0) p->Get_fieldDef().GetItem(0)->Delete();
-  TFieldDef* sortament = field(p, 0, QStringLiteral("sortamentMaterial.sortament.name"), {}, nullptr, 0);
-  TFieldDef* size = field(p, 0, QStringLiteral("typoSizeValue.itemValue"), QStringLiteral(" "), sortament, 1);
-  TFieldDef* line = field(p, 4, {}, {}, size, 1);
-  field(p, 0, QStringLiteral("sortamentMaterial.material.name"), {}, line, 2);
-  field(p, 0, QStringLiteral("sortamentMaterial.gost_TU.name"), {}, line, 3);
-  link->Set_gost_TU(tu);
-}
-
 void expandTo(QTreeView* tree, const QString& cls) {
   auto* m = static_cast<boviews::TBoldTreeModel*>(tree->model());
   std::function<bool(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
@@ -183,13 +156,13 @@ void expandTo(QTreeView* tree, const QString& cls) {
 }
 
 void shootPanels(testkit::ScreenShots& shots) {
-  screens::ScreenCatalogue catalogue({.translator = true});
+  // Units as a new user has them after scripts/run: sizes in millimetres.
+  screens::ScreenCatalogue catalogue({.translator = true, .units = true, .firstRun = true});
   if (!catalogue.opened()) return shots.fail(QStringLiteral("the catalogue did not open"));
   auto* link = catalogue::FindSortamentMaterial(
       screens::first<TMaterial>(QStringLiteral("Material.allInstances->select(name='Сталь 45')")),
       screens::first<TSortament>(
           QStringLiteral("Sortament.allInstances->select(gost_Sort.name='ГОСТ 2590-2006')")));
-  giveTemplate(link);
   TSortamentEx* current = nullptr;
   int status = 0;
   for (auto* o : link->Get_sortamentEx()) {

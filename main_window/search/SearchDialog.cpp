@@ -447,6 +447,11 @@ void TfrmSearch::connectControls() {
     logic_.chooseSize(index);
     refresh();
   });
+  connect(cbSizeUnits_, &QComboBox::activated, this, [this](int index) {
+    readControls();
+    logic_.chooseSizeUnit(index);
+    refresh();
+  });
   connect(lbConditions_, &QListWidget::currentRowChanged, this, [this](int row) {
     if (!updating_) logic_.select(row);
   });
@@ -520,7 +525,8 @@ void TfrmSearch::readControls() {
   c.inFound = cbInFound_->isChecked();
   c.numberOperator = cbNumCondition_->currentIndex();
   c.numberText = edNumber_->text();
-  c.unitIndex = cbUnits_->isEnabled() ? cbUnits_->currentIndex() : -1;
+  // The units' indexes are the logic's: a choice goes through chooseUnit,
+  // which converts the number from the unit that was current.
   c.partial = cbPartial_->isChecked();
   c.enumOperator = cbEnumCondition_->currentIndex();
   c.enumIndex = cbEnumItems_->currentIndex();
@@ -574,14 +580,14 @@ void TfrmSearch::writeControls() {
   cbSizeCondition_->setCurrentIndex(c.sizeOperator);
   if (edSize_->text() != c.sizeText) edSize_->setText(c.sizeText);
   lbSizeError_->setVisible(!logic_.sizeValid());
-  // The size's unit list: the unit of its entity's nature.
+  // The size's unit list: the units of its entity's nature.
   const bool sizeHasUnit = logic_.sizeUnitEnabled();
   cbSizeUnits_->clear();
   cbSizeUnits_->setEnabled(sizeHasUnit);
   lbSizeUnits_->setEnabled(sizeHasUnit);
-  if (sizeHasUnit && !c.sizeUnit.isNull()) {
-    cbSizeUnits_->addItem(c.sizeUnit.Designation());
-    cbSizeUnits_->setCurrentIndex(0);
+  if (sizeHasUnit) {
+    for (const SearchUnit& unit : c.sizeUnits) cbSizeUnits_->addItem(unit.unit.Designation());
+    cbSizeUnits_->setCurrentIndex(c.sizeUnitIndex);
   }
 }
 

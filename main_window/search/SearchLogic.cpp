@@ -277,35 +277,58 @@ void SearchLogic::chooseExternalPropDef(TExternalPropDef* def) {
   }
 }
 
-void SearchLogic::fillUnits(const QString& currentID) {
-  controls.units.clear();
-  controls.unitIndex = -1;
-  const orvando::IMUnit current = ServerUnit(currentID);
-  if (current.isNull()) return;
+namespace {
+
+// Every unit of the nature of `current` in the server's order, the index of
+// `current` among them (-1 when it is none of them).
+int UnitsOfNature(const orvando::IMUnit& current, std::vector<SearchUnit>& units) {
+  units.clear();
+  if (current.isNull() || current.ID().isEmpty()) return -1;
+  const QString currentID = current.ID();
   const orvando::IMNature nature = current.MNature();
   const QString basicID = nature.BasicUnit().ID();
   const orvando::IMUnitCol all = nature.MUnitCol();
+  int index = -1;
   for (int i = 0; i < all.Count(); ++i) {
     const orvando::IMUnit unit = all.Item(i);
-    controls.units.push_back({unit, unit.ID() == basicID});
-    if (unit.ID() == currentID) controls.unitIndex = i;
+    units.push_back({unit, unit.ID() == basicID});
+    if (unit.ID() == currentID) index = i;
   }
+  return index;
+}
+
+// A number typed in unit `from` written anew in unit `to`; the text as it
+// was when it reads as no number.
+QString ConvertTypedNumber(const QString& text, double number, bool ok, const orvando::IMUnit& from,
+                           const orvando::IMUnit& to) {
+  if (!ok) return text;
+  const double basic = core::ConvertByUnitData(0, from.FromBasicFormula(), from.ToBasicFormula(),
+                                               from.FromBasicFactor(), number)
+                           .orNaN();
+  const double converted =
+      core::ConvertByUnitData(1, to.FromBasicFormula(), to.ToBasicFormula(), to.FromBasicFactor(), basic)
+          .orNaN();
+  return core::FormatNumber(',', 1000000, converted);
+}
+
+}  // namespace
+
+void SearchLogic::fillUnits(const QString& currentID) {
+  controls.unitIndex = UnitsOfNature(ServerUnit(currentID), controls.units);
+}
+
+void SearchLogic::fillSizeUnits(const orvando::IMUnit& current) {
+  controls.sizeUnitIndex = UnitsOfNature(current, controls.sizeUnits);
 }
 
 void SearchLogic::chooseUnit(int index) {
   if (index < 0 || index >= int(controls.units.size())) return;
-  bool ok = false;
-  const double number = numberOf(controls.numberText, &ok);
-  if (ok && controls.unitIndex >= 0 && controls.unitIndex != index) {
-    const orvando::IMUnit& from = controls.units[size_t(controls.unitIndex)].unit;
-    const orvando::IMUnit& to = controls.units[size_t(index)].unit;
-    const double basic = core::ConvertByUnitData(0, from.FromBasicFormula(), from.ToBasicFormula(),
-                                                 from.FromBasicFactor(), number)
-                             .orNaN();
-    const double converted =
-        core::ConvertByUnitData(1, to.FromBasicFormula(), to.ToBasicFormula(), to.FromBasicFactor(), basic)
-            .orNaN();
-    controls.numberText = core::FormatNumber(',', 1000000, converted);
+  if (controls.unitIndex >= 0 && controls.unitIndex != index) {
+    bool ok = false;
+    const double number = numberOf(controls.numberText, &ok);
+    controls.numberText =
+        ConvertTypedNumber(controls.numberText, number, ok, controls.units[size_t(controls.unitIndex)].unit,
+                           controls.units[size_t(index)].unit);
   }
   controls.unitIndex = index;
 }
@@ -313,9 +336,26 @@ void SearchLogic::chooseUnit(int index) {
 void SearchLogic::chooseSize(int index) {
   controls.sizeIndex = index;
   controls.sizeUnit = orvando::IMUnit();
+  controls.sizeUnits.clear();
+  controls.sizeUnitIndex = -1;
   if (index < 0 || index >= int(controls.sizes.size())) return;
   const DefinedSizeItem& item = controls.sizes[size_t(index)];
-  if (item.hasEntity) controls.sizeUnit = ServerUnit(item.unitID);
+  if (!item.hasEntity) return;
+  controls.sizeUnit = ServerUnit(item.unitID);
+  fillSizeUnits(controls.sizeUnit);
+}
+
+void SearchLogic::chooseSizeUnit(int index) {
+  if (index < 0 || index >= int(controls.sizeUnits.size())) return;
+  if (controls.sizeUnitIndex >= 0 && controls.sizeUnitIndex != index) {
+    bool ok = false;
+    const double number = numberOf(controls.sizeText, &ok);
+    controls.sizeText = ConvertTypedNumber(controls.sizeText, number, ok,
+                                           controls.sizeUnits[size_t(controls.sizeUnitIndex)].unit,
+                                           controls.sizeUnits[size_t(index)].unit);
+  }
+  controls.sizeUnitIndex = index;
+  controls.sizeUnit = controls.sizeUnits[size_t(index)].unit;
 }
 
 void SearchLogic::fillDefinedSizes(bo::ObjectSystem& system) {
@@ -468,6 +508,7 @@ void SearchLogic::conditionToControls(const TSearchCondition& c) {
     controls.sizeOperator = c.Operator;
     controls.sizeText = numberText;
     controls.sizeUnit = c.Unit;
+    fillSizeUnits(c.Unit);
   }
 }
 

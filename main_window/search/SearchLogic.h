@@ -77,6 +77,9 @@ struct SearchControls {
   int sizeOperator = 0;
   QString sizeText;
   orvando::IMUnit sizeUnit;  // the unit chosen in the size's unit control
+  // The size's unit control: the units of the nature of its entity's unit.
+  std::vector<SearchUnit> sizeUnits;
+  int sizeUnitIndex = -1;
 };
 
 struct SearchCommandStates {
@@ -156,8 +159,11 @@ class SearchLogic {
   }
   bo::BusinessObject* context() const { return context_; }
   int documentClass() const { return documentClass_; }
-  // A size of the list; its unit control takes the unit of its entity.
+  // A size of the list; its unit control takes the unit of its entity and
+  // lists the units of that unit's nature.
   void chooseSize(int index);
+  // A number typed for the size follows the unit chosen.
+  void chooseSizeUnit(int index);
   // The defined-size list from every definition of the catalogue.
   void fillDefinedSizes(bo::ObjectSystem& system);
 
@@ -205,6 +211,8 @@ class SearchLogic {
   void hidePanels();
   // The units of the nature of the unit `currentID`, that one chosen.
   void fillUnits(const QString& currentID);
+  // The same for the size's unit control; none without a unit.
+  void fillSizeUnits(const orvando::IMUnit& current);
   double numberOf(const QString& text, bool* ok) const;
 
   catalogue::TSearchConditionList search_{0};

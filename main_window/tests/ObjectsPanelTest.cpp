@@ -57,11 +57,11 @@ TEST_F(Panels, ObjectsOfAnInstanceWithKindCaptions) {
   p.SetObject(e);
   settle();
   EXPECT_EQ(column(p.dbgObjects, 0),
-            (QStringList{"Код", "Материал", "Сортамент", "Обработка", "Форма", "Типоразмер"}));
+            (QStringList{"Код", "Материал", "Сортамент", "Обработка", "Форма", "ТУ", "Типоразмер"}));
   EXPECT_EQ(column(p.dbgObjects, 1)[0], QStringLiteral("К-20"));
   // The sortament's name, then its standard's.
   EXPECT_EQ(column(p.dbgObjects, 1)[2], QStringLiteral("Круг горячекатаный ГОСТ 2590-2006"));
-  EXPECT_EQ(column(p.dbgObjects, 1)[5], QStringLiteral("20"));
+  EXPECT_EQ(column(p.dbgObjects, 1)[6], QStringLiteral("20"));
   // A sortament without processing: the sortament and its shape.
   TSortament* s = l->Get_sortament();
   s->Set_processing(nullptr);
@@ -112,7 +112,7 @@ TEST_F(Panels, DoubleClickOpensTheEditorByKindAndMode) {
   EXPECT_TRUE(p.ActionUpdateObject->isEnabled());
   EXPECT_EQ(materialModes, (std::vector<int>{core::EditInfo, core::EditChange}));
   // A typo-size has no editor here, in either mode.
-  doubleClickRow(p.dbgObjects, 5);
+  doubleClickRow(p.dbgObjects, 6);
   EXPECT_FALSE(p.ActionViewObject->isVisible());
   EXPECT_FALSE(p.ActionUpdateObject->isVisible());
   EXPECT_EQ(materialModes.size(), 2u);

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "catalogue/SavedObject.h"
+#include "catalogue/UndoManager.h"
 #include "main_window/panels/TypoSizesLogic.h"
 #include "main_window/panels/TypoSizesPanel.h"
 #include "main_window/tests/PanelsFixture.h"
@@ -141,7 +142,8 @@ TEST_F(TypoSizes, AnInstanceOfAnotherMaterialsLinkNeverShows) {
   p.LocateTypoSize(typoSize(QStringLiteral("ГОСТ 2590-2006"), QStringLiteral("16")));
   settle();
   EXPECT_TRUE(p.Instances().empty());
-  EXPECT_EQ(p.dbgSizes->model()->rowCount(), 1);
+  // The diameter, then the area and the mass of one metre the standard tabulates.
+  EXPECT_EQ(p.dbgSizes->model()->rowCount(), 3);
   EXPECT_EQ(p.dbgSizes->model()->index(0, 0).data().toString(), QStringLiteral("Диаметр"));
 }
 
@@ -153,6 +155,10 @@ TEST_F(TypoSizes, PastingTwoInstancesOntoThreeTypoSizesCountsTheCopyThatExists) 
   auto& clip = catalogue::GetClipBoard();
   // Statuses apart, so that the copies of the two are not equal instances.
   instance(l, QStringLiteral("16"))->Set_Status(1);
+  // Saved with its new hash, as the instance editor leaves it: the shipped
+  // sample stores every instance's hash.
+  instance(l, QStringLiteral("16"))->Get_DerivedHC();
+  catalogue::SaveChanges();
   clip.Add(instance(l, QStringLiteral("16")));
   clip.Add(instance(l, QStringLiteral("20")));
   // 10 and 12 are free; the instance of 16 stands on 16 already, so its
@@ -354,7 +360,7 @@ TEST_F(TypoSizes, DeleteGoesThroughTheInstancesConfirmation) {
 // conditions; the inputs of the typo-size commands come from the link.
 TEST_F(TypoSizes, LogicRefusesInstancesWithoutTechnicalConditions) {
   TSortamentMaterial* l = link(QStringLiteral("Сталь 45"), QStringLiteral("ГОСТ 2590-2006"));
-  ASSERT_FALSE(l->Get_gost_TU());
+  l->Set_gost_TU(nullptr);  // the sample names them for every link
   TypoSizesLogic logic;
   EXPECT_FALSE(logic.TypoSizeInput(true).linkCurrent);
   logic.SetLink(l);
@@ -380,7 +386,7 @@ TEST_F(TypoSizes, LogicRefusesInstancesWithoutTechnicalConditions) {
 TEST_F(TypoSizes, NewAndCopyWithoutTechnicalConditionsSayWhy) {
   TfrmTypoSizes& p = panel();
   TSortamentMaterial* l = link(QStringLiteral("Сталь 45"), QStringLiteral("ГОСТ 2590-2006"));
-  ASSERT_FALSE(l->Get_gost_TU());
+  l->Set_gost_TU(nullptr);  // the sample names them for every link
   p.SetSortamentMaterial(l);
   p.SetEditable(true);
   settle();

@@ -510,7 +510,8 @@ void TfrmMain::toggleFavourites() {
 
 // ---- object selection for automation clients
 
-QString TfrmMain::SelectExternal(bool select, WId client, const QString& reference) {
+QString TfrmMain::SelectExternal(bool select, WId client, const QString& reference,
+                                 std::function<bool()> clientLeft) {
   if (uikit::HasOpenDialogs()) return {};
   startReference_ = reference;
   uikit::SetClientWindow(client);
@@ -523,6 +524,8 @@ QString TfrmMain::SelectExternal(bool select, WId client, const QString& referen
     LocateReference(startReference_);
     return reference;
   }
+  const bool wasVisible = isVisible();
+  const bool wasSelecting = selectionMode_;
   selectionMode_ = true;
   Pick pick;
   pick.client = client;
@@ -532,10 +535,19 @@ QString TfrmMain::SelectExternal(bool select, WId client, const QString& referen
   show();
   raise();
   activateWindow();
+  // The user starts at the client's object, on every pick.
+  if (!startReference_.isEmpty()) LocateReference(startReference_);
   emit selectionStarted();
   // Other clients' calls are served inside this loop, nested picks too.
-  com::waitInCall([&pick] { return pick.done; });
+  const auto left = [&clientLeft] { return clientLeft && clientLeft(); };
+  com::waitInCall([&pick, &left] { return pick.done || left(); });
   picks_.erase(std::find(picks_.begin(), picks_.end(), &pick));
+  if (!pick.done && picks_.empty()) {
+    // Nobody waits for this pick any more: the window goes back to what it was.
+    selectionMode_ = wasSelecting;
+    startReference_.clear();
+    if (!wasVisible) hide();
+  }
   // Hand the focus back to the client's window.
   if (client && QGuiApplication::platformName() == QLatin1String("xcb"))
     if (QWindow* w = QWindow::fromWinId(client)) {

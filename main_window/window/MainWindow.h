@@ -92,11 +92,14 @@ class TfrmMain : public QMainWindow, public PanelHost, private MainCommandsHost 
   // The object's editor in information mode.
   void ShowObjectInformation(bo::BusinessObject* object);
 
-  // Object selection for an automation client: with `select`, waits in a
-  // nested loop until the user picks or closes the window and gives the
-  // chosen reference text (empty when none); without it, shows the window
-  // at the reference. Refused at once while a dialog is open.
-  QString SelectExternal(bool select, WId client, const QString& reference);
+  // Object selection for an automation client: with `select`, shows the
+  // window at the reference and waits in a nested loop until the user picks
+  // or closes the window, or until clientLeft() holds (the window then goes
+  // back to what it was), and gives the chosen reference text (empty when
+  // none); without it, shows the window at the reference. Refused at once
+  // while a dialog is open.
+  QString SelectExternal(bool select, WId client, const QString& reference,
+                         std::function<bool()> clientLeft = {});
   bool SelectionMode() const { return selectionMode_; }
   bool SelectionWaiting() const { return !picks_.empty(); }
   // "Выбрать": hands the chosen reference to the waiting pick.

@@ -36,6 +36,26 @@ QString cut(const QString& text, qsizetype max) {
 
 QString normalizedClass(const QString& id) { return id.trimmed().toUpper(); }
 
+// The calls being served, innermost last: their sender and connection.
+struct ServedCall {
+  QString sender;
+  QDBusConnection connection;
+};
+QList<ServedCall>& servedCalls() {
+  static QList<ServedCall> calls;
+  return calls;
+}
+
+class ServingCall {
+ public:
+  ServingCall(const QString& sender, const QDBusConnection& connection) {
+    servedCalls().append({sender, connection});
+  }
+  ~ServingCall() { servedCalls().removeLast(); }
+  ServingCall(const ServingCall&) = delete;
+  ServingCall& operator=(const ServingCall&) = delete;
+};
+
 Interface factoryInterface() {
   Interface f;
   f.name = classFactoryInterface();
@@ -77,6 +97,22 @@ QString introspectionXml(const Interface& iface) {
   x += "  </interface>\n";
   return x;
 }
+
+QString currentCaller() { return servedCalls().isEmpty() ? QString() : servedCalls().constLast().sender; }
+
+CallerWatch::CallerWatch() {
+  if (servedCalls().isEmpty() || servedCalls().constLast().sender.isEmpty()) return;
+  const ServedCall call = servedCalls().constLast();
+  watcher_ =
+      new QDBusServiceWatcher(call.sender, call.connection, QDBusServiceWatcher::WatchForUnregistration);
+  QObject::connect(watcher_, &QDBusServiceWatcher::serviceUnregistered, watcher_,
+                   [left = left_] { *left = true; });
+  // Watched from now on; a client gone already sends no more notice.
+  if (QDBusConnectionInterface* bus = call.connection.interface())
+    if (!bus->isServiceRegistered(call.sender).value()) *left_ = true;
+}
+
+CallerWatch::~CallerWatch() { delete watcher_; }
 
 void waitInCall(const std::function<bool()>& done) {
   while (!done()) {
@@ -283,6 +319,7 @@ void ObjectTable::callMember(Object* o, const QDBusMessage& message) {
     return;
   }
   CallGuard guard(o);
+  const ServingCall serving(message.service(), connection_);
   QVariantList outs;
   try {
     outs = m->call(*o, message.arguments());

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
 #include "platform/base/Error.h"
 
@@ -142,6 +143,27 @@ class Object {
 
 // An object out value of a member.
 inline QVariant out(const Ptr<Object>& o) { return QVariant::fromValue(o); }
+
+// The unique bus name of the client whose call is being served (the
+// innermost one while calls nest); empty outside a call.
+QString currentCaller();
+
+// Watches the client of the call being served: left() turns true once it
+// has gone from the bus, also when it left before its call was served. A
+// member that waits long (a pick by the user) stops waiting for a client
+// that can no longer read the answer.
+class CallerWatch {
+ public:
+  CallerWatch();
+  ~CallerWatch();
+  CallerWatch(const CallerWatch&) = delete;
+  CallerWatch& operator=(const CallerWatch&) = delete;
+  bool left() const { return *left_; }
+
+ private:
+  std::shared_ptr<bool> left_ = std::make_shared<bool>(false);
+  QDBusServiceWatcher* watcher_ = nullptr;
+};
 
 // Runs the event loop inside a running call until done() holds, serving the
 // calls that arrive meanwhile. Unlike a bare processEvents(WaitForMoreEvents)

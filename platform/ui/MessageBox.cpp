@@ -5,6 +5,8 @@
 #include <QDesktopServices>
 #include <QPushButton>
 
+#include "platform/ui/DialogList.h"
+
 namespace uikit {
 namespace {
 
@@ -89,6 +91,9 @@ QAbstractButton* buttonForAnswer(const QMessageBox& box, int answer) {
 
 int DesktopUiService::messageBox(const QString& caption, const QString& text, int flags) {
   auto box = makeMessageBox(caption, text, flags);
+  // An open box is a modal dialog like any other: a client's pick waits for
+  // no answer while it stands.
+  const DialogRegistration registration(box.get());
   box->exec();
   const QAbstractButton* clicked = box->clickedButton();
   // Closing the box without a button gives the escape answer.

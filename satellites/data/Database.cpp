@@ -112,6 +112,27 @@ qint64 Database::MaxValue(const QString& table, const QString& field) {
   return q.value(0).isNull() ? 0 : q.value(0).toLongLong();
 }
 
+bool Database::CreateMissingTables(const TableSetup& setup) {
+  // Only what is missing: on a shared server a user may read and write the
+  // tables without the right to create any.
+  QStringList present = db_.tables(QSql::Tables);
+  for (QString& name : present) name = name.section('.', -1);
+  bool missing = false;
+  for (const QString& table : setup.tables)
+    missing = missing || !present.contains(table, Qt::CaseInsensitive);
+  if (!missing) return true;
+  if (!BeginTrans()) return false;
+  for (const QString& sql : setup.statements(!isSQLite())) {
+    if (!Execute(sql)) {
+      RollbackTrans();
+      return false;
+    }
+  }
+  if (CommitTrans()) return true;
+  RollbackTrans();
+  return false;
+}
+
 Recordset::Recordset(Database& database, QString table) : db_(database), table_(std::move(table)) {}
 
 QString Recordset::whereClause(Database& db, const FieldValues& where, QVariantList& values) {
@@ -181,14 +202,13 @@ bool Recordset::Delete(const FieldValues& where) {
   return db_.Execute("DELETE FROM " + db_.quoted(table_) + clause, values);
 }
 
-DataSource::DataSource(const QString& connectionText, const ProgramPaths& paths, QStringList createStatements)
-    : caption_(paths.programName) {
+DataSource::DataSource(const QString& connectionText, const ProgramPaths& paths, TableSetup setup)
+    : setup_(std::move(setup)), caption_(paths.programName) {
   if (connectionText.isEmpty()) {
     ConnectionSettings s;
     s.dataSource = paths.defaultDatabase;
     s.mustExist = false;
     settings_ = s;
-    createStatements_ = std::move(createStatements);
     return;
   }
   settings_ = ParseConnectionString(connectionText, &parseError_);
@@ -205,14 +225,11 @@ std::unique_ptr<Database> DataSource::connect() {
                    .arg(DescribeTarget(*settings_), db->GetLastError()));
     return nullptr;
   }
-  if (!created_ && !createStatements_.isEmpty()) {
-    // The program's own file gets its tables on first use.
-    for (const QString& sql : createStatements_) {
-      if (!db->Execute(sql)) {
-        reportOnce(QStringLiteral("Не удалось открыть базу данных %1:\n%2")
-                       .arg(DescribeTarget(*settings_), db->GetLastError()));
-        return nullptr;
-      }
+  if (!created_ && setup_.statements) {
+    if (!db->CreateMissingTables(setup_)) {
+      reportOnce(QStringLiteral("Не удалось открыть базу данных %1:\n%2")
+                     .arg(DescribeTarget(*settings_), db->GetLastError()));
+      return nullptr;
     }
     created_ = true;
   }
@@ -229,7 +246,12 @@ void DataSource::reportOnce(const QString& text) {
 bool DataSource::write(const std::function<bool(Database&)>& writes) {
   auto db = connect();
   if (!db) return false;
-  if (db->BeginTrans() && writes(*db) && db->CommitTrans()) return true;
+  if (db->BeginTrans() && writes(*db) && db->CommitTrans()) {
+    // A failure said before is no longer true once a save went through.
+    if (writeFailureShown_ && status_) status_(QString());
+    writeFailureShown_ = false;
+    return true;
+  }
   db->RollbackTrans();
   reportWriteFailure(*db);
   return false;
@@ -243,6 +265,7 @@ void DataSource::reportReadFailure(const Database& db) {
 void DataSource::reportWriteFailure(const Database& db) const {
   const QString text = QStringLiteral("Изменения не сохранены:\n%1").arg(db.GetLastError());
   if (status_) status_(text.section('\n', 0, 0));
+  writeFailureShown_ = true;
   uikit::uiService().messageBox(caption_, text, uikit::BoxIconError);
 }
 

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -17,6 +18,13 @@ namespace satellites {
 // A field and the value it must equal.
 using FieldValue = std::pair<QString, QVariant>;
 using FieldValues = QList<FieldValue>;
+
+// The tables a program keeps and the statements that make them on SQLite or
+// on PostgreSQL.
+struct TableSetup {
+  QStringList tables;
+  std::function<QStringList(bool postgres)> statements;
+};
 
 // One open connection; closed and removed when destroyed.
 class Database {
@@ -44,6 +52,8 @@ class Database {
   // The largest value of a numeric field, 0 for an empty table; -1 on failure.
   qint64 MaxValue(const QString& table, const QString& field);
   QString quoted(const QString& identifier) const;
+  // Makes the tables of the set when any is missing, in one transaction.
+  bool CreateMissingTables(const TableSetup& setup);
   void setLastError(const QString& text) { lastError_ = text; }
 
  private:
@@ -84,8 +94,9 @@ class Recordset {
 // that cannot be opened or read is said once (box and status line).
 class DataSource {
  public:
-  // Empty text: the program's own SQLite file, created with the statements.
-  DataSource(const QString& connectionText, const ProgramPaths& paths, QStringList createStatements);
+  // Empty text: the program's own SQLite file. On the first connection the
+  // tables the database lacks are made, whatever the database.
+  DataSource(const QString& connectionText, const ProgramPaths& paths, TableSetup setup = {});
 
   // A new open connection, or null (said the first time only).
   std::unique_ptr<Database> connect();
@@ -106,9 +117,10 @@ class DataSource {
   void reportOnce(const QString& text);
   std::optional<ConnectionSettings> settings_;
   QString parseError_;
-  QStringList createStatements_;
+  TableSetup setup_;
   bool created_ = false;
   bool reported_ = false;
+  mutable bool writeFailureShown_ = false;  // the status line still says a failed write
   QString caption_;
   std::function<void(const QString&)> status_;
 };

@@ -1,5 +1,7 @@
 #include "satellites/dorvale/DorvaleLogic.h"
 
+#include <QRegularExpression>
+
 #include "satellites/shell/Commands.h"
 
 namespace satellites::dorvale {
@@ -14,6 +16,11 @@ int FindNextMaterial(const QStringList& materials, const QString& text, int star
   for (int row = std::max(0, start); row < materials.size(); ++row)
     if (materials[row].toLower().contains(needle)) return row;
   return -1;
+}
+
+QString NormalizeCoefficient(const QString& text) {
+  static const QRegularExpression point(QStringLiteral("(?<=^|[\\d\\s+-])\\.(?=\\d)"));
+  return QString(text).replace(point, QStringLiteral(","));
 }
 
 }  // namespace satellites::dorvale

@@ -12,4 +12,8 @@ QHash<int, bool> CommandStates(int dataRows);
 // regard to case (Cyrillic too); -1 when none.
 int FindNextMaterial(const QStringList& materials, const QString& text, int start);
 
+// A coefficient as stored: decimal points between digits become commas, so
+// "0.18" and "0,18" are one value; other text stays as typed.
+QString NormalizeCoefficient(const QString& text);
+
 }  // namespace satellites::dorvale

@@ -133,11 +133,11 @@ void CDorvaleView::OnAddSection() {
 
 void CDorvaleView::OnEditSection() {
   if (grid_->rowCount() == 0) return;
-  // Saving rewrites the whole section: never from rows that could not be read.
+  // Saving writes what changed against these rows: never rows that could not be read.
   const auto rows = LoadSectionRows(source_, section_);
   if (!rows) return;
   CSectionGridDlg dlg(154, section_, *rows, this);
-  dlg.onSave = [&] { return RewriteSection(source_, dlg.sectionName(), dlg.rows()); };
+  dlg.onSave = [&] { return SaveSectionChanges(source_, dlg.sectionName(), *rows, dlg.rows()); };
   execDialog(dlg);
   reloadAfterDialog();
 }
@@ -179,7 +179,7 @@ void CDorvaleView::OnFont() {
 
 CDorvaleFrame::CDorvaleFrame(const ProgramPaths& paths, QWidget* parent)
     : CMainFrame(dorvaleDescription(), paths, parent) {
-  source_ = makeDataSource(FricCreateStatements());
+  source_ = makeDataSource(FricTableSetup());
   sections_ = new CSectionBar(*source_, this);
   setWorkspaceWidget(sections_);
   sections_->LoadSections();

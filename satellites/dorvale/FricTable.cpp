@@ -1,6 +1,9 @@
 #include "satellites/dorvale/FricTable.h"
 
+#include <QHash>
 #include <QSet>
+
+#include "satellites/dorvale/DorvaleLogic.h"
 
 namespace satellites::dorvale {
 namespace {
@@ -24,17 +27,19 @@ bool insertRow(Recordset& rs, qint64 id, const FricRow& row, const QString& sect
   return rs.AddNew({{kFields[0], id},
                     {kFields[1], row.material},
                     {kFields[2], row.surface},
-                    {kFields[3], row.coefficient},
+                    {kFields[3], NormalizeCoefficient(row.coefficient)},
                     {kFields[4], section}});
 }
 
 }  // namespace
 
-QStringList FricCreateStatements() {
+QStringList FricCreateStatements(bool) {
   return {
       "CREATE TABLE IF NOT EXISTS fric (id INTEGER PRIMARY KEY, material TEXT, surface TEXT, "
       "coefficient TEXT, razdel TEXT)"};
 }
+
+TableSetup FricTableSetup() { return {{kTable}, FricCreateStatements}; }
 
 bool IsSavedRow(const FricRow& row) {
   return !row.material.trimmed().isEmpty() && !row.coefficient.trimmed().isEmpty();
@@ -81,21 +86,33 @@ bool AppendRows(DataSource& source, const QString& section, const QList<FricRow>
   });
 }
 
-bool RewriteSection(DataSource& source, const QString& section, const QList<FricRow>& rows) {
+bool SaveSectionChanges(DataSource& source, const QString& section, const QList<FricRow>& before,
+                        const QList<FricRow>& after) {
+  QHash<qint64, FricRow> read;
+  for (const FricRow& row : before)
+    if (row.id > 0) read.insert(row.id, row);
   return source.write([&](Database& db) {
     qint64 next = db.MaxValue(kTable, kId);
     if (next < 0) return false;
     Recordset rs(db, kTable);
-    if (!rs.Open({{kSection, section}})) return false;
-    // Only ids the section still holds are kept; any other row is new.
-    QSet<qint64> sectionIds;
-    for (const FricRow& kept : rowsOf(rs)) sectionIds.insert(kept.id);
-    if (!sectionIds.isEmpty() && !rs.Delete({{kSection, section}})) return false;
-    for (const FricRow& row : rows) {
+    QSet<qint64> kept;
+    for (const FricRow& row : after) {
       if (!IsSavedRow(row)) continue;
-      const qint64 id = sectionIds.contains(row.id) ? row.id : ++next;
-      if (!insertRow(rs, id, row, section)) return false;
+      const auto old = read.constFind(row.id);
+      if (old == read.cend() || kept.contains(row.id)) {
+        if (!insertRow(rs, ++next, row, section)) return false;
+        continue;
+      }
+      kept.insert(row.id);
+      const bool same =
+          old->material == row.material && old->surface == row.surface && old->coefficient == row.coefficient;
+      if (!same && !rs.Update({kId, row.id}, {{kFields[1], row.material},
+                                              {kFields[2], row.surface},
+                                              {kFields[3], NormalizeCoefficient(row.coefficient)}}))
+        return false;
     }
+    for (auto it = read.cbegin(); it != read.cend(); ++it)
+      if (!kept.contains(it.key()) && !rs.Delete({{kId, it.key()}, {kSection, section}})) return false;
     return true;
   });
 }

@@ -18,8 +18,10 @@ struct FricRow {
   QString coefficient;
 };
 
-// Statements that make the table in the program's own file.
-QStringList FricCreateStatements();
+// Statements that make the table (the same on SQLite and PostgreSQL), and
+// the table set a data source makes where it is missing.
+QStringList FricCreateStatements(bool postgres = false);
+TableSetup FricTableSetup();
 
 // A grid row is saved when it has a material and a coefficient.
 bool IsSavedRow(const FricRow& row);
@@ -33,10 +35,12 @@ std::optional<QList<FricRow>> LoadSectionRows(DataSource& source, const QString&
 // Appends the saved rows to the section (made when new), with ids after the
 // largest one, in one transaction. False when the write failed (said).
 bool AppendRows(DataSource& source, const QString& section, const QList<FricRow>& rows);
-// Replaces the section's rows by the saved ones in one transaction: rows keep
-// their ids, new ones get ids after the largest. When the section no longer
-// has rows, every row gets a new id.
-bool RewriteSection(DataSource& source, const QString& section, const QList<FricRow>& rows);
+// Saves what the user did to the rows read as `before` (now `after`), by
+// id, in one transaction: rows no longer saved are deleted, changed ones
+// updated, new ones added with ids after the largest. Rows of the section
+// that other copies of the program wrote meanwhile stay as they are.
+bool SaveSectionChanges(DataSource& source, const QString& section, const QList<FricRow>& before,
+                        const QList<FricRow>& after);
 bool DeleteSection(DataSource& source, const QString& section);
 bool DeleteRow(DataSource& source, qint64 id);
 

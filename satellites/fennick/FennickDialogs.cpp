@@ -155,6 +155,14 @@ CAddGroupDlg::CAddGroupDlg(QWidget* parent) : SatelliteDialog(153, "Добавл
 
 void CAddGroupDlg::done(int result) {
   if (result != QDialog::Accepted && !askYes("Выйти без сохранения?")) return;
+  if (result == QDialog::Accepted && !root_->isChecked() && !hasParentGroup_) {
+    // Kept open: the typed name stays for a tick of the box.
+    uikit::uiService().messageBox(
+        "Внимание",
+        "Выберите группу предприятий, в которую добавить новую группу, или отметьте \"Корневая группа\".",
+        uikit::BoxIconWarning);
+    return;
+  }
   QDialog::done(result);
 }
 

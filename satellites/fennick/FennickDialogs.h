@@ -61,12 +61,16 @@ class CAddGroupDlg : public SatelliteDialog {
   QLineEdit* nameEdit() const { return name_; }
   QCheckBox* rootBox() const { return root_; }
   QPushButton* okButton() const { return ok_; }
+  // Whether a group is selected to take the new one; without it OK asks for
+  // one or for the root box and keeps the dialog open.
+  void setHasParentGroup(bool selected) { hasParentGroup_ = selected; }
   void done(int result) override;
 
  private:
   QLineEdit* name_;
   QCheckBox* root_;
   QPushButton* ok_;
+  bool hasParentGroup_ = false;
 };
 
 // Dialog 156: the selected item's subtree, and the objects it takes.

@@ -262,18 +262,14 @@ void CFennickView::OnEditPlant() {
 }
 
 void CFennickView::OnAddGroup() {
+  QTreeWidgetItem* current = bar_->plantTree()->currentItem();
+  const bool groupSelected = current && RefOf(current).kind == Kind::Group;
   CAddGroupDlg dlg(this);
+  dlg.setHasParentGroup(groupSelected);
   if (execDialog(dlg) != QDialog::Accepted) return;
   const QString name = dlg.nameEdit()->text();
   const bool root = dlg.rootBox()->isChecked();
-  QTreeWidgetItem* parent = root ? nullptr : bar_->plantTree()->currentItem();
-  if (!root && (!parent || RefOf(parent).kind != Kind::Group)) {
-    uikit::uiService().messageBox(
-        "Внимание",
-        "Выберите группу предприятий, в которую добавить новую группу, или отметьте \"Корневая группа\".",
-        uikit::BoxIconWarning);
-    return;
-  }
+  QTreeWidgetItem* parent = root ? nullptr : current;
   const auto id = AddGroup(source_, name, root ? -1 : RefOf(parent).id);
   if (!id) return;
   auto* item = MakeItem(TreeNode{name, {Kind::Group, *id}, 0, {}});
@@ -353,7 +349,7 @@ void CFennickView::contextMenuEvent(QContextMenuEvent* event) {
 
 CFennickFrame::CFennickFrame(const ProgramPaths& paths, QWidget* parent)
     : CMainFrame(fennickDescription(), paths, parent) {
-  source_ = makeDataSource(PlantCreateStatements());
+  source_ = makeDataSource(PlantTableSetup());
   bar_ = new CWorkspaceBar(*source_, this, this);
   setWorkspaceWidget(bar_);
   view_ = new CFennickView(this, *source_, bar_);

@@ -37,6 +37,10 @@ QStringList PlantCreateStatements(bool postgres) {
               ", \"ID_Plant\" INTEGER, \"ID_Param\" INTEGER, \"ZValue\" TEXT)"};
 }
 
+TableSetup PlantTableSetup() {
+  return {{"GroupPlant", "NamePlant", "ParamPlant", "ParamsPlants"}, PlantCreateStatements};
+}
+
 bool LoadCatalogue(DataSource& source, Catalogue& out) {
   auto db = source.connect();
   if (!db) return false;

@@ -50,6 +50,8 @@ struct Catalogue {
 // Statements that make the tables in the program's own file (SQLite) or in
 // a PostgreSQL database.
 QStringList PlantCreateStatements(bool postgres = false);
+// The four tables, made by a data source where they are missing.
+TableSetup PlantTableSetup();
 
 // Unless noted, a table that cannot be read is said once; the loader then
 // gives false or nothing.

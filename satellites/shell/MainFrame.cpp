@@ -235,8 +235,8 @@ void CMainFrame::buildToolbar(const QList<int>& without) {
   }
 }
 
-std::unique_ptr<DataSource> CMainFrame::makeDataSource(const QStringList& createStatements) {
-  auto source = std::make_unique<DataSource>(connection_, paths_, createStatements);
+std::unique_ptr<DataSource> CMainFrame::makeDataSource(const TableSetup& setup) {
+  auto source = std::make_unique<DataSource>(connection_, paths_, setup);
   source->setCaption(d_.appTitle);
   source->setStatusSink([this](const QString& text) { status_->setStatusText(text); });
   return source;

@@ -18,6 +18,7 @@ class QMenu;
 namespace satellites {
 
 class DataSource;
+struct TableSetup;
 
 // Marks, in a menu description, the popup "&Toolbars" that shows menu 131.
 inline constexpr int kToolbarsPopup = -131;
@@ -65,7 +66,7 @@ class CMainFrame : public QMainWindow {
 
   // The program's database as the connection string names it, else its own
   // SQLite file made with the statements; failures also go to the status bar.
-  std::unique_ptr<DataSource> makeDataSource(const QStringList& createStatements);
+  std::unique_ptr<DataSource> makeDataSource(const TableSetup& setup);
 
   void setWorkspaceWidget(QWidget* widget);
   void setView(QWidget* view);

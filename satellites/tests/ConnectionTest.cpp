@@ -125,7 +125,7 @@ TEST(ConnectionString, IniAndLibraryFixtures) {
     if (c.source == ConnectionSource::None) {
       // Without a string the program's own file is made, with its table.
       uikit::AnsweringUiService ui;
-      DataSource source(loaded.text, paths, dorvale::FricCreateStatements());
+      DataSource source(loaded.text, paths, dorvale::FricTableSetup());
       ASSERT_TRUE(source.connect());
       QProcess sqlite;
       sqlite.start("sqlite3", {paths.defaultDatabase, ".tables"});

@@ -19,7 +19,7 @@ class DataLayerOnFile : public ::testing::Test {
   void SetUp() override {
     fill();
     source = std::make_unique<DataSource>("Provider=SQLite;Data Source=" + home.file("t.sqlite"),
-                                          sattest::programIn(home, "Dorvale"), QStringList());
+                                          sattest::programIn(home, "Dorvale"), TableSetup());
     db = source->connect();
     ASSERT_TRUE(db);
   }

@@ -161,7 +161,13 @@ TEST_F(DorvaleFixture, AFailedRewriteLeavesTheSectionWholeAndIsSaidOnce) {
   const QStringList before = table();
   select("Металлы");
   ui.answer(uikit::AnswerYes);
-  answerSectionDialog({}, {{3, {0, "Латунь", "Сталь", "0,19"}}}, true);
+  // A change and three new rows: the third insert fails after the rest was written.
+  answerSectionDialog({},
+                      {{0, {1, "Сталь 45", "Сталь", "0,5"}},
+                       {3, {0, "Латунь", "Сталь", "0,19"}},
+                       {4, {0, "Бронза", "Сталь", "0,17"}},
+                       {5, {0, "Олово", "Сталь", "0,3"}}},
+                      true);
   frame->dispatch(cmd::Change);
   EXPECT_EQ(table(), before);
   ASSERT_EQ(ui.boxes().size(), 2);
@@ -357,7 +363,7 @@ TEST(DorvaleForeignTable, FieldsAreReadAndWrittenByName) {
   auto changed = *rows;
   changed[0].coefficient = "0,16";
   changed << FricRow{0, "Латунь", "Сталь", "0,19"};
-  ASSERT_TRUE(RewriteSection(frame->dataSource(), "Металлы", changed));
+  ASSERT_TRUE(SaveSectionChanges(frame->dataSource(), "Металлы", *rows, changed));
   EXPECT_EQ(file.rows("SELECT razdel, coefficient, material, id, surface FROM fric ORDER BY id"),
             QStringList({"Металлы|0,16|Сталь 45|1|Сталь", "Прочие|0,8|Резина|2|Бетон",
                          "Металлы|0,2|Медь|3|Лёд", "Металлы|0,19|Латунь|4|Сталь"}));
@@ -405,4 +411,52 @@ TEST_F(DorvaleFixture, AFailedSaveKeepsTheDialogOpenWithTheTypedRows) {
     EXPECT_EQ(file->rows("SELECT material FROM fric WHERE razdel = '" + name + "' AND material = 'Капрон'"),
               QStringList({"Капрон"}));
   }
+}
+
+// Two copies change one section at once: each save writes only what its own
+// user did, so neither loses the other's rows.
+TEST_F(DorvaleFixture, TwoCopiesChangingOneSectionKeepEachOthersRows) {
+  auto second = CreateDorvale(paths);
+  second->show();
+  QTest::mouseClick(second->view()->modeButton(), Qt::LeftButton);
+  select("Металлы");
+  second->view()->LoadSection("Металлы");
+  ui.answer(uikit::AnswerYes);  // the first user's "Сохранить изменения?"
+  ui.answer(uikit::AnswerYes);  // the second user's
+  // The second user's dialog is open on the rows it read while the first
+  // user adds a row, changes one and deletes one, and saves.
+  second->view()->execDialog = [&](QDialog& d) {
+    auto& dlg = dynamic_cast<CSectionGridDlg&>(d);
+    dlg.show();
+    answerSectionDialog({}, {{0, {1, "Сталь 45", "Сталь", "0,16"}}, {3, {0, "Латунь", "Сталь", "0,19"}}},
+                        true);
+    view()->execDialog = [inner = view()->execDialog](QDialog& first) {
+      auto& grid = dynamic_cast<CSectionGridDlg&>(first);
+      grid.show();
+      PutFricRow(grid.grid(), 2, {7, "", "", ""});  // row 7 emptied: deleted
+      return inner(first);
+    };
+    frame->dispatch(cmd::Change);
+    PutFricRow(dlg.grid(), 1, {2, "Медь М1", "Сталь", "0.21"});
+    PutFricRow(dlg.grid(), 3, {0, "Бронза", "Сталь", "0.17"});
+    QTest::mouseClick(dlg.grid()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(dlg.okButton(), Qt::LeftButton);
+    return dlg.result();
+  };
+  second->dispatch(cmd::Change);
+  EXPECT_EQ(file->rows("SELECT * FROM fric WHERE razdel = 'Металлы' ORDER BY id"),
+            QStringList({"1|Сталь 45|Сталь|0,16|Металлы", "2|Медь М1|Сталь|0,21|Металлы",
+                         "8|Латунь|Сталь|0,19|Металлы", "9|Бронза|Сталь|0,17|Металлы"}));
+  EXPECT_EQ(file->rows("SELECT count(*) FROM fric WHERE razdel = 'Прочие'"), QStringList({"2"}));
+  second->view()->LoadSection("Металлы");
+  EXPECT_EQ(second->view()->grid()->rowCount(), 4);
+}
+
+TEST(DorvaleLogic, CoefficientsAreStoredWithADecimalComma) {
+  const std::pair<QString, QString> cases[] = {
+      {"0,15", "0,15"},         {"0.18", "0,18"},           {".5", ",5"}, {"1.25e-1", "1,25e-1"},
+      {"0.15-0.2", "0,15-0,2"}, {"около 0.3", "около 0,3"}, {"", ""},     {"сталь 3.", "сталь 3."},
+  };
+  for (const auto& [typed, stored] : cases)
+    EXPECT_EQ(NormalizeCoefficient(typed), stored) << typed.toStdString();
 }

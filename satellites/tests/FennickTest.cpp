@@ -160,7 +160,7 @@ TEST(FennickTrees, FixturesGiveTheGoldenDumps) {
     const ProgramPaths paths = sattest::programIn(home, "Fennick");
     sattest::SqliteFile file(paths.defaultDatabase);
     file.exec(PlantCreateStatements() + c.rows);
-    DataSource source({}, paths, PlantCreateStatements());
+    DataSource source({}, paths, PlantTableSetup());
     Catalogue catalogue;
     ASSERT_TRUE(LoadCatalogue(source, catalogue));
     const QString expected = golden(c.golden);
@@ -191,16 +191,35 @@ TEST_F(FennickFixture, ANewGroupNeedsASelectedGroupUnlessItIsARoot) {
   open(kCatalogue);
   editMode();
   selectPlantItem({Kind::Plant, 1});
-  answerGroupDialog("Под заводом", false);
+  // The warning keeps the dialog open with the typed name; a tick of the
+  // root box then saves it.
+  bool openAfterWarning = false;
+  QString kept;
+  view()->execDialog = [&](QDialog& d) {
+    auto& dlg = dynamic_cast<CAddGroupDlg&>(d);
+    dlg.show();
+    sattest::typeText(dlg.nameEdit(), "Под заводом");
+    QTest::mouseClick(dlg.okButton(), Qt::LeftButton);
+    openAfterWarning = dlg.isVisible();
+    kept = dlg.nameEdit()->text();
+    EXPECT_EQ(rows("SELECT count(*) FROM GroupPlant"), QStringList({"5"}));
+    QTest::mouseClick(dlg.rootBox(), Qt::LeftButton, {}, QPoint(5, dlg.rootBox()->height() / 2));
+    QTest::mouseClick(dlg.okButton(), Qt::LeftButton);
+    return dlg.result();
+  };
   frame->dispatch(cmd::NewGroup);
+  EXPECT_TRUE(openAfterWarning);
+  EXPECT_EQ(kept, "Под заводом");
   ASSERT_EQ(ui.boxes().size(), 1);
   EXPECT_EQ(ui.boxes()[0].caption, "Внимание");
-  EXPECT_EQ(rows("SELECT count(*) FROM GroupPlant"), QStringList({"5"}));
+  EXPECT_TRUE(ui.boxes()[0].text.startsWith("Выберите группу предприятий"));
+  EXPECT_EQ(rows("SELECT ID_Group, PartOf FROM GroupPlant WHERE NameGroup = 'Под заводом'"),
+            QStringList({"6|-1"}));
   // The root tick does not look at the selection.
   answerGroupDialog("Корень", true);
   frame->dispatch(cmd::NewGroup);
   EXPECT_EQ(rows("SELECT ID_Group, PartOf FROM GroupPlant WHERE NameGroup = 'Корень'"),
-            QStringList({"6|-1"}));
+            QStringList({"7|-1"}));
 }
 
 TEST_F(FennickFixture, AddingWithAnEnterpriseSelectedUsesItsGroup) {
@@ -313,6 +332,12 @@ TEST_F(FennickFixture, AFailedWriteLeavesTablesAndTreesWithOneMessage) {
   for (const auto& box : ui.boxes())
     if (box.text.contains("value refused")) failures << box.text;
   EXPECT_EQ(failures.size(), 2);  // one per command
+  EXPECT_TRUE(frame->controlStatusBar()->statusText().startsWith("Изменения не сохранены:"));
+  // The next save that goes through takes the failure off the status line.
+  answerGroupDialog("Энергетика", true);
+  frame->dispatch(cmd::NewGroup);
+  EXPECT_EQ(rows("SELECT count(*) FROM GroupPlant WHERE NameGroup = 'Энергетика'"), QStringList({"1"}));
+  EXPECT_EQ(frame->controlStatusBar()->statusText(), "");
 }
 
 // The parameters' table is away while the command reads and back before OK:

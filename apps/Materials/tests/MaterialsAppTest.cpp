@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusPendingCallWatcher>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -21,12 +22,15 @@
 
 #include "apps/Materials/ExceptionHandler.h"
 #include "apps/Materials/MaterialsApp.h"
+#include "automation/Provider.h"
+#include "automation/client/PellundClient.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/Install.h"
 #include "core/Messages.h"
 #include "main_window/dialogs/AboutBoxDialog.h"
 #include "main_window/window/MainWindow.h"
 #include "model/MaterialClasses_classes.h"
+#include "model/testing/SampleFiles.h"
 #include "platform/base/Error.h"
 #include "platform/com/Names.h"
 #include "platform/com/testing/PrivateBus.h"
@@ -308,6 +312,100 @@ TEST_F(MaterialsProgram, TerminationRequestClosesTheCatalogueAsClosingTheWindowD
   EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(p->exitCode(), 0);
   EXPECT_EQ(sessionLinks(), 0) << "the session's role link is removed at close";
+}
+
+// True once the process has ended (or is a zombie waiting for its parent).
+bool ended(qint64 pid, int timeoutMs = 15000) {
+  QElapsedTimer t;
+  t.start();
+  while (QFile::exists(QStringLiteral("/proc/%1/cmdline").arg(pid)) && t.elapsed() < timeoutMs) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (status.open(QIODevice::ReadOnly) && status.readAll().contains("State:\tZ")) return true;
+    QThread::msleep(50);
+  }
+  return !QFile::exists(QStringLiteral("/proc/%1/cmdline").arg(pid));
+}
+
+QString fileText(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// A client (a shell's gdbus) killed while the user has not picked yet: its
+// pick ends, and the copy started for it ends with its last client.
+TEST_F(MaterialsProgram, AClientKilledWhilePickingLeavesNoPickBehind) {
+  ASSERT_TRUE(QDir().mkpath(bus.dataHome() + "/veltrano"));
+  ASSERT_TRUE(cattest::copyShippedSample(catalogue()));
+  ASSERT_TRUE(QDir().mkpath(bus.settingsHome()));
+  const QString trace = bus.settingsHome() + "/TRACE.LOG";
+  ASSERT_TRUE(QFile(trace).open(QIODevice::WriteOnly));
+  // Not a first start: no settings box stands in the pick.
+  QFile config(bus.settingsHome() + "/config.xml");
+  ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+  config.write("<config CRC='{CC329F9D-3FA1-4DF2-B270-65F76544F495}'/>");
+  config.close();
+  ASSERT_EQ(bus.run(MATERIALS_PROGRAM, {"-RegServer"}), 0);
+  QDBusConnection client = bus.connect("client");
+  auto provider = automation::IPellundProvider::Create(client);
+  const qint64 pid = client.interface()->servicePid(com::busName("Materials")).value();
+  ASSERT_GT(pid, 0);
+
+  QProcess* gdbus =
+      bus.start("gdbus", {"call", "--session", "--dest", com::busName("Materials"), "--object-path",
+                          provider.ref()->path(), "--method",
+                          automation::ProviderInterfaceName() + ".SelectObject", "true", "''", "0"});
+  QElapsedTimer t;
+  t.start();
+  while (!fileText(trace).contains("SelectObject: pick for") && t.elapsed() < 20000) QThread::msleep(50);
+  ASSERT_TRUE(fileText(trace).contains("SelectObject: pick for")) << "the pick did not start";
+  gdbus->kill();
+  gdbus->waitForFinished(5000);
+  t.restart();
+  while (!fileText(trace).contains("left the bus, its pick ends") && t.elapsed() < 20000) QThread::msleep(50);
+  EXPECT_TRUE(fileText(trace).contains("left the bus, its pick ends")) << fileText(trace).toStdString();
+
+  // The copy still serves, and ends once its last client lets go.
+  EXPECT_EQ(provider.Status() & 1, 0);
+  provider = {};
+  EXPECT_TRUE(ended(pid)) << "the activated copy outlived its clients";
+}
+
+// A copy started for a client over a catalogue that does not open: nothing
+// modal waits for a user; why goes to standard error and the trace; it
+// answers that the catalogue is not open and ends on SIGTERM or with its bus.
+TEST_F(MaterialsProgram, AnActivatedCopyWithADamagedCatalogueShowsNoBoxAndEndsWhenTold) {
+  for (const bool byTermination : {true, false}) {
+    SCOPED_TRACE(byTermination ? "SIGTERM" : "bus gone");
+    comtest::PrivateBus own;
+    ASSERT_TRUE(own.ok());
+    ASSERT_TRUE(QDir().mkpath(own.dataHome() + "/veltrano"));
+    QFile damaged(own.dataHome() + "/veltrano/MaterialsAccess.sqlite");
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray(8192, 'x'));
+    damaged.close();
+    ASSERT_TRUE(QDir().mkpath(own.settingsHome()));
+    const QString trace = own.settingsHome() + "/TRACE.LOG";
+    ASSERT_TRUE(QFile(trace).open(QIODevice::WriteOnly));
+    QProcess* p = own.start(MATERIALS_PROGRAM, {"-embedding"});
+    QDBusConnection client = own.connect("client");
+    ASSERT_TRUE(own.waitForOwner(client, com::busName("Materials"), true));
+    {
+      auto provider = automation::IPellundProvider::Create(client);
+      const int status = provider.Status();
+      EXPECT_EQ(status & 1, 1) << status;
+      EXPECT_EQ(status & 8, 8) << status;
+    }
+    if (byTermination)
+      p->terminate();
+    else
+      own.kill();
+    ASSERT_TRUE(p->waitForFinished(15000)) << "the copy did not end";
+    EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p->exitCode(), 1);
+    const QString err = QString::fromLocal8Bit(p->readAllStandardError());
+    EXPECT_TRUE(err.contains("(MaterialsAccess)")) << err.toStdString();
+    EXPECT_TRUE(fileText(trace).contains("(MaterialsAccess)")) << fileText(trace).toStdString();
+  }
 }
 
 }  // namespace

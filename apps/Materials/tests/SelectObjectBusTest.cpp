@@ -6,6 +6,11 @@
 #include <QAction>
 #include <QDBusConnectionInterface>
 #include <QDialog>
+#include <QFile>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <optional>
 
@@ -17,8 +22,10 @@
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/SavedObject.h"
 #include "catalogue/testing/OpenCatalogue.h"
+#include "core/BORegistry.h"
 #include "core/Messages.h"
 #include "main_window/window/MainWindow.h"
+#include "platform/base/Folders.h"
 #include "platform/com/ClientKit.h"
 #include "platform/com/Names.h"
 #include "platform/com/ServerKit.h"
@@ -27,6 +34,7 @@
 #include "platform/objsys/persist/OclQuery.h"
 #include "platform/ui/DialogList.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/UiService.h"
 
 namespace {
 
@@ -157,6 +165,111 @@ TEST_F(SelectObjectBus, RefusedAtOnceWhileAModalDialogIsOpen) {
   EXPECT_FALSE(p.SelectObject(true, reference, 0));
   EXPECT_EQ(reference, "");
   EXPECT_FALSE(started);
+}
+
+// Every pick opens the window at the client's object, the first as every
+// later one; "Выбрать" at once hands that object back.
+TEST_F(SelectObjectBus, APickOpensTheWindowAtTheClientsObject) {
+  IPellundProvider p = client("client");
+  QString shownAt;
+  QObject::connect(window.get(), &TfrmMain::selectionStarted, window.get(), [&] {
+    QTimer::singleShot(0, window.get(), [&] {
+      shownAt = window->MakeReferenceText(nullptr);
+      window->Command(mainwindow::ActionSelectExt)->trigger();
+      // Ends the pick also when there was nothing to choose; a choice stays.
+      window->close();
+    });
+  });
+  window->hide();
+  for (const char* name : {"Сталь 45", "Сталь 20", "Сталь 45"}) {
+    const QString start = referenceOf(QString::fromUtf8(name));
+    ASSERT_FALSE(start.isEmpty()) << name;
+    QString reference = start;
+    shownAt.clear();
+    EXPECT_TRUE(p.SelectObject(true, reference, 0)) << name;
+    EXPECT_EQ(shownAt, start) << name;
+    EXPECT_EQ(reference, start) << name;
+  }
+  EXPECT_TRUE(ui.boxes().isEmpty());
+}
+
+// A client that dies or gives up while the user has not chosen: its pick
+// ends as cancelled and the window goes back to what it was, hidden for a
+// copy started by a client, shown for a user's.
+TEST_F(SelectObjectBus, APickEndsWhenItsClientLeavesTheBus) {
+  IPellundProvider creator = client("creator");
+  for (const bool shownBefore : {false, true}) {
+    SCOPED_TRACE(shownBefore ? "shown before" : "hidden before");
+    window->setVisible(shownBefore);
+    bool started = false;
+    QProcess* gdbus = nullptr;
+    const auto c = QObject::connect(window.get(), &TfrmMain::selectionStarted, window.get(), [&] {
+      started = true;
+      EXPECT_TRUE(window->Command(mainwindow::ActionSelectExt)->isVisible());
+      // The client dies while the pick waits for the user.
+      QTimer::singleShot(0, window.get(), [&] { gdbus->kill(); });
+    });
+    // A shell's client, on a connection of its own.
+    gdbus = bus.start(
+        "gdbus", {"call", "--session", "--dest", com::busName(QString::fromLatin1(materials::ServerName)),
+                  "--object-path", creator.ref()->path(), "--method",
+                  automation::ProviderInterfaceName() + ".SelectObject", "true",
+                  "'" + referenceOf(QString::fromUtf8("Сталь 45")) + "'", "0"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started && !window->SelectionWaiting(); }, 20000));
+    QObject::disconnect(c);
+    EXPECT_EQ(window->isVisible(), shownBefore);
+    EXPECT_FALSE(window->SelectionMode());
+    EXPECT_FALSE(window->Command(mainwindow::ActionSelectExt)->isVisible());
+  }
+  // The window still serves the next client's pick.
+  IPellundProvider next = client("next");
+  QObject::connect(window.get(), &TfrmMain::selectionStarted, window.get(),
+                   [&] { QTimer::singleShot(0, window.get(), [&] { pick("Сталь 20"); }); });
+  QString reference;
+  EXPECT_TRUE(next.SelectObject(true, reference, 0));
+  EXPECT_EQ(reference, referenceOf(QString::fromUtf8("Сталь 20")));
+}
+
+// The box a first start shows about the missing settings file is a modal
+// dialog like any other: a pick asked while it stands is refused at once.
+TEST_F(SelectObjectBus, APickIsRefusedWhileTheFirstStartBoxIsOpen) {
+  window.reset();
+  core::FreeConfigRegistry();
+  core::ClearDeferredMessages();
+  QFile::remove(veltrano::settingsFile(QStringLiteral("config.xml")));
+  // Real boxes for this test, the answering ones again at its end.
+  struct DesktopBoxes {
+    uikit::UiService* answering;
+    explicit DesktopBoxes(uikit::UiService* a) : answering(a) {
+      uikit::setUiService(&uikit::desktopUiService());
+    }
+    ~DesktopBoxes() { uikit::setUiService(answering); }
+  } desktop(&ui);
+  window = std::make_unique<TfrmMain>(sampleCatalogue->session());
+  window->SetAutomationObjectCount([this] { return table->liveObjects(); });
+  ASSERT_FALSE(core::DeferredMessages().isEmpty()) << "a first start has its settings box to show";
+  IPellundProvider p = client("client");
+  bool started = false;
+  QObject::connect(window.get(), &TfrmMain::selectionStarted, window.get(), [&] { started = true; });
+  bool refused = false, asked = false;
+  QString reference = referenceOf(QString::fromUtf8("Сталь 45"));
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    if (!asked) {
+      asked = true;
+      refused = !p.SelectObject(true, reference, 0);
+    }
+    // Every start box is answered (without a units server there is its warning too).
+    box->button(QMessageBox::Ok)->click();
+  });
+  poll.start(20);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return asked && !QApplication::activeModalWidget(); }, 20000));
+  EXPECT_TRUE(refused);
+  EXPECT_FALSE(started);
+  EXPECT_EQ(reference, "");
 }
 
 }  // namespace

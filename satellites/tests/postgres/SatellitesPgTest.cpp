@@ -2,13 +2,18 @@
 // reached through the program's INI file as a user would set it up.
 #include <gtest/gtest.h>
 
+#include <QSqlQuery>
+
 #include "../SatelliteFixtures.h"
+#include "platform/testkit/PgDatabaseTest.h"
 #include "platform/testkit/TempHome.h"
 #include "platform/testkit/TestDatabases.h"
 #include "platform/ui/MessageBox.h"
 #include "satellites/data/Database.h"
+#include "satellites/dorvale/DorvaleWindow.h"
 #include "satellites/dorvale/FricTable.h"
 #include "satellites/fennick/FennickLogic.h"
+#include "satellites/fennick/FennickWindow.h"
 #include "satellites/fennick/PlantTables.h"
 #include "satellites/shell/ConnectionString.h"
 
@@ -21,16 +26,19 @@ QString iniLine(const testkit::PgServer& server, const testkit::TempPgDatabase& 
       .arg(server.port)
       .arg(db.databaseName(), server.user);
 }
-}  // namespace
 
-TEST(SatellitesPg, DorvaleTableThroughTheIni) {
-  TESTKIT_REQUIRE_PG(server);
-  testkit::TempPgDatabase pg(server);
-  ASSERT_TRUE(pg.error().isEmpty()) << pg.error().toStdString();
+// A fresh database on the test run's server and a home for each test.
+class SatellitesPg : public testkit::PgDatabaseTest {
+ protected:
   testkit::TempHome home;
   uikit::AnsweringUiService ui;
+};
+
+}  // namespace
+
+TEST_F(SatellitesPg, DorvaleTableThroughTheIni) {
   const ProgramPaths paths = sattest::programIn(home, "Dorvale");
-  testkit::writeFile(paths.iniFile, ("; server of the team\n" + iniLine(server, pg) + "\n\n").toUtf8());
+  testkit::writeFile(paths.iniFile, ("; server of the team\n" + iniLine(server, *pg) + "\n\n").toUtf8());
   const LoadedConnection loaded = LoadConnectionString(paths);
   ASSERT_EQ(loaded.source, ConnectionSource::Ini);
   DataSource source(loaded.text, paths, {});
@@ -53,7 +61,7 @@ TEST(SatellitesPg, DorvaleTableThroughTheIni) {
   auto changed = rows;
   changed[0].coefficient = "0,12";
   changed << dorvale::FricRow{0, "Сапоги", "Кожа", "0,4"};
-  ASSERT_TRUE(dorvale::RewriteSection(source, "Д'Артаньян", changed));
+  ASSERT_TRUE(dorvale::SaveSectionChanges(source, "Д'Артаньян", rows, changed));
   const auto after = dorvale::LoadSectionRows(source, "Д'Артаньян").value_or(QList<dorvale::FricRow>{});
   ASSERT_EQ(after.size(), 3);
   EXPECT_EQ(after[0].id, 1);
@@ -64,14 +72,9 @@ TEST(SatellitesPg, DorvaleTableThroughTheIni) {
   EXPECT_TRUE(ui.boxes().isEmpty());
 }
 
-TEST(SatellitesPg, FennickCommandsOnTheServer) {
-  TESTKIT_REQUIRE_PG(server);
-  testkit::TempPgDatabase pg(server);
-  ASSERT_TRUE(pg.error().isEmpty()) << pg.error().toStdString();
-  testkit::TempHome home;
-  uikit::AnsweringUiService ui;
+TEST_F(SatellitesPg, FennickCommandsOnTheServer) {
   const ProgramPaths paths = sattest::programIn(home, "Fennick");
-  testkit::writeFile(paths.iniFile, iniLine(server, pg).toUtf8());
+  testkit::writeFile(paths.iniFile, iniLine(server, *pg).toUtf8());
   DataSource source(LoadConnectionString(paths).text, paths, {});
   {
     auto db = source.connect();
@@ -109,5 +112,75 @@ TEST(SatellitesPg, FennickCommandsOnTheServer) {
   EXPECT_EQ(catalogue.groups.size(), 1);
   EXPECT_TRUE(catalogue.plants.isEmpty());
   EXPECT_TRUE(fennick::LoadPlantValues(source, *plant)->isEmpty());
+  EXPECT_TRUE(ui.boxes().isEmpty());
+}
+
+// Both programs start on an empty database of the server and make their
+// tables there, Fennick's value rows numbered by the server.
+TEST_F(SatellitesPg, BothProgramsStartOnAnEmptyServerDatabase) {
+  for (const QString program : {"Dorvale", "Fennick"})
+    testkit::writeFile(sattest::programIn(home, program).iniFile, iniLine(server, *pg).toUtf8());
+  auto dorvale = dorvale::CreateDorvale(sattest::programIn(home, "Dorvale"));
+  EXPECT_TRUE(dorvale->sectionBar()->sectionNames().isEmpty());
+  ASSERT_TRUE(dorvale::AppendRows(dorvale->dataSource(), "Металлы", {{0, "Сталь 45", "Сталь", "0.15"}}));
+  auto fennick = fennick::CreateFennick(sattest::programIn(home, "Fennick"));
+  const auto group = fennick::AddGroup(fennick->dataSource(), "Металлургия", -1);
+  ASSERT_TRUE(group);
+  for (const QString name : {"Завод", "Комбинат"})
+    ASSERT_TRUE(fennick::AddPlant(fennick->dataSource(), *group, {name, {}, {{"Город", "Тула"}}}));
+  EXPECT_TRUE(ui.boxes().isEmpty()) << ui.boxes().value(0).text.toStdString();
+  // A second user, who may use the tables but may create none (the server's
+  // default for the public schema), starts both programs and writes.
+  testkit::PgServer engineer = server;
+  engineer.user = "engineer_" + pg->databaseName();
+  QSqlDatabase admin = pg->open("grants");
+  for (const QString& sql :
+       {"CREATE ROLE " + engineer.user + " LOGIN",
+        "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO " + engineer.user,
+        "GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO " + engineer.user})
+    ASSERT_TRUE(QSqlQuery(admin).exec(sql)) << sql.toStdString();
+  {
+    testkit::TempHome second;
+    for (const QString program : {"Dorvale", "Fennick"})
+      testkit::writeFile(sattest::programIn(second, program).iniFile, iniLine(engineer, *pg).toUtf8());
+    auto again = dorvale::CreateDorvale(sattest::programIn(second, "Dorvale"));
+    EXPECT_EQ(again->sectionBar()->sectionNames(), QStringList({"Металлы"}));
+    EXPECT_EQ(dorvale::LoadSectionRows(again->dataSource(), "Металлы")->value(0).coefficient, "0,15");
+    auto fennickAgain = fennick::CreateFennick(sattest::programIn(second, "Fennick"));
+    EXPECT_TRUE(fennick::AddPlant(fennickAgain->dataSource(), *group, {"Цех", {}, {{"Город", "Орёл"}}}));
+    QList<fennick::PlantRow> plants;
+    QList<fennick::ValueRow> values;
+    ASSERT_TRUE(fennick::LoadSearchData(fennickAgain->dataSource(), plants, values));
+    EXPECT_EQ(plants.size(), 3);
+    EXPECT_EQ(values.size(), 3);
+  }
+  EXPECT_TRUE(ui.boxes().isEmpty()) << ui.boxes().value(0).text.toStdString();
+  QSqlQuery(admin).exec("DROP OWNED BY " + engineer.user);
+  QSqlQuery(admin).exec("DROP ROLE " + engineer.user);
+}
+
+// Two users change one section on the server at once, each through their
+// own connections: each save writes only its own user's rows.
+TEST_F(SatellitesPg, TwoUsersChangingOneSectionKeepEachOthersRows) {
+  const ProgramPaths paths = sattest::programIn(home, "Dorvale");
+  DataSource first(iniLine(server, *pg), paths, dorvale::FricTableSetup());
+  DataSource second(iniLine(server, *pg), paths, dorvale::FricTableSetup());
+  ASSERT_TRUE(dorvale::AppendRows(
+      first, "Металлы",
+      {{0, "Сталь 45", "Сталь", "0,15"}, {0, "Медь", "Сталь", "0,2"}, {0, "Олово", "Сталь", "0,3"}}));
+  const auto firstRead = dorvale::LoadSectionRows(first, "Металлы").value();
+  const auto secondRead = dorvale::LoadSectionRows(second, "Металлы").value();
+  auto firstEdit = firstRead;
+  firstEdit[2].material.clear();  // emptied: deleted
+  firstEdit << dorvale::FricRow{0, "Латунь", "Сталь", "0,19"};
+  ASSERT_TRUE(dorvale::SaveSectionChanges(first, "Металлы", firstRead, firstEdit));
+  auto secondEdit = secondRead;
+  secondEdit[1].coefficient = "0.21";
+  secondEdit << dorvale::FricRow{0, "Бронза", "Сталь", "0,17"};
+  ASSERT_TRUE(dorvale::SaveSectionChanges(second, "Металлы", secondRead, secondEdit));
+  QStringList rows;
+  const auto saved = dorvale::LoadSectionRows(first, "Металлы").value();
+  for (const auto& r : saved) rows << QString("%1|%2|%3").arg(r.id).arg(r.material, r.coefficient);
+  EXPECT_EQ(rows, QStringList({"1|Сталь 45|0,15", "2|Медь|0,21", "4|Латунь|0,19", "5|Бронза|0,17"}));
   EXPECT_TRUE(ui.boxes().isEmpty());
 }
