@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -28,6 +29,7 @@
 #include "catalogue/UnitsPresentation.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
+#include "core/widgets/Help.h"
 #include "main_window/panels/MaterialAppPanel.h"
 #include "main_window/panels/ObjectsPanel.h"
 #include "main_window/panels/TypoSizesPanel.h"
@@ -544,6 +546,54 @@ TEST_F(MainWindow, WithoutAUnitsServerItWarnsOnceAndGoesOnWithTheGroupsRead) {
   ASSERT_EQ(ui.boxes().size(), 1);
   EXPECT_EQ(ui.boxes()[0].text, "Ошибка инициализации сервера единиц измерения");
   EXPECT_GE(rootTexts(w, KindMaterial).size(), 3) << "the program goes on";
+}
+
+// Object-help mode: the next click on a control with a topic opens that
+// topic and runs nothing; then the mode is off. Esc leaves it without help.
+TEST_F(MainWindow, ObjectHelpOpensTheClickedControlsTopicThenEnds) {
+  core::SetHelpFolder(home.settingsFolder());
+  for (const char* topic : {"50", "65", "54"})
+    testkit::writeFile(home.settingsFolder() + "/" + topic + ".html", "<p>");
+  TfrmMain w(sampleCatalogue.session());
+  testfixture::dropStartWarnings();
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  QWidget* helpButton = w.findChild<QToolBar*>("ToolBar")->widgetForAction(w.Command(ActionObjectHelp));
+  ASSERT_NE(helpButton, nullptr);
+  const auto modeOn = [&] {
+    QTest::mouseClick(helpButton, Qt::LeftButton);
+    return w.Command(ActionObjectHelp)->isChecked();
+  };
+  struct Case {
+    const char* what;
+    std::function<QWidget*()> target;
+    QString page;
+  };
+  const Case cases[] = {
+      {"the materials tree", [&] { return w.Tree(KindMaterial)->viewport(); }, "50.html"},
+      {"the status bar", [&] { return static_cast<QWidget*>(w.Status()); }, "65.html"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui.clear();
+    ASSERT_TRUE(modeOn());
+    const QModelIndex before = w.Tree(KindMaterial)->currentIndex();
+    QTest::mouseClick(c.target(), Qt::LeftButton, {}, QPoint(10, 10));
+    ASSERT_EQ(ui.openedUrls().size(), 1);
+    EXPECT_TRUE(ui.openedUrls()[0].toLocalFile().endsWith(c.page))
+        << ui.openedUrls()[0].toString().toStdString();
+    EXPECT_FALSE(w.Command(ActionObjectHelp)->isChecked()) << "the mode ends";
+    EXPECT_EQ(w.Tree(KindMaterial)->currentIndex(), before) << "the click ran nothing";
+    QTest::mouseClick(c.target(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(ui.openedUrls().size(), 1) << "the next click acts as usual";
+  }
+  ui.clear();
+  ASSERT_TRUE(modeOn());
+  QTest::keyClick(w.Tree(KindMaterial), Qt::Key_Escape);
+  EXPECT_FALSE(w.Command(ActionObjectHelp)->isChecked());
+  QTest::mouseClick(w.Tree(KindMaterial)->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_TRUE(ui.openedUrls().isEmpty());
+  EXPECT_TRUE(ui.boxes().isEmpty());
 }
 
 // "Показать применяемость сортамента" is in the View menu and the tool

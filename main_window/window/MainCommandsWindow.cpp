@@ -24,6 +24,7 @@
 #include "main_window/window/MainCommandsLogic.h"
 #include "main_window/window/MainWindow.h"
 #include "main_window/window/MainWindowPanels.h"
+#include "main_window/window/ObjectHelp.h"
 #include "platform/com/ServerKit.h"
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/views/BoldTreeModel.h"
@@ -218,6 +219,31 @@ void TfrmMain::addTypoSizesAbility(QMenu* menu) {
   }
 }
 
+void TfrmMain::setObjectHelp(bool on) {
+  objectHelp_ = on;
+  if (on && !objectHelpMode_) {
+    objectHelpMode_ = new ObjectHelpMode(this, [this] {
+      objectHelp_ = false;
+      objectHelpMode_->deleteLater();  // it is still in its event filter
+      objectHelpMode_ = nullptr;
+      UpdateCommands();
+    });
+  } else if (!on && objectHelpMode_) {
+    delete objectHelpMode_;
+    objectHelpMode_ = nullptr;
+  }
+}
+
+void TfrmMain::giveHelpTopics() {
+  // Trees by kind: materials, processings, shapes, the four document trees, the classifier.
+  static const int treeTopics[KindCount] = {50, 51, 52, 54, 56, 57, 55, 402};
+  for (int k = 0; k < KindCount; ++k)
+    if (QTreeView* tree = trees_[size_t(k)]) tree->setProperty("helpContext", treeTopics[k]);
+  tbDocType_->setProperty("helpContext", 53);
+  pnCurrentObject_->setProperty("helpContext", 58);
+  status_->setProperty("helpContext", 65);
+}
+
 void TfrmMain::buildToolBar() {
   toolBar_ = new QToolBar(QStringLiteral("Панель инструментов"), this);
   toolBar_->setObjectName(QStringLiteral("ToolBar"));
@@ -405,7 +431,7 @@ bool TfrmMain::runViewCommand(int command) {
       switchApplicability();
       return false;
     case ActionObjectHelp:
-      objectHelp_ = !objectHelp_;
+      setObjectHelp(!objectHelp_);
       return true;
     case ActionSelected:
       toggleFavourites();

@@ -98,6 +98,7 @@ TfrmMain::TfrmMain(const catalogue::Session& session, QWidget* parent)
   for (int k = KindDocMat; k <= KindDocProc; ++k) firstActivation_[size_t(k)] = true;
   buildWidgets();
   buildCommands();
+  giveHelpTopics();
   uikit::SetCommandRefresh(true);
   // Trees are bound on first use: only the materials tree at start.
   deferred_.fill(true);
@@ -321,6 +322,7 @@ bool TfrmMain::canChangeHeader(int header) {
 
 void TfrmMain::headerChanged(int header) {
   currentHeader_ = header;
+  if (objectHelp_) setObjectHelp(false);
   const int tree = TreeOfHeader(header, documentKind_);
   if (tree >= 0) currentTree_ = tree;
   outlook_->setHeaderCaption(HeaderDoc, header == HeaderDoc ? DocHeaderCaption(KindDocMat + documentKind_)

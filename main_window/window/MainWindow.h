@@ -44,6 +44,7 @@ class TPanelStatusBar;
 namespace mainwindow {
 
 class TfrmProperties;
+class ObjectHelpMode;
 
 class TfrmMain : public QMainWindow, public PanelHost, private MainCommandsHost {
   Q_OBJECT
@@ -220,6 +221,11 @@ class TfrmMain : public QMainWindow, public PanelHost, private MainCommandsHost 
   QMenu* toolsMenu_ = nullptr;
   QToolBar* toolBar_ = nullptr;
   bool objectHelp_ = false;
+  ObjectHelpMode* objectHelpMode_ = nullptr;
+  // Object-help mode on or off; a click on a control with a topic or Esc ends it.
+  void setObjectHelp(bool on);
+  // The help topics of the window's own controls, which object-help mode opens.
+  void giveHelpTopics();
   bool updating_ = false;
   // Where the focus was when the menu bar or a menu took it: the commands
   // act on that control while a menu is open.
