@@ -8,6 +8,7 @@
 #include "catalogue/CatalogueServices.h"
 #include "catalogue/Install.h"
 #include "catalogue/LookUps.h"
+#include "catalogue/SaveConflictText.h"
 #include "catalogue/UndoManager.h"
 #include "catalogue/UnitsPresentation.h"
 #include "core/DatabaseUpgrade.h"
@@ -226,12 +227,26 @@ QString TBoldDataModule::CloseSystem() {
       const int at = role->Get_admUser().IndexOf(s.currentUser);
       if (at >= 0) role->objects(TAdmRole::kRoleUser).at(size_t(at))->Delete();
     }
-    mapper_->UpdateDatabase();
+    // Nobody is left to ask: what other users' changes refuse is taken
+    // back, so the rest of the session's work is saved, and said.
+    QStringList refused;
+    mapper_->SaveDroppingVanished([this, &refused](const bo::SaveConflict& e) {
+      refused << ConflictLines(e, mapper_.get());
+      return true;
+    });
+    if (!refused.isEmpty())
+      failure = refused.join(u'\n') + QStringLiteral("\n\n") + QString::fromUtf8(rs::ConflictRestSaved);
+  } catch (const bo::SaveConflict& e) {
+    failure = ConflictMessage(e, mapper_.get());
+  } catch (const bo::PersistError& e) {
+    failure = QString::fromUtf8(rs::DatabaseRefusedSave) + (e.cause().isEmpty() ? e.message() : e.cause());
   } catch (const std::exception& e) {
     // Nothing more can be done at the end; the caller tells the user.
-    failure = QString::fromUtf8(e.what());
+    failure = QString::fromUtf8(rs::DatabaseRefusedSave) + QString::fromUtf8(e.what());
+  }
+  if (!failure.isEmpty()) {
     core::Trace(QStringLiteral("CloseSystem: ") + failure);
-    std::fprintf(stderr, "Materials: the catalogue could not be saved: %s\n", e.what());
+    std::fprintf(stderr, "Materials: the catalogue could not be saved: %s\n", qPrintable(failure));
   }
   dropSystem();
   closeDatabase();

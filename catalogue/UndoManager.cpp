@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "catalogue/SaveConflictText.h"
 #include "catalogue/SectionTexts.h"
 #include "core/Messages.h"
 #include "model/MaterialClasses_classes.h"
@@ -67,13 +68,18 @@ TUndoManager::~TUndoManager() { system_.undoHandler().setEnabled(false); }
 void TUndoManager::UpdateDatabase() {
   if (!mapper_) return;
   std::optional<bo::SaveConflict> declined;
-  const bool saved = mapper_->SaveDroppingVanished([this, &declined](const bo::SaveConflict& e) {
-    if (dropVanished_ && dropVanished_(VanishedQuestion(e))) return true;
-    declined = e;
-    return false;
-  });
+  bool saved = false;
+  try {
+    saved = mapper_->SaveDroppingVanished([this, &declined](const bo::SaveConflict& e) {
+      if (dropVanished_ && dropVanished_(VanishedQuestion(e, mapper_))) return true;
+      declined = e;
+      return false;
+    });
+  } catch (const bo::SaveConflict& e) {
+    throw bo::SaveConflict(ConflictMessage(e, mapper_), e.items());
+  }
   // The level stays open as on any failed save.
-  if (!saved && declined) throw *declined;
+  if (!saved && declined) throw bo::SaveConflict(ConflictMessage(*declined, mapper_), declined->items());
   // Undoing after this cannot bring the database back with the objects.
   if (saved && !levels_.empty()) savedInsideLevel_ = true;
 }
@@ -236,22 +242,16 @@ void SaveChanges() {
 }
 
 bool SaveAskingAboutVanished(bo::PersistenceMapper& mapper, const Ask& ask) {
-  return mapper.SaveDroppingVanished(
-      [&ask](const bo::SaveConflict& e) { return ask && ask(VanishedQuestion(e)); });
+  try {
+    return mapper.SaveDroppingVanished(
+        [&ask, &mapper](const bo::SaveConflict& e) { return ask && ask(VanishedQuestion(e, &mapper)); });
+  } catch (const bo::SaveConflict& e) {
+    throw bo::SaveConflict(ConflictMessage(e, &mapper), e.items());
+  }
 }
 
-QString VanishedQuestion(const bo::SaveConflict& conflict) {
-  QStringList names;
-  const std::vector<bo::BusinessObject*> gone = conflict.vanished();
-  for (bo::BusinessObject* o : gone) {
-    if (names.size() == 10) {
-      names << QStringLiteral("... (%1)").arg(gone.size());
-      break;
-    }
-    names << QStringLiteral("%1 %2").arg(o->classInfo().name).arg(o->id());
-  }
-  return core::FormatMsg(core::FixLineBreaks(QString::fromUtf8(rs::VanishedObjectsQuestion)),
-                         {names.join(u'\n')});
+QString VanishedQuestion(const bo::SaveConflict& conflict, bo::PersistenceMapper* mapper) {
+  return ConflictQuestion(conflict, mapper);
 }
 
 bool HasUnsavedChanges(bo::ObjectSystem& system) {

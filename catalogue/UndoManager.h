@@ -58,9 +58,11 @@ class TUndoManager {
   // Closes the innermost level undoing its changes; closing the outermost
   // also discards whatever is not saved.
   void RollbackTransaction();
-  // Writes every pending change, whatever level is open. Changes to rows
-  // another program deleted are dropped when the dropVanished question says
-  // yes (else the conflict is raised and nothing is saved).
+  // Writes every pending change, whatever level is open. Changes other
+  // users' changes refuse (rows they deleted, a deletion their links
+  // refuse, a link to an object they deleted) are taken back when the
+  // dropVanished question says yes, and the rest is saved; else the
+  // conflict is raised in the user's words and nothing is saved.
   void UpdateDatabase();
   // The innermost level's list: the dirty objects no outer level holds.
   void CollectChanges();
@@ -115,12 +117,15 @@ class TransactionForWindow {
 };
 
 // The save path of a window: writes every change of `mapper`'s system;
-// when rows other users deleted stand in the way, asks `ask` whether to drop
-// those objects' changes and save the rest. False when it said no (nothing
-// saved); other failures are raised (bo::PersistError).
+// when changes other users' changes refuse stand in the way (rows they
+// deleted, a deletion their links refuse, a link to an object they
+// deleted), asks `ask` whether to take those back and save the rest. False
+// when it said no (nothing saved); other failures are raised
+// (bo::PersistError; a conflict in the user's words).
 bool SaveAskingAboutVanished(bo::PersistenceMapper& mapper, const Ask& ask);
-// The question asked for a conflict of vanished rows.
-QString VanishedQuestion(const bo::SaveConflict& conflict);
+// The question asked for such a conflict; rows never read are read through
+// `mapper` for their names.
+QString VanishedQuestion(const bo::SaveConflict& conflict, bo::PersistenceMapper* mapper = nullptr);
 
 // Some changed object counts as an unsaved change (DirtyStatus 0).
 bool HasUnsavedChanges(bo::ObjectSystem& system);

@@ -87,3 +87,20 @@ function(veltrano_registration lib)
   # Not into the object library itself, which builds on <library>.
   target_link_libraries(${lib} INTERFACE $<$<NOT:$<STREQUAL:$<TARGET_PROPERTY:NAME>,${obj}>>:$<TARGET_OBJECTS:${obj}>>)
 endfunction()
+
+# veltrano_help_pages(<program>)
+# Writes the program's help pages from its table data/help/<program>.json
+# (cmake/HelpPages.cmake) into the folder "help" beside its executable, where
+# the help commands look for them; a changed table writes them again.
+function(veltrano_help_pages program)
+  set(table ${PROJECT_SOURCE_DIR}/data/help/${program}.json)
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${program}_help.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DSOURCE=${table} -DOUTPUT=$<TARGET_FILE_DIR:${program}>/help
+            -P ${PROJECT_SOURCE_DIR}/cmake/HelpPages.cmake
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${table} ${PROJECT_SOURCE_DIR}/cmake/HelpPages.cmake
+    COMMENT "Help pages of ${program}")
+  add_custom_target(${program}_help ALL DEPENDS ${stamp})
+  add_dependencies(${program} ${program}_help)
+endfunction()

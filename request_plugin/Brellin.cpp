@@ -6,12 +6,17 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "core/BORegistry.h"
 #include "core/Messages.h"
 #include "platform/base/Folders.h"
 #include "request_plugin/BrellinConfig.h"
+#include "request_plugin/BrellinDM.h"
 #include "request_plugin/DatabaseSetup.h"
+#include "request_plugin/Designation.h"
+#include "request_plugin/SortamentInfo.h"
+#include "request_plugin/Units.h"
 
 namespace {
 
@@ -33,10 +38,19 @@ constexpr int32_t kFalse = 0;
 // goes with the library.
 class PluginLife {
  public:
+  // The catalogue's objects and connection belong to the thread that
+  // loaded the library.
+  const std::thread::id loadingThread = std::this_thread::get_id();
+
   PluginLife() {
+    // The translator, by its name in the plug-in's own folder only.
+    brellin::BindDesignationTranslator();
+    brellin::modelServices().designation = brellin::DesignationText;
     try {
       settings_.LoadFromFile(veltrano::settingsFile("configBrellin.xml"));
       loaded_ = true;
+      // Unit bindings come from these settings.
+      brellin::InstallUnits(settings_);
     } catch (...) {
     }
   }
@@ -48,6 +62,9 @@ class PluginLife {
     }
     // Nothing in the plug-in shows the queued messages.
     core::ClearDeferredMessages();
+    brellin::modelServices().designation = nullptr;
+    brellin::FreeUnits();
+    brellin::FreeDesignationTranslator();
   }
 
  private:
@@ -94,6 +111,24 @@ void answerWithoutDataModule(PellundResponse* response, const QString& service) 
 
 int32_t asBool(bool value) { return value ? kTrue : kFalse; }
 
+// Any failure of the service ends as error -1 with its reason and no result
+// objects; the host goes on.
+void answerSortamentInfo(PellundRequest* request, PellundResponse* response) {
+  QString failure;
+  try {
+    if (std::this_thread::get_id() != life.loadingThread)
+      throw veltrano::Error(QStringLiteral("Службу вызвали не из того потока, что загрузил модуль запросов"));
+    brellin::AnswerSortamentInfo(request, response, brellin::EnsureDataModule().FreshSystem());
+    return;
+  } catch (const std::exception& e) {
+    failure = QString::fromUtf8(e.what());
+  } catch (...) {
+    failure = QStringLiteral("Внутренняя ошибка модуля запросов");
+  }
+  pellund_objects_clear(pellund_response_objects(response));
+  pellund_response_set_error(response, -1, failure.toUtf8().constData());
+}
+
 }  // namespace
 
 extern "C" {
@@ -115,8 +150,12 @@ bool BOResponse(PellundRequest* request, PellundResponse* response, intptr_t /*r
   try {
     const Held held(request, response);
     const QString name = taken(pellund_request_name(request));
-    if (name == kRestrictiveList || name == kSortamentInfo) {
+    if (name == kRestrictiveList) {
       answerWithoutDataModule(response, name);
+      return true;
+    }
+    if (name == kSortamentInfo) {
+      answerSortamentInfo(request, response);
       return true;
     }
     if (name == kGetAliasName) {

@@ -17,6 +17,7 @@
 #include "core/Trace.h"
 #include "platform/base/Error.h"
 #include "platform/ui/UiService.h"
+#include "platform/ui/WindowOpener.h"
 
 namespace materials {
 
@@ -58,10 +59,7 @@ extern "C" void requestTermination(int) {
 
 }  // namespace
 
-QString EMyExceptionHandler::BoxText(const QString& message, const QString& exceptionClass,
-                                     const QObject* sender) {
-  return message + "\n" + exceptionClass + "\n" + senderText(sender);
-}
+QString EMyExceptionHandler::BoxText(const QString& message) { return veltrano::UserMessage(message); }
 
 bool EMyExceptionHandler::Silent(const QObject* sender) {
   // A tree of catalogue data asked for its selection while it has none.
@@ -77,15 +75,15 @@ void EMyExceptionHandler::HandleException(const QObject* sender, const QString& 
   core::Trace(line);
   std::fprintf(stderr, "Materials: %s\n", line.toLocal8Bit().constData());
   if (Silent(sender)) return;
-  uikit::uiService().messageBox(QString::fromUtf8(core::rs::ApplicationTitle),
-                                BoxText(message, exceptionClass, sender),
+  uikit::uiService().messageBox(QString::fromUtf8(core::rs::ApplicationTitle), BoxText(message),
                                 uikit::BoxIconWarning | uikit::BoxOk);
 }
 
 void EMyExceptionHandler::HandleException(const QObject* sender, const std::exception& e) {
-  const auto* error = dynamic_cast<const veltrano::Error*>(&e);
-  HandleException(sender, error ? error->message() : QString::fromLocal8Bit(e.what()),
-                  demangled(typeid(e).name()));
+  QString exceptionClass = demangled(typeid(e).name());
+  if (const auto* missing = dynamic_cast<const uikit::WindowNotAvailable*>(&e))
+    exceptionClass += " " + missing->entry();
+  HandleException(sender, veltrano::LogMessage(e), exceptionClass);
 }
 
 EMyExceptionHandler* ExceptionHandler() { return instance().get(); }

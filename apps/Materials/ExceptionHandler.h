@@ -1,8 +1,8 @@
 #pragma once
 // The application-wide exception handler of the catalogue program: an
 // exception that reaches the event loop is shown in a warning box (or, for
-// the senders that raise harmless ones, not shown) and always written to
-// standard error and the trace log.
+// the senders that raise harmless ones, not shown) and always written, with
+// its class and sender, to standard error and the trace log.
 #include <QApplication>
 #include <QString>
 #include <exception>
@@ -14,9 +14,9 @@ namespace materials {
 
 class EMyExceptionHandler {
  public:
-  // The box text: message, class name and sender ("class.name" for a
-  // named widget), each on its own line.
-  static QString BoxText(const QString& message, const QString& exceptionClass, const QObject* sender);
+  // The box text: the message when it is written for users, else one plain
+  // sentence. The exception class and the sender go to the log only.
+  static QString BoxText(const QString& message);
   // Whether the box is left out for this sender.
   static bool Silent(const QObject* sender);
   void HandleException(const QObject* sender, const QString& message, const QString& exceptionClass);

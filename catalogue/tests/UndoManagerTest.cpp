@@ -25,6 +25,14 @@ TEST_F(UndoOnSqlite, FailedSaveKeepsTheLevelOpenThenRollbackDiscards) { failedSa
 
 TEST_F(UndoOnSqlite, VanishedRowIsDroppedWhenTheUserAgrees) { vanishedRowIsDroppedWhenTheUserAgrees(); }
 
+TEST_F(UndoOnSqlite, LinksToAGroupAnotherUserDeletedAreRefused) {
+  linksToAGroupAnotherUserDeletedAreRefused();
+}
+
+TEST_F(UndoOnSqlite, ARefusedDeletionIsTakenBackAndTheRestSaves) {
+  refusedDeletionIsTakenBackAndTheRestSaves();
+}
+
 TEST_F(UndoOnSqlite, OutermostCommitSavesAndClearsTheUndoHistory) {
   undo->BeginTransaction({});
   material->Set_Name("St4");
@@ -187,7 +195,8 @@ TEST_F(UndoOnSqlite, TheProcessWideStackAsksThroughTheCatalogueEntry) {
   catalogue::UpdateDatabase();
   catalogue::catalogueServices().askWarning = nullptr;
   ASSERT_EQ(questions.asked.size(), 1);
-  EXPECT_TRUE(questions.asked[0].contains(QStringLiteral("Material %1").arg(id)));
+  EXPECT_TRUE(questions.asked[0].contains(QStringLiteral("Материал «St4»")))
+      << questions.asked[0].toStdString();
   EXPECT_EQ(sys->find(id), nullptr);
   catalogue::SetUndoSystem(nullptr, nullptr);
 }

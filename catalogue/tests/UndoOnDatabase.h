@@ -7,6 +7,7 @@
 
 #include "catalogue/UndoManager.h"
 #include "catalogue/tests/CatalogueSystem.h"
+#include "model/testing/AnotherUser.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
 
 // The questions a service asked, answered from a script (No when it is empty).
@@ -114,6 +115,95 @@ class UndoOnDatabase : public CatalogueSystemTest {
     EXPECT_EQ(sys->undoHandler().blockCount(), 0);
   }
 
+  // Another user put a material into the group this one deletes: the
+  // deletion is refused in the user's words, naming the group and the
+  // material; declined, it stays to ask about, so a later save asks again
+  // instead of failing for the rest of the session; taken back, the group
+  // and its materials are back and the other change is saved.
+  void refusedDeletionIsTakenBackAndTheRestSaves() {
+    auto* group = named<TMaterialGroup>(QStringLiteral("Стали"));
+    material->Set_partOf(group);
+    undo->UpdateDatabase();
+    const qint64 groupId = group->id();
+    cattest::SaveMaterialAsAnotherUser(*mapper, QStringLiteral("Сталь 20"), groupId);
+
+    group->Delete();
+    ASSERT_TRUE(material->isDeleted());
+    questions.answers << false;
+    QString message;
+    try {
+      undo->UpdateDatabase();
+    } catch (const bo::SaveConflict& e) {
+      message = e.message();
+    }
+    ASSERT_EQ(questions.asked.size(), 1);
+    const QString line = QStringLiteral(
+        "Группа материалов «Стали»: удалить нельзя — другой пользователь сохранил ссылку на этот "
+        "объект: Материал «Сталь 20», поле «Группа».");
+    EXPECT_TRUE(questions.asked[0].contains(line)) << questions.asked[0].toStdString();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Изменения не сохранены")) && message.contains(line))
+        << message.toStdString();
+    EXPECT_EQ(rows("MATERIALGROUP"), 1);
+
+    // Another change of the same session: asked again, taken back, saved.
+    shape->Set_Name(QStringLiteral("Oval"));
+    questions.answers << true;
+    undo->UpdateDatabase();
+    EXPECT_EQ(questions.asked.size(), 2);
+    EXPECT_EQ(stored("SHAPE", "NAME", shape).toString(), "Oval");
+    EXPECT_FALSE(sys->hasDirtyObjects());
+    auto* back = static_cast<TMaterialGroup*>(sys->find(groupId));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Get_Name(), QStringLiteral("Стали"));
+    bo::BusinessObject* st3 = sys->find(material->id());
+    ASSERT_NE(st3, nullptr);
+    EXPECT_EQ(static_cast<TMaterial*>(st3)->Get_partOf(), back);
+    EXPECT_EQ(rows("MATERIALGROUP"), 1);
+    EXPECT_EQ(rows("MATERIAL"), 2);
+    // And the session goes on saving.
+    static_cast<TMaterial*>(st3)->Set_Name(QStringLiteral("St5"));
+    undo->UpdateDatabase();
+    EXPECT_EQ(stored("MATERIAL", "NAME", st3).toString(), "St5");
+  }
+
+  // Another user deleted a group this one still shows: materials added to
+  // it or moved there are refused, naming each material and the group;
+  // taken back, the addition is gone, the moved material is back in its
+  // group and the rest is saved.
+  void linksToAGroupAnotherUserDeletedAreRefused() {
+    auto* gone = named<TMaterialGroup>(QStringLiteral("Латуни"));
+    auto* kept = named<TMaterialGroup>(QStringLiteral("Стали"));
+    material->Set_partOf(kept);
+    undo->UpdateDatabase();
+    exec(QStringLiteral("DELETE FROM MATERIALGROUP WHERE BOLD_ID = %1").arg(gone->id()));
+    exec(QStringLiteral("DELETE FROM BOLD_OBJECT WHERE BOLD_ID = %1").arg(gone->id()));
+    auto* added = named<TMaterial>(QStringLiteral("Л63"));
+    added->Set_partOf(gone);
+    material->Set_partOf(gone);
+    shape->Set_Name(QStringLiteral("Oval"));
+    QString message;
+    try {
+      undo->UpdateDatabase();
+    } catch (const bo::SaveConflict& e) {
+      message = e.message();
+    }
+    for (const char* name : {"Л63", "St3"})
+      EXPECT_TRUE(message.contains(
+          QStringLiteral("Материал «%1»: поле «Группа» ссылается на объект, удалённый другим "
+                         "пользователем: Группа материалов «Латуни».")
+              .arg(QString::fromUtf8(name))))
+          << message.toStdString();
+    EXPECT_EQ(rows("MATERIAL"), 1);
+    questions.answers << true;
+    undo->UpdateDatabase();
+    EXPECT_TRUE(added->isDeleted());
+    EXPECT_EQ(material->Get_partOf(), kept);
+    EXPECT_EQ(stored("SHAPE", "NAME", shape).toString(), "Oval");
+    EXPECT_EQ(stored("MATERIAL", "PARTOF", material).toLongLong(), kept->id());
+    EXPECT_EQ(rows("MATERIAL"), 1);
+    EXPECT_FALSE(sys->hasDirtyObjects());
+  }
+
   // Another program deleted the material this one changed: the manager's
   // question is asked; on no the level stays open with nothing saved, on
   // yes the material's changes are dropped and the rest is saved.
@@ -126,7 +216,8 @@ class UndoOnDatabase : public CatalogueSystemTest {
     questions.answers << false;
     EXPECT_THROW(undo->CommitTransaction(), bo::SaveConflict);
     ASSERT_EQ(questions.asked.size(), 1);
-    EXPECT_TRUE(questions.asked[0].contains(QStringLiteral("Material %1").arg(id)))
+    EXPECT_TRUE(
+        questions.asked[0].contains(QStringLiteral("Материал «St4»: объект удалён другим пользователем")))
         << questions.asked[0].toStdString();
     EXPECT_EQ(undo->Level(), 0);
     EXPECT_EQ(stored("SHAPE", "NAME", shape).toString(), "Round");

@@ -111,7 +111,8 @@ void SetHelpFolder(const QString& folder) { helpFolderSetting() = folder; }
 QString HelpPage(int topic) { return HelpFolder() + "/" + QString::number(topic) + ".html"; }
 QString HelpContentsPage() { return HelpFolder() + "/index.html"; }
 
-bool ShowHelpContext(int topic) { return openPage(HelpPage(topic)); }
+// A window without a topic of its own opens the contents.
+bool ShowHelpContext(int topic) { return openPage(topic > 0 ? HelpPage(topic) : HelpContentsPage()); }
 bool ShowHelpContents() { return openPage(HelpContentsPage()); }
 
 void SetActionHelpContext(QAction* action, int topic) {

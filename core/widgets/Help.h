@@ -67,7 +67,8 @@ void SetHelpFolder(const QString& folder);
 QString HelpPage(int topic);
 QString HelpContentsPage();
 
-// Opens the topic's page; a missing page is reported in a warning box.
+// Opens the topic's page (the contents for topic 0); a missing page is
+// reported in a warning box.
 // Answers whether the page was opened.
 bool ShowHelpContext(int topic);
 bool ShowHelpContents();

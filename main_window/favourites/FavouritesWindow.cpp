@@ -18,6 +18,7 @@
 
 #include "core/Messages.h"
 #include "main_window/favourites/ClipBoardWindow.h"
+#include "platform/base/Error.h"
 #include "platform/ui/DialogList.h"
 #include "window_entries/MainWindowEntries.h"
 
@@ -145,7 +146,7 @@ FavouritesWindow::~FavouritesWindow() {
   try {
     logic_->SaveIfModified();
   } catch (const std::exception& e) {
-    core::ShowError(QString::fromUtf8(e.what()));
+    core::ShowError(veltrano::UserMessage(e));
   }
 }
 
@@ -209,6 +210,8 @@ void FavouritesWindow::refresh() {
   }
   filling_ = false;
   currentChanged();
+  // Every change of the tree is written at once, as the user made it.
+  logic_->SaveIfModified();
 }
 
 void FavouritesWindow::currentChanged() {

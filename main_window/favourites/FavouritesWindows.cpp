@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "core/BORegistry.h"
+#include "core/widgets/WindowHelpers.h"
 #include "main_window/favourites/FavouritesWindow.h"
 #include "platform/base/Error.h"
 #include "platform/ui/DialogList.h"
@@ -15,14 +16,20 @@ QPointer<FavouritesWindow> beside;
 
 // The windows are reached only while a catalogue is open.
 bo::ObjectSystem& systemOf(const catalogue::Session& session) {
-  if (!session.isOpen()) throw veltrano::Error(QStringLiteral("the catalogue is not open"));
+  if (!session.isOpen()) throw veltrano::Error(QStringLiteral("Справочник не открыт."));
   return *session.system;
 }
 
+// A window of its own over the catalogue window, which owns it: it goes with
+// that window, saving what it holds.
 FavouritesWindow* besideWindow(const catalogue::Session& session, QWidget* parent) {
-  if (!beside)
+  if (!beside) {
+    if (!parent) parent = core::ApplicationWindow();
     beside = new FavouritesWindow(
         std::make_unique<FavouritesLogic>(core::GetConfigRegistry(), systemOf(session)), parent);
+    beside->setWindowFlags(Qt::Window);
+    beside->resize(360, 460);
+  }
   return beside;
 }
 
@@ -56,6 +63,8 @@ QString SelectFromFavourites(const catalogue::Session& session, WId client) {
 void AddToFavourites(const catalogue::Session& session, const QString& reference) {
   FavouritesWindow* w = besideWindow(session, nullptr);
   if (w->logic().AddReferenceText(reference)) w->refresh();
+  // Kept at once: a session that ends in a crash loses no favourite.
+  w->logic().SaveIfModified();
 }
 
 }  // namespace mainwindow

@@ -11,6 +11,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -24,12 +26,15 @@
 #include <QTreeView>
 
 #include "catalogue/BoldDataModule.h"
+#include "catalogue/CatalogueServices.h"
 #include "catalogue/ClipBoard.h"
 #include "catalogue/LookUps.h"
 #include "catalogue/SavedObject.h"
+#include "catalogue/UndoManager.h"
 #include "catalogue/UnitsPresentation.h"
 #include "catalogue/testing/ScreenCatalogue.h"
 #include "core/BORegistry.h"
+#include "core/Messages.h"
 #include "main_window/favourites/ClipBoardWindow.h"
 #include "main_window/favourites/FavouritesWindow.h"
 #include "main_window/panels/TypoSizesPanel.h"
@@ -39,6 +44,7 @@
 #include "main_window/settings/SetupDialog.h"
 #include "main_window/window/MainWindow.h"
 #include "model/MaterialClasses_classes.h"
+#include "model/testing/AnotherUser.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
@@ -46,6 +52,7 @@
 #include "platform/testkit/ScreenShots.h"
 #include "platform/ui/IconTable.h"
 #include "platform/ui/Locator.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/OutlookBar.h"
 #include "platform/ui/WindowOpener.h"
 #include "window_entries/MainWindowEntries.h"
@@ -338,6 +345,56 @@ void shootSearch(testkit::ScreenShots& shots) {
   dialog.close();
 }
 
+// Another user put a material into the group this user deletes: the
+// question whether to take the deletion back, and the message when the
+// user says no.
+void shootSaveConflict(testkit::ScreenShots& shots) {
+  screens::ScreenCatalogue catalogue;
+  if (!catalogue.opened()) return shots.fail(QStringLiteral("the catalogue did not open"));
+  TfrmMain w(catalogue.session());
+  bo::ObjectSystem& system = *catalogue.session().system;
+  TMaterialGroup* group = nullptr;
+  catalogue.session().mapper->loadExtent(TMaterial::staticClassInfo());
+  for (bo::BusinessObject* o : system.extentObjects(TMaterial::staticClassInfo()))
+    if ((group = dynamic_cast<TMaterialGroup*>(static_cast<TMaterial*>(o)->Get_partOf()))) break;
+  if (!group) return shots.fail(QStringLiteral("conflict: no group of materials"));
+  cattest::SaveMaterialAsAnotherUser(*catalogue.session().mapper,
+                                     QStringLiteral("Сталь 20 (другой пользователь)"), group->id());
+  group->Delete();
+  QString question, message;
+  catalogue::catalogueServices().askWarning = [&question](const QString& text) {
+    question = text;
+    return false;
+  };
+  try {
+    catalogue::UpdateDatabase();
+  } catch (const bo::SaveConflict& e) {
+    message = e.message();
+  }
+  catalogue::catalogueServices().askWarning = nullptr;
+  if (question.isEmpty() || message.isEmpty())
+    return shots.fail(QStringLiteral("conflict: the save was not refused"));
+  const QString caption = core::Msg(core::rs::BoxCaption);
+  auto ask = uikit::makeMessageBox(caption, question, uikit::BoxIconWarning | uikit::BoxYesNo);
+  shots.shoot(*ask, QStringLiteral("save-conflict-question"));
+  auto error = uikit::makeMessageBox(caption, message, uikit::BoxIconError);
+  shots.shoot(*error, QStringLiteral("save-conflict-message"));
+}
+
+// Qt's own texts as a user meets them: a Yes/No question and the file dialog.
+void shootQtTexts(testkit::ScreenShots& shots) {
+  auto box =
+      uikit::makeMessageBox(QStringLiteral("Вермодан"), QStringLiteral("Исключить объект из избранного ?"),
+                            uikit::BoxIconWarning | uikit::BoxYesNo);
+  shots.shoot(*box, QStringLiteral("question-yes-no"));
+  box->close();
+  QFileDialog files(nullptr, QStringLiteral("Сохранить условия поиска"), QDir::homePath());
+  files.setOption(QFileDialog::DontUseNativeDialog);
+  files.setAcceptMode(QFileDialog::AcceptSave);
+  shots.shoot(files, QStringLiteral("file-dialog"), {640, 420});
+  files.close();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -348,5 +405,7 @@ int main(int argc, char** argv) {
   shootPanels(shots);
   shootFavourites(shots);
   shootSearch(shots);
+  shootSaveConflict(shots);
+  shootQtTexts(shots);
   return shots.failures();
 }

@@ -10,6 +10,7 @@
 #include "core/UnitConversion.h"
 #include "core/ValueTexts.h"
 #include "model/MaterialClasses_classes.h"
+#include "platform/base/Error.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/persist/OclQuery.h"
@@ -585,7 +586,7 @@ bool SearchLogic::save(const QString& fileName) {
     stream.SaveToFile(fileName);
     return true;
   } catch (const std::exception& e) {
-    core::ShowError(fileName + "\n\n" + QString::fromUtf8(e.what()));
+    core::ShowError(fileName + "\n\n" + veltrano::UserMessage(e));
     return false;
   }
 }

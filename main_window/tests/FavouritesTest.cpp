@@ -312,7 +312,9 @@ TEST_F(Favourites, WindowShowsTheTreeAndAddsAFolder) {
   ASSERT_EQ(tree->topLevelItemCount(), 2);
   EXPECT_EQ(tree->currentItem()->text(0), "Прутки");
   EXPECT_TRUE(window.findChild<QAction*>("ActionUpdate")->isEnabled());
-  EXPECT_TRUE(window.logic().Changed());
+  // Written at once: nothing waits for the window to close.
+  EXPECT_FALSE(window.logic().Changed());
+  EXPECT_TRUE(storedText().contains("Прутки")) << storedText().toStdString();
 }
 
 TEST(FavouritesFolder, OkNeedsOneTo255Characters) {

@@ -647,7 +647,8 @@ TEST_F(MainWindow, ServicesAskAndShowTheWaitCursorThroughTheWindow) {
     EXPECT_THROW(catalogue::UpdateDatabase(), bo::SaveConflict);
     ASSERT_EQ(ui.boxes().size(), 1);
     EXPECT_EQ(ui.boxes()[0].flags, uikit::BoxIconWarning | uikit::BoxYesNo);
-    EXPECT_TRUE(ui.boxes()[0].text.contains(QStringLiteral("Material %1").arg(id)))
+    EXPECT_TRUE(ui.boxes()[0].text.contains(
+        QStringLiteral("Материал «Сталь 46»: объект удалён другим пользователем")))
         << ui.boxes()[0].text.toStdString();
     ui.answer(uikit::AnswerYes);
     catalogue::UpdateDatabase();

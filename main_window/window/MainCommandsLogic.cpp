@@ -137,6 +137,14 @@ void MainCommandsLogic::Save() {
   }
 }
 
+void MainCommandsLogic::SaveAtClose() {
+  try {
+    catalogue::SaveChanges();
+  } catch (const veltrano::Error& e) {
+    core::Trace(QStringLiteral("saving at close: ") + e.message());
+  }
+}
+
 void MainCommandsLogic::ShowOnlyApplicable(bool on) {
   model::SetApplicabilityDisplayMode(on);
   catalogue::RefreshUserCategories();

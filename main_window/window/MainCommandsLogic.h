@@ -90,6 +90,10 @@ class MainCommandsLogic {
   void ShowOnlyApplicable(bool on);
   // Saves the pending changes; a failure is told to the user.
   void Save();
+  // Saves as the window closes. A failure is only traced: the program
+  // saves once more as it closes the catalogue and tells the user then,
+  // in one box, what could not be saved.
+  void SaveAtClose();
 
  private:
   std::vector<bo::BusinessObject*> selectedChain() const;

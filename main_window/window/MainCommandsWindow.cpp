@@ -17,10 +17,12 @@
 
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/ClipBoard.h"
+#include "catalogue/SavedObject.h"
 #include "core/Messages.h"
 #include "core/SharedServices.h"
 #include "core/Trace.h"
 #include "core/widgets/Help.h"
+#include "main_window/favourites/FavouritesWindow.h"
 #include "main_window/window/MainCommandsLogic.h"
 #include "main_window/window/MainWindow.h"
 #include "main_window/window/MainWindowPanels.h"
@@ -529,9 +531,42 @@ void TfrmMain::toggleFavourites() {
   }
   QWidget* favourites = entry(kFavouritesWindow)(session_, this);
   if (!favourites) return;
-  favourites->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  connectFavourites(favourites);
   favourites->setVisible(a->isChecked());
+  // It comes forward, so its keys (F3, Del, Esc) reach it.
+  if (a->isChecked()) {
+    favourites->raise();
+    favourites->activateWindow();
+  }
   for (int k = KindMaterial; k <= KindShape; ++k) Tree(k)->setDragEnabled(a->isChecked());
+}
+
+// The favourites window's "Подробнее" and "Показать объект" act here, on the
+// catalogue window; its close clears the check mark of F6.
+void TfrmMain::connectFavourites(QWidget* favourites) {
+  auto* window = qobject_cast<FavouritesWindow*>(favourites);
+  if (!window || window->property("wired").toBool()) return;
+  window->setProperty("wired", true);
+  connect(window, &FavouritesWindow::informRequested, this, [this](const QString& reference) {
+    if (!session_.isOpen()) return;
+    const auto saved = catalogue::TSavedObject::CreateFromText(*session_.system, reference);
+    bo::BusinessObject* object = saved.GetObject();
+    if (!object) return;
+    try {
+      ShowObjectInformation(object);
+    } catch (const NotAvailable&) {
+      core::ShowMessageBox(NotAvailableText(ActionInfo), uikit::BoxIconInformation);
+    }
+  });
+  connect(window, &FavouritesWindow::locateRequested, this, [this](const QString& reference) {
+    LocateReference(reference);
+    activateWindow();
+  });
+  connect(window, &FavouritesWindow::closeRequested, this, [this, window] {
+    window->hide();
+    commands_[ActionSelected]->setChecked(false);
+    RefreshCommands();
+  });
 }
 
 // ---- object selection for automation clients

@@ -639,7 +639,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     return;
   }
   uikit::SetCommandRefresh(false);
-  logic_->Save();
+  logic_->SaveAtClose();
   try {
     saveLayout();
   } catch (const veltrano::Error& e) {

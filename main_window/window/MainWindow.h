@@ -154,6 +154,7 @@ class TfrmMain : public QMainWindow, public PanelHost, private MainCommandsHost 
   void switchApplicability();
   void clipBoardChanged(int count);
   void toggleFavourites();
+  void connectFavourites(QWidget* favourites);
   void endPick(bool made, const QString& result);
   bo::BusinessObject* selected() const;
   std::vector<bo::BusinessObject*> selectedChain() const;

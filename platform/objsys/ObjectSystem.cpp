@@ -345,6 +345,12 @@ void ObjectSystem::forgetObject(BusinessObject* o) {
   if (o->inDirtyList()) markClean(o);
 }
 
+void ObjectSystem::dropDeletedShell(BusinessObject* o) {
+  if (!o->isDeleted() || o->isNew()) return;
+  if (o->inDirtyList()) markClean(o);
+  if (byDbId_.value(o->id_) == o) byDbId_.remove(o->id_);
+}
+
 void ObjectSystem::killObject(BusinessObject* o) {
   const bool wasNew = o->isNew();
   o->state_ = BusinessObject::State::Deleted;

@@ -99,6 +99,12 @@ class ObjectSystem {
   // (the other ends change as on unlinking), it leaves memory and nothing
   // of it is saved. No cascade, no hooks.
   void forgetObject(BusinessObject* object);
+  // A stored object deleted here whose deletion was refused: out of the
+  // dirty list and the number index, so its row can be read again.
+  void dropDeletedShell(BusinessObject* object);
+  // A saved object that still has changes to write (a late answer to a
+  // commit came after the object was changed again).
+  void markChanged(BusinessObject* object) { markDirty(object); }
 
  private:
   friend class BusinessObject;

@@ -1,7 +1,15 @@
 // Linked into every program that links ui_kit (see CMakeLists.txt), so each
-// of them shows real boxes without a call of its own.
+// of them shows real boxes and Qt's own dialogs in Russian without a call of
+// its own.
+#include <QCoreApplication>
+
 #include "platform/ui/MessageBox.h"
 
 namespace {
 const bool registered = (uikit::setDefaultUiService(&uikit::desktopUiService()), true);
+
+// Runs as the application object is made: the translator needs it.
+void loadTranslations() { uikit::LoadQtTranslations(); }
 }  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(loadTranslations)

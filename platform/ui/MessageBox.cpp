@@ -2,8 +2,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDebug>
 #include <QDesktopServices>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPushButton>
+#include <QTranslator>
+
+#include "platform/base/Error.h"
 
 #include "platform/ui/DialogList.h"
 
@@ -69,7 +75,11 @@ QMessageBox::StandardButton standardOfAnswer(int answer) {
 std::unique_ptr<QMessageBox> makeMessageBox(const QString& caption, const QString& text, int flags,
                                             QWidget* parent) {
   if (!parent) parent = QApplication::activeModalWidget();
-  auto box = std::make_unique<QMessageBox>(iconOf(flags), caption, text, buttonsOf(flags), parent);
+  // The one gate of every box: a developer's text (English, a class or an
+  // exception name) is logged and the user reads a plain sentence instead.
+  const QString shown = veltrano::UserMessage(text);
+  if (shown != text) qWarning().noquote() << "box text kept from the user:" << text;
+  auto box = std::make_unique<QMessageBox>(iconOf(flags), caption, shown, buttonsOf(flags), parent);
   box->setTextFormat(Qt::PlainText);
   const auto buttons = buttonsOf(flags);
   box->setDefaultButton(buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok);
@@ -102,6 +112,24 @@ int DesktopUiService::messageBox(const QString& caption, const QString& text, in
 }
 
 bool DesktopUiService::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+
+bool LoadQtTranslations() {
+  static QTranslator* installed = nullptr;
+  if (!QCoreApplication::instance()) return false;
+  if (installed) return true;
+  auto translator = std::make_unique<QTranslator>(QCoreApplication::instance());
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  if (!translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
+                        QStringLiteral("_"), folder)) {
+    qWarning("Qt's Russian texts not found in %s (package qt6-translations-l10n)", qPrintable(folder));
+    return false;
+  }
+  if (!QCoreApplication::installTranslator(translator.get())) return false;
+  installed = translator.release();
+  // A later application object (a test making a second one) loads them again.
+  QObject::connect(installed, &QObject::destroyed, [] { installed = nullptr; });
+  return true;
+}
 
 DesktopUiService& desktopUiService() {
   static DesktopUiService service;

@@ -11,7 +11,8 @@
 
 namespace uikit {
 
-// A real message box for the caption, text and flags (not shown yet).
+// A real message box for the caption, text and flags (not shown yet). A text
+// not written for users (veltrano::UserMessage) is logged and replaced.
 std::unique_ptr<QMessageBox> makeMessageBox(const QString& caption, const QString& text, int flags,
                                             QWidget* parent = nullptr);
 // The answer a click on the button of the box means.
@@ -26,6 +27,11 @@ class DesktopUiService : public UiService {
   bool openUrl(const QUrl& url) override;
 };
 DesktopUiService& desktopUiService();
+
+// Qt's own Russian texts (box buttons, file and colour dialogs, the context
+// menus of edit fields) from the system's Qt translations. Every program with
+// windows gets them as its application starts; true when they are in place.
+bool LoadQtTranslations();
 
 // What a box showed, as the widget displayed it.
 struct ShownBox {

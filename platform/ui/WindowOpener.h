@@ -26,6 +26,18 @@ namespace uikit {
 
 // The key of an entry of signature Sig. The name is a literal, so keys are
 // constants and need no initialisation order.
+// A window this program does not have yet. The user reads its message; the
+// entry's name stays with the error for the log.
+class WindowNotAvailable : public veltrano::Error {
+ public:
+  explicit WindowNotAvailable(const QString& entry)
+      : veltrano::Error(QStringLiteral("Окно этой команды пока недоступно в программе.")), entry_(entry) {}
+  const QString& entry() const noexcept { return entry_; }
+
+ private:
+  QString entry_;
+};
+
 template <class Sig>
 struct WindowEntry {
   const char* name;
@@ -59,12 +71,13 @@ class WindowOpener {
     throw veltrano::Error(QStringLiteral("window entry %1 has another signature").arg(key.text()));
   }
 
-  // Calls the entry; without one, throws an error naming it, so the user
-  // is told that the window is not available rather than nothing happening.
+  // Calls the entry; without one, throws NotAvailable, so the user is told
+  // in one plain sentence that the window is not there yet rather than
+  // nothing happening (the entry's name is for the log only).
   template <class R, class... A>
   R call(WindowEntry<R(A...)> key, std::type_identity_t<A>... args) const {
     const std::function<R(A...)> f = get(key);
-    if (!f) throw veltrano::Error(QStringLiteral("window %1 is not available").arg(key.text()));
+    if (!f) throw WindowNotAvailable(key.text());
     return f(std::forward<A>(args)...);
   }
 

@@ -14,17 +14,14 @@
 #include "platform/dbalias/AliasStore.h"
 #include "platform/testkit/Printers.h"
 #include "platform/testkit/TempHome.h"
+#include "request_plugin/tests/HostRun.h"
 
 namespace {
 
 using testkit::readFile;
 using testkit::writeFile;
 
-struct HostRun {
-  int exitCode = -1;
-  QStringList lines;
-  QString err;
-};
+using brellintest::HostRun;
 
 QByteArray configWith(const QByteArray& aliasesKey) {
   return "<config CRC='{CC329F9D-3FA1-4DF2-B270-65F76544F495}'><key name='startup'/>" + aliasesKey +
@@ -62,16 +59,7 @@ class Brellin : public ::testing::Test {
         ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
       });
     p.start(host, QStringList{library} + args);
-    HostRun out;
-    if (!p.waitForFinished(30000)) {
-      p.kill();
-      p.waitForFinished(2000);
-      return out;
-    }
-    out.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    out.lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    out.err = QString::fromUtf8(p.readAllStandardError());
-    return out;
+    return brellintest::finish(p, 30000);
   }
 
   QString aliasAnswer() const {
@@ -107,7 +95,10 @@ TEST_F(Brellin, ServicesAndTextsKeepTheHostContractUnderAddressSanitizer) {
                          "lower 0 attributes=0 objects=0 error=0:",
                          "unknown 0 attributes=0 objects=0 error=0:",
                          "restrictive 1 attributes=0 objects=0 " + noModule.arg("RestrictiveList"),
-                         "sortament 1 attributes=0 objects=0 " + noModule.arg("SortamentInfo"),
+                         // No catalogue for the alias: none is created.
+                         "sortament 1 attributes=0 objects=0 error=-1:Не удалось открыть каталог "
+                         "\"materialsAccess\": файл \"" +
+                             home.dataFolder() + "/materialsAccess.sqlite\" не найден",
                          "alias-1 1 attributes=1 objects=0 error=0: AliasName=materialsAccess",
                          "alias-2 1 attributes=2 objects=0 error=0: AliasName=materialsAccess "
                          "AliasName=materialsAccess",

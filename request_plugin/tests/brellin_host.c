@@ -1,10 +1,15 @@
 /* A host of the plug-in as an outside program is one: plain C, no Qt. It
  * loads the library named first on the command line with dlopen, runs one
  * scenario and prints what it saw, one fact a line, for the tests to read. */
+/* strdup, strtok_r, usleep. */
+#define _POSIX_C_SOURCE 200809L
+#define _DEFAULT_SOURCE
 #include <dlfcn.h>
+#include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include "request_plugin/Brellin.h"
 
@@ -91,6 +96,97 @@ static void ask(struct Plugin* p, const char* label, const char* service, Pellun
   if (!given) pellund_response_release(response);
 }
 
+/* The result objects of a response, one a line, with their attributes. */
+static void printObjects(PellundResponse* response) {
+  PellundObjects* objects = pellund_response_objects(response);
+  int32_t i, j;
+  for (i = 0; i < pellund_objects_count(objects); ++i) {
+    PellundObject* o = pellund_objects_item(objects, i);
+    PellundAttributes* attributes = pellund_object_attributes(o);
+    char* cls = pellund_object_class_id(o);
+    char* id = pellund_object_object_id(o);
+    char* name = pellund_object_display_name(o);
+    printf("  %s|%s|%s", shown(cls), shown(id), shown(name));
+    for (j = 0; j < pellund_attributes_count(attributes); ++j) {
+      PellundAttribute* a = pellund_attributes_item(attributes, j);
+      char* an = pellund_attribute_name(a);
+      char* av = pellund_attribute_value(a);
+      printf(" %s=%s", shown(an), shown(av));
+      pellund_free_string(an);
+      pellund_free_string(av);
+    }
+    printf("\n");
+    pellund_free_string(cls);
+    pellund_free_string(id);
+    pellund_free_string(name);
+  }
+}
+
+struct Call {
+  struct Plugin* plugin;
+  PellundRequest* request;
+  PellundResponse* response;
+  bool answered;
+};
+
+static void* callOnThread(void* data) {
+  struct Call* call = data;
+  call->answered = call->plugin->response(call->request, call->response, 0);
+  return NULL;
+}
+
+/* One "SortamentInfo" request per argument: attributes "Name=Value" joined
+ * by "|" ("" for none). "@wait:FILE" waits until the file exists; an
+ * argument starting with "@thread:" is asked from a thread of its own. */
+static int info(struct Plugin* p, int count, char** args) {
+  int i, tries;
+  for (i = 0; i < count; ++i) {
+    const char* arg = args[i];
+    int onThread = 0;
+    char* copy;
+    char* part;
+    char* rest;
+    PellundRequest* request;
+    PellundResponse* response;
+    bool answered;
+    if (strncmp(arg, "@wait:", 6) == 0) {
+      printf("waiting\n");
+      fflush(stdout);
+      for (tries = 0; tries < 600 && access(arg + 6, F_OK) != 0; ++tries) usleep(50000);
+      continue;
+    }
+    if (strncmp(arg, "@thread:", 8) == 0) {
+      onThread = 1;
+      arg += 8;
+    }
+    request = pellund_request_new();
+    response = pellund_response_new();
+    pellund_request_set_name(request, "SortamentInfo");
+    copy = strdup(arg);
+    for (part = strtok_r(copy, "|", &rest); part; part = strtok_r(NULL, "|", &rest)) {
+      char* eq = strchr(part, '=');
+      if (!eq) continue;
+      *eq = 0;
+      pellund_attributes_add(pellund_request_attributes(request), part, eq + 1);
+    }
+    free(copy);
+    if (onThread) {
+      pthread_t thread;
+      struct Call call = {p, request, response, false};
+      pthread_create(&thread, NULL, callOnThread, &call);
+      pthread_join(thread, NULL);
+      answered = call.answered;
+    } else {
+      answered = p->response(request, response, 0);
+    }
+    printResponse("info", answered, response);
+    printObjects(response);
+    pellund_request_release(request);
+    pellund_response_release(response);
+  }
+  return 1;
+}
+
 static int services(struct Plugin* p) {
   static const int32_t indexes[] = {0, 1, 2, 3, -1};
   char* system = NULL;
@@ -148,6 +244,10 @@ int main(int argc, char** argv) {
   if (!load(argv[1], &p)) return 3;
   if (strcmp(scenario, "services") == 0) {
     ok = services(&p);
+  } else if (strcmp(scenario, "info") == 0) {
+    int n = argc - 3;
+    if (n > 0 && strcmp(argv[argc - 1], "--no-unload") == 0) --n;
+    ok = info(&p, n, argv + 3);
   } else if (strcmp(scenario, "alias") == 0 && argc <= 4) {
     ask(&p, "answer", "GetAliasName", NULL);
   } else if (strcmp(scenario, "reload") == 0) {

@@ -31,13 +31,15 @@ void SatelliteView::CreateStatusControls(int kind) {
     first.width = 100;
     bar->SetPaneInfo(0, first);
   }
-  // A control in a new pane of the given id, index and width.
+  // A control in a new pane of the given id, index and width. The pane error
+  // is said in Russian, as every text a user reads.
   auto addControl = [bar](QWidget* control, int paneId, int index, int width) {
     control->setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
     if (!bar->AddPane(paneId, index)) {
       delete control;
       uikit::uiService().messageBox(
-          QString(), "Pane index out of range\nor pane with same ID already exists in the status bar",
+          QString(),
+          "Номер панели вне допустимых пределов\nили панель с тем же кодом уже есть в строке состояния",
           uikit::BoxIconError);
       return false;
     }

@@ -134,7 +134,7 @@ TEST_F(DorvaleShell, StatusControlsMadeTwiceSayThePaneError) {
   frame->view()->CreateStatusControls(1);
   ASSERT_EQ(ui.boxes().size(), 1);
   EXPECT_EQ(ui.boxes()[0].text,
-            "Pane index out of range\nor pane with same ID already exists in the status bar");
+            "Номер панели вне допустимых пределов\nили панель с тем же кодом уже есть в строке состояния");
   EXPECT_EQ(ui.boxes()[0].icon, QMessageBox::Critical);
   EXPECT_EQ(frame->controlStatusBar()->paneCount(), 2);
 }

@@ -18,7 +18,9 @@
 #include <QThread>
 #include <QTimer>
 #include <QTreeView>
+#include <functional>
 #include <memory>
+#include <new>
 
 #include "apps/Materials/ExceptionHandler.h"
 #include "apps/Materials/MaterialsApp.h"
@@ -30,14 +32,18 @@
 #include "main_window/dialogs/AboutBoxDialog.h"
 #include "main_window/window/MainWindow.h"
 #include "model/MaterialClasses_classes.h"
+#include "model/testing/AnotherUser.h"
 #include "model/testing/SampleFiles.h"
 #include "platform/base/Error.h"
 #include "platform/com/Names.h"
 #include "platform/com/testing/PrivateBus.h"
 #include "platform/dbalias/AliasStore.h"
+#include "platform/objsys/ObjectSystem.h"
+#include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/testkit/TempHome.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiService.h"
+#include "platform/ui/WindowOpener.h"
 
 namespace {
 
@@ -150,6 +156,79 @@ TEST_F(MaterialsApp, ChangesNotSavedAtCloseAreSaidToTheUser) {
       << ui.boxes()[0].text.toStdString();
 }
 
+// The user closes the window on a catalogue whose save fails: one box, in
+// Russian, says what was not saved and why. A deletion another user's
+// material refuses is taken back and the rest of the work is saved.
+TEST_F(MaterialsApp, ASaveThatFailsAtCloseIsSaidOnceInRussian) {
+  const struct {
+    const char* name;
+    bool readOnly;
+    const char* says;
+  } cases[] = {
+      {"read-only catalogue", true, "База данных не приняла изменения: "},
+      {"refused deletion", false,
+       "Группа материалов «Стали»: удалить нельзя — другой пользователь сохранил ссылку на этот объект: "
+       "Материал «Сталь 20», поле «Группа».\n\nЭти изменения отменены, остальные сохранены."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.clear();
+    QTimer::singleShot(0, [&c] {
+      auto* w = qobject_cast<mainwindow::TfrmMain*>(visibleWindows().value(0));
+      ASSERT_NE(w, nullptr);
+      bo::ObjectSystem& system = *catalogue::CatalogueSystem();
+      QSqlDatabase db = catalogue::CatalogueDatabase();
+      if (c.readOnly) {
+        system.create<TMaterial>()->Set_Name(QStringLiteral("Сталь 10"));
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA query_only = 1"));
+      } else {
+        auto* group = system.create<TMaterialGroup>();
+        group->Set_Name(QStringLiteral("Стали"));
+        auto* other = system.create<TMaterialGroup>();
+        other->Set_Name(QStringLiteral("Латуни"));
+        system.create<TMaterial>()->Set_partOf(group);
+        catalogue::UpdateDatabase();
+        // Another user puts a material into the group; this one deletes it
+        // and renames the other group.
+        cattest::SaveMaterialAsAnotherUser(*catalogue::CatalogueMapper(), QStringLiteral("Сталь 20"),
+                                           group->id());
+        group->Delete();
+        other->Set_Name(QStringLiteral("Латуни и бронзы"));
+      }
+      w->close();
+    });
+    EXPECT_EQ(materials::RunMaterials({}, QDBusConnection::sessionBus()), 0);
+    // A question about the refused change may come first; one box says the failure.
+    QList<uikit::ShownBox> errors;
+    for (const uikit::ShownBox& b : ui.boxes())
+      if (b.flags == uikit::BoxIconError) errors << b;
+    ASSERT_EQ(errors.size(), 1);
+    const QString text = errors[0].text;
+    EXPECT_TRUE(text.startsWith(QString::fromUtf8("Изменения справочника не сохранены при закрытии.\n\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.says))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Saving failed"))) << text.toStdString();
+    if (!c.readOnly) {
+      QSqlDatabase check =
+          QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("close_check"));
+      check.setDatabaseName(home.dataFolder() + "/MaterialsAccess.sqlite");
+      ASSERT_TRUE(check.open());
+      QSqlQuery q(check);
+      q.exec(QStringLiteral("SELECT COUNT(*) FROM MATERIALGROUP WHERE NAME IN ('Стали', 'Латуни и бронзы')"));
+      ASSERT_TRUE(q.next());
+      EXPECT_EQ(q.value(0).toInt(), 2);
+      q.exec(
+          QStringLiteral("SELECT COUNT(*) FROM MATERIAL WHERE PARTOF IS NOT NULL AND PARTOF NOT IN "
+                         "(SELECT BOLD_ID FROM MATERIALGROUP)"));
+      ASSERT_TRUE(q.next());
+      EXPECT_EQ(q.value(0).toInt(), 0);
+      q = QSqlQuery();
+      check.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("close_check"));
+  }
+}
+
 TEST_F(MaterialsApp, EmbeddingShowsNoWindowServesTheBusAndEndsWithIt) {
   comtest::PrivateBus bus;
   ASSERT_TRUE(bus.ok());
@@ -182,36 +261,52 @@ TEST_F(MaterialsApp, EmbeddingShowsNoWindowServesTheBusAndEndsWithIt) {
   EXPECT_TRUE(ui.boxes().isEmpty());
 }
 
-TEST(MaterialsExceptionHandler, ShowsMessageClassAndSenderAndAlwaysWritesALine) {
+// A user reads the message alone, and only a text written for users; the
+// exception class and the sender go to the log line.
+TEST(MaterialsExceptionHandler, ShowsOnlyAUserTextAndLogsClassAndSender) {
   uikit::AnsweringUiService ui;
   materials::InstallExceptionHandler();
   QPushButton button;
   button.setObjectName("btnOK");
   QTreeView emptyTree;
+  const QString internal = QString::fromUtf8(veltrano::kInternalFailure);
   const struct {
     const QObject* sender;
+    std::function<bool()> fail;
     bool boxShown;
-    const char* senderText;
-  } cases[] = {{&button, true, "QPushButton.btnOK"}, {nullptr, true, ""}, {&emptyTree, false, ""}};
+    QString boxText;
+    const char* logged;
+  } cases[] = {
+      {&button, []() -> bool { throw veltrano::Error(QStringLiteral("Сбой")); }, true, "Сбой",
+       "Сбой (veltrano::Error, QPushButton.btnOK)"},
+      {nullptr, []() -> bool { throw veltrano::Error(QStringLiteral("Сбой")); }, true, "Сбой", "Сбой"},
+      {&button, []() -> bool { throw veltrano::Error(QStringLiteral("TMaterial.Name cannot be set")); }, true,
+       internal, "TMaterial.Name cannot be set (veltrano::Error, QPushButton.btnOK)"},
+      {&button, []() -> bool { throw std::bad_alloc(); }, true, internal, "std::bad_alloc"},
+      {&button, []() -> bool { throw uikit::WindowNotAvailable("EditDocument"); }, true,
+       QStringLiteral("Окно этой команды пока недоступно в программе."),
+       "(uikit::WindowNotAvailable EditDocument, QPushButton.btnOK)"},
+      {&emptyTree, []() -> bool { throw veltrano::Error(QStringLiteral("Сбой")); }, false, "", "Сбой"}};
   for (const auto& c : cases) {
     ui.clear();
     testing::internal::CaptureStderr();
-    const bool delivered =
-        materials::DeliverGuarded(c.sender, []() -> bool { throw veltrano::Error(QStringLiteral("Сбой")); });
+    const bool delivered = materials::DeliverGuarded(c.sender, c.fail);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(delivered);
-    EXPECT_NE(err.find("Сбой"), std::string::npos) << err;
-    ASSERT_EQ(ui.boxes().size(), c.boxShown ? 1 : 0);
+    EXPECT_NE(err.find(c.logged), std::string::npos) << err;
+    ASSERT_EQ(ui.boxes().size(), c.boxShown ? 1 : 0) << c.logged;
     if (!c.boxShown) continue;
     EXPECT_EQ(ui.boxes()[0].caption, QStringLiteral("Вермодан 1.2"));
     EXPECT_EQ(ui.boxes()[0].flags, 48);
-    EXPECT_EQ(ui.boxes()[0].text,
-              QStringLiteral("Сбой\nveltrano::Error\n") + QString::fromLatin1(c.senderText));
+    EXPECT_EQ(ui.boxes()[0].text, c.boxText) << c.logged;
   }
   // Something that is no exception class at all is still said.
   testing::internal::CaptureStderr();
+  ui.clear();
   materials::DeliverGuarded(&button, []() -> bool { throw 42; });
   EXPECT_NE(testing::internal::GetCapturedStderr().find("unknown exception"), std::string::npos);
+  ASSERT_EQ(ui.boxes().size(), 1);
+  EXPECT_EQ(ui.boxes()[0].text, internal);
   materials::RemoveExceptionHandler();
 }
 

@@ -48,4 +48,14 @@ TEST_F(UndoOnPostgres, VanishedRowIsDroppedWhenTheUserAgrees) {
   vanishedRowIsDroppedWhenTheUserAgrees();
 }
 
+TEST_F(UndoOnPostgres, LinksToAGroupAnotherUserDeletedAreRefused) {
+  START_PG();
+  linksToAGroupAnotherUserDeletedAreRefused();
+}
+
+TEST_F(UndoOnPostgres, ARefusedDeletionIsTakenBackAndTheRestSaves) {
+  START_PG();
+  refusedDeletionIsTakenBackAndTheRestSaves();
+}
+
 }  // namespace

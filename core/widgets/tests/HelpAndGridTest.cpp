@@ -36,6 +36,10 @@ TEST(Help, TopicOpensItsPageAndMissingPageSaysSo) {
   EXPECT_EQ(ui.boxes()[0].text, "Не найдена страница справки \"" + dir.path() + "/301.html\".");
   EXPECT_EQ(ui.boxes()[0].flags, uikit::BoxIconWarning);
 
+  EXPECT_TRUE(ShowHelpContext(0)) << "a window without a topic opens the contents";
+  EXPECT_EQ(ui.openedUrls().last(), QUrl::fromLocalFile(dir.path() + "/index.html"));
+  EXPECT_EQ(ui.boxes().size(), 1);
+
   ui.setOpenUrlResult(false);  // no browser
   EXPECT_FALSE(ShowHelpContext(30));
   EXPECT_EQ(ui.boxes().size(), 2);

@@ -19,7 +19,7 @@ TEST(Messages, DeferredMessagesShowWhenIdleWhileTheWindowIsVisible) {
   ClearDeferredMessages();
   QWidget window;
   ShowDeferredMessagesWhenIdle(&window);
-  AddDeferredMessage("hidden window", 48);
+  AddDeferredMessage("Окно скрыто", 48);
   auto spin = [] {
     QEventLoop loop;
     QTimer::singleShot(50, &loop, &QEventLoop::quit);
@@ -30,7 +30,7 @@ TEST(Messages, DeferredMessagesShowWhenIdleWhileTheWindowIsVisible) {
   window.show();
   spin();
   ASSERT_EQ(ui.boxes().size(), 1);
-  EXPECT_EQ(ui.boxes()[0].text, "hidden window");
+  EXPECT_EQ(ui.boxes()[0].text, "Окно скрыто");
   EXPECT_TRUE(DeferredMessages().isEmpty());
 }
 

@@ -229,6 +229,124 @@ TEST_P(SharingSuite, DeletingAGroupAnotherProgramAddedMaterialsToLeavesNothingDa
             0);
 }
 
+// Stored links, in every link column, to a number no row has.
+inline qint64 danglingLinks(QSqlDatabase db, Session& s) {
+  qint64 n = 0;
+  for (const bo::ClassInfo* c : s.system.model().classes()) {
+    const bo::TableMap* t = s.mapper.tableOf(*c);
+    if (!t) continue;
+    for (size_t i = 0; i < t->columns.size(); ++i)
+      if (t->present[i] && t->columns[i]->isRole())
+        n += scalar(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 > 0 AND %2 NOT IN "
+                                       "(SELECT BOLD_ID FROM BOLD_OBJECT)")
+                            .arg(t->table, t->columns[i]->column.toUpper()));
+  }
+  return n;
+}
+
+// A deletes a group with its materials; B, which read the catalogue
+// before, adds or moves five materials into it. Whichever saves second is
+// refused, naming the material and the group, and nothing stored points at
+// a missing row. Taking the refused change back lets the rest save.
+TEST_P(SharingSuite, NoSaveLeavesALinkToAGroupAnotherProgramDeleted) {
+  const struct {
+    const char* name;
+    bool deleteFirst;
+    bool move;
+  } cases[] = {
+      {"delete, then add", true, false},
+      {"delete, then move", true, true},
+      {"add, then delete", false, false},
+      {"move, then delete", false, true},
+  };
+  // Four groups of three materials each, saved before both programs read.
+  std::vector<qint64> groupIds;
+  {
+    BusinessObject* root = a->system.extentObjects(a->cls("MaterialGroup")).front();
+    std::vector<BusinessObject*> made;
+    for (int g = 0; g < 4; ++g) {
+      made.push_back(a->system.create(u"MaterialGroup"));
+      link(made.back(), "partOf", root);
+      for (int i = 0; i < 3; ++i) link(a->system.create(u"Material"), "partOf", made.back());
+    }
+    a->mapper.UpdateDatabase();
+    for (BusinessObject* g : made) groupIds.push_back(g->id());
+  }
+  a = std::make_unique<Session>(openAgain(QStringLiteral("program_a2")));
+  b = std::make_unique<Session>(openAgain(QStringLiteral("program_b2")));
+  for (Session* s : {a.get(), b.get()}) {
+    s->mapper.open();
+    s->mapper.loadAll();
+  }
+  const int parts = b->member("MaterialGroup", "parts").index;
+  // Materials to move come from a group of the sample.
+  BusinessObject* source = b->system.extentObjects(b->cls("MaterialGroup")).front();
+  std::vector<BusinessObject*> movable;
+  for (BusinessObject* o : source->objects(parts))
+    if (o->classInfo().name == QLatin1String("Material")) movable.push_back(o);
+  ASSERT_GE(movable.size(), 10u);
+  size_t target = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BusinessObject* groupA = a->system.find(groupIds.at(target++));
+    ASSERT_NE(groupA, nullptr);
+    BusinessObject* groupB = twin(*b, groupA);
+    const qint64 groupId = groupA->id();
+    std::vector<BusinessObject*> mats;
+    auto changeB = [&] {
+      for (int i = 0; i < 5; ++i) {
+        BusinessObject* m = c.move ? movable.back() : b->system.create(u"Material");
+        if (c.move) movable.pop_back();
+        if (!c.move) setValue(m, "Name", QStringLiteral("Новый %1").arg(i));
+        link(m, "partOf", groupB);
+        mats.push_back(m);
+      }
+    };
+    Session& second = c.deleteFirst ? *b : *a;
+    if (c.deleteFirst) {
+      groupA->Delete();
+      ASSERT_EQ(saveError(*a), QString());
+      changeB();
+    } else {
+      changeB();
+      ASSERT_EQ(saveError(*b), QString());
+      groupA->Delete();
+    }
+    try {
+      second.mapper.UpdateDatabase();
+      ADD_FAILURE() << "saved over the other program's deletion";
+    } catch (const bo::SaveConflict& e) {
+      ASSERT_FALSE(e.items().empty()) << e.message().toStdString();
+      SCOPED_TRACE(e.message().toStdString());
+      const bo::SaveConflict::Item& i = e.items().front();
+      EXPECT_EQ(i.reason, c.deleteFirst ? bo::SaveConflict::Reason::TargetMissing
+                                        : bo::SaveConflict::Reason::PointsAtDeleted);
+      EXPECT_EQ(i.target, groupId);
+      EXPECT_EQ(i.member, QStringLiteral("partOf"));
+      EXPECT_TRUE(e.message().contains(QStringLiteral("MaterialGroup %1").arg(groupId)))
+          << e.message().toStdString();
+      EXPECT_TRUE(e.canTakeBack());
+    }
+    EXPECT_EQ(danglingLinks(db_, second), 0);
+    // Taken back, the rest saves and later saves are not blocked.
+    EXPECT_TRUE(second.mapper.SaveDroppingVanished([](const bo::SaveConflict&) { return true; }));
+    EXPECT_FALSE(second.system.hasDirtyObjects());
+    EXPECT_EQ(danglingLinks(db_, second), 0);
+    if (c.deleteFirst) {
+      // The additions are gone, the moved materials back where they were.
+      for (BusinessObject* m : mats) EXPECT_TRUE(c.move ? single(m, "partOf") == source : m->isDeleted());
+    } else {
+      // The group and its materials are back in A; the database keeps B's too.
+      BusinessObject* back = a->system.find(groupId);
+      ASSERT_NE(back, nullptr);
+      EXPECT_EQ(back->objects(parts).size(), 3u);
+      EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIAL WHERE PARTOF = ?", {groupId}), 8);
+    }
+    EXPECT_EQ(saveError(*a), QString());
+    EXPECT_EQ(saveError(*b), QString());
+  }
+}
+
 TEST_P(SharingSuite, ChangesToRowsAnotherProgramDeletedCanBeDroppedAndTheRestSaved) {
   std::vector<BusinessObject*> mats = first(*a, "Material", 4);
   BusinessObject* gone = mats[0];

@@ -73,7 +73,7 @@ PersistenceMapper::~PersistenceMapper() {
 }
 
 [[noreturn]] void PersistenceMapper::fail(const QString& what, const QString& cause) const {
-  throw PersistError(cause.isEmpty() ? what : what + QStringLiteral(": ") + cause);
+  throw PersistError(cause.isEmpty() ? what : what + QStringLiteral(": ") + cause, cause);
 }
 
 void PersistenceMapper::exec(const QString& sql) {
@@ -731,6 +731,21 @@ bool SaveConflict::onlyVanished() const {
   });
 }
 
+bool SaveConflict::canTakeBack() const {
+  return !items_.empty() && std::all_of(items_.begin(), items_.end(), [](const Item& i) {
+    switch (i.reason) {
+      case Reason::Vanished:
+      case Reason::TargetMissing:
+        return i.object != nullptr;
+      case Reason::PointsAtDeleted:
+        return i.targetObject != nullptr;
+      case Reason::Changed:
+        return false;
+    }
+    return false;
+  });
+}
+
 namespace {
 
 bool sameColumn(const QVariant& a, const QVariant& b, const MemberInfo& m) {
@@ -746,7 +761,13 @@ QString describe(const SaveConflict::Item& i) {
     case SaveConflict::Reason::Vanished:
       return QStringLiteral("%1 was deleted by another program").arg(what);
     case SaveConflict::Reason::PointsAtDeleted:
-      return QStringLiteral("%1 points through %2 at an object being deleted").arg(what, i.member);
+      return QStringLiteral("%1 points through %2 at %3 %4, which is being deleted")
+          .arg(what, i.member, i.targetClass)
+          .arg(i.target);
+    case SaveConflict::Reason::TargetMissing:
+      return QStringLiteral("%1 would point through %2 at %3 %4, which another program deleted")
+          .arg(what, i.member, i.targetClass)
+          .arg(i.target);
   }
   return what;
 }
@@ -771,6 +792,15 @@ struct PersistenceMapper::Change {
   const TableMap* table;
   std::vector<int> columns;      // of the table map: the members that changed
   std::vector<QVariant> memory;  // their new values in memory form, once numbers are known
+};
+
+// One save's objects, from the write to the objects marked saved.
+struct PersistenceMapper::Unsettled {
+  std::vector<BusinessObject*> inserts, updates, deletes, settled;
+  QHash<BusinessObject*, qint64> newIds;
+  std::vector<Change> changes;
+  // Per inserted object, its columns as written (memory form, links as numbers).
+  QHash<BusinessObject*, std::vector<QVariant>> written;
 };
 
 PersistenceMapper::Snapshot& PersistenceMapper::snapshotOf(BusinessObject* o, const TableMap& t) {
@@ -953,6 +983,8 @@ void PersistenceMapper::checkNothingPointsAt(const std::vector<BusinessObject*>&
   // Runs after this save's own updates and deletions: what still points
   // at a deleted row was linked by another program.
   std::vector<SaveConflict::Item> found;
+  QHash<qint64, BusinessObject*> deleted;
+  for (BusinessObject* o : deletes) deleted.insert(o->id(), o);
   for (const TableMap& t : tables_) {
     if (!t.cls) continue;
     for (size_t i = 0; i < t.columns.size(); ++i) {
@@ -964,18 +996,184 @@ void PersistenceMapper::checkNothingPointsAt(const std::vector<BusinessObject*>&
       forChunks(ids, [&](const QList<qint64>& chunk) {
         QSqlQuery q(db_);
         q.setForwardOnly(true);
-        q.prepare(QStringLiteral("SELECT BOLD_ID FROM %1 WHERE %2 IN (%3) ORDER BY BOLD_ID")
+        q.prepare(QStringLiteral("SELECT BOLD_ID, %2 FROM %1 WHERE %2 IN (%3) ORDER BY BOLD_ID")
                       .arg(t.table, m.column.toUpper(), placeholders(int(chunk.size()))));
         for (qint64 id : chunk) q.addBindValue(id);
         if (!q.exec()) fail(QStringLiteral("Checking links to deleted objects failed"), q.lastError().text());
         while (q.next()) {
           const qint64 id = q.value(0).toLongLong();
-          found.push_back({system_.find(id), t.cls->name, id, m.name, SaveConflict::Reason::PointsAtDeleted});
+          const qint64 target = q.value(1).toLongLong();
+          BusinessObject* gone = deleted.value(target);
+          found.push_back({system_.find(id), t.cls->name, id, m.name, SaveConflict::Reason::PointsAtDeleted,
+                           target, gone ? gone->classInfo().name : m.target->name, gone});
         }
       });
     }
   }
   if (!found.empty()) throwConflict(std::move(found));
+}
+
+void PersistenceMapper::checkTargetsExist(const std::vector<BusinessObject*>& inserts,
+                                          const std::vector<Change>& changes,
+                                          const QHash<BusinessObject*, qint64>& newIds) {
+  // Links to objects this save inserts need no check; any other target
+  // must still have its row, which another program may have deleted since
+  // this one read it.
+  struct Link {
+    BusinessObject* owner;
+    const MemberInfo* member;
+    qint64 target;
+  };
+  std::vector<Link> links;
+  auto add = [&](BusinessObject* o, const MemberInfo& m) {
+    BusinessObject* t = o->single(m.index);
+    if (t && !t->isDeleted() && !t->isNew()) links.push_back({o, &m, t->id()});
+  };
+  for (BusinessObject* o : inserts) {
+    const TableMap& t = *tableOf(o->classInfo());
+    for (size_t i = 0; i < t.columns.size(); ++i)
+      if (t.present[i] && t.columns[i]->isRole()) add(o, *t.columns[i]);
+  }
+  for (const Change& c : changes)
+    for (int i : c.columns)
+      if (c.table->columns[i]->isRole()) add(c.object, *c.table->columns[i]);
+  if (links.empty()) return;
+  QList<qint64> ids;
+  QSet<qint64> seen;
+  for (const Link& l : links)
+    if (!seen.contains(l.target)) {
+      seen.insert(l.target);
+      ids.append(l.target);
+    }
+  // FOR KEY SHARE holds the rows until the commit: a deletion by another
+  // program waits, then finds the new links and is refused.
+  QSet<qint64> stored;
+  forChunks(ids, [&](const QList<qint64>& chunk) {
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT BOLD_ID FROM BOLD_OBJECT WHERE BOLD_ID IN (%1)%2")
+                  .arg(placeholders(int(chunk.size())),
+                       dialect_.postgres ? QStringLiteral(" FOR KEY SHARE") : QString()));
+    for (qint64 id : chunk) q.addBindValue(id);
+    if (!q.exec()) fail(QStringLiteral("Checking the objects links point at failed"), q.lastError().text());
+    while (q.next()) stored.insert(q.value(0).toLongLong());
+  });
+  std::vector<SaveConflict::Item> missing;
+  for (const Link& l : links) {
+    if (stored.contains(l.target)) continue;
+    BusinessObject* t = l.owner->single(l.member->index);
+    missing.push_back({l.owner, l.owner->classInfo().name,
+                       l.owner->isNew() ? newIds.value(l.owner) : l.owner->id(), l.member->name,
+                       SaveConflict::Reason::TargetMissing, l.target, t->classInfo().name, t});
+  }
+  if (!missing.empty()) throwConflict(std::move(missing));
+}
+
+void PersistenceMapper::takeBack(const SaveConflict& conflict) {
+  std::vector<BusinessObject*> vanished, refused;
+  for (const SaveConflict::Item& i : conflict.items()) {
+    switch (i.reason) {
+      case SaveConflict::Reason::Vanished:
+        if (i.object) vanished.push_back(i.object);
+        break;
+      case SaveConflict::Reason::PointsAtDeleted:
+        if (i.targetObject && std::find(refused.begin(), refused.end(), i.targetObject) == refused.end())
+          refused.push_back(i.targetObject);
+        break;
+      case SaveConflict::Reason::TargetMissing: {
+        BusinessObject* o = i.object;
+        if (!o || o->isDeleted()) break;
+        if (o->isNew()) {
+          o->Delete();  // the addition goes, with what belongs to it
+          break;
+        }
+        // A stored object moved to the deleted one gets its saved link back.
+        const MemberInfo* m = o->classInfo().findMember(i.member);
+        const TableMap* t = tableOf(o->classInfo());
+        const auto snap = read_.constFind(o);
+        BusinessObject* back = nullptr;
+        if (m && t && snap != read_.cend())
+          for (size_t c = 0; c < t->columns.size(); ++c)
+            if (t->columns[c] == m && snap->known[c] && snap->values[c].isValid()) {
+              const qint64 id = snap->values[c].toLongLong();
+              back = system_.find(id);
+              if (!back && id != i.target) {
+                const std::vector<BusinessObject*> got = load({id});
+                back = got.empty() ? nullptr : got.front();
+              }
+            }
+        if (m) o->setSingle(m->index, back);
+        break;
+      }
+      case SaveConflict::Reason::Changed:
+        break;
+    }
+  }
+  forgetVanished(vanished);
+  if (!refused.empty()) restoreDeleted(refused);
+}
+
+void PersistenceMapper::restoreDeleted(const std::vector<BusinessObject*>& refused) {
+  // What went with the refused deletions: deleted objects whose last read
+  // links point at one of them, and so on.
+  QSet<qint64> ids;
+  std::vector<BusinessObject*> shells;
+  for (BusinessObject* o : refused) {
+    ids.insert(o->id());
+    shells.push_back(o);
+  }
+  std::vector<BusinessObject*> deleted;
+  for (BusinessObject* o : system_.dirtyObjects())
+    if (o && o->isDeleted() && !o->isNew() && !ids.contains(o->id())) deleted.push_back(o);
+  auto pointsInto = [&](BusinessObject* o) {
+    const TableMap* t = tableOf(o->classInfo());
+    const auto snap = read_.constFind(o);
+    if (!t || snap == read_.cend()) return false;
+    for (size_t i = 0; i < t->columns.size(); ++i)
+      if (t->columns[i]->isRole() && snap->known[i] && snap->values[i].isValid() &&
+          ids.contains(snap->values[i].toLongLong()))
+        return true;
+    return false;
+  };
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (BusinessObject*& o : deleted)
+      if (o && pointsInto(o)) {
+        ids.insert(o->id());
+        shells.push_back(o);
+        o = nullptr;
+        grew = true;
+      }
+  }
+  // Live objects the deletions unlinked: their links are put back once the
+  // objects are read again.
+  struct Unlinked {
+    BusinessObject* owner;
+    const MemberInfo* member;
+    qint64 target;
+  };
+  std::vector<Unlinked> unlinked;
+  for (auto snap = read_.cbegin(); snap != read_.cend(); ++snap) {
+    BusinessObject* o = snap.key();
+    if (o->isDeleted() || o->isNew()) continue;
+    const TableMap* t = tableOf(o->classInfo());
+    if (!t) continue;
+    for (size_t i = 0; i < t->columns.size(); ++i) {
+      const MemberInfo& m = *t->columns[i];
+      if (m.isRole() && snap->known[i] && snap->values[i].isValid() && !o->single(m.index) &&
+          ids.contains(snap->values[i].toLongLong()))
+        unlinked.push_back({o, &m, snap->values[i].toLongLong()});
+    }
+  }
+  QList<qint64> again;
+  for (BusinessObject* o : shells) {
+    system_.dropDeletedShell(o);
+    read_.remove(o);
+    again.append(o->id());
+  }
+  load(again);
+  for (const Unlinked& u : unlinked)
+    if (BusinessObject* t = system_.find(u.target)) u.owner->setSingle(u.member->index, t);
 }
 
 bool PersistenceMapper::savedAnyway(const std::vector<BusinessObject*>& inserts,
@@ -1015,15 +1213,18 @@ bool PersistenceMapper::savedAnyway(const std::vector<BusinessObject*>& inserts,
 }
 
 bool PersistenceMapper::SaveDroppingVanished(const std::function<bool(const SaveConflict&)>& dropVanished) {
-  // Each round forgets at least one object, so this ends.
+  // Each round takes back what stood in the way; a conflict that comes
+  // back unchanged after that is raised.
+  QString last;
   for (;;) {
     try {
       UpdateDatabase();
       return true;
     } catch (const SaveConflict& e) {
-      if (!e.onlyVanished()) throw;
+      if (!e.canTakeBack() || e.message() == last) throw;
       if (!dropVanished || !dropVanished(e)) return false;
-      forgetVanished(e.vanished());
+      last = e.message();
+      takeBack(e);
     }
   }
 }
@@ -1037,7 +1238,26 @@ void PersistenceMapper::forgetVanished(const std::vector<BusinessObject*>& objec
 
 // ------------------------------------------------------------------ saving
 
+void PersistenceMapper::settleCommit() {
+  if (!unsettled_) return;
+  try {
+    if (!connectionAlive()) reopen(db_.lastError().text());
+  } catch (const PersistError& e) {
+    fail(QStringLiteral("Nothing was saved: whether the previous save landed is not known until the "
+                        "database can be reached again"),
+         e.message());
+  }
+  // Still unknown when this read fails too.
+  const bool landed =
+      savedAnyway(unsettled_->inserts, unsettled_->newIds, unsettled_->changes, unsettled_->deletes);
+  std::unique_ptr<Unsettled> save = std::move(unsettled_);
+  if (landed) finishSave(*save, true);
+}
+
 void PersistenceMapper::UpdateDatabase() {
+  // A commit whose answer was lost is settled first: saving its objects
+  // again could store them twice.
+  settleCommit();
   std::vector<BusinessObject*> inserts, updates, deletes, settled;
   for (BusinessObject* o : system_.dirtyObjects()) {
     if (!o) continue;
@@ -1090,6 +1310,7 @@ void PersistenceMapper::UpdateDatabase() {
   if (!begin(cause)) fail(QStringLiteral("Saving failed: the database refused to start the save"), cause);
   ++inTransaction_;
   bool outcomeUnknown = false;
+  Unsettled save;
   try {
     int fresh = 0;
     for (BusinessObject* o : inserts) fresh += o->isNew() ? 1 : 0;
@@ -1099,6 +1320,7 @@ void PersistenceMapper::UpdateDatabase() {
     // anything is written over them.
     if (std::vector<SaveConflict::Item> differ = rowsDiffer(changes, false); !differ.empty())
       throwConflict(std::move(differ));
+    checkTargetsExist(inserts, changes, newIds);
     // Links to new objects hold the numbers just taken.
     for (Change& c : changes)
       for (size_t j = 0; j < c.columns.size(); ++j) {
@@ -1178,17 +1400,41 @@ void PersistenceMapper::UpdateDatabase() {
         fail(QStringLiteral("Deleting %1 %2 failed").arg(t->cls->name).arg(o->id()), q.lastError().text());
     }
     if (!deletes.empty()) checkNothingPointsAt(deletes);
+    save = Unsettled{inserts, updates, deletes, settled, newIds, changes, {}};
+    for (BusinessObject* o : inserts) {
+      const TableMap& t = *tableOf(o->classInfo());
+      std::vector<QVariant>& w = save.written[o];
+      w.resize(t.columns.size());
+      for (size_t i = 0; i < t.columns.size(); ++i) {
+        if (!t.present[i]) continue;
+        const MemberInfo& m = *t.columns[i];
+        BusinessObject* target = m.isRole() ? o->single(m.index) : nullptr;
+        w[i] = target && target->isNew() && !target->isDeleted()
+                   ? (newIds.contains(target) ? QVariant(newIds.value(target)) : QVariant())
+                   : memoryValue(o, m);
+      }
+    }
     // Statements go before the commit, so none outlives a connection opened again.
     reg = QSqlQuery();
     prepared.clear();
     updatesBySet.clear();
     owned.clear();
     if (!commit(cause)) {
-      // The server may have committed before the connection broke.
+      // The server may have committed before the connection broke. Until a
+      // connection says whether it did, no save runs.
       if (dialect_.postgres && !connectionAlive()) {
         outcomeUnknown = true;
-        reopen(cause);
-        if (!savedAnyway(inserts, newIds, changes, deletes))
+        unsettled_ = std::make_unique<Unsettled>(save);
+        try {
+          reopen(cause);
+        } catch (const PersistError& e) {
+          fail(QStringLiteral("Saving failed: the connection broke during the commit and whether it landed "
+                              "is not known until the database can be reached again"),
+               e.message());
+        }
+        const bool landed = savedAnyway(inserts, newIds, changes, deletes);
+        unsettled_.reset();
+        if (!landed)
           fail(QStringLiteral("Saving failed: the connection broke during the commit, which did not land"),
                cause);
       } else {
@@ -1201,19 +1447,27 @@ void PersistenceMapper::UpdateDatabase() {
     throw;
   }
   --inTransaction_;
+  finishSave(save, false);
+}
 
+void PersistenceMapper::finishSave(Unsettled& save, bool late) {
+  const auto& [inserts, updates, deletes, settled, newIds, changes, written] = save;
   for (BusinessObject* o : inserts)
     if (o->isNew()) system_.assignDatabaseId(o, newIds.value(o));
-  for (auto* list : {&inserts, &updates, &deletes, &settled})
+  for (auto* list : {&inserts, &updates, &settled})
     for (BusinessObject* o : *list) system_.markClean(o);
+  // A deletion undone meanwhile is still to save.
+  for (BusinessObject* o : deletes)
+    if (!late || o->isDeleted()) system_.markClean(o);
   // Saved now, read never: every member and link of these is in memory.
   for (BusinessObject* o : inserts) {
     born_.insert(o);
     const TableMap& t = *tableOf(o->classInfo());
     Snapshot& snap = snapshotOf(o, t);
+    const std::vector<QVariant>& w = written.value(o);
     for (size_t i = 0; i < t.columns.size(); ++i)
       if (t.present[i]) {
-        snap.values[i] = memoryValue(o, *t.columns[i]);
+        snap.values[i] = w.at(i);
         snap.known[i] = true;
       }
   }
@@ -1224,7 +1478,24 @@ void PersistenceMapper::UpdateDatabase() {
       snap.known[c.columns[j]] = true;
     }
   }
-  for (BusinessObject* o : deletes) read_.remove(o);
+  for (BusinessObject* o : deletes)
+    if (!late || o->isDeleted()) read_.remove(o);
+  // The answer came after the objects were changed again: those changes
+  // are still to save.
+  if (late)
+    for (auto* list : {&inserts, &updates}) {
+      for (BusinessObject* o : *list) {
+        const TableMap* t = tableOf(o->classInfo());
+        const auto snap = read_.constFind(o);
+        if (o->isDeleted() || !t || snap == read_.cend()) continue;
+        for (size_t i = 0; i < t->columns.size(); ++i)
+          if (t->present[i] && snap->known[i] && isMemberFetched(o, *t->columns[i]) &&
+              !sameColumn(memoryValue(o, *t->columns[i]), snap->values[i], *t->columns[i])) {
+            system_.markChanged(o);
+            break;
+          }
+      }
+    }
   for (BusinessObject* o : inserts) o->CompleteUpdate();
   for (BusinessObject* o : updates) o->CompleteUpdate();
 }

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/base/Error.h"
@@ -26,6 +27,12 @@ class BusinessObject;
 class PersistError : public veltrano::Error {
  public:
   using veltrano::Error::Error;
+  PersistError(const QString& message, const QString& cause) : veltrano::Error(message), cause_(cause) {}
+  // The database's or driver's own words, when it gave any.
+  const QString& cause() const noexcept { return cause_; }
+
+ private:
+  QString cause_;
 };
 
 // A save that met rows other programs changed or deleted since this one
@@ -34,9 +41,10 @@ class PersistError : public veltrano::Error {
 class SaveConflict : public PersistError {
  public:
   enum class Reason {
-    Changed,         // `member` of the row differs from what was last read
-    Vanished,        // the row is no longer in the database
-    PointsAtDeleted  // the row (not in memory) points at an object being deleted
+    Changed,          // `member` of the row differs from what was last read
+    Vanished,         // the row is no longer in the database
+    PointsAtDeleted,  // the row (not in memory) points at `target`, which this save deletes
+    TargetMissing     // the row would point through `member` at `target`, which is no longer stored
   };
   struct Item {
     BusinessObject* object = nullptr;  // null for rows this program never read
@@ -44,6 +52,9 @@ class SaveConflict : public PersistError {
     qint64 id = 0;
     QString member;
     Reason reason = Reason::Changed;
+    qint64 target = 0;  // the object pointed at (PointsAtDeleted, TargetMissing)
+    QString targetClass;
+    BusinessObject* targetObject = nullptr;  // its object in memory, if any
   };
   SaveConflict(const QString& message, std::vector<Item> items)
       : PersistError(message), items_(std::move(items)) {}
@@ -52,6 +63,10 @@ class SaveConflict : public PersistError {
   std::vector<BusinessObject*> vanished() const;
   // Only vanished rows stand in the way.
   bool onlyVanished() const;
+  // Every item is a change the mapper can take back (takeBack): a vanished
+  // row, a deletion another program's link refuses, a link to an object
+  // no longer stored. Values others changed are not.
+  bool canTakeBack() const;
 
  private:
   std::vector<Item> items_;
@@ -142,14 +157,28 @@ class PersistenceMapper : public MemberLoader {
   // save's lock_timeout.
   static constexpr int kLockWaitMs = 5000;
   void updateDatabase() { UpdateDatabase(); }
-  // The save path of programs: saves; when rows other programs deleted
-  // stand in the way, asks `dropVanished` with the conflict and, on yes,
-  // forgets those objects (their changes and links) and saves the rest.
-  // False when the user said no; other failures are raised.
+  // The save path of programs: saves; when only changes the mapper can
+  // take back stand in the way (SaveConflict::canTakeBack), asks
+  // `dropVanished` with the conflict and, on yes, takes them back and saves
+  // the rest. False when the user said no; other failures are raised.
   bool SaveDroppingVanished(const std::function<bool(const SaveConflict&)>& dropVanished);
   // Forgets objects whose rows other programs deleted: unlinked, gone from
   // memory, nothing of them written.
   void forgetVanished(const std::vector<BusinessObject*>& objects);
+  // Takes back what the conflict refuses: vanished objects are forgotten; a
+  // refused deletion is undone (the objects deleted with it are read again
+  // and links cleared by it restored); a new object linked to an object no
+  // longer stored is deleted, a stored one gets its last saved link back.
+  void takeBack(const SaveConflict& conflict);
+
+  // A commit whose answer was lost with a connection that could not be
+  // opened again: whether it landed is found out by the next save (or
+  // settleCommit) before anything else is written.
+  bool commitOutcomeUnknown() const { return unsettled_ != nullptr; }
+  // Finds out, over a new connection, whether the commit whose answer was
+  // lost landed, and makes the objects say so. PersistError (nothing
+  // written) while the database cannot be reached.
+  void settleCommit();
 
   // Rows of `cls`'s extent chosen by an SQL condition over the class's
   // columns (`where` with `?` placeholders bound to `values` in order);
@@ -193,10 +222,18 @@ class PersistenceMapper : public MemberLoader {
   QVariant memoryValue(BusinessObject* o, const MemberInfo& m) const;
   QVariant fromColumn(const QVariant& v, const MemberInfo& m) const;
   struct Change;
+  struct Unsettled;
   // Changed rows that no longer hold what was last read (or, `againstNew`,
   // what this save wrote), and rows that are gone.
   std::vector<SaveConflict::Item> rowsDiffer(const std::vector<Change>& changes, bool againstNew);
   void checkNothingPointsAt(const std::vector<BusinessObject*>& deletes);
+  // Every link the save writes points at an object still stored (on
+  // PostgreSQL kept so until the commit against a concurrent deletion).
+  void checkTargetsExist(const std::vector<BusinessObject*>& inserts, const std::vector<Change>& changes,
+                         const QHash<BusinessObject*, qint64>& newIds);
+  // The objects after a commit that landed: numbers, clean, what was written.
+  void finishSave(Unsettled& save, bool late);
+  void restoreDeleted(const std::vector<BusinessObject*>& refused);
   bool begin(QString& cause);
   bool commit(QString& cause);
   void rollback();
@@ -227,6 +264,7 @@ class PersistenceMapper : public MemberLoader {
   QHash<BusinessObject*, Snapshot> read_;
   int inTransaction_ = 0;
   bool opened_ = false;
+  std::unique_ptr<Unsettled> unsettled_;  // a commit whose outcome is not known yet
 };
 
 }  // namespace bo

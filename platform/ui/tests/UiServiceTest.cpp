@@ -3,11 +3,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>
 
+#include "platform/base/Error.h"
 #include "platform/ui/DialogList.h"
 #include "platform/ui/IdleService.h"
 #include "platform/ui/MenuTools.h"
@@ -39,6 +42,61 @@ TEST(MessageBoxes, FlagsGiveIconButtonsAndAnswers) {
     ASSERT_EQ(ui.boxes().size(), 1);
     EXPECT_EQ(ui.boxes()[0].icon, c.icon) << c.flags;
     EXPECT_EQ(ui.boxes()[0].buttons.size(), c.buttons) << c.flags;
+  }
+}
+
+// Qt's own texts come in Russian in every program that links this library:
+// the box buttons and the file dialog, as a user sees them.
+TEST(QtTexts, BoxButtonsAndTheFileDialogAreRussian) {
+  ASSERT_TRUE(LoadQtTranslations()) << "the translations load as the application starts";
+  AnsweringUiService ui;
+  const struct {
+    int flags;
+    QStringList buttons;
+  } cases[] = {
+      {BoxIconQuestion | BoxYesNo, {"&Да", "&Нет"}},
+      {BoxIconWarning | BoxYesNoCancel, {"&Да", "&Нет", "Отмена"}},
+      {BoxIconInformation | BoxOkCancel, {"OK", "Отмена"}},
+  };
+  for (const auto& c : cases) {
+    ui.clear();
+    uiService().messageBox("Вопрос", "Продолжить?", c.flags);
+    ASSERT_EQ(ui.boxes().size(), 1);
+    QStringList shown = ui.boxes()[0].buttons;
+    shown.sort();
+    QStringList expected = c.buttons;
+    expected.sort();
+    EXPECT_EQ(shown, expected) << c.flags;
+  }
+  QFileDialog dialog(nullptr, "Открыть файл");
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.show();
+  QStringList buttons;
+  for (QAbstractButton* b : dialog.findChild<QDialogButtonBox*>()->buttons()) buttons << b->text();
+  buttons.sort();
+  EXPECT_EQ(buttons, (QStringList{"&Открыть", "Отмена"}));
+  QStringList labels;
+  for (QLabel* l : dialog.findChildren<QLabel*>()) labels << l->text();
+  EXPECT_TRUE(labels.contains("&Имя файла:") && labels.contains("Типы файлов:"))
+      << labels.join('|').toStdString();
+}
+
+// Whoever raises a box, in whichever program, a developer's text never
+// reaches the user.
+TEST(MessageBoxes, DeveloperTextsNeverReachTheUser) {
+  AnsweringUiService ui;
+  const QString internal = QString::fromUtf8(veltrano::kInternalFailure);
+  const struct {
+    QString text, shown;
+  } cases[] = {{"window EditDocument is not available", internal},
+               {"veltrano::Error\nQToolButton", internal},
+               {"Не найден файл a.xml", "Не найден файл a.xml"}};
+  for (const auto& c : cases) {
+    ui.clear();
+    uiService().messageBox("Вермодан", c.text, BoxIconWarning);
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_EQ(ui.boxes()[0].text, c.shown);
   }
 }
 

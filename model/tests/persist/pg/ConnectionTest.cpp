@@ -4,6 +4,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <memory>
 
 #include "data/sample/SampleCatalogue.h"
 #include "model/tests/persist/pg/PgHarness.h"
@@ -103,50 +104,88 @@ TEST_F(ServerRestart, AProgramSavesAndReadsAgainAfterTheServerRestarts) {
   check.close();
 }
 
+// A catalogue reached through a relay that can cut the connection, with 50
+// new materials to save.
 class LostCommitReply : public ::testing::TestWithParam<CuttingRelay::Cut> {
  protected:
-  void TearDown() override { QSqlDatabase::removeDatabase(QStringLiteral("relayed")); }
+  void SetUp() override {
+    REQUIRE(testkit::pgServer(server), "no PostgreSQL test server (run through scripts/test)");
+    relay = std::make_unique<CuttingRelay>(server.port);
+    ASSERT_GT(relay->port(), 0);
+    testkit::PgServer through = server;
+    through.port = relay->port();
+    pg = std::make_unique<testkit::TempPgDatabase>(through);
+    ASSERT_TRUE(pg->error().isEmpty()) << pg->error().toStdString();
+    db = pg->open(QStringLiteral("relayed"));
+    ASSERT_TRUE(db.isOpen()) << db.lastError().text().toStdString();
+    a = std::make_unique<Program>(db);
+    a->mapper.createSchema();
+    for (int i = 0; i < 50; ++i) {
+      mats.push_back(a->system.create(u"Material"));
+      setValue(mats.back(), "Name", QStringLiteral("М%1").arg(i));
+    }
+  }
+  void TearDown() override {
+    a.reset();
+    if (db.isValid()) db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("relayed"));
+    pg.reset();
+    relay.reset();
+  }
+  testkit::PgServer server;
+  std::unique_ptr<CuttingRelay> relay;
+  std::unique_ptr<testkit::TempPgDatabase> pg;
+  QSqlDatabase db;
+  std::unique_ptr<Program> a;
+  std::vector<BusinessObject*> mats;
 };
 
 // The connection breaks around the commit of 50 new materials: the program
 // finds out whether they landed, and a retry never stores them twice.
 TEST_P(LostCommitReply, NewObjectsAreStoredExactlyOnce) {
-  testkit::PgServer server;
-  REQUIRE(testkit::pgServer(server), "no PostgreSQL test server (run through scripts/test)");
-  CuttingRelay relay(server.port);
-  ASSERT_GT(relay.port(), 0);
-  testkit::PgServer through = server;
-  through.port = relay.port();
-  testkit::TempPgDatabase pg(through);
-  ASSERT_TRUE(pg.error().isEmpty()) << pg.error().toStdString();
-  {
-    QSqlDatabase db = pg.open(QStringLiteral("relayed"));
-    ASSERT_TRUE(db.isOpen()) << db.lastError().text().toStdString();
-    Program a(db);
-    a.mapper.createSchema();
-    std::vector<BusinessObject*> mats;
-    for (int i = 0; i < 50; ++i) {
-      mats.push_back(a.system.create(u"Material"));
-      setValue(mats.back(), "Name", QStringLiteral("М%1").arg(i));
-    }
-    relay.arm(GetParam());
-    const QString first = saveError(a.mapper);
-    EXPECT_TRUE(relay.cutDone());
-    if (GetParam() == CuttingRelay::Cut::AfterCommit) {
-      // It landed: saved, with the numbers the commit took.
-      EXPECT_EQ(first, QString());
-      EXPECT_FALSE(mats.front()->isNew());
-    } else {
-      EXPECT_TRUE(first.contains("did not land")) << first.toStdString();
-      EXPECT_TRUE(mats.front()->isNew());
-    }
-    // Whatever happened, the next save leaves each material stored once.
-    EXPECT_EQ(saveError(a.mapper), QString());
-    EXPECT_FALSE(a.system.hasDirtyObjects());
-    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM MATERIAL"), 50);
-    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM BOLD_OBJECT"), 50);
-    db.close();
+  relay->arm(GetParam());
+  const QString first = saveError(a->mapper);
+  EXPECT_TRUE(relay->cutDone());
+  if (GetParam() == CuttingRelay::Cut::AfterCommit) {
+    // It landed: saved, with the numbers the commit took.
+    EXPECT_EQ(first, QString());
+    EXPECT_FALSE(mats.front()->isNew());
+  } else {
+    EXPECT_TRUE(first.contains("did not land")) << first.toStdString();
+    EXPECT_TRUE(mats.front()->isNew());
   }
+  // Whatever happened, the next save leaves each material stored once.
+  EXPECT_EQ(saveError(a->mapper), QString());
+  EXPECT_FALSE(a->system.hasDirtyObjects());
+  EXPECT_EQ(count(db, "SELECT COUNT(*) FROM MATERIAL"), 50);
+  EXPECT_EQ(count(db, "SELECT COUNT(*) FROM BOLD_OBJECT"), 50);
+}
+
+// The answer to the commit of 50 new materials is lost and the server
+// stays away while the program retries: the outcome stays unknown and no
+// retry writes, until a connection finds out whether they landed. Each
+// material is then stored once, whichever way it went.
+TEST_P(LostCommitReply, RetriesWhileTheServerIsAwayWriteNothing) {
+  relay->arm(GetParam(), true);
+  const QString first = saveError(a->mapper);
+  EXPECT_TRUE(relay->cutDone());
+  EXPECT_TRUE(first.contains("not known")) << first.toStdString();
+  EXPECT_TRUE(a->mapper.commitOutcomeUnknown());
+  // The user goes on and retries while the server is away.
+  setValue(mats[0], "Name", QStringLiteral("Исправлено"));
+  for (int retry = 0; retry < 4; ++retry) {
+    const QString again = saveError(a->mapper);
+    EXPECT_TRUE(again.contains("not known")) << again.toStdString();
+  }
+  EXPECT_TRUE(a->mapper.commitOutcomeUnknown());
+  relay->up();
+  EXPECT_EQ(saveError(a->mapper), QString());
+  EXPECT_FALSE(a->mapper.commitOutcomeUnknown());
+  EXPECT_FALSE(a->system.hasDirtyObjects());
+  EXPECT_EQ(count(db, "SELECT COUNT(*) FROM MATERIAL"), 50);
+  EXPECT_EQ(count(db, "SELECT COUNT(*) FROM BOLD_OBJECT"), 50);
+  EXPECT_EQ(count(db, "SELECT COUNT(*) FROM MATERIAL WHERE NAME = ?", {QStringLiteral("Исправлено")}), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cuts, LostCommitReply,

@@ -158,6 +158,10 @@ void CuttingRelay::serve() {
 }
 
 void CuttingRelay::pump(int client) {
+  if (down_) {
+    ::close(client);
+    return;
+  }
   const int server = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
@@ -186,6 +190,7 @@ void CuttingRelay::pump(int client) {
       }
       const Cut want = i == 0 ? Cut::BeforeCommit : Cut::AfterCommit;
       if (cut_ == want && holdsCommit(buf, n)) {
+        if (downAfterCut_) down_ = true;
         cut_ = Cut::None;
         open = false;  // the bytes go nowhere
         break;

@@ -47,8 +47,14 @@ class CuttingRelay {
   CuttingRelay& operator=(const CuttingRelay&) = delete;
 
   int port() const { return port_; }
-  void arm(Cut cut) { cut_ = cut; }
+  // With `thenDown`, the cut also takes the server away: new connections
+  // are closed at once until up().
+  void arm(Cut cut, bool thenDown = false) {
+    downAfterCut_ = thenDown;
+    cut_ = cut;
+  }
   bool cutDone() const { return cut_ == Cut::None; }
+  void up() { down_ = false; }
 
  private:
   void serve();
@@ -57,6 +63,8 @@ class CuttingRelay {
   int listener_ = -1;
   int port_ = 0;
   std::atomic<Cut> cut_{Cut::None};
+  std::atomic<bool> downAfterCut_{false};
+  std::atomic<bool> down_{false};
   std::atomic<bool> stopping_{false};
   std::thread thread_;
 };

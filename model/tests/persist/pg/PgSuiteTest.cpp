@@ -1,5 +1,9 @@
 // The persistence suite on the PostgreSQL test server, and what only the
 // server does.
+#include <QThread>
+#include <atomic>
+#include <thread>
+
 #include "model/tests/persist/SharingSuite.h"
 
 namespace persisttest {
@@ -45,6 +49,72 @@ TEST_P(PostgresSharing, ACommitTheServerRefusesReportsTheServersCause) {
       "CREATE CONSTRAINT TRIGGER full_disk AFTER UPDATE ON MATERIAL DEFERRABLE INITIALLY DEFERRED "
       "FOR EACH ROW EXECUTE FUNCTION refuse_commit()");
   expectCommitRefused("No space left on device", "DROP TRIGGER full_disk ON MATERIAL");
+}
+
+// Another program has deleted a group but not committed yet when this one
+// saves materials into it: the save waits for that deletion and is then
+// refused, so no stored link points at the row that went.
+TEST_P(PostgresSharing, ALinkToAGroupBeingDeletedWaitsForTheDeletionAndIsRefused) {
+  qint64 groupId = 0;
+  {
+    BusinessObject* g = a->system.create(u"MaterialGroup");
+    setValue(g, "Name", QString("Уходящая"));
+    a->mapper.UpdateDatabase();
+    groupId = g->id();
+  }
+  const std::vector<BusinessObject*> got = b->mapper.load({groupId});
+  ASSERT_EQ(got.size(), 1u);
+  for (int i = 0; i < 5; ++i) link(b->system.create(u"Material"), "partOf", got.front());
+  const QString host = db_.hostName(), user = db_.userName(), name = db_.databaseName();
+  const int port = db_.port();
+  std::atomic<int> step{0};  // 1: deleted, not committed; 2: committed
+  std::atomic<bool> sawWait{false};
+  std::thread deleter([&] {
+    {
+      QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("deleter"));
+      d.setHostName(host);
+      d.setPort(port);
+      d.setUserName(user);
+      d.setDatabaseName(name);
+      if (d.open()) {
+        QSqlQuery q(d);
+        q.exec(QStringLiteral("BEGIN"));
+        q.exec(QStringLiteral("DELETE FROM MATERIALGROUP WHERE BOLD_ID = %1").arg(groupId));
+        q.exec(QStringLiteral("DELETE FROM BOLD_OBJECT WHERE BOLD_ID = %1").arg(groupId));
+        step = 1;
+        // Commits once the saving session waits for this one's row lock.
+        for (int i = 0; i < 200 && !sawWait; ++i) {
+          QSqlQuery w(d);
+          w.exec(
+              QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' "
+                             "AND datname = current_database() AND pid <> pg_backend_pid()"));
+          sawWait = w.next() && w.value(0).toInt() > 0;
+          if (!sawWait) QThread::msleep(20);
+        }
+        q.exec(QStringLiteral("COMMIT"));
+      }
+      step = 2;
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("deleter"));
+  });
+  while (step == 0) QThread::msleep(5);
+  QString message;
+  std::vector<bo::SaveConflict::Item> items;
+  try {
+    b->mapper.UpdateDatabase();
+  } catch (const bo::SaveConflict& e) {
+    message = e.message();
+    items = e.items();
+  } catch (const bo::PersistError& e) {
+    message = e.message();
+  }
+  deleter.join();
+  EXPECT_TRUE(sawWait);
+  ASSERT_EQ(items.size(), 5u) << message.toStdString();
+  EXPECT_EQ(items.front().reason, bo::SaveConflict::Reason::TargetMissing);
+  EXPECT_EQ(items.front().target, groupId);
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIALGROUP WHERE BOLD_ID = ?", {groupId}), 0);
+  EXPECT_EQ(danglingLinks(db_, *b), 0);
 }
 
 }  // namespace persisttest

@@ -1,0 +1,144 @@
+// The help pages the build puts beside the programs: every topic number the
+// sources give a help command has its page, so a new topic without one (in
+// data/help/<Program>.json) fails here.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSet>
+
+#include "core/widgets/Help.h"
+#include "platform/ui/MessageBox.h"
+
+namespace {
+
+const QString kSources = QStringLiteral(VELTRANO_SOURCE_DIR);
+
+QString shippedHelp(const QString& program) {
+  if (program == "Fennick") return QStringLiteral(FENNICK_HELP);
+  if (program == "Dorvale") return QStringLiteral(DORVALE_HELP);
+  return QFileInfo(QStringLiteral(MATERIALS_PROGRAM)).absolutePath() + "/help";
+}
+
+QString read(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The numbers of a text that stand alone (not part of a name or a hex literal).
+QList<int> numbersIn(const QString& text) {
+  static const QRegularExpression number(QStringLiteral(R"((?<![\w.])(\d+)(?![\w.]))"));
+  QList<int> out;
+  for (const auto& m : number.globalMatch(text)) out << m.captured(1).toInt();
+  return out;
+}
+
+// Where the sources give a help topic: the topic table, calls that open or
+// carry a topic, constants and functions named for help, command rows
+// ("Action...", caption, key, topic) and assignments to a help field.
+const QList<QRegularExpression>& topicPatterns() {
+  static const QList<QRegularExpression> patterns = {
+      QRegularExpression(
+          R"((?:ShowHelpContext|AddOkExitHelp|SetHelp|SetActionHelpContext|AttachObjectHelp)\(([^;{]*?)\)\s*[;)}])"),
+      QRegularExpression(R"(\bk\w*Help\w*\s*=\s*(\d+))"),
+      QRegularExpression(R"re(\{"Action\w+",\s*"(?:[^"\\]|\\.)*",\s*"[^"]*",\s*(\d+))re"),
+      QRegularExpression(R"(\w*Help\w*\([^)]*\)\s*\{\s*return ([^;]+);)"),
+      QRegularExpression(R"(\b(?:help|context|helpContext|topic)\s*=\s*([^;]+);)"),
+  };
+  return patterns;
+}
+
+struct Topics {
+  QMap<int, QString> materials;  // topic -> a source that gives it
+  QMap<QString, QSet<int>> satellites;
+};
+
+Topics topicsOfTheSources() {
+  Topics t;
+  const QString helpHeader = read(kSources + "/core/widgets/Help.h");
+  const qsizetype start = helpHeader.indexOf("enum Topic");
+  const QString table = helpHeader.mid(start, helpHeader.indexOf("};", start) - start);
+  for (const auto& m : QRegularExpression(R"((\w+)\s*=\s*(\d+))").globalMatch(table))
+    t.materials.insert(m.captured(2).toInt(), "core::help::" + m.captured(1));
+  // The satellites' help: the program's own page (what F1 maps to) and
+  // their dialogs' pages (0x20000 + dialog id).
+  const QString map = read(kSources + "/satellites/shell/HelpMap.cpp");
+  for (const auto& m : QRegularExpression(R"(return (0x[0-9A-Fa-f]+);)").globalMatch(map))
+    for (const char* p : {"Fennick", "Dorvale"}) t.satellites[p].insert(m.captured(1).toInt(nullptr, 16));
+  QDirIterator it(kSources, {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    const QString relative = QDir(kSources).relativeFilePath(path);
+    if (relative.startsWith("build") || relative.startsWith("bench/") || relative.contains("/tests/") ||
+        relative.contains("/screens/") || relative.startsWith("."))
+      continue;
+    const QString text = read(path);
+    if (relative.startsWith("satellites/")) {
+      for (const char* p : {"Fennick", "Dorvale"}) {
+        if (!relative.startsWith("satellites/" + QString(p).toLower() + "/")) continue;
+        static const QRegularExpression dialog(R"((?:SatelliteDialog|Dlg\s+\w+)\((\d+))");
+        for (const auto& m : dialog.globalMatch(text))
+          t.satellites[p].insert(0x20000 + m.captured(1).toInt());
+      }
+      continue;
+    }
+    for (const QRegularExpression& pattern : topicPatterns())
+      for (const auto& m : pattern.globalMatch(text))
+        for (int n : numbersIn(m.captured(1)))
+          if (n > 0 && !t.materials.contains(n)) t.materials.insert(n, relative);
+  }
+  return t;
+}
+
+QString pageOf(const QString& folder, int topic) { return folder + "/" + QString::number(topic) + ".html"; }
+
+void expectPage(const QString& folder, int topic, const QString& index, const QString& from) {
+  const QString page = read(pageOf(folder, topic));
+  ASSERT_FALSE(page.isEmpty()) << "no page " << topic << ".html in " << folder.toStdString() << " for "
+                               << from.toStdString();
+  static const QRegularExpression title(QStringLiteral("<title>[^<]*\\p{Cyrillic}[^<]*</title>"));
+  EXPECT_TRUE(title.match(page).hasMatch()) << topic << ": a Russian title";
+  EXPECT_TRUE(page.contains("<h1>")) << topic;
+  EXPECT_TRUE(index.contains(QStringLiteral("href=\"%1.html\"").arg(topic))) << topic << " in the contents";
+}
+
+TEST(HelpPages, EveryTopicTheCodeUsesHasItsPageInTheContents) {
+  const Topics t = topicsOfTheSources();
+  // The scan itself must work: topics of the table, of literal calls, of
+  // the command rows and of the satellites are all found.
+  for (int known : {62, 176, 301, 36, 303, 13, 100, 147, 39, 41})
+    EXPECT_TRUE(t.materials.contains(known)) << known << " found in the sources";
+  EXPECT_TRUE(t.satellites["Fennick"].contains(0x5E801));
+  EXPECT_TRUE(t.satellites["Dorvale"].contains(0x20000 + 153));
+
+  const QString materials = shippedHelp("Materials");
+  const QString index = read(materials + "/index.html");
+  ASSERT_FALSE(index.isEmpty());
+  for (auto it = t.materials.begin(); it != t.materials.end(); ++it)
+    expectPage(materials, it.key(), index, it.value());
+  for (auto it = t.satellites.begin(); it != t.satellites.end(); ++it) {
+    const QString folder = shippedHelp(it.key());
+    const QString contents = read(folder + "/index.html");
+    ASSERT_FALSE(contents.isEmpty()) << it.key().toStdString();
+    for (int topic : it.value()) expectPage(folder, topic, contents, it.key());
+  }
+}
+
+// Every topic the catalogue window opens is there and opens without a box.
+TEST(HelpPages, EveryTopicOpensFromBesideTheProgram) {
+  uikit::AnsweringUiService ui;
+  core::SetHelpFolder(shippedHelp("Materials"));
+  const auto topics = topicsOfTheSources().materials.keys();
+  ASSERT_FALSE(topics.isEmpty());
+  for (int topic : topics) EXPECT_TRUE(core::ShowHelpContext(topic)) << topic;
+  EXPECT_TRUE(core::ShowHelpContents());
+  EXPECT_EQ(ui.openedUrls().size(), topics.size() + 1);
+  EXPECT_TRUE(ui.boxes().isEmpty()) << ui.boxes().value(0).text.toStdString();
+  core::SetHelpFolder({});
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+#include "catalogue/SaveConflictText.h"
+
+#include <QStringList>
+#include <exception>
+
+#include "core/Messages.h"
+#include "platform/objsys/BusinessObject.h"
+#include "platform/objsys/Meta.h"
+#include "platform/objsys/persist/PersistenceMapper.h"
+
+namespace catalogue {
+
+namespace {
+
+QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QString displayName(const bo::BusinessObject* object) {
+  auto* o = const_cast<bo::BusinessObject*>(object);
+  for (const char* member : {"DisplayName", "Name"}) {
+    const bo::MemberInfo* m = o->classInfo().findMember(QString::fromLatin1(member));
+    if (!m) continue;
+    try {
+      const QString name = o->value(m->index).toString().trimmed();
+      if (!name.isEmpty()) return name;
+    } catch (const std::exception&) {
+      // A deleted object may not derive its name: its stored name will do.
+    }
+  }
+  return {};
+}
+
+QString titleOf(bo::BusinessObject* object, const QString& className, qint64 id,
+                bo::PersistenceMapper* mapper) {
+  if (!object && mapper && id > 0) {
+    try {
+      const std::vector<bo::BusinessObject*> got = mapper->load({id});
+      if (!got.empty()) object = got.front();
+    } catch (const std::exception&) {
+      // Without the row the kind and the number still say which it is.
+    }
+  }
+  if (object) return ObjectTitle(object);
+  return QStringLiteral("%1 №%2").arg(ClassCaption(className)).arg(id);
+}
+
+QString line(const bo::SaveConflict::Item& i, bo::PersistenceMapper* mapper) {
+  using R = bo::SaveConflict::Reason;
+  const QString owner = titleOf(i.object, i.className, i.id, mapper);
+  switch (i.reason) {
+    case R::Changed:
+      return core::FormatMsg(text(rs::ConflictChanged), {owner, MemberCaption(i.member)});
+    case R::Vanished:
+      return core::FormatMsg(text(rs::ConflictVanished), {owner});
+    case R::PointsAtDeleted:
+      return core::FormatMsg(
+          text(rs::ConflictDeletionRefused),
+          {titleOf(i.targetObject, i.targetClass, i.target, nullptr), owner, MemberCaption(i.member)});
+    case R::TargetMissing:
+      return core::FormatMsg(
+          text(rs::ConflictTargetMissing),
+          {owner, MemberCaption(i.member), titleOf(i.targetObject, i.targetClass, i.target, nullptr)});
+  }
+  return owner;
+}
+
+}  // namespace
+
+QString ClassCaption(const QString& className) {
+  static const std::pair<const char*, const char*> captions[] = {
+      {"Material", "Материал"},
+      {"MaterialGroup", "Группа материалов"},
+      {"Shape", "Форма"},
+      {"ShapeGroup", "Группа форм"},
+      {"Processing", "Обработка"},
+      {"ProcessingGroup", "Группа обработок"},
+      {"Sortament", "Сортамент"},
+      {"SortamentEx", "Экземпляр сортамента"},
+      {"SortamentMaterial", "Материал сортамента"},
+      {"GOST_Mat", "Документ на материал"},
+      {"GOST_SORT", "Документ на сортамент"},
+      {"GOST_TU", "Документ на ТУ"},
+      {"Gost_Proc", "Документ на обработку"},
+      {"ClassificationLeaf", "Объект внешней классификации"},
+      {"ClassificationNode", "Группа внешней классификации"},
+      {"Substitution", "Замена материала"},
+      {"PropDef", "Свойство"},
+      {"PropDefGroup", "Группа свойств"},
+      {"PropValue", "Значение свойства"},
+      {"Properties", "Значения свойств"},
+      {"Context", "Контекст"},
+      {"ContextGroup", "Группа контекстов"},
+  };
+  for (const auto& [name, caption] : captions)
+    if (className.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return text(caption);
+  return text(rs::SomeObject);
+}
+
+QString MemberCaption(const QString& member) {
+  static const std::pair<const char*, const char*> captions[] = {
+      {"Name", "Наименование"},      {"Description", "Описание"},
+      {"partOf", "Группа"},          {"Code", "Код"},
+      {"ObjectID", "Идентификатор"}, {"Status", "Состояние"},
+      {"Category", "Категория"},     {"GOST_Mat", "Документ на материал"},
+      {"GOST_TU", "Документ на ТУ"}, {"Sortament", "Сортамент"},
+      {"Material", "Материал"},      {"Ability", "Применимость"},
+  };
+  for (const auto& [name, caption] : captions)
+    if (member.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return text(caption);
+  return member;
+}
+
+QString ObjectTitle(const bo::BusinessObject* object) {
+  const QString kind = ClassCaption(object->classInfo().name);
+  const QString name = displayName(object);
+  if (!name.isEmpty()) return QStringLiteral("%1 «%2»").arg(kind, name);
+  return QStringLiteral("%1 №%2").arg(kind).arg(object->id());
+}
+
+QString ConflictLines(const bo::SaveConflict& conflict, bo::PersistenceMapper* mapper) {
+  QStringList lines;
+  const auto& items = conflict.items();
+  for (const bo::SaveConflict::Item& i : items) {
+    if (lines.size() == 10) {
+      lines << core::FormatMsg(text(rs::ConflictMore), {QString::number(items.size() - 10)});
+      break;
+    }
+    lines << line(i, mapper);
+  }
+  return lines.join(u'\n');
+}
+
+QString ConflictMessage(const bo::SaveConflict& conflict, bo::PersistenceMapper* mapper) {
+  return text(rs::ConflictNotSaved) + u'\n' + ConflictLines(conflict, mapper);
+}
+
+QString ConflictQuestion(const bo::SaveConflict& conflict, bo::PersistenceMapper* mapper) {
+  return core::FormatMsg(core::FixLineBreaks(text(rs::ConflictQuestion)), {ConflictLines(conflict, mapper)});
+}
+
+}  // namespace catalogue

@@ -1,0 +1,61 @@
+#pragma once
+// The plug-in's data module: its own object system of the plug-in's model
+// over the catalogue that Materials' settings name, opened read-only. One
+// per process, made by the first request that reads the catalogue.
+#include <QString>
+#include <memory>
+
+#include "platform/base/Error.h"
+#include "platform/objsys/ObjectSystem.h"
+#include "platform/objsys/persist/PersistenceMapper.h"
+
+namespace brellin {
+
+class TDM {
+ public:
+  TDM();
+  ~TDM();
+  TDM(const TDM&) = delete;
+  TDM& operator=(const TDM&) = delete;
+
+  // Connects to the configured alias when it differs from the one connected
+  // (names compared exactly). The alias is recorded only once the catalogue
+  // is open, so a failure is tried again at the next call; the failure is
+  // thrown (veltrano::Error) and leaves the module without a connection.
+  void SyncDatabaseAlias();
+  // Connects to the alias given (the same rules).
+  void Connect(const QString& alias);
+  // A fresh object system over the connected catalogue: what an earlier
+  // request read is dropped, so each request sees the database as it is
+  // now. Throws when there is no connection.
+  bo::PersistenceMapper& FreshSystem();
+
+  QString AliasName() const { return alias_; }
+  bool Connected() const { return mapper_ != nullptr; }
+  bo::ObjectSystem* CurrentSystem() const { return system_.get(); }
+
+ private:
+  void disconnect();
+  QString alias_;
+  std::unique_ptr<bo::ObjectSystem> system_;
+  std::unique_ptr<bo::PersistenceMapper> mapper_;
+};
+
+// The data module, made when there is none, then SyncDatabaseAlias.
+TDM& EnsureDataModule();
+
+// The connection definition of an alias as the plug-in reads it: the alias
+// store's entry, found without regard to case, else the SQLite file of the
+// data folder whose name is the alias's without regard to case. A catalogue
+// file that does not exist is an error: the plug-in never creates one.
+struct CatalogueSource {
+  QString driver;
+  QString database;
+  QString host;
+  int port = 0;
+  QString user;
+  QString options;
+};
+CatalogueSource ResolveCatalogue(const QString& alias);
+
+}  // namespace brellin

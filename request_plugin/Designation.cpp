@@ -1,0 +1,218 @@
+// Designations of sortament instances in the plug-in, and its translator.
+#include "request_plugin/Designation.h"
+
+#include <dlfcn.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <cstdlib>
+#include <pugixml.hpp>
+#include <sstream>
+
+#include "core/BOXMLUtils.h"
+#include "core/SharedServices.h"
+#include "platform/objsys/ocl/Ocl.h"
+#include "platform/objsys/persist/OclQuery.h"
+#include "platform/objsys/persist/PersistenceMapper.h"
+
+namespace brellin {
+
+namespace {
+
+using TranslatorFunction = void (*)(char16_t** result, const char16_t* xml, qint32 mode);
+
+struct Translator {
+  void* handle = nullptr;
+  TranslatorFunction function = nullptr;
+};
+
+Translator& translator() {
+  static Translator t;
+  return t;
+}
+
+// The folder of the library (or program) this code is linked into.
+QString ownFolder() {
+  Dl_info info{};
+  if (!dladdr(reinterpret_cast<void*>(&BindDesignationTranslator), &info) || !info.dli_fname) return {};
+  return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+}
+
+// Status values of the system property definitions.
+constexpr int kMaskedStatus = -1;
+constexpr int kVariablesStatus = -2;
+
+// The first property definition of the status, read from the database
+// where the system has one; the status goes in as a variable.
+TPropDef* propDefOfStatus(bo::ObjectSystem& system, int status) {
+  bo::ocl::Variables variables;
+  variables.set(QStringLiteral("varStatus"), bo::ocl::Element::fromValue(status));
+  const QString text = QStringLiteral("PropDef.allInstances->select(status=varStatus)");
+  auto* mapper = dynamic_cast<bo::PersistenceMapper*>(system.memberLoader());
+  const bo::ocl::Element found = mapper ? bo::evaluateQuery(*mapper, text, &variables)
+                                        : bo::ocl::evaluate(system, nullptr, text, &variables);
+  if (found.kind == bo::ocl::Element::Kind::Object) return dynamic_cast<TPropDef*>(found.object);
+  return found.objects.empty() ? nullptr : dynamic_cast<TPropDef*>(found.objects.front());
+}
+
+QString elementText(const bo::ocl::Element& e) {
+  switch (e.kind) {
+    case bo::ocl::Element::Kind::Value:
+      return e.value.toString();
+    case bo::ocl::Element::Kind::ValueList: {
+      QStringList parts;
+      for (const QVariant& v : e.values) parts << v.toString();
+      return parts.join(QLatin1Char(' '));
+    }
+    default:
+      return QString();
+  }
+}
+
+void addFieldDefElement(TSortamentExDesignation& d, pugi::xml_node parent, TFieldDef* definition, int depth) {
+  pugi::xml_node e = core::AddChildElement(parent, QStringLiteral("FieldDef"));
+  core::AddAttribute(e, QStringLiteral("FieldType"), QString::number(definition->Get_FieldType()));
+  core::AddAttribute(e, QStringLiteral("Alignment"), QString::number(definition->Get_Alignment()));
+  core::AddAttribute(e, QStringLiteral("Status"), QString::number(definition->Get_Status()));
+  core::AddAttribute(e, QStringLiteral("Prefix"), definition->Get_Prefix());
+  core::AddAttribute(e, QStringLiteral("Value"), d.GetFieldValue(definition));
+  // A circle of based-on links in the data must not recurse for ever.
+  if (depth > 64) return;
+  auto based = definition->Get_baseTo();
+  for (int i = 0; i < based.Count(); ++i) addFieldDefElement(d, e, based.GetItem(i), depth + 1);
+}
+
+}  // namespace
+
+bool BindDesignationTranslator(const QString& folder) {
+  FreeDesignationTranslator();
+  const QString dir = folder.isEmpty() ? ownFolder() : folder;
+  if (dir.isEmpty()) return false;
+  const QString path = QDir(dir).absoluteFilePath(QString::fromLatin1(kTranslatorFile));
+  if (!QFileInfo(path).isFile()) return false;
+  void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) return false;
+  auto function = reinterpret_cast<TranslatorFunction>(dlsym(handle, kTranslatorExport));
+  if (!function) {
+    dlclose(handle);
+    return false;
+  }
+  translator() = {handle, function};
+  return true;
+}
+
+void FreeDesignationTranslator() {
+  Translator& t = translator();
+  if (t.handle) dlclose(t.handle);
+  t = {};
+}
+
+bool DesignationTranslatorBound() { return translator().function != nullptr; }
+
+QString TranslateDesignation(const QString& xml, int mode) {
+  TranslatorFunction function = translator().function;
+  if (!function) return xml;
+  char16_t* result = nullptr;
+  function(&result, reinterpret_cast<const char16_t*>(xml.utf16()), qint32(mode));
+  if (!result) return QString();
+  const QString text = QString::fromUtf16(result);
+  std::free(result);
+  return text;
+}
+
+const QStringList& TSortamentExDesignation::masks() {
+  if (!masks_) {
+    masks_.emplace();
+    if (TPropDef* masked = propDefOfStatus(instance_->system(), kMaskedStatus)) {
+      auto items = masked->Get_items();
+      for (int i = 0; i < items.Count(); ++i) masks_->append(items.GetItem(i)->Get_ItemValue());
+    }
+  }
+  return *masks_;
+}
+
+// The setting is an item "name~value" of the "Variables" definition; read
+// only, the default 1 when it is missing or no number.
+bool TSortamentExDesignation::removeLeadingPrefix() {
+  TPropDef* variables = propDefOfStatus(instance_->system(), kVariablesStatus);
+  if (!variables) return true;
+  const QString prefix = QString::fromLatin1(core::DesignationPrefixSetting) + QLatin1Char('~');
+  auto items = variables->Get_items();
+  for (int i = 0; i < items.Count(); ++i) {
+    const QString text = items.GetItem(i)->Get_ItemValue();
+    if (!text.startsWith(prefix)) continue;
+    bool ok = false;
+    const int value = text.mid(prefix.size()).trimmed().toInt(&ok);
+    return !ok || value != 0;
+  }
+  return true;
+}
+
+QString TSortamentExDesignation::GetXML() {
+  pugi::xml_document doc;
+  pugi::xml_node root = core::AddChildElement(doc, QStringLiteral("FieldDefs"));
+  TSortamentMaterial* link = instance_ ? instance_->Get_sortamentMaterial() : nullptr;
+  TGOST_TU* conditions = link ? link->Get_gost_TU() : nullptr;
+  if (conditions) {
+    if (TDesignationPattern* pattern = conditions->Get_designationPattern()) {
+      auto fields = pattern->Get_fieldDef();
+      for (int i = 0; i < fields.Count(); ++i)
+        if (!fields.GetItem(i)->Get_basedOn()) {
+          addFieldDefElement(*this, root, fields.GetItem(i), 0);
+          break;
+        }
+    }
+    pugi::xml_node maskList = core::AddChildElement(root, QStringLiteral("Masks"));
+    for (const QString& mask : masks())
+      core::SetNodeText(core::AddChildElement(maskList, QStringLiteral("Mask")), mask);
+    core::SetNodeText(core::AddChildElement(root, QStringLiteral("Options")),
+                      removeLeadingPrefix() ? QStringLiteral("1") : QStringLiteral("0"));
+  }
+  std::ostringstream out;
+  doc.save(out, "", pugi::format_raw | pugi::format_no_declaration);
+  return QString::fromStdString(out.str());
+}
+
+QString TSortamentExDesignation::GetFieldValue(TFieldDef* definition) {
+  try {
+    switch (definition->Get_FieldType()) {
+      case 0: {
+        QString text;
+        try {
+          text = elementText(bo::ocl::evaluate(instance_->system(), instance_, definition->Get_Expression()));
+        } catch (const std::exception&) {
+          text.clear();
+        }
+        if (definition->Get_Status() & 1)
+          for (const QString& mask : masks())
+            if (!mask.isEmpty()) text.remove(mask, Qt::CaseInsensitive);
+        return text.trimmed();
+      }
+      case 1: {
+        TPropDef* def = definition->Get_propDef();
+        if (!def) return {};
+        auto links = instance_->Get_propDefProperties();
+        for (int i = 0; i < links.Count(); ++i) {
+          TProperties* link = links.GetItem(i);
+          if (!link->Get_propDef() || link->Get_propDef()->Get_ObjectID() != def->Get_ObjectID()) continue;
+          if (auto values = link->Get_propValue(); values.Count() > 0) return values.GetItem(0)->Get_Format();
+        }
+        return {};
+      }
+      case 2:
+      case 3:
+        return definition->Get_Expression();
+      default:
+        return {};
+    }
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+QString DesignationText(TSortamentEx* instance) {
+  TSortamentExDesignation designation(instance);
+  return TranslateDesignation(designation.GetXML(), kTranslatorMode);
+}
+
+}  // namespace brellin
