@@ -80,6 +80,9 @@ class UnitSelectBus : public ::testing::Test {
       timer->stop();
       ++opened;
       sawInDialogList = uikit::OpenDialogs().contains(form);
+      // Keys reach the window's shortcuts only while it is active.
+      form->activateWindow();
+      QTest::qWaitForWindowActive(form);
       const auto selected = form->Tree()->selectedItems();
       selectedText = selected.isEmpty() ? QString() : selected.first()->text(0);
       selectEnabled = form->SelectButton()->isEnabled();
