@@ -59,6 +59,7 @@ class ReadAgain : public testfixture::CatalogueWindowTest {
  protected:
   ReadAgain() {
     w = std::make_unique<TfrmMain>(sampleCatalogue.session());
+    testfixture::dropStartWarnings();
     w->show();
     w->activateWindow();
   }

@@ -161,8 +161,10 @@ TEST_F(FavouritesSessions, ThePathLineShowsANameChangedInTheEditor) {
             0);
   EXPECT_EQ(editorSeen, QStringLiteral("Сталь 20"));
   EXPECT_EQ(pathAfter, QStringLiteral("Сталь 20 новая"));
-  // Only the first start's notice of a new settings file.
-  for (const auto& box : ui.boxes()) EXPECT_TRUE(box.text.contains("config.xml")) << box.text.toStdString();
+  // Only the start's notices: a new settings file, no units server.
+  for (const auto& box : ui.boxes())
+    EXPECT_TRUE(box.text.contains("config.xml") || box.text == core::Msg(core::rs::UnitsServerInitFailed))
+        << box.text.toStdString();
 }
 
 }  // namespace
