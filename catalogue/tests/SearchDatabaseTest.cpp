@@ -144,6 +144,49 @@ TEST_F(SearchStatements, AHandfulForASearchOverAThousandMaterials) {
   }
 }
 
+// Case-insensitive name conditions on Cyrillic run in SQL: the session
+// reads the materials found, not every material in ranges.
+TEST_F(SearchStatements, CyrillicNameSearchesReadOnlyWhatTheyFind) {
+  struct Case {
+    int op;
+    const char* text;
+  };
+  const Case cases[] = {
+      {toFullMatch, "сТАЛЬ 10"},
+      {toBeginsWith, "чугун 10"},
+      {toSqlLike, "%ЛАТУНЬ 1_"},
+  };
+  for (const Case& c : cases) {
+    TSearchConditionList search;
+    search.ResultKind = srMaterials;
+    search.SearchedKind = skMaterials;
+    TSearchCondition* n = search.AddCondition(ckName);
+    n->Operator = c.op;
+    n->Text = QString::fromUtf8(c.text);
+    size_t expected = 0;
+    {
+      bo::ObjectSystem all(sample::catalogueModel());
+      bo::PersistenceMapper mapper(all, db);
+      mapper.open(bo::PersistenceMapper::OpenMode::ReadOnly);
+      mapper.loadAll();
+      expected =
+          bo::ocl::evaluate(all, nullptr,
+                            "Material.allInstances->select(" + search.JoinedExpression("and(%1)") + ")")
+              .objects.size();
+    }
+    bo::ObjectSystem fresh(sample::catalogueModel());
+    bo::PersistenceMapper mapper(fresh, db);
+    mapper.open(bo::PersistenceMapper::OpenMode::ReadOnly);
+    ASSERT_TRUE(mapper.dialect().foldsCyrillic);
+    const int before = fresh.objectCount();
+    const size_t found = RunSearch(fresh, search).size();
+    EXPECT_EQ(found, expected) << c.text;
+    EXPECT_GT(found, 0u) << c.text;
+    // The found materials and what they need around them, far from the thousand.
+    EXPECT_LT(fresh.objectCount() - before, 50) << c.text;
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -863,10 +863,9 @@ TEST_P(PersistSuite, SelectsRunInTheDatabaseWhereTheyCanAndAgreeWithMemory) {
 TEST_P(PersistSuite, DatabaseOnlyModeRefusesWhatHasNoSqlForm) {
   Session s(db_);
   s.mapper.open();
-  // SQLite's upper() and LIKE fold Latin letters only.
-  if (!postgres()) {
-    EXPECT_FALSE(s.mapper.dialect().foldsCyrillic);
-  }
+  // Both databases fold Cyrillic case as the program does (SQLite through
+  // the program's own upper()).
+  EXPECT_TRUE(s.mapper.dialect().foldsCyrillic);
   EXPECT_THROW(bo::evaluateQuery(s.mapper, u"Material.allInstances->select(name.size > 3)", nullptr,
                                  bo::EvalMode::DatabaseOnly),
                bo::NotTranslatable);

@@ -155,9 +155,11 @@ void PersistenceMapper::probeDialect() {
   bool upper = q.prepare(QStringLiteral("SELECT UPPER(?)")) && (q.addBindValue(sample), q.exec()) &&
                q.next() && q.value(0).toString() == sample.toUpper();
   q.finish();
+  // SQLite's LIKE folds Latin letters only: both sides go through the
+  // UPPER registered above, as the conditions are written there.
   const QString like = dialect_.postgres
                            ? QStringLiteral("SELECT CASE WHEN ? ILIKE ? ESCAPE '' THEN 1 ELSE 0 END")
-                           : QStringLiteral("SELECT CASE WHEN ? LIKE ? THEN 1 ELSE 0 END");
+                           : QStringLiteral("SELECT CASE WHEN UPPER(?) LIKE UPPER(?) THEN 1 ELSE 0 END");
   bool folds = q.prepare(like) && (q.addBindValue(sample), q.addBindValue(sample.toUpper()), q.exec()) &&
                q.next() && q.value(0).toInt() == 1;
   q.finish();
