@@ -123,7 +123,7 @@ class Builder {
         const int uses = int(form.count(QLatin1String("%2")));
         form = form.arg(n->factor, QStringLiteral("?"));
         for (int i = 0; i < uses; ++i) values << n->value;
-        return type + QStringLiteral(" AND ") + form;
+        return type + QStringLiteral(" AND (") + form + QStringLiteral(")");
       }
       case 1: {
         const Column itemValue = columnOf(mapper_, item, "ItemValue");

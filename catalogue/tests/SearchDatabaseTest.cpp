@@ -52,6 +52,34 @@ TEST_F(SqliteFreshSearch, Contains40XOverTheWholeSampleAndInAGroup) {
   }
 }
 
+// A second definition with the same identifier but of another type, whose
+// value carries numbers: a number test on the first never finds its holder.
+TEST_F(SqliteFreshSearch, ANumberTestKeepsToItsDefinitionsType) {
+  TPropDef* other = system().create<TPropDef>();
+  other->Set_Name(QString::fromUtf8("Твёрдость, перечень"));
+  other->Set_PropType(1);
+  other->Set_ObjectID(propDef("HB")->Get_ObjectID());
+  TMaterial* holder = system().create<TMaterial>();
+  holder->Set_Name(QString::fromUtf8("Пробный"));
+  holder->Get_propDef().Add(other);
+  TPropertiesList links = holder->Get_propDefProperties();
+  TPropValue* value = system().create<TPropValue>();
+  value->Set_properties(links.GetItem(links.Count() - 1));
+  value->Set_BU_Min(100);
+  value->Set_BU_Max(100);
+  ASSERT_NO_THROW(mapper().UpdateDatabase());
+  QSqlDatabase db = second();
+  cattest::FreshSession fresh(system().model(), db);
+  TSearchConditionList search;
+  search.ResultKind = srMaterials;
+  search.SearchedKind = skMaterials;
+  // Not equal to 241, partial: below or above it.
+  number("HB", 1, 241, false)(*search.AddCondition(ckProperty));
+  const std::set<QString> found = names(RunSearch(fresh.system, search));
+  EXPECT_FALSE(found.empty());
+  EXPECT_EQ(found.count(QString::fromUtf8("Пробный")), 0u);
+}
+
 // A generated catalogue with about 1,000 materials, values on every fourth.
 class SearchStatements : public ::testing::Test {
  protected:
