@@ -1,6 +1,7 @@
 #include "catalogue/UndoManager.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "catalogue/SaveConflictText.h"
@@ -12,6 +13,16 @@
 namespace catalogue {
 
 namespace {
+
+// A save that takes vanished objects back where `drop` agrees; a conflict
+// it raises reads in the catalogue's words.
+bool saveTelling(bo::PersistenceMapper& mapper, const std::function<bool(const bo::SaveConflict&)>& drop) {
+  try {
+    return mapper.SaveDroppingVanished(drop);
+  } catch (const bo::SaveConflict& e) {
+    throw bo::SaveConflict(ConflictMessage(e, &mapper), e.items());
+  }
+}
 
 struct Section {
   const char* caption;
@@ -68,16 +79,11 @@ TUndoManager::~TUndoManager() { system_.undoHandler().setEnabled(false); }
 void TUndoManager::UpdateDatabase() {
   if (!mapper_) return;
   std::optional<bo::SaveConflict> declined;
-  bool saved = false;
-  try {
-    saved = mapper_->SaveDroppingVanished([this, &declined](const bo::SaveConflict& e) {
-      if (dropVanished_ && dropVanished_(VanishedQuestion(e, mapper_))) return true;
-      declined = e;
-      return false;
-    });
-  } catch (const bo::SaveConflict& e) {
-    throw bo::SaveConflict(ConflictMessage(e, mapper_), e.items());
-  }
+  const bool saved = saveTelling(*mapper_, [this, &declined](const bo::SaveConflict& e) {
+    if (dropVanished_ && dropVanished_(VanishedQuestion(e, mapper_))) return true;
+    declined = e;
+    return false;
+  });
   // The level stays open as on any failed save.
   if (!saved && declined) throw bo::SaveConflict(ConflictMessage(*declined, mapper_), declined->items());
   // Undoing after this cannot bring the database back with the objects.
@@ -242,12 +248,9 @@ void SaveChanges() {
 }
 
 bool SaveAskingAboutVanished(bo::PersistenceMapper& mapper, const Ask& ask) {
-  try {
-    return mapper.SaveDroppingVanished(
-        [&ask, &mapper](const bo::SaveConflict& e) { return ask && ask(VanishedQuestion(e, &mapper)); });
-  } catch (const bo::SaveConflict& e) {
-    throw bo::SaveConflict(ConflictMessage(e, &mapper), e.items());
-  }
+  return saveTelling(mapper, [&ask, &mapper](const bo::SaveConflict& e) {
+    return ask && ask(VanishedQuestion(e, &mapper));
+  });
 }
 
 QString VanishedQuestion(const bo::SaveConflict& conflict, bo::PersistenceMapper* mapper) {
