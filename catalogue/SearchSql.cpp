@@ -83,8 +83,7 @@ class Builder {
           return QStringLiteral("%1 LIKE %2 ESCAPE '\\'")
               .arg(value, bind(QString(c_.Text).replace('\\', "\\\\")));
         if (!folds) break;
-        if (postgres) return QStringLiteral("%1 ILIKE %2 ESCAPE ''").arg(value, bind(c_.Text));
-        return QStringLiteral("UPPER(%1) LIKE UPPER(%2)").arg(value, bind(c_.Text));
+        return bo::likeIgnoringCase(mapper_, value, bind(c_.Text));
       case toFullMatch:
         if (!folds) break;
         return QStringLiteral("UPPER(%1) = %2").arg(value, bind(c_.Text.toUpper()));
