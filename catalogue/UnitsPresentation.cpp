@@ -112,7 +112,7 @@ bool TClientPropValuePresentation::ask(F&& call) {
 void TClientPropValuePresentation::SetSystem(bo::ObjectSystem* system) {
   system_ = system;
   resolved_.clear();
-  remember({}, nullptr);
+  forgetRecent();
 }
 
 bool TClientPropValuePresentation::resolve(const QString& key, Resolved& out) {
@@ -151,17 +151,41 @@ void TClientPropValuePresentation::load(const Resolved& r, TMeasurementUnitInfo&
 }
 
 void TClientPropValuePresentation::remember(const QString& key, TMeasurementUnitInfo* info) {
-  if (key.isNull()) info = nullptr;
-  lastKey_ = info ? key : QString();
-  lastKeyData_ = info ? lastKey_.constData() : nullptr;
-  lastKeySize_ = info ? lastKey_.size() : -1;
-  lastInfo_ = info;
-  lastByFactor_ = info && info->ByFactor();
-  lastFactor_ = info ? info->FromBasicFactor : 1.0;
+  if (!info) return;
+  Recent& r = recent_[nextRecent_];
+  nextRecent_ = (nextRecent_ + 1) % recent_.size();
+  r.key = key;
+  r.data = r.key.constData();
+  r.size = r.key.size();
+  r.info = info;
+  r.byFactor = info->ByFactor();
+  r.factor = info->FromBasicFactor;
+}
+
+void TClientPropValuePresentation::forgetRecent() {
+  recent_.fill({});
+  nextRecent_ = 0;
+}
+
+TClientPropValuePresentation::Recent* TClientPropValuePresentation::findRecent(const QString& key) {
+  for (Recent& r : recent_)
+    if (r.info && r.data == key.constData() && r.size == key.size()) return &r;
+  for (Recent& r : recent_)
+    if (r.info && r.size == key.size() && r.key == key) {
+      r.key = key;  // shares the caller's characters: the next call matches by address
+      r.data = r.key.constData();
+      return &r;
+    }
+  return nullptr;
+}
+
+double TClientPropValuePresentation::convertLooked(const QString& key, int direction, double value) {
+  const TMeasurementUnitInfo* info = GetUnitInfo(key);
+  return info ? info->Convert(direction, value) : value;
 }
 
 const TMeasurementUnitInfo* TClientPropValuePresentation::GetUnitInfo(const QString& key) {
-  if (lastInfo_ && key == lastKey_) return lastInfo_;
+  if (const Recent* r = findRecent(key)) return r->info;
   try {
     Resolved r;
     resolve(key, r);
@@ -230,14 +254,14 @@ void TClientPropValuePresentation::ReloadUnitInfo(const QString& key) {
 
 void TClientPropValuePresentation::ForgetKey(const QString& key) {
   resolved_.remove(key);
-  remember({}, nullptr);
+  forgetRecent();
 }
 
 void TClientPropValuePresentation::ForgetEntity(const QString& entityID) {
   entities_.erase(entityID);
   // The binding of the entity is part of every key that resolved to it.
   resolved_.clear();
-  remember({}, nullptr);
+  forgetRecent();
 }
 
 // ---- the process-wide client

@@ -11,6 +11,7 @@
 #include <QDBusConnection>
 #include <QHash>
 #include <QString>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -87,14 +88,15 @@ class TClientPropValuePresentation {
   const TMeasurementUnitInfo* GetUnitInfo(const QString& key);
   // Direction 1 from the basic unit into the bound one, 0 back.
   double ConvertValue(const QString& key, int direction, double value) {
-    // Runs of conversions of one key (the values of one definition) cost
-    // no look-up.
-    if (key.size() == lastKeySize_ && key.constData() == lastKeyData_) {
-      if (lastByFactor_) return core::ConvertByFactor(direction, lastFactor_, value).orNaN();
-      return lastInfo_->Convert(direction, value);
-    }
-    const TMeasurementUnitInfo* info = GetUnitInfo(key);
-    return info ? info->Convert(direction, value) : value;
+    // Runs of conversions of a few keys (the values of one definition, or
+    // of two in turn) cost no look-up: a key seen before is known by the
+    // address of its characters.
+    for (const Recent& r : recent_)
+      if (r.data == key.constData() && r.size == key.size()) {
+        if (r.byFactor) return core::ConvertByFactor(direction, r.factor, value).orNaN();
+        return r.info->Convert(direction, value);
+      }
+    return convertLooked(key, direction, value);
   }
   // With the server's data of that unit, not cached.
   double ConvertByUnitID(int direction, const QString& unitID, double value);
@@ -130,16 +132,23 @@ class TClientPropValuePresentation {
   bo::ObjectSystem* system_ = nullptr;
   std::map<QString, std::unique_ptr<TMeasurementUnitInfo>> entities_;  // by entity ID
   QHash<QString, Resolved> resolved_;                                  // by key
-  // The last key asked and its data, once loaded with the cache on. The
-  // key's characters (kept alive by lastKey_) identify it; size -1: none.
+  // The keys asked last and their data, once loaded with the cache on. A
+  // key is found by its characters' address (kept alive by `key`), else by
+  // value, and then its own characters are kept: no allocation either way.
+  struct Recent {
+    QString key;
+    const QChar* data = nullptr;
+    qsizetype size = -1;
+    TMeasurementUnitInfo* info = nullptr;
+    bool byFactor = false;  // then `factor` alone converts: one look-up less
+    double factor = 1.0;
+  };
+  Recent* findRecent(const QString& key);
   void remember(const QString& key, TMeasurementUnitInfo* info);
-  QString lastKey_;
-  const QChar* lastKeyData_ = nullptr;
-  qsizetype lastKeySize_ = -1;
-  // Its factor, when it converts by factor only: one look-up less.
-  bool lastByFactor_ = false;
-  double lastFactor_ = 1.0;
-  TMeasurementUnitInfo* lastInfo_ = nullptr;
+  void forgetRecent();
+  double convertLooked(const QString& key, int direction, double value);
+  std::array<Recent, 4> recent_;
+  size_t nextRecent_ = 0;
 };
 
 // The unit bound to the entity, empty when none; reads without creating.

@@ -1,6 +1,9 @@
 #pragma once
 // Arithmetic formulas: read once into a tree, then evaluated for values of
-// their variables. Evaluation never fails: any error gives 0.
+// their variables. Evaluation never fails: any error gives 0. A formula that
+// is one variable passed through arithmetic with constants (the usual unit
+// formula, "param*1.8+32") is also kept as a short list of steps, evaluated
+// without walking the tree, with the same operations in the same order.
 #include <QChar>
 #include <QString>
 #include <QStringList>
@@ -66,6 +69,7 @@ class TCalcExpress {
   struct Node {
     int Kind = 0;
     QString Text;            // number characters, variable index, function name
+    int Index = -1;          // a variable's index, bound when read
     double Value = 0;        // a number's value
     bool BadNumber = false;  // a number too large to hold
     int Height = 1;          // levels below and with this node
@@ -98,7 +102,17 @@ class TCalcExpress {
 
  private:
   struct Parser;
+  // One step of the list: value = value <op> constant, or constant <op>
+  // value when constantLeft; Negate takes no constant.
+  struct Step {
+    int Op = 0;
+    bool ConstantLeft = false;
+    double Constant = 0;
+  };
+  void compileSteps();
   QString formula_;
+  std::vector<Step> steps_;
+  int stepsVariable_ = -1;  // the variable the steps start from; -1: no list
   std::unique_ptr<Node> tree_;
   bool failed_ = false;
   QString reason_;
