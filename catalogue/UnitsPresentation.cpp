@@ -1,5 +1,7 @@
 #include "catalogue/UnitsPresentation.h"
 
+#include <QDBusConnectionInterface>
+#include <QDBusServiceWatcher>
 #include <QStandardItemModel>
 
 #include "catalogue/LookUps.h"
@@ -8,6 +10,7 @@
 #include "core/Trace.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/ModelServices.h"
+#include "platform/com/Names.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
 
@@ -76,6 +79,12 @@ void ResolveUnitKey(bo::ObjectSystem* system, const QString& key, QString& entit
 TClientPropValuePresentation::TClientPropValuePresentation(bool cacheEnabled, TKeyResolver resolver,
                                                            const QDBusConnection& connection)
     : CacheEnabled(cacheEnabled), KeyResolver(std::move(resolver)), connection_(connection) {
+  watcher_ = std::make_unique<QDBusServiceWatcher>(com::busName(orvando::serverName()), connection_,
+                                                   QDBusServiceWatcher::WatchForOwnerChange);
+  QObject::connect(watcher_.get(), &QDBusServiceWatcher::serviceOwnerChanged,
+                   [this](const QString&, const QString&, const QString& newOwner) {
+                     if (!newOwner.isEmpty() && newOwner != owner_) ServerChanged();
+                   });
   ensureServer();
 }
 
@@ -86,7 +95,12 @@ bool TClientPropValuePresentation::ensureServer() {
   try {
     orvando::registerOrvandoTypes();
     orvando::IOrvando s = orvando::IOrvando::Create(connection_);
-    if (!s.isNull()) server_ = std::move(s);
+    if (!s.isNull()) {
+      server_ = std::move(s);
+      const QString owner = connection_.interface()->serviceOwner(server_->ref()->service()).value();
+      if (owner != owner_ && !owner_.isEmpty()) dropAnswers();
+      owner_ = owner;
+    }
   } catch (...) {
     server_.reset();
   }
@@ -197,6 +211,33 @@ const TMeasurementUnitInfo* TClientPropValuePresentation::GetUnitInfo(const QStr
   } catch (...) {
     return nullptr;
   }
+}
+
+std::pair<QString, QString> TClientPropValuePresentation::BasicUnit(const QString& entityID) {
+  if (entityID.isEmpty()) return {};
+  const auto it = basicUnits_.constFind(entityID);
+  if (it != basicUnits_.constEnd()) return *it;
+  std::pair<QString, QString> unit;
+  const bool answered = ask([&](const orvando::IOrvando& server) {
+    const orvando::IMEntity entity = server.MEntity(entityID);
+    const orvando::IMNature nature = entity.isNull() ? orvando::IMNature() : entity.MNature();
+    const orvando::IMUnit basic = nature.isNull() ? orvando::IMUnit() : nature.BasicUnit();
+    unit = {basic.ID(), basic.Designation()};
+  });
+  if (answered) basicUnits_.insert(entityID, unit);
+  return unit;
+}
+
+void TClientPropValuePresentation::ServerChanged() {
+  server_.reset();
+  owner_.clear();
+  dropAnswers();
+}
+
+void TClientPropValuePresentation::dropAnswers() {
+  entities_.clear();
+  basicUnits_.clear();
+  forgetRecent();
 }
 
 double TClientPropValuePresentation::ConvertByUnitID(int direction, const QString& unitID, double value) {

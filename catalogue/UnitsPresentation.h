@@ -7,7 +7,9 @@
 // value or an empty text; a conversion the rule refuses (a zero factor, no
 // finite result) gives NaN, shown as "NAN", never a number in the wrong
 // unit. A load that failed (no server, server error) is not kept, so the
-// next use asks again and a server started later is used.
+// next use asks again and a server started later is used. What the server
+// answered is kept until a new copy of it takes its bus name (its data is
+// read when it starts); one that merely went away leaves the data in use.
 #include <QDBusConnection>
 #include <QHash>
 #include <QString>
@@ -20,6 +22,7 @@
 #include "core/UnitConversion.h"
 #include "units_server/client/OrvandoClient.h"
 
+class QDBusServiceWatcher;
 class QStandardItem;
 class QStandardItemModel;
 
@@ -98,6 +101,11 @@ class TClientPropValuePresentation {
       }
     return convertLooked(key, direction, value);
   }
+  // The basic unit (identifier, designation) of the entity's nature, asked
+  // once per copy of the server; empty when the server does not know it.
+  std::pair<QString, QString> BasicUnit(const QString& entityID);
+  // Drops everything the server answered (a new copy of it runs).
+  void ServerChanged();
   // With the server's data of that unit, not cached.
   double ConvertByUnitID(int direction, const QString& unitID, double value);
   double ConvertUnitToUnit(const QString& fromUnitID, const QString& toUnitID, double value);
@@ -120,6 +128,7 @@ class TClientPropValuePresentation {
     QString unitID;
   };
   bool ensureServer();
+  void dropAnswers();
   // Runs `call` on the server; a server that went away is asked for anew
   // once. False when no answer came.
   template <class F>
@@ -129,6 +138,9 @@ class TClientPropValuePresentation {
 
   QDBusConnection connection_;
   std::optional<orvando::IOrvando> server_;
+  std::unique_ptr<QDBusServiceWatcher> watcher_;
+  QString owner_;  // the bus owner of the server whose answers are kept
+  QHash<QString, std::pair<QString, QString>> basicUnits_;  // by entity ID
   bo::ObjectSystem* system_ = nullptr;
   std::map<QString, std::unique_ptr<TMeasurementUnitInfo>> entities_;  // by entity ID
   QHash<QString, Resolved> resolved_;                                  // by key
