@@ -6,6 +6,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace core {
@@ -490,10 +491,12 @@ void TCalcExpress::compileSteps() {
 
 namespace {
 
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
 // The same checks as the tree's: a zero divisor or a result that is no
-// finite number fails.
-std::optional<double> runSteps(const auto& steps, double v) {
-  if (!std::isfinite(v)) return std::nullopt;
+// finite number fails (NaN).
+double runSteps(const auto& steps, double v) {
+  if (!std::isfinite(v)) return kNaN;
   for (const auto& s : steps) {
     if (s.Op == TCalcExpress::Negate) {
       v = -v;
@@ -512,11 +515,11 @@ std::optional<double> runSteps(const auto& steps, double v) {
         v = a * b;
         break;
       default:
-        if (b == 0) return std::nullopt;
+        if (b == 0) return kNaN;
         v = a / b;
         break;
     }
-    if (!std::isfinite(v)) return std::nullopt;
+    if (!std::isfinite(v)) return kNaN;
   }
   return v;
 }
@@ -549,19 +552,24 @@ void TCalcExpress::SetFormula(const QString& text) {
 double TCalcExpress::Calc(const std::vector<double>& values) const { return TryCalc(values).value_or(0); }
 
 std::optional<double> TCalcExpress::TryCalc(const std::vector<double>& values) const {
+  const double r = CalcOrNaN(values);
+  if (std::isnan(r)) return std::nullopt;
+  return r;
+}
+
+double TCalcExpress::CalcOrNaN(const std::vector<double>& values) const {
   if (failed_ || !tree_) return 0.0;
   if (stepsVariable_ >= 0) {
-    if (size_t(stepsVariable_) >= values.size()) return std::nullopt;
+    if (size_t(stepsVariable_) >= values.size()) return kNaN;
     return runSteps(steps_, values[size_t(stepsVariable_)]);
   }
   try {
     const double r = eval(tree_.get(), values);
-    if (std::isfinite(r)) return r;
-    return std::nullopt;
+    return std::isfinite(r) ? r : kNaN;
   } catch (const CalcFail&) {
-    return std::nullopt;  // division by zero, a value out of a function's domain, an overflow
+    return kNaN;  // division by zero, a value out of a function's domain, an overflow
   } catch (const std::exception&) {
-    return std::nullopt;  // no memory for a deep tree
+    return kNaN;  // no memory for a deep tree
   }
 }
 

@@ -93,6 +93,9 @@ class TCalcExpress {
   // The same, but nothing where the evaluation fails or gives no finite
   // number (a formula that cannot be read still gives 0).
   std::optional<double> TryCalc(const std::vector<double>& values) const;
+  // The same with NaN for nothing: cheaper to hand back, for conversions
+  // made by the million.
+  double CalcOrNaN(const std::vector<double>& values) const;
 
   const QString& Formula() const { return formula_; }
   const Node* Tree() const { return tree_.get(); }

@@ -15,9 +15,9 @@ std::shared_ptr<TCalcExpression> parsed(const QString& formula) {
 
 ConversionResult byFormula(TCalcExpression& formula, std::vector<double>& param, double value) {
   param[0] = value;
-  const std::optional<double> r = formula.Engine().TryCalc(param);
-  if (!r) return {0, value, ConversionRefusal::NotFinite};
-  return {*r, value, ConversionRefusal::None};
+  const double r = formula.Engine().CalcOrNaN(param);
+  if (std::isnan(r)) return {0, value, ConversionRefusal::NotFinite};
+  return {r, value, ConversionRefusal::None};
 }
 
 }  // namespace

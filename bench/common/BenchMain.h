@@ -32,6 +32,15 @@ struct Benchmark {
   std::function<void()> cleanup;
 };
 
+// One line of the table scripts/bench prints: "RESULT", then the measure,
+// our figure, the floor's (both with their unit), ours over the floor, the
+// goal and whether it is met, separated by tabs.
+void ReportResult(const std::string& measure, const std::string& ours, const std::string& floor, double ratio,
+                  const std::string& goal, bool met);
+// Times in microseconds or nanoseconds as the table shows them.
+std::string Micros(double us);
+std::string Nanos(double ns);
+
 // Each benchmark program defines it.
 Benchmark ThisBenchmark();
 
