@@ -18,7 +18,10 @@ double TimeOf(const Times& times, const char* prefix) {
 void ReportResult(const std::string& measure, const std::string& ours, const std::string& floor, double ratio,
                   const std::string& goal, bool met) {
   std::printf("RESULT\t%s\t%s\t%s\t%.2fx\t%s\t%s\n", measure.c_str(), ours.c_str(), floor.c_str(), ratio,
-              goal.c_str(), met ? "yes" : "NO");
+              goal.empty() ? "-" : goal.c_str(),
+              goal.empty() ? "-"
+              : met        ? "yes"
+                           : "NO");
   std::fflush(stdout);
 }
 
