@@ -25,6 +25,12 @@ void ReportResult(const std::string& measure, const std::string& ours, const std
   std::fflush(stdout);
 }
 
+std::string Millis(double ms) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f ms", ms);
+  return text;
+}
+
 std::string Micros(double us) {
   char text[64];
   std::snprintf(text, sizeof text, "%.1f us", us);

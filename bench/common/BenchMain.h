@@ -37,7 +37,8 @@ struct Benchmark {
 // goal and whether it is met, separated by tabs. No goal: "-" for both.
 void ReportResult(const std::string& measure, const std::string& ours, const std::string& floor, double ratio,
                   const std::string& goal, bool met);
-// Times in microseconds or nanoseconds as the table shows them.
+// Times in milliseconds, microseconds or nanoseconds as the table shows them.
+std::string Millis(double ms);
 std::string Micros(double us);
 std::string Nanos(double ns);
 
