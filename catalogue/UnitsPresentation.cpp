@@ -27,6 +27,10 @@ std::unique_ptr<TClientPropValuePresentation>& instance() {
 
 // ---- unit data
 
+double TMeasurementUnitInfo::Convert(int direction, double value) const {
+  return conversion_.convertOrNaN(direction, value);
+}
+
 void TMeasurementUnitInfo::Assign(const orvando::IMUnit& unit) {
   Designation = unit.Designation();
   ID = unit.ID();

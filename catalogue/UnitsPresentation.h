@@ -54,7 +54,8 @@ class TMeasurementUnitInfo {
   bool Loaded = false;
   bool ByFactor() const { return conversion_.byFactor(); }
   // Direction 1 from the basic unit, 0 into it; NaN when refused.
-  double Convert(int direction, double value) const { return conversion_.convert(direction, value).orNaN(); }
+  // Out of line, so that the callers' inline path for factor units stays short.
+  double Convert(int direction, double value) const;
   // Copies a unit's data and reads its formulas once.
   void Assign(const orvando::IMUnit& unit);
   // The conversion data alone, read once.

@@ -493,37 +493,6 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// The same checks as the tree's: a zero divisor or a result that is no
-// finite number fails (NaN).
-double runSteps(const auto& steps, double v) {
-  if (!std::isfinite(v)) return kNaN;
-  for (const auto& s : steps) {
-    if (s.Op == TCalcExpress::Negate) {
-      v = -v;
-      continue;
-    }
-    const double a = s.ConstantLeft ? s.Constant : v;
-    const double b = s.ConstantLeft ? v : s.Constant;
-    switch (s.Op) {
-      case TCalcExpress::Plus:
-        v = a + b;
-        break;
-      case TCalcExpress::Minus:
-        v = a - b;
-        break;
-      case TCalcExpress::Times:
-        v = a * b;
-        break;
-      default:
-        if (b == 0) return kNaN;
-        v = a / b;
-        break;
-    }
-    if (!std::isfinite(v)) return kNaN;
-  }
-  return v;
-}
-
 }  // namespace
 
 TCalcExpress::TCalcExpress() { SetFormula(QStringLiteral("0")); }
@@ -561,7 +530,7 @@ double TCalcExpress::CalcOrNaN(const std::vector<double>& values) const {
   if (failed_ || !tree_) return 0.0;
   if (stepsVariable_ >= 0) {
     if (size_t(stepsVariable_) >= values.size()) return kNaN;
-    return runSteps(steps_, values[size_t(stepsVariable_)]);
+    return RunSteps(steps_.data(), steps_.size(), values[size_t(stepsVariable_)]);
   }
   try {
     const double r = eval(tree_.get(), values);

@@ -7,6 +7,8 @@
 #include <QChar>
 #include <QString>
 #include <QStringList>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -97,6 +99,49 @@ class TCalcExpress {
   // made by the million.
   double CalcOrNaN(const std::vector<double>& values) const;
 
+  // One step of the list: value = value <op> constant, or constant <op>
+  // value when ConstantLeft; Negate takes no constant.
+  struct Step {
+    int Op = 0;
+    bool ConstantLeft = false;
+    double Constant = 0;
+  };
+  // The formula as a list of steps from one variable (StepsVariable() -1:
+  // it cannot be written so).
+  const std::vector<Step>& Steps() const { return steps_; }
+  int StepsVariable() const { return stepsVariable_; }
+  // The steps run on a value, with the tree's checks: a zero divisor or a
+  // result that is no finite number gives NaN.
+  static double RunSteps(const Step* steps, size_t count, double v) {
+    if (!std::isfinite(v)) return std::numeric_limits<double>::quiet_NaN();
+    for (size_t i = 0; i < count; ++i) {
+      const Step& s = steps[i];
+      if (s.Op == Negate) {
+        v = -v;
+        continue;
+      }
+      const double a = s.ConstantLeft ? s.Constant : v;
+      const double b = s.ConstantLeft ? v : s.Constant;
+      switch (s.Op) {
+        case Plus:
+          v = a + b;
+          break;
+        case Minus:
+          v = a - b;
+          break;
+        case Times:
+          v = a * b;
+          break;
+        default:
+          if (b == 0) return std::numeric_limits<double>::quiet_NaN();
+          v = a / b;
+          break;
+      }
+      if (!std::isfinite(v)) return std::numeric_limits<double>::quiet_NaN();
+    }
+    return v;
+  }
+
   const QString& Formula() const { return formula_; }
   const Node* Tree() const { return tree_.get(); }
   bool Failed() const { return failed_; }
@@ -105,13 +150,6 @@ class TCalcExpress {
 
  private:
   struct Parser;
-  // One step of the list: value = value <op> constant, or constant <op>
-  // value when constantLeft; Negate takes no constant.
-  struct Step {
-    int Op = 0;
-    bool ConstantLeft = false;
-    double Constant = 0;
-  };
   void compileSteps();
   QString formula_;
   std::vector<Step> steps_;

@@ -46,7 +46,20 @@ ConversionResult ConvertByUnitData(int direction, const QString& fromBasicFormul
 }
 
 UnitConversion::UnitConversion(double factor, const QString& fromBasicFormula, const QString& toBasicFormula)
-    : factor_(factor), fromBasic_(parsed(fromBasicFormula)), toBasic_(parsed(toBasicFormula)) {}
+    : factor_(factor), fromBasic_(parsed(fromBasicFormula)), toBasic_(parsed(toBasicFormula)) {
+  fromSteps_ = stepsOf(fromBasic_.get());
+  toSteps_ = stepsOf(toBasic_.get());
+}
+
+UnitConversion::Steps UnitConversion::stepsOf(const TCalcExpression* formula) {
+  Steps out;
+  if (!formula) return out;
+  const TCalcExpress& engine = formula->Engine();
+  if (engine.Failed() || engine.StepsVariable() != 0 || engine.Steps().size() > out.list.size()) return out;
+  std::copy(engine.Steps().begin(), engine.Steps().end(), out.list.begin());
+  out.count = int(engine.Steps().size());
+  return out;
+}
 
 ConversionResult UnitConversion::convert(int direction, double value) const {
   TCalcExpression* formula = direction == 1 ? fromBasic_.get() : toBasic_.get();
