@@ -144,7 +144,8 @@ void PropDefVariables::AddItem(const QString& text) {
   item->Set_propDef(def);
 }
 
-std::vector<BusinessObject*> FetchGroupTree(bo::ObjectSystem& system, const QString& kindName) {
+std::vector<BusinessObject*> FetchGroupTree(bo::ObjectSystem& system, const QString& kindName,
+                                            bool withParts) {
   static const QStringList kinds{QStringLiteral("Material"), QStringLiteral("Shape"),
                                  QStringLiteral("Processing")};
   if (!kinds.contains(kindName)) throw veltrano::Error(QStringLiteral("No group tree \"%1\"").arg(kindName));
@@ -153,7 +154,7 @@ std::vector<BusinessObject*> FetchGroupTree(bo::ObjectSystem& system, const QStr
   std::vector<BusinessObject*> groups;
   for (BusinessObject* o : system.extentObjects(cls))
     if (!o->isDeleted()) groups.push_back(o);
-  if (bo::PersistenceMapper* mapper = mapperOf(system); mapper && !groups.empty())
+  if (bo::PersistenceMapper* mapper = mapperOf(system); withParts && mapper && !groups.empty())
     mapper->fetchLink(groups, *cls.findMember(u"parts"));
   return groups;
 }

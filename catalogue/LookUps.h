@@ -62,9 +62,10 @@ class PropDefVariables : public core::TVariableItems {
 };
 
 // All groups of a tree kind ("Material", "Shape", "Processing") with their
-// "parts", fetched in one request each. Another kind throws
-// veltrano::Error.
-std::vector<bo::BusinessObject*> FetchGroupTree(bo::ObjectSystem& system, const QString& kindName);
+// "parts" (without: the groups alone), fetched in one request each. Another
+// kind throws veltrano::Error.
+std::vector<bo::BusinessObject*> FetchGroupTree(bo::ObjectSystem& system, const QString& kindName,
+                                                bool withParts = true);
 
 // The names of the object and of each group above it, root first, without
 // the sort marker.

@@ -96,6 +96,12 @@ inline constexpr uikit::WindowEntry<bool(QPoint position, QTableView* grid,
                                          std::function<QString(int row)> entityOf)>
     kPopupUnitSelect{"PopupUnitSelect"};
 
+// "Выбор единицы измерения", modal: the chosen unit's id, or `unitID` when
+// the user closed it without a choice. Throws without a units server.
+inline constexpr uikit::WindowEntry<QString(const catalogue::Session& session, const QString& unitID,
+                                            quintptr client)>
+    kSelectMeasurementUnit{"SelectMeasurementUnit"};
+
 // ---- editors not built yet: until one registers its entry, calling it
 // tells the user that the window is not available.
 // A standards document in its editor; answers the document, or none after a

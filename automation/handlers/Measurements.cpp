@@ -8,7 +8,9 @@
 #include "catalogue/UnitsPresentation.h"
 #include "core/BORegistry.h"
 #include "platform/pellund/Pellund.h"
+#include "platform/ui/WindowOpener.h"
 #include "units_server/client/OrvandoClient.h"
+#include "window_entries/EditorsEntries.h"
 
 namespace automation::handlers {
 namespace {
@@ -95,10 +97,12 @@ void answerMeasurement(pellund::IBORequest& request, pellund::IBOResponse& respo
       response.Attributes().Add(nature.ID(), unitID);
     }
   } else if (action == "measurementunitselect") {
-    (void)request.Attribute("Client")->AsInteger();
+    const qint64 client = request.Attribute("Client")->AsInteger();
     const QString unitID = directText(request, "MUnitID");
-    // No unit picker exists yet: answered as a choice the user cancelled.
-    response.Attributes().Add("MUnitID", unitID);
+    server();  // no server, no picker: the call fails before a window opens
+    const QString chosen = uikit::windowOpener().call(
+        editors::kSelectMeasurementUnit, catalogue::Session{&RequireCatalogue()}, unitID, quintptr(client));
+    response.Attributes().Add("MUnitID", chosen);
   }
 }
 

@@ -628,8 +628,8 @@ TEST_F(Requests, UnitListingsMatchOrvandoAndUserUnitsFollowABinding) {
     EXPECT_EQ(r.Count(), 0);
   }
 
-  pellund::IBOResponse& chosen = run(p, "measurementunitselect", {{"Client", "0"}, {"MUnitID", kMillimetre}});
-  EXPECT_EQ(chosen.Attributes().Find("MUnitID")->Value(), kMillimetre) << "no picker: a cancelled choice";
+  // "measurementunitselect" opens the picker, which waits for the user of
+  // this Materials: apps/Materials/tests/UnitSelectBusTest.cpp answers it.
 
   const auto userUnits = [&] {
     QMap<QString, QString> out;

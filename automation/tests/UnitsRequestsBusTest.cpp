@@ -38,6 +38,8 @@ TEST(UnitsRequests, WithoutTheUnitsDatabaseTheyAnswerAUnitsErrorNamingTheServers
       {"measuremententity", {{"ObjectID", kLength}}},
       {"measurementunit", {{"ObjectID", kMillimetre}}},
       {"MeasurementUserUnits", {}},
+      // The picker shows the server's tree: no picker over a server that cannot read it.
+      {"measurementunitselect", {{"Client", "0"}, {"MUnitID", kMillimetre}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.action.toStdString());
@@ -51,14 +53,6 @@ TEST(UnitsRequests, WithoutTheUnitsDatabaseTheyAnswerAUnitsErrorNamingTheServers
     EXPECT_EQ(r.Count(), 0);
     EXPECT_EQ(r.Attributes().Count(), 0);
   }
-
-  // A request that needs no units server still works.
-  p.Request().SetName("measurementunitselect");
-  p.Request().Attributes().Clear();
-  p.Request().Attributes().Add("Client", "0");
-  p.Request().Attributes().Add("MUnitID", kMillimetre);
-  p.Execute();
-  EXPECT_EQ(p.Response().ErrorCode(), 0) << p.Response().ErrorText().toStdString();
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "editors/material/MaterialEditorDialog.h"
 #include "editors/notes/ArticlesDialog.h"
 #include "editors/units/MeasurementUnitPopup.h"
+#include "editors/units/MeasurementUnitSelect.h"
+#include "editors/units/UnitTrees.h"
 #include "platform/ui/WindowOpener.h"
 #include "window_entries/EditorsEntries.h"
 
@@ -38,6 +40,9 @@ const bool registered = [] {
                const QPoint local = grid->viewport()->mapFromGlobal(position);
                return PopupUnitSelect(local.x(), local.y(), grid, chosen, unitColumn, entityOf);
              });
+  opener.set(kSelectMeasurementUnit, SelectMeasurementUnit);
+  // The plain unit picker lives for the whole run, made with the other secondary windows.
+  opener.set(uikit::WindowEntry<void()>{"TfrmMUnitSelect"}, CreateMUnitSelectForm);
   opener.set(kDeleteObject,
              [](bo::BusinessObject* object) { return DeleteWithConfirmation(kDeleteObject, object); });
   for (const DeleteKind& kind : DeleteKinds())

@@ -3,7 +3,8 @@
 // processing, shape and group editors in each mode (the group's access tab
 // too), the notes window and the designation view; the material editor (both
 // pages) and the delete confirmations of a material and of a group, with
-// the sample's designations made by the suite's translator.
+// the sample's designations made by the suite's translator; the unit
+// pickers over a real Orvando on a bus of their own.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +17,7 @@
 #include "catalogue/Designation.h"
 #include "catalogue/UndoManager.h"
 #include "catalogue/testing/ScreenCatalogue.h"
+#include "core/BORegistry.h"
 #include "core/SharedServices.h"
 #include "editors/delete/DeleteConfirmDialog.h"
 #include "editors/designation/DesignationView.h"
@@ -23,11 +25,17 @@
 #include "editors/material/MaterialEditorDialog.h"
 #include "editors/notes/ArticlesDialog.h"
 #include "editors/processing/ProcessingEditorDialog.h"
+#include "editors/units/MeasurementUnitPopup.h"
+#include "editors/units/MeasurementUnitPopupLogic.h"
+#include "editors/units/MeasurementUnitSelect.h"
+#include "editors/units/UnitTrees.h"
 #include "model/MaterialClasses_classes.h"
+#include "platform/com/testing/PrivateBus.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/testkit/ScreenShots.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/IconTable.h"
+#include "units_server/client/OrvandoClient.h"
 #include "window_entries/EditorsEntries.h"
 
 using namespace editors;
@@ -182,6 +190,43 @@ void shootMaterial(testkit::ScreenShots& shots) {
   }
 }
 
+void shootUnitPickers(testkit::ScreenShots& shots) {
+  screens::ScreenCatalogue catalogue;
+  if (!catalogue.opened()) return shots.fail(QStringLiteral("the catalogue did not open"));
+  comtest::PrivateBus bus;
+  if (!bus.ok() || bus.run(QStringLiteral(ORVANDO_PROGRAM), {QStringLiteral("/RegServer")}) != 0)
+    return shots.fail(QStringLiteral("no units server"));
+  core::TBORegistry settings;
+  settings.LoadFromFile(bus.settingsHome() + "/configOrvando.xml");
+  settings.OpenKey(QStringLiteral("\\aliases"), true);
+  settings.WriteInteger(QStringLiteral("measurement"), 1);
+  settings.SaveToFile();
+  const orvando::IOrvando server = orvando::IOrvando::Create(bus.connect(QStringLiteral("screens")));
+  const QString millimetre = QStringLiteral("V3307750B722646E4A5C22E5AE79DBFFC");
+  const QString thickness = QStringLiteral("VD365431448F449839ED0BB225A7754C5");
+  {
+    TfrmMeasurementUnitSelect picker(catalogue.system(), server, millimetre);
+    shots.shoot(picker, QStringLiteral("unit-select"));
+  }
+  {
+    TfrmMUnitSelect plain(&server);
+    plain.PreselectedUnitID = millimetre;
+    shots.shoot(plain, QStringLiteral("unit-select-plain"));
+  }
+  {
+    QWidget host;
+    CreateEntityPanel(1, thickness, &host, {}, &server);
+    shots.shoot(host, QStringLiteral("entity-tree"), {300, 420});
+  }
+  const std::optional<UnitChoices> choices = UnitChoicesFor(server, thickness);
+  if (!choices) return shots.fail(QStringLiteral("no units of the thickness"));
+  // Deletes itself on close.
+  auto* list =
+      new TfrmUnitSelect(choices->designations, choices->unitIDs, choices->unitIDs.indexOf(millimetre), {});
+  shots.shoot(*list, QStringLiteral("unit-popup"));
+  list->close();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -190,5 +235,6 @@ int main(int argc, char** argv) {
   uikit::UseIconTheme();
   shootEditors(shots);
   shootMaterial(shots);
+  shootUnitPickers(shots);
   return shots.failures();
 }

@@ -12,13 +12,26 @@
 #include <QTest>
 #include <memory>
 
+#include <QAction>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTreeView>
+#include <QTreeWidget>
 #include "catalogue/UnitsPresentation.h"
 #include "core/BORegistry.h"
+#include "data/sample/SampleCatalogue.h"
 #include "editors/units/Measurement.h"
 #include "editors/units/MeasurementCombo.h"
 #include "editors/units/MeasurementUnitPopup.h"
+#include "editors/units/MeasurementUnitSelectLogic.h"
+#include "editors/units/UnitTrees.h"
+#include "model/Install.h"
+#include "model/MaterialClasses_classes.h"
 #include "platform/com/testing/PrivateBus.h"
+#include "platform/objsys/ObjectSystem.h"
 #include "platform/testkit/TempHome.h"
+#include "platform/ui/WindowOpener.h"
+#include "window_entries/MainWindowEntries.h"
 
 using namespace editors;
 
@@ -295,4 +308,177 @@ TEST_F(UnitPopup, EnterChoosesAndEscapeLeavesWithoutAChoice) {
   QTest::keyClick(shown()->ListBox(), Qt::Key_Return);
   EXPECT_EQ(chosen, QStringList{kMillimetre});
   EXPECT_EQ(shown(), nullptr);
+}
+
+namespace {
+
+QStringList namesOf(const std::vector<TAbsTreeElement*>& list) {
+  QStringList out;
+  for (TAbsTreeElement* e : list) out << e->Get_Name();
+  return out;
+}
+
+}  // namespace
+
+// The modal picker's mirror: built from the server, rebuilt (not doubled) at
+// the next opening, other objects of the catalogue and their edits left alone.
+TEST_F(Units, PickerMirrorsTheServerOnceAndLeavesOtherObjectsAlone) {
+  model::Install();
+  bo::ObjectSystem system(sample::catalogueModel());
+  auto* material = system.create<TMaterial>();
+  material->Set_Name("Сталь, не сохранена");
+  const orvando::IOrvando server = orvando::IOrvando::Create(client);
+  int natures = 0, units = 0;
+  const orvando::IMNatureCol col = server.MNatureCol();
+  natures = col.Count();
+  for (int i = 0; i < natures; ++i) units += col.Item(i).MUnitCol().Count();
+
+  for (int opening = 0; opening < 2; ++opening) {
+    SCOPED_TRACE(opening);
+    MirrorUnitTree(system, server);
+    int live = 0;
+    for (bo::BusinessObject* o : system.extentObjects(TMUnit::staticClassInfo()))
+      live += o && !o->isDeleted();
+    EXPECT_EQ(live, units);
+    EXPECT_EQ(UnitTreeChildren(system, nullptr).size(), size_t(natures)) << "one root per nature";
+  }
+  EXPECT_FALSE(material->isDeleted());
+  EXPECT_EQ(material->Get_Name(), "Сталь, не сохранена");
+
+  TMUnit* mm = FindMirroredUnit(system, kMillimetre);
+  ASSERT_NE(mm, nullptr);
+  EXPECT_EQ(mm->Get_Name(), "миллиметр");
+  TAbsTreeNode* length = mm->Get_partOf();
+  ASSERT_NE(length, nullptr);
+  EXPECT_EQ(length->Get_partOf(), nullptr) << "units hang only under natures";
+  EXPECT_EQ(namesOf(UnitTreeChildren(system, length)),
+            (QStringList{"Линейный размер", "Шероховатость", "дециметр", "дюйм", "километр", "метр",
+                         "микрометр", "миллиметр", "сантиметр", "фут"}))
+      << "entities by name, then units by name";
+  const std::vector<TAbsTreeElement*> sizes = UnitTreeChildren(system, length);
+  EXPECT_EQ(namesOf(UnitTreeChildren(system, static_cast<TAbsTreeNode*>(sizes.front()))),
+            (QStringList{"Диаметр", "Длина изделия", "Толщина", "Ширина"}));
+  EXPECT_EQ(FindMirroredUnit(system, "VNOSUCH"), nullptr);
+
+  struct Case {
+    const char* what;
+    TAbsTreeElement* chosen;
+    QString answer;
+  };
+  const Case cases[] = {
+      {"a unit", mm, kMillimetre},
+      {"a nature", length, kMetre},
+      {"nothing", nullptr, kMetre},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(PickedUnitID(kMetre, c.chosen), c.answer);
+    EXPECT_EQ(IsUnitNode(c.chosen), c.answer != kMetre);
+  }
+}
+
+namespace {
+
+QPoint centreOf(QTreeWidget* tree, QTreeWidgetItem* item) {
+  tree->scrollToItem(item);
+  return tree->visualItemRect(item).center();
+}
+
+}  // namespace
+
+// The plain picker: filled once for the run, the preselected unit selected,
+// "Выбрать" only on a unit.
+TEST_F(Units, PlainPickerSelectsAUnitAndKeepsItsTree) {
+  const orvando::IOrvando server = orvando::IOrvando::Create(client);
+  TfrmMUnitSelect form(&server);
+  form.PreselectedUnitID = kMillimetre;
+  form.show();
+  QTreeWidget* tree = form.TreeView();
+  ASSERT_GT(tree->topLevelItemCount(), 10);
+  EXPECT_EQ(tree->topLevelItem(0)->text(0), "Безразмерная величина") << "sorted by text";
+  ASSERT_NE(tree->currentItem(), nullptr);
+  EXPECT_EQ(tree->currentItem()->text(0), "миллиметр");
+  EXPECT_EQ(tree->currentItem()->parent()->text(0), "Длина");
+  EXPECT_TRUE(form.SelectButton()->isEnabled());
+
+  QTreeWidgetItem* length = tree->currentItem()->parent();
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, centreOf(tree, length));
+  EXPECT_FALSE(form.SelectButton()->isEnabled()) << "a nature is no unit";
+  QTest::keyClick(tree, Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_TRUE(form.isVisible());
+
+  QTreeWidgetItem* inch = tree->findItems("дюйм", Qt::MatchExactly | Qt::MatchRecursive).value(0);
+  ASSERT_NE(inch, nullptr);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, centreOf(tree, inch));
+  QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, centreOf(tree, inch));
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_TRUE(form.Selected);
+  EXPECT_EQ(form.SelectedUnitID(), server.MUnit(form.SelectedUnitID()).ID());
+  EXPECT_EQ(server.MUnit(form.SelectedUnitID()).Name(), "дюйм");
+
+  const int natures = tree->topLevelItemCount();
+  form.show();
+  EXPECT_FALSE(form.Selected) << "a new showing starts without a choice";
+  EXPECT_EQ(tree->topLevelItemCount(), natures) << "filled once";
+  QTest::keyClick(tree, Qt::Key_Escape);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_FALSE(form.Selected);
+}
+
+TEST(UnitTrees, ThePlainPickerIsASecondaryWindowOfTheRun) {
+  const auto create = uikit::windowOpener().get(uikit::WindowEntry<void()>{"TfrmMUnitSelect"});
+  ASSERT_TRUE(create) << "registered as a secondary window";
+  create();
+  TfrmMUnitSelect* form = MUnitSelectForm();
+  ASSERT_NE(form, nullptr);
+  create();
+  EXPECT_EQ(MUnitSelectForm(), form) << "one for the run";
+  EXPECT_FALSE(form->isVisible());
+}
+
+// The entity tree: the bound node marked, "Связать" moves the mark to the
+// selected node and tells the editor; never in the information mode.
+TEST_F(Units, EntityTreeBindsTheSelectedNodeOutsideTheInformationMode) {
+  const orvando::IOrvando server = orvando::IOrvando::Create(client);
+  for (int mode : {0, 1, 2}) {
+    SCOPED_TRACE(mode);
+    QWidget host;
+    host.resize(300, 500);
+    int calls = 0;
+    TfrmTVEntity* panel = CreateEntityPanel(
+        mode, kThickness, &host, [&](TfrmTVEntity* p) { calls += p != nullptr; }, &server);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    QTreeView* view = panel->tvEntity();
+    const QModelIndex bound = view->currentIndex();
+    ASSERT_TRUE(bound.isValid());
+    EXPECT_EQ(bound.data().toString(), "Толщина");
+    EXPECT_FALSE(bound.data(Qt::DecorationRole).value<QIcon>().isNull()) << "the bound node is marked";
+    EXPECT_FALSE(panel->ActionBinding()->isEnabled()) << "already bound";
+
+    const QModelIndex diameter =
+        bound.siblingAtRow(0).data().toString() == "Диаметр" ? bound.siblingAtRow(0) : QModelIndex();
+    ASSERT_TRUE(diameter.isValid());
+    view->scrollTo(diameter);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(diameter).center());
+    EXPECT_EQ(panel->ActionBinding()->isEnabled(), mode != 2);
+    QTest::keyClick(view, Qt::Key_Insert);
+    if (mode == 2) {
+      EXPECT_EQ(panel->GetEntityID(), kThickness);
+      EXPECT_EQ(calls, 0);
+      continue;
+    }
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(panel->GetEntityID(), diameter.data(catalogue::ItemIDRole).toString());
+    EXPECT_TRUE(bound.data(Qt::DecorationRole).value<QIcon>().isNull()) << "the mark moved";
+    EXPECT_FALSE(diameter.data(Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_FALSE(panel->ActionBinding()->isEnabled());
+    // A nature binds as well.
+    const QModelIndex nature = diameter.parent().parent();
+    ASSERT_TRUE(nature.isValid());
+    view->setCurrentIndex(nature);
+    panel->ActionBinding()->trigger();
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(panel->GetEntityID(), nature.data(catalogue::ItemIDRole).toString());
+  }
 }

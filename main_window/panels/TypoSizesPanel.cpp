@@ -655,6 +655,13 @@ void TfrmTypoSizes::SetTypoSizeFont(const QFont& font) { core::ApplyGridFont(dbg
 
 void TfrmTypoSizes::SetSizeFont(const QFont& font) { core::ApplyGridFont(dbgSizes, font, 1); }
 
+void TfrmTypoSizes::SetAbility(bool on) {
+  ActionAbility->setChecked(on);
+  typoSizesExpr_->SetExpression(
+      TypoSizeListExpression(on, ActionLocator->isChecked() ? qvLocator->Expression() : QString()));
+  reloadTypoSizes();
+}
+
 void TfrmTypoSizes::abilityToggled() {
   typoSizesExpr_->SetExpression(
       TypoSizeListExpression(Ability(), ActionLocator->isChecked() ? qvLocator->Expression() : QString()));

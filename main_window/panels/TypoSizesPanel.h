@@ -70,6 +70,8 @@ class TfrmTypoSizes : public QFrame {
   bool Ability() const;
   // The instance picker's panel turns applicability on when first shown.
   void SetAbilityOnShow(bool on) { abilityOnShow_ = on; }
+  // The stored applicability mark at start: the list follows it, the focus stays.
+  void SetAbility(bool on);
 
   bo::BusinessObject* CurrentTypoSize() const;
   bo::BusinessObject* CurrentInstance() const;

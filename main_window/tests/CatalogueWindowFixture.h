@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "catalogue/testing/OpenCatalogue.h"
+#include "core/Messages.h"
 #include "platform/ui/MessageBox.h"
 
 namespace testfixture {
@@ -22,6 +23,10 @@ inline void watchShortcuts(QtMsgType type, const QMessageLogContext& context, co
   if (message.contains(QStringLiteral("Ambiguous shortcut"))) ambiguousShortcuts() << message;
   if (previousMessageHandler()) previousMessageHandler()(type, context, message);
 }
+
+// The tests run without a units server: the window's start warning about it
+// is dropped where a test counts boxes or needs the window active.
+inline void dropStartWarnings() { core::ClearDeferredMessages(); }
 
 class CatalogueWindowTest : public ::testing::Test {
  protected:

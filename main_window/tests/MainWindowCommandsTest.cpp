@@ -42,6 +42,7 @@ class MainWindowCommands : public testfixture::CatalogueWindowTest {
   MainWindowCommands() {
     uikit::SetEditingMode(false);
     w = std::make_unique<TfrmMain>(sampleCatalogue.session());
+    testfixture::dropStartWarnings();
     w->show();
   }
   ~MainWindowCommands() override {
@@ -222,6 +223,36 @@ TEST_F(MainWindowCommands, CommandsOpenTheirWindowsThroughTheOpener) {
   ASSERT_EQ(ui.boxes().size(), 1);
   EXPECT_TRUE(ui.boxes()[0].text.contains(QStringLiteral("\"Свойства...\" пока недоступно")))
       << ui.boxes()[0].text.toStdString();
+}
+
+// In a document tree in editing mode Ins and Alt+Ins both make a new
+// document of the tree's kind.
+TEST_F(MainWindowCommands, InsAndAltInsMakeANewDocumentInADocumentTree) {
+  const auto e = bo::evaluateQuery(*catalogue::CatalogueMapper(), QStringLiteral("GOST_Mat.allInstances"));
+  ASSERT_FALSE(e.objects.empty());
+  select(e.objects.front());
+  w->Command(ActionEditor)->trigger();
+  QTreeView* tree = w->Tree(KindDocMat);
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  tree->setFocus();
+  w->UpdateCommands();
+  ASSERT_TRUE(w->Command(ActionNewDocum)->isEnabled());
+  QStringList calls;
+  uikit::ScopedWindowEntry edit(editors::kEditDocument, [&](int mode, TGOST* document, quintptr) -> TGOST* {
+    calls << QStringLiteral("%1 %2").arg(mode).arg(document->classInfo().name);
+    return nullptr;
+  });
+  struct Case {
+    const char* what;
+    Qt::KeyboardModifiers modifiers;
+  };
+  for (const Case& c : {Case{"Ins", {}}, Case{"Alt+Ins", Qt::AltModifier}}) {
+    SCOPED_TRACE(c.what);
+    calls.clear();
+    QTest::keyClick(tree, Qt::Key_Insert, c.modifiers);
+    EXPECT_EQ(calls, QStringList{"0 GOST_Mat"});
+  }
 }
 
 TEST_F(MainWindowCommands, CutAndPasteMoveAMaterialIntoAnotherGroup) {

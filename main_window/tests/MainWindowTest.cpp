@@ -9,11 +9,14 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -23,8 +26,10 @@
 #include "catalogue/ClipBoard.h"
 #include "catalogue/SavedObject.h"
 #include "catalogue/UndoManager.h"
+#include "catalogue/UnitsPresentation.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
+#include "core/widgets/Help.h"
 #include "main_window/panels/MaterialAppPanel.h"
 #include "main_window/panels/ObjectsPanel.h"
 #include "main_window/panels/TypoSizesPanel.h"
@@ -83,6 +88,7 @@ class MainWindow : public testfixture::CatalogueWindowTest {};
 TEST_F(MainWindow, HeadersAndTreesStandInTheirOrderWithSortedRoots) {
   ASSERT_TRUE(catalogue::SystemOpened());
   TfrmMain w(sampleCatalogue.session());
+  testfixture::dropStartWarnings();
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   const QStringList names{"HeaderMaterial", "HeaderProcessing", "HeaderShape", "HeaderDoc", "HeaderClassify"};
@@ -140,6 +146,7 @@ TEST_F(MainWindow, HeadersAndTreesStandInTheirOrderWithSortedRoots) {
 
 TEST_F(MainWindow, ExpandingAGroupShowsItsPartsAndTheSelectionFollows) {
   TfrmMain w(sampleCatalogue.session());
+  testfixture::dropStartWarnings();
   w.show();
   QAbstractItemModelTester tester(w.TreeModel(KindMaterial),
                                   QAbstractItemModelTester::FailureReportingMode::Fatal);
@@ -198,6 +205,7 @@ TEST_F(MainWindow, ExpandingAGroupShowsItsPartsAndTheSelectionFollows) {
 
 TEST_F(MainWindow, LocatesMaterialsInstancesAndWarnsOfWhatItCannotFind) {
   TfrmMain w(sampleCatalogue.session());
+  testfixture::dropStartWarnings();
   w.show();
   bo::ObjectSystem& s = *catalogue::CatalogueSystem();
   bo::BusinessObject* steel45 =
@@ -252,6 +260,7 @@ TEST_F(MainWindow, LocatesMaterialsInstancesAndWarnsOfWhatItCannotFind) {
 // back.
 TEST_F(MainWindow, SwitchingHeadersShowsTheNewTreesObjectInThePanels) {
   TfrmMain w(sampleCatalogue.session());
+  testfixture::dropStartWarnings();
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   bo::ObjectSystem& s = *catalogue::CatalogueSystem();
@@ -308,6 +317,7 @@ TEST_F(MainWindow, SwitchingHeadersShowsTheNewTreesObjectInThePanels) {
 TEST_F(MainWindow, LayoutIsSavedOnCloseAndRestoredOnTheNextOpen) {
   {
     TfrmMain w(sampleCatalogue.session());
+    testfixture::dropStartWarnings();
     w.show();
     // A new settings file: the key is made, the design stays.
     EXPECT_EQ(w.width(), 1000);
@@ -323,6 +333,7 @@ TEST_F(MainWindow, LayoutIsSavedOnCloseAndRestoredOnTheNextOpen) {
   for (const QString& name : LayoutValueNames())
     EXPECT_TRUE(config.contains(name.toUtf8())) << name.toStdString();
   TfrmMain w(sampleCatalogue.session());
+  testfixture::dropStartWarnings();
   w.show();
   EXPECT_EQ(w.geometry().size(), QSize(900, 640));
   EXPECT_EQ(w.findChild<QSplitter*>("cxSplitter2")->sizes().value(0), 310);
@@ -351,6 +362,7 @@ TEST_F(MainWindow, RestoringTheLayoutAgainAndAgainKeepsEverySize) {
   QList<QList<int>> left;
   {
     TfrmMain w(sampleCatalogue.session());
+    testfixture::dropStartWarnings();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     w.setGeometry(30, 40, 1040, 720);
@@ -366,6 +378,7 @@ TEST_F(MainWindow, RestoringTheLayoutAgainAndAgainKeepsEverySize) {
     SCOPED_TRACE(start);
     core::FreeConfigRegistry();  // read from the file, as a new process does
     TfrmMain w(sampleCatalogue.session());
+    testfixture::dropStartWarnings();
     if (start == 3) {
       // An automation start closes without ever showing the window.
       QSignalSpy closed(&w, &TfrmMain::closed);
@@ -393,6 +406,7 @@ TEST_F(MainWindow, TypoSizesPanelCopiesAndDeletesInstancesInTheWindowsEditingMod
     }
   } readMode;
   TfrmMain w(sampleCatalogue.session());
+  testfixture::dropStartWarnings();
   w.show();
   w.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -470,6 +484,7 @@ TEST_F(MainWindow, TypoSizesPanelCopiesAndDeletesInstancesInTheWindowsEditingMod
 
 TEST_F(MainWindow, ClosingIsRefusedWhileAutomationClientsHoldObjects) {
   TfrmMain w(sampleCatalogue.session());
+  testfixture::dropStartWarnings();
   int held = 1;
   w.SetAutomationObjectCount([&] { return held; });
   w.show();
@@ -484,13 +499,135 @@ TEST_F(MainWindow, ClosingIsRefusedWhileAutomationClientsHoldObjects) {
 }
 
 TEST_F(MainWindow, DeferredMessagesShowWhenTheWindowIsIdle) {
-  core::AddDeferredMessage(QStringLiteral("Отложенное сообщение"), 48);
   TfrmMain w(sampleCatalogue.session());
+  testfixture::dropStartWarnings();
+  core::AddDeferredMessage(QStringLiteral("Отложенное сообщение"), 48);
   EXPECT_TRUE(ui.boxes().isEmpty());  // not while the window is hidden
   w.show();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.boxes().isEmpty(); })) << "no box while the window is idle";
   ASSERT_EQ(ui.boxes().size(), 1);
   EXPECT_EQ(ui.boxes()[0].text, QStringLiteral("Отложенное сообщение"));
+}
+
+// No units server at start: one warning once the window is idle, and the
+// window works on; the groups of the three trees are read at start, their
+// materials are not.
+TEST_F(MainWindow, WithoutAUnitsServerItWarnsOnceAndGoesOnWithTheGroupsRead) {
+  ASSERT_TRUE(!catalogue::PropValuePresentation() || !catalogue::PropValuePresentation()->Server());
+  TfrmMain w(sampleCatalogue.session());
+  bo::ObjectSystem& s = *catalogue::CatalogueSystem();
+  const auto inMemory = [&](const bo::ClassInfo& cls) {
+    int n = 0;
+    for (bo::BusinessObject* o : s.extentObjects(cls)) n += o != nullptr;
+    return n;
+  };
+  struct Kind {
+    const bo::ClassInfo& cls;
+    const char* stored;
+  };
+  const Kind kinds[] = {{TMaterialGroup::staticClassInfo(), "MaterialGroup.allInstances"},
+                        {TShapeGroup::staticClassInfo(), "ShapeGroup.allInstances"},
+                        {TProcessingGroup::staticClassInfo(), "ProcessingGroup.allInstances"}};
+  const int materials = inMemory(TMaterial::staticClassInfo());
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.stored);
+    const int before = inMemory(k.cls);
+    const size_t stored =
+        bo::evaluateQuery(*catalogue::CatalogueMapper(), QString::fromLatin1(k.stored)).objects.size();
+    EXPECT_GT(stored, 0u);
+    EXPECT_EQ(size_t(before), stored);
+  }
+  EXPECT_LT(materials, 5) << "materials wait until a group opens";
+
+  EXPECT_TRUE(ui.boxes().isEmpty()) << "not while the window is hidden";
+  w.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.boxes().isEmpty(); }));
+  settle();
+  ASSERT_EQ(ui.boxes().size(), 1);
+  EXPECT_EQ(ui.boxes()[0].text, "Ошибка инициализации сервера единиц измерения");
+  EXPECT_GE(rootTexts(w, KindMaterial).size(), 3) << "the program goes on";
+}
+
+// Object-help mode: the next click on a control with a topic opens that
+// topic and runs nothing; then the mode is off. Esc leaves it without help.
+TEST_F(MainWindow, ObjectHelpOpensTheClickedControlsTopicThenEnds) {
+  core::SetHelpFolder(home.settingsFolder());
+  for (const char* topic : {"50", "65", "54"})
+    testkit::writeFile(home.settingsFolder() + "/" + topic + ".html", "<p>");
+  TfrmMain w(sampleCatalogue.session());
+  testfixture::dropStartWarnings();
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  QWidget* helpButton = w.findChild<QToolBar*>("ToolBar")->widgetForAction(w.Command(ActionObjectHelp));
+  ASSERT_NE(helpButton, nullptr);
+  const auto modeOn = [&] {
+    QTest::mouseClick(helpButton, Qt::LeftButton);
+    return w.Command(ActionObjectHelp)->isChecked();
+  };
+  struct Case {
+    const char* what;
+    std::function<QWidget*()> target;
+    QString page;
+  };
+  const Case cases[] = {
+      {"the materials tree", [&] { return w.Tree(KindMaterial)->viewport(); }, "50.html"},
+      {"the status bar", [&] { return static_cast<QWidget*>(w.Status()); }, "65.html"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui.clear();
+    ASSERT_TRUE(modeOn());
+    const QModelIndex before = w.Tree(KindMaterial)->currentIndex();
+    QTest::mouseClick(c.target(), Qt::LeftButton, {}, QPoint(10, 10));
+    ASSERT_EQ(ui.openedUrls().size(), 1);
+    EXPECT_TRUE(ui.openedUrls()[0].toLocalFile().endsWith(c.page))
+        << ui.openedUrls()[0].toString().toStdString();
+    EXPECT_FALSE(w.Command(ActionObjectHelp)->isChecked()) << "the mode ends";
+    EXPECT_EQ(w.Tree(KindMaterial)->currentIndex(), before) << "the click ran nothing";
+    QTest::mouseClick(c.target(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(ui.openedUrls().size(), 1) << "the next click acts as usual";
+  }
+  ui.clear();
+  ASSERT_TRUE(modeOn());
+  QTest::keyClick(w.Tree(KindMaterial), Qt::Key_Escape);
+  EXPECT_FALSE(w.Command(ActionObjectHelp)->isChecked());
+  QTest::mouseClick(w.Tree(KindMaterial)->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_TRUE(ui.openedUrls().isEmpty());
+  EXPECT_TRUE(ui.boxes().isEmpty());
+}
+
+// "Показать применяемость сортамента" is in the View menu and the tool
+// bar's View drop-down, and its mark comes back at the next start.
+TEST_F(MainWindow, SortamentApplicabilityIsInTheViewMenusAndStoredAcrossStarts) {
+  for (bool expected : {false, true, false}) {
+    SCOPED_TRACE(expected);
+    TfrmMain w(sampleCatalogue.session());
+    testfixture::dropStartWarnings();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    auto* panel = w.findChild<TfrmTypoSizes*>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->Ability(), expected);
+    EXPECT_TRUE(w.findChild<QMenu*>("pmView")->actions().contains(panel->ActionAbility));
+    // The command acts on a material's sortament.
+    auto* steel45 = first(QStringLiteral("Material.allInstances->select(name=varName)"), "Сталь 45");
+    ASSERT_NE(steel45, nullptr);
+    ASSERT_TRUE(locateLink(
+        w, bo::ocl::evaluate(*catalogue::CatalogueSystem(), steel45, u"sortamentMaterial->first").object));
+    settle();
+    EXPECT_EQ(panel->Ability(), expected);
+    QMenu* view = w.menuBar()->findChild<QMenu*>("miView");
+    ASSERT_NE(view, nullptr);
+    QTest::mouseClick(w.menuBar(), Qt::LeftButton, {},
+                      w.menuBar()->actionGeometry(view->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }));
+    const QRect at = view->actionGeometry(panel->ActionAbility);
+    ASSERT_TRUE(at.isValid()) << "in the View menu";
+    EXPECT_TRUE(panel->ActionAbility->isVisible());
+    QTest::mouseClick(view, Qt::LeftButton, {}, at.center());
+    EXPECT_EQ(panel->Ability(), !expected);
+    EXPECT_TRUE(w.close());
+  }
 }
 
 // While the window is open the catalogue's services that run inside saves
@@ -499,6 +636,7 @@ TEST_F(MainWindow, DeferredMessagesShowWhenTheWindowIsIdle) {
 TEST_F(MainWindow, ServicesAskAndShowTheWaitCursorThroughTheWindow) {
   {
     TfrmMain w(sampleCatalogue.session());
+    testfixture::dropStartWarnings();
     auto* steel = static_cast<TMaterial*>(first("Material.allInstances->select(name = varName)", "Сталь 45"));
     ASSERT_NE(steel, nullptr);
     const qint64 id = steel->id();

@@ -26,6 +26,7 @@
 #include "main_window/window/MainCommandsLogic.h"
 #include "main_window/window/MainWindow.h"
 #include "main_window/window/MainWindowPanels.h"
+#include "main_window/window/ObjectHelp.h"
 #include "platform/com/ServerKit.h"
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/views/BoldTreeModel.h"
@@ -185,6 +186,7 @@ void TfrmMain::buildMenus() {
     QMenu* menu = bar->addMenu(spec.caption);
     menu->setObjectName(spec.name);
     fillMenu(menu, spec.items);
+    if (spec.name == QLatin1String("miView")) addTypoSizesAbility(menu);
     // However it is opened, a menu shows the commands as they are now.
     connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
   }
@@ -210,6 +212,40 @@ void TfrmMain::buildMenus() {
           [this](const QPoint& at) { docPopup_->popup(tbDocType_->mapToGlobal(at)); });
 }
 
+// The typo-sizes panel's "Показать применяемость сортамента" at the end of a
+// View menu, where users look for it.
+void TfrmMain::addTypoSizesAbility(QMenu* menu) {
+  if (QAction* ability = typoSizesAbility()) {
+    ability->setProperty("tag", uikit::KeepMenuItemTag);
+    menu->addAction(ability);
+  }
+}
+
+void TfrmMain::setObjectHelp(bool on) {
+  objectHelp_ = on;
+  if (on && !objectHelpMode_) {
+    objectHelpMode_ = new ObjectHelpMode(this, [this] {
+      objectHelp_ = false;
+      objectHelpMode_->deleteLater();  // it is still in its event filter
+      objectHelpMode_ = nullptr;
+      UpdateCommands();
+    });
+  } else if (!on && objectHelpMode_) {
+    delete objectHelpMode_;
+    objectHelpMode_ = nullptr;
+  }
+}
+
+void TfrmMain::giveHelpTopics() {
+  // Trees by kind: materials, processings, shapes, the four document trees, the classifier.
+  static const int treeTopics[KindCount] = {50, 51, 52, 54, 56, 57, 55, 402};
+  for (int k = 0; k < KindCount; ++k)
+    if (QTreeView* tree = trees_[size_t(k)]) tree->setProperty("helpContext", treeTopics[k]);
+  tbDocType_->setProperty("helpContext", 53);
+  pnCurrentObject_->setProperty("helpContext", 58);
+  status_->setProperty("helpContext", 65);
+}
+
 void TfrmMain::buildToolBar() {
   toolBar_ = new QToolBar(QStringLiteral("Панель инструментов"), this);
   toolBar_->setObjectName(QStringLiteral("ToolBar"));
@@ -227,6 +263,7 @@ void TfrmMain::buildToolBar() {
       auto* menu = new QMenu(view);
       menu->setObjectName(QStringLiteral("pmView"));
       fillMenu(menu, ViewDropDownItems());
+      addTypoSizesAbility(menu);
       view->setMenu(menu);
       toolBar_->addWidget(view);
     } else {
@@ -312,6 +349,9 @@ void TfrmMain::applyCommandStates() {
     // The information commands show F3, which the general one carries.
     const bool showsOnly = c >= ActionInformMaterialGroup && c <= ActionInformClassificationLeaf;
     if (c != ActionSelectExt) a->setShortcut(showsOnly ? QKeySequence() : QKeySequence(st.key));
+    // A new document takes Alt+Ins as well, as it always did.
+    if (c == ActionNewDocum && !st.key.isEmpty())
+      a->setShortcuts({QKeySequence(st.key), QKeySequence(QStringLiteral("Alt+Ins"))});
     m->setText(st.key.isEmpty() ? Commands()[size_t(c)].caption
                                 : Commands()[size_t(c)].caption + QLatin1Char('\t') +
                                       QKeySequence(st.key).toString(QKeySequence::NativeText));
@@ -393,7 +433,7 @@ bool TfrmMain::runViewCommand(int command) {
       switchApplicability();
       return false;
     case ActionObjectHelp:
-      objectHelp_ = !objectHelp_;
+      setObjectHelp(!objectHelp_);
       return true;
     case ActionSelected:
       toggleFavourites();

@@ -29,6 +29,7 @@
 #include "core/widgets/ObjPath.h"
 #include "core/widgets/WindowHelpers.h"
 #include "main_window/panels/ObjectsPanel.h"
+#include "main_window/panels/TypoSizesPanel.h"
 #include "main_window/window/MainWindowPanels.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/Visibility.h"
@@ -90,12 +91,14 @@ TfrmMain::TfrmMain(const catalogue::Session& session, QWidget* parent)
   reachUserThroughWindow(true);
   uikit::UseIconTheme();
   setWindowTitle(core::FixLineBreaks(core::Msg(core::rs::ApplicationTitle)));
+  PrepareStart(session_.system);
   systemHandle_ = std::make_unique<boviews::TBoldSystemHandle>();
   systemHandle_->SetSystem(session_.system, session_.mapper);
   firstActivation_.fill(false);
   for (int k = KindDocMat; k <= KindDocProc; ++k) firstActivation_[size_t(k)] = true;
   buildWidgets();
   buildCommands();
+  giveHelpTopics();
   uikit::SetCommandRefresh(true);
   // Trees are bound on first use: only the materials tree at start.
   deferred_.fill(true);
@@ -116,6 +119,7 @@ TfrmMain::TfrmMain(const catalogue::Session& session, QWidget* parent)
   loadLayout();
   toolBar_->setVisible(toolBarVisible_);
   model::SetApplicabilityDisplayMode(onlySE_);
+  if (auto* panel = findChild<TfrmTypoSizes*>()) panel->SetAbility(ability_);
   UpdateCommands();
   core::ShowDeferredMessagesWhenIdle(this);
 }
@@ -318,6 +322,7 @@ bool TfrmMain::canChangeHeader(int header) {
 
 void TfrmMain::headerChanged(int header) {
   currentHeader_ = header;
+  if (objectHelp_) setObjectHelp(false);
   const int tree = TreeOfHeader(header, documentKind_);
   if (tree >= 0) currentTree_ = tree;
   outlook_->setHeaderCaption(HeaderDoc, header == HeaderDoc ? DocHeaderCaption(KindDocMat + documentKind_)
@@ -553,6 +558,11 @@ void TfrmMain::loadLayout() {
   });
 }
 
+QAction* TfrmMain::typoSizesAbility() const {
+  const auto* panel = findChild<TfrmTypoSizes*>();
+  return panel ? panel->ActionAbility : nullptr;
+}
+
 void TfrmMain::saveLayout() {
   core::TBORegistry& r = core::GetConfigRegistry();
   r.OpenKey(kLayoutKey, true);
@@ -579,6 +589,7 @@ void TfrmMain::saveLayout() {
   r.WriteInteger(QStringLiteral("pnAppMatTop.Height"), appMatTopHeight_);
   r.WriteInteger(QStringLiteral("bgSubs.Width"), subsWidth_);
   r.WriteBool(QStringLiteral("ActionOnlySE.Checked"), onlySE_);
+  if (QAction* ability = typoSizesAbility()) ability_ = ability->isChecked();
   r.WriteBool(QStringLiteral("ActionAbility.Checked"), ability_);
   r.WriteString(QStringLiteral("pnProperties.Filter"), properties_->SelectedFilter());
   r.SaveToFile();

@@ -44,6 +44,7 @@ class TPanelStatusBar;
 namespace mainwindow {
 
 class TfrmProperties;
+class ObjectHelpMode;
 
 class TfrmMain : public QMainWindow, public PanelHost, private MainCommandsHost {
   Q_OBJECT
@@ -201,6 +202,9 @@ class TfrmMain : public QMainWindow, public PanelHost, private MainCommandsHost 
   bool toolBarVisible_ = true;
   bool onlySE_ = false;
   bool ability_ = false;
+  // The typo-sizes panel's applicability command, which the View menus carry too.
+  QAction* typoSizesAbility() const;
+  void addTypoSizesAbility(QMenu* menu);
   // The saved widths and heights of the outlook bar, the properties area and
   // the objects panel, placed once the window is laid out.
   std::array<int, 3> splits_{};
@@ -218,6 +222,11 @@ class TfrmMain : public QMainWindow, public PanelHost, private MainCommandsHost 
   QMenu* toolsMenu_ = nullptr;
   QToolBar* toolBar_ = nullptr;
   bool objectHelp_ = false;
+  ObjectHelpMode* objectHelpMode_ = nullptr;
+  // Object-help mode on or off; a click on a control with a topic or Esc ends it.
+  void setObjectHelp(bool on);
+  // The help topics of the window's own controls, which object-help mode opens.
+  void giveHelpTopics();
   bool updating_ = false;
   // Where the focus was when the menu bar or a menu took it: the commands
   // act on that control while a menu is open.

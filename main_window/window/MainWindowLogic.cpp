@@ -1,11 +1,13 @@
 #include "main_window/window/MainWindowLogic.h"
 
 #include "catalogue/LookUps.h"
+#include "catalogue/UnitsPresentation.h"
 #include "core/Messages.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
+#include "platform/ui/UiService.h"
 
 namespace mainwindow {
 
@@ -69,6 +71,20 @@ const std::array<TreeSpec, KindCount>& Trees() {
            "Classification.allInstances.classificationNode->select((partOfG=nil))->orderby(name)")},
   }};
   return trees;
+}
+
+int PrepareStart(bo::ObjectSystem* system) {
+  const catalogue::TClientPropValuePresentation* units = catalogue::PropValuePresentation();
+  if (!units || !units->Server())
+    core::AddDeferredMessage(core::FixLineBreaks(core::Msg(core::rs::UnitsServerInitFailed)),
+                             uikit::BoxIconWarning);
+  if (!system) return 0;
+  int fetched = 0;
+  for (const char* kind : {"Material", "Shape", "Processing"})
+    // The groups alone: their parts are read when a node opens, so a large
+    // catalogue's materials stay on disk until asked for.
+    fetched += int(catalogue::FetchGroupTree(*system, QString::fromLatin1(kind), false).size());
+  return fetched;
 }
 
 QString DocHeaderCaption(int treeKind) {

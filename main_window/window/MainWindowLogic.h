@@ -12,7 +12,8 @@
 
 namespace bo {
 class BusinessObject;
-}
+class ObjectSystem;
+}  // namespace bo
 namespace catalogue {
 class TSavedObject;
 }
@@ -54,6 +55,13 @@ struct TreeSpec {
   QString roots;  // OCL text of the root list
 };
 const std::array<TreeSpec, KindCount>& Trees();
+
+// What the window does at start before it shows: without a units server the
+// warning "Ошибка инициализации сервера единиц измерения" is queued for the
+// first idle moment (the program goes on, values in their basic units); the
+// groups of materials, shapes and processings are fetched in one pass each.
+// Answers the number of groups fetched.
+int PrepareStart(bo::ObjectSystem* system);
 
 // The header of a document tree while HeaderDoc is current; "Документы"
 // otherwise.

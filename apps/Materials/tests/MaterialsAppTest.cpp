@@ -440,6 +440,8 @@ TEST_F(MaterialsProgram, AClientKilledWhilePickingLeavesNoPickBehind) {
   config.write("<config CRC='{CC329F9D-3FA1-4DF2-B270-65F76544F495}'/>");
   config.close();
   ASSERT_EQ(bus.run(MATERIALS_PROGRAM, {"-RegServer"}), 0);
+  // A units server to reach: no start warning stands in the pick either.
+  ASSERT_EQ(bus.run(ORVANDO_PROGRAM, {"/RegServer"}), 0);
   QDBusConnection client = bus.connect("client");
   auto provider = automation::IPellundProvider::Create(client);
   const qint64 pid = client.interface()->servicePid(com::busName("Materials")).value();

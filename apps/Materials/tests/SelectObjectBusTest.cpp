@@ -53,6 +53,7 @@ class SelectObjectBus : public ::testing::Test {
     EXPECT_TRUE(table->publish());
     EXPECT_TRUE(table->acquireName());
     window = std::make_unique<TfrmMain>(sampleCatalogue->session());
+    core::ClearDeferredMessages();  // no units server here: its start warning is not this test's
     window->SetAutomationObjectCount([this] { return table->liveObjects(); });
     window->show();
     // The clients live in this process: their calls wait in a local loop,
@@ -255,9 +256,12 @@ TEST_F(SelectObjectBus, APickIsRefusedWhileTheFirstStartBoxIsOpen) {
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || asked) return;
-    asked = true;
-    refused = !p.SelectObject(true, reference, 0);
+    if (!box) return;
+    if (!asked) {
+      asked = true;
+      refused = !p.SelectObject(true, reference, 0);
+    }
+    // Every start box is answered (without a units server there is its warning too).
     box->button(QMessageBox::Ok)->click();
   });
   poll.start(20);
