@@ -83,8 +83,7 @@ class Builder {
           return QStringLiteral("%1 LIKE %2 ESCAPE '\\'")
               .arg(value, bind(QString(c_.Text).replace('\\', "\\\\")));
         if (!folds) break;
-        if (postgres) return QStringLiteral("%1 ILIKE %2 ESCAPE ''").arg(value, bind(c_.Text));
-        return QStringLiteral("UPPER(%1) LIKE UPPER(%2)").arg(value, bind(c_.Text));
+        return bo::likeIgnoringCase(mapper_, value, bind(c_.Text));
       case toFullMatch:
         if (!folds) break;
         return QStringLiteral("UPPER(%1) = %2").arg(value, bind(c_.Text.toUpper()));
@@ -123,7 +122,7 @@ class Builder {
         const int uses = int(form.count(QLatin1String("%2")));
         form = form.arg(n->factor, QStringLiteral("?"));
         for (int i = 0; i < uses; ++i) values << n->value;
-        return type + QStringLiteral(" AND ") + form;
+        return type + QStringLiteral(" AND (") + form + QStringLiteral(")");
       }
       case 1: {
         const Column itemValue = columnOf(mapper_, item, "ItemValue");

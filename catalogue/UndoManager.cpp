@@ -1,6 +1,7 @@
 #include "catalogue/UndoManager.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "catalogue/SaveConflictText.h"
@@ -12,6 +13,16 @@
 namespace catalogue {
 
 namespace {
+
+// A save that takes vanished objects back where `drop` agrees; a conflict
+// it raises reads in the catalogue's words.
+bool saveTelling(bo::PersistenceMapper& mapper, const std::function<bool(const bo::SaveConflict&)>& drop) {
+  try {
+    return mapper.SaveDroppingVanished(drop);
+  } catch (const bo::SaveConflict& e) {
+    throw bo::SaveConflict(ConflictMessage(e, &mapper), e.items());
+  }
+}
 
 struct Section {
   const char* caption;
@@ -70,26 +81,22 @@ void TUndoManager::UpdateDatabase() {
   std::optional<bo::SaveConflict> declined;
   bool saved = false;
   try {
-    saved = mapper_->SaveDroppingVanished([this, &declined](const bo::SaveConflict& e) {
+    saved = saveTelling(*mapper_, [this, &declined](const bo::SaveConflict& e) {
       if (dropVanished_ && dropVanished_(VanishedQuestion(e, mapper_))) return true;
       declined = e;
       return false;
     });
   } catch (const bo::SaveConflict& e) {
-    QString message = ConflictMessage(e, mapper_);
     // A value another user saved would refuse every later save of the
     // object: outside any level its row is read again, and the user may
     // change it anew.
-    if (levels_.empty()) {
-      std::vector<bo::BusinessObject*> changed;
-      for (const bo::SaveConflict::Item& i : e.items())
-        if (i.reason == bo::SaveConflict::Reason::Changed && i.object) changed.push_back(i.object);
-      if (!changed.empty()) {
-        mapper_->reread(changed);
-        message += QStringLiteral("\n\n") + QString::fromUtf8(rs::ConflictReadAgain);
-      }
-    }
-    throw bo::SaveConflict(message, e.items());
+    std::vector<bo::BusinessObject*> changed;
+    for (const bo::SaveConflict::Item& i : e.items())
+      if (i.reason == bo::SaveConflict::Reason::Changed && i.object) changed.push_back(i.object);
+    if (!levels_.empty() || changed.empty()) throw;
+    mapper_->reread(changed);
+    throw bo::SaveConflict(e.message() + QStringLiteral("\n\n") + QString::fromUtf8(rs::ConflictReadAgain),
+                           e.items());
   }
   // The level stays open as on any failed save.
   if (!saved && declined) throw bo::SaveConflict(ConflictMessage(*declined, mapper_), declined->items());
@@ -255,12 +262,9 @@ void SaveChanges() {
 }
 
 bool SaveAskingAboutVanished(bo::PersistenceMapper& mapper, const Ask& ask) {
-  try {
-    return mapper.SaveDroppingVanished(
-        [&ask, &mapper](const bo::SaveConflict& e) { return ask && ask(VanishedQuestion(e, &mapper)); });
-  } catch (const bo::SaveConflict& e) {
-    throw bo::SaveConflict(ConflictMessage(e, &mapper), e.items());
-  }
+  return saveTelling(mapper, [&ask, &mapper](const bo::SaveConflict& e) {
+    return ask && ask(VanishedQuestion(e, &mapper));
+  });
 }
 
 QString VanishedQuestion(const bo::SaveConflict& conflict, bo::PersistenceMapper* mapper) {

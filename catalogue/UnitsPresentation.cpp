@@ -1,5 +1,7 @@
 #include "catalogue/UnitsPresentation.h"
 
+#include <QDBusConnectionInterface>
+#include <QDBusServiceWatcher>
 #include <QStandardItemModel>
 
 #include "catalogue/LookUps.h"
@@ -8,6 +10,7 @@
 #include "core/Trace.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/ModelServices.h"
+#include "platform/com/Names.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
 
@@ -23,6 +26,10 @@ std::unique_ptr<TClientPropValuePresentation>& instance() {
 }  // namespace
 
 // ---- unit data
+
+double TMeasurementUnitInfo::Convert(int direction, double value) const {
+  return conversion_.convertOrNaN(direction, value);
+}
 
 void TMeasurementUnitInfo::Assign(const orvando::IMUnit& unit) {
   Designation = unit.Designation();
@@ -76,6 +83,12 @@ void ResolveUnitKey(bo::ObjectSystem* system, const QString& key, QString& entit
 TClientPropValuePresentation::TClientPropValuePresentation(bool cacheEnabled, TKeyResolver resolver,
                                                            const QDBusConnection& connection)
     : CacheEnabled(cacheEnabled), KeyResolver(std::move(resolver)), connection_(connection) {
+  watcher_ = std::make_unique<QDBusServiceWatcher>(com::busName(orvando::serverName()), connection_,
+                                                   QDBusServiceWatcher::WatchForOwnerChange);
+  QObject::connect(watcher_.get(), &QDBusServiceWatcher::serviceOwnerChanged,
+                   [this](const QString&, const QString&, const QString& newOwner) {
+                     if (!newOwner.isEmpty() && newOwner != owner_) ServerChanged();
+                   });
   ensureServer();
 }
 
@@ -86,7 +99,12 @@ bool TClientPropValuePresentation::ensureServer() {
   try {
     orvando::registerOrvandoTypes();
     orvando::IOrvando s = orvando::IOrvando::Create(connection_);
-    if (!s.isNull()) server_ = std::move(s);
+    if (!s.isNull()) {
+      server_ = std::move(s);
+      const QString owner = connection_.interface()->serviceOwner(server_->ref()->service()).value();
+      if (owner != owner_ && !owner_.isEmpty()) dropAnswers();
+      owner_ = owner;
+    }
   } catch (...) {
     server_.reset();
   }
@@ -112,7 +130,7 @@ bool TClientPropValuePresentation::ask(F&& call) {
 void TClientPropValuePresentation::SetSystem(bo::ObjectSystem* system) {
   system_ = system;
   resolved_.clear();
-  remember({}, nullptr);
+  forgetRecent();
 }
 
 bool TClientPropValuePresentation::resolve(const QString& key, Resolved& out) {
@@ -151,17 +169,41 @@ void TClientPropValuePresentation::load(const Resolved& r, TMeasurementUnitInfo&
 }
 
 void TClientPropValuePresentation::remember(const QString& key, TMeasurementUnitInfo* info) {
-  if (key.isNull()) info = nullptr;
-  lastKey_ = info ? key : QString();
-  lastKeyData_ = info ? lastKey_.constData() : nullptr;
-  lastKeySize_ = info ? lastKey_.size() : -1;
-  lastInfo_ = info;
-  lastByFactor_ = info && info->ByFactor();
-  lastFactor_ = info ? info->FromBasicFactor : 1.0;
+  if (!info) return;
+  Recent& r = recent_[nextRecent_];
+  nextRecent_ = (nextRecent_ + 1) % recent_.size();
+  r.key = key;
+  r.data = r.key.constData();
+  r.size = r.key.size();
+  r.info = info;
+  r.byFactor = info->ByFactor();
+  r.factor = info->FromBasicFactor;
+}
+
+void TClientPropValuePresentation::forgetRecent() {
+  recent_.fill({});
+  nextRecent_ = 0;
+}
+
+TClientPropValuePresentation::Recent* TClientPropValuePresentation::findRecent(const QString& key) {
+  for (Recent& r : recent_)
+    if (r.info && r.data == key.constData() && r.size == key.size()) return &r;
+  for (Recent& r : recent_)
+    if (r.info && r.size == key.size() && r.key == key) {
+      r.key = key;  // shares the caller's characters: the next call matches by address
+      r.data = r.key.constData();
+      return &r;
+    }
+  return nullptr;
+}
+
+double TClientPropValuePresentation::convertLooked(const QString& key, int direction, double value) {
+  const TMeasurementUnitInfo* info = GetUnitInfo(key);
+  return info ? info->Convert(direction, value) : value;
 }
 
 const TMeasurementUnitInfo* TClientPropValuePresentation::GetUnitInfo(const QString& key) {
-  if (lastInfo_ && key == lastKey_) return lastInfo_;
+  if (const Recent* r = findRecent(key)) return r->info;
   try {
     Resolved r;
     resolve(key, r);
@@ -173,6 +215,33 @@ const TMeasurementUnitInfo* TClientPropValuePresentation::GetUnitInfo(const QStr
   } catch (...) {
     return nullptr;
   }
+}
+
+std::pair<QString, QString> TClientPropValuePresentation::BasicUnit(const QString& entityID) {
+  if (entityID.isEmpty()) return {};
+  const auto it = basicUnits_.constFind(entityID);
+  if (it != basicUnits_.constEnd()) return *it;
+  std::pair<QString, QString> unit;
+  const bool answered = ask([&](const orvando::IOrvando& server) {
+    const orvando::IMEntity entity = server.MEntity(entityID);
+    const orvando::IMNature nature = entity.isNull() ? orvando::IMNature() : entity.MNature();
+    const orvando::IMUnit basic = nature.isNull() ? orvando::IMUnit() : nature.BasicUnit();
+    unit = {basic.ID(), basic.Designation()};
+  });
+  if (answered) basicUnits_.insert(entityID, unit);
+  return unit;
+}
+
+void TClientPropValuePresentation::ServerChanged() {
+  server_.reset();
+  owner_.clear();
+  dropAnswers();
+}
+
+void TClientPropValuePresentation::dropAnswers() {
+  entities_.clear();
+  basicUnits_.clear();
+  forgetRecent();
 }
 
 double TClientPropValuePresentation::ConvertByUnitID(int direction, const QString& unitID, double value) {
@@ -230,14 +299,14 @@ void TClientPropValuePresentation::ReloadUnitInfo(const QString& key) {
 
 void TClientPropValuePresentation::ForgetKey(const QString& key) {
   resolved_.remove(key);
-  remember({}, nullptr);
+  forgetRecent();
 }
 
 void TClientPropValuePresentation::ForgetEntity(const QString& entityID) {
   entities_.erase(entityID);
   // The binding of the entity is part of every key that resolved to it.
   resolved_.clear();
-  remember({}, nullptr);
+  forgetRecent();
 }
 
 // ---- the process-wide client

@@ -7,10 +7,13 @@
 // value or an empty text; a conversion the rule refuses (a zero factor, no
 // finite result) gives NaN, shown as "NAN", never a number in the wrong
 // unit. A load that failed (no server, server error) is not kept, so the
-// next use asks again and a server started later is used.
+// next use asks again and a server started later is used. What the server
+// answered is kept until a new copy of it takes its bus name (its data is
+// read when it starts); one that merely went away leaves the data in use.
 #include <QDBusConnection>
 #include <QHash>
 #include <QString>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,6 +22,7 @@
 #include "core/UnitConversion.h"
 #include "units_server/client/OrvandoClient.h"
 
+class QDBusServiceWatcher;
 class QStandardItem;
 class QStandardItemModel;
 
@@ -50,7 +54,8 @@ class TMeasurementUnitInfo {
   bool Loaded = false;
   bool ByFactor() const { return conversion_.byFactor(); }
   // Direction 1 from the basic unit, 0 into it; NaN when refused.
-  double Convert(int direction, double value) const { return conversion_.convert(direction, value).orNaN(); }
+  // Out of line, so that the callers' inline path for factor units stays short.
+  double Convert(int direction, double value) const;
   // Copies a unit's data and reads its formulas once.
   void Assign(const orvando::IMUnit& unit);
   // The conversion data alone, read once.
@@ -87,15 +92,21 @@ class TClientPropValuePresentation {
   const TMeasurementUnitInfo* GetUnitInfo(const QString& key);
   // Direction 1 from the basic unit into the bound one, 0 back.
   double ConvertValue(const QString& key, int direction, double value) {
-    // Runs of conversions of one key (the values of one definition) cost
-    // no look-up.
-    if (key.size() == lastKeySize_ && key.constData() == lastKeyData_) {
-      if (lastByFactor_) return core::ConvertByFactor(direction, lastFactor_, value).orNaN();
-      return lastInfo_->Convert(direction, value);
-    }
-    const TMeasurementUnitInfo* info = GetUnitInfo(key);
-    return info ? info->Convert(direction, value) : value;
+    // Runs of conversions of a few keys (the values of one definition, or
+    // of two in turn) cost no look-up: a key seen before is known by the
+    // address of its characters.
+    for (const Recent& r : recent_)
+      if (r.data == key.constData() && r.size == key.size()) {
+        if (r.byFactor) return core::ConvertByFactor(direction, r.factor, value).orNaN();
+        return r.info->Convert(direction, value);
+      }
+    return convertLooked(key, direction, value);
   }
+  // The basic unit (identifier, designation) of the entity's nature, asked
+  // once per copy of the server; empty when the server does not know it.
+  std::pair<QString, QString> BasicUnit(const QString& entityID);
+  // Drops everything the server answered (a new copy of it runs).
+  void ServerChanged();
   // With the server's data of that unit, not cached.
   double ConvertByUnitID(int direction, const QString& unitID, double value);
   double ConvertUnitToUnit(const QString& fromUnitID, const QString& toUnitID, double value);
@@ -118,6 +129,7 @@ class TClientPropValuePresentation {
     QString unitID;
   };
   bool ensureServer();
+  void dropAnswers();
   // Runs `call` on the server; a server that went away is asked for anew
   // once. False when no answer came.
   template <class F>
@@ -127,19 +139,29 @@ class TClientPropValuePresentation {
 
   QDBusConnection connection_;
   std::optional<orvando::IOrvando> server_;
+  std::unique_ptr<QDBusServiceWatcher> watcher_;
+  QString owner_;  // the bus owner of the server whose answers are kept
+  QHash<QString, std::pair<QString, QString>> basicUnits_;  // by entity ID
   bo::ObjectSystem* system_ = nullptr;
   std::map<QString, std::unique_ptr<TMeasurementUnitInfo>> entities_;  // by entity ID
   QHash<QString, Resolved> resolved_;                                  // by key
-  // The last key asked and its data, once loaded with the cache on. The
-  // key's characters (kept alive by lastKey_) identify it; size -1: none.
+  // The keys asked last and their data, once loaded with the cache on. A
+  // key is found by its characters' address (kept alive by `key`), else by
+  // value, and then its own characters are kept: no allocation either way.
+  struct Recent {
+    QString key;
+    const QChar* data = nullptr;
+    qsizetype size = -1;
+    TMeasurementUnitInfo* info = nullptr;
+    bool byFactor = false;  // then `factor` alone converts: one look-up less
+    double factor = 1.0;
+  };
+  Recent* findRecent(const QString& key);
   void remember(const QString& key, TMeasurementUnitInfo* info);
-  QString lastKey_;
-  const QChar* lastKeyData_ = nullptr;
-  qsizetype lastKeySize_ = -1;
-  // Its factor, when it converts by factor only: one look-up less.
-  bool lastByFactor_ = false;
-  double lastFactor_ = 1.0;
-  TMeasurementUnitInfo* lastInfo_ = nullptr;
+  void forgetRecent();
+  double convertLooked(const QString& key, int direction, double value);
+  std::array<Recent, 4> recent_;
+  size_t nextRecent_ = 0;
 };
 
 // The unit bound to the entity, empty when none; reads without creating.

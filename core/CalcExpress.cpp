@@ -6,6 +6,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace core {
@@ -93,6 +94,7 @@ struct TCalcExpress::Parser {
   QString text;
   double value = 0;
   bool bad = false;
+  int variableIndex = -1;
   int depth = 0;
   int nesting = 0;
 
@@ -188,6 +190,7 @@ struct TCalcExpress::Parser {
       }
     if (index < 0) fail(QStringLiteral("Неизвестная переменная \"%1\"").arg(text));
     text = QString::number(index);
+    variableIndex = int(index);
   }
 
   NodePtr make(int kind, NodePtr left, NodePtr right = nullptr) {
@@ -207,6 +210,8 @@ struct TCalcExpress::Parser {
     if (token == Number) {
       n->Value = value;
       n->BadNumber = bad;
+    } else if (token == Variable) {
+      n->Index = variableIndex;
     }
     next();
     return n;
@@ -325,8 +330,8 @@ double eval(const Node* n, const std::vector<double>& v) {
     return n->Value;
   }
   if (k == TCalcExpress::Variable) {
-    const size_t i = n->Text.toUInt();
-    if (i >= v.size()) throw CalcFail{};
+    const size_t i = size_t(n->Index);
+    if (n->Index < 0 || i >= v.size()) throw CalcFail{};
     return finite(v[i]);
   }
   if (isFunction(k) || k == TCalcExpress::Negate) {
@@ -440,6 +445,54 @@ double eval(const Node* n, const std::vector<double>& v) {
   }
 }
 
+bool hasVariable(const Node* n) {
+  if (!n) return false;
+  if (n->Kind == TCalcExpress::Variable) return true;
+  return hasVariable(n->Left.get()) || hasVariable(n->Right.get());
+}
+
+// The value of a part without variables, as the tree gives it each time.
+std::optional<double> fold(const Node* n) {
+  try {
+    return eval(n, {});
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+// The tree as a list of steps from its one variable up to the root, when
+// every node on that path is +, -, *, / or a sign change whose other side
+// holds no variable (that side folded to its value once).
+void TCalcExpress::compileSteps() {
+  steps_.clear();
+  stepsVariable_ = -1;
+  std::vector<Step> upward;
+  const Node* n = tree_.get();
+  while (n && n->Kind != Variable) {
+    if (n->Kind == Negate) {
+      upward.push_back({Negate, false, 0});
+      n = n->Left.get();
+      continue;
+    }
+    if (n->Kind != Plus && n->Kind != Minus && n->Kind != Times && n->Kind != Divide) return;
+    const bool inLeft = hasVariable(n->Left.get());
+    if (inLeft == hasVariable(n->Right.get())) return;
+    const std::optional<double> constant = fold(inLeft ? n->Right.get() : n->Left.get());
+    if (!constant) return;
+    upward.push_back({n->Kind, !inLeft, *constant});
+    n = inLeft ? n->Left.get() : n->Right.get();
+  }
+  if (!n || n->Index < 0) return;
+  steps_.assign(upward.rbegin(), upward.rend());
+  stepsVariable_ = n->Index;
+}
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
 }  // namespace
 
 TCalcExpress::TCalcExpress() { SetFormula(QStringLiteral("0")); }
@@ -447,6 +500,8 @@ TCalcExpress::~TCalcExpress() = default;
 
 void TCalcExpress::SetFormula(const QString& text) {
   tree_.reset();
+  steps_.clear();
+  stepsVariable_ = -1;
   failed_ = false;
   reason_.clear();
   formula_ = lowerLatin(text);
@@ -460,20 +515,30 @@ void TCalcExpress::SetFormula(const QString& text) {
     reason_ = f.reason;
   }
   if (failed_) throw ECalcError(Msg(rs::FormulaError));
+  compileSteps();
 }
 
 double TCalcExpress::Calc(const std::vector<double>& values) const { return TryCalc(values).value_or(0); }
 
 std::optional<double> TCalcExpress::TryCalc(const std::vector<double>& values) const {
+  const double r = CalcOrNaN(values);
+  if (std::isnan(r)) return std::nullopt;
+  return r;
+}
+
+double TCalcExpress::CalcOrNaN(const std::vector<double>& values) const {
   if (failed_ || !tree_) return 0.0;
+  if (stepsVariable_ >= 0) {
+    if (size_t(stepsVariable_) >= values.size()) return kNaN;
+    return RunSteps(steps_.data(), steps_.size(), values[size_t(stepsVariable_)]);
+  }
   try {
     const double r = eval(tree_.get(), values);
-    if (std::isfinite(r)) return r;
-    return std::nullopt;
+    return std::isfinite(r) ? r : kNaN;
   } catch (const CalcFail&) {
-    return std::nullopt;  // division by zero, a value out of a function's domain, an overflow
+    return kNaN;  // division by zero, a value out of a function's domain, an overflow
   } catch (const std::exception&) {
-    return std::nullopt;  // no memory for a deep tree
+    return kNaN;  // no memory for a deep tree
   }
 }
 

@@ -1,9 +1,14 @@
 #pragma once
 // Arithmetic formulas: read once into a tree, then evaluated for values of
-// their variables. Evaluation never fails: any error gives 0.
+// their variables. Evaluation never fails: any error gives 0. A formula that
+// is one variable passed through arithmetic with constants (the usual unit
+// formula, "param*1.8+32") is also kept as a short list of steps, evaluated
+// without walking the tree, with the same operations in the same order.
 #include <QChar>
 #include <QString>
 #include <QStringList>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -66,6 +71,7 @@ class TCalcExpress {
   struct Node {
     int Kind = 0;
     QString Text;            // number characters, variable index, function name
+    int Index = -1;          // a variable's index, bound when read
     double Value = 0;        // a number's value
     bool BadNumber = false;  // a number too large to hold
     int Height = 1;          // levels below and with this node
@@ -89,6 +95,52 @@ class TCalcExpress {
   // The same, but nothing where the evaluation fails or gives no finite
   // number (a formula that cannot be read still gives 0).
   std::optional<double> TryCalc(const std::vector<double>& values) const;
+  // The same with NaN for nothing: cheaper to hand back, for conversions
+  // made by the million.
+  double CalcOrNaN(const std::vector<double>& values) const;
+
+  // One step of the list: value = value <op> constant, or constant <op>
+  // value when ConstantLeft; Negate takes no constant.
+  struct Step {
+    int Op = 0;
+    bool ConstantLeft = false;
+    double Constant = 0;
+  };
+  // The formula as a list of steps from one variable (StepsVariable() -1:
+  // it cannot be written so).
+  const std::vector<Step>& Steps() const { return steps_; }
+  int StepsVariable() const { return stepsVariable_; }
+  // The steps run on a value, with the tree's checks: a zero divisor or a
+  // result that is no finite number gives NaN.
+  static double RunSteps(const Step* steps, size_t count, double v) {
+    if (!std::isfinite(v)) return std::numeric_limits<double>::quiet_NaN();
+    for (size_t i = 0; i < count; ++i) {
+      const Step& s = steps[i];
+      if (s.Op == Negate) {
+        v = -v;
+        continue;
+      }
+      const double a = s.ConstantLeft ? s.Constant : v;
+      const double b = s.ConstantLeft ? v : s.Constant;
+      switch (s.Op) {
+        case Plus:
+          v = a + b;
+          break;
+        case Minus:
+          v = a - b;
+          break;
+        case Times:
+          v = a * b;
+          break;
+        default:
+          if (b == 0) return std::numeric_limits<double>::quiet_NaN();
+          v = a / b;
+          break;
+      }
+      if (!std::isfinite(v)) return std::numeric_limits<double>::quiet_NaN();
+    }
+    return v;
+  }
 
   const QString& Formula() const { return formula_; }
   const Node* Tree() const { return tree_.get(); }
@@ -98,7 +150,10 @@ class TCalcExpress {
 
  private:
   struct Parser;
+  void compileSteps();
   QString formula_;
+  std::vector<Step> steps_;
+  int stepsVariable_ = -1;  // the variable the steps start from; -1: no list
   std::unique_ptr<Node> tree_;
   bool failed_ = false;
   QString reason_;

@@ -15,9 +15,9 @@ std::shared_ptr<TCalcExpression> parsed(const QString& formula) {
 
 ConversionResult byFormula(TCalcExpression& formula, std::vector<double>& param, double value) {
   param[0] = value;
-  const std::optional<double> r = formula.Engine().TryCalc(param);
-  if (!r) return {0, value, ConversionRefusal::NotFinite};
-  return {*r, value, ConversionRefusal::None};
+  const double r = formula.Engine().CalcOrNaN(param);
+  if (std::isnan(r)) return {0, value, ConversionRefusal::NotFinite};
+  return {r, value, ConversionRefusal::None};
 }
 
 }  // namespace
@@ -46,7 +46,20 @@ ConversionResult ConvertByUnitData(int direction, const QString& fromBasicFormul
 }
 
 UnitConversion::UnitConversion(double factor, const QString& fromBasicFormula, const QString& toBasicFormula)
-    : factor_(factor), fromBasic_(parsed(fromBasicFormula)), toBasic_(parsed(toBasicFormula)) {}
+    : factor_(factor), fromBasic_(parsed(fromBasicFormula)), toBasic_(parsed(toBasicFormula)) {
+  fromSteps_ = stepsOf(fromBasic_.get());
+  toSteps_ = stepsOf(toBasic_.get());
+}
+
+UnitConversion::Steps UnitConversion::stepsOf(const TCalcExpression* formula) {
+  Steps out;
+  if (!formula) return out;
+  const TCalcExpress& engine = formula->Engine();
+  if (engine.Failed() || engine.StepsVariable() != 0 || engine.Steps().size() > out.list.size()) return out;
+  std::copy(engine.Steps().begin(), engine.Steps().end(), out.list.begin());
+  out.count = int(engine.Steps().size());
+  return out;
+}
 
 ConversionResult UnitConversion::convert(int direction, double value) const {
   TCalcExpression* formula = direction == 1 ? fromBasic_.get() : toBasic_.get();

@@ -8,11 +8,13 @@
 // its result is no finite number (an overflow, an infinite or NaN value, a
 // formula that fails for the value).
 #include <QString>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <vector>
 
+#include "core/CalcExpress.h"
 #include "platform/base/Error.h"
 
 namespace core {
@@ -64,9 +66,23 @@ class UnitConversion {
   bool byFactor() const { return !fromBasic_ && !toBasic_; }
   double factor() const { return factor_; }
   ConversionResult convert(int direction, double value) const;
+  // The result, or NaN when refused; a formula of a few steps (the usual
+  // unit formula) runs here without a call.
+  double convertOrNaN(int direction, double value) const {
+    const Steps& steps = direction == 1 ? fromSteps_ : toSteps_;
+    if (steps.count >= 0) return TCalcExpress::RunSteps(steps.list.data(), size_t(steps.count), value);
+    return convert(direction, value).orNaN();
+  }
 
  private:
+  // A formula's steps when it has at most four on PARAM; count -1: none.
+  struct Steps {
+    std::array<TCalcExpress::Step, 4> list{};
+    int count = -1;
+  };
+  static Steps stepsOf(const TCalcExpression* formula);
   double factor_ = 1.0;
+  Steps fromSteps_, toSteps_;
   std::shared_ptr<TCalcExpression> fromBasic_, toBasic_;
   // PARAM, set for each call: no allocation per conversion.
   mutable std::vector<double> param_ = {0.0};

@@ -21,6 +21,7 @@ class TCalcExpression {
   void SetFormula(const QString& text);
   double Calc(double value) const;
   TCalcExpress& Engine() { return engine_; }
+  const TCalcExpress& Engine() const { return engine_; }
 
  private:
   TCalcExpress engine_;

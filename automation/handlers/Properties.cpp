@@ -25,31 +25,16 @@
 namespace automation::handlers {
 namespace {
 
-// The basic unit (ID, designation) of each entity asked in one request.
+// The basic unit (ID, designation) of a definition's entity; the units
+// client keeps what the server answered for the whole session.
 class BasicUnits {
  public:
   std::pair<QString, QString> of(TPropDefAbs* def) {
     TMEntityReference* ref = def ? def->Get_mEntityReference() : nullptr;
     const QString entity = ref ? ref->Get_ObjectID() : QString();
-    if (entity.isEmpty()) return {};
-    auto it = cache_.constFind(entity);
-    if (it != cache_.constEnd()) return *it;
-    std::pair<QString, QString> unit;
     catalogue::TClientPropValuePresentation* p = catalogue::PropValuePresentation();
-    if (const orvando::IOrvando* server = p ? p->Server() : nullptr) {
-      try {
-        const orvando::IMUnit basic = server->MEntity(entity).MNature().BasicUnit();
-        unit = {basic.ID(), basic.Designation()};
-      } catch (const std::exception&) {
-        // The server went away: no unit, the values are still written.
-      }
-    }
-    cache_.insert(entity, unit);
-    return unit;
+    return p && !entity.isEmpty() ? p->BasicUnit(entity) : std::pair<QString, QString>();
   }
-
- private:
-  QHash<QString, std::pair<QString, QString>> cache_;
 };
 
 struct Writer {

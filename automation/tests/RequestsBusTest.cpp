@@ -2,10 +2,15 @@
 // started by the bus over a copy of the sample catalogue, and a real Orvando.
 #include <gtest/gtest.h>
 
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlQuery>
+#include <csignal>
 #include <pugixml.hpp>
 
 #include "automation/client/PellundClient.h"
@@ -15,7 +20,9 @@
 #include "model/MaterialClasses_classes.h"
 #include "model/ModelServices.h"
 #include "model/testing/SampleFiles.h"
+#include "platform/com/Names.h"
 #include "platform/com/testing/PrivateBus.h"
+#include "platform/dbalias/AliasStore.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/persist/OclQuery.h"
@@ -181,6 +188,64 @@ QString attr(const pellund::IBOObject& o, const QString& name) {
   const pellund::IBOAttribute* a = o.Attributes().Find(name);
   return a ? a->Value() : QString("<none>");
 }
+
+// The method calls one program makes to other programs on the bus (the bus
+// itself aside), as dbus-monitor sees them.
+class BusCalls {
+ public:
+  BusCalls(const comtest::PrivateBus& bus, const QDBusConnection& client, const QString& name)
+      : client_(client), name_(name) {
+    monitor_.start("dbus-monitor", {"--address", bus.address(), "--profile", "type='method_call'"});
+    // The monitor shows calls only once it has become one: mark until it does.
+    for (int attempt = 0; attempt < 20 && !ok_ && monitor_.waitForStarted(); ++attempt) ok_ = sync(10);
+    seen_.clear();
+  }
+  ~BusCalls() {
+    monitor_.kill();
+    monitor_.waitForFinished();
+  }
+  bool ok() const { return ok_; }
+  // The calls since the last take.
+  int take() {
+    if (!sync()) return -1;
+    const QString owner = client_.interface()->serviceOwner(name_).value();
+    int calls = 0;
+    for (const QString& line : seen_) {
+      const QStringList f = line.split('\t');  // type time serial sender destination path interface member
+      if (f.size() > 4 && f[0] == "mc" && f[3] == owner && f[4] != "org.freedesktop.DBus") ++calls;
+    }
+    seen_.clear();
+    return calls;
+  }
+
+ private:
+  // Sends a call the monitor must show, and reads up to it.
+  bool sync(int rounds = 100) {
+    const QString path = QString("/marker/m%1").arg(++marker_);
+    client_.call(
+        QDBusMessage::createMethodCall("org.freedesktop.DBus", path, "org.freedesktop.DBus.Peer", "Ping"));
+    for (int waited = 0; waited < rounds; ++waited) {
+      monitor_.waitForReadyRead(100);
+      pending_ += QString::fromUtf8(monitor_.readAll());
+      qsizetype end;
+      while ((end = pending_.indexOf('\n')) >= 0) {
+        const QString line = pending_.left(end);
+        pending_.remove(0, end + 1);
+        if (line.contains(path)) return true;
+        seen_ << line;
+      }
+    }
+    return false;
+  }
+
+  QProcess monitor_;
+  QDBusConnection client_;
+  QString name_;
+  QString pending_;
+  QStringList seen_;
+  int marker_ = 0;
+  bool ok_ = false;
+};
 
 }  // namespace
 
@@ -585,4 +650,62 @@ TEST_F(Requests, UnitListingsMatchOrvandoAndUserUnitsFollowABinding) {
   EXPECT_EQ(after[pressure], kMegapascal);
   after[pressure] = kPascal;
   EXPECT_EQ(after, before) << "only the bound nature changes";
+}
+
+// The units of a request come from the server once per copy of it: asked
+// again, "properties" of one material with four values costs at most one
+// call to Orvando; a new copy of the server with changed data is seen.
+TEST_F(Requests, PropertiesAskTheUnitsServerOnceAndSeeANewCopyOfIt) {
+  const QString units = bus.dataHome() + "/units.sqlite";
+  ASSERT_TRUE(QFile::copy(UNITS_DATABASE, units));
+  QFile::setPermissions(units, QFile::ReadOwner | QFile::WriteOwner);
+  dbalias::AliasStore(bus.settingsHome() + "/aliases.ini")
+      .define("MeasurementAccess", {"QSQLITE", units, {}, 0, {}, {}});
+  const QString orvando = com::busName(orvando::serverName());
+  BusCalls calls(bus, client, kMaterials);
+  ASSERT_TRUE(calls.ok()) << "dbus-monitor did not start";
+  IPellundProvider p = IPellundProvider::Create(client);
+  const auto ask = [&] {
+    p.Request().Attributes().Clear();
+    pellund::IBOResponse& r =
+        run(p, "properties",
+            {{"Action", "get"}, {"ClassID", "Material"}, {"ObjectID", facts.material}, {"Options", "17"}});
+    EXPECT_EQ(r.ErrorCode(), 0) << r.ErrorText().toStdString();
+    return r.Count() == 1 ? entries(*r.Item(0)) : QMap<QString, QMap<QString, QString>>();
+  };
+  auto e = ask();
+  ASSERT_EQ(e.keys(), QStringList({"HB", "RO", "SIGMA_B", "SIGMA_T"}));
+  EXPECT_EQ(e["SIGMA_B"]["MUnitDesignation"], "Па");
+  const int first = calls.take();
+  std::printf("calls to Orvando, first request: %d\n", first);
+  for (int again = 0; again < 2; ++again) {
+    e = ask();
+    EXPECT_EQ(e["SIGMA_B"]["MUnitDesignation"], "Па");
+    EXPECT_EQ(e["SIGMA_B"]["MUnitID"], kPascal);
+    EXPECT_LE(calls.take(), 1) << "units known: request " << again + 2;
+  }
+
+  // The server dies; its database changes; a new copy starts.
+  const uint pid = client.interface()->servicePid(orvando).value();
+  ASSERT_GT(pid, 0u);
+  ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
+  ASSERT_TRUE(bus.waitForOwner(client, orvando, false));
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "units");
+    db.setDatabaseName(units);
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    ASSERT_TRUE(
+        q.exec(QString("UPDATE BASICUNIT SET DESIGNATION = 'Pa' WHERE OBJECTID = '%1'").arg(kPascal)));
+    ASSERT_EQ(q.numRowsAffected(), 1);
+  }
+  QSqlDatabase::removeDatabase("units");
+  EXPECT_EQ(orvando::IOrvando::Create(client).MUnit(kPascal).Designation(), "Pa");
+  e = ask();
+  EXPECT_EQ(e["SIGMA_B"]["MUnitDesignation"], "Pa") << "the new copy's data";
+  EXPECT_EQ(e["SIGMA_B"]["MUnitID"], kPascal);
+  calls.take();
+  e = ask();
+  EXPECT_EQ(e["SIGMA_B"]["MUnitDesignation"], "Pa");
+  EXPECT_LE(calls.take(), 1);
 }

@@ -1,6 +1,8 @@
 // 10,000 Execute calls of a small request through the provider's proxy
 // (request out, request and response back, one round trip each) against
-// 10,000 bare Qt bus calls of an empty method served by the same process.
+// 10,000 bare Qt bus calls of an empty method served by the same process;
+// and "properties" of one material with four values from a real Materials
+// over the shipped sample, with a real Orvando, units already known.
 #include <benchmark/benchmark.h>
 
 #include "bench/common/BenchMain.h"
@@ -13,6 +15,7 @@
 #include <cstdio>
 
 #include "automation/client/PellundClient.h"
+#include "core/BORegistry.h"
 #include "model/testing/SampleFiles.h"
 #include "platform/com/testing/PrivateBus.h"
 
@@ -45,6 +48,62 @@ World& world() {
   return w;
 }
 
+// Сталь 20 of the shipped sample.
+const QString kSteel20 = "V8D5BDB86370CBC6EC9589D7BB8ADB77E";
+
+struct MaterialsWorld {
+  comtest::PrivateBus bus;
+  QDBusConnection connection{QString()};
+  automation::IPellundProvider provider;
+  QString error;
+
+  MaterialsWorld() {
+    if (!bus.ok() || !QDir().mkpath(bus.dataHome() + "/veltrano") ||
+        !cattest::copyShippedSample(bus.dataHome() + "/veltrano/MaterialsAccess.sqlite")) {
+      error = "no bus or no sample catalogue";
+      return;
+    }
+    if (bus.run(MATERIALS_PROGRAM, {"-RegServer"}) != 0 || bus.run(ORVANDO_PROGRAM, {"/RegServer"}) != 0) {
+      error = "-RegServer failed";
+      return;
+    }
+    core::TBORegistry settings;
+    settings.LoadFromFile(bus.settingsHome() + "/configOrvando.xml");
+    settings.OpenKey("\\aliases", true);
+    settings.WriteInteger("measurement", 1);
+    settings.SaveToFile();
+    connection = bus.connect("bench");
+    provider = automation::IPellundProvider::Create(connection);
+  }
+};
+
+MaterialsWorld& materialsWorld() {
+  static MaterialsWorld w;
+  return w;
+}
+
+// Four values: options 17 (own properties only).
+void BM_PropertiesOfAMaterial(benchmark::State& state) {
+  MaterialsWorld& w = materialsWorld();
+  if (!w.error.isEmpty()) return state.SkipWithError(w.error.toUtf8().constData());
+  pellund::IBORequest& request = w.provider.Request();
+  const auto ask = [&] {
+    request.SetName("properties");
+    request.Attributes().Clear();
+    request.Attributes().Add("Action", "get");
+    request.Attributes().Add("ClassID", "Material");
+    request.Attributes().Add("ObjectID", kSteel20);
+    request.Attributes().Add("Options", "17");
+    w.provider.Execute();
+    const pellund::IBOResponse& r = w.provider.Response();
+    const pellund::IBOAttribute* list = r.Count() == 1 ? r.Item(0)->Attributes().Find("Properties") : nullptr;
+    return list ? list->Attributes().Count() : -1;
+  };
+  if (ask() != 4) return state.SkipWithError("not four values");  // units known from here on
+  for (auto _ : state)
+    if (ask() != 4) state.SkipWithError("not four values");
+}
+
 void BM_BareEmptyCall(benchmark::State& state) {
   World& w = world();
   if (!w.error.isEmpty()) return state.SkipWithError(w.error.toUtf8().constData());
@@ -70,6 +129,7 @@ void BM_Execute(benchmark::State& state) {
 
 BENCHMARK(BM_BareEmptyCall)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Execute)->Iterations(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PropertiesOfAMaterial)->Iterations(500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -77,8 +137,15 @@ benchsupport::Benchmark benchsupport::ThisBenchmark() {
   return {.application = Application::Widgets, .summary = [](const Times& times) {
             const auto bare = times.find("BM_BareEmptyCall/iterations:10000");
             const auto execute = times.find("BM_Execute/iterations:10000");
-            if (bare == times.end() || execute == times.end()) return;
-            std::printf("Execute / bare empty call: %.2fx (target: at most 2x)\n",
-                        execute->second / bare->second);
+            const auto properties = times.find("BM_PropertiesOfAMaterial/iterations:500");
+            if (bare == times.end()) return;
+            if (execute != times.end())
+              ReportResult("automation: Execute of a small request", Micros(execute->second),
+                           Micros(bare->second), execute->second / bare->second, "<= 2x",
+                           execute->second <= 2 * bare->second);
+            if (properties != times.end())
+              ReportResult("automation: \"properties\" of one material with 4 values",
+                           Micros(properties->second), Micros(bare->second),
+                           properties->second / bare->second, "<= 2 ms", properties->second <= 2000);
           }};
 }

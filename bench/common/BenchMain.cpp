@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <cstdio>
 #include <memory>
 
 namespace benchsupport {
@@ -12,6 +13,34 @@ double TimeOf(const Times& times, const char* prefix) {
   for (const auto& [name, time] : times)
     if (name.rfind(prefix, 0) == 0) return time;
   return 0.0;
+}
+
+void ReportResult(const std::string& measure, const std::string& ours, const std::string& floor, double ratio,
+                  const std::string& goal, bool met) {
+  std::printf("RESULT\t%s\t%s\t%s\t%.2fx\t%s\t%s\n", measure.c_str(), ours.c_str(), floor.c_str(), ratio,
+              goal.empty() ? "-" : goal.c_str(),
+              goal.empty() ? "-"
+              : met        ? "yes"
+                           : "NO");
+  std::fflush(stdout);
+}
+
+std::string Millis(double ms) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f ms", ms);
+  return text;
+}
+
+std::string Micros(double us) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.1f us", us);
+  return text;
+}
+
+std::string Nanos(double ns) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f ns", ns);
+  return text;
 }
 
 namespace {

@@ -32,6 +32,16 @@ struct Benchmark {
   std::function<void()> cleanup;
 };
 
+// One line of the table scripts/bench prints: "RESULT", then the measure,
+// our figure, the floor's (both with their unit), ours over the floor, the
+// goal and whether it is met, separated by tabs. No goal: "-" for both.
+void ReportResult(const std::string& measure, const std::string& ours, const std::string& floor, double ratio,
+                  const std::string& goal, bool met);
+// Times in milliseconds, microseconds or nanoseconds as the table shows them.
+std::string Millis(double ms);
+std::string Micros(double us);
+std::string Nanos(double ns);
+
 // Each benchmark program defines it.
 Benchmark ThisBenchmark();
 

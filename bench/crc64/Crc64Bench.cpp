@@ -48,8 +48,13 @@ BENCHMARK(BM_CalcCRC64)->Unit(benchmark::kMillisecond);
 benchsupport::Benchmark benchsupport::ThisBenchmark() {
   // Throughput ratio: liblzma's time over ours.
   return {.summary = [](const Times& t) {
-    if (t.count("BM_LzmaCrc64") && t.count("BM_CalcCRC64"))
+    if (t.count("BM_LzmaCrc64") && t.count("BM_CalcCRC64")) {
       std::printf("CRC-64 throughput, ours / liblzma: %.2fx (target at least 0.8x)\n",
                   t.at("BM_LzmaCrc64") / t.at("BM_CalcCRC64"));
+      // The same goal in time: ours at most 1.25 times liblzma's.
+      const double ratio = t.at("BM_CalcCRC64") / t.at("BM_LzmaCrc64");
+      ReportResult("crc64: CRC-64 of a buffer against liblzma", Millis(t.at("BM_CalcCRC64")),
+                   Millis(t.at("BM_LzmaCrc64")), ratio, "<= 1.25x", ratio <= 1.25);
+    }
   }};
 }

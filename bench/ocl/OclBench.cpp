@@ -78,8 +78,11 @@ BENCHMARK(BM_Ocl)->Unit(benchmark::kMillisecond);
 benchsupport::Benchmark benchsupport::ThisBenchmark() {
   // The ratio of the OCL time to the loop's.
   return {.application = Application::Core, .summary = [](const Times& t) {
-            if (t.count("BM_HandLoop") && t.count("BM_Ocl"))
-              std::printf("OCL / hand loop: %.2fx (target at most 10x)\n",
-                          t.at("BM_Ocl") / t.at("BM_HandLoop"));
+            if (t.count("BM_HandLoop") && t.count("BM_Ocl")) {
+              const double ratio = t.at("BM_Ocl") / t.at("BM_HandLoop");
+              std::printf("OCL / hand loop: %.2fx (target at most 10x)\n", ratio);
+              ReportResult("ocl: an OCL selection against a hand loop", Millis(t.at("BM_Ocl")),
+                           Millis(t.at("BM_HandLoop")), ratio, "<= 10x", ratio <= 10);
+            }
           }};
 }

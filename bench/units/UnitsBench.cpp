@@ -1,15 +1,13 @@
-// Calls into Orvando through the bus, against a bare D-Bus call of an empty
-// method (Peer.Ping, answered by the same server process) in the same run:
-// 10,000 Convert calls and 100 full listings of the unit collection. A
-// listing carries every unit's data, so it costs about one round trip
-// whatever the number of units. The ratios of the empty member and of
-// Convert come from calls made in turn with the bare one, so that the
-// machine's load, which changes between runs, weighs on all alike. Ping is
-// answered by the bus library on the server's reading thread; every call to
-// an object is handed to the main thread and its reply back, so the run
-// also measures a call answered on the main thread with nothing to do
-// (Properties.GetAll of the class factory): the object table's own cost is
-// the member's time over that one.
+// Calls into Orvando through the bus, against a bare call of an empty
+// method exported by a bare Qt server on its main thread
+// (units_bench_empty_server), in the same run: 10,000 Convert calls and 100
+// full listings of the unit collection. A listing carries every unit's
+// data, so it costs about one round trip whatever the number of units. The
+// ratios of the empty member and of Convert also come from calls made in
+// turn with the bare one, so that the machine's load, which changes between
+// runs, weighs on all alike; and against a call Orvando answers on its main
+// thread with nothing to do (Properties.GetAll of the class factory): the
+// object table's own cost is the member's time over that one.
 #include <benchmark/benchmark.h>
 
 #include "bench/common/BenchMain.h"
@@ -29,6 +27,7 @@ namespace {
 
 // Millimetre, from data/units/units.json.
 const QString kMillimetre = "V3307750B722646E4A5C22E5AE79DBFFC";
+const QString kEmptyServer = "org.veltrano.BenchEmpty";
 
 struct World {
   comtest::PrivateBus bus;
@@ -53,6 +52,11 @@ struct World {
     settings.WriteInteger("measurement", 1);
     settings.SaveToFile();
     connection = bus.connect("bench");
+    bus.start(EMPTY_SERVER, {kEmptyServer});
+    if (!bus.waitForOwner(connection, kEmptyServer, true)) {
+      error = "the bare server did not start";
+      return;
+    }
     server = orvando::IOrvando::Create(connection);
     if (server.RunCommand("GETSTATE") != 0) error = "the units database is not active";
     unit = server.MUnit(kMillimetre);
@@ -65,8 +69,8 @@ World& world() {
   return w;
 }
 
-QDBusMessage pingMessage(const World& w) {
-  return QDBusMessage::createMethodCall(w.server.ref()->service(), "/", "org.freedesktop.DBus.Peer", "Ping");
+QDBusMessage pingMessage(const World&) {
+  return QDBusMessage::createMethodCall(kEmptyServer, "/empty", "org.veltrano.Bench.Empty", "Empty");
 }
 
 // A call the server answers on its main thread with nothing to do: what
@@ -90,13 +94,13 @@ InTurn& inTurn() {
   return r;
 }
 
-void BM_BarePing(benchmark::State& state) {
+void BM_BareEmptyCall(benchmark::State& state) {
   World& w = world();
   if (!w.error.isEmpty()) return state.SkipWithError(w.error.toUtf8().constData());
   const QDBusMessage ping = pingMessage(w);
   for (auto _ : state) {
     const QDBusMessage r = w.connection.call(ping, QDBus::Block, INT_MAX);
-    if (r.type() != QDBusMessage::ReplyMessage) state.SkipWithError("Ping failed");
+    if (r.type() != QDBusMessage::ReplyMessage) state.SkipWithError("the bare call failed");
   }
 }
 
@@ -129,7 +133,7 @@ void BM_InTurn(benchmark::State& state) {
       state.SkipWithError("GetAll failed");
     const auto t0 = Clock::now();
     if (w.connection.call(ping, QDBus::Block, INT_MAX).type() != QDBusMessage::ReplyMessage)
-      state.SkipWithError("Ping failed");
+      state.SkipWithError("the bare call failed");
     const auto t1 = Clock::now();
     benchmark::DoNotOptimize(w.server.RunCommand("NOP"));
     const auto t2 = Clock::now();
@@ -161,7 +165,7 @@ void BM_MUnitColListing(benchmark::State& state) {
   state.counters["units"] = w.units;
 }
 
-BENCHMARK(BM_BarePing)->Iterations(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareEmptyCall)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RunCommand)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Convert)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InTurn)->Iterations(10000)->Unit(benchmark::kMicrosecond);
@@ -173,7 +177,7 @@ benchsupport::Benchmark benchsupport::ThisBenchmark() {
   // The figures, each against one bare call.
   return {
       .application = Application::Widgets, .summary = [](const Times& times) {
-        const auto ping = times.find("BM_BarePing/iterations:10000");
+        const auto ping = times.find("BM_BareEmptyCall/iterations:10000");
         const auto convert = times.find("BM_Convert/iterations:10000");
         const auto member = times.find("BM_RunCommand/iterations:10000");
         const auto listing = times.find("BM_MUnitColListing/iterations:100");
@@ -191,5 +195,12 @@ benchsupport::Benchmark benchsupport::ThisBenchmark() {
         }
         std::printf("MUnitCol listing of %d units / bare call: %.2fx (one round trip, not one per unit)\n",
                     world().units, listing->second / ping->second);
+        ReportResult("units: Convert, one call to Orvando", Micros(convert->second), Micros(ping->second),
+                     convert->second / ping->second, "", false);
+        if (member != times.end())
+          ReportResult("units: RunCommand, an empty member of Orvando", Micros(member->second),
+                       Micros(ping->second), member->second / ping->second, "", false);
+        ReportResult("units: MUnitCol listing of every unit", Micros(listing->second), Micros(ping->second),
+                     listing->second / ping->second, "", false);
       }};
 }

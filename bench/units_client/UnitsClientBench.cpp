@@ -1,7 +1,9 @@
 // 100,000 conversions of a bound unit through the units client (its cache
 // filled once from a real Orvando on a private bus) against the same
-// arithmetic written inline, in the same run: a factor unit (mm) and a
-// formula unit (°F). Each pair runs in alternating blocks.
+// arithmetic written inline, in the same run: a factor unit (mm), a formula
+// unit (°F), and the two keys in turn. The caller's keys are strings of its
+// own, not the ones the cache was filled with, as a caller reading a
+// definition's identifier has. Each pair runs in alternating blocks.
 #include <benchmark/benchmark.h>
 
 #include "bench/common/BenchMain.h"
@@ -66,7 +68,13 @@ World& world() {
 // Inline arithmetic and the client in alternating blocks of 100,000
 // conversions, so that both meet the same load of a busy machine.
 using Clock = std::chrono::steady_clock;
-std::map<std::string, std::vector<double>> ratios;
+struct Run {
+  double ratio, clientNs, inlineNs;
+};
+std::map<std::string, std::vector<Run>> runs;
+
+// A string of the caller's own with the same characters.
+QString ownCopy(const QString& key) { return QString::fromUtf8(key.toUtf8()); }
 
 template <class Inline, class Client>
 void paired(benchmark::State& state, const char* name, Inline inlineConversion, Client clientConversion) {
@@ -93,16 +101,17 @@ void paired(benchmark::State& state, const char* name, Inline inlineConversion, 
   state.counters["inline_us"] = inlineTime / n * 1e6;
   state.counters["client_us"] = clientTime / n * 1e6;
   state.counters["client/inline"] = clientTime / inlineTime;
-  ratios[name].push_back(clientTime / inlineTime);
+  runs[name].push_back(
+      {clientTime / inlineTime, clientTime / n / kConversions * 1e9, inlineTime / n / kConversions * 1e9});
 }
 
 void BM_FactorUnit(benchmark::State& state) {
   World& w = world();
   double factor = w.factor;
   benchmark::DoNotOptimize(factor);
-  const QString key = kLinearSize;
+  const QString key = ownCopy(kLinearSize);
   paired(
-      state, "factor unit (mm)", [&](double x) { return x * factor; },
+      state, "conversion by a unit key in another string object (mm)", [&](double x) { return x * factor; },
       [&](double x) { return w.units->ConvertValue(key, 1, x); });
 }
 
@@ -111,14 +120,30 @@ void BM_FormulaUnit(benchmark::State& state) {
   double a = 1.8, b = 32;
   benchmark::DoNotOptimize(a);
   benchmark::DoNotOptimize(b);
-  const QString key = kMeltingPoint;
+  const QString key = ownCopy(kMeltingPoint);
   paired(
-      state, "formula unit (°F)", [&](double x) { return x * a + b; },
+      state, "conversion to a formula unit (°F)", [&](double x) { return x * a + b; },
       [&](double x) { return w.units->ConvertValue(key, 1, x); });
+}
+
+// mm and °F in turn, each key a string of the caller's own.
+void BM_TwoKeysInTurn(benchmark::State& state) {
+  World& w = world();
+  double factor = w.factor, a = 1.8, b = 32;
+  benchmark::DoNotOptimize(factor);
+  benchmark::DoNotOptimize(a);
+  benchmark::DoNotOptimize(b);
+  const QString keys[2] = {ownCopy(kLinearSize), ownCopy(kMeltingPoint)};
+  int turn = 0;
+  paired(
+      state, "conversion by two keys in turn (mm, °F)",
+      [&](double x) { return (++turn & 1) ? x * factor : x * a + b; },
+      [&](double x) { return w.units->ConvertValue(keys[++turn & 1], 1, x); });
 }
 
 BENCHMARK(BM_FactorUnit)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(7);
 BENCHMARK(BM_FormulaUnit)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(7);
+BENCHMARK(BM_TwoKeysInTurn)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(7);
 
 }  // namespace
 
@@ -126,12 +151,12 @@ benchsupport::Benchmark benchsupport::ThisBenchmark() {
   return {.application = Application::Widgets,
           .summary =
               [](const Times&) {
-                for (auto& [name, r] : ratios) {
-                  std::sort(r.begin(), r.end());
-                  std::printf(
-                      "100,000 conversions, client cache / inline arithmetic, %s: %.2fx (median of %zu)%s\n",
-                      name.c_str(), r[r.size() / 2], r.size(),
-                      name.rfind("factor", 0) == 0 ? ", limit 3x" : "");
+                // Medians of the runs; the floor is the same arithmetic inline.
+                for (auto& [name, r] : runs) {
+                  std::sort(r.begin(), r.end(), [](const Run& x, const Run& y) { return x.ratio < y.ratio; });
+                  const Run& m = r[r.size() / 2];
+                  ReportResult("units_client: " + name, Nanos(m.clientNs), Nanos(m.inlineNs), m.ratio,
+                               "<= 3x", m.ratio <= 3.0);
                 }
               },
           .cleanup =

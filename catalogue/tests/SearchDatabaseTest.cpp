@@ -52,6 +52,34 @@ TEST_F(SqliteFreshSearch, Contains40XOverTheWholeSampleAndInAGroup) {
   }
 }
 
+// A second definition with the same identifier but of another type, whose
+// value carries numbers: a number test on the first never finds its holder.
+TEST_F(SqliteFreshSearch, ANumberTestKeepsToItsDefinitionsType) {
+  TPropDef* other = system().create<TPropDef>();
+  other->Set_Name(QString::fromUtf8("Твёрдость, перечень"));
+  other->Set_PropType(1);
+  other->Set_ObjectID(propDef("HB")->Get_ObjectID());
+  TMaterial* holder = system().create<TMaterial>();
+  holder->Set_Name(QString::fromUtf8("Пробный"));
+  holder->Get_propDef().Add(other);
+  TPropertiesList links = holder->Get_propDefProperties();
+  TPropValue* value = system().create<TPropValue>();
+  value->Set_properties(links.GetItem(links.Count() - 1));
+  value->Set_BU_Min(100);
+  value->Set_BU_Max(100);
+  ASSERT_NO_THROW(mapper().UpdateDatabase());
+  QSqlDatabase db = second();
+  cattest::FreshSession fresh(system().model(), db);
+  TSearchConditionList search;
+  search.ResultKind = srMaterials;
+  search.SearchedKind = skMaterials;
+  // Not equal to 241, partial: below or above it.
+  number("HB", 1, 241, false)(*search.AddCondition(ckProperty));
+  const std::set<QString> found = names(RunSearch(fresh.system, search));
+  EXPECT_FALSE(found.empty());
+  EXPECT_EQ(found.count(QString::fromUtf8("Пробный")), 0u);
+}
+
 // A generated catalogue with about 1,000 materials, values on every fourth.
 class SearchStatements : public ::testing::Test {
  protected:
@@ -141,6 +169,49 @@ TEST_F(SearchStatements, AHandfulForASearchOverAThousandMaterials) {
     EXPECT_EQ(found, expected) << c.label;
     EXPECT_GT(found, 0u) << c.label;
     EXPECT_LE(mapper.readStatements() - before, c.most) << c.label;
+  }
+}
+
+// Case-insensitive name conditions on Cyrillic run in SQL: the session
+// reads the materials found, not every material in ranges.
+TEST_F(SearchStatements, CyrillicNameSearchesReadOnlyWhatTheyFind) {
+  struct Case {
+    int op;
+    const char* text;
+  };
+  const Case cases[] = {
+      {toFullMatch, "сТАЛЬ 10"},
+      {toBeginsWith, "чугун 10"},
+      {toSqlLike, "%ЛАТУНЬ 1_"},
+  };
+  for (const Case& c : cases) {
+    TSearchConditionList search;
+    search.ResultKind = srMaterials;
+    search.SearchedKind = skMaterials;
+    TSearchCondition* n = search.AddCondition(ckName);
+    n->Operator = c.op;
+    n->Text = QString::fromUtf8(c.text);
+    size_t expected = 0;
+    {
+      bo::ObjectSystem all(sample::catalogueModel());
+      bo::PersistenceMapper mapper(all, db);
+      mapper.open(bo::PersistenceMapper::OpenMode::ReadOnly);
+      mapper.loadAll();
+      expected =
+          bo::ocl::evaluate(all, nullptr,
+                            "Material.allInstances->select(" + search.JoinedExpression("and(%1)") + ")")
+              .objects.size();
+    }
+    bo::ObjectSystem fresh(sample::catalogueModel());
+    bo::PersistenceMapper mapper(fresh, db);
+    mapper.open(bo::PersistenceMapper::OpenMode::ReadOnly);
+    ASSERT_TRUE(mapper.dialect().foldsCyrillic);
+    const int before = fresh.objectCount();
+    const size_t found = RunSearch(fresh, search).size();
+    EXPECT_EQ(found, expected) << c.text;
+    EXPECT_GT(found, 0u) << c.text;
+    // The found materials and what they need around them, far from the thousand.
+    EXPECT_LT(fresh.objectCount() - before, 50) << c.text;
   }
 }
 

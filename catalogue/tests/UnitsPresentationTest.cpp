@@ -120,6 +120,36 @@ TEST_F(UnitsClient, ConvertsByFormulaAndByFactorInTheBoundUnit) {
   EXPECT_EQ(u.GetDesignation(kMeltingPoint), "°C");
 }
 
+// Callers hold their own copies of a key (a definition's identifier read
+// anew); any number of keys may come in turn, more than the client keeps at
+// hand, and a rebinding is seen through every copy.
+TEST_F(UnitsClient, KeysAreKnownByValueWhateverStringHoldsThem) {
+  installOrvando();
+  auto& u = units();
+  catalogue::BindEntityUnit(kMeltingPoint, kFahrenheit);
+  catalogue::BindEntityUnit(kLinearSize, kMillimetre);
+  const auto copy = [](const QString& key) { return QString::fromUtf8(key.toUtf8()); };
+  struct Case {
+    QString key;
+    double basic, bound;
+  };
+  const std::vector<Case> cases = {{kMeltingPoint, 100, 212}, {kLinearSize, 0.5, 500}, {kThickness, 2, 2},
+                                   {kKelvin, 3, 3},           {kMillimetre, 4, 4},     {"Vnone", 5, 5}};
+  for (int round = 0; round < 3; ++round)
+    for (const Case& c : cases) {
+      const QString key = copy(c.key);
+      ASSERT_NE(key.constData(), c.key.constData());
+      EXPECT_DOUBLE_EQ(u.ConvertValue(key, 1, c.basic), c.bound) << c.key.toStdString() << " " << round;
+      EXPECT_DOUBLE_EQ(u.ConvertValue(c.key, 0, c.bound), c.basic) << c.key.toStdString() << " " << round;
+    }
+  const QString held = copy(kLinearSize);
+  EXPECT_DOUBLE_EQ(u.ConvertValue(held, 1, 0.5), 500);
+  catalogue::BindEntityUnit(kLinearSize, "");
+  EXPECT_DOUBLE_EQ(u.ConvertValue(held, 1, 0.5), 0.5) << "unbound: the basic unit again";
+  EXPECT_DOUBLE_EQ(u.ConvertValue(copy(kLinearSize), 1, 0.5), 0.5);
+  EXPECT_EQ(u.GetDesignation(copy(kMeltingPoint)), "°F");
+}
+
 TEST_F(UnitsClient, ValuesShowInTheBoundUnitAndFollowARebinding) {
   installOrvando();
   auto sys = std::make_unique<bo::ObjectSystem>(sample::catalogueModel());

@@ -181,3 +181,28 @@ TEST(CalcExpression, BothSeparatorsAndNormalizing) {
   EXPECT_EQ(NormalizeFormula("*1000"), "PARAM *1000");
   EXPECT_EQ(NormalizeFormula("param+1"), "param+1");
 }
+
+// Unit formulas run as a list of steps; they give what the tree gives,
+// bit for bit, and fail where it fails. The reference adds "0*sgn(b)",
+// which puts the variable on both sides of the root and so keeps the tree.
+TEST(CalcExpress, StepsGiveWhatTheTreeGives) {
+  const char* formulas[] = {"b*1.8+32",      "(b-32)/1.8",    "(b-32)*5/9", "b+273.15",      "-b",
+                            "-(b*2)-1",      "2-b",           "1/b",        "100/(b*1e300)", "b/0",
+                            "(1+2)*b/(4-1)", "b*(1/3)-(2/3)", "b",          "sqrt(4)*b",     "b*1e308"};
+  const double values[] = {0, -0.0, 1, -1, 100, 212, -459.67, 1e-300, 1e300, 1.7e308, 3.3};
+  for (const char* f : formulas) {
+    TCalcExpress steps, tree;
+    steps.Variables = tree.Variables = {"a", "b"};
+    steps.SetFormula(f);
+    tree.SetFormula(QStringLiteral("(%1)+0*sgn(b)").arg(f));
+    for (double v : values) {
+      const std::optional<double> got = steps.TryCalc({7, v}), want = tree.TryCalc({7, v});
+      ASSERT_EQ(got.has_value(), want.has_value()) << f << " at " << v;
+      if (got) {
+        EXPECT_EQ(*got, *want) << f << " at " << v;
+      }
+    }
+    EXPECT_FALSE(steps.TryCalc({7, INFINITY}).has_value()) << f;
+    EXPECT_FALSE(steps.TryCalc({7}).has_value()) << f << ": no value for b";
+  }
+}

@@ -146,6 +146,11 @@ void ObjectSystem::markClean(BusinessObject* o) {
   }
 }
 
+void ObjectSystem::markToInsert(BusinessObject* o) {
+  o->state_ = BusinessObject::State::New;
+  markDirty(o);
+}
+
 BusinessObject* ObjectSystem::find(qint64 id) const {
   BusinessObject* o = nullptr;
   if (id < 0) {

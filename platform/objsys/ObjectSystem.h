@@ -105,6 +105,9 @@ class ObjectSystem {
   // A saved object that still has changes to write (a late answer to a
   // commit came after the object was changed again).
   void markChanged(BusinessObject* object) { markDirty(object); }
+  // A stored object restored while the save of its deletion was pending,
+  // which then landed: to insert again, with its number.
+  void markToInsert(BusinessObject* object);
 
  private:
   friend class BusinessObject;

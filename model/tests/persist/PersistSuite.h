@@ -771,6 +771,7 @@ TEST_P(PersistSuite, SelectsRunInTheDatabaseWhereTheyCanAndAgreeWithMemory) {
   BusinessObject* odd = a.system.create(u"Material");
   setValue(odd, "Name", QString("Ёлка's"));
   setValue(odd, "Code", QString("1' OR '1'='1"));
+  a.system.create(u"Material");  // no name: reads as empty text, as in memory
   // Something for each condition below that should find objects.
   link(a.system.create(u"MaterialGroup"), "partOf", a.system.extentObjects(a.cls("MaterialGroup")).front());
   setValue(a.system.create(u"PropValue"), "BU_Origin", 301.0);
@@ -794,6 +795,7 @@ TEST_P(PersistSuite, SelectsRunInTheDatabaseWhereTheyCanAndAgreeWithMemory) {
       {"AbsTreeElement.allInstances->select(name = varName)", true, false},
       {"Material.allInstances->select(name.toUpper = 'ЁЛКА''S')", true, true},
       {"Material.allInstances->select(name.sqlLikeCaseInsensitive('сталь 1%'))", true, true},
+      {"Material.allInstances->select(name.sqlLikeCaseInsensitive('%'))", true, true},
       // A single value's size is one.
       {"Material.allInstances->select(name.size = 1)", false, false},
       {"Material.allInstances->select(gost_Mat.name = varDocName)", true, false},
@@ -863,10 +865,9 @@ TEST_P(PersistSuite, SelectsRunInTheDatabaseWhereTheyCanAndAgreeWithMemory) {
 TEST_P(PersistSuite, DatabaseOnlyModeRefusesWhatHasNoSqlForm) {
   Session s(db_);
   s.mapper.open();
-  // SQLite's upper() and LIKE fold Latin letters only.
-  if (!postgres()) {
-    EXPECT_FALSE(s.mapper.dialect().foldsCyrillic);
-  }
+  // Both databases fold Cyrillic case as the program does (SQLite through
+  // the program's own upper()).
+  EXPECT_TRUE(s.mapper.dialect().foldsCyrillic);
   EXPECT_THROW(bo::evaluateQuery(s.mapper, u"Material.allInstances->select(name.size > 3)", nullptr,
                                  bo::EvalMode::DatabaseOnly),
                bo::NotTranslatable);

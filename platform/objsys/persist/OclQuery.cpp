@@ -287,21 +287,14 @@ class Translator {
   }
 
   QString like(const SyntaxNode& n) {
-    if (!mapper_.dialect().foldsCyrillic)
-      throw NotTranslatable(QStringLiteral("case-insensitive LIKE folds Latin only here"));
     Operand s = operand(*n.receiver);
     Operand p = operand(*n.args[0]);
     if (!s.text || p.kind == Operand::Kind::Null) throw NotTranslatable(QStringLiteral("LIKE needs texts"));
     // A path names a column of another table; only comparisons join it in.
     if (s.kind == Operand::Kind::Path || p.kind == Operand::Kind::Path)
       throw NotTranslatable(QStringLiteral("LIKE through a link"));
-    if (s.kind == Operand::Kind::Column && s.member && s.member->nullable)
-      s.sql = QStringLiteral("COALESCE(%1,'')").arg(s.sql);
-    // No escape character: % and _ are the only special characters, as in memory.
     const QString l = sqlOf(s);
-    const QString r = sqlOf(p);
-    if (mapper_.dialect().postgres) return QStringLiteral("%1 ILIKE %2 ESCAPE ''").arg(l, r);
-    return QStringLiteral("UPPER(%1) LIKE UPPER(%2)").arg(l, r);
+    return likeIgnoringCase(mapper_, l, sqlOf(p));
   }
 
   const PersistenceMapper& mapper_;
@@ -316,6 +309,16 @@ void collectExtents(const ModelInfo& model, const SyntaxNode& n, std::vector<con
 }
 
 }  // namespace
+
+QString likeIgnoringCase(const PersistenceMapper& mapper, const QString& text, const QString& pattern) {
+  if (!mapper.dialect().foldsCyrillic)
+    throw NotTranslatable(QStringLiteral("case-insensitive LIKE folds Latin only here"));
+  const QString value = QStringLiteral("COALESCE(%1,'')").arg(text);
+  // No escape character, as in memory. SQLite's LIKE folds Latin only: both
+  // sides go through the program's UPPER.
+  if (mapper.dialect().postgres) return QStringLiteral("%1 ILIKE %2 ESCAPE ''").arg(value, pattern);
+  return QStringLiteral("UPPER(%1) LIKE UPPER(%2)").arg(value, pattern);
+}
 
 SqlSelect translateSelect(const PersistenceMapper& mapper, const SyntaxNode& node,
                           const ocl::Variables* variables) {

@@ -44,6 +44,11 @@ struct SqlSelect {
 SqlSelect translateSelect(const PersistenceMapper& mapper, const ocl::SyntaxNode& node,
                           const ocl::Variables* variables = nullptr);
 
+// `text LIKE pattern` (both SQL) ignoring case as the program folds it,
+// with % and _ the only special characters. A null text reads as empty,
+// as in memory. NotTranslatable where the database folds Latin only.
+QString likeIgnoringCase(const PersistenceMapper& mapper, const QString& text, const QString& pattern);
+
 // Evaluates `text` with the object system as context. `inDatabase`, when
 // given, tells whether the database answered the select.
 ocl::Element evaluateQuery(PersistenceMapper& mapper, QStringView text,

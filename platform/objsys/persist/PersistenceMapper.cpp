@@ -155,9 +155,11 @@ void PersistenceMapper::probeDialect() {
   bool upper = q.prepare(QStringLiteral("SELECT UPPER(?)")) && (q.addBindValue(sample), q.exec()) &&
                q.next() && q.value(0).toString() == sample.toUpper();
   q.finish();
+  // SQLite's LIKE folds Latin letters only: both sides go through the
+  // UPPER registered above, as the conditions are written there.
   const QString like = dialect_.postgres
                            ? QStringLiteral("SELECT CASE WHEN ? ILIKE ? ESCAPE '' THEN 1 ELSE 0 END")
-                           : QStringLiteral("SELECT CASE WHEN ? LIKE ? THEN 1 ELSE 0 END");
+                           : QStringLiteral("SELECT CASE WHEN UPPER(?) LIKE UPPER(?) THEN 1 ELSE 0 END");
   bool folds = q.prepare(like) && (q.addBindValue(sample), q.addBindValue(sample.toUpper()), q.exec()) &&
                q.next() && q.value(0).toInt() == 1;
   q.finish();
@@ -1706,11 +1708,23 @@ void PersistenceMapper::finishSave(Unsettled& save, bool late) {
   const auto& [inserts, updates, deletes, settled, newIds, changes, written] = save;
   for (BusinessObject* o : inserts)
     if (o->isNew()) system_.assignDatabaseId(o, newIds.value(o));
-  for (auto* list : {&inserts, &updates, &settled})
-    for (BusinessObject* o : *list) system_.markClean(o);
-  // A deletion undone meanwhile is still to save.
-  for (BusinessObject* o : deletes)
-    if (!late || o->isDeleted()) system_.markClean(o);
+  // A late answer: what was deleted meanwhile is still to delete (a new
+  // one now has its row), and a deletion undone meanwhile removed the row,
+  // so the object is to insert again with its number.
+  for (auto* list : {&inserts, &updates})
+    for (BusinessObject* o : *list) {
+      if (late && o->isDeleted())
+        system_.markChanged(o);
+      else
+        system_.markClean(o);
+    }
+  for (BusinessObject* o : settled) system_.markClean(o);
+  for (BusinessObject* o : deletes) {
+    if (!late || o->isDeleted())
+      system_.markClean(o);
+    else
+      system_.markToInsert(o);
+  }
   // Saved now, read never: every member and link of these is in memory.
   for (BusinessObject* o : inserts) {
     born_.insert(o);
@@ -1730,8 +1744,7 @@ void PersistenceMapper::finishSave(Unsettled& save, bool late) {
       snap.known[c.columns[j]] = true;
     }
   }
-  for (BusinessObject* o : deletes)
-    if (!late || o->isDeleted()) read_.remove(o);
+  for (BusinessObject* o : deletes) read_.remove(o);
   // The answer came after the objects were changed again: those changes
   // are still to save.
   if (late)
@@ -1748,8 +1761,9 @@ void PersistenceMapper::finishSave(Unsettled& save, bool late) {
           }
       }
     }
-  for (BusinessObject* o : inserts) o->CompleteUpdate();
-  for (BusinessObject* o : updates) o->CompleteUpdate();
+  for (auto* list : {&inserts, &updates})
+    for (BusinessObject* o : *list)
+      if (!o->isDeleted()) o->CompleteUpdate();
 }
 
 }  // namespace bo

@@ -10,6 +10,7 @@
 #include "model/tests/persist/pg/PgHarness.h"
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/ObjectSystem.h"
+#include "platform/objsys/Undo.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/testkit/TestDatabases.h"
 
@@ -186,6 +187,54 @@ TEST_P(LostCommitReply, RetriesWhileTheServerIsAwayWriteNothing) {
   EXPECT_EQ(count(db, "SELECT COUNT(*) FROM MATERIAL"), 50);
   EXPECT_EQ(count(db, "SELECT COUNT(*) FROM BOLD_OBJECT"), 50);
   EXPECT_EQ(count(db, "SELECT COUNT(*) FROM MATERIAL WHERE NAME = ?", {QStringLiteral("Исправлено")}), 1);
+}
+
+// While the answer to a commit is lost, the user deletes a new material
+// and a stored one that commit was changing: whichever way the commit
+// went, the save after the server is back leaves neither row.
+TEST_P(LostCommitReply, ObjectsDeletedWhileTheOutcomeIsUnknownAreDeleted) {
+  ASSERT_EQ(saveError(a->mapper), QString());
+  BusinessObject* fresh = a->system.create(u"Material");
+  setValue(fresh, "Name", QStringLiteral("Новый"));
+  setValue(mats[1], "Name", QStringLiteral("Изменённый"));
+  relay->arm(GetParam(), true);
+  EXPECT_TRUE(saveError(a->mapper).contains("not known"));
+  fresh->Delete();
+  mats[1]->Delete();
+  relay->up();
+  EXPECT_EQ(saveError(a->mapper), QString());
+  EXPECT_FALSE(a->system.hasDirtyObjects());
+  EXPECT_EQ(count(db, "SELECT COUNT(*) FROM MATERIAL"), 49);
+  EXPECT_EQ(count(db, "SELECT COUNT(*) FROM BOLD_OBJECT"), 49);
+  EXPECT_EQ(count(db, "SELECT COUNT(*) FROM MATERIAL WHERE BOLD_ID = ?", {mats[1]->id()}), 0);
+  EXPECT_EQ(count(db, "SELECT COUNT(*) FROM MATERIAL WHERE NAME IN (?, ?)",
+                  {QStringLiteral("Новый"), QStringLiteral("Изменённый")}),
+            0);
+}
+
+// While the answer to the commit of a deletion is lost, the user undoes
+// it: the material is stored again, with its number, as it stands.
+TEST_P(LostCommitReply, ADeletionUndoneWhileTheOutcomeIsUnknownKeepsTheObject) {
+  ASSERT_EQ(saveError(a->mapper), QString());
+  bo::UndoHandler& undo = a->system.undoHandler();
+  undo.setEnabled(true);
+  undo.setCheckPoint("delete");
+  const qint64 id = mats[2]->id();
+  mats[2]->Delete();
+  relay->arm(GetParam(), true);
+  EXPECT_TRUE(saveError(a->mapper).contains("not known"));
+  ASSERT_TRUE(undo.undoLatest());
+  ASSERT_FALSE(mats[2]->isDeleted());
+  setValue(mats[2], "Name", QStringLiteral("Возвращён"));
+  relay->up();
+  EXPECT_EQ(saveError(a->mapper), QString());
+  EXPECT_FALSE(a->system.hasDirtyObjects());
+  EXPECT_EQ(mats[2]->id(), id);
+  EXPECT_EQ(count(db, "SELECT COUNT(*) FROM MATERIAL"), 50);
+  EXPECT_EQ(count(db, "SELECT COUNT(*) FROM BOLD_OBJECT"), 50);
+  EXPECT_EQ(count(db, "SELECT COUNT(*) FROM MATERIAL WHERE BOLD_ID = ? AND NAME = ?",
+                  {id, QStringLiteral("Возвращён")}),
+            1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cuts, LostCommitReply,
