@@ -50,10 +50,6 @@ QString id(bo::BusinessObject* o) {
   return idAble ? idAble->Get_ObjectID() : QString();
 }
 
-bo::BusinessObject* first(bo::ObjectSystem& s, const QString& ocl) {
-  return bo::ocl::evaluate(s, nullptr, ocl).object;
-}
-
 // Adds an enumeration, a yes/no and a text definition, a context, and a
 // text value on the material's group, which the material inherits.
 Facts prepare(const QString& file) {

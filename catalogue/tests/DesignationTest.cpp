@@ -372,7 +372,9 @@ TEST_F(Designation, RenderedToAnImage) {
   d.Draw(QRect(QPoint(0, 0), QSize(extent.width() + 40, extent.height() + 40)));
   canvas.painter.end();
   const QString out = qEnvironmentVariable("VELTRANO_DESIGNATION_PNG");
-  if (!out.isEmpty()) EXPECT_TRUE(canvas.image.save(out));
+  if (!out.isEmpty()) {
+    EXPECT_TRUE(canvas.image.save(out));
+  }
   // Something was drawn inside the extent, nothing below it.
   int dark = 0;
   for (int y = 0; y < canvas.image.height(); ++y)

@@ -35,7 +35,9 @@ struct Translator {
     catalogue::FreeDesignationTranslator();
     if (model::modelServices().sortamentExDesignation.empty())
       catalogue::InstallDesignationServices(model::modelServices());
-    if (present) EXPECT_TRUE(catalogue::LoadDesignationTranslator(QStringLiteral(TREVANT_FOLDER)));
+    if (present) {
+      EXPECT_TRUE(catalogue::LoadDesignationTranslator(QStringLiteral(TREVANT_FOLDER)));
+    }
   }
   ~Translator() { catalogue::FreeDesignationTranslator(); }
 };
@@ -142,8 +144,9 @@ TEST(SampleDesignations, MassOfOneMetreOfEveryRoundBarFollowsItsDiameter) {
       // Some masses are those of the exact area, some those of the area rounded.
       EXPECT_NEAR(size.at("M"), mass, rounding(mass) + density * rounding(area))
           << standard.toStdString() << " d=" << d;
-      if (size.count("F"))
+      if (size.count("F")) {
         EXPECT_NEAR(size.at("F"), area, rounding(area)) << standard.toStdString() << " d=" << d;
+      }
       ++checked;
     }
   }

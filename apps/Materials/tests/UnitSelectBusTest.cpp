@@ -82,7 +82,7 @@ class UnitSelectBus : public ::testing::Test {
       sawInDialogList = uikit::OpenDialogs().contains(form);
       // Keys reach the window's shortcuts only while it is active.
       form->activateWindow();
-      QTest::qWaitForWindowActive(form);
+      static_cast<void>(QTest::qWaitForWindowActive(form));  // the key checks below tell if it failed
       const auto selected = form->Tree()->selectedItems();
       selectedText = selected.isEmpty() ? QString() : selected.first()->text(0);
       selectEnabled = form->SelectButton()->isEnabled();
