@@ -26,15 +26,18 @@ int CodeEditorLogic::validate(const QString& text) const {
   return check_ ? check_(text) : 0;
 }
 
+bool CodeEditorLogic::Confirming(int key, bool ctrl) {
+  return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Up || key == Qt::Key_Down ||
+         (ctrl && (key == Qt::Key_Left || key == Qt::Key_Right));
+}
+
 bool CodeEditorLogic::Key(int key, bool ctrl, const QString& text) {
   if (closed_) return false;
   if (key == Qt::Key_Escape) {
     key_ = Qt::Key_Escape;
     return true;
   }
-  const bool confirming = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Up ||
-                          key == Qt::Key_Down || (ctrl && (key == Qt::Key_Left || key == Qt::Key_Right));
-  if (!confirming) return false;
+  if (!Confirming(key, ctrl)) return false;
   switch (validate(text)) {
     case 0:
       text_ = text;

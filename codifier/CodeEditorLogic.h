@@ -33,6 +33,8 @@ class CodeEditorLogic {
   // A key pressed over the text shown now; true when the editor closes
   // (the key is taken, the text kept as the editor's text).
   bool Key(int key, bool ctrl, const QString& text);
+  // Enter, Up, Down, Ctrl+Left, Ctrl+Right: they take the code.
+  static bool Confirming(int key, bool ctrl);
   // Any change of the text turns a red font black again.
   void TextEdited() { red_ = false; }
   bool Red() const { return red_; }
