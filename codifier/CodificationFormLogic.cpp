@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "catalogue/Session.h"
+#include "catalogue/UnitsPresentation.h"
 #include "codifier/CodificationCommon.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/Subscription.h"
@@ -112,6 +113,14 @@ void CodificationTSVLogic::ShowAll() {
   bo::BusinessObject* sortament = value ? value->Get_sortament() : nullptr;
   uikit::windowOpener().call(kShowTypoSizeCodes, catalogue::SessionOf(object_), sortament, value,
                              instance_ != nullptr);
+}
+
+QString CodificationTSVLogic::UnitEntity(bo::BusinessObject* size) {
+  return textOf(size, u"definedSizeDef.mEntityReference.objectID");
+}
+
+void CodificationTSVLogic::BindUnit(const QString& entity, const QString& unitID) {
+  catalogue::BindEntityUnit(entity, unitID);
 }
 
 // ---- a table item

@@ -50,6 +50,9 @@ class CodificationTSVLogic {
   // "Таблица кодификации...": the typo-size codes window on the instance's
   // sortament and typo-size value (sortament locked), else open.
   void ShowAll();
+  // The measured entity of a row of the sizes, and its display unit bound.
+  static QString UnitEntity(bo::BusinessObject* size);
+  static void BindUnit(const QString& entity, const QString& unitID);
   // Told after the code or its length changed elsewhere.
   std::function<void()> changed;
 
