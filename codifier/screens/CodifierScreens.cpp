@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "catalogue/testing/ScreenCatalogue.h"
 #include "codifier/CodeEditor.h"
 #include "codifier/CodificationObjectForm.h"
 #include "codifier/CodificationTSVForm.h"
@@ -27,7 +28,10 @@ std::unique_ptr<QWidget> dockPanel() {
 }
 
 void shootForms(testkit::ScreenShots& shots) {
-  codtest::CodifierCatalogue cc;
+  // The units server and a new user's units, so the sizes show theirs.
+  screens::ScreenCatalogue screen({.units = true, .firstRun = true});
+  if (!screen.opened()) return shots.fail(QStringLiteral("the sample did not open"));
+  codtest::CodifierCatalogue cc(screen.session());
   auto* hot = cc.value(cc.supply, QStringLiteral("Горячекатаный"));
   auto* sectionA = cc.value(cc.sections, QStringLiteral("Раздел А"));
   auto* code = cc.tableCode(cc.grades, cc.material, hot, QStringLiteral("114"), sectionA);
@@ -84,8 +88,8 @@ void shootCodeEditor(testkit::ScreenShots& shots) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   testkit::ScreenShots shots(argc, argv);
-  uikit::AnsweringUiService boxes;  // no box waits for a person
   shootForms(shots);
+  uikit::AnsweringUiService boxes;  // no box waits for a person
   shootCodeEditor(shots);
   return shots.failures();
 }

@@ -4,6 +4,7 @@
 
 #include "codifier/CodificationCommon.h"
 #include "platform/objsys/ocl/Ocl.h"
+#include "platform/objsys/persist/OclQuery.h"
 
 namespace codtest {
 
@@ -57,7 +58,19 @@ TCodificationTemplateItem* templateItem(bo::ObjectSystem& s, TCodificationTempla
 
 }  // namespace
 
-CodifierCatalogue::CodifierCatalogue() {
+CodifierCatalogue::CodifierCatalogue() : own_(std::in_place) {
+  session_ = own_->session();
+  build();
+}
+
+CodifierCatalogue::CodifierCatalogue(const catalogue::Session& session) : session_(session) { build(); }
+
+std::vector<bo::BusinessObject*> CodifierCatalogue::all(const QString& ocl) const {
+  const auto e = bo::evaluateQuery(*session_.mapper, ocl);
+  return e.objects;
+}
+
+void CodifierCatalogue::build() {
   auto& s = system();
   materialTopic = firstOf<TCodificationTopic>(s, u"CodificationTopic.allInstances->select(topic=0)->first");
   profileTopic = firstOf<TCodificationTopic>(s, u"CodificationTopic.allInstances->select(topic=1)->first");
@@ -90,8 +103,9 @@ CodifierCatalogue::CodifierCatalogue() {
   gradeTemplate->Set_Name(QStringLiteral("Марка"));
   gradeItem = templateItem(s, gradeTemplate, 0, grades);
 
-  material = catalogue.first<TMaterial>(QStringLiteral("Material.allInstances"));
-  for (auto* o : catalogue.all(QStringLiteral("SortamentEx.allInstances"))) {
+  const auto materials = all(QStringLiteral("Material.allInstances"));
+  material = materials.empty() ? nullptr : static_cast<TMaterial*>(materials.front());
+  for (auto* o : all(QStringLiteral("SortamentEx.allInstances"))) {
     auto* ex = static_cast<TSortamentEx*>(o);
     auto* link = ex->Get_sortamentMaterial();
     if (ex->Get_typoSizeValue() && link && link->Get_sortament() && link->Get_sortament()->Get_shape()) {

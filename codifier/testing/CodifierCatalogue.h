@@ -7,6 +7,7 @@
 // value is hidden, two sections of the material topic and a template of
 // the material table. Tests only.
 #include <QString>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -17,10 +18,13 @@ namespace codtest {
 
 class CodifierCatalogue {
  public:
+  // Over the sample opened in a fresh home of its own.
   CodifierCatalogue();
+  // Over a catalogue opened already (a screenshot program's).
+  explicit CodifierCatalogue(const catalogue::Session& session);
 
-  bo::ObjectSystem& system() const { return catalogue.system(); }
-  catalogue::Session session() const { return catalogue.session(); }
+  bo::ObjectSystem& system() const { return *session_.system; }
+  catalogue::Session session() const { return session_; }
   // The attribute value or section with that ItemValue.
   TCodificationAttributeItem* value(TCodificationAttribute* attribute, const QString& itemValue) const;
 
@@ -34,7 +38,6 @@ class CodifierCatalogue {
   void assign(TNameAbleObject* object, TCodificationGroup* group,
               const std::vector<std::pair<TCodificationTemplateItem*, TCodificationAbsCode*>>& codes);
 
-  cattest::OpenCatalogue catalogue;
   TCodificationTopic* materialTopic = nullptr;
   TCodificationTopic* profileTopic = nullptr;
   TCodificationAttribute* supply = nullptr;  // topic 0: "Горячекатаный", "Калиброванный", "Холоднотянутый"
@@ -53,6 +56,13 @@ class CodifierCatalogue {
   TCodificationTemplateItem* gradeItem = nullptr;  // num 0, "Марки"
   TMaterial* material = nullptr;                   // the first material of the sample
   TSortamentEx* instance = nullptr;                // an instance with a typo-size value and a shape
+
+ private:
+  void build();
+  std::vector<bo::BusinessObject*> all(const QString& ocl) const;
+
+  std::optional<cattest::OpenCatalogue> own_;
+  catalogue::Session session_;
 };
 
 }  // namespace codtest

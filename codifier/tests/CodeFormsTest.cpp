@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "codifier/CodificationCommon.h"
+#include "codifier/CodificationImages.h"
 #include "codifier/CodificationObjectForm.h"
 #include "codifier/CodificationTSVForm.h"
 #include "codifier/testing/CodifierCatalogue.h"
@@ -207,6 +208,25 @@ TEST_F(CodeForms, LiveFormsKeepTheirItemsInUseUntilFreed) {
   EXPECT_TRUE(codifier::CodeFormList().empty());
   EXPECT_FALSE(cc.sizeItem->Get_InUse());
   EXPECT_EQ(codifier::CodeFormOf(cc.sizeItem), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CodeForms, EveryNodeImageIsItsOwnPictureAndTheSelectedOneDiffers) {
+  const auto& images = codifier::ImageListTreeView();
+  ASSERT_EQ(images.size(), codifier::kNodeImageCount);
+  for (int i = 0; i < images.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(images[i].size(), QSize(16, 16));
+    for (int j = 0; j < i; ++j) EXPECT_NE(images[i].toImage(), images[j].toImage()) << j;
+  }
+  const QIcon icon = codifier::NodeIcon(cc.grades, false);
+  EXPECT_EQ(icon.pixmap(16, QIcon::Normal).toImage(), images[10].toImage());
+  EXPECT_EQ(icon.pixmap(16, QIcon::Selected).toImage(), images[11].toImage());
+  EXPECT_EQ(codifier::NodeIcon(cc.g01, true).pixmap(16, QIcon::Selected).toImage(), images[3].toImage());
+  EXPECT_TRUE(codifier::NodeIcon(cc.materialTopic, false).isNull());
 }
 
 }  // namespace
