@@ -1,5 +1,6 @@
 #include "codifier/CodificationCommon.h"
 
+#include <QHash>
 #include <set>
 
 #include "core/Messages.h"
@@ -117,16 +118,36 @@ TCodificationGroup* FindCodificationGroupByCodePath(bo::ObjectSystem& system, QS
   return result;
 }
 
+namespace {
+// The chosen codes by item. A code keeps its address for the life of its
+// object system (its number changes when it is first saved); an entry
+// counts only while its item's TagDerived is set, so an item made later at
+// the same address starts with none.
+QHash<TCodificationTemplateItem*, TCodificationAbsCode*>& chosenCodes() {
+  static QHash<TCodificationTemplateItem*, TCodificationAbsCode*> codes;
+  return codes;
+}
+}  // namespace
+
 TCodificationAbsCode* ChosenCode(TCodificationTemplateItem* item) {
-  if (!item) return nullptr;
-  const int id = item->Get_TagDerived();
-  return id == 0 ? nullptr : dynamic_cast<TCodificationAbsCode*>(item->system().find(id));
+  if (!item || item->Get_TagDerived() == 0) return nullptr;
+  TCodificationAbsCode* code = chosenCodes().value(item);
+  return code && !code->isDeleted() ? code : nullptr;
 }
 
+// TagDerived changes with every choice, so what derives from it recomputes.
 void SetChosenCode(TCodificationTemplateItem* item, TCodificationAbsCode* code) {
   if (!item) return;
-  const int id = code ? int(code->id()) : 0;
-  if (item->Get_TagDerived() != id) item->Set_TagDerived(id);
+  if (code && &code->system() != &item->system()) code = nullptr;
+  static int serial = 0;
+  if (!code) {
+    chosenCodes().remove(item);
+    if (item->Get_TagDerived() != 0) item->Set_TagDerived(0);
+    return;
+  }
+  if (ChosenCode(item) == code) return;
+  chosenCodes().insert(item, code);
+  item->Set_TagDerived(++serial == 0 ? ++serial : serial);
 }
 
 int NodeImageIndex(bo::BusinessObject* object, bool selected, bool expandedWithChildren) {

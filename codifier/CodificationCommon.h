@@ -57,8 +57,9 @@ TCodificationGroup* FindCodificationGroupByCode(bo::ObjectSystem& system, TCodif
 // matched. The piece of a level that matched no group stays removed.
 TCodificationGroup* FindCodificationGroupByCodePath(bo::ObjectSystem& system, QString& code);
 
-// The code chosen for a template item in the open codifier (kept in the
-// item's TagDerived, in memory only), none when nothing is chosen.
+// The code chosen for a template item in the open codifier, in memory only
+// (the item's TagDerived changes with each choice), none when nothing is
+// chosen or the code was deleted.
 TCodificationAbsCode* ChosenCode(TCodificationTemplateItem* item);
 void SetChosenCode(TCodificationTemplateItem* item, TCodificationAbsCode* code);
 

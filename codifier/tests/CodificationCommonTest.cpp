@@ -5,6 +5,7 @@
 
 #include "codifier/CodificationCommon.h"
 #include "codifier/testing/CodifierCatalogue.h"
+#include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/ui/UiService.h"
 
 namespace {
@@ -176,7 +177,15 @@ TEST_F(Codification, TheChosenCodeOfAnItemStaysInMemory) {
   EXPECT_EQ(codifier::ChosenCode(cc.sizeItem), nullptr);
   codifier::SetChosenCode(cc.sizeItem, code);
   EXPECT_EQ(codifier::ChosenCode(cc.sizeItem), code);
+  // A save gives the new code its database number; it stays the chosen one.
+  cc.session().mapper->UpdateDatabase();
+  ASSERT_FALSE(code->isNew());
+  EXPECT_EQ(codifier::ChosenCode(cc.sizeItem), code);
   codifier::SetChosenCode(cc.sizeItem, nullptr);
+  EXPECT_EQ(codifier::ChosenCode(cc.sizeItem), nullptr);
+  // A deleted code is chosen no more.
+  codifier::SetChosenCode(cc.sizeItem, code);
+  code->Delete();
   EXPECT_EQ(codifier::ChosenCode(cc.sizeItem), nullptr);
 }
 
