@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "codifier/CodeEditor.h"
-#include "platform/ui/UiService.h"
+#include "platform/ui/MessageBox.h"
 
 namespace {
 
@@ -48,7 +48,8 @@ class CodeEditorTest : public ::testing::Test {
   }
   static bool red(CodeEditor* e) { return e->palette().color(QPalette::Text) == QColor(Qt::red); }
 
-  uikit::ScriptedUiService ui;
+  // Real boxes, shown and clicked: a box takes the focus and must not cancel.
+  uikit::AnsweringUiService ui;
   // Before the widgets: an editor still open when they go reports here.
   std::vector<Result> results;
   QStandardItemModel model;
