@@ -274,11 +274,14 @@ void CodificationObjectLogic::ShowTable() {
   auto* named = dynamic_cast<TNameAbleObject*>(coded_);
   auto* table = Table();
   if (!named || !table) return;
+  // Without the code table nothing is added to the table.
+  const auto showTableCodes = uikit::windowOpener().get(kShowTableCodes);
+  if (!showTableCodes) throw uikit::WindowNotAvailable(kShowTableCodes.text());
   auto* code = MakeObjectTableCode(table, named, resolvedValue());
   code->Set_groupingItem(resolvedSection());
   const bool created = code != code_;
   if (created) code->Set_Code(QString(table->Get_CodeSize(), QLatin1Char('0')));
-  takeCode(uikit::windowOpener().call(kShowTableCodes, table, coded_, code, created));
+  takeCode(showTableCodes(table, coded_, code, created));
   synchronise();
 }
 

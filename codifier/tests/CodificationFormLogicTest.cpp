@@ -170,6 +170,17 @@ TEST_F(CodeFormLogic, TheCodeTableOpensOnANewCodeOfZeros) {
   EXPECT_EQ(cc.material->Get_CodificationObjectInTable().Count(), 1);
 }
 
+TEST_F(CodeFormLogic, WithoutTheCodeTableNothingIsAddedToTheTable) {
+  CodificationObjectLogic logic;
+  logic.SetObject(cc.material, cc.gradeItem);
+  logic.SelectValue(cold());
+  const int codes = int(cc.system().extentObjects(TCodificationCode::staticClassInfo()).size());
+  EXPECT_THROW(logic.ShowTable(), uikit::WindowNotAvailable);
+  EXPECT_EQ(cc.material->Get_CodificationObjectInTable().Count(), 0);
+  EXPECT_EQ(int(cc.system().extentObjects(TCodificationCode::staticClassInfo()).size()), codes);
+  EXPECT_EQ(logic.CurrentCode(), nullptr);
+}
+
 TEST_F(CodeFormLogic, TheTypoSizeCodeIsFollowedAsItChangesElsewhere) {
   CodificationTSVLogic logic;
   int told = 0;
