@@ -1,5 +1,7 @@
 #include "glue_editor/Form1Logic.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QSet>
 #include <algorithm>
 
@@ -12,8 +14,26 @@ Form1Logic::Form1Logic(GlueStore& store) : store_(store) {}
 const std::vector<TreeRow>& Form1Logic::loadTrees() {
   rows_ = store_.treeRows();
   partOf_.clear();
-  for (const TreeRow& r : rows_) partOf_.insert(r.id, r.partOf);
+  parents_.clear();
+  for (const TreeRow& r : rows_) {
+    partOf_.insert(r.id, r.partOf);
+    parents_.insert(r.partOf);
+  }
   return rows_;
+}
+
+bool Form1Logic::isLeaf(qint64 id) const { return !parents_.contains(id); }
+
+std::optional<qint64> Form1Logic::rowNamed(const QString& name) const {
+  for (const TreeRow& r : rows_)
+    if (r.name.compare(name, Qt::CaseInsensitive) == 0) return r.id;
+  return std::nullopt;
+}
+
+QString Form1Logic::HelpPage(const QString& mainExeFileName) {
+  const QString folder = mainExeFileName.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                   : QFileInfo(mainExeFileName).absolutePath();
+  return folder + QStringLiteral("/help/Quillet/index.html");
 }
 
 void Form1Logic::setPair(qint64 first, qint64 second) {

@@ -4,6 +4,7 @@
 // are available, and the commands that write assignments. No widgets: the
 // window copies this state to its controls.
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -57,6 +58,11 @@ class Form1Logic {
   const std::vector<TreeRow>& loadTrees();
   const std::vector<TreeRow>& treeRows() const { return rows_; }
 
+  // A node without children (a glue can be chosen only there).
+  bool isLeaf(qint64 id) const;
+  // The first row whose NAME is `name`, case ignored.
+  std::optional<qint64> rowNamed(const QString& name) const;
+
   // The pair of the focused nodes; the list is rebuilt.
   void setPair(qint64 first, qint64 second);
   qint64 first() const { return first_; }
@@ -96,6 +102,9 @@ class Form1Logic {
   // The catalogue's reference to the selected glue ("0^MATERIAL:<id>").
   QString referenceOfSelected() const;
 
+  // The help page: in the folder of the main program's file.
+  static QString HelpPage(const QString& mainExeFileName);
+
  private:
   void search(qint64 first, qint64 second, int image);
   std::vector<qint64> chain(qint64 id) const;
@@ -103,6 +112,7 @@ class Form1Logic {
   GlueStore& store_;
   std::vector<TreeRow> rows_;
   QHash<qint64, qint64> partOf_;
+  QSet<qint64> parents_;
   qint64 first_ = -1;
   qint64 second_ = -1;
   bool edit_ = false;
