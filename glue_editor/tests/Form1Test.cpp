@@ -2,9 +2,13 @@
 // trees and the mode panel, the chooser, the window-size file.
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QMap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -184,6 +188,57 @@ TEST_F(Form1, HelpOpensThePageInTheFolderOfMaterials) {
   window->action("N13")->trigger();
   ASSERT_EQ(boxes.openedUrls().size(), 1);
   EXPECT_EQ(boxes.openedUrls()[0], QUrl::fromLocalFile(page));
+}
+
+}  // namespace
+}  // namespace gluetest
+
+namespace gluetest {
+namespace {
+
+// The fields of the modal dialog the action opens, by object name.
+QMap<QString, QString> fieldsOf(glue::TForm1& window, const char* action, const QStringList& names) {
+  QMap<QString, QString> out;
+  QTimer::singleShot(0, [&] {
+    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!d) return;
+    out["caption"] = d->windowTitle();
+    for (const QString& n : names) {
+      if (auto* e = d->findChild<QLineEdit*>(n)) out[n] = e->text();
+      if (auto* m = d->findChild<QPlainTextEdit*>(n)) out[n] = m->toPlainText();
+      if (auto* c = d->findChild<QCheckBox*>(n))
+        out[n] = c->checkState() == Qt::Checked ? "checked" : "clear";
+    }
+    d->accept();
+  });
+  window.action(QString::fromLatin1(action))->trigger();
+  return out;
+}
+
+TEST_F(Form1, DetailsAndSourceShowTheSelectedGlueAndWhereItWasAssigned) {
+  store->writeAssembly(ids.g1, ids.h1, ids.g, false);
+  open();
+  click(1, "a");
+  click(2, "b");
+  ASSERT_EQ(captions(), QStringList{"Клей 'БФ-2'; марка ГОСТ 24064-80"});
+  const auto info = fieldsOf(*window, "mmClueDelails", {"edName", "edDocument", "chbUse", "Edit1", "mDESC"});
+  EXPECT_EQ(info, (QMap<QString, QString>{{"caption", "Информация"},
+                                          {"edName", "Клей 'БФ-2'; марка"},
+                                          {"edDocument", "ГОСТ 24064-80"},
+                                          {"chbUse", "checked"},
+                                          {"Edit1", ""},
+                                          {"mDESC", ""}}));
+  // The menu item needs the focus in the list: the user clicks the glue.
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QTreeWidget* list = window->glueList();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->topLevelItem(0)).center());
+  ASSERT_TRUE(window->action("mmParentInfo")->isEnabled());
+  const auto source = fieldsOf(*window, "mmParentInfo", {"edMat1", "edMat2"});
+  EXPECT_EQ(source,
+            (QMap<QString, QString>{
+                {"caption", "Информация об источнике назначения"}, {"edMat1", "G1"}, {"edMat2", "H1"}}));
 }
 
 }  // namespace
