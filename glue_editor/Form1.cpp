@@ -110,6 +110,7 @@ TForm1::TForm1(Form1Logic& logic, automation::IPellundProvider provider, const Q
   setCentralWidget(central);
   buildPopups();
   connectSignals();
+  for (QWidget* w : {lvClue_->viewport(), strgProperties_->viewport(), panel5_}) w->installEventFilter(this);
 }
 
 TForm1::~TForm1() = default;
@@ -527,15 +528,29 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
+  // The splitters learn their new size in the layout pass that follows.
+  QMetaObject::invokeMethod(
+      this, [this] { applyLayout(); }, Qt::QueuedConnection);
+}
+
+void TForm1::applyLayout() {
   const int w = splitter2_->width();
   splitter2_->setSizes({w / 2, w - w / 2});
   const int h = splitter1_->height();
   splitter1_->setSizes({h - height() / 3, height() / 3});
-  lvClue_->setColumnWidth(0, lvClue_->viewport()->width());
-  const int grid = strgProperties_->viewport()->width();
-  strgProperties_->setColumnWidth(0, grid / 2);
-  for (int c = 1; c < 4; ++c) strgProperties_->setColumnWidth(c, grid / 6);
-  propertiesLabel_->move(panel5_->width() + 5, 2);
+}
+
+// The list's column, the grid's columns and the grid's title follow their
+// panels' widths.
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize) {
+    lvClue_->setColumnWidth(0, lvClue_->viewport()->width());
+    const int grid = strgProperties_->viewport()->width();
+    strgProperties_->setColumnWidth(0, grid / 2);
+    for (int c = 1; c < 4; ++c) strgProperties_->setColumnWidth(c, grid / 6);
+    propertiesLabel_->move(panel5_->width() + 5, 2);
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 }  // namespace glue

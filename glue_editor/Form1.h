@@ -54,6 +54,7 @@ class TForm1 : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildActions();
@@ -64,6 +65,8 @@ class TForm1 : public QMainWindow {
   QWidget* buildLowerPanel();
   QWidget* buildModeStrip();
   void buildPopups();
+  // Half the width for each tree, a third of the height for the glues.
+  void applyLayout();
   void connectSignals();
   QAction* makeAction(const QString& name, const QString& text, const QKeySequence& key = {}, int image = -1,
                       bool checkable = false);
