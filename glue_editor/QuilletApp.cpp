@@ -31,7 +31,6 @@ std::unique_ptr<QuilletSession> StartQuillet(const QDBusConnection& bus) {
 }
 
 int RunQuillet(const QDBusConnection& bus) {
-  QGuiApplication::setApplicationDisplayName(QString::fromUtf8(kTitle));
   std::unique_ptr<QuilletSession> session;
   try {
     session = StartQuillet(bus);
