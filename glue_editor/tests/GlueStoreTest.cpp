@@ -36,16 +36,15 @@ const char* const kChildFile = "GLUE_TEST_CHILD_FILE";
 const char* const kChildRole = "GLUE_TEST_CHILD_ROLE";
 constexpr int kTaken = 1000;
 
-// Runs this test program's child case against `file`; it prints the numbers
-// it took, one a line.
+// Runs this test again as a child against `file`; it prints the numbers it
+// took.
 QProcess* startChild(const QString& file, const QString& role) {
   auto* p = new QProcess;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(kChildFile, file);
   env.insert(kChildRole, role);
   p->setProcessEnvironment(env);
-  p->start(QCoreApplication::applicationFilePath(),
-           {"--gtest_filter=GlueStoreTwoPrograms.DISABLED_Child", "--gtest_also_run_disabled_tests"});
+  p->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=GlueStoreTwoPrograms.*"});
   return p;
 }
 
@@ -53,9 +52,7 @@ QProcess* startChild(const QString& file, const QString& role) {
 
 // The child: the glue editor's store, or the main model's mapper saving
 // materials in batches, takes its numbers.
-TEST(GlueStoreTwoPrograms, DISABLED_Child) {
-  const QString file = qEnvironmentVariable(kChildFile);
-  if (file.isEmpty()) GTEST_SKIP() << "run by TwoProgramsTakeNoNumberTwice";
+void takeNumbers(const QString& file) {
   QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "child");
   db.setDatabaseName(file);
   db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=60000");
@@ -78,6 +75,7 @@ TEST(GlueStoreTwoPrograms, DISABLED_Child) {
 }
 
 TEST(GlueStoreTwoPrograms, TwoProgramsTakeNoNumberTwice) {
+  if (const QString file = qEnvironmentVariable(kChildFile); !file.isEmpty()) return takeNumbers(file);
   testkit::TempCatalogue file;
   cattest::CatalogueDb cat;
   makeCatalogue(file.db(), cat);
