@@ -14,15 +14,15 @@ Form1Logic::Form1Logic(GlueStore& store) : store_(store) {}
 const std::vector<TreeRow>& Form1Logic::loadTrees() {
   rows_ = store_.treeRows();
   partOf_.clear();
-  parents_.clear();
+  materials_.clear();
   for (const TreeRow& r : rows_) {
     partOf_.insert(r.id, r.partOf);
-    parents_.insert(r.partOf);
+    if (!r.isGroup) materials_.insert(r.id);
   }
   return rows_;
 }
 
-bool Form1Logic::isLeaf(qint64 id) const { return !parents_.contains(id); }
+bool Form1Logic::canBeGlue(qint64 id) const { return materials_.contains(id); }
 
 std::optional<qint64> Form1Logic::rowNamed(const QString& name) const {
   for (const TreeRow& r : rows_)
@@ -134,6 +134,7 @@ GlueCommands Form1Logic::commands(bool listFocused, bool gridFocused) const {
 }
 
 void Form1Logic::assignGlue(qint64 glue, const QString& name) {
+  if (first_ < 0 || second_ < 0 || !canBeGlue(glue)) return;
   lastGlueName_ = name;
   const bool listed =
       std::any_of(items_.begin(), items_.end(), [&](const GlueItem& i) { return i.glue == glue; });

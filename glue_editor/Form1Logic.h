@@ -58,8 +58,8 @@ class Form1Logic {
   const std::vector<TreeRow>& loadTrees();
   const std::vector<TreeRow>& treeRows() const { return rows_; }
 
-  // A node without children (a glue can be chosen only there).
-  bool isLeaf(qint64 id) const;
+  // A glue is a material: a group, even an empty one, is none.
+  bool canBeGlue(qint64 id) const;
   // The first row whose NAME is `name`, case ignored.
   std::optional<qint64> rowNamed(const QString& name) const;
 
@@ -112,7 +112,7 @@ class Form1Logic {
   GlueStore& store_;
   std::vector<TreeRow> rows_;
   QHash<qint64, qint64> partOf_;
-  QSet<qint64> parents_;
+  QSet<qint64> materials_;
   qint64 first_ = -1;
   qint64 second_ = -1;
   bool edit_ = false;

@@ -104,7 +104,7 @@ qint64 TfrmAddClue::focusedLeaf() const {
   const QTreeWidgetItem* item = tree_->currentItem();
   if (!item) return -1;
   const qint64 id = item->data(0, kIdRole).toLongLong();
-  return logic_.isLeaf(id) ? id : -1;
+  return logic_.canBeGlue(id) ? id : -1;
 }
 
 void TfrmAddClue::onFocusChanged() {

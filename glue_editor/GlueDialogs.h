@@ -17,8 +17,8 @@ namespace glue {
 class Form1Logic;
 class GlueStore;
 
-// "Выбор клея": the tree of all groups and materials; a material (a node
-// without children) is assigned to the logic's pair by "&Выбрать", and the
+// "Выбор клея": the tree of all groups and materials; a material (never a
+// group, even an empty one) is assigned to the logic's pair by "&Выбрать", and the
 // chooser stays open for the next.
 class TfrmAddClue : public QDialog {
   Q_OBJECT

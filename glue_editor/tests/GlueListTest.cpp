@@ -146,6 +146,20 @@ TEST_F(GlueList, AGlueAlreadyThereIsSaidAndNothingIsWritten) {
   EXPECT_EQ(logic->lastGlueName(), "Клей К");
 }
 
+TEST_F(GlueList, OnlyAMaterialIsAGlue) {
+  cat.make<TMaterialGroup>("Пустая группа");
+  cat.commit();
+  logic->loadTrees();
+  const qint64 empty =
+      scalar(file.db(), "SELECT BOLD_ID FROM MATERIALGROUP WHERE NAME = ?", {"Пустая группа"});
+  EXPECT_TRUE(logic->canBeGlue(ids.k));
+  EXPECT_FALSE(logic->canBeGlue(ids.g1));
+  EXPECT_FALSE(logic->canBeGlue(empty));
+  pair("a", "b");
+  logic->assignGlue(empty, "Пустая группа");
+  EXPECT_EQ(scalar(file.db(), "SELECT COUNT(*) FROM ASSEMBLY"), 0);
+}
+
 TEST_F(GlueList, RemovalAsksAndNoKeepsTheAssignment) {
   run({'A', "a", "b", "g"});
   pair("a", "b");

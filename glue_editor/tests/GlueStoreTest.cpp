@@ -7,7 +7,6 @@
 #include "platform/testkit/TestDatabases.h"
 
 namespace gluetest {
-namespace {
 
 struct SqliteDb {
   static constexpr bool kOptional = false;
@@ -26,9 +25,7 @@ struct SqliteDb {
   QString dropTrigger() const { return "DROP TRIGGER fail_member"; }
 };
 
-}  // namespace
-
-INSTANTIATE_TYPED_TEST_SUITE_P(Sqlite, GlueStoreSuite, SqliteDb);
+INSTANTIATE_TYPED_TEST_SUITE_P(GlueStoreSqlite, GlueStoreSuite, SqliteDb);
 
 namespace {
 

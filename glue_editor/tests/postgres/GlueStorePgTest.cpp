@@ -7,7 +7,6 @@
 #include "platform/testkit/TestDatabases.h"
 
 namespace gluetest {
-namespace {
 
 struct PgDb {
   static constexpr bool kOptional = true;
@@ -43,9 +42,7 @@ struct PgDb {
   QSqlDatabase connection;
 };
 
-}  // namespace
-
-INSTANTIATE_TYPED_TEST_SUITE_P(Postgres, GlueStoreSuite, PgDb);
+INSTANTIATE_TYPED_TEST_SUITE_P(GlueStorePg, GlueStoreSuite, PgDb);
 
 }  // namespace gluetest
 
