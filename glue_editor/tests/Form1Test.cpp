@@ -136,6 +136,31 @@ TEST_F(Form1, AGlueChosenInTheChooserIsListedAndDeleteRemovesIt) {
   EXPECT_EQ(scalar(file.db(), "SELECT COUNT(*) FROM ASSEMBLY"), 0);
 }
 
+TEST_F(Form1, AWriteTheDatabaseRefusesIsSaidAndChangesNothing) {
+  ASSERT_TRUE(exec(
+      file.db(),
+      "CREATE TRIGGER refuse BEFORE INSERT ON ASSEMBLYMEMBER BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+  open();
+  QTest::mouseClick(window->modePanel(), Qt::LeftButton);
+  click(1, "a");
+  click(2, "b");
+  QTimer::singleShot(0, [&] {
+    auto* chooser = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(chooser);
+    auto* tree = chooser->findChild<QTreeWidget*>("dxDBTreeList1");
+    tree->setCurrentItem(findItem(tree, "Клей К"));
+    QTest::mouseClick(chooser->findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+    chooser->reject();
+  });
+  window->action("tbAddClue")->trigger();
+  ASSERT_EQ(boxes.boxes().size(), 1);
+  EXPECT_TRUE(boxes.boxes()[0].text.startsWith("Ошибка базы данных каталога"))
+      << boxes.boxes()[0].text.toStdString();
+  EXPECT_TRUE(captions().isEmpty());
+  EXPECT_EQ(scalar(file.db(), "SELECT COUNT(*) FROM ASSEMBLY"), 0);
+  EXPECT_EQ(scalar(file.db(), "SELECT COUNT(*) FROM EXTAPP"), 0);
+}
+
 TEST_F(Form1, TheWindowSizeComesFromQuilletIniAndGoesBackOnClose) {
   const struct {
     const char* ini;  // null: no file
