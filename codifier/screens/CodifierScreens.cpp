@@ -1,7 +1,7 @@
 // Screenshots of the codifier's code forms, each docked in a panel as the
 // codifier docks it, over the sample with a small codification, and the
 // in-place code editor over a grid cell, into the folder given
-// (scripts/screenshots codifier).
+// (scripts/screenshots codifier_windows).
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
