@@ -13,6 +13,7 @@
 #include "platform/objsys/persist/OclQuery.h"
 #include "platform/testkit/Printers.h"
 #include "request_plugin/RestrictiveList.h"
+#include "request_plugin/tests/InfoFixture.h"
 #include "request_plugin/tests/ListFixture.h"
 #include "request_plugin/tests/ModelFixture.h"
 
@@ -491,6 +492,62 @@ TEST_F(RestrictiveListInstances, SizeMatrix) {
   }
   db = QSqlDatabase();
   QSqlDatabase::removeDatabase("sizes");
+}
+
+// The plain C host asks the plug-in over the catalogue Materials' settings name.
+TEST(RestrictiveListHost, AnswersErrorsAndCountThroughTheExports) {
+  testkit::TempHome home;
+  testkit::writeFile(home.settingsFolder() + "/config.xml", brellintest::configOfKind(1));
+  QDir().mkpath(home.dataFolder());
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "list-host");
+    db.setDatabaseName(home.dataFolder() + "/MaterialsAccess.sqlite");
+    ASSERT_TRUE(db.open());
+    brellintest::buildListCatalogue(db);
+  }
+  QSqlDatabase::removeDatabase("list-host");
+  const QString ok = "list 1 attributes=1 objects=0 error=0: Count=0";
+  const QString failed = "list 1 attributes=1 objects=0 error=%1:%2 Count=0";
+  struct Case {
+    const char* request;
+    QString answer;
+  } cases[] = {
+      {"Options=2|MATERIAL/Filter:name/0=Сталь 20", ok},
+      {"MATERIAL/Filter:name/-1=сталь%|SORTAMENT/Filter:name/0=Круг", ok},
+      {"SORTAMENTEX/FilterSize:s/2=10", ok},
+      {"MATERIAL/Filter:name/4=x", failed.arg(3).arg("Недопустимая операция \"4\"")},
+      {"MATERIAL/Filter:colour/0=x", failed.arg(1).arg("Недопустимый атрибут \"colour\"")},
+      {"MATERIAL/Filter:gost_sort.name/0=x", failed.arg(1).arg("Недопустимый атрибут \"gost_sort.name\"")},
+      {"MATERIAL/Filter:name=x", failed.arg(2).arg("Недопустимый формат выражения \"name\"")},
+      {"MATERIAL/Filter:name/0=x|SORTAMENTEX/FilterSize:s/2=1,5",
+       failed.arg(4).arg("Недопустимый числовой формат \"1,5\"")},
+  };
+  QStringList requests, expected;
+  for (const Case& c : cases) {
+    requests << QString::fromUtf8(c.request);
+    expected << c.answer;
+  }
+  requests << "MATERIAL/Filter:name/2=(";
+  auto run = [&](const QStringList& arguments) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    p.setProcessEnvironment(env);
+    p.start(BRELLIN_HOST, QStringList{BRELLIN_LIBRARY, "list"} + arguments);
+    return brellintest::finish(p);
+  };
+  // Evaluated in memory, then the library unloaded, or kept to the exit.
+  const brellintest::HostRun kept = run({"MATERIAL/Filter:name/1=Сталь", "--no-unload"});
+  EXPECT_EQ(kept.exitCode, 0) << kept.err.toStdString();
+  EXPECT_EQ(kept.lines, QStringList{ok});
+  const brellintest::HostRun r = run(requests);
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  ASSERT_EQ(r.lines.size(), expected.size() + 2) << r.lines.join('\n').toStdString();
+  EXPECT_EQ(r.lines.mid(0, expected.size()), expected);
+  EXPECT_TRUE(r.lines[expected.size()].startsWith("list 1 attributes=1 objects=0 error=-1:Внешняя ошибка \""))
+      << r.lines[expected.size()].toStdString();
+  EXPECT_TRUE(r.lines[expected.size()].endsWith(" Count=0"));
+  EXPECT_EQ(r.lines.last(), "closed");
 }
 
 TEST(RestrictiveListMessages, EveryCodeHasItsText) {
