@@ -284,8 +284,9 @@ TEST_F(RestrictiveList, ComparisonsOnStoredColumnsRunInTheDatabase) {
       {"name/-1", "сталь%", 1, 3},
       {"name/3", "Сталь 20", 1, 5},
       {"gost_mat.name/0", "ГОСТ 1050-88", 1, 2},
+      {"name/1", "Сталь", 1, 3},
       // No SQL form: every material is read.
-      {"name/1", "Сталь", 0, 6},
+      {"partof.name/-1", "стал%", 0, 6},
   };
   for (const auto& c : cases) {
     openSystem();
