@@ -458,6 +458,9 @@ void TRestrictiveList::Answer(PellundRequest* request, PellundResponse* response
     FailRestrictiveList(response, -1, RestrictiveListMessage(-1, e.message()));
   } catch (const std::exception& e) {
     FailRestrictiveList(response, -1, RestrictiveListMessage(-1, QString::fromUtf8(e.what())));
+  } catch (...) {
+    FailRestrictiveList(response, -1,
+                        RestrictiveListMessage(-1, QStringLiteral("внутренняя ошибка модуля запросов")));
   }
 }
 
