@@ -340,6 +340,30 @@ TEST_F(RestrictiveList, OptionsAndTheNumberOfMaterialsFound) {
   }
 }
 
+TEST_F(RestrictiveList, GroupByNamesTheTypoSizeOrASizeCode) {
+  struct Case {
+    const char* groupBy;  // null: no attribute
+    bool typoSize;
+    QString code;
+  } cases[] = {
+      {nullptr, false, ""},
+      {"", false, ""},
+      {"TypoSizeValue", true, ""},
+      {"typosizevalue", true, ""},
+      {"d", false, "D"},
+      {"толщина", false, "ТОЛЩИНА"},
+      {"TypoSizeValues", false, "TYPOSIZEVALUES"},
+  };
+  for (const Case& c : cases) {
+    ListRequest request;
+    if (c.groupBy) request.attribute("GroupBy", QString::fromUtf8(c.groupBy));
+    TRestrictiveList handler(*mapper);
+    handler.ReadRequest(request.get());
+    EXPECT_EQ(handler.GroupByTypoSize, c.typoSize) << (c.groupBy ? c.groupBy : "none");
+    EXPECT_EQ(handler.GroupBySizeCode, c.code) << (c.groupBy ? c.groupBy : "none");
+  }
+}
+
 TEST_F(RestrictiveList, SizeConditionsAloneFindNothing) {
   ListRequest request;
   request.add("SORTAMENTEX", "FilterSize", {{"s/2", "10"}}).add("SORTAMENT", "Filter", {});

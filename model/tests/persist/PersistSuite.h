@@ -796,6 +796,8 @@ TEST_P(PersistSuite, SelectsRunInTheDatabaseWhereTheyCanAndAgreeWithMemory) {
       {"Material.allInstances->select(name.toUpper = 'ЁЛКА''S')", true, true},
       {"Material.allInstances->select(name.sqlLikeCaseInsensitive('сталь 1%'))", true, true},
       {"Material.allInstances->select(name.sqlLikeCaseInsensitive('%'))", true, true},
+      // An empty text is a value: the material without a name.
+      {"Material.allInstances->select(name = '')", true, false},
       // Begins with: the bounds clipped to the text as in memory.
       {"Material.allInstances->select(name.subString(1,varLen) = varPrefix)", true, false},
       {"Material.allInstances->select(name.subString(1,5) <> 'Сталь')", true, false},
