@@ -433,8 +433,13 @@ size_t qHash(const CacheKey& k, size_t seed = 0) {
 using Cache = QHash<CacheKey, std::shared_ptr<const Bound>>;
 Cache& cache() {
   static QThreadStorage<Cache*> storage;
-  if (!storage.hasLocalData()) storage.setLocalData(new Cache);
-  return *storage.localData();
+  // A plain pointer needs no destructor; it saves the storage's look-up.
+  static thread_local Cache* mine = nullptr;
+  if (!mine) {
+    if (!storage.hasLocalData()) storage.setLocalData(new Cache);
+    mine = storage.localData();
+  }
+  return *mine;
 }
 
 }  // namespace
