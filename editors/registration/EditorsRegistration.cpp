@@ -10,6 +10,7 @@
 #include "editors/designation/DesignationView.h"
 #include "editors/material/MaterialEditorDialog.h"
 #include "editors/notes/ArticlesDialog.h"
+#include "editors/sortamentex/SortamentExEditorDialog.h"
 #include "editors/units/MeasurementUnitPopup.h"
 #include "editors/units/MeasurementUnitSelect.h"
 #include "editors/units/UnitTrees.h"
@@ -29,6 +30,10 @@ const bool registered = [] {
   opener.set(kAddProcessing, AddProcessing);
   opener.set(kAddShape, AddShape);
   opener.set(kAddGroup, AddGroup);
+  opener.set(kEditSortamentEx, [](TSortamentEx* instance, int mode, quintptr client) {
+    return EditSortamentEx(instance, mode, client);
+  });
+  opener.set(kAddSortamentEx, AddSortamentEx);
   opener.set(kEditDescModal, EditDescModal);
   opener.set(kShowArticles, ShowArticles);
   opener.set(kShowSortamentExDesignation, ShowSortamentExDesignation);
