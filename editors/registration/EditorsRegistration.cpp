@@ -5,6 +5,9 @@
 
 #include "editors/base/DescEditor.h"
 #include "editors/base/Editors.h"
+#include "editors/classification/ClassLeafEditorDialog.h"
+#include "editors/classification/ClassNodeEditorDialog.h"
+#include "editors/classification/ExternalPropEditorDialog.h"
 #include "editors/delete/DeleteConfirm.h"
 #include "editors/delete/DeleteConfirmDialog.h"
 #include "editors/designation/DesignationView.h"
@@ -34,6 +37,9 @@ const bool registered = [] {
     return EditSortamentEx(instance, mode, client);
   });
   opener.set(kAddSortamentEx, AddSortamentEx);
+  opener.set(kEditClassificationNode, EditClassificationNode);
+  opener.set(kEditClassificationLeaf, EditClassificationLeaf);
+  opener.set(kEditExternalProp, EditExternalProp);
   opener.set(kEditDescModal, EditDescModal);
   opener.set(kShowArticles, ShowArticles);
   opener.set(kShowSortamentExDesignation, ShowSortamentExDesignation);
