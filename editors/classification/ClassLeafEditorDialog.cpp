@@ -90,10 +90,13 @@ void TfrmClassLeafEditor::buildTree() {
   });
   const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
   const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
-  connect(dxTreeList_, &QTreeWidget::itemExpanded, this,
-          [open](QTreeWidgetItem* item) { item->setIcon(0, open); });
-  connect(dxTreeList_, &QTreeWidget::itemCollapsed, this,
-          [closed](QTreeWidgetItem* item) { item->setIcon(0, closed); });
+  // Categories show a folder, open while expanded; values none.
+  connect(dxTreeList_, &QTreeWidget::itemExpanded, this, [this, open](QTreeWidgetItem* item) {
+    if (!propertyOf(item)) item->setIcon(0, open);
+  });
+  connect(dxTreeList_, &QTreeWidget::itemCollapsed, this, [this, closed](QTreeWidgetItem* item) {
+    if (!propertyOf(item)) item->setIcon(0, closed);
+  });
 }
 
 void TfrmClassLeafEditor::buildPrototype() {

@@ -63,9 +63,10 @@ void TfrmExternalPropEditor::buildFields() {
   valueRow->addWidget(edValue_, 1);
   valueRow->addWidget(cbEnum_, 1);
   valueRow->addWidget(btnClear_);
+  valueRow->addWidget(lbUnits_);
   valueRow->addWidget(cbUnits_);
+  lbUnits_->setBuddy(cbUnits_);
   grid->addLayout(valueRow, 1, 1, 1, 2);
-  grid->addWidget(lbUnits_, 2, 1, 1, 2, Qt::AlignRight);
   static_cast<QVBoxLayout*>(layout())->addLayout(grid);
   const bool enumeration = logic_->type() == 1;
   edValue_->setVisible(!enumeration);

@@ -101,7 +101,7 @@ TfrmSortamentEx::TfrmSortamentEx(QWidget* parent) : QDialog(parent) {
   applyPlacement(SortamentExEditorLogic::readPlacement());
 }
 
-TfrmSortamentEx::~TfrmSortamentEx() = default;
+TfrmSortamentEx::~TfrmSortamentEx() { dropAccessTab(); }
 
 void TfrmSortamentEx::buildToolBar(QWidget* page) {
   auto* bar = new QToolBar(page);
@@ -270,22 +270,43 @@ SortamentExPlacement TfrmSortamentEx::placement() const {
 
 bool TfrmSortamentEx::Edit(TSortamentEx* instance, int mode, WId client) {
   if (!instance) return false;
-  logic_ = std::make_unique<SortamentExEditorLogic>(instance, mode);
-  logic_->open();
-  bind();
+  Open(instance, mode);
   uikit::SetClientWindow(client);
   {
     uikit::DialogRegistration registration(this);
-    pages_->setCurrentWidget(tsMain_);
     exec();
   }
-  codeWatch_.reset();
   const bool ok = logic_->okFlag();
-  if (accessTab_) delete accessTab_.data();
+  Release();
+  return ok;
+}
+
+void TfrmSortamentEx::Open(TSortamentEx* instance, int mode) {
+  logic_ = std::make_unique<SortamentExEditorLogic>(instance, mode);
+  logic_->open();
+  pages_->setCurrentWidget(tsMain_);
+  bind();
+}
+
+void TfrmSortamentEx::dropAccessTab() {
+  if (!accessTab_) return;
+  // The tab follows the application's focus: it lets go of it while whole.
+  if (QWidget* focus = QApplication::focusWidget(); focus && accessTab_->isAncestorOf(focus)) focus->clearFocus();
+  delete accessTab_.data();
+}
+
+void TfrmSortamentEx::Release() {
+  codeWatch_.reset();
+  dropAccessTab();
+  // Not closed by the window (a picture taken): the level goes back.
+  if (logic_ && isVisible()) {
+    logic_->cancel();
+    logic_->close();
+    hide();
+  }
   logic_.reset();
   definitions_.clear();
   items_.clear();
-  return ok;
 }
 
 void TfrmSortamentEx::bind() {
@@ -312,7 +333,7 @@ void TfrmSortamentEx::bind() {
 }
 
 void TfrmSortamentEx::dockAccessTab() {
-  if (accessTab_) delete accessTab_.data();
+  dropAccessTab();
   bool visible = logic_->accessTabVisible();
   if (visible) {
     accessTab_ = DockAccessTab(pnCategory_, logic_->instance(), logic_->accessTabEditable());

@@ -42,6 +42,10 @@ class TfrmSortamentEx : public QDialog {
   // One call: binds the instance, shows the form modally for the client
   // window and answers the OK flag.
   bool Edit(TSortamentEx* instance, int mode, WId client);
+  // The steps around the modal run: the instance bound (its level opened
+  // in mode 1), and the form let go of it after closing.
+  void Open(TSortamentEx* instance, int mode);
+  void Release();
 
   // The logic of the call running now (null between calls).
   SortamentExEditorLogic* logic() const { return logic_.get(); }
@@ -85,6 +89,7 @@ class TfrmSortamentEx : public QDialog {
   void applyPlacement(const SortamentExPlacement& p);
   void bind();
   void dockAccessTab();
+  void dropAccessTab();
   void fillProperties();
   void fillItems();
   TPropDef* currentDefinition() const;
