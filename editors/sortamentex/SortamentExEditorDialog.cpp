@@ -291,7 +291,8 @@ void TfrmSortamentEx::Open(TSortamentEx* instance, int mode) {
 void TfrmSortamentEx::dropAccessTab() {
   if (!accessTab_) return;
   // The tab follows the application's focus: it lets go of it while whole.
-  if (QWidget* focus = QApplication::focusWidget(); focus && accessTab_->isAncestorOf(focus)) focus->clearFocus();
+  if (QWidget* focus = QApplication::focusWidget(); focus && accessTab_->isAncestorOf(focus))
+    focus->clearFocus();
   delete accessTab_.data();
 }
 
