@@ -14,9 +14,11 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "catalogue/InstanceHash.h"
 #include "catalogue/LookUps.h"
 #include "catalogue/PropertyValues.h"
 #include "catalogue/UndoManager.h"
+#include "core/BORegistry.h"
 #include "core/Messages.h"
 #include "editors/sortamentex/SortamentExEditorDialog.h"
 #include "editors/tests/EditorCatalogue.h"
@@ -220,6 +222,27 @@ TEST_F(SortamentExEditor, WithoutEditingModeNothingIsEditableInModeOne) {
   logic.cancel();
   ui.answer(uikit::AnswerYes);
   EXPECT_TRUE(logic.closeQuery()) << "the rollback question is answered Yes";
+}
+
+TEST_F(SortamentExEditor, OpeningHashesTheInstancesOfItsLinkAndTypoSizeStillWithout) {
+  TSortamentEx* e = instanceOf("25");
+  e->Set_HashCode(QString::fromLatin1(catalogue::kNoHashCode));
+  catalogue::SaveChanges();
+  SortamentExEditorLogic logic(e, core::EditChange);
+  logic.open();
+  EXPECT_EQ(e->Get_HashCode(), catalogue::ComputeHashCode(e));
+  EXPECT_NE(e->Get_HashCode(), QString::fromLatin1(catalogue::kNoHashCode));
+}
+
+TEST_F(SortamentExEditor, PlacementMissingReadsZeroWithoutBeingMadeAndComesBackAsWritten) {
+  EXPECT_EQ(SortamentExEditorLogic::readPlacement().values, (std::array<int, 6>{}));
+  core::TBORegistry& settings = core::GetConfigRegistry();
+  EXPECT_FALSE(settings.OpenKey(QStringLiteral("\\startup\\self"), false) &&
+               settings.ValueExists(QStringLiteral("frmSortamentEx.Left")));
+  SortamentExPlacement p;
+  p.values = {10, 20, 600, 500, 120, 210};
+  SortamentExEditorLogic::writePlacement(p);
+  EXPECT_EQ(SortamentExEditorLogic::readPlacement().values, p.values);
 }
 
 // ---- the form
