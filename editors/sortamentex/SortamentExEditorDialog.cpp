@@ -26,6 +26,7 @@
 #include "editors/base/EditorDialog.h"
 #include "editors/designation/DesignationViewLogic.h"
 #include "model/MaterialClasses_classes.h"
+#include "platform/base/Error.h"
 #include "platform/objsys/Subscription.h"
 #include "platform/ui/DialogList.h"
 #include "platform/ui/WindowOpener.h"
@@ -462,7 +463,12 @@ void TfrmSortamentEx::onDelete() {
 void TfrmSortamentEx::done(int result) {
   if (logic_) {
     if (!logic_->closeQuery()) return;
-    logic_->close();
+    try {
+      logic_->close();
+    } catch (const veltrano::Error& e) {
+      core::ShowError(e.message());
+      return;
+    }
   }
   core::HideApplicationWindow();
   QDialog::done(logic_ && logic_->okFlag() ? QDialog::Accepted : result);

@@ -200,10 +200,19 @@ void SortamentExEditorLogic::close() {
   closed_ = true;
   if (infoMode() || !hasLevel()) return;
   if (mode_ != core::EditAdd && !ownLevel_) return;
-  if (okFlag_)
-    catalogue::CommitTransaction();
-  else
+  if (okFlag_) {
+    try {
+      catalogue::CommitTransaction();
+    } catch (...) {
+      // A failed save leaves the level open: the form stays, and a cancel
+      // then rolls it back.
+      closed_ = false;
+      okFlag_ = false;
+      throw;
+    }
+  } else {
     catalogue::RollbackTransaction();
+  }
   ownLevel_ = false;
 }
 

@@ -86,7 +86,8 @@ class SortamentExEditorLogic {
   // rollback question decides; mode 2 always closes.
   bool closeQuery();
   // The dialog closed: the level of modes 0 and 1 is committed after OK,
-  // rolled back otherwise.
+  // rolled back otherwise. A save that fails is passed on with the level
+  // still open and the OK flag cleared.
   void close();
 
   // The access tab: shown when the instance's class can carry categories,
