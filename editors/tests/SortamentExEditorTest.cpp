@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -333,6 +335,43 @@ TEST_F(SortamentExEditor, FormARefusedOkThenTheCloseBoxAsksTheRollbackQuestion) 
   EXPECT_EQ(codeShown, "C-7");
   EXPECT_EQ(e->Get_Status(), 0) << "rolled back";
   EXPECT_EQ(e->Get_Code(), QString());
+  EXPECT_EQ(level(), -1);
+}
+
+// Another program deletes the instance while the form is open: OK's save
+// fails, the form stays with its level, and cancel takes the change back.
+TEST_F(SortamentExEditor, FormASaveThatFailsKeepsTheFormAndItsLevel) {
+  TSortamentEx* e = instanceOf("32");
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other-program"));
+    db.setDatabaseName(databaseFile());
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("DELETE FROM SORTAMENTEX WHERE BOLD_ID = ?"));
+    q.addBindValue(e->id());
+    ASSERT_TRUE(q.exec());
+    ASSERT_EQ(q.numRowsAffected(), 1);
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("other-program"));
+  bool stayed = false;
+  int levelAfterFailure = -2;
+  whenModal([&](QWidget* w) {
+    auto& form = dynamic_cast<TfrmSortamentEx&>(*w);
+    form.statusBox()->setFocus();
+    QTest::keyClick(form.statusBox(), Qt::Key_Down);
+    form.okButton()->click();
+    stayed = form.isVisible();
+    levelAfterFailure = level();
+    ui.answer(uikit::AnswerYes);
+    form.exitButton()->click();
+  });
+  EXPECT_FALSE(uikit::windowOpener().call(kEditSortamentEx, e, 1, 0));
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(levelAfterFailure, 0);
+  ASSERT_EQ(ui.boxes().size(), 2);
+  EXPECT_EQ(ui.boxes()[0].flags & uikit::BoxIconError, uikit::BoxIconError);
+  EXPECT_EQ(ui.boxes()[1].flags, uikit::BoxIconWarning | uikit::BoxYesNo) << "the rollback question";
+  EXPECT_EQ(e->Get_Status(), 0);
   EXPECT_EQ(level(), -1);
 }
 
