@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -30,12 +31,14 @@
 #include "core/BORegistry.h"
 #include "core/Messages.h"
 #include "core/widgets/Help.h"
+#include "main_window/favourites/FavouritesWindow.h"
 #include "main_window/panels/MaterialAppPanel.h"
 #include "main_window/panels/ObjectsPanel.h"
 #include "main_window/panels/TypoSizesPanel.h"
 #include "main_window/tests/CatalogueWindowFixture.h"
 #include "main_window/window/MainWindow.h"
 #include "main_window/window/MainWindowPanels.h"
+#include "main_window/window/SecondaryForms.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/ObjectSystem.h"
@@ -558,7 +561,7 @@ TEST_F(MainWindow, ObjectHelpOpensTheClickedControlsTopicThenEnds) {
   testfixture::dropStartWarnings();
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-  QWidget* helpButton = w.findChild<QToolBar*>("ToolBar")->widgetForAction(w.Command(ActionObjectHelp));
+  QWidget* helpButton = w.CommandButton(ActionObjectHelp);
   ASSERT_NE(helpButton, nullptr);
   const auto modeOn = [&] {
     QTest::mouseClick(helpButton, Qt::LeftButton);
@@ -663,6 +666,59 @@ TEST_F(MainWindow, ServicesAskAndShowTheWaitCursorThroughTheWindow) {
   // Without the window nobody is asked.
   EXPECT_FALSE(catalogue::catalogueServices().askWarning);
   EXPECT_FALSE(catalogue::catalogueServices().busy);
+}
+
+// The secondary windows this library keeps are made once, in their order,
+// over the window's catalogue; the favourites beside it among them.
+TEST_F(MainWindow, SecondaryWindowsAreMadeOnceInTheirOrder) {
+  TfrmMain w(sampleCatalogue.session());
+  testfixture::dropStartWarnings();
+  const QStringList created = CreateSecondaryForms();
+  QStringList ours;
+  for (const QString& form : created)
+    if (QStringList{"TfrmSetup", "TfrmSearchContext", "TfrmSearch", "TfrmMaterialSelect", "TfrmSelected",
+                    "TfrmDocumSelect"}
+            .contains(form))
+      ours << form;
+  EXPECT_EQ(ours, (QStringList{"TfrmSetup", "TfrmSearchContext", "TfrmSearch", "TfrmMaterialSelect",
+                               "TfrmSelected", "TfrmDocumSelect"}));
+  ASSERT_EQ(w.findChildren<FavouritesWindow*>().size(), 1);
+  EXPECT_TRUE(w.findChild<FavouritesWindow*>()->isHidden());
+  EXPECT_EQ(CreateSecondaryForms(), created);
+  EXPECT_EQ(w.findChildren<FavouritesWindow*>().size(), 1) << "made once";
+}
+
+// During a client's pick the favourites beside the window offer "Выбрать";
+// a click on it hands the favourite over and ends the pick with it.
+TEST_F(MainWindow, FavouritesHandTheirNodeOverToAPick) {
+  TfrmMain w(sampleCatalogue.session());
+  testfixture::dropStartWarnings();
+  w.SetAutomationObjectCount([] { return 1; });
+  w.show();
+  bo::BusinessObject* steel =
+      first(QStringLiteral("Material.allInstances->select(name=varName)"), QStringLiteral("Сталь 45"));
+  ASSERT_NE(steel, nullptr);
+  bool clicked = false;
+  QTimer::singleShot(0, &w, [&] {
+    w.Command(ActionSelected)->trigger();  // F6: the favourites beside
+    auto* favourites = w.findChild<FavouritesWindow*>();
+    if (favourites && favourites->isVisible()) {
+      uikit::windowOpener().call(kAddToFavourites, w.Session(), catalogue::GetObjectReference(steel));
+      QAction* select = favourites->findChild<QAction*>(QStringLiteral("ActionSelectExt2"));
+      QWidget* button = favourites->findChild<QToolBar*>()->widgetForAction(select);
+      if (button && button->isVisible() && button->isEnabled()) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        clicked = true;
+      }
+    }
+    if (!clicked) w.close();  // the pick ends without a choice
+  });
+  const QString result = w.SelectExternal(true, 0, QString(), {});
+  ASSERT_TRUE(clicked) << "the favourites offer \"Выбрать\" during the pick";
+  ASSERT_FALSE(result.isEmpty());
+  EXPECT_EQ(catalogue::TSavedObject::CreateFromText(*w.Session().system, result).GetObject(), steel);
+  EXPECT_FALSE(w.findChild<FavouritesWindow*>()->isVisible());
+  EXPECT_FALSE(w.Command(ActionSelected)->isChecked());
 }
 
 }  // namespace

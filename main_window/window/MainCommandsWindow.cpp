@@ -247,29 +247,48 @@ void TfrmMain::giveHelpTopics() {
 }
 
 void TfrmMain::buildToolBar() {
-  toolBar_ = new QToolBar(QStringLiteral("Панель инструментов"), this);
-  toolBar_->setObjectName(QStringLiteral("ToolBar"));
-  toolBar_->setMovable(false);
-  toolBar_->setIconSize(QSize(16, 16));
-  addToolBar(Qt::TopToolBarArea, toolBar_);
-  for (int item : ToolBarItems()) {
-    if (item == ViewDropDown) {
-      auto* view = new QToolButton(toolBar_);
-      view->setObjectName(QStringLiteral("tbView"));
-      view->setText(QStringLiteral("Вид"));
-      view->setToolTip(QStringLiteral("Вид"));
-      view->setIcon(commandIcon(QStringLiteral("view-more")));
-      view->setPopupMode(QToolButton::InstantPopup);
-      auto* menu = new QMenu(view);
-      menu->setObjectName(QStringLiteral("pmView"));
-      fillMenu(menu, ViewDropDownItems());
-      addTypoSizesAbility(menu);
-      view->setMenu(menu);
-      toolBar_->addWidget(view);
-    } else {
-      toolBar_->addAction(commands_[size_t(item)]);
+  const auto& rows = ToolBarRows();
+  for (size_t row = 0; row < rows.size(); ++row) {
+    auto* bar = new QToolBar(QStringLiteral("Панель инструментов"), this);
+    bar->setObjectName(row == 0 ? QStringLiteral("ToolBar") : QStringLiteral("ToolBar%1").arg(row + 1));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setIconSize(QSize(16, 16));
+    if (row > 0) addToolBarBreak(Qt::TopToolBarArea);
+    addToolBar(Qt::TopToolBarArea, bar);
+    toolBars_.push_back(bar);
+    for (int item : rows[row]) {
+      if (item == ViewDropDown)
+        bar->addWidget(viewDropDown(bar));
+      else
+        bar->addAction(commands_[size_t(item)]);
     }
   }
+}
+
+QToolButton* TfrmMain::viewDropDown(QToolBar* bar) {
+  auto* view = new QToolButton(bar);
+  view->setObjectName(QStringLiteral("tbView"));
+  view->setText(QStringLiteral("Вид"));
+  view->setToolTip(QStringLiteral("Вид"));
+  view->setIcon(commandIcon(QStringLiteral("view-more")));
+  view->setPopupMode(QToolButton::InstantPopup);
+  auto* menu = new QMenu(view);
+  menu->setObjectName(QStringLiteral("pmView"));
+  fillMenu(menu, ViewDropDownItems());
+  addTypoSizesAbility(menu);
+  view->setMenu(menu);
+  return view;
+}
+
+QWidget* TfrmMain::CommandButton(int command) const {
+  for (QToolBar* bar : toolBars_)
+    if (QWidget* button = bar->widgetForAction(commands_[size_t(command)])) return button;
+  return nullptr;
+}
+
+void TfrmMain::showToolBars(bool on) {
+  for (QToolBar* bar : toolBars_) bar->setVisible(on);
 }
 
 bool TfrmMain::treeFocused() const {
@@ -358,6 +377,12 @@ void TfrmMain::applyCommandStates() {
                                 : Commands()[size_t(c)].caption + QLatin1Char('\t') +
                                       QKeySequence(st.key).toString(QKeySequence::NativeText));
   }
+  // The favourites beside offer "Выбрать" while this window does.
+  if (auto* favourites = findChild<FavouritesWindow*>(QString(), Qt::FindDirectChildrenOnly)) {
+    favourites->setOfferingSelection(states[ActionSelectExt].visible);
+    favourites->setEditingMode(uikit::EditingMode());
+    favourites->updateActions();
+  }
   for (QMenu* menu : menuBar()->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
     if (menu != toolsMenu_) uikit::HideUnusableMenuItems(menu);
   uikit::HideUnusableMenuItems(popup_);
@@ -420,7 +445,7 @@ bool TfrmMain::runViewCommand(int command) {
       return false;
     case ActionShowToolBar:
       toolBarVisible_ = !toolBarVisible_;
-      toolBar_->setVisible(toolBarVisible_);
+      showToolBars(toolBarVisible_);
       return true;
     case ActionShowStatusBar:
       toggle(status_);
@@ -567,6 +592,12 @@ void TfrmMain::connectFavourites(QWidget* favourites) {
   connect(window, &FavouritesWindow::locateRequested, this, [this](const QString& reference) {
     LocateReference(reference);
     activateWindow();
+  });
+  // Its "Выбрать" hands its node over: the window goes, the pick ends here.
+  connect(window, &FavouritesWindow::picked, this, [this, window] {
+    window->hide();
+    commands_[ActionSelected]->setChecked(false);
+    ActionSelectExtExecute();
   });
   connect(window, &FavouritesWindow::closeRequested, this, [this, window] {
     window->hide();
