@@ -325,6 +325,12 @@ void shootSearch(testkit::ScreenShots& shots) {
   auto* hardness = screens::first<TPropDef>(QStringLiteral("PropDef.allInstances->select(code=varName)"),
                                             QStringLiteral("HB"));
   if (!hardness) return shots.fail(QStringLiteral("search: no property HB"));
+  // The first steel found has a description, which the description area shows.
+  if (auto* steel = screens::first<TMaterial>(QStringLiteral("Material.allInstances->select(name=varName)"),
+                                              QStringLiteral("Сталь 35")))
+    steel->Set_Description(QStringLiteral("Сталь качественная углеродистая конструкционная.\n"
+                                          "Применяется для валов, осей, шестерён и крепежа.")
+                               .toUtf8());
   TfrmSearch dialog;
   dialog.ShowSearch(catalogue.session(), nullptr);
   auto chooseKind = [&](int kind) {

@@ -721,4 +721,42 @@ TEST_F(MainWindow, FavouritesHandTheirNodeOverToAPick) {
   EXPECT_FALSE(w.Command(ActionSelected)->isChecked());
 }
 
+// "Поиск..." opens the search dialog over the disabled window; favourites
+// shown beside the window come back in front of it and stay usable.
+TEST_F(MainWindow, SearchBringsTheFavouritesBesideToTheFront) {
+  TfrmMain w(sampleCatalogue.session());
+  testfixture::dropStartWarnings();
+  w.show();
+  w.Command(ActionSelected)->trigger();  // F6
+  auto* favourites = w.findChild<FavouritesWindow*>();
+  ASSERT_NE(favourites, nullptr);
+  ASSERT_TRUE(favourites->isVisible());
+  QStringList shown;
+  struct Shows : QObject {
+    QStringList& log;
+    explicit Shows(QStringList& l) : log(l) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Show && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow())
+        log << o->objectName();
+      return false;
+    }
+  } shows(shown);
+  qApp->installEventFilter(&shows);
+  w.Command(ActionSearch)->trigger();
+  qApp->removeEventFilter(&shows);
+  QWidget* search = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->objectName() == QStringLiteral("frmSearch") && top->isVisible()) search = top;
+  ASSERT_NE(search, nullptr);
+  EXPECT_FALSE(w.isEnabled());
+  EXPECT_TRUE(favourites->isVisible());
+  EXPECT_TRUE(favourites->isEnabled()) << "found objects can be dropped on it";
+  ASSERT_TRUE(shown.contains(QStringLiteral("frmSearch")));
+  EXPECT_EQ(shown.lastIndexOf(QStringLiteral("frmSelected")) > shown.lastIndexOf(QStringLiteral("frmSearch")),
+            true)
+      << shown.join(' ').toStdString();
+  search->close();
+  EXPECT_TRUE(w.isEnabled());
+}
+
 }  // namespace
