@@ -244,14 +244,7 @@ TEST_F(SqliteFreshSearch, ASaveDuringAnActionsReadsLands) {
 // A search reads its candidates in ranges of 250 and tells the progress
 // after each; a stop between ranges ends it with the rows read so far.
 TEST_F(SqliteFreshSearch, ReadsInRangesOf250WithProgressAndStopsBetweenThem) {
-  TMaterialGroup* steels = group(QString::fromUtf8("Стали"));
-  ASSERT_NE(steels, nullptr);
-  for (int i = 0; i < 600; ++i) {
-    auto* m = system().create<TMaterial>();
-    m->Set_Name(QString::fromUtf8("Ряд %1").arg(i));
-    m->Set_partOf(steels);
-  }
-  mapper().UpdateDatabase();
+  addMaterials(QString::fromUtf8("Стали"), QString::fromUtf8("Ряд "), 600);
   QSqlDatabase db = second();
   const struct {
     const char* what;

@@ -261,12 +261,7 @@ TEST_F(SearchDialogTest, DescriptionAreaShowsTheFoundObjectReadOnly) {
 // The dialog's progress follows the ranges read; "Стоп" ends the search
 // between ranges and the grid shows what was found so far.
 TEST_F(SearchDialogTest, ProgressPerRangeAndStopBetweenRanges) {
-  for (int i = 0; i < 600; ++i) {
-    auto* m = system().create<TMaterial>();
-    m->Set_Name(u("Ряд %1").arg(i, 3, 10, QChar('0')));
-    m->Set_partOf(group(u("Стали")));
-  }
-  mapper().UpdateDatabase();
+  addMaterials(u("Стали"), u("Ряд "), 600);
   addName(1, u("Ряд"));
   auto* bar = child<QProgressBar>("pbSearch");
   QList<int> values;

@@ -210,12 +210,7 @@ TEST_F(SearchLogicTest, SearchInFoundNarrowsTheLastSearchAndNothingFoundIsSaid) 
 
 TEST_F(SearchLogicTest, AStopEndsTheSearchWithWhatWasFound) {
   // More materials than one range of 250 holds.
-  for (int i = 0; i < 600; ++i) {
-    auto* m = system().create<TMaterial>();
-    m->Set_Name(u("Ряд %1").arg(i, 3, 10, QChar('0')));
-    m->Set_partOf(group(u("Стали")));
-  }
-  mapper().UpdateDatabase();
+  addMaterials(u("Стали"), u("Ряд "), 600);
   SearchLogic logic;
   logic.controls.resultKind = srMaterials;
   typeName(logic, toBeginsWith, "Ряд");
