@@ -46,6 +46,16 @@ QWidget* FavouritesBeside(const catalogue::Session& session, QWidget* parent) {
   return besideWindow(session, parent);
 }
 
+bool FavouritesHold(bo::BusinessObject* object) {
+  return beside && beside->logic().FindInstanceNode(object) != nullptr;
+}
+
+void RefreshFavourites() {
+  if (!beside) return;
+  beside->logic().RefreshNodes();
+  beside->refresh();
+}
+
 bool FavouritesHandOver(QString* reference) {
   if (!handedOver) return false;
   if (reference) *reference = *handedOver;

@@ -91,6 +91,8 @@ const bool registered = [] {
   opener.set(kSelectFromFavourites, SelectFromFavourites);
   opener.set(kAddToFavourites, AddToFavourites);
   opener.set(kFavouritesHandOver, FavouritesHandOver);
+  opener.set(kFavouritesHold, FavouritesHold);
+  opener.set(kRefreshFavourites, RefreshFavourites);
   opener.set(kShowClipBoard, ShowClipBoardInfo);
   opener.set(kShowSetup, [](std::function<void(bool)> accepted) {
     SetupDialogInstance().ShowSetupDialog(std::move(accepted));

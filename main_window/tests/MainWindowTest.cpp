@@ -759,4 +759,76 @@ TEST_F(MainWindow, SearchBringsTheFavouritesBesideToTheFront) {
   EXPECT_TRUE(w.isEnabled());
 }
 
+// Copied in the instance grid with Ctrl+C, pasted with Ctrl+V onto a
+// typo-size selected in the typo-size grid: the catalogue window's own
+// "Вставить" of the trees, shown in editing mode, does not take the key.
+TEST_F(MainWindow, TypoSizesPanelPastesACopiedInstanceByItsKeys) {
+  uikit::SetEditingMode(false);
+  struct ReadModeAfterwards {
+    ~ReadModeAfterwards() {
+      uikit::SetEditingMode(false);
+      catalogue::GetClipBoard().Clear(false);
+    }
+  } readMode;
+  TfrmMain w(sampleCatalogue.session());
+  testfixture::dropStartWarnings();
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  bo::ObjectSystem& s = *catalogue::CatalogueSystem();
+  auto* steel45 = first(QStringLiteral("Material.allInstances->select(name=varName)"), "Сталь 45");
+  ASSERT_NE(steel45, nullptr);
+  auto* link = dynamic_cast<TSortamentMaterial*>(
+      bo::ocl::evaluate(s, steel45, u"sortamentMaterial->select(sortamentEx->notEmpty)->first").object);
+  ASSERT_NE(link, nullptr);
+  auto* tu = s.create<TGOST_TU>();
+  tu->Set_Name(QStringLiteral("ТУ 14-1-0000-2020"));
+  link->Set_gost_TU(tu);
+  bo::BusinessObject* instance = bo::ocl::evaluate(s, link, u"sortamentEx->first").object;
+  // A typo-size of the sortament the link has no instance of.
+  bo::BusinessObject* free =
+      bo::ocl::evaluate(s, link, u"sortament.typoSizeValue->select(sortamentEx->isEmpty)->first").object;
+  ASSERT_NE(instance, nullptr);
+  ASSERT_NE(free, nullptr);
+  w.Command(ActionEditor)->trigger();
+  ASSERT_TRUE(locateLink(w, link));
+  auto* panel = w.findChild<TfrmTypoSizes*>();
+  ASSERT_EQ(panel->SortamentMaterial(), link);
+  auto clickRow = [](QTableView* grid, const std::vector<bo::BusinessObject*>& rows, bo::BusinessObject* o,
+                     int column) {
+    const auto it = std::find(rows.begin(), rows.end(), o);
+    ASSERT_NE(it, rows.end());
+    const QModelIndex cell = grid->model()->index(int(it - rows.begin()), column);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    ASSERT_TRUE(grid->hasFocus());
+  };
+  clickRow(panel->dbgTypoSizes, panel->TypoSizes(), bo::ocl::evaluate(s, instance, u"typoSizeValue").object,
+           0);
+  clickRow(panel->dbgSortamentEx, panel->Instances(), instance, 1);
+  QTest::keyClick(panel->dbgSortamentEx, Qt::Key_C, Qt::ControlModifier);
+  ASSERT_EQ(catalogue::GetClipBoard().Count(), 1);
+
+  const int before = link->Get_sortamentEx().Count();
+  clickRow(panel->dbgTypoSizes, panel->TypoSizes(), free, 0);
+  ASSERT_TRUE(panel->ActionPasteSE->isEnabled());
+  QTest::keyClick(panel->dbgTypoSizes, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(link->Get_sortamentEx().Count(), before + 1);
+  ASSERT_EQ(ui.boxes().size(), 1);
+  EXPECT_EQ(ui.boxes()[0].text, QStringLiteral("Скопировано объектов : 1"));
+
+  // Back in read mode the clipboard still holds the instance; the key
+  // changes nothing.
+  w.Command(ActionEditor)->trigger();
+  ASSERT_FALSE(uikit::EditingMode());
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  clickRow(panel->dbgTypoSizes, panel->TypoSizes(),
+           bo::ocl::evaluate(s, link, u"sortament.typoSizeValue->select(sortamentEx->isEmpty)->first").object,
+           0);
+  EXPECT_FALSE(panel->ActionPasteSE->isEnabled());
+  QTest::keyClick(panel->dbgTypoSizes, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(link->Get_sortamentEx().Count(), before + 1);
+  EXPECT_EQ(ui.boxes().size(), 1u);
+}
+
 }  // namespace
