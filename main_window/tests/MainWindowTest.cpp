@@ -20,6 +20,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+#include <optional>
 
 #include "admin/AdminCommon.h"
 #include "catalogue/BoldDataModule.h"
@@ -397,34 +398,45 @@ TEST_F(MainWindow, RestoringTheLayoutAgainAndAgainKeepsEverySize) {
   }
 }
 
+// The catalogue window in read mode over an instance of a link given
+// technical conditions, which copying needs; read mode and an empty
+// clipboard afterwards.
+class TypoSizesInWindow : public MainWindow {
+ protected:
+  void SetUp() override {
+    uikit::SetEditingMode(false);
+    w.emplace(sampleCatalogue.session());
+    testfixture::dropStartWarnings();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&*w));
+    auto* steel45 = first(QStringLiteral("Material.allInstances->select(name=varName)"), "Сталь 45");
+    ASSERT_NE(steel45, nullptr);
+    link = dynamic_cast<TSortamentMaterial*>(
+        bo::ocl::evaluate(s, steel45, u"sortamentMaterial->select(sortamentEx->notEmpty)->first").object);
+    ASSERT_NE(link, nullptr);
+    auto* tu = s.create<TGOST_TU>();
+    tu->Set_Name(QStringLiteral("ТУ 14-1-0000-2020"));
+    link->Set_gost_TU(tu);
+    instance = bo::ocl::evaluate(s, link, u"sortamentEx->first").object;
+    ASSERT_NE(instance, nullptr);
+  }
+  void TearDown() override {
+    w.reset();
+    uikit::SetEditingMode(false);
+    catalogue::GetClipBoard().Clear(false);
+  }
+  bo::ObjectSystem& s = *catalogue::CatalogueSystem();
+  std::optional<TfrmMain> w;
+  TSortamentMaterial* link = nullptr;
+  bo::BusinessObject* instance = nullptr;
+};
+
 // The typo-sizes panel follows the window's editing mode: in editing mode
 // "Копировать" and "Удалить экземпляр сортамента" are offered on an instance
 // and work from their keys; back in read mode copy hides and delete is off.
-TEST_F(MainWindow, TypoSizesPanelCopiesAndDeletesInstancesInTheWindowsEditingMode) {
-  uikit::SetEditingMode(false);
-  struct ReadModeAfterwards {
-    ~ReadModeAfterwards() {
-      uikit::SetEditingMode(false);
-      catalogue::GetClipBoard().Clear(false);
-    }
-  } readMode;
-  TfrmMain w(sampleCatalogue.session());
-  testfixture::dropStartWarnings();
-  w.show();
-  w.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-  bo::ObjectSystem& s = *catalogue::CatalogueSystem();
-  // An instance of a link given technical conditions, which copying needs.
-  auto* steel45 = first(QStringLiteral("Material.allInstances->select(name=varName)"), "Сталь 45");
-  ASSERT_NE(steel45, nullptr);
-  auto* link = dynamic_cast<TSortamentMaterial*>(
-      bo::ocl::evaluate(s, steel45, u"sortamentMaterial->select(sortamentEx->notEmpty)->first").object);
-  ASSERT_NE(link, nullptr);
-  auto* tu = s.create<TGOST_TU>();
-  tu->Set_Name(QStringLiteral("ТУ 14-1-0000-2020"));
-  link->Set_gost_TU(tu);
-  bo::BusinessObject* instance = bo::ocl::evaluate(s, link, u"sortamentEx->first").object;
-  ASSERT_NE(instance, nullptr);
+TEST_F(TypoSizesInWindow, TypoSizesPanelCopiesAndDeletesInstancesInTheWindowsEditingMode) {
+  TfrmMain& w = *this->w;
   ASSERT_TRUE(locateLink(w, link));
   auto* panel = w.findChild<TfrmTypoSizes*>();
   ASSERT_EQ(panel->SortamentMaterial(), link);
@@ -762,33 +774,11 @@ TEST_F(MainWindow, SearchBringsTheFavouritesBesideToTheFront) {
 // Copied in the instance grid with Ctrl+C, pasted with Ctrl+V onto a
 // typo-size selected in the typo-size grid: the catalogue window's own
 // "Вставить" of the trees, shown in editing mode, does not take the key.
-TEST_F(MainWindow, TypoSizesPanelPastesACopiedInstanceByItsKeys) {
-  uikit::SetEditingMode(false);
-  struct ReadModeAfterwards {
-    ~ReadModeAfterwards() {
-      uikit::SetEditingMode(false);
-      catalogue::GetClipBoard().Clear(false);
-    }
-  } readMode;
-  TfrmMain w(sampleCatalogue.session());
-  testfixture::dropStartWarnings();
-  w.show();
-  w.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-  bo::ObjectSystem& s = *catalogue::CatalogueSystem();
-  auto* steel45 = first(QStringLiteral("Material.allInstances->select(name=varName)"), "Сталь 45");
-  ASSERT_NE(steel45, nullptr);
-  auto* link = dynamic_cast<TSortamentMaterial*>(
-      bo::ocl::evaluate(s, steel45, u"sortamentMaterial->select(sortamentEx->notEmpty)->first").object);
-  ASSERT_NE(link, nullptr);
-  auto* tu = s.create<TGOST_TU>();
-  tu->Set_Name(QStringLiteral("ТУ 14-1-0000-2020"));
-  link->Set_gost_TU(tu);
-  bo::BusinessObject* instance = bo::ocl::evaluate(s, link, u"sortamentEx->first").object;
+TEST_F(TypoSizesInWindow, TypoSizesPanelPastesACopiedInstanceByItsKeys) {
+  TfrmMain& w = *this->w;
   // A typo-size of the sortament the link has no instance of.
   bo::BusinessObject* free =
       bo::ocl::evaluate(s, link, u"sortament.typoSizeValue->select(sortamentEx->isEmpty)->first").object;
-  ASSERT_NE(instance, nullptr);
   ASSERT_NE(free, nullptr);
   w.Command(ActionEditor)->trigger();
   ASSERT_TRUE(locateLink(w, link));
