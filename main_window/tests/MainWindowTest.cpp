@@ -15,11 +15,13 @@
 #include <QSplitter>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <optional>
 
 #include "admin/AdminCommon.h"
@@ -36,6 +38,7 @@
 #include "main_window/panels/MaterialAppPanel.h"
 #include "main_window/panels/ObjectsPanel.h"
 #include "main_window/panels/TypoSizesPanel.h"
+#include "main_window/settings/Fonts.h"
 #include "main_window/tests/CatalogueWindowFixture.h"
 #include "main_window/window/MainWindow.h"
 #include "main_window/window/MainWindowPanels.h"
@@ -819,6 +822,52 @@ TEST_F(TypoSizesInWindow, TypoSizesPanelPastesACopiedInstanceByItsKeys) {
   QTest::keyClick(panel->dbgTypoSizes, Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(link->Get_sortamentEx().Count(), before + 1);
   EXPECT_EQ(ui.boxes().size(), 1u);
+}
+
+// "Настройка..." accepted: each display area's font goes onto its tree, the
+// docked panels' grids and the favourites beside; at start too.
+TEST_F(MainWindow, SettingsFontsGoOntoTheTreesAndTheDockedPanels) {
+  int base = 8;
+  const QStringList areas = TTextFontList::AreaNames();
+  uikit::ScopedWindowEntry font(kDisplayFont, [&](const QString& area, QColor* color) {
+    QFont f;
+    f.setPointSize(base + int(areas.indexOf(area)));
+    if (color) *color = Qt::darkBlue;
+    return f;
+  });
+  uikit::ScopedWindowEntry setup(kShowSetup, [](std::function<void(bool)> accepted) { accepted(false); });
+  TfrmMain w(sampleCatalogue.session());
+  testfixture::dropStartWarnings();
+  w.show();
+  w.Command(ActionSelected)->trigger();  // the favourites beside
+  auto* typoSizes = w.findChild<TfrmTypoSizes*>();
+  auto* objects = w.findChild<TfrmObjects*>();
+  auto* properties = w.findChild<TfrmProperties*>();
+  auto* favourites = w.findChild<FavouritesWindow*>();
+  ASSERT_TRUE(typoSizes && objects && properties && favourites);
+  const std::vector<std::pair<const char*, QWidget*>> shown = {
+      {"Объекты вкладки Материалы", w.Tree(KindMaterial)},
+      {"Объекты вкладки Обработки", w.Tree(KindProcessing)},
+      {"Объекты вкладки Формы", w.Tree(KindShape)},
+      {"Документы на материалы", w.Tree(KindDocMat)},
+      {"Документы на сортаменты", w.Tree(KindDocSort)},
+      {"Документы на технические условия", w.Tree(KindDocTU)},
+      {"Документы на обработки", w.Tree(KindDocProc)},
+      {"Экземпляры сортаментов", typoSizes->dbgSortamentEx},
+      {"Типоразмеры", typoSizes->dbgTypoSizes},
+      {"Определяемые размеры", typoSizes->dbgSizes},
+      {"Панель параметров объекта", objects->dbgObjects},
+      {"Панель свойств", properties->bgProperties},
+      {"Избранное", favourites->tree()},
+  };
+  for (int start : {8, 20}) {
+    base = start;
+    if (start != 8) w.Command(ActionSetup)->trigger();
+    for (const auto& [area, widget] : shown)
+      EXPECT_EQ(widget->font().pointSize(), start + int(areas.indexOf(QString::fromUtf8(area))))
+          << area << " after " << (start == 8 ? "start" : "the settings");
+  }
+  EXPECT_EQ(w.Tree(KindMaterial)->palette().color(QPalette::Text), QColor(Qt::darkBlue));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTableView>
 #include <QTreeView>
 #include <QWindow>
 
@@ -23,6 +24,7 @@
 #include "core/Trace.h"
 #include "core/widgets/Help.h"
 #include "main_window/favourites/FavouritesWindow.h"
+#include "main_window/panels/TypoSizesPanel.h"
 #include "main_window/window/MainCommandsLogic.h"
 #include "main_window/window/MainWindow.h"
 #include "main_window/window/MainWindowPanels.h"
@@ -507,9 +509,42 @@ void TfrmMain::showSetup() {
   auto setup = entry(kShowSetup);
   {
     uikit::SuspendCommandRefresh suspended;
-    setup([this](bool) { RefreshCommands(); });
+    setup([this](bool prefixChanged) { ApplySettings(prefixChanged); });
   }
   activateWindow();
+}
+
+void TfrmMain::ApplySettings(bool prefixChanged) {
+  RefreshCommands();  // pending changes saved, the path line drawn anew
+  if (auto* typoSizes = findChild<TfrmTypoSizes*>()) typoSizes->dbgSortamentEx->viewport()->update();
+  // Designations of the favourites follow the leading-prefix option.
+  if (prefixChanged)
+    if (auto refresh = uikit::windowOpener().get(kRefreshFavourites)) refresh();
+  ApplyFonts();
+}
+
+void TfrmMain::ApplyFonts() {
+  const auto font = uikit::windowOpener().get(kDisplayFont);
+  if (!font) return;
+  // The trees by kind: the three group trees, the four document trees.
+  static const char* const treeAreas[] = {"Объекты вкладки Материалы", "Объекты вкладки Обработки",
+                                          "Объекты вкладки Формы",     "Документы на материалы",
+                                          "Документы на сортаменты",   "Документы на технические условия",
+                                          "Документы на обработки"};
+  try {
+    for (int kind = KindMaterial; kind <= KindDocProc; ++kind) {
+      QColor color;
+      QTreeView* tree = Tree(kind);
+      tree->setFont(font(QString::fromUtf8(treeAreas[kind]), &color));
+      QPalette p = tree->palette();
+      p.setColor(QPalette::Text, color);
+      tree->setPalette(p);
+    }
+    ApplyDockedPanelFonts(this, font);
+  } catch (const std::exception& e) {
+    // The first failure ends it; what was applied stays.
+    core::Trace(QStringLiteral("Fonts not applied: ") + QString::fromUtf8(e.what()));
+  }
 }
 
 void TfrmMain::ShowObjectInformation(bo::BusinessObject* object) {
@@ -578,6 +613,7 @@ void TfrmMain::connectFavourites(QWidget* favourites) {
   auto* window = qobject_cast<FavouritesWindow*>(favourites);
   if (!window || window->property("wired").toBool()) return;
   window->setProperty("wired", true);
+  ApplyFonts();  // its tree takes the font of "Избранное"
   connect(window, &FavouritesWindow::informRequested, this, [this](const QString& reference) {
     if (!session_.isOpen()) return;
     const auto saved = catalogue::TSavedObject::CreateFromText(*session_.system, reference);

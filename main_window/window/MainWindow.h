@@ -83,6 +83,12 @@ class TfrmMain : public QMainWindow, public PanelHost, private MainCommandsHost 
   QAction* Command(int command) const { return commands_[size_t(command)]; }
   QAction* MenuEntry(int command) const { return menuEntries_[size_t(command)]; }
   QMenu* TreePopup() const { return popup_; }
+  // After the settings dialog's OK and at start: pending changes saved, the
+  // instances and the path line drawn anew, the favourites read again when
+  // the leading-prefix option changed, the fonts applied.
+  void ApplySettings(bool prefixChanged);
+  // The settings' fonts by display area on the trees and the docked panels.
+  void ApplyFonts();
   // The tool bar's rows, and the button of a command on them (none when
   // the tool bar does not carry it).
   const std::vector<QToolBar*>& CommandBars() const { return toolBars_; }
