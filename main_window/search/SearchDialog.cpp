@@ -737,9 +737,10 @@ void TfrmSearch::runSearch() {
   logic_.run(*session_.system, [this, &first](int done, int total) {
     if (first) {
       first = false;
-      pbSearch_->setMaximum(total);
       refresh();  // the commands stay disabled while the search runs
     }
+    // The number grows as each further class of candidates is read.
+    pbSearch_->setMaximum(total);
     pbSearch_->setValue(done);
     QApplication::processEvents();
     return !stopRequested_;

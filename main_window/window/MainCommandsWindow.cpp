@@ -10,9 +10,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTableView>
 #include <QTreeView>
 #include <QWindow>
 
