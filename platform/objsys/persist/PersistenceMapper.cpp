@@ -812,7 +812,7 @@ void PersistenceMapper::checkLengths(BusinessObject* o, const std::vector<int>* 
     // Never read: unchanged, and not to be read just for this check.
     if (m->valueType != ValueType::String || m->isRole() || !isMemberFetched(o, *m)) continue;
     const int limit = m->length > 0 ? m->length : system_.model().defaultStringLength();
-    const QVariant v = o->value(m->index);
+    const QVariant& v = o->valueRef(m->index);
     const qsizetype n = v.isValid() ? v.toString().size() : 0;
     if (n > limit)
       throw PersistError(QStringLiteral("%1.%2 holds %3 characters, more than the %4 its column takes")
@@ -1737,16 +1737,16 @@ void PersistenceMapper::finishSave(Unsettled& save, bool late) {
       system_.markToInsert(o);
   }
   // Saved now, read never: every member and link of these is in memory.
+  // What was written becomes the snapshot as it is, without a copy.
   for (BusinessObject* o : inserts) {
     born_.insert(o);
     const TableMap& t = *tableOf(o->classInfo());
     Snapshot& snap = snapshotOf(o, t);
-    const std::vector<QVariant>& w = written.value(o);
+    const auto w = save.written.find(o);
+    if (w == save.written.end() || w->size() != t.columns.size()) continue;
+    snap.values = std::move(*w);
     for (size_t i = 0; i < t.columns.size(); ++i)
-      if (t.present[i]) {
-        snap.values[i] = w.at(i);
-        snap.setKnown(i);
-      }
+      if (t.present[i]) snap.setKnown(i);
   }
   for (const Change& c : changes) {
     Snapshot& snap = snapshotOf(c.object, *c.table);
