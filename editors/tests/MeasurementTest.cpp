@@ -31,6 +31,7 @@
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/testkit/TempHome.h"
 #include "platform/ui/WindowOpener.h"
+#include "units_server/testing/OrvandoOnBus.h"
 #include "window_entries/MainWindowEntries.h"
 
 using namespace editors;
@@ -76,12 +77,7 @@ class Units : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(bus.ok()) << "dbus-daemon did not start";
     client = bus.connect("client");
-    ASSERT_EQ(bus.run(ORVANDO_PROGRAM, {"/RegServer"}), 0);
-    core::TBORegistry settings;
-    settings.LoadFromFile(bus.settingsHome() + "/configOrvando.xml");
-    settings.OpenKey("\\aliases", true);
-    settings.WriteInteger("measurement", 1);
-    settings.SaveToFile();
+    ASSERT_TRUE(unitstest::RegisterOrvando(bus));
     combo = std::make_unique<TMUnitComboBox>(nullptr, client);
   }
   void TearDown() override {
