@@ -1741,10 +1741,15 @@ void PersistenceMapper::finishSave(Unsettled& save, bool late) {
   for (BusinessObject* o : inserts) {
     born_.insert(o);
     const TableMap& t = *tableOf(o->classInfo());
-    Snapshot& snap = snapshotOf(o, t);
     const auto w = save.written.find(o);
-    if (w == save.written.end() || w->size() != t.columns.size()) continue;
+    if (w == save.written.end() || w->size() != t.columns.size()) {
+      snapshotOf(o, t);
+      continue;
+    }
+    Snapshot& snap = read_[o];
     snap.values = std::move(*w);
+    snap.knownBits = 0;
+    snap.knownMore.assign(t.columns.size() > 64 ? t.columns.size() - 64 : 0, false);
     for (size_t i = 0; i < t.columns.size(); ++i)
       if (t.present[i]) snap.setKnown(i);
   }
