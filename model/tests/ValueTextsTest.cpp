@@ -8,7 +8,18 @@
 
 namespace {
 
-class ValueTexts : public cattest::CatalogueTest {};
+class ValueTexts : public cattest::CatalogueTest {
+ protected:
+  // An external property of a definition of the given type; its members are
+  // only read (as from the database).
+  TExternalProp* external(int propType) {
+    auto* def = make<TExternalPropDef>();
+    def->setLoadedValue(TExternalPropDef::kPropType, propType);
+    auto* prop = make<TExternalProp>();
+    prop->setLoadedSingle(TExternalProp::kexternalPropDef, def);
+    return prop;
+  }
+};
 
 TEST_F(ValueTexts, PropertyValueTextsByKind) {
   auto* item = make<TPropDefEnumItem>();
@@ -73,12 +84,8 @@ TEST_F(ValueTexts, TextsFollowTheirInputs) {
 }
 
 TEST_F(ValueTexts, ExternalPropertiesShowByTheirDefinitionsType) {
-  // External members are only read (as from the database).
   const auto property = [&](int propType, const QVariant& value) {
-    auto* def = make<TExternalPropDef>();
-    def->setLoadedValue(TExternalPropDef::kPropType, propType);
-    auto* prop = make<TExternalProp>();
-    prop->setLoadedSingle(TExternalProp::kexternalPropDef, def);
+    TExternalProp* prop = external(propType);
     prop->setLoadedValue(TExternalProp::kValue, value);
     return prop;
   };
@@ -109,10 +116,7 @@ TEST_F(ValueTexts, ExternalPropertiesShowByTheirDefinitionsType) {
 // environment, so each locale runs in a child of this test.
 TEST_F(ValueTexts, ExternalNumbersAreNeverGrouped) {
   const auto display = [&](double n) {
-    auto* def = make<TExternalPropDef>();
-    def->setLoadedValue(TExternalPropDef::kPropType, 0);
-    auto* prop = make<TExternalProp>();
-    prop->setLoadedSingle(TExternalProp::kexternalPropDef, def);
+    TExternalProp* prop = external(0);
     prop->setLoadedValue(TExternalProp::kNumberOriginal, n);
     return prop->Get_Display();
   };
