@@ -2,7 +2,9 @@
 // evaluated in the database first, its size conditions tested in memory.
 #include "request_plugin/RestrictiveList.h"
 
+#include <QElapsedTimer>
 #include <QLoggingCategory>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <unordered_set>
@@ -592,7 +594,8 @@ void TRestrictiveList::writeSortament(TSortament* sortament, TMaterial* material
                                       PellundObjects* collection) {
   TSortamentMaterial* link = SortamentMaterialOf(material, sortament);
   if (!link) return;
-  if ((Options & roDropEmptySortaments) && link->Get_sortamentEx().Count() == 0) return;
+  const std::vector<TSortamentEx*> instances = fetchInstances(link);
+  if ((Options & roDropEmptySortaments) && instances.empty()) return;
   PellundObject* result =
       addResult(collection, classOf(sortament), sortament->Get_ObjectID(), sortament->Get_Name());
   const int32_t index = pellund_objects_count(collection) - 1;
@@ -600,15 +603,17 @@ void TRestrictiveList::writeSortament(TSortament* sortament, TMaterial* material
   InstancesUnderSortament = 0;
   addAttribute(pellund_object_attributes(result), "Location", LocationOf(sortament, material));
   ++ResultCount;
-  if (Options & roInstances) writeInstances(link, result);
+  if (Options & roInstances) writeInstances(instances, result);
   if ((Options & roDropEmptySortaments) && InstancesUnderSortament == 0) {
     pellund_objects_delete(collection, index);
     ResultCount = countBefore;
   }
 }
 
-void TRestrictiveList::writeInstances(TSortamentMaterial* link, PellundObject* sortamentResult) {
-  // The instances with their typo-sizes, in one batch before anything is written.
+// The link's instances with their typo-sizes, in one batch before anything
+// is written.
+std::vector<TSortamentEx*> TRestrictiveList::fetchInstances(TSortamentMaterial* link) {
+  const qint64 statementsBefore = mapper_.readStatements();
   TSortamentExList list = link->Get_sortamentEx();
   std::vector<TSortamentEx*> instances;
   std::vector<bo::BusinessObject*> owners;
@@ -619,6 +624,15 @@ void TRestrictiveList::writeInstances(TSortamentMaterial* link, PellundObject* s
     }
   if (!owners.empty())
     mapper_.fetchLink(owners, *TSortamentEx::staticClassInfo().members[TSortamentEx::ktypoSizeValue]);
+  const int statements = int(mapper_.readStatements() - statementsBefore);
+  ++InstanceFetches;
+  InstanceStatements += statements;
+  MostStatementsInAFetch = std::max(MostStatementsInAFetch, statements);
+  return instances;
+}
+
+void TRestrictiveList::writeInstances(const std::vector<TSortamentEx*>& instances,
+                                      PellundObject* sortamentResult) {
   PellundObjects* children = pellund_object_objects(sortamentResult);
 
   auto writeNode = [&](const QString& classId, const QString& name,
@@ -710,6 +724,8 @@ void TRestrictiveList::WriteSortamentExEntry(TSortamentEx* instance, PellundObje
 }
 
 void TRestrictiveList::WriteResult(PellundResponse* response) {
+  QElapsedTimer timer;
+  timer.start();
   PellundObjects* top = pellund_response_objects(response);
   ResultCount = 0;
   InstancesUnderSortament = 0;
@@ -720,6 +736,7 @@ void TRestrictiveList::WriteResult(PellundResponse* response) {
   } else {
     WriteFlatResult(top);
   }
+  WritingNs = timer.nsecsElapsed();
 }
 
 void TRestrictiveList::Answer(PellundRequest* request, PellundResponse* response) {

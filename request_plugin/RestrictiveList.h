@@ -149,6 +149,11 @@ class TRestrictiveList {
   int InDatabase = 0, Evaluated = 0;
   // Sortaments whose writing failed and was taken back.
   int FailedSortaments = 0;
+  // The instance fetches of the sortament results: how many, the read
+  // statements they ran, the most one of them ran; and the time spent
+  // writing the tree.
+  int InstanceFetches = 0, InstanceStatements = 0, MostStatementsInAFetch = 0;
+  qint64 WritingNs = 0;
 
  private:
   struct Query {
@@ -160,7 +165,8 @@ class TRestrictiveList {
   std::vector<bo::BusinessObject*> evaluateAll(const QStringList& parts);
   void evaluateLists();
   void writeSortament(TSortament* sortament, TMaterial* material, PellundObjects* collection);
-  void writeInstances(TSortamentMaterial* link, PellundObject* sortamentResult);
+  std::vector<TSortamentEx*> fetchInstances(TSortamentMaterial* link);
+  void writeInstances(const std::vector<TSortamentEx*>& instances, PellundObject* sortamentResult);
 
   bo::PersistenceMapper& mapper_;
   PellundRequest* request_ = nullptr;
