@@ -25,33 +25,8 @@ namespace {
 using brellin::TRestrictiveList;
 using brellintest::ListRequest;
 
-QString take(char* text) {
-  const QString out = QString::fromUtf8(text);
-  pellund_free_string(text);
-  return out;
-}
-
-QString attributesText(PellundAttributes* attributes) {
-  QString out;
-  for (int32_t i = 0; i < pellund_attributes_count(attributes); ++i) {
-    PellundAttribute* a = pellund_attributes_item(attributes, i);
-    out += ' ' + take(pellund_attribute_name(a)) + '=' + take(pellund_attribute_value(a));
-    if (PellundAttributes* sub = pellund_attribute_attributes(a); pellund_attributes_count(sub) > 0)
-      out += '{' + attributesText(sub) + " }";
-  }
-  return out;
-}
-
-// The tree as the host prints it.
-void treeLines(PellundObjects* objects, int depth, QStringList& out) {
-  for (int32_t i = 0; i < pellund_objects_count(objects); ++i) {
-    PellundObject* o = pellund_objects_item(objects, i);
-    out << QString(2 * depth, ' ') + take(pellund_object_class_id(o)) + '|' +
-               take(pellund_object_object_id(o)) + '|' + take(pellund_object_display_name(o)) +
-               attributesText(pellund_object_attributes(o));
-    treeLines(pellund_object_objects(o), depth + 1, out);
-  }
-}
+using brellintest::take;
+using brellintest::treeLines;
 
 struct Answer {
   int error = 0;
