@@ -594,7 +594,9 @@ void TRestrictiveList::writeSortament(TSortament* sortament, TMaterial* material
                                       PellundObjects* collection) {
   TSortamentMaterial* link = SortamentMaterialOf(material, sortament);
   if (!link) return;
-  const std::vector<TSortamentEx*> instances = fetchInstances(link);
+  // Without bit 8 no instance is written, so bit 32 drops every sortament.
+  std::vector<TSortamentEx*> instances;
+  if (Options & roInstances) instances = fetchInstances(link);
   if ((Options & roDropEmptySortaments) && instances.empty()) return;
   PellundObject* result =
       addResult(collection, classOf(sortament), sortament->Get_ObjectID(), sortament->Get_Name());
