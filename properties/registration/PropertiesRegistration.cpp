@@ -1,0 +1,16 @@
+// Linked into every program that links the properties library: puts its
+// entries (window_entries/PropertiesEntries.h) into the window opener at
+// program start.
+#include "platform/ui/WindowOpener.h"
+#include "properties/definition/PropDefEditor.h"
+#include "window_entries/PropertiesEntries.h"
+
+namespace {
+using namespace properties;
+
+const bool registered = [] {
+  auto& opener = uikit::windowOpener();
+  opener.set(kEditPropDef, EditPropDef);
+  return true;
+}();
+}  // namespace
