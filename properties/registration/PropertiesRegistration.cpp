@@ -3,6 +3,8 @@
 // program start.
 #include "platform/ui/WindowOpener.h"
 #include "properties/definition/PropDefEditor.h"
+#include "properties/managers/ContextEditor.h"
+#include "properties/managers/TreeManager.h"
 #include "window_entries/PropertiesEntries.h"
 
 namespace {
@@ -11,6 +13,11 @@ using namespace properties;
 const bool registered = [] {
   auto& opener = uikit::windowOpener();
   opener.set(kEditPropDef, EditPropDef);
+  opener.set(kShowPropDefManager, ShowPropDefManager);
+  opener.set(kShowContextManager, ShowContextManager);
+  opener.set(kSelectPropDef, SelectPropDef);
+  opener.set(kSelectContext, SelectContext);
+  opener.set(kEditContext, EditContext);
   return true;
 }();
 }  // namespace
