@@ -356,13 +356,15 @@ bool TfrmTreeManager::run(quintptr client) {
 
 namespace {
 
+// The pickers (topmost) answer the start element when nothing was chosen;
+// the managers answer none then.
 bo::BusinessObject* runManager(std::unique_ptr<TreeManagerLogic> logic, const TreeManagerTexts& texts,
-                               quintptr client, bool topmost) {
+                               quintptr client, bool picker) {
   TreeManagerLogic* l = logic.get();
   TfrmTreeManager manager(std::move(logic), texts);
-  if (topmost) manager.setWindowFlag(Qt::WindowStaysOnTopHint);
-  manager.run(client);
-  return l->result();
+  if (picker) manager.setWindowFlag(Qt::WindowStaysOnTopHint);
+  const bool ok = manager.run(client);
+  return ok || picker ? l->result() : nullptr;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "properties/definition/PropDefEditor.h"
 #include "properties/managers/ContextEditor.h"
 #include "properties/managers/TreeManager.h"
+#include "properties/values/ValuesWindow.h"
 #include "window_entries/PropertiesEntries.h"
 
 namespace {
@@ -18,6 +19,8 @@ const bool registered = [] {
   opener.set(kSelectPropDef, SelectPropDef);
   opener.set(kSelectContext, SelectContext);
   opener.set(kEditContext, EditContext);
+  opener.set(kShowPropDefProperties, ShowPropDefProperties);
+  opener.set(kShowContextProperties, ShowContextProperties);
   return true;
 }();
 }  // namespace
