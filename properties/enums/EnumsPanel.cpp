@@ -91,8 +91,9 @@ void TfrmEnums::buildActions(bool showFilterAction) {
                                  QKeySequence(Qt::CTRL | Qt::Key_S));
   ActionApplyFilter->setVisible(false);
   ActionApplyFilter->setEnabled(false);
-  ActionNew->setIcon(uikit::ImageIcon(uikit::ImageList::Actions, 0));
-  ActionDelete->setIcon(uikit::ImageIcon(uikit::ImageList::Actions, 2));
+  ActionNew->setIcon(uikit::ImageIcon(uikit::ImageList::Actions, 115));
+  ActionChange->setIcon(uikit::ImageIcon(uikit::ImageList::Actions, 117));
+  ActionDelete->setIcon(uikit::ImageIcon(uikit::ImageList::Actions, 124));
   for (QAction* a :
        {ActionNew, ActionChange, ActionDelete, ActionSelect, ActionShowFilter, ActionApplyFilter})
     toolBar_->addAction(a);

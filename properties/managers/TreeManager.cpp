@@ -143,17 +143,19 @@ QAction* TfrmTreeManager::action(const char* name) const {
 
 void TfrmTreeManager::buildCommands(const TreeManagerTexts& texts) {
   addCommand("ActionSelect", QStringLiteral("Выбрать"), QKeySequence(Qt::CTRL | Qt::Key_Return), 73);
-  addCommand("ActionNewGroup", QStringLiteral("Новая группа..."), QKeySequence(Qt::CTRL | Qt::Key_Insert), 1);
-  addCommand("ActionNew", texts.newLeaf, Qt::Key_Insert, 0);
-  addCommand("ActionChange", QStringLiteral("Изменить..."), Qt::Key_F4, 3);
-  addCommand("ActionDelete", QStringLiteral("Удалить"), Qt::Key_Delete, 2);
-  addCommand("ActionInfo", QStringLiteral("Подробнее..."), Qt::Key_F3, 4);
+  addCommand("ActionNewGroup", QStringLiteral("Новая группа..."), QKeySequence(Qt::CTRL | Qt::Key_Insert),
+             169);
+  addCommand("ActionNew", texts.newLeaf, Qt::Key_Insert, 115);
+  addCommand("ActionChange", QStringLiteral("Изменить..."), Qt::Key_F4, 117);
+  addCommand("ActionDelete", QStringLiteral("Удалить"), Qt::Key_Delete, 124);
+  addCommand("ActionInfo", QStringLiteral("Подробнее..."), Qt::Key_F3, 200);
   addCommand("ActionValues", texts.values, QKeySequence(Qt::ALT | Qt::Key_F3));
   if (texts.clipboard) addCommand("ActionCopy", QStringLiteral("Копировать"), QKeySequence::Copy);
-  addCommand("ActionCut", QStringLiteral("Вырезать"), QKeySequence::Cut);
-  addCommand("ActionPaste", QStringLiteral("Вставить"), QKeySequence::Paste);
+  addCommand("ActionCut", QStringLiteral("Вырезать"), QKeySequence::Cut, 179);
+  addCommand("ActionPaste", QStringLiteral("Вставить"), QKeySequence::Paste, 180);
   if (texts.clipboard)
-    addCommand("ActionClipBoard", QStringLiteral("Буфер обмена..."), QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    addCommand("ActionClipBoard", QStringLiteral("Буфер обмена..."), QKeySequence(Qt::SHIFT | Qt::Key_F3),
+               154);
   addCommand("ActionCollapse", QStringLiteral("Свернуть дерево"), Qt::Key_F5, 48);
   auto* description = new QAction(QStringLiteral("Описание"), this);
   description->setObjectName(QStringLiteral("ActionDescription"));
