@@ -8,6 +8,7 @@
 
 #include "catalogue/ClipBoard.h"
 #include "catalogue/UndoManager.h"
+#include "editors/base/EditorDialog.h"
 #include "platform/objsys/views/BoldTreeModel.h"
 #include "platform/ui/WindowOpener.h"
 #include "properties/managers/ContextEditor.h"
