@@ -14,6 +14,7 @@
 #include "properties/managers/ContextEditor.h"
 #include "properties/managers/TreeManager.h"
 #include "properties/tests/PropertiesCatalogue.h"
+#include "window_entries/EditorsEntries.h"
 #include "window_entries/PropertiesEntries.h"
 
 namespace {
@@ -218,6 +219,29 @@ TEST_F(Managers, ACancelledNewContextIsDeletedAndOutsideTheEditingModeNothingCan
   show(editor);
   editor.nameEdit()->setText("Иное");
   EXPECT_FALSE(editor.okButton()->isEnabled());
+}
+
+// The catalogue window's "Свойства..." and "Контексты..." open the managers
+// through these entries, for editing in the editing mode.
+TEST_F(Managers, TheCatalogueWindowsEntriesOpenTheManagersInOneLevel) {
+  uikit::SetEditingMode(true);
+  struct Case {
+    uikit::WindowEntry<bo::BusinessObject*(const catalogue::Session&, int, bo::BusinessObject*)> entry;
+    const char* caption;
+  };
+  for (const Case& c :
+       {Case{editors::kShowPropDefManager, "Свойства"}, Case{editors::kShowContextManager, "Контексты"}}) {
+    SCOPED_TRACE(c.caption);
+    int levelInside = -2;
+    whenModal([&](QWidget* modal) {
+      EXPECT_EQ(modal->windowTitle(), QString::fromUtf8(c.caption));
+      levelInside = level();
+      QTest::mouseClick(modal->findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+    });
+    EXPECT_EQ(uikit::windowOpener().call(c.entry, sample.session(), 11, nullptr), nullptr);
+    EXPECT_EQ(levelInside, 0);
+    EXPECT_EQ(level(), -1);
+  }
 }
 
 }  // namespace
