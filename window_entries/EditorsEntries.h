@@ -22,6 +22,7 @@ class TAbsTreeNode;
 class TArticleAbleObject;
 class TClassificationLeaf;
 class TClassificationNode;
+class TExternalProp;
 class TGOST;
 class TGOST_SORT;
 class TMaterial;
@@ -131,6 +132,10 @@ inline constexpr uikit::WindowEntry<TClassificationNode*(int mode, TClassificati
     kEditClassificationNode{"EditClassificationNode"};
 inline constexpr uikit::WindowEntry<bool(int mode, TClassificationLeaf* leaf)> kEditClassificationLeaf{
     "EditClassificationLeaf"};
+// One value of an object of an outside classification; saves on OK. With
+// `attributeLabel` the first field reads "Атрибут" instead of "Свойство".
+inline constexpr uikit::WindowEntry<void(TExternalProp* value, bool attributeLabel)> kEditExternalProp{
+    "EditExternalProp"};
 // Property values.
 inline constexpr uikit::WindowEntry<bo::BusinessObject*(int mode, bo::BusinessObject* value,
                                                         bo::BusinessObject* object)>
