@@ -185,3 +185,38 @@ TEST_F(ObjectDialogBus, AGroupPickForAnotherClassShowsNothing) {
   EXPECT_EQ(r.Attributes().Count(), 0);
   EXPECT_FALSE(opened);
 }
+
+// A new object is saved before its editor opens for the client: closing the
+// editor without OK keeps it.
+TEST_F(ObjectDialogBus, ANewObjectOpensInItsEditorForTheClientAndStaysSaved) {
+  IPellundProvider p = client("client");
+  const QString group = idOf("MaterialGroup.allInstances->select(name = 'Стали')");
+  QString caption = "<no dialog>";
+  whenDialogOpens([&](QDialog* d) {
+    caption = d->windowTitle();
+    d->reject();
+  });
+  pellund::IBOResponse& r = run(
+      p, "objectnew", {{"ClassID", "Material"}, {"Name", "Сталь 99"}, {"PartOf", group}, {"Client", "7"}});
+  ASSERT_EQ(r.ErrorCode(), 0) << r.ErrorText().toStdString();
+  EXPECT_EQ(caption, "Изменение");
+  const QString made = r.Attributes().Find("ObjectID")->Value();
+  EXPECT_FALSE(made.isEmpty());
+  EXPECT_EQ(idOf("Material.allInstances->select(name = 'Сталь 99')"), made);
+  EXPECT_EQ(catalogue::GetUndoManager()->Level(), -1);
+  EXPECT_FALSE(catalogue::HasUnsavedChanges(sampleCatalogue->system()));
+}
+
+TEST_F(ObjectDialogBus, TheFavouritesPickerClosedWithoutAChoiceGivesAnEmptyLocation) {
+  IPellundProvider p = client("client");
+  bool opened = false;
+  whenDialogOpens([&](QDialog* d) {
+    opened = true;
+    d->reject();
+  });
+  pellund::IBOResponse& r = run(p, "selected", {{"Client", "0"}});
+  EXPECT_EQ(r.ErrorCode(), 0) << r.ErrorText().toStdString();
+  EXPECT_TRUE(opened);
+  ASSERT_NE(r.Attributes().Find("Location"), nullptr);
+  EXPECT_EQ(r.Attributes().Find("Location")->Value(), "");
+}
