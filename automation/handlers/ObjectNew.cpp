@@ -14,6 +14,7 @@
 #include "catalogue/LookUps.h"
 #include "catalogue/UndoManager.h"
 #include "core/Messages.h"
+#include "core/Trace.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/Meta.h"
 #include "platform/objsys/ObjectSystem.h"
@@ -71,10 +72,17 @@ bool readNamed(IBORequest& request, IBOResponse& response, std::initializer_list
 }
 
 // Saves the new object, opens its editor for the client, answers its ObjectID.
-void finish(IBOResponse& response, TNameAbleObject* object, quintptr client, bool hasEditor = true) {
+// The object is made and saved whatever its editor does: an editor this
+// program does not have yet leaves the answer true, the trace says why.
+void finish(IBOResponse& response, TNameAbleObject* object, quintptr client) {
   catalogue::SaveChanges();
-  if (client && hasEditor) OpenEditor(object, core::EditChange, client);
   response.Attributes().Find("ObjectID")->SetAsString(object->Get_ObjectID());
+  if (!client) return;
+  try {
+    OpenEditor(object, core::EditChange, client);
+  } catch (const uikit::WindowNotAvailable& e) {
+    core::Trace(QStringLiteral("objectnew: no editor ") + e.entry());
+  }
 }
 
 template <class T>

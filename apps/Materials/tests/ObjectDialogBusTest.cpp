@@ -13,6 +13,7 @@
 #include "automation/CatalogueProviderHost.h"
 #include "automation/Install.h"
 #include "automation/client/PellundClient.h"
+#include "catalogue/AvailableClasses.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/UndoManager.h"
 #include "catalogue/testing/OpenCatalogue.h"
@@ -219,4 +220,31 @@ TEST_F(ObjectDialogBus, TheFavouritesPickerClosedWithoutAChoiceGivesAnEmptyLocat
   EXPECT_TRUE(opened);
   ASSERT_NE(r.Attributes().Find("Location"), nullptr);
   EXPECT_EQ(r.Attributes().Find("Location")->Value(), "");
+}
+
+// Whether or not this program has the document editor yet, the document
+// is made, saved and answered.
+TEST_F(ObjectDialogBus, ANewDocumentIsAnsweredWhateverItsEditorDoes) {
+  IPellundProvider p = client("client");
+  whenDialogOpens([](QDialog* d) { d->reject(); });
+  pellund::IBOResponse& r =
+      run(p, "objectnew",
+          {{"ClassID", "GOST_MAT"}, {"Name", "ГОСТ 1-2099"}, {"URL", "http://x"}, {"Client", "7"}});
+  ASSERT_EQ(r.ErrorCode(), 0) << r.ErrorText().toStdString();
+  EXPECT_EQ(idOf("GOST_Mat.allInstances->select(name = 'ГОСТ 1-2099')"),
+            r.Attributes().Find("ObjectID")->Value());
+  EXPECT_FALSE(catalogue::HasUnsavedChanges(sampleCatalogue->system()));
+}
+
+TEST_F(ObjectDialogBus, AvailableClassesKeepTheKnownNamesAsWritten) {
+  IPellundProvider p = client("client");
+  EXPECT_EQ(run(p, "avclasses", {{"Action", "set"}, {"Material", ""}, {"SortamentEx", "1"}, {"Nothing", ""}})
+                .ErrorCode(),
+            0);
+  EXPECT_EQ(catalogue::AvailableClasses(), QStringList({"Material", "SortamentEx"}));
+  EXPECT_TRUE(catalogue::IsClassAvailable("SORTAMENTEX"));
+  EXPECT_FALSE(catalogue::IsClassAvailable("Shape"));
+  run(p, "avclasses", {{"Action", "set"}});
+  EXPECT_TRUE(catalogue::AvailableClasses().isEmpty());
+  EXPECT_TRUE(catalogue::IsClassAvailable("Shape"));
 }
