@@ -10,7 +10,9 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include "automation/ProviderHost.h"
 #include "automation/client/PellundClient.h"
+#include "automation/handlers/Handlers.h"
 #include "data/sample/SampleCatalogue.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/ModelServices.h"
@@ -19,6 +21,7 @@
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/persist/OclQuery.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
+#include "platform/pellund/Pellund.h"
 
 namespace {
 
@@ -90,6 +93,43 @@ void BM_GetObjects(benchmark::State& state) {
   }
 }
 
+// The handler alone, in this process over the same file: what the request
+// costs before its answer crosses the bus.
+class FileHost : public automation::ProviderHost {
+ public:
+  explicit FileHost(bo::ObjectSystem& system) : system_(system) {}
+  bool AutomationMode() const override { return false; }
+  void OpenForAutomation() override {}
+  bo::ObjectSystem* ObjectSystem() const override { return &system_; }
+  bool DatabaseOpen() const override { return true; }
+  bool UnitsServerPresent() override { return false; }
+
+ private:
+  bo::ObjectSystem& system_;
+};
+
+void BM_GetObjectsHandler(benchmark::State& state) {
+  World& w = world();
+  if (!w.error.isEmpty()) return state.SkipWithError(w.error.toUtf8().constData());
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "handler");
+    db.setDatabaseName(w.file);
+    db.open();
+    bo::ObjectSystem system(sample::catalogueModel());
+    bo::PersistenceMapper mapper(system, db);
+    mapper.open();
+    FileHost host(system);
+    automation::SetHost(&host);
+    for (auto _ : state) {
+      pellund::IBOResponse response;
+      automation::handlers::AnswerGetObjects("MATERIAL", 0, response);
+      if (response.Count() != w.materials) state.SkipWithError("not every material");
+    }
+    automation::SetHost(nullptr);
+  }
+  QSqlDatabase::removeDatabase("handler");
+}
+
 // The same rows and columns straight from the file.
 void BM_BareSql(benchmark::State& state) {
   World& w = world();
@@ -118,15 +158,20 @@ void BM_BareSql(benchmark::State& state) {
 
 BENCHMARK(BM_BareSql)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetObjects)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetObjectsHandler)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 benchsupport::Benchmark benchsupport::ThisBenchmark() {
   return {.application = Application::Widgets, .summary = [](const Times& times) {
             const double bare = TimeOf(times, "BM_BareSql");
-            const double ours = TimeOf(times, "BM_GetObjects");
+            const double ours = TimeOf(times, "BM_GetObjects/");
             if (bare <= 0 || ours <= 0) return;
             ReportResult("automation: GetObjects of 20,000 materials", Millis(ours), Millis(bare),
                          ours / bare, "<= 3x", ours <= 3 * bare);
+            // Where the time goes: the handler without the bus (no goal of its own).
+            if (const double handler = TimeOf(times, "BM_GetObjectsHandler"); handler > 0)
+              ReportResult("automation: GetObjects handler alone, in process", Millis(handler), Millis(bare),
+                           handler / bare, "", true);
           }};
 }

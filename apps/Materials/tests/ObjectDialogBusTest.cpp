@@ -25,6 +25,7 @@
 #include "platform/com/testing/PrivateBus.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/persist/OclQuery.h"
+#include "platform/ui/Commands.h"
 #include "platform/ui/DialogList.h"
 #include "platform/ui/MessageBox.h"
 
@@ -247,4 +248,54 @@ TEST_F(ObjectDialogBus, AvailableClassesKeepTheKnownNamesAsWritten) {
   run(p, "avclasses", {{"Action", "set"}});
   EXPECT_TRUE(catalogue::AvailableClasses().isEmpty());
   EXPECT_TRUE(catalogue::IsClassAvailable("Shape"));
+}
+
+// These two need windows of other libraries; until a library registers the
+// entry, the request fails the call with "window not available" and the
+// test says so instead of running.
+static bool hasEntry(const char* name) { return uikit::windowOpener().has(uikit::WindowEntry<void()>{name}); }
+
+TEST_F(ObjectDialogBus, APropertyPickWithAnUnknownStartStillOpensAndCarriesError2) {
+  if (!hasEntry("SelectPropDef")) GTEST_SKIP() << "the property-definition picker is not in this program yet";
+  IPellundProvider p = client("client");
+  bool opened = false;
+  whenDialogOpens([&](QDialog* d) {
+    opened = true;
+    d->reject();
+  });
+  pellund::IBOResponse& r = run(p, "selectproperty", {{"ObjectID", "VNOSUCH"}, {"Client", "0"}});
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(r.ErrorCode(), 2) << r.ErrorText().toStdString();
+  EXPECT_EQ(r.Attributes().Find("ObjectID")->Value(), "");
+  EXPECT_EQ(r.Attributes().Find("Name")->Value(), "");
+}
+
+TEST_F(ObjectDialogBus, ACancelledInstanceEditorLeavesNoInstance) {
+  if (!hasEntry("EditSortamentEx")) GTEST_SKIP() << "the instance editor is not in this program yet";
+  IPellundProvider p = client("client");
+  const QString round = idOf("Sortament.allInstances->select(name = 'Круг горячекатаный')");
+  const QString steel = idOf("Material.allInstances->select(name = 'Сталь 20')");
+  const int before =
+      int(bo::evaluateQuery(*catalogue::CatalogueMapper(), u"SortamentEx.allInstances").objects.size());
+  const bool editing = uikit::EditingMode();
+  bool opened = false;
+  whenDialogOpens([&](QDialog* d) {
+    opened = true;
+    d->reject();
+  });
+  pellund::IBOResponse& r = run(p, "objectnew",
+                                {{"ClassID", "SortamentEx"},
+                                 {"Sortament", round},
+                                 {"Material", steel},
+                                 {"Code", ""},
+                                 {"TypoSize", "24"},
+                                 {"ShowDialog", "1"}});
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(r.ErrorCode(), 0) << r.ErrorText().toStdString();
+  EXPECT_EQ(r.Attributes().Find("OK")->Value(), "0");
+  EXPECT_EQ(r.Attributes().Find("ObjectID")->Value(), "");
+  EXPECT_EQ(int(bo::evaluateQuery(*catalogue::CatalogueMapper(), u"SortamentEx.allInstances").objects.size()),
+            before);
+  EXPECT_EQ(catalogue::GetUndoManager()->Level(), -1);
+  EXPECT_EQ(uikit::EditingMode(), editing) << "back to what it was";
 }
