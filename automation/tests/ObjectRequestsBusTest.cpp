@@ -363,7 +363,14 @@ TEST_F(ObjectRequests, InstancesSilentlyAndTheirDuplicates) {
   const struct {
     const char* what;
     Attrs attrs;
-  } duplicates[] = {{"code held once", bar}, {"repeated property set", again}};
+  } duplicates[] = {{"code held once", bar},
+                    {"repeated property set", again},
+                    {"the property set of a shipped instance",
+                     {{"ClassID", "SortamentEx"},
+                      {"Sortament", ids.round},
+                      {"Material", ids.steel20},
+                      {"Code", "К-79"},
+                      {"TypoSize", "20"}}}};
   for (const auto& d : duplicates) {
     pellund::IBOResponse& r = run("objectnew", d.attrs);
     EXPECT_EQ(r.ErrorCode(), 5) << d.what;
