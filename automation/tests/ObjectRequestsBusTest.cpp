@@ -78,9 +78,12 @@ Ids prepare(const QString& file) {
     int coded = 0;
     for (bo::BusinessObject* o : steel45->Get_SortamentMaterial()) {
       auto* link = static_cast<TSortamentMaterial*>(o);
+      // Only the square bars are not offered to the user (status bit 0 off).
+      link->Get_sortament()->Set_Status(1);
       if (link->Get_sortament()->Get_Name() == "Квадрат горячекатаный") {
         ids.square = idOf(link->Get_sortament());
         link->Set_gost_TU(nullptr);
+        link->Get_sortament()->Set_Status(0);
       }
       for (bo::BusinessObject* i : link->Get_sortamentEx())
         if (coded++ < 2) static_cast<TSortamentEx*>(i)->Set_Code("ДВА");
@@ -218,7 +221,9 @@ TEST_F(ObjectRequests, SortamentsByOptions) {
   EXPECT_EQ(every, sorted);
   const QStringList visible =
       names(run("sortaments", {{"ClassID", "Material"}, {"ObjectID", ids.steel45}, {"Options", "1"}}));
-  for (const QString& s : visible) EXPECT_TRUE(every.contains(s));
+  QStringList offered = every;
+  offered.removeAll("Квадрат горячекатаный ГОСТ 2591-2006");
+  EXPECT_EQ(visible, offered);
   EXPECT_TRUE(names(run("sortaments", {{"ClassID", "Shape"}, {"ObjectID", ids.roundShape}, {"Options", "0"}}))
                   .contains("Круг горячекатаный ГОСТ 2590-2006"));
 
