@@ -299,3 +299,45 @@ TEST_F(ObjectDialogBus, ACancelledInstanceEditorLeavesNoInstance) {
   EXPECT_EQ(catalogue::GetUndoManager()->Level(), -1);
   EXPECT_EQ(uikit::EditingMode(), editing) << "back to what it was";
 }
+
+// External classification: a leaf has no editor, and a node that still
+// holds a leaf is kept.
+TEST_F(ObjectDialogBus, ClassificationObjectsOpenNothingAndANodeWithLeavesStays) {
+  bo::ObjectSystem& s = sampleCatalogue->system();
+  const auto make = [&](auto* o, const char* key) {
+    o->Set_ExtKey(QString::fromLatin1(key));
+    o->Set_RootKey(QString());
+    return o;
+  };
+  auto* full = make(s.create<TClassificationNode>(), "N1");
+  make(s.create<TClassificationNode>(), "N2");
+  auto* leaf = make(s.create<TClassificationLeaf>(), "L1");
+  leaf->setSingle(TClassificationLeaf::kpartOfM, full);
+  catalogue::UpdateDatabase();
+  ASSERT_EQ(full->Get_partsM().Count(), 1);
+
+  IPellundProvider p = client("client");
+  bool opened = false;
+  whenDialogOpens([&](QDialog* d) {
+    opened = true;
+    d->reject();
+  });
+  pellund::IBOResponse& r =
+      run(p, "objectdialog", {{"ClassID", "ClassificationLeaf"}, {"ObjectID", "EK_L1"}});
+  EXPECT_EQ(r.ErrorCode(), 0) << r.ErrorText().toStdString();
+  EXPECT_EQ(r.Attributes().Count() + r.Count(), 0);
+  EXPECT_FALSE(opened);
+
+  const struct {
+    QString objectId;
+    bool kept;
+  } nodes[] = {{"EK_N1", true}, {"EK_N2", false}};
+  for (const auto& n : nodes) {
+    pellund::IBOResponse& d =
+        run(p, "objectdelete", {{"ClassID", "ClassificationNode"}, {"ObjectID", n.objectId}});
+    EXPECT_EQ(d.ErrorCode(), 0) << d.ErrorText().toStdString();
+    pellund::IBOResponse& found = run(
+        p, "properties", {{"Action", "get"}, {"ClassID", "ClassificationNode"}, {"ObjectID", n.objectId}});
+    EXPECT_EQ(found.ErrorCode(), n.kept ? 0 : 2) << n.objectId.toStdString();
+  }
+}
