@@ -278,6 +278,8 @@ TEST_F(ObjectDialogBus, ACancelledInstanceEditorLeavesNoInstance) {
   const int before =
       int(bo::evaluateQuery(*catalogue::CatalogueMapper(), u"SortamentEx.allInstances").objects.size());
   const bool editing = uikit::EditingMode();
+  // Closing a new instance's editor asks whether to drop it: yes.
+  ui.answer(uikit::AnswerYes);
   bool opened = false;
   whenDialogOpens([&](QDialog* d) {
     opened = true;
