@@ -221,7 +221,11 @@ void newSortamentEx(IBORequest& request, IBOResponse& response, quintptr client)
     showDialog = false;
   }
   // The instance is made in a level of its own: a cancelled editor or a
-  // refused silent create leaves nothing behind.
+  // refused silent create leaves nothing behind. The editor of a new
+  // instance closes that level itself; whatever it leaves open is closed here.
+  catalogue::TUndoManager* undo = catalogue::GetUndoManager();
+  const int outer = undo ? undo->Level() : -1;
+  const auto levelOpen = [&] { return undo && undo->Level() > outer; };
   catalogue::TransactionForWindow transaction(false);
   catalogue::BeginTransaction(QStringLiteral("objectnew"));
   auto* instance = system.create<TSortamentEx>();
@@ -233,7 +237,7 @@ void newSortamentEx(IBORequest& request, IBOResponse& response, quintptr client)
     EditingModeOn editing;
     if (showDialog) {
       if (!uikit::windowOpener().call(editors::kEditSortamentEx, instance, core::EditAdd, client)) {
-        catalogue::RollbackTransaction();
+        if (levelOpen()) catalogue::RollbackTransaction();
         response.Attributes().ItemByName("OK")->SetAsBoolean(false);
         return;
       }
@@ -248,7 +252,8 @@ void newSortamentEx(IBORequest& request, IBOResponse& response, quintptr client)
     instance->Set_Name(catalogue::GetSortamentExDesignation(instance));
     catalogue::MarkSortamentExApplicable(instance);
   }
-  catalogue::CommitTransaction();
+  if (levelOpen()) catalogue::CommitTransaction();
+  catalogue::UpdateDatabase();
   response.Attributes().ItemByName("OK")->SetAsBoolean(true);
   response.Attributes().Find("ObjectID")->SetAsString(instance->Get_ObjectID());
 }

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPushButton>
 #include <QTimer>
 #include <functional>
 #include <optional>
@@ -342,4 +343,32 @@ TEST_F(ObjectDialogBus, ClassificationObjectsOpenNothingAndANodeWithLeavesStays)
         p, "properties", {{"Action", "get"}, {"ClassID", "ClassificationNode"}, {"ObjectID", n.objectId}});
     EXPECT_EQ(found.ErrorCode(), n.kept ? 0 : 2) << n.objectId.toStdString();
   }
+}
+
+TEST_F(ObjectDialogBus, AnInstanceConfirmedInItsEditorIsSavedUnderItsDesignation) {
+  if (!hasEntry("EditSortamentEx")) GTEST_SKIP() << "the instance editor is not in this program yet";
+  IPellundProvider p = client("client");
+  const QString round = idOf("Sortament.allInstances->select(name = 'Круг горячекатаный')");
+  const QString steel = idOf("Material.allInstances->select(name = 'Сталь 20')");
+  whenDialogOpens([](QDialog* d) {
+    auto* ok = d->findChild<QPushButton*>(QStringLiteral("btnOK"));
+    ASSERT_NE(ok, nullptr);
+    ok->click();
+    if (d->isVisible()) d->reject();
+  });
+  pellund::IBOResponse& r = run(p, "objectnew",
+                                {{"ClassID", "SortamentEx"},
+                                 {"Sortament", round},
+                                 {"Material", steel},
+                                 {"Code", "К-24"},
+                                 {"TypoSize", "24"},
+                                 {"ShowDialog", "true"}});
+  ASSERT_EQ(r.ErrorCode(), 0) << r.ErrorText().toStdString();
+  EXPECT_EQ(r.Attributes().Find("OK")->Value(), "1");
+  const QString made = r.Attributes().Find("ObjectID")->Value();
+  EXPECT_EQ(idOf("SortamentEx.allInstances->select(code = 'К-24')"), made);
+  EXPECT_EQ(idOf("SortamentEx.allInstances->select(name = 'Круг 24 ГОСТ 2590-2006 / 20 ГОСТ 1050-2013')"),
+            made);
+  EXPECT_EQ(catalogue::GetUndoManager()->Level(), -1);
+  EXPECT_FALSE(catalogue::HasUnsavedChanges(sampleCatalogue->system()));
 }
