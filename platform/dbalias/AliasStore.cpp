@@ -102,7 +102,8 @@ QString AliasStore::defaultFile(const QString& alias) {
   return veltrano::dataFolder() + "/" + alias + ".sqlite";
 }
 
-QSqlDatabase openAlias(const QString& alias, const QString& connectionName, const AliasStore& store) {
+QSqlDatabase openAlias(const QString& alias, const QString& connectionName, const AliasStore& store,
+                       const Login& login) {
   const AliasDefinition def = store.resolve(alias);
   if (!QSqlDatabase::isDriverAvailable(def.driver))
     fail(alias, QString("драйвер %1 не установлен").arg(def.driver));
@@ -123,6 +124,10 @@ QSqlDatabase openAlias(const QString& alias, const QString& connectionName, cons
   if (!def.host.isEmpty()) db.setHostName(def.host);
   if (def.port) db.setPort(def.port);
   if (!def.user.isEmpty()) db.setUserName(def.user);
+  if (def.driver == "QPSQL") {
+    if (!login.user.isEmpty()) db.setUserName(login.user);
+    if (!login.password.isEmpty()) db.setPassword(login.password);
+  }
   QString options = def.options;
   if (def.driver == "QPSQL" && !options.contains("connect_timeout"))
     options += QString(options.isEmpty() ? "" : ";") + "connect_timeout=10";

@@ -51,9 +51,16 @@ class AliasStore {
   QString file_;
 };
 
+// A login a program was handed for one opening of a server alias (an
+// embedded file takes none); it is never stored or logged.
+struct Login {
+  QString user;
+  QString password;
+};
+
 // Opens the alias as a named connection (replacing one of the same name).
 // Throws AliasError naming the alias and the cause.
 QSqlDatabase openAlias(const QString& alias, const QString& connectionName,
-                       const AliasStore& store = AliasStore());
+                       const AliasStore& store = AliasStore(), const Login& login = {});
 
 }  // namespace dbalias

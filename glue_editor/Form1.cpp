@@ -1,0 +1,556 @@
+#include "glue_editor/Form1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QSplitter>
+#include <QStyle>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "glue_editor/QuilletIni.h"
+#include "platform/ui/UiService.h"
+#include "platform/ui/WindowOpener.h"
+#include "window_entries/GlueEditorEntries.h"
+
+namespace glue {
+namespace {
+
+constexpr int kIdRole = Qt::UserRole;
+constexpr int kGroupRole = Qt::UserRole + 1;
+constexpr int kAssemblyRole = Qt::UserRole + 2;
+
+QString title() { return QString::fromUtf8(kTitle); }
+
+void errorBox(const QString& text) {
+  uikit::uiService().messageBox(title(), text, uikit::BoxOk | uikit::BoxIconError);
+}
+
+// The glue's picture: inherited, applicable, both side by side, or none.
+QIcon itemIcon(const GlueItem& item) {
+  QList<int> images;
+  if (item.image >= 0) images << item.image;
+  if (item.applicable) images << kImageApplicable;
+  if (images.isEmpty()) return {};
+  QPixmap p(16 * int(images.size()), 16);
+  p.fill(Qt::transparent);
+  QPainter painter(&p);
+  for (int n = 0; n < images.size(); ++n)
+    painter.drawPixmap(16 * n, 0, QuilletIcon(images[n]).pixmap(16, 16));
+  return QIcon(p);
+}
+
+}  // namespace
+
+void setNodeImage(QTreeWidgetItem* item) {
+  const bool group = item->data(0, kGroupRole).toBool();
+  item->setIcon(0, QuilletIcon(!group ? kImageMaterial : item->isExpanded() ? kImageOpenGroup : kImageGroup));
+}
+
+namespace {
+
+qint64 focusedId(const QTreeWidget* tree) {
+  return tree->currentItem() ? tree->currentItem()->data(0, kIdRole).toLongLong() : -1;
+}
+
+}  // namespace
+
+QIcon QuilletIcon(int index) {
+  QStyle* s = QApplication::style();
+  switch (index) {
+    case kImageMaterial:
+      return s->standardIcon(QStyle::SP_FileIcon);
+    case kImageGroup:
+      return s->standardIcon(QStyle::SP_DirClosedIcon);
+    case kImageOpenGroup:
+      return s->standardIcon(QStyle::SP_DirOpenIcon);
+    case kImageReadMode:
+      return s->standardIcon(QStyle::SP_FileDialogContentsView);
+    case kImageEditMode:
+      return s->standardIcon(QStyle::SP_FileDialogDetailedView);
+    case kImageInherited:
+      return s->standardIcon(QStyle::SP_ArrowUp);
+    case kImageApplicable:
+      return s->standardIcon(QStyle::SP_DialogApplyButton);
+    default:
+      return {};
+  }
+}
+
+TForm1::TForm1(Form1Logic& logic, automation::IPellundProvider provider, const QString& mainExeFileName,
+               QWidget* parent)
+    : QMainWindow(parent), logic_(logic), provider_(std::move(provider)), mainExeFileName_(mainExeFileName) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QString::fromUtf8(kMainCaption));
+  resize(kDesignWidth, kDesignHeight);
+  buildActions();
+  buildMenus();
+  buildToolBar();
+  buildTrees();
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  splitter1_ = new QSplitter(Qt::Vertical, central);
+  splitter1_->setObjectName(QStringLiteral("Splitter1"));
+  splitter1_->addWidget(splitter2_);
+  splitter1_->addWidget(buildLowerPanel());
+  splitter1_->setChildrenCollapsible(false);
+  layout->addWidget(splitter1_, 1);
+  layout->addWidget(buildModeStrip());
+  setCentralWidget(central);
+  buildPopups();
+  connectSignals();
+  for (QWidget* w : {lvClue_->viewport(), strgProperties_->viewport(), panel5_}) w->installEventFilter(this);
+}
+
+TForm1::~TForm1() = default;
+
+QAction* TForm1::makeAction(const QString& name, const QString& text, const QKeySequence& key, int image,
+                            bool checkable) {
+  auto* a = new QAction(text, this);
+  a->setObjectName(name);
+  if (!key.isEmpty()) a->setShortcut(key);
+  if (image >= 0) a->setIcon(QuilletIcon(image));
+  a->setCheckable(checkable);
+  return a;
+}
+
+QAction* TForm1::action(const QString& name) const { return findChild<QAction*>(name); }
+
+void TForm1::buildActions() {
+  const auto S = [](const char* t) { return QString::fromUtf8(t); };
+  makeAction("mmExit", S("Выход"), QKeySequence(Qt::ALT | Qt::Key_X));
+  makeAction("mmInsertClue", S("Выбрать клей для материалов ..."), QKeySequence(Qt::Key_Insert));
+  makeAction("mmDelClue", S("Удалить клей для материалов"), QKeySequence(Qt::Key_Delete));
+  makeAction("mmClueDelails", S("Подробнее о клее..."), QKeySequence(Qt::Key_F3));
+  makeAction("mmParentInfo", S("Информация об источнике назначения ..."));
+  makeAction("mmShowVmd", S("Показать клей в справочнике"));
+  makeAction("mmUsedClue", S("Показать клеи с учётом применяемости"), {}, -1, true);
+  makeAction("mmParentsClue", S("Показать унаследованные клеи"), {}, -1, true);
+  makeAction("mmInstPanel", S("Панель инструментов"), {}, -1, true);
+  makeAction("mmTypeStr", S("Строка состояния"), {}, -1, true);
+  makeAction("mmEditMode", S("Режим редактирования"), {}, -1, true);
+  makeAction("mmFullCollapse", S("Свернуть дерево"), QKeySequence(Qt::Key_F5));
+  makeAction("N13", S("Содержание"), QKeySequence(Qt::Key_F1));
+  makeAction("N14", S("О программе..."));
+  makeAction("tbFullCollapse", S("Свернуть дерево (F5)"), {}, kImageGroup);
+  makeAction("tbAddClue", S("Выбрать клей для материалов ... (Ins)"), {}, kImageMaterial);
+  makeAction("tbDelClue", S("Удалить клей для материалов (Del)"), {}, -1);
+  makeAction("tbInfo", S("Подробнее о материале ... (F3)"), {}, -1);
+  makeAction("tbShowVmd", S("Показать клей в справочнике"), {}, -1);
+  makeAction("tbUse", S("Показать клеи с учётом применяемости"), {}, kImageApplicable, true);
+  makeAction("tbParentMat", S("Показать унаследованные клеи"), {}, kImageInherited, true);
+  makeAction("nAddClue", S("Выбрать клей для материалов ..."));
+  makeAction("nDelClue", S("Удалить клей для материалов"));
+  makeAction("nMatDesc", S("Подробнее о клее ..."));
+  makeAction("nParentInfo", S("Информация об источнике назначения..."));
+  makeAction("nUsedClue", S("Показать клеи с учётом применяемости"));
+  makeAction("nParentClue", S("Показать унаследованные клеи"), {}, -1, true);
+  makeAction("nFullCollapse", S("Свернуть дерево"));
+  QStyle* s = style();
+  action("tbDelClue")->setIcon(s->standardIcon(QStyle::SP_TrashIcon));
+  action("tbInfo")->setIcon(s->standardIcon(QStyle::SP_MessageBoxInformation));
+  action("tbShowVmd")->setIcon(s->standardIcon(QStyle::SP_DialogOpenButton));
+}
+
+// Puts the named actions on a menu or bar; an empty name is a separator.
+void TForm1::addActions(QWidget* target, std::initializer_list<const char*> names) {
+  for (const char* n : names) {
+    if (*n) {
+      target->addAction(action(QString::fromLatin1(n)));
+      continue;
+    }
+    auto* separator = new QAction(target);
+    separator->setSeparator(true);
+    target->addAction(separator);
+  }
+}
+
+void TForm1::buildMenus() {
+  const auto add = [this](QMenu* m, std::initializer_list<const char*> names) { addActions(m, names); };
+  add(menuBar()->addMenu(QStringLiteral("&Файл")), {"mmExit"});
+  editorMenu_ = menuBar()->addMenu(QStringLiteral("&Редактор"));
+  add(editorMenu_, {"mmInsertClue", "mmDelClue", "", "mmClueDelails", "mmParentInfo", "mmShowVmd"});
+  add(menuBar()->addMenu(QStringLiteral("&Вид")),
+      {"mmUsedClue", "mmParentsClue", "", "mmInstPanel", "mmTypeStr"});
+  add(menuBar()->addMenu(QStringLiteral("&Сервис")), {"mmEditMode", "mmFullCollapse"});
+  add(menuBar()->addMenu(QStringLiteral("&?")), {"N13", "", "N14"});
+}
+
+void TForm1::buildToolBar() {
+  auto* bar = addToolBar(QStringLiteral("ToolBar1"));
+  bar->setObjectName(QStringLiteral("ToolBar1"));
+  bar->setMovable(false);
+  addActions(bar, {"tbFullCollapse", "", "tbAddClue", "tbDelClue", "tbInfo", "tbShowVmd", "", "tbUse",
+                   "tbParentMat"});
+}
+
+void TForm1::buildTrees() {
+  splitter2_ = new QSplitter(Qt::Horizontal, this);
+  splitter2_->setObjectName(QStringLiteral("Splitter2"));
+  splitter2_->setHandleWidth(3);
+  const auto make = [this](const char* name, const char* column, const char* panel) {
+    auto* holder = new QWidget(splitter2_);
+    holder->setObjectName(QString::fromLatin1(panel));
+    auto* l = new QVBoxLayout(holder);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto* t = new QTreeWidget(holder);
+    t->setObjectName(QString::fromLatin1(name));
+    t->setHeaderLabels({QString::fromUtf8(column)});
+    t->setContextMenuPolicy(Qt::CustomContextMenu);
+    l->addWidget(t);
+    splitter2_->addWidget(holder);
+    return t;
+  };
+  dxDBTreeList1_ = make("dxDBTreeList1", "Первый склеиваемый материал", "Panel2");
+  dxDBTreeList2_ = make("dxDBTreeList2", "Второй склеиваемый материал", "Panel3");
+}
+
+QWidget* TForm1::buildLowerPanel() {
+  panel1_ = new QWidget(this);
+  panel1_->setObjectName(QStringLiteral("Panel1"));
+  auto* l = new QVBoxLayout(panel1_);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->setSpacing(0);
+  auto* panel7 = new QWidget(panel1_);
+  panel7->setObjectName(QStringLiteral("Panel7"));
+  auto* clues = new QLabel(QStringLiteral("Клеи"), panel7);
+  propertiesLabel_ = new QLabel(QStringLiteral("Свойства клеевого соединения"), panel7);
+  panel7->setMinimumHeight(clues->sizeHint().height() + 4);
+  l->addWidget(panel7);
+  splitter3_ = new QSplitter(Qt::Horizontal, panel1_);
+  splitter3_->setObjectName(QStringLiteral("Splitter3"));
+  splitter3_->setHandleWidth(3);
+  panel5_ = new QWidget(splitter3_);
+  panel5_->setObjectName(QStringLiteral("Panel5"));
+  auto* l5 = new QVBoxLayout(panel5_);
+  l5->setContentsMargins(0, 0, 0, 0);
+  lvClue_ = new QTreeWidget(panel5_);
+  lvClue_->setObjectName(QStringLiteral("lvClue"));
+  lvClue_->setHeaderLabels({QStringLiteral("Клеи")});
+  lvClue_->setHeaderHidden(true);
+  lvClue_->setRootIsDecorated(false);
+  lvClue_->setIconSize(QSize(32, 16));
+  lvClue_->setContextMenuPolicy(Qt::CustomContextMenu);
+  l5->addWidget(lvClue_);
+  auto* panel6 = new QWidget(splitter3_);
+  panel6->setObjectName(QStringLiteral("Panel6"));
+  auto* l6 = new QVBoxLayout(panel6);
+  l6->setContentsMargins(0, 0, 0, 0);
+  strgProperties_ = new QTableWidget(1, 7, panel6);
+  strgProperties_->setObjectName(QStringLiteral("strgProperties"));
+  strgProperties_->setHorizontalHeaderLabels({QStringLiteral("Наименование"),
+                                              QStringLiteral("Значение"),
+                                              QStringLiteral("Ед. измерения"),
+                                              QStringLiteral("Контекст"),
+                                              {},
+                                              {},
+                                              {}});
+  for (int c = 4; c < 7; ++c) strgProperties_->setColumnHidden(c, true);
+  strgProperties_->verticalHeader()->hide();
+  strgProperties_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  l6->addWidget(strgProperties_);
+  l->addWidget(splitter3_, 1);
+  clues->move(4, 2);
+  return panel1_;
+}
+
+QWidget* TForm1::buildModeStrip() {
+  panel4_ = new QWidget(this);
+  panel4_->setObjectName(QStringLiteral("Panel4"));
+  auto* l = new QHBoxLayout(panel4_);
+  l->setContentsMargins(4, 2, 4, 2);
+  l->addWidget(new QLabel(QStringLiteral("Режим"), panel4_));
+  mxSBType_ = new QToolButton(panel4_);
+  mxSBType_->setObjectName(QStringLiteral("mxSBType"));
+  mxSBType_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  mxSBType_->setAutoRaise(true);
+  mxSBType_->setMinimumWidth(140);
+  l->addWidget(mxSBType_);
+  l->addStretch(1);
+  return panel4_;
+}
+
+void TForm1::buildPopups() {
+  pmClue_ = new QMenu(this);
+  pmClue_->setObjectName(QStringLiteral("pmClue"));
+  addActions(pmClue_,
+             {"nAddClue", "nDelClue", "", "nMatDesc", "nParentInfo", "", "nUsedClue", "nParentClue"});
+  pmTree_ = new QMenu(this);
+  pmTree_->setObjectName(QStringLiteral("pmTree"));
+  pmTree_->addAction(action(QStringLiteral("nFullCollapse")));
+}
+
+void TForm1::connectSignals() {
+  const auto on = [this](const char* name, auto slot) {
+    connect(action(QString::fromLatin1(name)), &QAction::triggered, this,
+            [this, slot] { guarded([&] { slot(); }); });
+  };
+  on("mmExit", [this] { close(); });
+  for (const char* n : {"mmInsertClue", "tbAddClue", "nAddClue"}) on(n, [this] { addGlue(); });
+  for (const char* n : {"mmDelClue", "tbDelClue", "nDelClue"}) on(n, [this] { deleteGlue(); });
+  for (const char* n : {"mmClueDelails", "tbInfo", "nMatDesc"}) on(n, [this] { showDetails(); });
+  for (const char* n : {"mmParentInfo", "nParentInfo"}) on(n, [this] { showSource(); });
+  for (const char* n : {"mmShowVmd", "tbShowVmd"}) on(n, [this] { showInCatalogue(); });
+  for (const char* n : {"mmUsedClue", "tbUse", "nUsedClue"})
+    on(n, [this] { setFilter(!logic_.applicabilityFilter()); });
+  for (const char* n : {"mmParentsClue", "tbParentMat", "nParentClue"})
+    on(n, [this] { setInherited(!logic_.inheritedGlues()); });
+  for (const char* n : {"mmFullCollapse", "tbFullCollapse", "nFullCollapse"})
+    on(n, [this] { collapseFocusedTree(); });
+  on("mmEditMode", [this] { setMode(action(QStringLiteral("mmEditMode"))->isChecked()); });
+  on("mmInstPanel", [this] {
+    findChild<QToolBar*>(QStringLiteral("ToolBar1"))
+        ->setVisible(action(QStringLiteral("mmInstPanel"))->isChecked());
+  });
+  on("mmTypeStr", [this] { panel4_->setVisible(action(QStringLiteral("mmTypeStr"))->isChecked()); });
+  on("N13", [this] { openHelp(); });
+  on("N14", [this] { showAbout(); });
+  connect(mxSBType_, &QToolButton::clicked, this,
+          [this] { guarded([this] { setMode(!logic_.editMode()); }); });
+  for (QTreeWidget* t : {dxDBTreeList1_, dxDBTreeList2_}) {
+    connect(t, &QTreeWidget::currentItemChanged, this, [this] { guarded([this] { onPairChanged(); }); });
+    connect(t, &QTreeWidget::itemExpanded, this, &setNodeImage);
+    connect(t, &QTreeWidget::itemCollapsed, this, &setNodeImage);
+    connect(t, &QWidget::customContextMenuRequested, this,
+            [this, t](const QPoint& at) { pmTree_->popup(t->viewport()->mapToGlobal(at)); });
+  }
+  connect(lvClue_, &QTreeWidget::currentItemChanged, this, [this] {
+    if (refreshing_) return;
+    const int row = lvClue_->currentItem() ? lvClue_->indexOfTopLevelItem(lvClue_->currentItem()) : -1;
+    logic_.select(row >= 0 ? std::optional<int>(row) : std::nullopt);
+    updateCommands();
+  });
+  connect(lvClue_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    onListPopup();
+    pmClue_->popup(lvClue_->viewport()->mapToGlobal(at));
+  });
+  connect(editorMenu_, &QMenu::aboutToShow, this, [this] { updateEditorMenu(); });
+  connect(qApp, &QApplication::focusChanged, this, [this] { updateCommands(); });
+}
+
+void TForm1::guarded(const std::function<void()>& command) {
+  try {
+    command();
+  } catch (const std::exception& e) {
+    errorBox(veltrano::UserMessage(e));
+  }
+}
+
+QHash<qint64, QTreeWidgetItem*> FillMaterialTree(QTreeWidget* tree, const std::vector<TreeRow>& rows) {
+  tree->clear();
+  QHash<qint64, QTreeWidgetItem*> items;
+  for (const TreeRow& r : rows) {
+    auto* item = new QTreeWidgetItem({r.name});
+    item->setData(0, kIdRole, r.id);
+    item->setData(0, kGroupRole, r.isGroup);
+    items.insert(r.id, item);
+  }
+  for (const TreeRow& r : rows) {
+    QTreeWidgetItem* parent = items.value(r.partOf);
+    parent ? parent->addChild(items[r.id]) : tree->addTopLevelItem(items[r.id]);
+  }
+  tree->setSortingEnabled(true);
+  tree->sortByColumn(0, Qt::AscendingOrder);
+  for (QTreeWidgetItem* item : std::as_const(items)) setNodeImage(item);
+  return items;
+}
+
+void TForm1::fillTree(QTreeWidget* tree) {
+  FillMaterialTree(tree, logic_.treeRows());
+  tree->collapseAll();
+}
+
+void TForm1::Start() {
+  refreshing_ = true;
+  logic_.loadTrees();
+  fillTree(dxDBTreeList1_);
+  fillTree(dxDBTreeList2_);
+  for (const char* n : {"mmParentsClue", "nParentClue", "tbParentMat", "mmTypeStr", "mmInstPanel"})
+    action(QString::fromLatin1(n))->setChecked(true);
+  for (QTreeWidget* t : {dxDBTreeList1_, dxDBTreeList2_})
+    if (t->topLevelItemCount() > 0) t->setCurrentItem(t->topLevelItem(0));
+  refreshing_ = false;
+  setMode(false);
+  onPairChanged();
+  try {
+    const WindowSize size = ReadWindowSize();
+    resize(size.width, size.height);
+  } catch (const std::exception& e) {
+    errorBox(veltrano::UserMessage(e));
+  }
+}
+
+void TForm1::onPairChanged() {
+  if (refreshing_) return;
+  logic_.setPair(focusedId(dxDBTreeList1_), focusedId(dxDBTreeList2_));
+  showList();
+}
+
+void TForm1::showList() {
+  refreshing_ = true;
+  lvClue_->clear();
+  for (const GlueItem& i : logic_.items()) {
+    auto* item = new QTreeWidgetItem(lvClue_, {i.caption});
+    item->setData(0, kIdRole, i.glue);
+    item->setData(0, kAssemblyRole, i.assembly);
+    item->setIcon(0, itemIcon(i));
+  }
+  if (logic_.selected()) lvClue_->setCurrentItem(lvClue_->topLevelItem(*logic_.selected()));
+  strgProperties_->setRowCount(1);
+  refreshing_ = false;
+  if (!logic_.items().empty() && isVisible()) lvClue_->setFocus();
+  updateCommands();
+}
+
+void TForm1::updateCommands() {
+  const GlueCommands c = logic_.commands(lvClue_->hasFocus(), strgProperties_->hasFocus());
+  const auto set = [this](std::initializer_list<const char*> names, bool on) {
+    for (const char* n : names) action(QString::fromLatin1(n))->setEnabled(on);
+  };
+  set({"tbAddClue", "mmInsertClue", "nAddClue"}, c.add);
+  set({"tbDelClue"}, c.deleteButton);
+  set({"mmDelClue", "nDelClue"}, c.deleteItem);
+  set({"mmClueDelails", "nMatDesc"}, c.details);
+  set({"tbInfo"}, c.detailsButton);
+  set({"mmParentInfo"}, c.sourceMenu);
+  set({"nParentInfo"}, c.source);
+  set({"tbShowVmd"}, c.showButton);
+  set({"mmShowVmd"}, c.showMenu);
+  for (const char* n : {"nMatDesc", "nParentInfo"}) action(QString::fromLatin1(n))->setVisible(c.details);
+  action(QStringLiteral("nUsedClue"))->setVisible(c.usedCluePopup);
+  action(QStringLiteral("nAddClue"))->setVisible(logic_.editMode());
+  action(QStringLiteral("nDelClue"))->setVisible(c.deleteItem);
+}
+
+void TForm1::updateEditorMenu() { updateCommands(); }
+
+void TForm1::onListPopup() {
+  if (!lvClue_->currentItem() && lvClue_->topLevelItemCount() > 0)
+    lvClue_->setCurrentItem(lvClue_->topLevelItem(lvClue_->topLevelItemCount() - 1));
+  updateCommands();
+}
+
+void TForm1::setMode(bool edit) {
+  logic_.setEditMode(edit);
+  mxSBType_->setText(logic_.modeText());
+  mxSBType_->setIcon(QuilletIcon(logic_.modeImage()));
+  action(QStringLiteral("mmEditMode"))->setChecked(edit);
+  showList();
+}
+
+void TForm1::setFilter(bool on) {
+  logic_.setApplicabilityFilter(on);
+  for (const char* n : {"tbUse", "mmUsedClue"}) action(QString::fromLatin1(n))->setChecked(on);
+  showList();
+}
+
+void TForm1::setInherited(bool on) {
+  logic_.setInheritedGlues(on);
+  for (const char* n : {"tbParentMat", "mmParentsClue", "nParentClue"})
+    action(QString::fromLatin1(n))->setChecked(on);
+  showList();
+}
+
+void TForm1::collapseFocusedTree() {
+  for (QTreeWidget* t : {dxDBTreeList1_, dxDBTreeList2_})
+    if (t->hasFocus()) {
+      t->collapseAll();
+      return;
+    }
+}
+
+void TForm1::addGlue() {
+  if (!logic_.editMode()) return;
+  uikit::windowOpener().call(
+      kShowAddClue, logic_, [this] { showList(); }, this);
+}
+
+void TForm1::deleteGlue() {
+  if (!logic_.editMode()) return;
+  if (logic_.removeSelected()) showList();
+}
+
+void TForm1::showDetails() {
+  if (const std::optional<qint64> glue = logic_.detailsGlue())
+    uikit::windowOpener().call(kShowGlueInfo, logic_.store(), *glue, this);
+}
+
+void TForm1::showSource() {
+  const QStringList members =
+      lvClue_->hasFocus() || logic_.selected() ? logic_.sourceOfSelected() : QStringList();
+  uikit::windowOpener().call(kShowAssignmentSource, members, this);
+}
+
+void TForm1::showInCatalogue() {
+  QString reference = logic_.referenceOfSelected();
+  if (reference.isEmpty() || provider_.isNull()) return;
+  provider_.SelectObject(false, reference, int(winId()));
+}
+
+void TForm1::openHelp() {
+  const QString page = Form1Logic::HelpPage(mainExeFileName_);
+  if (!QFile::exists(page)) {
+    uikit::uiService().messageBox(title(), QStringLiteral("Файл справки \"%1\" не найден.").arg(page),
+                                  uikit::BoxOk | uikit::BoxIconWarning);
+    return;
+  }
+  uikit::uiService().openUrl(QUrl::fromLocalFile(page));
+}
+
+void TForm1::showAbout() {
+  uikit::uiService().messageBox(
+      QStringLiteral("О программе..."),
+      QStringLiteral("Вермодан\nСклеиваемые материалы\nВерсия 1.0\nСборка 12\n11.01.05"),
+      uikit::BoxOk | uikit::BoxIconInformation);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  // Releasing the provider lets a Materials started for us end.
+  provider_ = automation::IPellundProvider();
+  try {
+    WriteWindowSize({width(), height()});
+  } catch (const std::exception& e) {
+    errorBox(veltrano::UserMessage(e));
+  }
+  QMainWindow::closeEvent(event);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  // The splitters learn their new size in the layout pass that follows.
+  QMetaObject::invokeMethod(
+      this, [this] { applyLayout(); }, Qt::QueuedConnection);
+}
+
+void TForm1::applyLayout() {
+  const int w = splitter2_->width();
+  splitter2_->setSizes({w / 2, w - w / 2});
+  const int h = splitter1_->height();
+  splitter1_->setSizes({h - height() / 3, height() / 3});
+}
+
+// The list's column, the grid's columns and the grid's title follow their
+// panels' widths.
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize) {
+    lvClue_->setColumnWidth(0, lvClue_->viewport()->width());
+    const int grid = strgProperties_->viewport()->width();
+    strgProperties_->setColumnWidth(0, grid / 2);
+    for (int c = 1; c < 4; ++c) strgProperties_->setColumnWidth(c, grid / 6);
+    propertiesLabel_->move(panel5_->width() + 5, 2);
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace glue

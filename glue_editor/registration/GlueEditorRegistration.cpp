@@ -1,0 +1,16 @@
+// The glue editor's dialogs go into the window opener at program start.
+#include "glue_editor/GlueDialogs.h"
+#include "platform/ui/WindowOpener.h"
+#include "window_entries/GlueEditorEntries.h"
+
+namespace {
+
+const bool registered = [] {
+  uikit::WindowOpener& opener = uikit::windowOpener();
+  opener.set(glue::kShowAddClue, glue::ShowAddClue);
+  opener.set(glue::kShowGlueInfo, glue::ShowGlueInfo);
+  opener.set(glue::kShowAssignmentSource, glue::ShowAssignmentSource);
+  return true;
+}();
+
+}  // namespace
