@@ -12,22 +12,13 @@
 #include "platform/pellund/Pellund.h"
 #include "platform/ui/WindowOpener.h"
 #include "window_entries/MainWindowEntries.h"
+#include "window_entries/PropertiesEntries.h"
 
 namespace automation::handlers {
 namespace {
 
 using pellund::IBORequest;
 using pellund::IBOResponse;
-
-// The pickers of the property definitions and contexts (the properties
-// library registers them): the chosen one, or `current` when closed
-// without a choice.
-inline constexpr uikit::WindowEntry<TPropDef*(const catalogue::Session& session, TPropDef* current,
-                                              quintptr client)>
-    kSelectPropDef{"SelectPropDef"};
-inline constexpr uikit::WindowEntry<TContext*(const catalogue::Session& session, TContext* current,
-                                              quintptr client)>
-    kSelectContext{"SelectContext"};
 
 quintptr directClient(IBORequest& request) {
   return quintptr(quint32(request.Attribute(QStringLiteral("Client"))->AsInteger()));
@@ -80,10 +71,10 @@ void RegisterPickerHandlers() {
   RegisterAction({"selected"}, answerSelected);
   RegisterAction({"selectgroup"}, answerSelectGroup);
   RegisterAction({"selectproperty"}, [](IBORequest& request, IBOResponse& response) {
-    answerPick(request, response, "PropDef", kSelectPropDef);
+    answerPick(request, response, "PropDef", properties::kSelectPropDef);
   });
   RegisterAction({"selectcontext"}, [](IBORequest& request, IBOResponse& response) {
-    answerPick(request, response, "Context", kSelectContext);
+    answerPick(request, response, "Context", properties::kSelectContext);
   });
 }
 

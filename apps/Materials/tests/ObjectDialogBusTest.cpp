@@ -251,13 +251,7 @@ TEST_F(ObjectDialogBus, AvailableClassesKeepTheKnownNamesAsWritten) {
   EXPECT_TRUE(catalogue::IsClassAvailable("Shape"));
 }
 
-// These two need windows of other libraries; until a library registers the
-// entry, the request fails the call with "window not available" and the
-// test says so instead of running.
-static bool hasEntry(const char* name) { return uikit::windowOpener().has(uikit::WindowEntry<void()>{name}); }
-
 TEST_F(ObjectDialogBus, APropertyPickWithAnUnknownStartStillOpensAndCarriesError2) {
-  if (!hasEntry("SelectPropDef")) GTEST_SKIP() << "the property-definition picker is not in this program yet";
   IPellundProvider p = client("client");
   bool opened = false;
   whenDialogOpens([&](QDialog* d) {
@@ -272,7 +266,6 @@ TEST_F(ObjectDialogBus, APropertyPickWithAnUnknownStartStillOpensAndCarriesError
 }
 
 TEST_F(ObjectDialogBus, ACancelledInstanceEditorLeavesNoInstance) {
-  if (!hasEntry("EditSortamentEx")) GTEST_SKIP() << "the instance editor is not in this program yet";
   IPellundProvider p = client("client");
   const QString round = idOf("Sortament.allInstances->select(name = 'Круг горячекатаный')");
   const QString steel = idOf("Material.allInstances->select(name = 'Сталь 20')");
@@ -346,7 +339,6 @@ TEST_F(ObjectDialogBus, ClassificationObjectsOpenNothingAndANodeWithLeavesStays)
 }
 
 TEST_F(ObjectDialogBus, AnInstanceConfirmedInItsEditorIsSavedUnderItsDesignation) {
-  if (!hasEntry("EditSortamentEx")) GTEST_SKIP() << "the instance editor is not in this program yet";
   IPellundProvider p = client("client");
   const QString round = idOf("Sortament.allInstances->select(name = 'Круг горячекатаный')");
   const QString steel = idOf("Material.allInstances->select(name = 'Сталь 20')");
