@@ -98,5 +98,36 @@ TEST(ValueText, ByKind) {
   EXPECT_EQ(ValueText(kText, 0, 0, 0, "около 5; 'пять'"), "около 5; 'пять'");
 }
 
+// Stored as Materials stores them; a unit with an offset keeps a deviation's
+// size (°F from and to °C).
+TEST(StoredNumbers, ThereAndBack) {
+  const UnitConvert toC = [](double f) { return (f - 32) / 1.8; };
+  const UnitConvert toF = [](double c) { return c * 1.8 + 32; };
+  const UnitConvert same = [](double v) { return v; };
+  struct Case {
+    int kind;
+    ShownNumbers typed;
+    UnitConvert to, from;
+    StoredNumbers stored;
+  };
+  const Case cases[] = {
+      {kSingle, {12.5, 0, 0}, same, same, {12.5, 12.5, 12.5}},
+      {kRange, {1, 4, 0}, same, same, {1, 1, 4}},
+      {kTolerance, {10, -0.5, 0.25}, same, same, {10, 9.5, 10.25}},
+      {kRange, {32, 212, 0}, toC, toF, {0, 0, 100}},
+      {kTolerance, {68, -1.8, 3.6}, toC, toF, {20, 19, 22}},
+      {kText, {1, 2, 3}, same, same, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    const StoredNumbers s = ToStored(c.kind, c.typed, c.to);
+    EXPECT_NEAR(s.origin, c.stored.origin, 1e-9) << c.kind;
+    EXPECT_NEAR(s.min, c.stored.min, 1e-9) << c.kind;
+    EXPECT_NEAR(s.max, c.stored.max, 1e-9) << c.kind;
+    if (c.kind > kTolerance) continue;
+    const ShownNumbers back = ToShown(c.kind, s, c.from);
+    EXPECT_EQ(ValueText(c.kind, back.a, back.b, back.c), ValueText(c.kind, c.typed.a, c.typed.b, c.typed.c));
+  }
+}
+
 }  // namespace
 }  // namespace glue
