@@ -394,10 +394,11 @@ QString GlueStore::contextName(qint64 context) const {
 }
 
 std::vector<TreeRow> GlueStore::definitionTree() const {
-  return treeOf(db_, QStringLiteral("SELECT BOLD_ID, NAME, PARTOF, 1 AS ISGROUP FROM PROPDEFGROUP "
-                                    "WHERE NAME <> ' ' AND NAME <> 'x' UNION ALL "
-                                    "SELECT BOLD_ID, NAME, PARTOF, 0 AS ISGROUP FROM PROPDEF "
-                                    "WHERE NAME <> ' ' AND NAME <> 'x' AND PROPTYPE IN (0, 1, 2)"));
+  return treeOf(db_,
+                QStringLiteral("SELECT BOLD_ID, NAME, PARTOF, 1 AS ISGROUP FROM PROPDEFGROUP "
+                               "WHERE COALESCE(TRIM(NAME), '') NOT IN ('', 'x') UNION ALL "
+                               "SELECT BOLD_ID, NAME, PARTOF, 0 AS ISGROUP FROM PROPDEF "
+                               "WHERE COALESCE(TRIM(NAME), '') NOT IN ('', 'x') AND PROPTYPE IN (0, 1, 2)"));
 }
 
 std::vector<TreeRow> GlueStore::contextTree() const {

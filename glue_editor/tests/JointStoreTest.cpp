@@ -290,12 +290,17 @@ TEST_F(JointStore, TheViewCaseWritesNothingAndARefusedSaveLeavesNothing) {
   EXPECT_EQ(editor->number(glue::kEdNum), "5");
 }
 
-TEST_F(JointStore, TheDefinitionChooserOffersNoYesNoDefinitions) {
+TEST_F(JointStore, TheDefinitionChooserOffersNoYesNoDefinitionsAndNoNamelessOnes) {
+  cat.make<TPropDef>("x")->Set_PropType(0);
+  cat.make<TPropDef>(" ")->Set_PropType(0);
+  cat.make<TPropDef>()->Set_PropType(1);
+  cat.commit();
   QStringList names;
   for (const glue::TreeRow& r : store->definitionTree()) names << r.name;
   EXPECT_TRUE(names.contains("Число слоёв"));
   EXPECT_TRUE(names.contains("Цвет"));
   EXPECT_FALSE(names.contains("Токсичен"));
+  EXPECT_EQ(names.size(), 6) << names.join('|').toStdString();
   QStringList contexts;
   for (const glue::TreeRow& r : store->contextTree()) contexts << r.name;
   EXPECT_EQ(contexts, QStringList{"При 20 °C"});
