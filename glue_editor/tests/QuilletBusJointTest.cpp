@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "catalogue/PropertyValues.h"
 #include "core/BORegistry.h"
 #include "glue_editor/Form1.h"
 #include "glue_editor/JointProperties.h"
@@ -137,6 +138,57 @@ TEST_F(QuilletJoint, TheEditorTypesInTheUsersUnitAndStoresTheBasicOne) {
   EXPECT_EQ(editor.number(glue::kEdNumDown), sys("-1.8"));
   EXPECT_EQ(editor.number(glue::kEdNumUp), sys("3.6"));
   EXPECT_EQ(editor.unitText(), "°F");
+}
+
+// Both programs on one file: Materials shows what Quillet stored with the
+// nominal and deviations typed, and Quillet shows what Materials stored.
+TEST_F(QuilletJoint, MaterialsAndQuilletReadEachOthersRangesAndTolerances) {
+  glue::ValueEditorLogic editor(*store, units);
+  const auto enter = [&](int kind, QStringList typed) {
+    editor.openNew();
+    editor.chooseDefinition(joint.count);
+    editor.setKind(kind);
+    const glue::NumberField fields[] = {
+        glue::kEdNum, kind == glue::kRange ? glue::kEdMinNum : glue::kEdNumDown, glue::kEdNumUp};
+    for (int i = 0; i < typed.size(); ++i) editor.setNumber(fields[i], typed[i]);
+    ASSERT_TRUE(editor.okEnabled());
+    editor.save(joint.assembly);
+  };
+  enter(glue::kTolerance, {"20", "-1", "2"});
+  enter(glue::kRange, {"1", "4"});
+  const QStringList quillet{"20<-1 .. 2>", "1 .. 4"};
+
+  // Materials: the text of each value, then the same numbers stored its way
+  cat.reopen();
+  cat.mapper->loadExtent(TPropValue::staticClassInfo());
+  std::vector<TPropValue*> values;
+  for (bo::BusinessObject* o : cat.sys->extentObjects(TPropValue::staticClassInfo()))
+    values.push_back(static_cast<TPropValue*>(o));
+  ASSERT_EQ(values.size(), 2u);
+  std::sort(values.begin(), values.end(), [](TPropValue* x, TPropValue* y) { return x->id() < y->id(); });
+  catalogue::TPropValueRec tolerance;
+  tolerance.ValueKind = 3;
+  tolerance.Nominal = 20;
+  tolerance.DeviationDown = -1;
+  tolerance.DeviationUp = 2;
+  tolerance.Factor = 1;
+  catalogue::TPropValueRec range;
+  range.ValueKind = 2;
+  range.RangeMin = 1;
+  range.RangeMax = 4;
+  range.Factor = 1;
+  const catalogue::TPropValueRec* records[] = {&tolerance, &range};
+  for (size_t n = 0; n < values.size(); ++n) {
+    const QString written = values[n]->Get_Format();
+    catalogue::AssignNumericValue(values[n], values[n]->Get_properties()->Get_propDef(), *records[n]);
+    EXPECT_EQ(values[n]->Get_Format(), written) << n;
+  }
+  cat.commit();
+
+  const std::vector<GridRow> rows = glue::JointGridRows(*store, units, joint.assembly);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0][1], sys(quillet[0]));
+  EXPECT_EQ(rows[1][1], sys(quillet[1]));
 }
 
 // The window: marking, copying, pasting and the buffer window.
