@@ -460,6 +460,7 @@ std::vector<qint64> GlueStore::pasteJointProperties(qint64 assembly,
       skipped.push_back(source);
       continue;
     }
+    // Types are named for the server: parameters in a select list have none.
     const qint64 property = takeId();
     const qint64 valueId = takeId();
     run(db_,
@@ -468,9 +469,11 @@ std::vector<qint64> GlueStore::pasteJointProperties(qint64 assembly,
         {property, typeNumber(QStringLiteral("Properties")), assembly, propDef});
     registerObject(property, QStringLiteral("Properties"));
     run(db_,
-        QStringLiteral("INSERT INTO PROPVALUE (BOLD_ID, BOLD_TYPE, BU_ORIGIN, BU_MIN, BU_MAX, TEXTVALUE, "
-                       "ENUMITEM, FORMATTYPE, CONTEXT, PROPERTIES) SELECT ?, ?, BU_ORIGIN, BU_MIN, BU_MAX, "
-                       "TEXTVALUE, ENUMITEM, FORMATTYPE, CONTEXT, ? FROM PROPVALUE WHERE BOLD_ID = ?"),
+        QStringLiteral(
+            "INSERT INTO PROPVALUE (BOLD_ID, BOLD_TYPE, BU_ORIGIN, BU_MIN, BU_MAX, TEXTVALUE, "
+            "ENUMITEM, FORMATTYPE, CONTEXT, PROPERTIES) SELECT CAST(? AS INTEGER), CAST(? AS INTEGER), "
+            "BU_ORIGIN, BU_MIN, BU_MAX, TEXTVALUE, ENUMITEM, FORMATTYPE, CONTEXT, CAST(? AS INTEGER) "
+            "FROM PROPVALUE WHERE BOLD_ID = ?"),
         {valueId, typeNumber(QStringLiteral("PropValue")), property, from->valueId});
     registerObject(valueId, QStringLiteral("PropValue"));
   }
