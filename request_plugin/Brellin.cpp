@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include "core/BORegistry.h"
@@ -15,6 +16,7 @@
 #include "request_plugin/BrellinDM.h"
 #include "request_plugin/DatabaseSetup.h"
 #include "request_plugin/Designation.h"
+#include "request_plugin/RestrictiveList.h"
 #include "request_plugin/SortamentInfo.h"
 #include "request_plugin/Units.h"
 
@@ -103,30 +105,45 @@ struct Held {
   }
 };
 
-void answerWithoutDataModule(PellundResponse* response, const QString& service) {
-  const QString text =
-      QString("Служба \"%1\" недоступна: модуль данных каталога ещё не подключён").arg(service);
-  pellund_response_set_error(response, -1, text.toUtf8().constData());
+int32_t asBool(bool value) { return value ? kTrue : kFalse; }
+
+// The catalogue's object system for a request: only on the thread that
+// loaded the library, fresh for each request.
+bo::PersistenceMapper& catalogueForRequest() {
+  if (std::this_thread::get_id() != life.loadingThread)
+    throw veltrano::Error(QStringLiteral("Службу вызвали не из того потока, что загрузил модуль запросов"));
+  return brellin::EnsureDataModule().FreshSystem();
 }
 
-int32_t asBool(bool value) { return value ? kTrue : kFalse; }
+// Runs a service on the catalogue; the reason when it fails.
+template <class Service>
+std::optional<QString> failureOf(Service service) {
+  try {
+    service(catalogueForRequest());
+    return std::nullopt;
+  } catch (const std::exception& e) {
+    return QString::fromUtf8(e.what());
+  } catch (...) {
+    return QStringLiteral("Внутренняя ошибка модуля запросов");
+  }
+}
 
 // Any failure of the service ends as error -1 with its reason and no result
 // objects; the host goes on.
 void answerSortamentInfo(PellundRequest* request, PellundResponse* response) {
-  QString failure;
-  try {
-    if (std::this_thread::get_id() != life.loadingThread)
-      throw veltrano::Error(QStringLiteral("Службу вызвали не из того потока, что загрузил модуль запросов"));
-    brellin::AnswerSortamentInfo(request, response, brellin::EnsureDataModule().FreshSystem());
-    return;
-  } catch (const std::exception& e) {
-    failure = QString::fromUtf8(e.what());
-  } catch (...) {
-    failure = QStringLiteral("Внутренняя ошибка модуля запросов");
-  }
+  const auto failure = failureOf(
+      [&](bo::PersistenceMapper& mapper) { brellin::AnswerSortamentInfo(request, response, mapper); });
+  if (!failure) return;
   pellund_objects_clear(pellund_response_objects(response));
-  pellund_response_set_error(response, -1, failure.toUtf8().constData());
+  pellund_response_set_error(response, -1, failure->toUtf8().constData());
+}
+
+// The handler reports its own failures; reaching the catalogue may fail
+// before it runs.
+void answerRestrictiveList(PellundRequest* request, PellundResponse* response) {
+  const auto failure = failureOf(
+      [&](bo::PersistenceMapper& mapper) { brellin::AnswerRestrictiveList(request, response, mapper); });
+  if (failure) brellin::FailRestrictiveList(response, -1, brellin::RestrictiveListMessage(-1, *failure));
 }
 
 }  // namespace
@@ -151,7 +168,7 @@ bool BOResponse(PellundRequest* request, PellundResponse* response, intptr_t /*r
     const Held held(request, response);
     const QString name = taken(pellund_request_name(request));
     if (name == kRestrictiveList) {
-      answerWithoutDataModule(response, name);
+      answerRestrictiveList(request, response);
       return true;
     }
     if (name == kSortamentInfo) {

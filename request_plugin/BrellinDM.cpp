@@ -153,7 +153,13 @@ TDM& EnsureDataModule() {
   // Qt's database registry and driver loader are made first, so that they
   // outlive the module, which closes its connection when it goes (at
   // unload or at exit).
-  static const bool registryFirst = !QSqlDatabase::drivers().isEmpty() || QSqlDatabase::contains(kConnection);
+  // Both, always: a short-circuit would leave the connection registry to
+  // be made after the module, and gone before it at exit.
+  static const bool registryFirst = [] {
+    const bool drivers = !QSqlDatabase::drivers().isEmpty();
+    const bool connected = QSqlDatabase::contains(kConnection);
+    return drivers && connected;
+  }();
   (void)registryFirst;
   static TDM module;
   module.SyncDatabaseAlias();

@@ -5,11 +5,14 @@
 // platform/ui/WindowOpener.h.
 #include <QString>
 
+#include "catalogue/Session.h"
 #include "platform/ui/WindowOpener.h"
 
 namespace bo {
 class BusinessObject;
 }
+class TCodificationCode;
+class TCodificationTable;
 
 namespace codifier {
 
@@ -19,5 +22,17 @@ inline constexpr uikit::WindowEntry<void()> kShowCodification2{"ShowCodification
 // Whether the code classifier is handing its object over to "Выбрать",
 // and that object's reference text.
 inline constexpr uikit::WindowEntry<bool(QString* reference)> kCodification2HandOver{"Codification2HandOver"};
+
+// The code table of `table` in select mode, restricted to `object`, with
+// `code` preselected (`newCode`: just made, its in-place editor opens on
+// it); answers the code current when it closed, none for none.
+inline constexpr uikit::WindowEntry<TCodificationCode*(TCodificationTable* table, bo::BusinessObject* object,
+                                                       TCodificationCode* code, bool newCode)>
+    kShowTableCodes{"ShowTableCodes"};
+// The typo-size codes window with the sortament and typo-size value
+// preselected (none: nothing), the sortament choice locked when asked.
+inline constexpr uikit::WindowEntry<void(const catalogue::Session& session, bo::BusinessObject* sortament,
+                                         bo::BusinessObject* typoSizeValue, bool lockSortament)>
+    kShowTypoSizeCodes{"ShowTypoSizeCodes"};
 
 }  // namespace codifier

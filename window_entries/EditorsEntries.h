@@ -21,6 +21,7 @@ class TAbsTreeNode;
 class TArticleAbleObject;
 class TClassificationLeaf;
 class TClassificationNode;
+class TExternalProp;
 class TGOST;
 class TGOST_SORT;
 class TMaterial;
@@ -130,6 +131,10 @@ inline constexpr uikit::WindowEntry<TClassificationNode*(int mode, TClassificati
     kEditClassificationNode{"EditClassificationNode"};
 inline constexpr uikit::WindowEntry<bool(int mode, TClassificationLeaf* leaf)> kEditClassificationLeaf{
     "EditClassificationLeaf"};
+// One value of an object of an outside classification; saves on OK. With
+// `attributeLabel` the first field reads "Атрибут" instead of "Свойство".
+inline constexpr uikit::WindowEntry<void(TExternalProp* value, bool attributeLabel)> kEditExternalProp{
+    "EditExternalProp"};
 // Property definitions and values.
 inline constexpr uikit::WindowEntry<void(int mode, bo::BusinessObject* definition)> kEditPropDef{
     "EditPropDef"};

@@ -55,6 +55,8 @@ enum Topic : int {
   Selected = 62,
   About = 176,
   StrInput2 = 301,
+  ClassLeafEditor = 305,
+  ExternalPropEditor = 306,
 };
 // Topic of a window class ("TfrmSetup"); 0 when it has no fixed topic.
 int TopicOfWindow(const QString& className);

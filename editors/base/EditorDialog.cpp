@@ -51,31 +51,14 @@ EditorDialog::EditorDialog(std::unique_ptr<EditorLogic> logic, const QString& fo
   main->addWidget(pnDesc_, 1);
   pages_->addTab(tsMain_, QStringLiteral("Основные сведения"));
 
-  tsCategory_ = new QWidget(pages_);
-  tsCategory_->setObjectName(QStringLiteral("tsCategory"));
-  auto* category = new QVBoxLayout(tsCategory_);
-  category->setContentsMargins(0, 0, 0, 0);
-  pnCategory_ = new QWidget(tsCategory_);
-  pnCategory_->setObjectName(QStringLiteral("pnCategory"));
-  auto* categoryPanel = new QVBoxLayout(pnCategory_);
-  categoryPanel->setContentsMargins(0, 0, 0, 0);
-  category->addWidget(pnCategory_);
-  pages_->addTab(tsCategory_, QStringLiteral("Доступ"));
-  pages_->setTabVisible(pages_->indexOf(tsCategory_), false);
+  const CategoryPage category = AddCategoryPage(pages_);
+  tsCategory_ = category.page;
+  pnCategory_ = category.panel;
 
-  auto* bottom = new QHBoxLayout();
-  bottom->addStretch(1);
-  btnOK_ = new QPushButton(QStringLiteral("O&K"), this);
-  btnOK_->setObjectName(QStringLiteral("btnOK"));
-  btnOK_->setDefault(true);
-  btnExit_ = new QPushButton(QStringLiteral("О&тмена"), this);
-  btnExit_->setObjectName(QStringLiteral("btnExit"));
-  btnHelp_ = new QPushButton(QStringLiteral("С&правка"), this);
-  btnHelp_->setObjectName(QStringLiteral("btnHelp"));
-  bottom->addWidget(btnOK_);
-  bottom->addWidget(btnExit_);
-  bottom->addWidget(btnHelp_);
-  layout->addLayout(bottom);
+  const EditorButtons buttons = AddEditorButtons(this, layout);
+  btnOK_ = buttons.ok;
+  btnExit_ = buttons.exit;
+  btnHelp_ = buttons.help;
 
   connect(btnOK_, &QPushButton::clicked, this, &EditorDialog::onOk);
   connect(btnExit_, &QPushButton::clicked, this, &QDialog::reject);
@@ -85,6 +68,44 @@ EditorDialog::EditorDialog(std::unique_ptr<EditorLogic> logic, const QString& fo
     refresh();
   });
   connect(qApp, &QApplication::focusChanged, this, &EditorDialog::onFocusChanged);
+}
+
+EditorButtons AddEditorButtons(QWidget* dialog, QBoxLayout* layout) {
+  auto* bottom = new QHBoxLayout();
+  bottom->addStretch(1);
+  EditorButtons b{new QPushButton(QStringLiteral("O&K"), dialog),
+                  new QPushButton(QStringLiteral("О&тмена"), dialog),
+                  new QPushButton(QStringLiteral("С&правка"), dialog)};
+  b.ok->setObjectName(QStringLiteral("btnOK"));
+  b.ok->setDefault(true);
+  b.exit->setObjectName(QStringLiteral("btnExit"));
+  b.help->setObjectName(QStringLiteral("btnHelp"));
+  for (QPushButton* button : {b.ok, b.exit, b.help}) bottom->addWidget(button);
+  layout->addLayout(bottom);
+  return b;
+}
+
+CategoryPage AddCategoryPage(QTabWidget* pages) {
+  CategoryPage c{new QWidget(pages), nullptr};
+  c.page->setObjectName(QStringLiteral("tsCategory"));
+  auto* category = new QVBoxLayout(c.page);
+  category->setContentsMargins(0, 0, 0, 0);
+  c.panel = new QWidget(c.page);
+  c.panel->setObjectName(QStringLiteral("pnCategory"));
+  (new QVBoxLayout(c.panel))->setContentsMargins(0, 0, 0, 0);
+  category->addWidget(c.panel);
+  pages->addTab(c.page, QStringLiteral("Доступ"));
+  pages->setTabVisible(pages->indexOf(c.page), false);
+  return c;
+}
+
+QWidget* DockAccessTab(QWidget* panel, TCategoryObject* object, bool editable) {
+  try {
+    const auto entry = uikit::windowOpener().get(admin::kCreateCategoryPanel);
+    return entry ? entry(panel, object, editable) : nullptr;
+  } catch (const std::exception&) {
+    return nullptr;  // no tab rather than no editor
+  }
 }
 
 EditorDialog::~EditorDialog() = default;
@@ -127,12 +148,7 @@ void EditorDialog::showEvent(QShowEvent* event) {
   const int categoryIndex = pages_->indexOf(tsCategory_);
   bool access = logic_->accessTabVisible();
   if (access) {
-    try {
-      const auto entry = uikit::windowOpener().get(admin::kCreateCategoryPanel);
-      accessTab_ = entry ? entry(pnCategory_, logic_->object(), logic_->editsEnabled()) : nullptr;
-    } catch (const std::exception&) {
-      accessTab_ = nullptr;
-    }
+    accessTab_ = DockAccessTab(pnCategory_, logic_->object(), logic_->editsEnabled());
     access = accessTab_ != nullptr;
   }
   pages_->setTabVisible(categoryIndex, access);

@@ -9,6 +9,7 @@
 
 #include "editors/base/EditorLogic.h"
 
+class QBoxLayout;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
@@ -16,8 +17,26 @@ class QPushButton;
 class QTabWidget;
 class QToolButton;
 class QWidget;
+class TCategoryObject;
 
 namespace editors {
+
+// The row "O&K" (default), "О&тмена", "С&правка" at the foot of an editor.
+struct EditorButtons {
+  QPushButton* ok;
+  QPushButton* exit;
+  QPushButton* help;
+};
+EditorButtons AddEditorButtons(QWidget* dialog, QBoxLayout* layout);
+
+// The page "Доступ" (hidden until an access tab docks) and its panel.
+struct CategoryPage {
+  QWidget* page;
+  QWidget* panel;
+};
+CategoryPage AddCategoryPage(QTabWidget* pages);
+// The access tab docked into the panel; null when it cannot be made.
+QWidget* DockAccessTab(QWidget* panel, TCategoryObject* object, bool editable);
 
 class TfrmDesc;
 

@@ -57,16 +57,21 @@ void EditorLogic::open() {
     catalogue::BeginTransaction();
     ownLevel_ = true;
   }
-  if (object_) {
-    name_ = object_->Get_Name();
-    description_ = QString::fromUtf8(object_->Get_Description());
-  }
+  readNameAndDescription();
+}
+
+void EditorLogic::readNameAndDescription() {
+  if (!object_) return;
+  name_ = object_->Get_Name();
+  description_ = QString::fromUtf8(object_->Get_Description());
 }
 
 void EditorLogic::ok() {
-  if (!infoMode() && object_) {
-    object_->Set_Name(name_.trimmed());
-    object_->Set_Description(description_.toUtf8());
+  if (!infoMode()) {
+    if (object_) {
+      object_->Set_Name(name_.trimmed());
+      object_->Set_Description(description_.toUtf8());
+    }
     writeValues();
   }
   okFlag_ = true;

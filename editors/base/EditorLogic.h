@@ -90,7 +90,11 @@ class EditorLogic {
   bool ownsLevel() const { return ownLevel_; }
 
  protected:
-  // The kind's values written at OK, after name and description.
+  // Name and description read at opening, from the object; a kind whose
+  // object is no TNameAbleObject (none is given) reads its own.
+  virtual void readNameAndDescription();
+  // The kind's values written at OK, after name and description (with no
+  // object given, the kind writes them all).
   virtual void writeValues() {}
   // A kind that checks a value when the dialog closes after OK; a failure
   // shows its message and returns false, and the dialog stays open.

@@ -10,6 +10,11 @@ GroupEditorLogic::GroupEditorLogic(int mode, TAbsTreeNode* group)
       rootAtOpening_(group && !group->Get_partOf()),
       root_(rootAtOpening_) {}
 
+GroupEditorLogic::GroupEditorLogic(int mode, bool rootAtOpening)
+    : EditorLogic(mode, nullptr, EditorTransaction::None),
+      rootAtOpening_(rootAtOpening),
+      root_(rootAtOpening) {}
+
 TAbsTreeNode* GroupEditorLogic::group() const { return static_cast<TAbsTreeNode*>(object()); }
 
 void GroupEditorLogic::writeValues() {

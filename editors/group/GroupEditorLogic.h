@@ -17,7 +17,7 @@ class GroupEditorLogic : public EditorLogic {
   TAbsTreeNode* group() const;
   // The box as shown: ticked for a root group; live outside information mode.
   bool rootTickedAtOpening() const { return rootAtOpening_; }
-  bool rootEnabled() const { return editsEnabled(); }
+  virtual bool rootEnabled() const { return editsEnabled(); }
   void setRoot(bool ticked) { root_ = ticked; }
   bool root() const { return root_; }
 
@@ -26,6 +26,9 @@ class GroupEditorLogic : public EditorLogic {
   bool okEnabled() const override { return nameValid(); }
 
  protected:
+  // A group that is no catalogue tree group (none given), its box ticked
+  // as given; no transaction.
+  GroupEditorLogic(int mode, bool rootAtOpening);
   void writeValues() override;
   void afterCancel() override;
 

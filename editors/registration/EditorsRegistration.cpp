@@ -5,11 +5,15 @@
 
 #include "editors/base/DescEditor.h"
 #include "editors/base/Editors.h"
+#include "editors/classification/ClassLeafEditorDialog.h"
+#include "editors/classification/ClassNodeEditorDialog.h"
+#include "editors/classification/ExternalPropEditorDialog.h"
 #include "editors/delete/DeleteConfirm.h"
 #include "editors/delete/DeleteConfirmDialog.h"
 #include "editors/designation/DesignationView.h"
 #include "editors/material/MaterialEditorDialog.h"
 #include "editors/notes/ArticlesDialog.h"
+#include "editors/sortamentex/SortamentExEditorDialog.h"
 #include "editors/units/MeasurementUnitPopup.h"
 #include "editors/units/MeasurementUnitSelect.h"
 #include "editors/units/UnitTrees.h"
@@ -29,6 +33,13 @@ const bool registered = [] {
   opener.set(kAddProcessing, AddProcessing);
   opener.set(kAddShape, AddShape);
   opener.set(kAddGroup, AddGroup);
+  opener.set(kEditSortamentEx, [](TSortamentEx* instance, int mode, quintptr client) {
+    return EditSortamentEx(instance, mode, client);
+  });
+  opener.set(kAddSortamentEx, AddSortamentEx);
+  opener.set(kEditClassificationNode, EditClassificationNode);
+  opener.set(kEditClassificationLeaf, EditClassificationLeaf);
+  opener.set(kEditExternalProp, EditExternalProp);
   opener.set(kEditDescModal, EditDescModal);
   opener.set(kShowArticles, ShowArticles);
   opener.set(kShowSortamentExDesignation, ShowSortamentExDesignation);

@@ -4,27 +4,36 @@
 // too), the notes window and the designation view; the material editor (both
 // pages) and the delete confirmations of a material and of a group, with
 // the sample's designations made by the suite's translator; the unit
-// pickers over a real Orvando on a bus of their own.
+// pickers over a real Orvando on a bus of their own; the sortament instance
+// editor and the three editors of an outside classification.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
+#include <map>
 
 #include "admin/AdminCommon.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/Categories.h"
 #include "catalogue/Designation.h"
+#include "catalogue/LegacyDispatcher.h"
+#include "catalogue/PropertyValues.h"
 #include "catalogue/UndoManager.h"
 #include "catalogue/testing/ScreenCatalogue.h"
 #include "core/BORegistry.h"
 #include "core/SharedServices.h"
+#include "editors/classification/ClassLeafEditorDialog.h"
+#include "editors/classification/ClassNodeEditorDialog.h"
+#include "editors/classification/ExternalPropEditorDialog.h"
 #include "editors/delete/DeleteConfirmDialog.h"
 #include "editors/designation/DesignationView.h"
 #include "editors/group/GroupEditorDialog.h"
 #include "editors/material/MaterialEditorDialog.h"
 #include "editors/notes/ArticlesDialog.h"
 #include "editors/processing/ProcessingEditorDialog.h"
+#include "editors/sortamentex/SortamentExEditorDialog.h"
 #include "editors/units/MeasurementUnitPopup.h"
 #include "editors/units/MeasurementUnitPopupLogic.h"
 #include "editors/units/MeasurementUnitSelect.h"
@@ -190,17 +199,23 @@ void shootMaterial(testkit::ScreenShots& shots) {
   }
 }
 
-void shootUnitPickers(testkit::ScreenShots& shots) {
-  screens::ScreenCatalogue catalogue;
-  if (!catalogue.opened()) return shots.fail(QStringLiteral("the catalogue did not open"));
-  comtest::PrivateBus bus;
+// Orvando registered on the bus with its units database.
+bool startOrvando(comtest::PrivateBus& bus) {
   if (!bus.ok() || bus.run(QStringLiteral(ORVANDO_PROGRAM), {QStringLiteral("/RegServer")}) != 0)
-    return shots.fail(QStringLiteral("no units server"));
+    return false;
   core::TBORegistry settings;
   settings.LoadFromFile(bus.settingsHome() + "/configOrvando.xml");
   settings.OpenKey(QStringLiteral("\\aliases"), true);
   settings.WriteInteger(QStringLiteral("measurement"), 1);
   settings.SaveToFile();
+  return true;
+}
+
+void shootUnitPickers(testkit::ScreenShots& shots) {
+  screens::ScreenCatalogue catalogue;
+  if (!catalogue.opened()) return shots.fail(QStringLiteral("the catalogue did not open"));
+  comtest::PrivateBus bus;
+  if (!startOrvando(bus)) return shots.fail(QStringLiteral("no units server"));
   const orvando::IOrvando server = orvando::IOrvando::Create(bus.connect(QStringLiteral("screens")));
   const QString millimetre = QStringLiteral("V3307750B722646E4A5C22E5AE79DBFFC");
   const QString thickness = QStringLiteral("VD365431448F449839ED0BB225A7754C5");
@@ -227,6 +242,136 @@ void shootUnitPickers(testkit::ScreenShots& shots) {
   list->close();
 }
 
+// The round bar of Сталь 45, 20 mm, with a delivery condition its template
+// shows, designations by the suite's translator.
+void shootSortamentEx(testkit::ScreenShots& shots) {
+  screens::ScreenCatalogue catalogue({.translator = true});
+  if (!catalogue.opened()) return shots.fail(QStringLiteral("the catalogue did not open"));
+  uikit::SetEditingMode(true);
+  bo::ObjectSystem& s = catalogue.system();
+  auto* instance = screens::first<TSortamentEx>(
+      QStringLiteral("SortamentEx.allInstances->select((sortamentMaterial.material.name='Сталь 45')and"
+                     "(typoSizeValue.itemValue='20')and(sortamentMaterial.sortament.gost_SORT.name='ГОСТ "
+                     "2590-2006'))"));
+  if (!instance) return shots.fail(QStringLiteral("no instance of Сталь 45, 20 mm"));
+  auto* condition = s.create<TPropDef>();
+  condition->Set_Name(QStringLiteral("Состояние поставки"));
+  condition->Set_PropType(1);
+  condition->Set_Status(3);
+  condition->Set_Description(QStringLiteral("Вид обработки прутка при поставке.").toUtf8());
+  for (const char* text : {"Горячекатаный", "Калиброванный", "Со специальной отделкой поверхности"}) {
+    auto* item = s.create<TPropDefEnumItem>();
+    item->Set_ItemValue(QString::fromUtf8(text));
+    condition->Get_items().Add(item);
+  }
+  TDesignationPattern* pattern = instance->Get_designationPattern();
+  for (auto* f : pattern->Get_fieldDef()) {
+    auto* parent = static_cast<TFieldDef*>(f);
+    if (parent->Get_Expression() != u"sortamentMaterial.gost_TU.name") continue;
+    auto* field = s.create<TFieldDef>();
+    field->Set_FieldType(1);
+    field->Set_Alignment(1);
+    field->Set_Prefix(QStringLiteral(" "));
+    field->Set_propDef(condition);
+    field->Set_basedOn(parent);
+    pattern->Get_fieldDef().Add(field);
+  }
+  catalogue::SetSortamentExEnumItem(instance,
+                                    static_cast<TPropDefEnumItem*>(condition->Get_items().GetItem(1)));
+  instance->Set_Code(QStringLiteral("0145-020-01"));
+  TfrmSortamentEx form;
+  form.Open(instance, core::EditChange);
+  shots.shoot(form, QStringLiteral("sortamentex-editor"), {600, 520});
+  form.statusBox()->setCurrentIndex(1);
+  emit form.statusBox()->activated(1);
+  form.pages()->setCurrentWidget(form.categoryPage());
+  shots.shoot(form, QStringLiteral("sortamentex-editor-access"), {600, 520});
+  form.Release();
+}
+
+// A small classification of round bars with its values; the value editor
+// over a real Orvando.
+void shootClassification(testkit::ScreenShots& shots) {
+  screens::ScreenCatalogue catalogue;
+  if (!catalogue.opened()) return shots.fail(QStringLiteral("the catalogue did not open"));
+  uikit::SetEditingMode(true);
+  bo::ObjectSystem& s = catalogue.system();
+  auto named = [&s](auto* o, int member, const QString& name) {
+    o->setLoadedValue(member, name);
+    return o;
+  };
+  auto* root = named(s.create<TClassificationNode>(), TClassificationNode::kName, QStringLiteral("Прокат"));
+  auto* rounds = named(s.create<TClassificationNode>(), TClassificationNode::kName, QStringLiteral("Круги"));
+  rounds->setSingle(TClassificationNode::kpartOfG, root);
+  auto* leaf = s.create<TClassificationLeaf>();
+  leaf->setSingle(TClassificationLeaf::kpartOfM, rounds);
+  leaf->setLoadedValue(TClassificationLeaf::kExtClassID, QStringLiteral("MATERIAL"));
+  leaf->setLoadedValue(TClassificationLeaf::kCode, QStringLiteral("0145-001"));
+  catalogue::TPrototypeCounter::SetPrototype(leaf, material("Сталь 45"));
+  const QString millimetre = QStringLiteral("V3307750B722646E4A5C22E5AE79DBFFC");
+  struct Def {
+    const char* category;
+    int categoryPriority;
+    const char* name;
+    int type;
+    QVariant value;
+  };
+  const Def defs[] = {{"Основные", 1, "Обозначение", 2, QStringLiteral("Круг 20 ГОСТ 2590-2006")},
+                      {"Основные", 1, "Марка", 1, QStringLiteral("Сталь 45")},
+                      {"Размеры", 2, "Диаметр", 0, 20.0},
+                      {"Размеры", 2, "Длина", 0, 6000.0}};
+  std::map<QString, TExternalPropDefCategory*> categories;
+  TExternalProp* diameter = nullptr;
+  for (const Def& d : defs) {
+    TExternalPropDefCategory*& c = categories[QString::fromUtf8(d.category)];
+    if (!c) {
+      c = named(s.create<TExternalPropDefCategory>(), TExternalPropDefCategory::kName,
+                QString::fromUtf8(d.category));
+      c->setLoadedValue(TExternalPropDefCategory::kPriority, d.categoryPriority);
+    }
+    auto* def = named(s.create<TExternalPropDef>(), TExternalPropDef::kName, QString::fromUtf8(d.name));
+    def->setLoadedValue(TExternalPropDef::kPropType, d.type);
+    def->setSingle(TExternalPropDef::kcategory, c);
+    auto* p = s.create<TExternalProp>();
+    p->setSingle(TExternalProp::kexternalPropDef, def);
+    leaf->Get_externalProp().Add(p);
+    if (d.type == 0) {
+      def->Set_MUnitOriginal(millimetre);
+      def->setLoadedValue(TExternalPropDef::kMUnitCurrent, millimetre);
+      p->setLoadedValue(TExternalProp::kNumberOriginal, d.value);
+      if (!diameter) diameter = p;
+    } else if (d.type == 1) {
+      auto* e = named(s.create<TExternalEnum>(), TExternalEnum::kValue, d.value.toString());
+      def->Get_externalEnum().Add(e);
+      def->Get_externalEnum().Add(
+          named(s.create<TExternalEnum>(), TExternalEnum::kValue, QStringLiteral("Ст3")));
+      p->setSingle(TExternalProp::kenumValue, e);
+    } else {
+      p->setLoadedValue(TExternalProp::kValue, d.value);
+    }
+  }
+  {
+    ClassNodeEditorDialog d(std::make_unique<ClassNodeEditorLogic>(core::EditAdd, nullptr, rounds, s));
+    d.fill();
+    shots.shoot(d, QStringLiteral("classification-node-add"));
+    d.reject();
+  }
+  {
+    TfrmClassLeafEditor d(std::make_unique<ClassLeafEditorLogic>(core::EditChange, leaf));
+    d.show();
+    d.tree()->expandAll();
+    d.tree()->setCurrentItem(d.tree()->topLevelItem(0)->child(0));
+    shots.shoot(d, QStringLiteral("classification-leaf"));
+    d.reject();
+  }
+  comtest::PrivateBus bus;
+  if (!startOrvando(bus)) return shots.fail(QStringLiteral("no units server"));
+  TfrmExternalPropEditor d(std::make_unique<ExternalPropEditorLogic>(
+      diameter, true, ServerUnits(bus.connect(QStringLiteral("screens")))));
+  shots.shoot(d, QStringLiteral("classification-value"));
+  d.reject();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -236,5 +381,7 @@ int main(int argc, char** argv) {
   shootEditors(shots);
   shootMaterial(shots);
   shootUnitPickers(shots);
+  shootSortamentEx(shots);
+  shootClassification(shots);
   return shots.failures();
 }

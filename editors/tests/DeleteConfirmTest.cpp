@@ -6,8 +6,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -26,6 +28,7 @@
 #include "core/Messages.h"
 #include "editors/delete/DeleteConfirm.h"
 #include "editors/delete/DeleteConfirmDialog.h"
+#include "editors/sortamentex/SortamentExEditorDialog.h"
 #include "editors/tests/EditorCatalogue.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/BusinessObject.h"
@@ -545,16 +548,19 @@ TEST_F(Deleting, ConfirmOnlyKindsLeaveTheDeletionToTheCaller) {
 TEST_F(Deleting, DetailsOpenTheRowInInformationMode) {
   bo::BusinessObject* material = find("Material", "Сталь 45");
   std::vector<std::pair<int, bo::BusinessObject*>> opened;
-  const uikit::ScopedWindowEntry standIn(kEditSortamentEx, [&](TSortamentEx* o, int mode, quintptr) {
-    opened.emplace_back(mode, o);
-    return false;
-  });
   bo::BusinessObject* second = nullptr;
   whenWindowShows(false, [&](DeleteConfirmDialog& d) {
     QTableView* grid = d.Grid(0);
     ASSERT_GE(grid->model()->rowCount(), 2);
     grid->setCurrentIndex(grid->model()->index(1, 0));
     second = navigate(material, "sortamentMaterial.sortamentEx").at(1);
+    // The instance editor itself, read-only over the confirmation.
+    editors::testing::whenModal([&](QWidget* w) {
+      auto& form = dynamic_cast<TfrmSortamentEx&>(*w);
+      opened.emplace_back(form.logic()->mode(), form.logic()->instance());
+      EXPECT_FALSE(form.statusBox()->isEnabled());
+      form.okButton()->click();
+    });
     d.DetailsAction(0)->trigger();
     EXPECT_FALSE(d.DetailsAction(1)->isEnabled()) << "the empty page's action";
   });

@@ -20,6 +20,7 @@
 #include "catalogue/UnitsPresentation.h"
 #include "core/BORegistry.h"
 #include "data/sample/SampleCatalogue.h"
+#include "editors/tests/PrivateOrvando.h"
 #include "editors/units/Measurement.h"
 #include "editors/units/MeasurementCombo.h"
 #include "editors/units/MeasurementUnitPopup.h"
@@ -74,14 +75,7 @@ TEST(MeasurementValue, ReadsCommaThenPointElseNone) {
 class Units : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(bus.ok()) << "dbus-daemon did not start";
-    client = bus.connect("client");
-    ASSERT_EQ(bus.run(ORVANDO_PROGRAM, {"/RegServer"}), 0);
-    core::TBORegistry settings;
-    settings.LoadFromFile(bus.settingsHome() + "/configOrvando.xml");
-    settings.OpenKey("\\aliases", true);
-    settings.WriteInteger("measurement", 1);
-    settings.SaveToFile();
+    ASSERT_NO_FATAL_FAILURE(editors::testing::registerOrvando(bus, client));
     combo = std::make_unique<TMUnitComboBox>(nullptr, client);
   }
   void TearDown() override {

@@ -81,7 +81,6 @@ TEST_F(Brellin, ServicesAndTextsKeepTheHostContractUnderAddressSanitizer) {
   const HostRun r = run({"services"}, BRELLIN_HOST_ASAN, BRELLIN_ASAN_LIBRARY);
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
   EXPECT_FALSE(r.err.contains("Sanitizer")) << r.err.toStdString();
-  const QString noModule = "error=-1:Служба \"%1\" недоступна: модуль данных каталога ещё не подключён";
   EXPECT_EQ(r.lines, (QStringList{
                          "count=3",
                          "get-null 0",
@@ -94,8 +93,10 @@ TEST_F(Brellin, ServicesAndTextsKeepTheHostContractUnderAddressSanitizer) {
                          // Names compare exactly: the response stays untouched.
                          "lower 0 attributes=0 objects=0 error=0:",
                          "unknown 0 attributes=0 objects=0 error=0:",
-                         "restrictive 1 attributes=0 objects=0 " + noModule.arg("RestrictiveList"),
                          // No catalogue for the alias: none is created.
+                         "restrictive 1 attributes=1 objects=0 error=-1:Внешняя ошибка \"Не удалось открыть "
+                         "каталог \"materialsAccess\": файл \"" +
+                             home.dataFolder() + "/materialsAccess.sqlite\" не найден\" Count=0",
                          "sortament 1 attributes=0 objects=0 error=-1:Не удалось открыть каталог "
                          "\"materialsAccess\": файл \"" +
                              home.dataFolder() + "/materialsAccess.sqlite\" не найден",

@@ -187,6 +187,55 @@ static int info(struct Plugin* p, int count, char** args) {
   return 1;
 }
 
+/* One "RestrictiveList" request per argument: parts joined by "|". A part
+ * "Name=Value" is an attribute; "OWNER/SUB:entries" adds an attribute OWNER
+ * holding one sub-attribute SUB with the entries "name=value" joined by ";"
+ * ("MATERIAL/Filter:name/0=Сталь 20;name/1=Ст"). */
+static int list(struct Plugin* p, int count, char** args) {
+  int i;
+  for (i = 0; i < count; ++i) {
+    PellundRequest* request = pellund_request_new();
+    PellundResponse* response = pellund_response_new();
+    PellundAttributes* attributes = pellund_request_attributes(request);
+    char* copy = strdup(args[i]);
+    char* part;
+    char* rest;
+    bool answered;
+    pellund_request_set_name(request, "RestrictiveList");
+    for (part = strtok_r(copy, "|", &rest); part; part = strtok_r(NULL, "|", &rest)) {
+      char* colon = strchr(part, ':');
+      char* slash = strchr(part, '/');
+      if (colon && slash && slash < colon) {
+        char* entry;
+        char* entries;
+        PellundAttribute* owner;
+        PellundAttribute* sub;
+        *slash = 0;
+        *colon = 0;
+        owner = pellund_attributes_add(attributes, part, "");
+        sub = pellund_attributes_add(pellund_attribute_attributes(owner), slash + 1, "");
+        for (entry = strtok_r(colon + 1, ";", &entries); entry; entry = strtok_r(NULL, ";", &entries)) {
+          char* eq = strchr(entry, '=');
+          if (eq) *eq = 0;
+          pellund_attributes_add(pellund_attribute_attributes(sub), entry, eq ? eq + 1 : "");
+        }
+      } else {
+        char* eq = strchr(part, '=');
+        if (!eq) continue;
+        *eq = 0;
+        pellund_attributes_add(attributes, part, eq + 1);
+      }
+    }
+    free(copy);
+    answered = p->response(request, response, 0);
+    printResponse("list", answered, response);
+    printObjects(response);
+    pellund_request_release(request);
+    pellund_response_release(response);
+  }
+  return 1;
+}
+
 static int services(struct Plugin* p) {
   static const int32_t indexes[] = {0, 1, 2, 3, -1};
   char* system = NULL;
@@ -248,6 +297,10 @@ int main(int argc, char** argv) {
     int n = argc - 3;
     if (n > 0 && strcmp(argv[argc - 1], "--no-unload") == 0) --n;
     ok = info(&p, n, argv + 3);
+  } else if (strcmp(scenario, "list") == 0) {
+    int n = argc - 3;
+    if (n > 0 && strcmp(argv[argc - 1], "--no-unload") == 0) --n;
+    ok = list(&p, n, argv + 3);
   } else if (strcmp(scenario, "alias") == 0 && argc <= 4) {
     ask(&p, "answer", "GetAliasName", NULL);
   } else if (strcmp(scenario, "reload") == 0) {

@@ -796,6 +796,15 @@ TEST_P(PersistSuite, SelectsRunInTheDatabaseWhereTheyCanAndAgreeWithMemory) {
       {"Material.allInstances->select(name.toUpper = 'ЁЛКА''S')", true, true},
       {"Material.allInstances->select(name.sqlLikeCaseInsensitive('сталь 1%'))", true, true},
       {"Material.allInstances->select(name.sqlLikeCaseInsensitive('%'))", true, true},
+      // An empty text is a value: the material without a name.
+      {"Material.allInstances->select(name = '')", true, false},
+      // Begins with: the bounds clipped to the text as in memory.
+      {"Material.allInstances->select(name.subString(1,varLen) = varPrefix)", true, false},
+      {"Material.allInstances->select(name.subString(1,5) <> 'Сталь')", true, false},
+      {"Material.allInstances->select(name.subString(0,2) = 'Ст')", true, false},
+      {"Material.allInstances->select(name.subString(7,100) = varTail)", true, false},
+      {"Material.allInstances->select(name.subString(1,0) = '')", true, false},
+      {"Material.allInstances->select(name.subString(1,varPrefix) = 'x')", false, false, true},
       // A single value's size is one.
       {"Material.allInstances->select(name.size = 1)", false, false},
       {"Material.allInstances->select(gost_Mat.name = varDocName)", true, false},
@@ -820,6 +829,9 @@ TEST_P(PersistSuite, SelectsRunInTheDatabaseWhereTheyCanAndAgreeWithMemory) {
   vars.set("varName", bo::ocl::Element::fromValue(value(mats[9], "Name")));
   vars.set("varDocName", bo::ocl::Element::fromValue(value(doc, "Name")));
   vars.set("varDef", bo::ocl::Element::fromObject(a.system.extentObjects(a.cls("PropDef")).front()));
+  vars.set("varPrefix", bo::ocl::Element::fromValue(QString("Сталь 1")));
+  vars.set("varLen", bo::ocl::Element::fromValue(7));
+  vars.set("varTail", bo::ocl::Element::fromValue(value(mats[9], "Name").toString().mid(6)));
 
   Session mem(db_);
   mem.mapper.open();

@@ -1,4 +1,5 @@
 #include <QHash>
+#include <QThreadStorage>
 
 #include "platform/objsys/ocl/OclExpr.h"
 
@@ -425,10 +426,20 @@ size_t qHash(const CacheKey& k, size_t seed = 0) {
 }
 
 // One cache per thread: the object framework is single-threaded, but a
-// worker thread may run an object system of its own.
-QHash<CacheKey, std::shared_ptr<const Bound>>& cache() {
-  static thread_local QHash<CacheKey, std::shared_ptr<const Bound>> c;
-  return c;
+// worker thread may run an object system of its own. Not a thread_local
+// with a destructor: a host that loads a plug-in built on this (dlopen)
+// and unloads it would run that destructor at its exit, from code no longer
+// there. Qt's storage forgets its destructor when the library goes.
+using Cache = QHash<CacheKey, std::shared_ptr<const Bound>>;
+Cache& cache() {
+  static QThreadStorage<Cache*> storage;
+  // A plain pointer needs no destructor; it saves the storage's look-up.
+  static thread_local Cache* mine = nullptr;
+  if (!mine) {
+    if (!storage.hasLocalData()) storage.setLocalData(new Cache);
+    mine = storage.localData();
+  }
+  return *mine;
 }
 
 }  // namespace

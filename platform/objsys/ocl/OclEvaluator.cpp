@@ -558,7 +558,15 @@ class Evaluator {
       case Op::RegExpMatch:
       case Op::SqlLike: {
         const Element p = eval(*e.args[0], implicit);
-        return boolean(pattern(e, stringOf(p)).match(s).hasMatch());
+        const QString text = stringOf(p);
+        const QRegularExpressionMatch m = pattern(e, text).match(s);
+        // An invalid match is the matcher giving up (its backtracking
+        // limit): no answer, which must not read as "no match".
+        if (!m.isValid())
+          error(e, QStringLiteral("regular expression \"%1\" could not be matched: the matcher's limit was "
+                                  "reached")
+                       .arg(text));
+        return boolean(m.hasMatch());
       }
       default:
         break;

@@ -1,5 +1,7 @@
 #include "platform/objsys/persist/OclQuery.h"
 
+#include <algorithm>
+
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/OclSyntax.h"
@@ -96,7 +98,12 @@ class Translator {
 
  private:
   QString bind(const QVariant& v) {
-    values << v;
+    // Qt binds a null QString as NULL; an empty text is a value here, as
+    // in memory.
+    if (v.typeId() == QMetaType::QString && v.toString().isNull())
+      values << QVariant(QStringLiteral(""));
+    else
+      values << v;
     return QStringLiteral("?");
   }
   QString sqlOf(const Operand& o) { return o.kind == Operand::Kind::Value ? bind(o.value) : o.sql; }
@@ -165,6 +172,22 @@ class Translator {
           o.via = role;
           return o;
         }
+        if (named(n, "subString") && n.args.size() == 2 && n.receiver) {
+          Operand inner = operand(*n.receiver);
+          if (!inner.text || inner.kind == Operand::Kind::Path)
+            throw NotTranslatable(QStringLiteral("subString of no stored text"));
+          // 1-based, both ends included, clipped to the text as in memory.
+          const qlonglong from = std::max<qlonglong>(1, whole(*n.args[0]));
+          const qlonglong count = std::max<qlonglong>(0, whole(*n.args[1]) - from + 1);
+          if (inner.kind == Operand::Kind::Value) {
+            inner.value = inner.value.toString().mid(from - 1, count);
+            return inner;
+          }
+          // Whole numbers the program computed, so they go into the text.
+          inner.sql = QStringLiteral("SUBSTR(%1,%2,%3)").arg(inner.sql).arg(from).arg(count);
+          inner.member = nullptr;
+          return inner;
+        }
         if (named(n, "toUpper") && n.args.empty() && n.receiver) {
           if (!mapper_.dialect().foldsCyrillic)
             throw NotTranslatable(QStringLiteral("toUpper folds Latin only here"));
@@ -183,6 +206,26 @@ class Translator {
         break;
     }
     throw NotTranslatable(QStringLiteral("no SQL form for %1").arg(ocl::dump(n)));
+  }
+
+  // A whole number given as a literal or a variable.
+  qlonglong whole(const SyntaxNode& n) {
+    QVariant v;
+    if (n.kind == K::Literal) {
+      v = n.literal;
+    } else if (n.kind == K::Name && vars_) {
+      if (const ocl::Element* e = vars_->find(n.name); e && e->kind == ocl::Element::Kind::Value)
+        v = e->value;
+    }
+    switch (v.typeId()) {
+      case QMetaType::Int:
+      case QMetaType::LongLong:
+      case QMetaType::UInt:
+      case QMetaType::ULongLong:
+        return v.toLongLong();
+      default:
+        throw NotTranslatable(QStringLiteral("subString bound by no whole number"));
+    }
   }
 
   // A stored single role of the extent's class with its column; else null.

@@ -751,13 +751,16 @@ void PersistenceMapper::endReadTransaction() {
   if (!q.exec(QStringLiteral("COMMIT"))) q.exec(QStringLiteral("ROLLBACK"));
 }
 
-std::vector<BusinessObject*> PersistenceMapper::selectWhere(const ClassInfo& cls, const QString& where,
-                                                            const QVariantList& values, const QString& with,
-                                                            int range) {
+std::vector<BusinessObject*> PersistenceMapper::selectWhere(
+    const ClassInfo& cls, const QString& where, const QVariantList& values, const QString& with, int range,
+    const std::function<bool(qsizetype read, qsizetype total)>& onRange) {
   return reading([&] {
     Batch batch;
     std::vector<BusinessObject*> out;
+    bool stopped = false;
+    qsizetype before = 0;  // the rows of the tables read before, for onRange
     for (const ClassInfo* c : cls.concreteClasses()) {
+      if (stopped) break;
       const TableMap* t = tableOf(*c);
       if (!t) continue;
       if (range <= 0) {
@@ -775,14 +778,16 @@ std::vector<BusinessObject*> PersistenceMapper::selectWhere(const ClassInfo& cls
           fail(QStringLiteral("Reading %1 failed").arg(c->name), statement.query.lastError().text());
         while (statement.query.next()) ids.append(statement.query.value(0).toLongLong());
       }
-      for (qsizetype from = 0; from < ids.size(); from += range) {
+      for (qsizetype from = 0; from < ids.size() && !stopped; from += range) {
         const QList<qint64> part = ids.mid(from, range);
         QVariantList b;
         for (qint64 id : part) b << id;
         readRows(*t,
                  QStringLiteral("WHERE BOLD_ID IN (%1) ORDER BY BOLD_ID").arg(placeholders(int(part.size()))),
                  b, batch, &out);
+        if (onRange) stopped = !onRange(before + from + part.size(), before + ids.size());
       }
+      before += ids.size();
     }
     resolve(batch);
     apply(batch);

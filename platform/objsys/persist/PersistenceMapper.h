@@ -198,10 +198,13 @@ class PersistenceMapper : public MemberLoader {
   // translation; callers never paste values into `where`. `with`, when
   // given, is the statement's WITH clause ("WITH ..."), its values first
   // in `values`. With a `range`, the numbers of the rows are selected first
-  // and the rows then read in ranges of that many.
-  std::vector<BusinessObject*> selectWhere(const ClassInfo& cls, const QString& where,
-                                           const QVariantList& values, const QString& with = QString(),
-                                           int range = 0);
+  // and the rows then read in ranges of that many; `onRange`, when given,
+  // is told after each range the rows read and found so far (over the
+  // tables read) and answers false to read no further (the rows read so far
+  // are returned).
+  std::vector<BusinessObject*> selectWhere(
+      const ClassInfo& cls, const QString& where, const QVariantList& values, const QString& with = QString(),
+      int range = 0, const std::function<bool(qsizetype read, qsizetype total)>& onRange = {});
 
   // Read statements run since the mapper was made (reads of objects,
   // links and members; not the opening, not saves).

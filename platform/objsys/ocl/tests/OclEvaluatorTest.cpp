@@ -384,6 +384,10 @@ TEST_F(OclFixture, ErrorsNameTextAndPosition) {
       {"", "Element.allInstances->select(nosuch=1)", 29, "unknown member \"nosuch\" of class Element"},
       {"Ёлка", "name.nosuch", 5, "unknown operation \"nosuch\""},
       {"Ёлка", "name.regExpMatch('(')", 5, "bad regular expression"},
+      // Backtracking without end hits the matcher's limit: an error, not "no match".
+      {"",
+       "Item.allInstances->select(('a'.concat('aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa!')).regExpMatch('(a+)+$'))",
+       78, "regular expression \"(a+)+$\" could not be matched"},
       {"Ёлка", "self->frobnicate", 6, "unknown operation \"frobnicate\""},
       {"Ёлка", "name.subString(1)", 5, "subString takes 2 argument(s)"},
       {"", "Item.allInstances->select(name=)", 31, "unexpected \")\""},

@@ -1,0 +1,198 @@
+// The "RestrictiveList" request with one name filter (materials whose name
+// ends in 0, ignoring case: every tenth) over a generated catalogue of
+// 100,000 objects, answered as the plug-in answers it in a fresh object
+// system each time (its opening not timed), against a hand-written SQL
+// query reading the same rows, every column, in the same run. In SQLite,
+// and in PostgreSQL when the test server is described (VELTRANO_TEST_PG_*).
+// Prints the times, their ratio against the goal, and how many objects the
+// request loaded: the materials found alone when the filter ran in the
+// database.
+#include <benchmark/benchmark.h>
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bench/common/BenchMain.h"
+#include "data/sample/SampleCatalogue.h"
+#include "platform/objsys/ObjectSystem.h"
+#include "platform/objsys/persist/PersistenceMapper.h"
+#include "platform/testkit/TestDatabases.h"
+#include "request_plugin/RestrictiveList.h"
+
+namespace {
+
+constexpr int kCatalogue = 100000;
+const QString kPattern = QStringLiteral("%0");
+
+struct Store {
+  QSqlDatabase db;
+  QString floorSql;
+  int expected = 0, materials = 0, objects = 0;
+  long loaded = 0, materialsLoaded = 0, inDatabase = 0, evaluated = 0;
+};
+
+QTemporaryDir& folder() {
+  static QTemporaryDir dir;
+  return dir;
+}
+
+std::unique_ptr<testkit::TempPgDatabase>& pgDatabase() {
+  static std::unique_ptr<testkit::TempPgDatabase> d;
+  return d;
+}
+
+// Fills a new database with the catalogue and writes the hand-written query
+// in the mapper's own table and column.
+void fill(Store& store) {
+  bo::ObjectSystem system(sample::catalogueModel());
+  bo::PersistenceMapper mapper(system, store.db);
+  mapper.createSchema();
+  const sample::CatalogueCounts counts = sample::buildCatalogue(system, kCatalogue);
+  store.materials = counts.materials;
+  store.objects = counts.objects;
+  mapper.UpdateDatabase();
+  const bo::ClassInfo& material = *system.model().findClass(u"Material");
+  const QString name = material.findMember(u"name")->column;
+  store.floorSql = QStringLiteral("SELECT * FROM %1 WHERE UPPER(%2) LIKE UPPER(?)")
+                       .arg(mapper.tableOf(material)->table, name);
+}
+
+Store* sqlite() {
+  static std::unique_ptr<Store> store = [] {
+    auto s = std::make_unique<Store>();
+    s->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("sqlite"));
+    s->db.setDatabaseName(folder().filePath(QStringLiteral("catalogue.sqlite")));
+    if (!s->db.open()) qFatal("cannot open %s", qPrintable(s->db.lastError().text()));
+    fill(*s);
+    return s;
+  }();
+  return store.get();
+}
+
+Store* postgres() {
+  static std::unique_ptr<Store> store = []() -> std::unique_ptr<Store> {
+    testkit::PgServer server;
+    if (!testkit::pgServer(server)) return nullptr;
+    pgDatabase() = std::make_unique<testkit::TempPgDatabase>(server);
+    auto s = std::make_unique<Store>();
+    s->db = pgDatabase()->open(QStringLiteral("postgres"));
+    if (!s->db.isOpen()) qFatal("cannot open the test database: %s", qPrintable(pgDatabase()->error()));
+    fill(*s);
+    return s;
+  }();
+  return store.get();
+}
+
+std::vector<std::pair<const char*, Store*>>& made() {
+  static std::vector<std::pair<const char*, Store*>> stores;
+  return stores;
+}
+
+Store* use(const char* name, Store* (*get)()) {
+  Store* s = get();
+  for (const auto& [n, known] : made())
+    if (known == s) return s;
+  if (s) made().push_back({name, s});
+  return s;
+}
+
+// The materials found by the request, as the plug-in answers it.
+size_t answer(bo::PersistenceMapper& mapper, Store& store) {
+  PellundRequest* request = pellund_request_new();
+  pellund_request_set_name(request, "RestrictiveList");
+  PellundAttributes* attributes = pellund_request_attributes(request);
+  pellund_attributes_add(attributes, "Options", "2");
+  PellundAttribute* material = pellund_attributes_add(attributes, "MATERIAL", "");
+  PellundAttribute* filter = pellund_attributes_add(pellund_attribute_attributes(material), "Filter", "");
+  pellund_attributes_add(pellund_attribute_attributes(filter), "name/-1", kPattern.toUtf8().constData());
+  PellundResponse* response = pellund_response_new();
+  brellin::TRestrictiveList handler(mapper);
+  handler.Answer(request, response);
+  if (pellund_response_error_code(response) != 0) qFatal("the request failed");
+  pellund_response_release(response);
+  pellund_request_release(request);
+  bo::ObjectSystem& system = mapper.system();
+  store.loaded = system.objectCount();
+  store.materialsLoaded = long(system.extentObjects(brellin::TMaterial::staticClassInfo()).size());
+  store.inDatabase = handler.InDatabase;
+  store.evaluated = handler.Evaluated;
+  return handler.Materials.size();
+}
+
+int floor(Store& store) {
+  QSqlQuery q(store.db);
+  q.setForwardOnly(true);
+  if (!q.prepare(store.floorSql)) qFatal("%s", qPrintable(q.lastError().text()));
+  q.addBindValue(kPattern);
+  if (!q.exec()) qFatal("%s", qPrintable(q.lastError().text()));
+  const int columns = q.record().count();
+  int n = 0;
+  while (q.next()) {
+    for (int i = 0; i < columns; ++i) benchmark::DoNotOptimize(q.value(i));
+    ++n;
+  }
+  return n;
+}
+
+void BM_Floor(benchmark::State& state, const char* name, Store* (*get)()) {
+  Store* s = use(name, get);
+  if (!s) return state.SkipWithError("no PostgreSQL test server");
+  for (auto _ : state) s->expected = floor(*s);
+}
+
+void BM_List(benchmark::State& state, const char* name, Store* (*get)()) {
+  Store* s = use(name, get);
+  if (!s) return state.SkipWithError("no PostgreSQL test server");
+  for (auto _ : state) {
+    // Opening the object system is no part of the request.
+    state.PauseTiming();
+    auto system = std::make_unique<bo::ObjectSystem>(brellin::Model());
+    auto mapper = std::make_unique<bo::PersistenceMapper>(*system, s->db);
+    mapper->open(bo::PersistenceMapper::OpenMode::ReadOnly);
+    state.ResumeTiming();
+    const size_t n = answer(*mapper, *s);
+    state.PauseTiming();
+    mapper.reset();
+    system.reset();
+    state.ResumeTiming();
+    if (s->expected && int(n) != s->expected) qFatal("the request found %zu, SQL %d", n, s->expected);
+  }
+}
+
+BENCHMARK_CAPTURE(BM_Floor, sqlite, "sqlite", &sqlite)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_List, sqlite, "sqlite", &sqlite)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_Floor, postgres, "postgres", &postgres)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_List, postgres, "postgres", &postgres)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+benchsupport::Benchmark benchsupport::ThisBenchmark() {
+  return {
+      .application = Application::Core, .summary = [](const Times& t) {
+        for (const auto& [db, store] : made()) {
+          const std::string suffix = std::string(db) + "/";
+          const double floor = TimeOf(t, ("BM_Floor/" + suffix).c_str()),
+                       list = TimeOf(t, ("BM_List/" + suffix).c_str());
+          if (floor > 0 && list > 0) {
+            std::printf(
+                "%s: restrictive list %.1f ms, hand-written SQL floor %.1f ms, ratio %.2f (goal <= 3x)%s\n",
+                db, list, floor, list / floor, list / floor <= 3 ? "" : " MISSED");
+            ReportResult(std::string("restrictive list, name filter, ") + db, Millis(list), Millis(floor),
+                         list / floor, "<= 3x", list / floor <= 3);
+          }
+          std::printf(
+              "%s: %d of %d materials (catalogue of %d objects) found by SQL; the request loaded %ld "
+              "objects, %ld of them materials; %ld of %ld queries ran in the database\n",
+              db, store->expected, store->materials, store->objects, store->loaded, store->materialsLoaded,
+              store->inDatabase, store->evaluated);
+        }
+      }};
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The node images of the codifier's trees, by the indices of
+// NodeImageIndex: 20 pictures, each kind drawn plain and selected.
+#include <QIcon>
+#include <QList>
+#include <QPixmap>
+
+namespace bo {
+class BusinessObject;
+}
+
+namespace codifier {
+
+// The pictures 0 to 19, made once.
+const QList<QPixmap>& ImageListTreeView();
+// A node's icon: its picture, and the selected picture for the selected
+// state; a null icon for an object without image.
+QIcon NodeIcon(bo::BusinessObject* object, bool expandedWithChildren);
+
+}  // namespace codifier

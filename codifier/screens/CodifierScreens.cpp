@@ -1,0 +1,95 @@
+// Screenshots of the codifier's code forms, each docked in a panel as the
+// codifier docks it, over the sample with a small codification, and the
+// in-place code editor over a grid cell, into the folder given
+// (scripts/screenshots codifier_windows).
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "catalogue/testing/ScreenCatalogue.h"
+#include "codifier/CodeEditor.h"
+#include "codifier/CodificationObjectForm.h"
+#include "codifier/CodificationTSVForm.h"
+#include "codifier/testing/CodifierCatalogue.h"
+#include "platform/testkit/ScreenShots.h"
+#include "platform/ui/MessageBox.h"
+
+namespace {
+
+// The codifier's bottom panel, which its code forms fill.
+std::unique_ptr<QWidget> dockPanel() {
+  auto panel = std::make_unique<QWidget>();
+  panel->setObjectName(QStringLiteral("pnlTemplateItem"));
+  panel->setWindowTitle(QStringLiteral("Кодификатор"));
+  return panel;
+}
+
+void shootForms(testkit::ScreenShots& shots) {
+  // The units server and a new user's units, so the sizes show theirs.
+  screens::ScreenCatalogue screen({.units = true, .firstRun = true});
+  if (!screen.opened()) return shots.fail(QStringLiteral("the sample did not open"));
+  codtest::CodifierCatalogue cc(screen.session());
+  auto* hot = cc.value(cc.supply, QStringLiteral("Горячекатаный"));
+  auto* sectionA = cc.value(cc.sections, QStringLiteral("Раздел А"));
+  auto* code = cc.tableCode(cc.grades, cc.material, hot, QStringLiteral("114"), sectionA);
+  cc.assign(cc.material, cc.g001, {{cc.gradeItem, code}});
+  {
+    auto panel = dockPanel();
+    new codifier::TfrmCodificationObject(panel.get(), cc.gradeItem, cc.material);
+    shots.shoot(*panel, QStringLiteral("CodificationObject"), QSize(760, 250));
+  }
+  auto* shape = cc.instance->Get_sortamentMaterial()->Get_sortament()->Get_shape();
+  cc.tableCode(cc.profiles, shape, cc.plain->GetHiddenItem(), QStringLiteral("07"));
+  {
+    auto panel = dockPanel();
+    new codifier::TfrmCodificationObject(panel.get(), cc.profileItem, cc.instance);
+    shots.shoot(*panel, QStringLiteral("CodificationObjectProfile"), QSize(760, 250));
+  }
+  cc.typoSizeCode(cc.instance, QStringLiteral("35"));
+  {
+    auto panel = dockPanel();
+    new codifier::TfrmCodificationTSV(panel.get(), cc.sizeItem, cc.instance);
+    shots.shoot(*panel, QStringLiteral("CodificationTSV"), QSize(760, 250));
+  }
+}
+
+// The editor over the second code of a small code table, a code too short
+// typed and refused in red.
+void shootCodeEditor(testkit::ScreenShots& shots) {
+  QWidget host;
+  host.setWindowTitle(QStringLiteral("Коды"));
+  auto* box = new QVBoxLayout(&host);
+  QStandardItemModel model(4, 2);
+  model.setHorizontalHeaderLabels({QStringLiteral("Код"), QStringLiteral("Значение")});
+  const char* rows[][2] = {{"001", "Горячекатаный"}, {"002", "Калиброванный"}, {"003", "Холоднотянутый"}};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 2; ++c) model.setItem(r, c, new QStandardItem(QString::fromUtf8(rows[r][c])));
+  auto* grid = new QTableView;
+  grid->setModel(&model);
+  grid->horizontalHeader()->setStretchLastSection(true);
+  box->addWidget(grid);
+  host.resize(360, 180);
+  host.show();
+  testkit::settle();
+  auto* editor = codifier::ShowCodeEditor(
+      grid, codifier::GetGridCellRect(grid, 1, 0), 3, QStringLiteral("002"), [](const QString&, int) {},
+      [](const QString&) { return 0; });
+  editor->setText(QStringLiteral("02"));
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(editor, &enter);
+  shots.shoot(host, QStringLiteral("CodeEditor"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  testkit::ScreenShots shots(argc, argv);
+  shootForms(shots);
+  uikit::AnsweringUiService boxes;  // no box waits for a person
+  shootCodeEditor(shots);
+  return shots.failures();
+}

@@ -1,0 +1,240 @@
+#pragma once
+// A small catalogue the restrictive-list tests search, written through the
+// catalogue model, and requests built as a host builds them.
+#include <gtest/gtest.h>
+
+#include <QSqlDatabase>
+#include <QStringList>
+#include <functional>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include "model/Install.h"
+#include "model/MaterialClasses_classes.h"
+#include "platform/objsys/ObjectSystem.h"
+#include "platform/objsys/persist/PersistenceMapper.h"
+#include "platform/pellund/PellundC.h"
+
+namespace brellintest {
+
+// Groups "Металлы" > "Стали", and "Сплавы"; materials under them; three
+// sortaments, two of them made of materials. Identifiers are "V" + name.
+inline void buildListCatalogue(QSqlDatabase db) {
+  ASSERT_TRUE(db.isOpen());
+  model::Install();
+  bo::ObjectSystem sys(*bo::findModelRegistration(u"BusinessClasses")->model);
+  bo::PersistenceMapper mapper(sys, db);
+  mapper.createSchema();
+  auto named = [&]<class T>(T* o, const char* id, const char* name) {
+    o->Set_ObjectID(QString::fromUtf8(id));
+    o->Set_Name(QString::fromUtf8(name));
+    return o;
+  };
+  auto* metals = named(sys.create<TMaterialGroup>(), "VG1", "Металлы");
+  auto* steels = named(sys.create<TMaterialGroup>(), "VG2", "Стали");
+  auto* alloys = named(sys.create<TMaterialGroup>(), "VG3", "Сплавы");
+  steels->Set_partOf(metals);
+  auto* standard = named(sys.create<TGOST_Mat>(), "VGM1", "ГОСТ 1050-88");
+  auto material = [&](const char* id, const char* name, TMaterialGroup* group, TGOST_Mat* gost) {
+    auto* m = named(sys.create<TMaterial>(), id, name);
+    m->Set_partOf(group);
+    if (gost) m->Set_gost_Mat(gost);
+    return m;
+  };
+  auto* m20 = material("VM20", "Сталь 20", steels, standard);
+  auto* m45 = material("VM45", "Сталь 45", steels, standard);
+  material("VMQ", "Сталь 'особая'", steels, nullptr);
+  material("VMP", "Сплав 50%_Ni", alloys, nullptr);
+  auto* al = material("VMA", "алюминий АД1", metals, nullptr);
+  // A document name that sends a backtracking pattern into its limit.
+  auto* longName = named(sys.create<TGOST_Mat>(), "VGM2", "");
+  longName->Set_Name(QString(40, QChar(0x430)) + '!');
+  material("VMX", "Проба", alloys, longName);
+  auto sortament = [&](const char* id, const char* name, const char* gostId, const char* gost) {
+    auto* s = named(sys.create<TSortament>(), id, name);
+    s->Set_gost_SORT(named(sys.create<TGOST_SORT>(), gostId, gost));
+    return s;
+  };
+  auto* round = sortament("VSR", "Круг", "VGS1", "ГОСТ 2590-2006");
+  auto* sheet = sortament("VSS", "Лист", "VGS2", "ГОСТ 19903-2015");
+  sortament("VSW", "Проволока", "VGS3", "ГОСТ 3282-74");
+  m20->Get_sortament().Add(round);
+  m45->Get_sortament().Add(round);
+  al->Get_sortament().Add(sheet);
+  m20->Get_sortament().Add(sheet);
+  mapper.UpdateDatabase();
+}
+
+// A "RestrictiveList" request, released with the builder.
+class ListRequest {
+ public:
+  ListRequest() : request_(pellund_request_new()) { pellund_request_set_name(request_, "RestrictiveList"); }
+  ~ListRequest() { pellund_request_release(request_); }
+  ListRequest(const ListRequest&) = delete;
+  ListRequest& operator=(const ListRequest&) = delete;
+
+  ListRequest& attribute(const char* name, const QString& value) {
+    pellund_attributes_add(pellund_request_attributes(request_), name, value.toUtf8().constData());
+    return *this;
+  }
+  // A new attribute `owner` ("MATERIAL", "SORTAMENTEX") holding one
+  // sub-attribute `sub` ("Filter", "FilterSize") with the entries.
+  ListRequest& add(const char* owner, const char* sub,
+                   std::initializer_list<std::pair<const char*, QString>> entries) {
+    PellundAttribute* o = pellund_attributes_add(pellund_request_attributes(request_), owner, "");
+    addTo(o, sub, entries);
+    return *this;
+  }
+  // One more sub-attribute in the last attribute named `owner`.
+  ListRequest& addToLast(const char* owner, const char* sub,
+                         std::initializer_list<std::pair<const char*, QString>> entries) {
+    PellundAttributes* all = pellund_request_attributes(request_);
+    PellundAttribute* last = nullptr;
+    for (int32_t i = 0; i < pellund_attributes_count(all); ++i) {
+      PellundAttribute* a = pellund_attributes_item(all, i);
+      char* name = pellund_attribute_name(a);
+      if (QString::fromUtf8(name).compare(QLatin1String(owner), Qt::CaseInsensitive) == 0) last = a;
+      pellund_free_string(name);
+    }
+    if (!last) return add(owner, sub, entries);
+    addTo(last, sub, entries);
+    return *this;
+  }
+  PellundRequest* get() const { return request_; }
+
+ private:
+  static void addTo(PellundAttribute* owner, const char* sub,
+                    std::initializer_list<std::pair<const char*, QString>> entries) {
+    PellundAttribute* s = pellund_attributes_add(pellund_attribute_attributes(owner), sub, "");
+    for (const auto& [name, value] : entries)
+      pellund_attributes_add(pellund_attribute_attributes(s), name, value.toUtf8().constData());
+  }
+  PellundRequest* request_;
+};
+
+// What a response holds, as one line: error, attributes, objects.
+inline QString responseText(PellundResponse* response) {
+  auto take = [](char* t) {
+    const QString s = QString::fromUtf8(t);
+    pellund_free_string(t);
+    return s;
+  };
+  QString out = QStringLiteral("%1:%2")
+                    .arg(pellund_response_error_code(response))
+                    .arg(take(pellund_response_error_text(response)));
+  PellundAttributes* a = pellund_response_attributes(response);
+  for (int32_t i = 0; i < pellund_attributes_count(a); ++i) {
+    PellundAttribute* item = pellund_attributes_item(a, i);
+    out += ' ' + take(pellund_attribute_name(item)) + '=' + take(pellund_attribute_value(item));
+  }
+  out += QStringLiteral(" objects=%1").arg(pellund_objects_count(pellund_response_objects(response)));
+  return out;
+}
+
+// A request and what it finds on the catalogue above (names; groups empty:
+// not checked; sortaments empty: all of them).
+struct FindCase {
+  const char* label;
+  std::function<void(ListRequest&)> build;
+  QStringList materials, groups, sortaments;
+};
+
+inline std::vector<FindCase> findCases() {
+  using R = ListRequest;
+  auto material = [](const char* entry, const QString& value) {
+    return [=](R& r) { r.add("MATERIAL", "Filter", {{entry, value}}); };
+  };
+  const QStringList steels = {"Сталь 20", "Сталь 45", "Сталь 'особая'"};
+  return {
+      {"equal", material("name/0", "Сталь 20"), {"Сталь 20"}, {"Металлы", "Стали"}, {}},
+      {"equal, quotes", material("name/0", "Сталь 'особая'"), {"Сталь 'особая'"}, {}, {}},
+      {"a quote cannot end the text", material("name/0", "x' or name<>'"), {}, {}, {}},
+      {"equal, % and _ are plain", material("name/0", "Сплав 50%_Ni"), {"Сплав 50%_Ni"}, {"Сплавы"}, {}},
+      {"equal, no pattern", material("name/0", "Сплав 50%"), {}, {}, {}},
+      {"begins", material("name/1", "Сталь"), steels, {}, {}},
+      {"begins, quote", material("name/1", "Сталь '"), {"Сталь 'особая'"}, {}, {}},
+      {"begins, case counts", material("name/1", "сталь"), {}, {}, {}},
+      {"regular expression", material("name/2", "^Сталь \\d+$"), {"Сталь 20", "Сталь 45"}, {}, {}},
+      {"regular expression, case counts", material("name/2", "^сталь"), {}, {}, {}},
+      {"not equal",
+       material("name/3", "Сталь 20"),
+       {"Сталь 45", "Сталь 'особая'", "Сплав 50%_Ni", "алюминий АД1", "Проба"},
+       {"Металлы", "Стали", "Сплавы"},
+       {}},
+      {"like, case ignored", material("name/-1", "СТАЛЬ%"), steels, {}, {}},
+      {"like, lower case found", material("name/-1", "АЛЮМИНИЙ%"), {"алюминий АД1"}, {"Металлы"}, {}},
+      {"like, one character", material("name/-1", "сталь _0"), {"Сталь 20"}, {}, {}},
+      {"like, quote", material("name/-1", "%'%"), {"Сталь 'особая'"}, {}, {}},
+      {"document", material("gost_mat.name/0", "ГОСТ 1050-88"), {"Сталь 20", "Сталь 45"}, {}, {}},
+      {"identifier", material("objectid/0", "VM45"), {"Сталь 45"}, {}, {}},
+      {"entries are alternatives",
+       [](R& r) {
+         r.add("MATERIAL", "Filter", {{"name/0", "Сталь 20"}, {"name/0", "алюминий АД1"}});
+       },
+       {"Сталь 20", "алюминий АД1"},
+       {"Металлы", "Стали"},
+       {}},
+      {"filters intersect",
+       [](R& r) {
+         r.add("MATERIAL", "Filter", {{"name/1", "Сталь"}})
+             .addToLast("MATERIAL", "Filter", {{"gost_mat.name/0", "ГОСТ 1050-88"}});
+       },
+       {"Сталь 20", "Сталь 45"},
+       {},
+       {}},
+      {"group",
+       [](R& r) {
+         r.add("MATERIALGROUP", "Filter", {{"name/0", "Стали"}});
+       },
+       steels,
+       {},
+       {}},
+      {"group and the groups below",
+       [](R& r) {
+         r.add("MATERIALGROUP", "Filter", {{"name/0", "Металлы"}});
+       },
+       steels + QStringList{"алюминий АД1"},
+       {"Металлы", "Стали"},
+       {}},
+      {"group by its parent",
+       [](R& r) {
+         r.add("MATERIALGROUP", "Filter", {{"partof.name/0", "Металлы"}});
+       },
+       steels,
+       {},
+       {}},
+      {"sortament",
+       [](R& r) {
+         r.add("SORTAMENT", "Filter", {{"name/0", "Круг"}});
+       },
+       {"Сталь 20", "Сталь 45"},
+       {},
+       {"Круг"}},
+      {"sortament document",
+       [](R& r) {
+         r.add("SORTAMENT", "Filter", {{"gost_sort.name/1", "ГОСТ 19903"}});
+       },
+       {"Сталь 20", "алюминий АД1"},
+       {},
+       {"Лист"}},
+      {"sortament without materials",
+       [](R& r) {
+         r.add("SORTAMENT", "Filter", {{"name/0", "Проволока"}});
+       },
+       {},
+       {},
+       {"Проволока"}},
+      {"group, material and sortament",
+       [](R& r) {
+         r.add("MATERIALGROUP", "Filter", {{"name/0", "Стали"}})
+             .add("MATERIAL", "Filter", {{"name/-1", "%20"}})
+             .add("SORTAMENT", "Filter", {{"name/0", "Лист"}});
+       },
+       {"Сталь 20"},
+       {"Металлы", "Стали"},
+       {"Лист"}},
+  };
+}
+
+}  // namespace brellintest
