@@ -257,8 +257,11 @@ class PersistenceMapper : public MemberLoader {
   void readColumns();
   void readTypes(bool writeMissing);
   QString selectList(const TableMap& t, const QString& prefix = QString()) const;
+  // `whole`: the statement reads the class's whole table, so its extent
+  // stands for the objects read together (no list of them is kept).
   void readRows(const TableMap& t, const QString& sqlTail, const QVariantList& binds, Batch& batch,
-                std::vector<BusinessObject*>* out = nullptr, const QString& with = QString());
+                std::vector<BusinessObject*>* out = nullptr, const QString& with = QString(),
+                bool whole = false);
   void resolve(Batch& batch);
   void apply(Batch& batch);
   void loadIdsInto(const QList<qint64>& ids, const ClassInfo* hint, Batch& batch);
@@ -270,7 +273,16 @@ class PersistenceMapper : public MemberLoader {
   // the target's number), by column of the object's table.
   struct Snapshot {
     std::vector<QVariant> values;
-    std::vector<bool> known;
+    // Which columns hold a value read or written: bits, a list past 64.
+    quint64 knownBits = 0;
+    std::vector<bool> knownMore;
+    bool known(size_t i) const { return i < 64 ? (knownBits >> i) & 1 : knownMore[i - 64]; }
+    void setKnown(size_t i) {
+      if (i < 64)
+        knownBits |= quint64(1) << i;
+      else
+        knownMore[i - 64] = true;
+    }
   };
   Snapshot& snapshotOf(BusinessObject* o, const TableMap& t);
   QVariant memoryValue(BusinessObject* o, const MemberInfo& m) const;
