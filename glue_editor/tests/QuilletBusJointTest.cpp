@@ -18,13 +18,13 @@
 #include <QTreeWidget>
 
 #include "catalogue/PropertyValues.h"
-#include "core/BORegistry.h"
 #include "glue_editor/Form1.h"
 #include "glue_editor/JointProperties.h"
 #include "glue_editor/tests/JointFixture.h"
 #include "platform/com/testing/PrivateBus.h"
 #include "platform/testkit/TestDatabases.h"
 #include "platform/ui/MessageBox.h"
+#include "units_server/testing/OrvandoOnBus.h"
 
 namespace gluetest {
 namespace {
@@ -35,12 +35,7 @@ class QuilletJoint : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(bus.ok());
-    ASSERT_EQ(bus.run(ORVANDO_PROGRAM, {"/RegServer"}), 0);
-    core::TBORegistry settings;
-    settings.LoadFromFile(bus.settingsHome() + "/configOrvando.xml");
-    settings.OpenKey("\\aliases", true);
-    settings.WriteInteger("measurement", 1);
-    settings.SaveToFile();
+    ASSERT_TRUE(unitstest::RegisterOrvando(bus));
     ids = makeCatalogue(file.db(), cat);
     store = std::make_unique<glue::GlueStore>(file.db());
     joint = makeDefinitions(cat, *store, ids);
