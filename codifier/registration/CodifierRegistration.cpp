@@ -2,6 +2,7 @@
 // entries (window_entries/CodifierEntries.h) into the window opener at
 // program start.
 #include "codifier/CodificationDeleteDialog.h"
+#include "codifier/CodificationObjectAllWindow.h"
 #include "platform/ui/WindowOpener.h"
 #include "window_entries/CodifierEntries.h"
 
@@ -16,6 +17,7 @@ void deleteWithoutAnswer(bo::BusinessObject* object) {
 
 const bool registered = [] {
   auto& opener = uikit::windowOpener();
+  opener.set(kShowTableCodes, ShowTableCodes);
   opener.set(kDeleteCodificationGroup, deleteWithoutAnswer<K::Group>);
   opener.set(kDeleteCodificationTemplate,
              [](bo::BusinessObject* o) { return DeleteCodification(K::Template, o); });
