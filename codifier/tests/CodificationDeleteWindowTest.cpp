@@ -14,6 +14,7 @@
 
 #include "codifier/CodificationDeleteDialog.h"
 #include "codifier/testing/CodifierCatalogue.h"
+#include "codifier/tests/WhenShown.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowOpener.h"
 #include "window_entries/CodifierEntries.h"
@@ -24,18 +25,7 @@ using codifier::TfrmCodificationDelete;
 
 class DeleteWindow : public ::testing::Test {
  protected:
-  // Runs `steps` on the modal window once it shows.
-  void whenShown(std::function<void(TfrmCodificationDelete*)> steps) {
-    QTimer::singleShot(0, [steps] {
-      auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      auto* window = dynamic_cast<TfrmCodificationDelete*>(w);
-      ASSERT_NE(window, nullptr);
-      window->activateWindow();
-      ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-      steps(window);
-      if (window->isVisible()) window->reject();
-    });
-  }
+  void whenShown(std::function<void(TfrmCodificationDelete*)> steps) { codtest::WhenShown(std::move(steps)); }
   QStringList children(QTreeWidgetItem* item) {
     QStringList out;
     for (int i = 0; i < item->childCount(); ++i) out << item->child(i)->text(0);

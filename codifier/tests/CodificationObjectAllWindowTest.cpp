@@ -15,6 +15,7 @@
 #include "codifier/CodificationCommon.h"
 #include "codifier/CodificationObjectAllWindow.h"
 #include "codifier/testing/CodifierCatalogue.h"
+#include "codifier/tests/WhenShown.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowOpener.h"
 #include "window_entries/CodifierEntries.h"
@@ -26,14 +27,7 @@ using codifier::TfrmCodificationObjectAll;
 class TableCodesWindow : public ::testing::Test {
  protected:
   void whenShown(std::function<void(TfrmCodificationObjectAll*)> steps) {
-    QTimer::singleShot(0, [steps] {
-      auto* window = dynamic_cast<TfrmCodificationObjectAll*>(QApplication::activeModalWidget());
-      ASSERT_NE(window, nullptr);
-      window->activateWindow();
-      ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-      steps(window);
-      if (window->isVisible()) window->reject();
-    });
+    codtest::WhenShown(std::move(steps));
   }
   codifier::CodeEditor* editor(QWidget* w) {
     codifier::CodeEditor* e = nullptr;
