@@ -3,6 +3,7 @@
 // program start.
 #include "codifier/CodificationDeleteDialog.h"
 #include "codifier/CodificationObjectAllWindow.h"
+#include "codifier/CodificationTSVallWindow.h"
 #include "platform/ui/WindowOpener.h"
 #include "window_entries/CodifierEntries.h"
 
@@ -18,6 +19,7 @@ void deleteWithoutAnswer(bo::BusinessObject* object) {
 const bool registered = [] {
   auto& opener = uikit::windowOpener();
   opener.set(kShowTableCodes, ShowTableCodes);
+  opener.set(kShowTypoSizeCodes, ShowTypoSizeCodes);
   opener.set(kDeleteCodificationGroup, deleteWithoutAnswer<K::Group>);
   opener.set(kDeleteCodificationTemplate,
              [](bo::BusinessObject* o) { return DeleteCodification(K::Template, o); });
