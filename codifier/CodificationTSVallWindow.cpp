@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -88,17 +89,28 @@ QToolBar* TfrmCodificationTSVall::buildToolBar() {
                                          QKeySequence(Qt::ALT | Qt::Key_F), "view-filter");
   ActionAbilitySortament =
       uikit::MakeAction(this, "ActionAbilitySortament",
-                        QStringLiteral("Показать сортаменты с учетом применяемости"), {}, nullptr);
-  ActionAbilityTSV = uikit::MakeAction(
-      this, "ActionAbilityTSV", QStringLiteral("Показать типоразмеры с учетом применямости"), {}, nullptr);
+                        QStringLiteral("Показать сортаменты с учетом применяемости"), {}, "view-list-tree");
+  ActionAbilityTSV = uikit::MakeAction(this, "ActionAbilityTSV",
+                                       QStringLiteral("Показать типоразмеры с учетом применямости"), {},
+                                       "view-list-details");
   ActionDelete =
       uikit::MakeAction(this, "ActionDelete", QStringLiteral("Удалить код"), Qt::Key_Delete, "edit-delete");
   ActionFilter = uikit::MakeAction(this, "ActionFilter", QStringLiteral("Показать фильтр"),
                                    QKeySequence(Qt::CTRL | Qt::Key_F), "edit-find");
   for (auto* a : {ActionOnlyAssigned, ActionAbilitySortament, ActionAbilityTSV, ActionFilter})
     a->setCheckable(true);
+  // Short texts on the bar, the full ones in the tips, so the bar fits the window.
+  const std::pair<QAction*, const char*> shortTexts[] = {{ActionOnlyAssigned, "С кодами"},
+                                                         {ActionAbilitySortament, "Применяемые сортаменты"},
+                                                         {ActionAbilityTSV, "Применяемые типоразмеры"},
+                                                         {ActionFilter, "Фильтр"}};
+  for (const auto& [action, text] : shortTexts) {
+    action->setToolTip(action->text());
+    action->setIconText(QString::fromUtf8(text));
+  }
   auto* bar = new QToolBar;
   bar->setObjectName(QStringLiteral("ToolBar"));
+  bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
   bar->addActions({ActionOnlyAssigned, ActionAbilitySortament, ActionAbilityTSV, ActionDelete, ActionFilter});
   lcLocator = new QLineEdit;
   lcLocator->setObjectName(QStringLiteral("lcLocator"));
@@ -184,7 +196,7 @@ void TfrmCodificationTSVall::buildControls() {
   layout->addWidget(bgTSV, 1);
   layout->addWidget(pnButtons);
   setMinimumWidth(510);
-  resize(560, 460);
+  resize(660, 460);
 }
 
 void TfrmCodificationTSVall::fillSortaments() {
