@@ -1,6 +1,7 @@
 // Linked into every program that links the codifier's windows: puts their
 // entries (window_entries/CodifierEntries.h) into the window opener at
 // program start.
+#include "codifier/Codification2Window.h"
 #include "codifier/CodificationDeleteDialog.h"
 #include "codifier/CodificationObjectAllWindow.h"
 #include "codifier/CodificationTSVallWindow.h"
@@ -18,6 +19,8 @@ void deleteWithoutAnswer(bo::BusinessObject* object) {
 
 const bool registered = [] {
   auto& opener = uikit::windowOpener();
+  opener.set(kShowCodification2, ShowCodification2);
+  opener.set(kCodification2HandOver, Codification2HandOver);
   opener.set(kShowTableCodes, ShowTableCodes);
   opener.set(kShowTypoSizeCodes, ShowTypoSizeCodes);
   opener.set(kDeleteCodificationGroup, deleteWithoutAnswer<K::Group>);

@@ -7,11 +7,13 @@
 #include <QKeyEvent>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "catalogue/testing/ScreenCatalogue.h"
 #include "codifier/CodeEditor.h"
+#include "codifier/Codification2Window.h"
 #include "codifier/CodificationDeleteDialog.h"
 #include "codifier/CodificationObjectAllWindow.h"
 #include "codifier/CodificationObjectForm.h"
@@ -51,6 +53,19 @@ void shootCodeWindows(testkit::ScreenShots& shots, codtest::CodifierCatalogue& c
     window.Preselect(cc.instance->Get_sortamentMaterial()->Get_sortament(), cc.instance->Get_typoSizeValue(),
                      false);
     shots.shoot(window, QStringLiteral("TypoSizeCodes"), QSize(660, 420));
+  }
+  {
+    cc.assign(other, cc.g001, {});
+    codifier::TfrmCodification2 window(cc.session(), false);
+    auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("TreeView"));
+    tree->expandAll();
+    const auto found =
+        tree->findItems(QStringLiteral("001 - Группа 001"), Qt::MatchExactly | Qt::MatchRecursive);
+    if (!found.isEmpty()) tree->setCurrentItem(found.front());
+    if (auto* grid = window.findChild<QTableWidget*>(QStringLiteral("bgObjects"));
+        grid && grid->rowCount() > 0)
+      grid->setCurrentCell(0, 0);
+    shots.shoot(window, QStringLiteral("Codification2"), QSize(620, 520));
   }
   const struct {
     codifier::CodificationDeleteKind kind;
