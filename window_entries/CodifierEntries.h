@@ -1,7 +1,7 @@
 #pragma once
-// The entries of the codifier's windows, which are not built yet: until the
-// codifier registers them, calling one tells the user that the window is not
-// available. Header only: include without linking; see
+// The entries of the codifier's windows, registered by codifier_windows; an
+// entry it does not register yet (the codifier, the object information)
+// tells the user that the window is not available. Header only: include without linking; see
 // platform/ui/WindowOpener.h.
 #include <QString>
 
