@@ -1,7 +1,9 @@
 #include "codifier/Codification2Logic.h"
 
 #include "catalogue/SavedObject.h"
+#include "core/Messages.h"
 #include "model/MaterialClasses_classes.h"
+#include "platform/base/Error.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/persist/OclQuery.h"
 #include "platform/ui/WindowOpener.h"
@@ -80,8 +82,12 @@ bool Codification2Logic::ShowObject() const {
 }
 
 void Codification2Logic::Inform() const {
-  if (object_)
+  if (!object_) return;
+  try {
     uikit::windowOpener().call(kShowCodificationObjectInfo, static_cast<bo::BusinessObject*>(object_));
+  } catch (const uikit::WindowNotAvailable& e) {
+    core::ShowError(veltrano::UserMessage(e));
+  }
 }
 
 }  // namespace codifier

@@ -175,7 +175,12 @@ void CodificationDeleteLogic::SetCurrentNode(bo::BusinessObject* node) {
 }
 
 void CodificationDeleteLogic::Inform() const {
-  if (coded_) uikit::windowOpener().call(kShowCodificationObjectInfo, coded_);
+  if (!coded_) return;
+  try {
+    uikit::windowOpener().call(kShowCodificationObjectInfo, coded_);
+  } catch (const uikit::WindowNotAvailable& e) {
+    core::ShowError(veltrano::UserMessage(e));
+  }
 }
 
 CodificationDeleteLogic::Outcome CodificationDeleteLogic::Delete() {

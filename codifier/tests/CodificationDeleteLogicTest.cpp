@@ -210,6 +210,11 @@ TEST_F(CodificationDelete, TheHiddenValueNamesItsAttributeAndOnlyObjectsHaveInfo
   group.SetCurrentNode(cc.instance);
   group.Inform();
   EXPECT_EQ(informed, 1);
+  // Without the information window the user is told so.
+  uikit::windowOpener().remove(codifier::kShowCodificationObjectInfo);
+  group.Inform();
+  ASSERT_FALSE(boxes.boxes().isEmpty());
+  EXPECT_EQ(boxes.boxes().last().text, QStringLiteral("Окно этой команды пока недоступно в программе."));
   // The code's tree: the objects coded with it and the object of its row.
   QStringList codeTree = texts(CodificationDeleteLogic(CodificationDeleteKind::Code, code), code);
   codeTree.sort();
