@@ -67,8 +67,11 @@ void LoadClassificationTree(TClassification* classification, const TLoadProgress
   if (!classification) return;
   int count = 0;
   std::vector<TClassificationNode*> pending;
+  // The classification lists every node it holds; the walk starts at its
+  // top nodes, so each node is read and counted once.
   for (bo::BusinessObject* n : classification->Get_classificationNode())
-    pending.push_back(static_cast<TClassificationNode*>(n));
+    if (!static_cast<TClassificationNode*>(n)->Get_partOfG())
+      pending.push_back(static_cast<TClassificationNode*>(n));
   while (!pending.empty()) {
     TClassificationNode* node = pending.back();
     pending.pop_back();

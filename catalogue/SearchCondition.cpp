@@ -1,5 +1,7 @@
 #include "catalogue/SearchCondition.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "catalogue/SearchSql.h"
@@ -457,7 +459,26 @@ QString TSearchConditionList::JoinedExpression(const QString& further, int* refu
   return joinTests(simple + other, further);
 }
 
-std::vector<bo::BusinessObject*> RunSearch(bo::ObjectSystem& system, const TSearchConditionList& search) {
+std::vector<bo::BusinessObject*> TestInRanges(bo::ObjectSystem& system,
+                                              const std::vector<bo::BusinessObject*>& candidates,
+                                              const QString& tests, const SearchProgress& progress) {
+  std::vector<bo::BusinessObject*> found;
+  const qsizetype total = qsizetype(candidates.size());
+  for (qsizetype from = 0; from < total; from += kRange) {
+    const qsizetype n = std::min<qsizetype>(kRange, total - from);
+    std::vector<bo::BusinessObject*> part(candidates.begin() + from, candidates.begin() + from + n);
+    if (!tests.isEmpty())
+      part = bo::ocl::evaluateOnList(system, bo::ocl::Element::fromObjects(std::move(part)),
+                                     "self->select(" + tests + ")")
+                 .objects;
+    found.insert(found.end(), part.begin(), part.end());
+    if (progress && !progress(from + n, total)) break;
+  }
+  return found;
+}
+
+std::vector<bo::BusinessObject*> RunSearch(bo::ObjectSystem& system, const TSearchConditionList& search,
+                                           const SearchProgress& progress) {
   QStringList simple, other;
   int refused = -1;
   if (!collectTests(search, simple, other, &refused))
@@ -494,10 +515,10 @@ std::vector<bo::BusinessObject*> RunSearch(bo::ObjectSystem& system, const TSear
     if (mapper) reading.emplace(*mapper);
     const bo::ocl::Element roots =
         mapper ? bo::evaluateQuery(*mapper, source) : bo::ocl::evaluate(system, nullptr, source);
-    bo::ocl::Element found = bo::ocl::evaluateOnList(system, roots, navigation);
-    const QString tests = joinTests(simple + other, "and(%1)");
-    if (!tests.isEmpty()) found = bo::ocl::evaluateOnList(system, found, "self->select(" + tests + ")");
-    return live(found.kind == bo::ocl::Element::Kind::Object ? std::vector{found.object} : found.objects);
+    const bo::ocl::Element reached = bo::ocl::evaluateOnList(system, roots, navigation);
+    const std::vector<bo::BusinessObject*> candidates =
+        live(reached.kind == bo::ocl::Element::Kind::Object ? std::vector{reached.object} : reached.objects);
+    return TestInRanges(system, candidates, joinTests(simple + other, "and(%1)"), progress);
   }
   // Each condition goes to the database whole where it has an SQL form;
   // the others are tested in memory, on the rows the database narrowed.
@@ -507,7 +528,10 @@ std::vector<bo::BusinessObject*> RunSearch(bo::ObjectSystem& system, const TSear
                                     : nullptr;
   bo::PersistenceMapper::ReadAction reading(*mapper);
   std::vector<bo::BusinessObject*> found;
+  qsizetype before = 0;  // candidates of the classes read before
+  bool stopped = false;
   for (const QString& name : classes) {
+    if (stopped) break;
     const bo::ClassInfo* cls = model.findClass(name);
     if (!cls) continue;
     QStringList tables, where, inMemory;
@@ -528,9 +552,19 @@ std::vector<bo::BusinessObject*> RunSearch(bo::ObjectSystem& system, const TSear
         }
         if (!forms.exact) inMemory << c.GetExpression();
       }
+    // Read range by range; a stop keeps the rows read so far, which the
+    // tests without an SQL form then check.
+    qsizetype read = 0;
+    const auto onRange = [&](qsizetype done, qsizetype total) {
+      read = done;
+      stopped = !progress(before + done, before + total);
+      return !stopped;
+    };
     std::vector<bo::BusinessObject*> rows = live(mapper->selectWhere(
         *cls, where.isEmpty() ? QStringLiteral("1=1") : where.join(" AND "), tableValues + values,
-        tables.isEmpty() ? QString() : "WITH RECURSIVE " + tables.join(", "), kRange));
+        tables.isEmpty() ? QString() : "WITH RECURSIVE " + tables.join(", "), kRange,
+        progress ? std::function<bool(qsizetype, qsizetype)>(onRange) : nullptr));
+    before += read;
     if (!inMemory.isEmpty() && !rows.empty())
       rows = bo::ocl::evaluateOnList(system, bo::ocl::Element::fromObjects(std::move(rows)),
                                      "self->select(" + joinTests(inMemory, "and(%1)") + ")")

@@ -6,6 +6,7 @@
 // test per condition. The search dialog and the "search" request share it.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -158,7 +159,19 @@ class TSearchConditionList {
 // source (read from the database), the navigation on its result, and the
 // tests on each object reached. On SQLite the reads share one transaction.
 // Deleted objects are left out. SearchError when a condition is refused.
-std::vector<bo::BusinessObject*> RunSearch(bo::ObjectSystem& system, const TSearchConditionList& search);
+// Candidates are read, and tested in memory, in ranges of 250; `progress`,
+// when given, is told after each range the candidates done and their
+// number so far (it grows as each further class is read) and answers false
+// to stop: the search then ends with what it found in the ranges done.
+using SearchProgress = std::function<bool(qsizetype done, qsizetype total)>;
+std::vector<bo::BusinessObject*> RunSearch(bo::ObjectSystem& system, const TSearchConditionList& search,
+                                           const SearchProgress& progress = {});
+// The objects of `candidates` for which `tests` (an OCL Boolean on each;
+// empty: all pass) gives true, tested in ranges of 250 with the progress
+// told after each; a stop keeps what the ranges done found.
+std::vector<bo::BusinessObject*> TestInRanges(bo::ObjectSystem& system,
+                                              const std::vector<bo::BusinessObject*>& candidates,
+                                              const QString& tests, const SearchProgress& progress = {});
 
 class SearchError : public veltrano::Error {
  public:

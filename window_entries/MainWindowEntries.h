@@ -164,6 +164,11 @@ inline constexpr uikit::WindowEntry<void(const catalogue::Session& session, cons
 // Whether the favourites window is handing its selected node over to
 // "Выбрать", and that node's reference text.
 inline constexpr uikit::WindowEntry<bool(QString* reference)> kFavouritesHandOver{"FavouritesHandOver"};
+// The favourites beside the catalogue window: whether a node refers to the
+// object (false while the window was never made), and all nodes read again
+// (captions anew, nodes of deleted objects removed).
+inline constexpr uikit::WindowEntry<bool(bo::BusinessObject* object)> kFavouritesHold{"FavouritesHold"};
+inline constexpr uikit::WindowEntry<void()> kRefreshFavourites{"RefreshFavourites"};
 // The clipboard contents window.
 inline constexpr uikit::WindowEntry<void()> kShowClipBoard{"ShowClipBoard"};
 // The settings dialog; `accepted` runs after an OK close with whether the

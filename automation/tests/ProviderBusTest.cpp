@@ -13,12 +13,12 @@
 #include <QThread>
 
 #include "automation/client/PellundClient.h"
-#include "core/BORegistry.h"
 #include "model/testing/SampleFiles.h"
 #include "platform/com/Names.h"
 #include "platform/com/ServerKit.h"
 #include "platform/com/testing/PrivateBus.h"
 #include "platform/pellund/PellundWire.h"
+#include "units_server/testing/OrvandoOnBus.h"
 
 using automation::IPellundProvider;
 
@@ -235,12 +235,7 @@ TEST_P(AnyServer, StatusSaysWhetherTheUnitsServerIsThere) {
     EXPECT_EQ(p.Status(), 2) << "no units server registered";
   }
   ASSERT_TRUE(bus.waitForOwner(client, kMaterials, false));
-  ASSERT_EQ(bus.run(ORVANDO_PROGRAM, {"/RegServer"}), 0);
-  core::TBORegistry settings;
-  settings.LoadFromFile(bus.settingsHome() + "/configOrvando.xml");
-  settings.OpenKey("\\aliases", true);
-  settings.WriteInteger("measurement", 1);
-  settings.SaveToFile();
+  ASSERT_TRUE(unitstest::RegisterOrvando(bus));
   IPellundProvider p = create();
   EXPECT_EQ(p.Status(), 0);
 }

@@ -28,6 +28,7 @@
 #include "platform/objsys/persist/OclQuery.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
 #include "units_server/client/OrvandoClient.h"
+#include "units_server/testing/OrvandoOnBus.h"
 
 using automation::IPellundProvider;
 
@@ -133,12 +134,7 @@ class Requests : public ::testing::Test {
     ASSERT_TRUE(cattest::copyShippedSample(file));
     facts = prepare(file);
     ASSERT_EQ(bus.run(MATERIALS_PROGRAM, {"-RegServer"}), 0);
-    ASSERT_EQ(bus.run(ORVANDO_PROGRAM, {"/RegServer"}), 0);
-    core::TBORegistry settings;
-    settings.LoadFromFile(bus.settingsHome() + "/configOrvando.xml");
-    settings.OpenKey("\\aliases", true);
-    settings.WriteInteger("measurement", 1);
-    settings.SaveToFile();
+    ASSERT_TRUE(unitstest::RegisterOrvando(bus));
     client = bus.connect("client");
   }
 

@@ -15,9 +15,9 @@
 #include <cstdio>
 
 #include "automation/client/PellundClient.h"
-#include "core/BORegistry.h"
 #include "model/testing/SampleFiles.h"
 #include "platform/com/testing/PrivateBus.h"
+#include "units_server/testing/OrvandoOnBus.h"
 
 namespace {
 
@@ -63,15 +63,10 @@ struct MaterialsWorld {
       error = "no bus or no sample catalogue";
       return;
     }
-    if (bus.run(MATERIALS_PROGRAM, {"-RegServer"}) != 0 || bus.run(ORVANDO_PROGRAM, {"/RegServer"}) != 0) {
+    if (bus.run(MATERIALS_PROGRAM, {"-RegServer"}) != 0 || !unitstest::RegisterOrvando(bus)) {
       error = "-RegServer failed";
       return;
     }
-    core::TBORegistry settings;
-    settings.LoadFromFile(bus.settingsHome() + "/configOrvando.xml");
-    settings.OpenKey("\\aliases", true);
-    settings.WriteInteger("measurement", 1);
-    settings.SaveToFile();
     connection = bus.connect("bench");
     provider = automation::IPellundProvider::Create(connection);
   }

@@ -1,7 +1,8 @@
-// Expands a group of 1,000 materials in the materials tree model (a fresh
-// object system each run: the group's parts are read from the database,
-// ordered, and every node's text computed) against reading the same rows'
-// ids and names with a bare query. Prints the times and their ratio.
+// Expands a group of 1,000 materials in the materials tree model of a
+// 100,000-object catalogue (a fresh object system each run: the group's
+// parts are read from the database, ordered, and every node's text
+// computed) against reading the same rows' ids and names with a bare query.
+// Counts the objects the first tree and the expansion read into memory.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <string>
 
 #include "bench/common/BenchMain.h"
 #include "data/sample/SampleCatalogue.h"
@@ -21,7 +23,7 @@
 
 namespace {
 
-constexpr int kCatalogue = 20000;
+constexpr int kCatalogue = 100000;
 constexpr int kGroupMaterials = 1000;
 const QString kGroupName = QStringLiteral("Группа на тысячу материалов");
 
@@ -31,7 +33,8 @@ QTemporaryDir& folder() {
 }
 
 qint64 groupId = 0;
-QString bareSelect;  // the same rows in the mapper's own table and columns
+QString bareSelect;   // the same rows in the mapper's own table and columns
+int objectsRead = 0;  // objects in memory once the first tree shows the expanded group
 
 QSqlDatabase db() {
   static QSqlDatabase d = [] {
@@ -98,7 +101,9 @@ void BM_ExpandGroupInTree(benchmark::State& state) {
     for (int r = 0; r < n; ++r) last = model.index(r, 0, group).data().toString();
     benchmark::DoNotOptimize(last);
     if (n != kGroupMaterials) qFatal("expanded %d rows", n);
+    objectsRead = system.objectCount();
   }
+  state.counters["objects_read"] = double(objectsRead);
 }
 
 void BM_ReadRowsBareSql(benchmark::State& state) {
@@ -125,13 +130,11 @@ BENCHMARK(BM_ExpandGroupInTree)->Unit(benchmark::kMillisecond)->Iterations(10);
 }  // namespace
 
 benchsupport::Benchmark benchsupport::ThisBenchmark() {
-  return {
-      .application = Application::Core, .summary = [](const Times& t) {
-        const double tree = TimeOf(t, "BM_ExpandGroupInTree"), bare = TimeOf(t, "BM_ReadRowsBareSql");
-        if (tree > 0 && bare > 0)
-          std::printf(
-              "expand a group of %d materials: tree model %.1f ms (target < 300 ms), bare SQL %.2f ms, ratio "
-              "%.1f\n",
-              kGroupMaterials, tree, bare, tree / bare);
-      }};
+  return {.application = Application::Core, .summary = [](const Times& t) {
+            const double tree = TimeOf(t, "BM_ExpandGroupInTree"), bare = TimeOf(t, "BM_ReadRowsBareSql");
+            if (tree > 0 && bare > 0)
+              ReportResult("mainwin: expand a group of 1,000 materials (100k catalogue, " +
+                               std::to_string(objectsRead) + " objects read) against bare SQL",
+                           Millis(tree), Millis(bare), tree / bare, "< 300 ms", tree < 300);
+          }};
 }

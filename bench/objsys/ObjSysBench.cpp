@@ -183,8 +183,15 @@ benchsupport::Benchmark benchsupport::ThisBenchmark() {
                     "MB\n",
                     plainResult.avgSeconds() * 1e3, plainResult.avgBytes() / 1e6,
                     objsysResult.avgSeconds() * 1e3, objsysResult.avgBytes() / 1e6);
-                std::printf("ratio time %.2fx (target <= 4x), heap %.2fx (target <= 4x)\n",
-                            objsysResult.avgSeconds() / plainResult.avgSeconds(),
-                            objsysResult.avgBytes() / plainResult.avgBytes());
+                const double time = objsysResult.avgSeconds() / plainResult.avgSeconds();
+                const double heap = objsysResult.avgBytes() / plainResult.avgBytes();
+                ReportResult("objsys: create and read 100k objects, time",
+                             Millis(objsysResult.avgSeconds() * 1e3), Millis(plainResult.avgSeconds() * 1e3),
+                             time, "<= 2x", time <= 2);
+                char ours[64], floor[64];
+                std::snprintf(ours, sizeof ours, "%.1f MB", objsysResult.avgBytes() / 1e6);
+                std::snprintf(floor, sizeof floor, "%.1f MB", plainResult.avgBytes() / 1e6);
+                ReportResult("objsys: create and read 100k objects, heap", ours, floor, heap, "<= 1.5x",
+                             heap <= 1.5);
               }};
 }

@@ -80,9 +80,8 @@ benchsupport::Benchmark benchsupport::ThisBenchmark() {
   return {.application = Application::Core, .summary = [](const Times& t) {
             if (t.count("BM_HandLoop") && t.count("BM_Ocl")) {
               const double ratio = t.at("BM_Ocl") / t.at("BM_HandLoop");
-              std::printf("OCL / hand loop: %.2fx (target at most 10x)\n", ratio);
-              ReportResult("ocl: an OCL selection against a hand loop", Millis(t.at("BM_Ocl")),
-                           Millis(t.at("BM_HandLoop")), ratio, "<= 10x", ratio <= 10);
+              ReportResult("ocl: select over 100k objects against a hand loop", Millis(t.at("BM_Ocl")),
+                           Millis(t.at("BM_HandLoop")), ratio, "<= 1.5x", ratio <= 1.5);
             }
           }};
 }

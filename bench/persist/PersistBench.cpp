@@ -3,7 +3,7 @@
 // commit 10,000 new objects against a bare prepared-insert loop in one
 // transaction, and save 10,000 changed objects (each changed row checked to
 // still hold what was read) against a bare update loop, on SQLite files.
-// Prints the time ratios at the end.
+// Prints the ratios of the mean times at the end.
 #include <benchmark/benchmark.h>
 
 #include "bench/common/BenchMain.h"
@@ -374,32 +374,29 @@ void BM_SaveChangesBareUpdates(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_LoadBareStructs)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_LoadObjectSystem)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_CommitBareInserts)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_CommitObjectSystem)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SaveChangesBareUpdates)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SaveChangesChecked)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadBareStructs)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LoadObjectSystem)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CommitBareInserts)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CommitObjectSystem)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SaveChangesBareUpdates)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SaveChangesChecked)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
 benchsupport::Benchmark benchsupport::ThisBenchmark() {
-  return {
-      .application = Application::Core, .summary = [](const Times&) {
-        if (loadBare.runs && loadMapper.runs)
-          std::printf(
-              "load %d objects: object system %.1f ms, bare structs %.1f ms, ratio %.2f (target <= 3)\n",
-              kLoadObjects, loadMapper.mean() * 1000, loadBare.mean() * 1000,
-              loadMapper.mean() / loadBare.mean());
-        if (commitBare.runs && commitMapper.runs)
-          std::printf(
-              "commit %d objects: object system %.1f ms, bare inserts %.1f ms, ratio %.2f (target <= 3)\n",
-              kCommitObjects, commitMapper.mean() * 1000, commitBare.mean() * 1000,
-              commitMapper.mean() / commitBare.mean());
-        if (changeBare.runs && changeMapper.runs)
-          std::printf(
-              "save %d changed objects: checked %.1f ms, bare updates %.1f ms, ratio %.2f (target <= 2)\n",
-              kChangedObjects, changeMapper.mean() * 1000, changeBare.mean() * 1000,
-              changeMapper.mean() / changeBare.mean());
-      }};
+  return {.application = Application::Core, .summary = [](const Times&) {
+            auto line = [](const std::string& measure, const Totals& ours, const Totals& floor, double goal,
+                           const std::string& goalText) {
+              if (!ours.runs || !floor.runs) return;
+              const double ratio = ours.mean() / floor.mean();
+              ReportResult(measure, Millis(ours.mean() * 1000), Millis(floor.mean() * 1000), ratio, goalText,
+                           ratio <= goal);
+            };
+            line("persist: load 100k objects against a bare QSqlQuery read", loadMapper, loadBare, 1.5,
+                 "<= 1.5x");
+            line("persist: commit 10k new objects against a prepared-insert loop", commitMapper, commitBare,
+                 1.3, "<= 1.3x");
+            line("persist: save 10k changed objects, checked, against bare updates", changeMapper, changeBare,
+                 2, "<= 2x");
+          }};
 }

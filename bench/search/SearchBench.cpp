@@ -275,9 +275,8 @@ benchsupport::Benchmark benchsupport::ThisBenchmark() {
                 const double floor = TimeOf(t, ("BM_Floor/" + suffix + "/").c_str()),
                              search = TimeOf(t, ("BM_Search/" + suffix + "/").c_str());
                 if (floor > 0 && search > 0)
-                  std::printf(
-                      "%s: search %.1f ms, hand-written SQL floor %.1f ms, ratio %.2f (goal <= 3x)%s\n",
-                      suffix.c_str(), search, floor, search / floor, search / floor <= 3 ? "" : " MISSED");
+                  ReportResult("search: " + suffix + " over the catalogue against hand-written SQL",
+                               Millis(search), Millis(floor), search / floor, "<= 3x", search / floor <= 3);
               }
             for (const auto& [db, store] : made()) {
               for (const auto& [name, loaded] : store->loaded)

@@ -128,24 +128,31 @@ void BM_FillAndDrawPanel(benchmark::State& state) {
   }
 }
 
+// The floor opens its own connection each time, as the panel's fresh
+// session does, so neither side reads from a warm page cache of its own.
 void BM_ReadRowsBareSql(benchmark::State& state) {
   prepare();
-  QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench"));
-  d.setDatabaseName(home().path() + "/data/veltrano/MaterialsAccess.sqlite");
-  if (!d.open()) qFatal("cannot open %s", qPrintable(d.lastError().text()));
+  int serial = 0;
   for (auto _ : state) {
-    QSqlQuery q(d);
-    if (!q.prepare(bareSelect)) qFatal("%s", qPrintable(q.lastError().text()));
-    q.addBindValue(linkId);
-    if (!q.exec()) qFatal("%s", qPrintable(q.lastError().text()));
-    int n = 0;
-    QString last;
-    while (q.next()) {
-      last = q.value(2).toString();
-      ++n;
+    const QString name = QStringLiteral("bench%1").arg(++serial);
+    {
+      QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+      d.setDatabaseName(home().path() + "/data/veltrano/MaterialsAccess.sqlite");
+      if (!d.open()) qFatal("cannot open %s", qPrintable(d.lastError().text()));
+      QSqlQuery q(d);
+      if (!q.prepare(bareSelect)) qFatal("%s", qPrintable(q.lastError().text()));
+      q.addBindValue(linkId);
+      if (!q.exec()) qFatal("%s", qPrintable(q.lastError().text()));
+      int n = 0;
+      QString last;
+      while (q.next()) {
+        last = q.value(2).toString();
+        ++n;
+      }
+      benchmark::DoNotOptimize(last);
+      if (n < kInstances) qFatal("read %d rows", n);
     }
-    benchmark::DoNotOptimize(last);
-    if (n < kInstances) qFatal("read %d rows", n);
+    QSqlDatabase::removeDatabase(name);
   }
 }
 
@@ -158,10 +165,8 @@ benchsupport::Benchmark benchsupport::ThisBenchmark() {
   return {.application = Application::Widgets, .summary = [](const Times& t) {
             const double panel = TimeOf(t, "BM_FillAndDrawPanel"), bare = TimeOf(t, "BM_ReadRowsBareSql");
             if (panel > 0 && bare > 0)
-              std::printf(
-                  "typo-sizes panel of a link with %d instances: fill and draw %.1f ms (target < 200 ms), "
-                  "bare SQL "
-                  "%.2f ms, ratio %.1f\n",
-                  kInstances, panel, bare, panel / bare);
+              ReportResult(
+                  "typosizes: fill and draw the panel of a link with 2,000 instances against bare SQL",
+                  Millis(panel), Millis(bare), panel / bare, "< 200 ms", panel < 200);
           }};
 }

@@ -19,9 +19,9 @@
 #include <cstdio>
 #include <map>
 
-#include "core/BORegistry.h"
 #include "platform/com/testing/PrivateBus.h"
 #include "units_server/client/OrvandoClient.h"
+#include "units_server/testing/OrvandoOnBus.h"
 
 namespace {
 
@@ -42,15 +42,10 @@ struct World {
       error = "dbus-daemon did not start";
       return;
     }
-    if (bus.run(ORVANDO_PROGRAM, {"-regserver"}) != 0) {
+    if (!unitstest::RegisterOrvando(bus)) {
       error = "Orvando -regserver failed";
       return;
     }
-    core::TBORegistry settings;
-    settings.LoadFromFile(bus.settingsHome() + "/configOrvando.xml");
-    settings.OpenKey("\\aliases", true);
-    settings.WriteInteger("measurement", 1);
-    settings.SaveToFile();
     connection = bus.connect("bench");
     bus.start(EMPTY_SERVER, {kEmptyServer});
     if (!bus.waitForOwner(connection, kEmptyServer, true)) {

@@ -20,6 +20,7 @@
 #include "catalogue/UnitsPresentation.h"
 #include "core/BORegistry.h"
 #include "platform/com/testing/PrivateBus.h"
+#include "units_server/testing/OrvandoOnBus.h"
 
 namespace {
 
@@ -41,15 +42,10 @@ struct World {
   World() {
     // The binding is written to a settings file of this run only.
     qputenv("VELTRANO_HOME", home.path().toUtf8());
-    if (!bus.ok() || bus.run(ORVANDO_PROGRAM, {"-regserver"}) != 0) {
+    if (!bus.ok() || !unitstest::RegisterOrvando(bus)) {
       error = "Orvando could not be registered on a private bus";
       return;
     }
-    core::TBORegistry settings;
-    settings.LoadFromFile(bus.settingsHome() + "/configOrvando.xml");
-    settings.OpenKey("\\aliases", true);
-    settings.WriteInteger("measurement", 1);
-    settings.SaveToFile();
     connection = bus.connect("bench");
     units = catalogue::CreatePropValuePresentation(connection);
     catalogue::BindEntityUnit(kLinearSize, kMillimetre);

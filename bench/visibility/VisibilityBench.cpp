@@ -71,6 +71,21 @@ void BM_Read1000Unchanged(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRead);
 }
 
+// The floor: the same 1,000 objects' visibility derived again without a
+// switch (their members marked out of date, then read), the work a switch
+// must do at least.
+void BM_Derive1000(benchmark::State& state) {
+  World& w = world();
+  for (auto _ : state) {
+    for (auto* o : w.some) {
+      o->invalidate(TCategoryObject::kVisibleFlat);
+      o->invalidate(TCategoryObject::kVisibleM);
+    }
+    benchmark::DoNotOptimize(World::readAll(w.some));
+  }
+  state.SetItemsProcessed(state.iterations() * kRead);
+}
+
 void BM_Switch_Read1000(benchmark::State& state) {
   World& w = world();
   for (auto _ : state) {
@@ -90,6 +105,7 @@ void BM_Switch_ReadAll(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Read1000Unchanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Derive1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Switch_Read1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Switch_ReadAll)->Unit(benchmark::kMicrosecond);
 
@@ -100,8 +116,13 @@ benchsupport::Benchmark benchsupport::ThisBenchmark() {
           .summary =
               [](const Times& t) {
                 if (!t.count("BM_Read1000Unchanged") || !t.count("BM_Switch_Read1000") ||
-                    !t.count("BM_Switch_ReadAll"))
+                    !t.count("BM_Switch_ReadAll") || !t.count("BM_Derive1000"))
                   return;
+                ReportResult(
+                    "visibility: switch the user's categories and read 1,000 of 100k objects against "
+                    "deriving the 1,000 again",
+                    Micros(t.at("BM_Switch_Read1000")), Micros(t.at("BM_Derive1000")),
+                    t.at("BM_Switch_Read1000") / t.at("BM_Derive1000"), "", false);
                 std::printf("category objects loaded: %zu, read: %d\n", world().all.size(), kRead);
                 std::printf("switch + read 1,000 / read 1,000 unchanged: %.1fx\n",
                             t.at("BM_Switch_Read1000") / t.at("BM_Read1000Unchanged"));

@@ -8,23 +8,18 @@
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/Designation.h"
 #include "catalogue/UnitsPresentation.h"
-#include "core/BORegistry.h"
 #include "platform/com/testing/PrivateBus.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/persist/OclQuery.h"
 #include "platform/ui/Commands.h"
+#include "units_server/testing/OrvandoOnBus.h"
 
 namespace screens {
 
 ScreenCatalogue::ScreenCatalogue(CatalogueOptions options) : options_(options) {
   if (options_.units) {
     bus_ = std::make_unique<comtest::PrivateBus>();
-    bus_->run(QStringLiteral(ORVANDO_PROGRAM), {QStringLiteral("/RegServer")});
-    core::TBORegistry settings;
-    settings.LoadFromFile(bus_->settingsHome() + QStringLiteral("/configOrvando.xml"));
-    settings.OpenKey(QStringLiteral("\\aliases"), true);
-    settings.WriteInteger(QStringLiteral("measurement"), 1);
-    settings.SaveToFile();
+    unitstest::RegisterOrvando(*bus_);
     // Made before the data module, which would make one on the session bus.
     catalogue::CreatePropValuePresentation(bus_->connect(QStringLiteral("screens")));
   }

@@ -52,6 +52,17 @@ class SearchCatalogueTest : public ::testing::Test {
     return static_cast<TMaterialGroup*>(find("MaterialGroup.allInstances->select(name=varV)->first", name));
   }
 
+  // `count` materials named `prefix` and a number of three digits, in the
+  // group, saved: more than one range of a search reads.
+  void addMaterials(const QString& groupName, const QString& prefix, int count) {
+    for (int i = 0; i < count; ++i) {
+      auto* m = system().create<TMaterial>();
+      m->Set_Name(prefix + QString::number(i).rightJustified(3, QChar('0')));
+      m->Set_partOf(group(groupName));
+    }
+    mapper().UpdateDatabase();
+  }
+
   // Names of found objects; a sortament instance as "<material>/<typo-size>".
   static std::set<QString> names(const std::vector<bo::BusinessObject*>& objects) {
     std::set<QString> out;

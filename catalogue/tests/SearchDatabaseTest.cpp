@@ -241,4 +241,38 @@ TEST_F(SqliteFreshSearch, ASaveDuringAnActionsReadsLands) {
   EXPECT_EQ(names(RunSearch(fresh.system, search)), std::set<QString>{QString::fromUtf8("40Х новый")});
 }
 
+// A search reads its candidates in ranges of 250 and tells the progress
+// after each; a stop between ranges ends it with the rows read so far.
+TEST_F(SqliteFreshSearch, ReadsInRangesOf250WithProgressAndStopsBetweenThem) {
+  addMaterials(QString::fromUtf8("Стали"), QString::fromUtf8("Ряд "), 600);
+  QSqlDatabase db = second();
+  const struct {
+    const char* what;
+    int stopAfter;  // calls answered true before the stop; -1 never
+    QStringList calls;
+    size_t found;
+  } cases[] = {
+      {"whole", -1, {"250/600", "500/600", "600/600"}, 600},
+      {"stopped after the first range", 0, {"250/600"}, 250},
+      {"stopped after the second range", 1, {"250/600", "500/600"}, 500},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    cattest::FreshSession fresh(system().model(), db);
+    TSearchConditionList search;
+    search.ResultKind = srMaterials;
+    search.SearchedKind = skMaterials;
+    TSearchCondition* name = search.AddCondition(ckName);
+    name->Operator = toBeginsWith;
+    name->Text = QString::fromUtf8("Ряд");
+    QStringList calls;
+    const auto found = RunSearch(fresh.system, search, [&](qsizetype done, qsizetype total) {
+      calls << QStringLiteral("%1/%2").arg(done).arg(total);
+      return c.stopAfter < 0 || calls.size() <= c.stopAfter;
+    });
+    EXPECT_EQ(calls, c.calls);
+    EXPECT_EQ(found.size(), c.found);
+  }
+}
+
 }  // namespace

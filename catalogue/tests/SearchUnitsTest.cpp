@@ -8,6 +8,7 @@
 #include "catalogue/testing/SearchCatalogue.h"
 #include "core/BORegistry.h"
 #include "platform/com/testing/PrivateBus.h"
+#include "units_server/testing/OrvandoOnBus.h"
 
 using namespace catalogue;
 
@@ -24,12 +25,7 @@ class SearchUnits : public SearchCatalogueTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(bus.ok()) << "dbus-daemon did not start";
-    ASSERT_EQ(bus.run(ORVANDO_PROGRAM, {"/RegServer"}), 0);
-    core::TBORegistry settings;
-    settings.LoadFromFile(bus.settingsHome() + "/configOrvando.xml");
-    settings.OpenKey("\\aliases", true);
-    settings.WriteInteger("measurement", 1);
-    settings.SaveToFile();
+    ASSERT_TRUE(unitstest::RegisterOrvando(bus));
     client = bus.connect("client");
     CreatePropValuePresentation(client);  // the data module keeps it
     SearchCatalogueTest::SetUp();

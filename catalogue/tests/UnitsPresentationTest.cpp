@@ -19,6 +19,7 @@
 #include "platform/com/testing/PrivateBus.h"
 #include "platform/testkit/TempHome.h"
 #include "platform/testkit/TestDatabases.h"
+#include "units_server/testing/OrvandoOnBus.h"
 
 using catalogue::PropValuePresentation;
 
@@ -46,14 +47,7 @@ class UnitsClient : public ::testing::Test {
     core::FreeConfigRegistry();
   }
   // Registers Orvando on the bus (started on first use) with the shipped database.
-  void installOrvando() {
-    ASSERT_EQ(bus.run(ORVANDO_PROGRAM, {"/RegServer"}), 0);
-    core::TBORegistry settings;
-    settings.LoadFromFile(bus.settingsHome() + "/configOrvando.xml");
-    settings.OpenKey("\\aliases", true);
-    settings.WriteInteger("measurement", 1);
-    settings.SaveToFile();
-  }
+  void installOrvando() { ASSERT_TRUE(unitstest::RegisterOrvando(bus)); }
   catalogue::TClientPropValuePresentation& units() { return *catalogue::CreatePropValuePresentation(client); }
   QString configText() {
     QFile f(home.settingsFolder() + "/config.xml");

@@ -32,6 +32,7 @@
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/testkit/TempHome.h"
 #include "platform/ui/WindowOpener.h"
+#include "units_server/testing/OrvandoOnBus.h"
 #include "window_entries/MainWindowEntries.h"
 
 using namespace editors;

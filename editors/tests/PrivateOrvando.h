@@ -5,20 +5,15 @@
 
 #include <QDBusConnection>
 
-#include "core/BORegistry.h"
 #include "platform/com/testing/PrivateBus.h"
+#include "units_server/testing/OrvandoOnBus.h"
 
 namespace editors::testing {
 
 inline void registerOrvando(comtest::PrivateBus& bus, QDBusConnection& client) {
   ASSERT_TRUE(bus.ok()) << "dbus-daemon did not start";
   client = bus.connect("client");
-  ASSERT_EQ(bus.run(ORVANDO_PROGRAM, {"/RegServer"}), 0);
-  core::TBORegistry settings;
-  settings.LoadFromFile(bus.settingsHome() + "/configOrvando.xml");
-  settings.OpenKey("\\aliases", true);
-  settings.WriteInteger("measurement", 1);
-  settings.SaveToFile();
+  ASSERT_TRUE(unitstest::RegisterOrvando(bus));
 }
 
 }  // namespace editors::testing

@@ -11,7 +11,6 @@
 #include "automation/Install.h"
 #include "catalogue/SavedObject.h"
 #include "catalogue/testing/OpenCatalogue.h"
-#include "core/BORegistry.h"
 #include "core/Install.h"
 #include "core/Messages.h"
 #include "glue_editor/QuilletApp.h"
@@ -22,6 +21,7 @@
 #include "platform/com/testing/PrivateBus.h"
 #include "platform/dbalias/AliasStore.h"
 #include "platform/ui/MessageBox.h"
+#include "units_server/testing/OrvandoOnBus.h"
 
 namespace gluetest {
 namespace {
@@ -39,12 +39,7 @@ class QuilletBus : public ::testing::Test {
     ASSERT_TRUE(QDir().mkpath(bus.dataHome() + "/veltrano"));
     file = bus.dataHome() + "/veltrano/MaterialsAccess.sqlite";
     ASSERT_TRUE(cattest::copyShippedSample(file));
-    ASSERT_EQ(bus.run(ORVANDO_PROGRAM, {"/RegServer"}), 0);
-    core::TBORegistry settings;
-    settings.LoadFromFile(bus.settingsHome() + "/configOrvando.xml");
-    settings.OpenKey("\\aliases", true);
-    settings.WriteInteger("measurement", 1);
-    settings.SaveToFile();
+    ASSERT_TRUE(unitstest::RegisterOrvando(bus));
     // This process resolves the alias Materials answers through its own store.
     dbalias::AliasStore().define("MaterialsAccess", {"QSQLITE", file});
   }

@@ -25,11 +25,13 @@ const QString kTreeView = QStringLiteral("treeview");
 
 // The reference text to store: a reference read but not resolved to its
 // end keeps the text it was read from, so nothing of it is lost.
+// The objects a reference text names.
+qsizetype elementsOf(const QString& text) {
+  return text.count(QLatin1Char(';')) + text.count(QLatin1Char('^'));
+}
+
 QString storedLocation(const TSavedObject& s) {
-  if (!s.Reference.isEmpty()) {
-    const qsizetype elements = s.Reference.count(QLatin1Char(';')) + s.Reference.count(QLatin1Char('^'));
-    if (qsizetype(s.Objects.size()) != elements) return s.Reference;
-  }
+  if (!s.Reference.isEmpty() && qsizetype(s.Objects.size()) != elementsOf(s.Reference)) return s.Reference;
   return s.GetReference();
 }
 
@@ -231,9 +233,13 @@ void FavouritesLogic::RefreshNodes() {
     try {
       // Read again from its text: an object deleted since is found no more.
       const bool available = n->saved.Available;
-      n->saved = TSavedObject::CreateFromText(system_, storedLocation(n->saved));
+      const QString text = storedLocation(n->saved);
+      n->saved = TSavedObject::CreateFromText(system_, text);
       n->saved.Available = available;
       bo::BusinessObject* object = n->saved.GetObject();
+      // A path read only part of the way: its last object (a deleted
+      // instance under its sortament) is gone, not the one found above it.
+      if (object && qsizetype(n->saved.Objects.size()) < elementsOf(text)) object = nullptr;
       QString caption;
       if (auto* instance = dynamic_cast<TSortamentEx*>(object))
         caption = catalogue::GetSortamentExDesignation(instance);
@@ -251,6 +257,8 @@ void FavouritesLogic::RefreshNodes() {
     }
   }
   for (FavouriteNode* n : outermost(doomed)) removeNode(n);
+  // Kept without them, so they do not come back at the next start.
+  if (!doomed.empty()) changed_ = true;
   sortAll(tree_.nodes);
 }
 

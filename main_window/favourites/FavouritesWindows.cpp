@@ -1,6 +1,7 @@
 #include "main_window/favourites/FavouritesWindows.h"
 
 #include <QPointer>
+#include <optional>
 
 #include "core/BORegistry.h"
 #include "core/widgets/WindowHelpers.h"
@@ -13,6 +14,9 @@ namespace mainwindow {
 namespace {
 
 QPointer<FavouritesWindow> beside;
+// The reference the window beside hands over to the catalogue window's
+// "Выбрать", until that command takes it.
+std::optional<QString> handedOver;
 
 // The windows are reached only while a catalogue is open.
 bo::ObjectSystem& systemOf(const catalogue::Session& session) {
@@ -29,6 +33,9 @@ FavouritesWindow* besideWindow(const catalogue::Session& session, QWidget* paren
         std::make_unique<FavouritesLogic>(core::GetConfigRegistry(), systemOf(session)), parent);
     beside->setWindowFlags(Qt::Window);
     beside->resize(360, 460);
+    // Connected first: the catalogue window's own answer to the pick finds it.
+    QObject::connect(beside, &FavouritesWindow::picked,
+                     [](const QString& reference) { handedOver = reference; });
   }
   return beside;
 }
@@ -37,6 +44,23 @@ FavouritesWindow* besideWindow(const catalogue::Session& session, QWidget* paren
 
 QWidget* FavouritesBeside(const catalogue::Session& session, QWidget* parent) {
   return besideWindow(session, parent);
+}
+
+bool FavouritesHold(bo::BusinessObject* object) {
+  return beside && beside->logic().FindInstanceNode(object) != nullptr;
+}
+
+void RefreshFavourites() {
+  if (!beside) return;
+  beside->logic().RefreshNodes();
+  beside->refresh();
+}
+
+bool FavouritesHandOver(QString* reference) {
+  if (!handedOver) return false;
+  if (reference) *reference = *handedOver;
+  handedOver.reset();
+  return true;
 }
 
 void ShowFavourites(const catalogue::Session& session, QWidget* owner) {

@@ -6,6 +6,7 @@
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/ocl/Ocl.h"
+#include "platform/ui/Commands.h"
 #include "platform/ui/WindowOpener.h"
 #include "window_entries/EditorsEntries.h"
 
@@ -33,8 +34,10 @@ void MaterialAppLogic::Inform(bo::BusinessObject* substitution) {
   if (!substitution) return;
   bo::BusinessObject* material =
       bo::ocl::evaluate(substitution->system(), substitution, u"substitutes").object;
-  if (auto* m = dynamic_cast<TMaterial*>(material))
+  if (auto* m = dynamic_cast<TMaterial*>(material)) {
+    uikit::SuspendCommandRefresh suspended;
     uikit::windowOpener().call(editors::kEditMaterial, int(core::EditInfo), m, 0);
+  }
 }
 
 }  // namespace mainwindow

@@ -4,6 +4,7 @@
 #include "core/Messages.h"
 #include "main_window/window/MainWindowLogic.h"
 #include "model/MaterialClasses_classes.h"
+#include "platform/ui/Commands.h"
 #include "platform/ui/WindowOpener.h"
 #include "window_entries/EditorsEntries.h"
 
@@ -78,6 +79,8 @@ bool OpenObjectEditor(bo::BusinessObject* o, int mode) {
   };
   // Opened from the catalogue window: no automation client to hand back to.
   const quintptr client = 0;
+  // The catalogue window's commands keep still while the editor runs.
+  uikit::SuspendCommandRefresh suspended;
   if (auto* instance = dynamic_cast<TSortamentEx*>(o)) {
     opener.call(kEditSortamentEx, instance, mode, client);
   } else if (auto* material = dynamic_cast<TMaterial*>(o)) {

@@ -10,6 +10,7 @@
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/ocl/Ocl.h"
+#include "platform/ui/Commands.h"
 #include "platform/ui/WindowOpener.h"
 #include "window_entries/EditorsEntries.h"
 #include "window_entries/MainWindowEntries.h"
@@ -50,7 +51,8 @@ void RefreshTypoSizeCommands(const TypoSizeRefreshInput& in, TypoSizeCommandStat
   s.edit.visible = in.editing;
   s.edit.enabled = s.edit.visible && in.linkCurrent && in.linkVisible;
   s.paste.visible = true;
-  s.paste.enabled = in.linkCurrent && in.clipboardInstances > 0;
+  // Pasting changes the catalogue: only in the editing mode.
+  s.paste.enabled = in.editing && in.linkCurrent && in.clipboardInstances > 0;
 }
 
 void ApplyEditable(bool on, const InstanceRefreshInput& instance, const TypoSizeRefreshInput& typoSize,
@@ -147,8 +149,12 @@ bool TypoSizesLogic::NewInstance(bo::BusinessObject* typoSize) {
     core::ShowError(core::FixLineBreaks(kNoTU));
     return false;
   }
-  auto* created = dynamic_cast<TSortamentEx*>(
-      uikit::windowOpener().call(editors::kAddSortamentEx, typoSize, static_cast<bo::BusinessObject*>(link)));
+  TSortamentEx* created = nullptr;
+  {
+    uikit::SuspendCommandRefresh suspended;
+    created = dynamic_cast<TSortamentEx*>(uikit::windowOpener().call(editors::kAddSortamentEx, typoSize,
+                                                                     static_cast<bo::BusinessObject*>(link)));
+  }
   if (created) {
     created->Set_Name(catalogue::DesignationToStore(created));
     catalogue::MarkSortamentExApplicable(created);
@@ -158,15 +164,43 @@ bool TypoSizesLogic::NewInstance(bo::BusinessObject* typoSize) {
   return true;
 }
 
+namespace {
+
+// Whether the favourites beside the catalogue window refer to the object.
+bool favouritesHold(bo::BusinessObject* object) {
+  auto hold = uikit::windowOpener().get(kFavouritesHold);
+  return hold && hold(object);
+}
+
+void refreshFavourites() {
+  if (auto refresh = uikit::windowOpener().get(kRefreshFavourites)) refresh();
+}
+
+}  // namespace
+
 void TypoSizesLogic::EditInstance(bo::BusinessObject* instance, int mode) {
-  if (auto* ex = dynamic_cast<TSortamentEx*>(instance))
+  auto* ex = dynamic_cast<TSortamentEx*>(instance);
+  if (!ex) return;
+  // A change may rename the instance its favourite is shown by.
+  const bool favourite = mode == int(core::EditChange) && favouritesHold(ex);
+  {
+    uikit::SuspendCommandRefresh suspended;
     uikit::windowOpener().call(editors::kEditSortamentEx, ex, mode, 0);
+  }
+  if (favourite) refreshFavourites();
 }
 
 bool TypoSizesLogic::DeleteInstance(bo::BusinessObject* instance) {
   auto* ex = dynamic_cast<TSortamentEx*>(instance);
-  if (!ex || !uikit::windowOpener().call(editors::kDeleteSortamentEx, ex)) return false;
+  if (!ex) return false;
+  const bool favourite = favouritesHold(ex);
+  {
+    uikit::SuspendCommandRefresh suspended;
+    if (!uikit::windowOpener().call(editors::kDeleteSortamentEx, ex)) return false;
+  }
   catalogue::GetClipBoard().Remove(ex);
+  // Its favourite refers to nothing now and goes.
+  if (favourite) refreshFavourites();
   catalogue::SaveChanges();
   return true;
 }
@@ -198,6 +232,7 @@ int TypoSizesLogic::PasteInstances(const std::vector<bo::BusinessObject*>& typoS
 void TypoSizesLogic::EditTypoSizes() const {
   auto* link = dynamic_cast<TSortamentMaterial*>(link_);
   if (!link) return;
+  uikit::SuspendCommandRefresh suspended;
   uikit::windowOpener().call(editors::kEditTypoSizes, int(core::EditAdd),
                              static_cast<bo::BusinessObject*>(link->Get_sortament()));
 }

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -62,8 +63,16 @@ TfrmSelectMS::TfrmSelectMS(const catalogue::Session& session, QWidget* parent)
   box->addWidget(OutlookBar, 1);
   box->addLayout(buildButtons());
   connectCommands();
-  // Only the materials tree reads its roots until another is shown.
+  // Only the materials tree reads its roots until another is shown; the
+  // technical-conditions tree is bound a second after it comes up.
   for (int kind = 0; kind < TreeCount; ++kind) roots_[size_t(kind)]->SetEnabled(kind == KindMaterial);
+  tuTimer_ = new QTimer(this);
+  tuTimer_->setObjectName(QStringLiteral("Timer1"));
+  tuTimer_->setSingleShot(true);
+  tuTimer_->setInterval(1000);
+  connect(tuTimer_, &QTimer::timeout, this, [this] {
+    if (current_ == KindDocTU) roots_[KindDocTU]->SetEnabled(true);
+  });
   SelectMSPrefetch(session);
   resize(420, 560);
   refreshSelect();
@@ -216,9 +225,10 @@ void TfrmSelectMS::SetAbility(bool on) {
 
 void TfrmSelectMS::applyAbility() {
   for (int kind = 0; kind < TreeCount; ++kind) {
-    roots_[size_t(kind)]->SetEnabled(kind == current_);
+    roots_[size_t(kind)]->SetEnabled(kind == current_ && kind != KindDocTU);
     if (kind >= KindDocMat) trees_[size_t(kind)]->collapseAll();
   }
+  if (current_ == KindDocTU) tuTimer_->start();
   catalogue::RefreshUserCategories();
   for (int kind = 0; kind < TreeCount; ++kind) {
     boviews::TreeDescription d = SelectMSTreeDescription(kind, ability_);
@@ -229,7 +239,18 @@ void TfrmSelectMS::applyAbility() {
   refreshSelect();
 }
 
-void TfrmSelectMS::enableRoot(int kind) { roots_[size_t(kind)]->SetEnabled(true); }
+void TfrmSelectMS::enableRoot(int kind, bool now) {
+  // The technical-conditions tree holds its roots only while it is shown:
+  // bound by the timer, or at once for locating in it.
+  if (kind != KindDocTU) {
+    tuTimer_->stop();
+    roots_[KindDocTU]->SetEnabled(false);
+  } else if (!now) {
+    tuTimer_->start();
+    return;
+  }
+  roots_[size_t(kind)]->SetEnabled(true);
+}
 
 void TfrmSelectMS::headerChanged(int header) {
   current_ = header == HeaderDoc ? documentKind_ : header;
@@ -347,7 +368,7 @@ bool TfrmSelectMS::LocateReference(const catalogue::TSavedObject& reference, boo
     found = followPath(kind, path, false);
     if (found) OutlookBar->setCurrentIndex(kind);
   } else if (kind >= KindDocMat && kind <= KindDocProc) {
-    enableRoot(kind);
+    enableRoot(kind, true);
     firstShowing_[size_t(kind)] = false;
     found = followPath(kind, path, true);
     if (found) ShowTree(kind);

@@ -15,6 +15,7 @@ class QAction;
 class QActionGroup;
 class QLayout;
 class QStackedWidget;
+class QTimer;
 class QTreeView;
 
 namespace boviews {
@@ -72,7 +73,7 @@ class TfrmSelectMS : public QDialog {
   void connectCommands();
   void buildTree(int kind, QWidget* parent);
   void applyAbility();
-  void enableRoot(int kind);
+  void enableRoot(int kind, bool now = false);
   void headerChanged(int header);
   void refreshSelect();
   void select();
@@ -95,6 +96,7 @@ class TfrmSelectMS : public QDialog {
   int current_ = KindMaterial;
   int documentKind_ = KindDocMat;
   SelectMSState state_;
+  QTimer* tuTimer_ = nullptr;
 };
 
 // Chooses the prototype of a classification leaf; true when the leaf got

@@ -43,6 +43,19 @@ const bool registered = [] {
                      : QString();
   });
   opener.set(kCreateSecondaryForms, [] { CreateSecondaryForms(); });
+  // The secondary windows this library keeps, made at start over the
+  // catalogue window's session; without an open catalogue, on first use.
+  const auto kept = [&opener](const char* form, void (*create)(const catalogue::Session&)) {
+    opener.set(uikit::WindowEntry<void()>{form}, [create] {
+      if (frmMain() && frmMain()->Session().isOpen()) create(frmMain()->Session());
+    });
+  };
+  kept("TfrmSetup", [](const catalogue::Session&) { SetupDialogInstance(); });
+  kept("TfrmSearchContext", [](const catalogue::Session&) { frmSearchContext(); });
+  kept("TfrmSearch", [](const catalogue::Session&) { frmSearch(frmMain()); });
+  kept("TfrmMaterialSelect", [](const catalogue::Session& s) { frmMaterialSelect(s); });
+  kept("TfrmSelected", [](const catalogue::Session& s) { FavouritesBeside(s, frmMain()); });
+  kept("TfrmDocumSelect", [](const catalogue::Session& s) { frmDocumSelect(s); });
 
   // Small windows.
   opener.set(kShowAbout, [] { ShowAbout(); });
@@ -77,6 +90,9 @@ const bool registered = [] {
   opener.set(kShowFavourites, ShowFavourites);
   opener.set(kSelectFromFavourites, SelectFromFavourites);
   opener.set(kAddToFavourites, AddToFavourites);
+  opener.set(kFavouritesHandOver, FavouritesHandOver);
+  opener.set(kFavouritesHold, FavouritesHold);
+  opener.set(kRefreshFavourites, RefreshFavourites);
   opener.set(kShowClipBoard, ShowClipBoardInfo);
   opener.set(kShowSetup, [](std::function<void(bool)> accepted) {
     SetupDialogInstance().ShowSetupDialog(std::move(accepted));

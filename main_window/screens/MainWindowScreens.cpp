@@ -134,6 +134,13 @@ void shootCatalogueWindow(testkit::ScreenShots& shots) {
   QTest::mouseClick(w.OutlookBar()->headerButton(HeaderProcessing), Qt::LeftButton);
   shots.shoot(w, QStringLiteral("main-17-after-header-switch"));
   QTest::mouseClick(w.OutlookBar()->headerButton(HeaderMaterial), Qt::LeftButton);
+  // 1024 pixels wide in editing mode on a material: the tool bar's two rows
+  // keep every command's button.
+  w.setGeometry(0, 0, 1024, 720);
+  tree->setFocus();
+  w.UpdateCommands();
+  shots.shoot(w, QStringLiteral("main-18-toolbar-1024-editing"));
+  w.setGeometry(0, 0, 1100, 720);
   QTimer::singleShot(300, [&] {
     shots.shootScreen(QStringLiteral("main-15-about"));
     if (QWidget* box = QApplication::activeModalWidget()) box->close();
@@ -318,6 +325,12 @@ void shootSearch(testkit::ScreenShots& shots) {
   auto* hardness = screens::first<TPropDef>(QStringLiteral("PropDef.allInstances->select(code=varName)"),
                                             QStringLiteral("HB"));
   if (!hardness) return shots.fail(QStringLiteral("search: no property HB"));
+  // The first steel found has a description, which the description area shows.
+  if (auto* steel = screens::first<TMaterial>(QStringLiteral("Material.allInstances->select(name=varName)"),
+                                              QStringLiteral("Сталь 35")))
+    steel->Set_Description(QStringLiteral("Сталь качественная углеродистая конструкционная.\n"
+                                          "Применяется для валов, осей, шестерён и крепежа.")
+                               .toUtf8());
   TfrmSearch dialog;
   dialog.ShowSearch(catalogue.session(), nullptr);
   auto chooseKind = [&](int kind) {

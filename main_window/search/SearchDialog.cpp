@@ -6,14 +6,15 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -22,6 +23,7 @@
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -31,6 +33,7 @@
 #include "core/Messages.h"
 #include "core/ValueTexts.h"
 #include "core/widgets/Help.h"
+#include "core/widgets/WindowHelpers.h"
 #include "main_window/search/SearchContextWindow.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/ui/DialogList.h"
@@ -400,10 +403,45 @@ void TfrmSearch::buildSearchingPanel(QVBoxLayout* right) {
   st->addWidget(lbFoundCount_);
   st->addStretch();
   right->addWidget(statusBar_);
-  memDesc_ = new QPlainTextEdit(this);
-  memDesc_->setObjectName("pnDesc");
+  buildDescription(right);
+}
+
+// The found object's description as the description editor shows it docked
+// read-only: grey, out of the tab order, copy and "В отдельном окне" only.
+void TfrmSearch::buildDescription(QVBoxLayout* right) {
+  auto* panel = new QFrame(this);
+  panel->setObjectName("pnDesc");
+  panel->setFrameShape(QFrame::StyledPanel);
+  panel->setProperty("helpContext", 17);
+  auto* box = new QVBoxLayout(panel);
+  box->setContentsMargins(0, 0, 0, 0);
+  memDesc_ = new QTextEdit(panel);
+  memDesc_->setObjectName("fRE");
+  memDesc_->setAcceptRichText(false);
   memDesc_->setReadOnly(true);
-  right->addWidget(memDesc_, 1);
+  memDesc_->setLineWrapMode(QTextEdit::NoWrap);
+  memDesc_->setFrameShape(QFrame::NoFrame);
+  memDesc_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  memDesc_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  memDesc_->setFocusPolicy(Qt::ClickFocus);
+  core::SetEditEnabled(memDesc_, false);
+  box->addWidget(memDesc_);
+  right->addWidget(panel, 1);
+
+  auto* popup = new QMenu(memDesc_);
+  popup->setObjectName("PopupMenuDesc");
+  QAction* copy = popup->addAction(u("Копировать"), memDesc_, &QTextEdit::copy);
+  copy->setObjectName("EditCopy");
+  QAction* separate = popup->addAction(u("В отдельном окне"), this, [this] {
+    QString text = memDesc_->toPlainText();
+    if (auto show = uikit::windowOpener().get(editors::kEditDescModal)) show(text, true);
+  });
+  separate->setObjectName("ActionApp");
+  memDesc_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(memDesc_, &QWidget::customContextMenuRequested, popup, [this, popup, separate](const QPoint& at) {
+    separate->setEnabled(uikit::windowOpener().has(editors::kEditDescModal));
+    popup->popup(memDesc_->viewport()->mapToGlobal(at));
+  });
 }
 
 // Every change of a control goes to the logic, then everything is refreshed.
@@ -699,9 +737,10 @@ void TfrmSearch::runSearch() {
   logic_.run(*session_.system, [this, &first](int done, int total) {
     if (first) {
       first = false;
-      pbSearch_->setMaximum(total);
       refresh();  // the commands stay disabled while the search runs
     }
+    // The number grows as each further class of candidates is read.
+    pbSearch_->setMaximum(total);
     pbSearch_->setValue(done);
     QApplication::processEvents();
     return !stopRequested_;
@@ -768,6 +807,17 @@ void TfrmSearch::ShowSearch(const catalogue::Session& session, bo::BusinessObjec
   if (mainWindow_) mainWindow_->setEnabled(false);
   setEnabled(true);
   show();
+  // The favourites beside the main window come back in front of the dialog,
+  // usable, so found objects can be dragged onto them.
+  if (mainWindow_)
+    for (QWidget* favourites :
+         mainWindow_->findChildren<QWidget*>(QStringLiteral("frmSelected"), Qt::FindDirectChildrenOnly))
+      if (favourites->isWindow() && favourites->isVisible()) {
+        favourites->setEnabled(true);
+        favourites->hide();
+        favourites->show();
+        favourites->raise();
+      }
 }
 
 void TfrmSearch::showEvent(QShowEvent* event) {

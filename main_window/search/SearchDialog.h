@@ -11,7 +11,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QPlainTextEdit;
+class QTextEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -65,6 +65,7 @@ class TfrmSearch : public QDialog {
   void buildCommandButtons(QVBoxLayout* left);
   void buildResults(QVBoxLayout* right);
   void buildSearchingPanel(QVBoxLayout* right);
+  void buildDescription(QVBoxLayout* right);
   void connectControls();
   void onConditions(const char* name, std::function<void()> command);
   void connectCommands();
@@ -134,7 +135,7 @@ class TfrmSearch : public QDialog {
   QPushButton* btnStop_ = nullptr;
   QLabel* lbFoundCount_ = nullptr;
   QWidget* statusBar_ = nullptr;
-  QPlainTextEdit* memDesc_ = nullptr;
+  QTextEdit* memDesc_ = nullptr;
 };
 
 // The process's search dialog (made on first use over the main window).

@@ -616,44 +616,30 @@ bool SearchLogic::prepareSearch() {
   return true;
 }
 
-std::vector<bo::BusinessObject*> SearchLogic::candidates(bo::ObjectSystem& system) const {
-  auto* mapper = dynamic_cast<bo::PersistenceMapper*>(system.memberLoader());
-  const bo::ocl::Element roots =
-      mapper ? bo::evaluateQuery(*mapper, source_) : bo::ocl::evaluate(system, nullptr, source_);
-  if (navigation_.isEmpty()) return {};
-  const bo::ocl::Element list = bo::ocl::evaluateOnList(system, roots, navigation_);
-  std::vector<bo::BusinessObject*> out;
-  if (list.kind == bo::ocl::Element::Kind::Object) out.push_back(list.object);
-  for (bo::BusinessObject* o : list.objects)
-    if (o && !o->isDeleted()) out.push_back(o);
-  return out;
-}
-
-bool SearchLogic::passes(bo::ObjectSystem& system, bo::BusinessObject* candidate) const {
-  if (auto* controlled = dynamic_cast<TCategoryObject*>(candidate))
-    if (!controlled->Get_VisibleFlat()) return false;
-  if (filter_.isEmpty()) return true;
-  const bo::ocl::Element e = bo::ocl::evaluate(system, candidate, filter_);
-  return e.kind == bo::ocl::Element::Kind::Value && e.value.toBool();
-}
-
 void SearchLogic::run(bo::ObjectSystem& system, const std::function<bool(int, int)>& step) {
+  const bool inFound = controls.inFound && searched_;
   if (!prepareSearch()) return;
   running_ = true;
+  std::vector<bo::BusinessObject*> previous = std::move(found_);
   found_.clear();
   current_ = -1;
   struct Done {
     bool& flag;
     ~Done() { flag = false; }
   } done{running_};
+  catalogue::SearchProgress progress;
+  if (step) progress = [&step](qsizetype n, qsizetype total) { return step(int(n), int(total)); };
   // One user action: its reads share a snapshot and come in lists.
   std::optional<bo::PersistenceMapper::ReadAction> reading;
   if (auto* mapper = dynamic_cast<bo::PersistenceMapper*>(system.memberLoader())) reading.emplace(*mapper);
-  const std::vector<bo::BusinessObject*> all = candidates(system);
-  int examined = 0;
-  for (bo::BusinessObject* o : all) {
-    if (passes(system, o)) found_.push_back(o);
-    if (!filter_.isEmpty() && step && !step(++examined, int(all.size()))) break;
+  // In the found: the last results tested again with the joined filter;
+  // else the database reads the candidates range by range.
+  const std::vector<bo::BusinessObject*> found =
+      inFound ? catalogue::TestInRanges(system, previous, filter_, progress)
+              : catalogue::RunSearch(system, search_, progress);
+  for (bo::BusinessObject* o : found) {
+    auto* controlled = dynamic_cast<TCategoryObject*>(o);
+    if (!o->isDeleted() && (!controlled || controlled->Get_VisibleFlat())) found_.push_back(o);
   }
   searched_ = true;
   if (found_.empty())

@@ -184,12 +184,11 @@ class SearchLogic {
   // Builds the filter text (and, unless searching in the found, the source
   // and navigation); false when a condition cannot be tested (said).
   bool prepareSearch();
-  // The candidates of the source and navigation.
-  std::vector<bo::BusinessObject*> candidates(bo::ObjectSystem& system) const;
-  // Whether a candidate is found: visible, and the filter gives true.
-  bool passes(bo::ObjectSystem& system, bo::BusinessObject* candidate) const;
-  // Runs the whole search; `step` is told each candidate examined and
-  // answers false to stop. Results go to found(); nothing found is said.
+  // Runs the whole search: the candidates read from the database in ranges
+  // of 250 (in the found: the last results tested again in such ranges);
+  // `step` is told after each range the candidates done and their number
+  // so far and answers false to stop, keeping what the ranges done found.
+  // Results (the user may see) go to found(); nothing found is said.
   void run(bo::ObjectSystem& system, const std::function<bool(int done, int total)>& step);
   bool running() const { return running_; }
   const std::vector<bo::BusinessObject*>& found() const { return found_; }

@@ -6,7 +6,10 @@
 #include <QSet>
 #include <QStringList>
 #include <list>
+#include <optional>
 
+#include "catalogue/BoldDataModule.h"
+#include "catalogue/LegacyDispatcher.h"
 #include "catalogue/SavedObject.h"
 #include "catalogue/UndoManager.h"
 #include "main_window/tests/PanelsFixture.h"
@@ -15,6 +18,7 @@
 #include "platform/ui/Commands.h"
 #include "platform/ui/WindowOpener.h"
 #include "window_entries/EditorsEntries.h"
+#include "window_entries/MainWindowEntries.h"
 
 namespace {
 
@@ -258,6 +262,56 @@ TEST_F(MainCommandsLogicTest, AMissingWindowIsNotAvailable) {
   ASSERT_FALSE(uikit::windowOpener().has(editors::kShowPropDefManager));
   EXPECT_THROW(logic.Run(ActionPropDef), NotAvailable);
   EXPECT_EQ(NotAvailableText(ActionPropDef), QStringLiteral("Окно команды \"Свойства...\" пока недоступно."));
+}
+
+// Filters changed in the filter window go to the library; the classifier
+// tree collapses and every node is read again under the wait window, which
+// counts them. Unchanged filters leave the tree alone.
+TEST_F(MainCommandsLogicTest, ChangedClassifierFiltersReloadTheTreeUnderTheWaitWindow) {
+  std::optional<catalogue::TMaterialsLegacyDataDispatcher> own;
+  catalogue::TMaterialsLegacyDataDispatcher* d = catalogue::CurrentLegacyDispatcher();
+  if (!d) d = &own.emplace();
+  d->LibraryInfo.CurrentLibrary = QStringLiteral("lib");
+  d->LibraryInfo.Add(QStringLiteral("lib")).Filters = {{QStringLiteral("A"), true},
+                                                       {QStringLiteral("B"), false}};
+  catalogue::TBoldDataModule* dm = catalogue::BoldDataModule();
+  ASSERT_NE(dm, nullptr);
+  auto* classification = system().create<TClassification>();
+  std::vector<TClassificationNode*> nodes;
+  for (int i = 0; i < 3; ++i) {
+    nodes.push_back(system().create<TClassificationNode>());
+    classification->Get_classificationNode().Add(nodes.back());
+  }
+  nodes[2]->setSingle(TClassificationNode::kpartOfG, nodes[0]);
+  dm->CurrentClassification = classification;
+  const int all = dm->CountClassificationNodes();
+  ASSERT_GE(all, 3);
+
+  bool changed = false;
+  QStringList wait;
+  uikit::ScopedWindowEntry filters(kShowLegacyFilters, [&] { return changed; });
+  uikit::ScopedWindowEntry show(kShowWait, [&](const QString& caption, int maximum) {
+    wait << QStringLiteral("%1 %2").arg(caption).arg(maximum);
+  });
+  uikit::ScopedWindowEntry step(kStepWait, [&](int position) { wait << QString::number(position); });
+  uikit::ScopedWindowEntry hide(kHideWait, [&] { wait << QStringLiteral("hide"); });
+  select(KindClassify, {nodes[0]});
+  for (bool c : {false, true}) {
+    SCOPED_TRACE(c);
+    changed = c;
+    host.log.clear();
+    wait.clear();
+    logic.Run(ActionApplyLegacyFilters);
+    if (!c) {
+      EXPECT_TRUE(host.log.isEmpty());
+      EXPECT_TRUE(wait.isEmpty());
+      continue;
+    }
+    EXPECT_EQ(host.log, QStringList{QStringLiteral("collapse %1").arg(KindClassify)});
+    EXPECT_EQ(wait, (QStringList{QStringLiteral("Применение фильтров %1").arg(all), "1", "2", "3", "hide"}))
+        << "each node read once";
+  }
+  dm->CurrentClassification = nullptr;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QTreeView>
+#include <algorithm>
 
 #include "admin/AdminCommon.h"
 #include "catalogue/BoldDataModule.h"
@@ -89,7 +90,7 @@ TEST_F(MainWindowCommands, ReadModeMenusShowOnlyWhatAppliesAndTheToolBarKeepsDis
   w->UpdateCommands();
   QCoreApplication::processEvents();  // the tool bar lays its buttons out
   EXPECT_FALSE(inMenu(ActionInformMaterial));
-  QWidget* button = w->CommandBar()->widgetForAction(w->Command(ActionInformMaterial));
+  QWidget* button = w->CommandButton(ActionInformMaterial);
   ASSERT_NE(button, nullptr);
   EXPECT_FALSE(button->isHidden());
   EXPECT_FALSE(button->isEnabled());
@@ -284,6 +285,43 @@ TEST_F(MainWindowCommands, ApplicabilitySwitchSetsTheDisplayModeAndTheViewComman
   w->Command(ActionViewCO)->trigger();
   EXPECT_EQ(w->findChild<QWidget*>("pnCurrentObject")->isHidden(), shown);
   EXPECT_EQ(w->Command(ActionViewCO)->isChecked(), !shown);
+}
+
+// At 1024 pixels no command falls off the tool bar: in the states a user
+// reaches, and with every command of the tool bar shown at once, each row
+// keeps all its buttons inside it and needs no extension menu.
+TEST_F(MainWindowCommands, ToolBarKeepsEveryCommandAt1024Pixels) {
+  w->resize(1024, 700);
+  ASSERT_EQ(w->CommandBars().size(), 2u) << "the tool bar has two rows";
+  auto expectAllFit = [&] {
+    QCoreApplication::processEvents();  // the rows lay their buttons out
+    int buttons = 0;
+    for (QToolBar* bar : w->CommandBars()) {
+      SCOPED_TRACE(bar->objectName().toStdString());
+      EXPECT_LE(bar->width(), 1024);
+      auto* extension = bar->findChild<QWidget*>(QStringLiteral("qt_toolbar_ext_button"));
+      EXPECT_TRUE(!extension || extension->isHidden()) << "commands fell into the extension menu";
+      for (QAction* a : bar->actions()) {
+        if (!a->isVisible()) continue;
+        QWidget* button = bar->widgetForAction(a);
+        EXPECT_TRUE(button && button->isVisible() && bar->rect().contains(button->geometry()))
+            << a->objectName().toStdString();
+        ++buttons;
+      }
+    }
+    return buttons;
+  };
+  select(material("Сталь 45"));
+  const int readMode = expectAllFit();
+  EXPECT_GT(readMode, 5);
+  w->Command(ActionEditor)->trigger();
+  select(material("Сталь 45"));
+  EXPECT_GT(expectAllFit(), readMode) << "editing mode adds its commands";
+  // The worst case: every command of the tool bar shown.
+  for (int c : ToolBarItems())
+    if (c >= 0 && c < CommandCount) w->Command(c)->setVisible(true);
+  // (the "Вид" drop-down among them)
+  EXPECT_EQ(expectAllFit(), int(ToolBarItems().size()));
 }
 
 }  // namespace

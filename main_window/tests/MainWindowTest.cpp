@@ -15,10 +15,14 @@
 #include <QSplitter>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+#include <QTreeWidget>
+#include <optional>
 
 #include "admin/AdminCommon.h"
 #include "catalogue/BoldDataModule.h"
@@ -30,12 +34,15 @@
 #include "core/BORegistry.h"
 #include "core/Messages.h"
 #include "core/widgets/Help.h"
+#include "main_window/favourites/FavouritesWindow.h"
 #include "main_window/panels/MaterialAppPanel.h"
 #include "main_window/panels/ObjectsPanel.h"
 #include "main_window/panels/TypoSizesPanel.h"
+#include "main_window/settings/Fonts.h"
 #include "main_window/tests/CatalogueWindowFixture.h"
 #include "main_window/window/MainWindow.h"
 #include "main_window/window/MainWindowPanels.h"
+#include "main_window/window/SecondaryForms.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/ObjectSystem.h"
@@ -394,34 +401,45 @@ TEST_F(MainWindow, RestoringTheLayoutAgainAndAgainKeepsEverySize) {
   }
 }
 
+// The catalogue window in read mode over an instance of a link given
+// technical conditions, which copying needs; read mode and an empty
+// clipboard afterwards.
+class TypoSizesInWindow : public MainWindow {
+ protected:
+  void SetUp() override {
+    uikit::SetEditingMode(false);
+    w.emplace(sampleCatalogue.session());
+    testfixture::dropStartWarnings();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&*w));
+    auto* steel45 = first(QStringLiteral("Material.allInstances->select(name=varName)"), "Сталь 45");
+    ASSERT_NE(steel45, nullptr);
+    link = dynamic_cast<TSortamentMaterial*>(
+        bo::ocl::evaluate(s, steel45, u"sortamentMaterial->select(sortamentEx->notEmpty)->first").object);
+    ASSERT_NE(link, nullptr);
+    auto* tu = s.create<TGOST_TU>();
+    tu->Set_Name(QStringLiteral("ТУ 14-1-0000-2020"));
+    link->Set_gost_TU(tu);
+    instance = bo::ocl::evaluate(s, link, u"sortamentEx->first").object;
+    ASSERT_NE(instance, nullptr);
+  }
+  void TearDown() override {
+    w.reset();
+    uikit::SetEditingMode(false);
+    catalogue::GetClipBoard().Clear(false);
+  }
+  bo::ObjectSystem& s = *catalogue::CatalogueSystem();
+  std::optional<TfrmMain> w;
+  TSortamentMaterial* link = nullptr;
+  bo::BusinessObject* instance = nullptr;
+};
+
 // The typo-sizes panel follows the window's editing mode: in editing mode
 // "Копировать" and "Удалить экземпляр сортамента" are offered on an instance
 // and work from their keys; back in read mode copy hides and delete is off.
-TEST_F(MainWindow, TypoSizesPanelCopiesAndDeletesInstancesInTheWindowsEditingMode) {
-  uikit::SetEditingMode(false);
-  struct ReadModeAfterwards {
-    ~ReadModeAfterwards() {
-      uikit::SetEditingMode(false);
-      catalogue::GetClipBoard().Clear(false);
-    }
-  } readMode;
-  TfrmMain w(sampleCatalogue.session());
-  testfixture::dropStartWarnings();
-  w.show();
-  w.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-  bo::ObjectSystem& s = *catalogue::CatalogueSystem();
-  // An instance of a link given technical conditions, which copying needs.
-  auto* steel45 = first(QStringLiteral("Material.allInstances->select(name=varName)"), "Сталь 45");
-  ASSERT_NE(steel45, nullptr);
-  auto* link = dynamic_cast<TSortamentMaterial*>(
-      bo::ocl::evaluate(s, steel45, u"sortamentMaterial->select(sortamentEx->notEmpty)->first").object);
-  ASSERT_NE(link, nullptr);
-  auto* tu = s.create<TGOST_TU>();
-  tu->Set_Name(QStringLiteral("ТУ 14-1-0000-2020"));
-  link->Set_gost_TU(tu);
-  bo::BusinessObject* instance = bo::ocl::evaluate(s, link, u"sortamentEx->first").object;
-  ASSERT_NE(instance, nullptr);
+TEST_F(TypoSizesInWindow, TypoSizesPanelCopiesAndDeletesInstancesInTheWindowsEditingMode) {
+  TfrmMain& w = *this->w;
   ASSERT_TRUE(locateLink(w, link));
   auto* panel = w.findChild<TfrmTypoSizes*>();
   ASSERT_EQ(panel->SortamentMaterial(), link);
@@ -558,7 +576,7 @@ TEST_F(MainWindow, ObjectHelpOpensTheClickedControlsTopicThenEnds) {
   testfixture::dropStartWarnings();
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-  QWidget* helpButton = w.findChild<QToolBar*>("ToolBar")->widgetForAction(w.Command(ActionObjectHelp));
+  QWidget* helpButton = w.CommandButton(ActionObjectHelp);
   ASSERT_NE(helpButton, nullptr);
   const auto modeOn = [&] {
     QTest::mouseClick(helpButton, Qt::LeftButton);
@@ -663,6 +681,193 @@ TEST_F(MainWindow, ServicesAskAndShowTheWaitCursorThroughTheWindow) {
   // Without the window nobody is asked.
   EXPECT_FALSE(catalogue::catalogueServices().askWarning);
   EXPECT_FALSE(catalogue::catalogueServices().busy);
+}
+
+// The secondary windows this library keeps are made once, in their order,
+// over the window's catalogue; the favourites beside it among them.
+TEST_F(MainWindow, SecondaryWindowsAreMadeOnceInTheirOrder) {
+  TfrmMain w(sampleCatalogue.session());
+  testfixture::dropStartWarnings();
+  const QStringList created = CreateSecondaryForms();
+  QStringList ours;
+  for (const QString& form : created)
+    if (QStringList{"TfrmSetup", "TfrmSearchContext", "TfrmSearch", "TfrmMaterialSelect", "TfrmSelected",
+                    "TfrmDocumSelect"}
+            .contains(form))
+      ours << form;
+  EXPECT_EQ(ours, (QStringList{"TfrmSetup", "TfrmSearchContext", "TfrmSearch", "TfrmMaterialSelect",
+                               "TfrmSelected", "TfrmDocumSelect"}));
+  ASSERT_EQ(w.findChildren<FavouritesWindow*>().size(), 1);
+  EXPECT_TRUE(w.findChild<FavouritesWindow*>()->isHidden());
+  EXPECT_EQ(CreateSecondaryForms(), created);
+  EXPECT_EQ(w.findChildren<FavouritesWindow*>().size(), 1) << "made once";
+}
+
+// During a client's pick the favourites beside the window offer "Выбрать";
+// a click on it hands the favourite over and ends the pick with it.
+TEST_F(MainWindow, FavouritesHandTheirNodeOverToAPick) {
+  TfrmMain w(sampleCatalogue.session());
+  testfixture::dropStartWarnings();
+  w.SetAutomationObjectCount([] { return 1; });
+  w.show();
+  bo::BusinessObject* steel =
+      first(QStringLiteral("Material.allInstances->select(name=varName)"), QStringLiteral("Сталь 45"));
+  ASSERT_NE(steel, nullptr);
+  bool clicked = false;
+  QTimer::singleShot(0, &w, [&] {
+    w.Command(ActionSelected)->trigger();  // F6: the favourites beside
+    auto* favourites = w.findChild<FavouritesWindow*>();
+    if (favourites && favourites->isVisible()) {
+      uikit::windowOpener().call(kAddToFavourites, w.Session(), catalogue::GetObjectReference(steel));
+      QAction* select = favourites->findChild<QAction*>(QStringLiteral("ActionSelectExt2"));
+      QWidget* button = favourites->findChild<QToolBar*>()->widgetForAction(select);
+      if (button && button->isVisible() && button->isEnabled()) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        clicked = true;
+      }
+    }
+    if (!clicked) w.close();  // the pick ends without a choice
+  });
+  const QString result = w.SelectExternal(true, 0, QString(), {});
+  ASSERT_TRUE(clicked) << "the favourites offer \"Выбрать\" during the pick";
+  ASSERT_FALSE(result.isEmpty());
+  EXPECT_EQ(catalogue::TSavedObject::CreateFromText(*w.Session().system, result).GetObject(), steel);
+  EXPECT_FALSE(w.findChild<FavouritesWindow*>()->isVisible());
+  EXPECT_FALSE(w.Command(ActionSelected)->isChecked());
+}
+
+// "Поиск..." opens the search dialog over the disabled window; favourites
+// shown beside the window come back in front of it and stay usable.
+TEST_F(MainWindow, SearchBringsTheFavouritesBesideToTheFront) {
+  TfrmMain w(sampleCatalogue.session());
+  testfixture::dropStartWarnings();
+  w.show();
+  w.Command(ActionSelected)->trigger();  // F6
+  auto* favourites = w.findChild<FavouritesWindow*>();
+  ASSERT_NE(favourites, nullptr);
+  ASSERT_TRUE(favourites->isVisible());
+  QStringList shown;
+  struct Shows : QObject {
+    QStringList& log;
+    explicit Shows(QStringList& l) : log(l) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Show && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow())
+        log << o->objectName();
+      return false;
+    }
+  } shows(shown);
+  qApp->installEventFilter(&shows);
+  w.Command(ActionSearch)->trigger();
+  qApp->removeEventFilter(&shows);
+  QWidget* search = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->objectName() == QStringLiteral("frmSearch") && top->isVisible()) search = top;
+  ASSERT_NE(search, nullptr);
+  EXPECT_FALSE(w.isEnabled());
+  EXPECT_TRUE(favourites->isVisible());
+  EXPECT_TRUE(favourites->isEnabled()) << "found objects can be dropped on it";
+  ASSERT_TRUE(shown.contains(QStringLiteral("frmSearch")));
+  EXPECT_EQ(shown.lastIndexOf(QStringLiteral("frmSelected")) > shown.lastIndexOf(QStringLiteral("frmSearch")),
+            true)
+      << shown.join(' ').toStdString();
+  search->close();
+  EXPECT_TRUE(w.isEnabled());
+}
+
+// Copied in the instance grid with Ctrl+C, pasted with Ctrl+V onto a
+// typo-size selected in the typo-size grid: the catalogue window's own
+// "Вставить" of the trees, shown in editing mode, does not take the key.
+TEST_F(TypoSizesInWindow, TypoSizesPanelPastesACopiedInstanceByItsKeys) {
+  TfrmMain& w = *this->w;
+  // A typo-size of the sortament the link has no instance of.
+  bo::BusinessObject* free =
+      bo::ocl::evaluate(s, link, u"sortament.typoSizeValue->select(sortamentEx->isEmpty)->first").object;
+  ASSERT_NE(free, nullptr);
+  w.Command(ActionEditor)->trigger();
+  ASSERT_TRUE(locateLink(w, link));
+  auto* panel = w.findChild<TfrmTypoSizes*>();
+  ASSERT_EQ(panel->SortamentMaterial(), link);
+  auto clickRow = [](QTableView* grid, const std::vector<bo::BusinessObject*>& rows, bo::BusinessObject* o,
+                     int column) {
+    const auto it = std::find(rows.begin(), rows.end(), o);
+    ASSERT_NE(it, rows.end());
+    const QModelIndex cell = grid->model()->index(int(it - rows.begin()), column);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    ASSERT_TRUE(grid->hasFocus());
+  };
+  clickRow(panel->dbgTypoSizes, panel->TypoSizes(), bo::ocl::evaluate(s, instance, u"typoSizeValue").object,
+           0);
+  clickRow(panel->dbgSortamentEx, panel->Instances(), instance, 1);
+  QTest::keyClick(panel->dbgSortamentEx, Qt::Key_C, Qt::ControlModifier);
+  ASSERT_EQ(catalogue::GetClipBoard().Count(), 1);
+
+  const int before = link->Get_sortamentEx().Count();
+  clickRow(panel->dbgTypoSizes, panel->TypoSizes(), free, 0);
+  ASSERT_TRUE(panel->ActionPasteSE->isEnabled());
+  QTest::keyClick(panel->dbgTypoSizes, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(link->Get_sortamentEx().Count(), before + 1);
+  ASSERT_EQ(ui.boxes().size(), 1);
+  EXPECT_EQ(ui.boxes()[0].text, QStringLiteral("Скопировано объектов : 1"));
+
+  // Back in read mode the clipboard still holds the instance; the key
+  // changes nothing.
+  w.Command(ActionEditor)->trigger();
+  ASSERT_FALSE(uikit::EditingMode());
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  clickRow(panel->dbgTypoSizes, panel->TypoSizes(),
+           bo::ocl::evaluate(s, link, u"sortament.typoSizeValue->select(sortamentEx->isEmpty)->first").object,
+           0);
+  EXPECT_FALSE(panel->ActionPasteSE->isEnabled());
+  QTest::keyClick(panel->dbgTypoSizes, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(link->Get_sortamentEx().Count(), before + 1);
+  EXPECT_EQ(ui.boxes().size(), 1u);
+}
+
+// "Настройка..." accepted: each display area's font goes onto its tree, the
+// docked panels' grids and the favourites beside; at start too.
+TEST_F(MainWindow, SettingsFontsGoOntoTheTreesAndTheDockedPanels) {
+  int base = 8;
+  const QStringList areas = TTextFontList::AreaNames();
+  uikit::ScopedWindowEntry font(kDisplayFont, [&](const QString& area, QColor* color) {
+    QFont f;
+    f.setPointSize(base + int(areas.indexOf(area)));
+    if (color) *color = Qt::darkBlue;
+    return f;
+  });
+  uikit::ScopedWindowEntry setup(kShowSetup, [](std::function<void(bool)> accepted) { accepted(false); });
+  TfrmMain w(sampleCatalogue.session());
+  testfixture::dropStartWarnings();
+  w.show();
+  w.Command(ActionSelected)->trigger();  // the favourites beside
+  auto* typoSizes = w.findChild<TfrmTypoSizes*>();
+  auto* objects = w.findChild<TfrmObjects*>();
+  auto* properties = w.findChild<TfrmProperties*>();
+  auto* favourites = w.findChild<FavouritesWindow*>();
+  ASSERT_TRUE(typoSizes && objects && properties && favourites);
+  const std::vector<std::pair<const char*, QWidget*>> shown = {
+      {"Объекты вкладки Материалы", w.Tree(KindMaterial)},
+      {"Объекты вкладки Обработки", w.Tree(KindProcessing)},
+      {"Объекты вкладки Формы", w.Tree(KindShape)},
+      {"Документы на материалы", w.Tree(KindDocMat)},
+      {"Документы на сортаменты", w.Tree(KindDocSort)},
+      {"Документы на технические условия", w.Tree(KindDocTU)},
+      {"Документы на обработки", w.Tree(KindDocProc)},
+      {"Экземпляры сортаментов", typoSizes->dbgSortamentEx},
+      {"Типоразмеры", typoSizes->dbgTypoSizes},
+      {"Определяемые размеры", typoSizes->dbgSizes},
+      {"Панель параметров объекта", objects->dbgObjects},
+      {"Панель свойств", properties->bgProperties},
+      {"Избранное", favourites->tree()},
+  };
+  for (int start : {8, 20}) {
+    base = start;
+    if (start != 8) w.Command(ActionSetup)->trigger();
+    for (const auto& [area, widget] : shown)
+      EXPECT_EQ(widget->font().pointSize(), start + int(areas.indexOf(QString::fromUtf8(area))))
+          << area << " after " << (start == 8 ? "start" : "the settings");
+  }
+  EXPECT_EQ(w.Tree(KindMaterial)->palette().color(QPalette::Text), QColor(Qt::darkBlue));
 }
 
 }  // namespace

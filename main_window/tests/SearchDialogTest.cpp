@@ -7,18 +7,25 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QTextEdit>
+#include <QTimer>
 
 #include "catalogue/testing/SearchCatalogue.h"
 #include "main_window/search/SearchContextWindow.h"
 #include "main_window/search/SearchDialog.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WindowOpener.h"
+#include "window_entries/EditorsEntries.h"
 
 using namespace mainwindow;
 
@@ -211,6 +218,70 @@ TEST_F(SearchDialogTest, TwoConditionsAndTheirResultsShown) {
   EXPECT_EQ(shown, QStringList({u("Сталь 35"), u("Сталь 40"), u("Сталь 45"), u("Сталь 50"), u("Сталь 55")}));
   EXPECT_EQ(child<QLabel>("lbFoundCount")->text(), "5");
   EXPECT_TRUE(boxes.boxes().isEmpty());
+}
+
+// The found object's description shows in the description area as the
+// description editor shows it docked read-only: grey, out of the tab order,
+// only copy and "В отдельном окне", which shows it read-only on its own.
+TEST_F(SearchDialogTest, DescriptionAreaShowsTheFoundObjectReadOnly) {
+  material(u("Сталь 45"))->Set_Description(u("Для валов и осей").toUtf8());
+  QStringList shownApart;
+  uikit::ScopedWindowEntry apart(editors::kEditDescModal, [&](QString& text, bool readOnly) {
+    shownApart << QStringLiteral("%1 %2").arg(text).arg(readOnly);
+    return false;
+  });
+  addName(0, u("Сталь 45"));
+  dialog->action("ActionSearch")->trigger();
+  ASSERT_EQ(child<QTableView>("grdResult")->model()->rowCount(), 1);
+  auto* area = child<QFrame>("pnDesc");
+  auto* text = area->findChild<QTextEdit*>("fRE");
+  ASSERT_NE(text, nullptr);
+  EXPECT_TRUE(text->isVisible());
+  EXPECT_EQ(text->toPlainText(), u("Для валов и осей"));
+  EXPECT_TRUE(text->isReadOnly());
+  EXPECT_FALSE(text->focusPolicy() & Qt::TabFocus) << "out of the tab order";
+  EXPECT_EQ(text->palette().color(QPalette::Base), text->palette().color(QPalette::Button)) << "grey";
+
+  emit text->customContextMenuRequested(QPoint(5, 5));
+  auto* popup = text->findChild<QMenu*>("PopupMenuDesc");
+  ASSERT_NE(popup, nullptr);
+  QStringList items;
+  for (QAction* a : popup->actions()) items << a->text();
+  EXPECT_EQ(items, (QStringList{u("Копировать"), u("В отдельном окне")})) << "no cut, no paste";
+  popup->hide();
+  popup->actions().back()->trigger();
+  EXPECT_EQ(shownApart, QStringList{u("Для валов и осей 1")});
+
+  // A new search empties it until its results show.
+  addName(0, u("нет такого"));
+  dialog->action("ActionSearch")->trigger();
+  EXPECT_TRUE(text->toPlainText().isEmpty());
+}
+
+// The dialog's progress follows the ranges read; "Стоп" ends the search
+// between ranges and the grid shows what was found so far.
+TEST_F(SearchDialogTest, ProgressPerRangeAndStopBetweenRanges) {
+  addMaterials(u("Стали"), u("Ряд "), 600);
+  addName(1, u("Ряд"));
+  auto* bar = child<QProgressBar>("pbSearch");
+  QList<int> values;
+  QObject::connect(bar, &QProgressBar::valueChanged, bar, [&](int v) {
+    if (v > 0) values << v;
+  });
+  // The click lands while the first range's progress lets the window work.
+  QTimer::singleShot(0, dialog.get(),
+                     [&] { QTest::mouseClick(child<QPushButton>("btnStop"), Qt::LeftButton); });
+  dialog->action("ActionSearch")->trigger();
+  EXPECT_EQ(values, QList<int>{250});
+  EXPECT_EQ(bar->maximum(), 600);
+  EXPECT_EQ(child<QTableView>("grdResult")->model()->rowCount(), 250);
+  EXPECT_EQ(child<QLabel>("lbFoundCount")->text(), "250");
+  EXPECT_TRUE(boxes.boxes().isEmpty());
+
+  values.clear();
+  dialog->action("ActionSearch")->trigger();
+  EXPECT_EQ(values, (QList<int>{250, 500, 600}));
+  EXPECT_EQ(child<QTableView>("grdResult")->model()->rowCount(), 600);
 }
 
 }  // namespace

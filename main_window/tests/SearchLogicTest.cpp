@@ -169,13 +169,15 @@ TEST_F(SearchLogicTest, SearchInFoundNarrowsTheLastSearchAndNothingFoundIsSaid) 
   logic.controls.resultKind = srMaterials;
   typeName(logic, toBeginsWith, "ст");
   logic.addCondition();
-  int steps = 0;
+  QStringList steps;
   logic.run(system(), [&](int done, int total) {
-    EXPECT_EQ(total, 40 + 11);
-    steps = done;
+    steps << QStringLiteral("%1/%2").arg(done).arg(total);
     return true;
   });
-  EXPECT_EQ(steps, 51) << "every candidate advances the progress";
+  // The database reads the names' matches; each range read advances the
+  // progress, the last one to the end.
+  ASSERT_FALSE(steps.isEmpty());
+  EXPECT_EQ(steps.back(), QStringLiteral("18/18"));
   EXPECT_EQ(logic.found().size(), 18u);
   EXPECT_TRUE(logic.states().inFoundEnabled);
   const QString source = logic.sourceText();
@@ -207,18 +209,30 @@ TEST_F(SearchLogicTest, SearchInFoundNarrowsTheLastSearchAndNothingFoundIsSaid) 
 }
 
 TEST_F(SearchLogicTest, AStopEndsTheSearchWithWhatWasFound) {
+  // More materials than one range of 250 holds.
+  addMaterials(u("Стали"), u("Ряд "), 600);
   SearchLogic logic;
   logic.controls.resultKind = srMaterials;
-  typeName(logic, toBeginsWith, "");
+  typeName(logic, toBeginsWith, "Ряд");
   logic.addCondition();
-  logic.run(system(), {});
-  const std::vector<bo::BusinessObject*> all = logic.found();
-  ASSERT_GT(all.size(), 5u);
+  QStringList steps;
+  logic.run(system(), [&](int done, int total) {
+    steps << QStringLiteral("%1/%2").arg(done).arg(total);
+    return true;
+  });
+  EXPECT_EQ(steps, (QStringList{"250/600", "500/600", "600/600"})) << "the progress per range";
+  ASSERT_EQ(logic.found().size(), 600u);
 
-  // Stopped after the fifth candidate: the five found so far stay, the first current.
-  logic.run(system(), [](int done, int) { return done < 5; });
-  EXPECT_EQ(logic.found(), std::vector<bo::BusinessObject*>(all.begin(), all.begin() + 5));
-  EXPECT_EQ(logic.currentObject(), all[0]);
+  // Stopped after the second range: the 500 read so far stay, the first current.
+  steps.clear();
+  logic.run(system(), [&](int done, int total) {
+    steps << QStringLiteral("%1/%2").arg(done).arg(total);
+    return done < 500;
+  });
+  EXPECT_EQ(steps, (QStringList{"250/600", "500/600"}));
+  EXPECT_EQ(logic.found().size(), 500u);
+  EXPECT_NE(logic.currentObject(), nullptr);
+  EXPECT_EQ(logic.currentObject(), logic.found().front());
   EXPECT_TRUE(logic.states().inFoundEnabled);
   EXPECT_FALSE(logic.running());
   EXPECT_TRUE(boxes.boxes().isEmpty()) << "no \"nothing found\" box";

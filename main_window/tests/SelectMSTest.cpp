@@ -5,10 +5,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeView>
 
 #include "catalogue/SavedObject.h"
+#include "catalogue/UndoManager.h"
 #include "main_window/panels/TypoSizesPanel.h"
 #include "main_window/pickers/Pickers.h"
 #include "main_window/pickers/SelectMSWindow.h"
@@ -160,6 +162,42 @@ TEST_F(SelectMS, SelectSetsThePrototypeAndTellsTheFirstOne) {
   ASSERT_TRUE(reference.has_value());
   ASSERT_FALSE(reference->Objects.empty());
   EXPECT_EQ(reference->Objects.back(), steel);
+}
+
+// The technical-conditions tree reads its documents a second after it comes
+// up (Shift+T), lets them go while another tree is shown, and waits again
+// after the applicability switch.
+TEST_F(SelectMS, TechnicalConditionsTreeIsBoundOnItsTimer) {
+  // The sample has no technical conditions: one, saved.
+  system().create<TGOST_TU>()->Set_Name(QStringLiteral("ТУ 14-1-0000-2020"));
+  catalogue::SaveChanges();
+  TfrmSelectMS w(sampleCatalogue.session());
+  w.SetLeaf(leaf(QStringLiteral("MATERIAL")));
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  auto* timer = w.findChild<QTimer*>(QStringLiteral("Timer1"));
+  ASSERT_NE(timer, nullptr);
+  auto rows = [&] { return w.TreeModel(KindDocTU)->rowCount(); };
+  QTest::keyClick(&w, Qt::Key_T, Qt::ShiftModifier);
+  ASSERT_EQ(w.CurrentTree(), KindDocTU);
+  EXPECT_TRUE(timer->isActive());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(rows(), 0) << "not bound before the timer";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rows() > 0; }, 3000));
+  EXPECT_FALSE(timer->isActive()) << "stopped after binding";
+
+  QTest::keyClick(&w, Qt::Key_M, Qt::ShiftModifier);
+  ASSERT_EQ(w.CurrentTree(), KindDocMat);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return rows() == 0; })) << "let go while another tree is shown";
+  EXPECT_FALSE(timer->isActive());
+
+  QTest::keyClick(&w, Qt::Key_T, Qt::ShiftModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rows() > 0; }, 3000));
+  w.ActionOnlySE->trigger();
+  EXPECT_TRUE(timer->isActive()) << "the switch applied while it is current";
+  w.ActionOnlySE->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rows() > 0; }, 3000));
 }
 
 }  // namespace

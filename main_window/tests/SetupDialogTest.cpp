@@ -18,6 +18,7 @@
 #include "platform/com/testing/PrivateBus.h"
 #include "platform/testkit/TempHome.h"
 #include "platform/ui/MessageBox.h"
+#include "units_server/testing/OrvandoOnBus.h"
 
 using namespace mainwindow;
 
@@ -39,12 +40,7 @@ class Setup : public ::testing::Test {
   void startUnits() {
     ASSERT_TRUE(bus.ok()) << "dbus-daemon did not start";
     client = bus.connect("client");
-    ASSERT_EQ(bus.run(ORVANDO_PROGRAM, {"/RegServer"}), 0);
-    core::TBORegistry settings;
-    settings.LoadFromFile(bus.settingsHome() + "/configOrvando.xml");
-    settings.OpenKey("\\aliases", true);
-    settings.WriteInteger("measurement", 1);
-    settings.SaveToFile();
+    ASSERT_TRUE(unitstest::RegisterOrvando(bus));
     ASSERT_NE(catalogue::CreatePropValuePresentation(client)->Server(), nullptr);
   }
   void choose(SetupDialog& d, const QString& id) {

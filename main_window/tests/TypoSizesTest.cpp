@@ -7,12 +7,18 @@
 #include <QTableView>
 #include <QTest>
 
+#include "catalogue/Designation.h"
 #include "catalogue/SavedObject.h"
 #include "catalogue/UndoManager.h"
+#include "core/BORegistry.h"
+#include "core/Messages.h"
+#include "main_window/favourites/FavouritesWindow.h"
+#include "main_window/panels/ObjectsLogic.h"
 #include "main_window/panels/TypoSizesLogic.h"
 #include "main_window/panels/TypoSizesPanel.h"
 #include "main_window/tests/PanelsFixture.h"
 #include "main_window/window/MainWindowLogic.h"
+#include "platform/ui/Commands.h"
 #include "platform/ui/Locator.h"
 #include "platform/ui/WindowOpener.h"
 #include "window_entries/EditorsEntries.h"
@@ -78,6 +84,7 @@ TEST(TypoSizesRules, TypoSizeCommandsAndEditable) {
   EXPECT_FALSE(s.edit.enabled || s.paste.enabled);
   RefreshTypoSizeCommands({false, true, true, 1}, s);
   EXPECT_FALSE(s.edit.visible);
+  EXPECT_FALSE(s.paste.enabled) << "read mode pastes nothing, whatever the clipboard holds";
   ApplyEditable(false, {}, {false, true, true, 1}, s);
   EXPECT_FALSE(s.newSE.visible || s.paste.visible || s.copy.visible || s.edit.visible);
   EXPECT_TRUE(s.locator.enabled && s.ability.enabled);
@@ -401,6 +408,94 @@ TEST_F(TypoSizes, NewAndCopyWithoutTechnicalConditionsSayWhy) {
   p.ActionCopySE->trigger();
   EXPECT_EQ(ui.boxes().size(), 2);
   EXPECT_EQ(catalogue::GetClipBoard().Count(), 0);
+}
+
+// Every editor a docked panel opens runs with the catalogue window's command
+// refresh off (its focus changes must not recompute the window's commands),
+// and the refresh is on again afterwards.
+TEST_F(TypoSizes, EditorsOpenedFromThePanelsKeepTheWindowsCommandsStill) {
+  TSortamentMaterial* l = link(QStringLiteral("Сталь 45"), QStringLiteral("ГОСТ 2590-2006"));
+  l->Set_gost_TU(system().create<TGOST_TU>());
+  TSortamentEx* e = instance(l, QStringLiteral("32"));
+  QStringList opened;
+  auto record = [&](const char* editor) {
+    opened << QStringLiteral("%1 %2").arg(QString::fromLatin1(editor),
+                                          uikit::CommandRefresh() ? "on" : "off");
+  };
+  uikit::ScopedWindowEntry add(editors::kAddSortamentEx, [&](bo::BusinessObject*, bo::BusinessObject*) {
+    record("add");
+    return static_cast<bo::BusinessObject*>(nullptr);
+  });
+  uikit::ScopedWindowEntry edit(editors::kEditSortamentEx, [&](TSortamentEx*, int, quintptr) {
+    record("instance");
+    return false;
+  });
+  uikit::ScopedWindowEntry remove(editors::kDeleteSortamentEx, [&](bo::BusinessObject*) {
+    record("delete");
+    return false;
+  });
+  uikit::ScopedWindowEntry typoSizes(editors::kEditTypoSizes,
+                                     [&](int, bo::BusinessObject*) { record("typo-sizes"); });
+  uikit::ScopedWindowEntry material(editors::kEditMaterial, [&](int, TMaterial*, quintptr) {
+    record("material");
+    return false;
+  });
+  TypoSizesLogic logic;
+  logic.SetLink(l);
+  const std::pair<const char*, std::function<void()>> cases[] = {
+      {"add on", [&] { logic.NewInstance(e->Get_typoSizeValue()); }},
+      {"instance on", [&] { TypoSizesLogic::EditInstance(e, int(core::EditChange)); }},
+      {"delete on", [&] { TypoSizesLogic::DeleteInstance(e); }},
+      {"typo-sizes on", [&] { logic.EditTypoSizes(); }},
+      {"material on",
+       [&] { OpenObjectEditor(this->material(QStringLiteral("Сталь 45")), int(core::EditInfo)); }},
+  };
+  for (const auto& [expected, open] : cases) {
+    SCOPED_TRACE(expected);
+    opened.clear();
+    ASSERT_TRUE(uikit::CommandRefresh());
+    open();
+    EXPECT_EQ(opened, QStringList{QString::fromLatin1(expected).replace(" on", " off")});
+    EXPECT_TRUE(uikit::CommandRefresh()) << "on again";
+  }
+}
+
+// The favourites beside the catalogue window follow the panel: a changed
+// instance's favourite is read again, a deleted one's goes.
+TEST_F(TypoSizes, FavouritesFollowAChangedOrDeletedInstance) {
+  TSortamentMaterial* l = link(QStringLiteral("Сталь 45"), QStringLiteral("ГОСТ 2590-2006"));
+  TSortamentEx* e = instance(l, QStringLiteral("32"));
+  auto* favourites = qobject_cast<FavouritesWindow*>(
+      uikit::windowOpener().call(kFavouritesWindow, sampleCatalogue.session(), nullptr));
+  ASSERT_NE(favourites, nullptr);
+  uikit::windowOpener().call(kAddToFavourites, sampleCatalogue.session(), catalogue::GetObjectReference(e));
+  FavouriteNode* node = favourites->logic().FindInstanceNode(e);
+  ASSERT_NE(node, nullptr);
+  uikit::ScopedWindowEntry edit(editors::kEditSortamentEx,
+                                [&](TSortamentEx*, int, quintptr) { return true; });
+  // Information leaves the favourite alone; a change reads its caption anew.
+  for (int mode : {int(core::EditInfo), int(core::EditChange)}) {
+    node->caption = QStringLiteral("прежнее");
+    TypoSizesLogic::EditInstance(e, mode);
+    node = favourites->logic().FindInstanceNode(e);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->caption, mode == int(core::EditInfo) ? QStringLiteral("прежнее")
+                                                         : catalogue::GetSortamentExDesignation(e))
+        << mode;
+  }
+  uikit::ScopedWindowEntry remove(editors::kDeleteSortamentEx, [](bo::BusinessObject* o) {
+    o->Delete();
+    return true;
+  });
+  ASSERT_TRUE(TypoSizesLogic::DeleteInstance(e));
+  EXPECT_EQ(favourites->logic().FindInstanceNode(e), nullptr);
+  for (FavouriteNode* n : favourites->logic().Tree().all()) EXPECT_TRUE(n->isFolder()) << "its node went";
+  delete favourites;
+  // Stored without it: the next start does not bring it back.
+  FavouritesLogic stored(core::GetConfigRegistry(), system(), FavouritesLogic::Use::Picker);
+  stored.LoadOnce();
+  ASSERT_FALSE(stored.Tree().all().empty());
+  for (FavouriteNode* n : stored.Tree().all()) EXPECT_TRUE(n->isFolder());
 }
 
 }  // namespace

@@ -237,17 +237,25 @@ const std::vector<int>& ViewDropDownItems() {
   return items;
 }
 
+const std::vector<std::vector<int>>& ToolBarRows() {
+  // Two rows, split before the Change commands, so that every command keeps
+  // its button in a window as narrow as 1024 pixels whatever is shown.
+  static const std::vector<std::vector<int>> rows{
+      join({{ActionSelectExt, ActionSearch, ViewDropDown, ActionCollapse, ActionInsertToSelected,
+             ActionOnlySE},
+            kInform,
+            {ActionNewMaterialGroup, ActionNewProcessingGroup, ActionNewShapeGroup,
+             ActionNewClassificationNode, ActionNewMaterial, ActionNewProcessing, ActionNewShape,
+             ActionNewSortament, ActionNewDocum, ActionNewClassificationLeaf}}),
+      join({kUpdate,
+            kDelete,
+            {ActionCut, ActionPaste, ActionSelected, ActionCodification2, ActionSearchProtoType,
+             ActionShowLegacyMat, ActionObjectHelp, ActionExport}})};
+  return rows;
+}
+
 const std::vector<int>& ToolBarItems() {
-  static const std::vector<int> items = join(
-      {{ActionSelectExt, ActionSearch, ViewDropDown, ActionCollapse, ActionInsertToSelected, ActionOnlySE},
-       kInform,
-       {ActionNewMaterialGroup, ActionNewProcessingGroup, ActionNewShapeGroup, ActionNewClassificationNode,
-        ActionNewMaterial, ActionNewProcessing, ActionNewShape, ActionNewSortament, ActionNewDocum,
-        ActionNewClassificationLeaf},
-       kUpdate,
-       kDelete,
-       {ActionCut, ActionPaste, ActionSelected, ActionCodification2, ActionSearchProtoType,
-        ActionShowLegacyMat, ActionObjectHelp, ActionExport}});
+  static const std::vector<int> items = join({ToolBarRows()[0], ToolBarRows()[1]});
   return items;
 }
 

@@ -123,9 +123,11 @@ struct MenuSpec {
 };
 // The main menu in order ("Инструменты" is filled by the tools settings).
 const std::vector<MenuSpec>& MainMenu();
-// The trees' pop-up menu, the "Вид" drop-down, the tool bar.
+// The trees' pop-up menu, the "Вид" drop-down, the tool bar (its two rows,
+// and the rows' items in order).
 const std::vector<int>& TreePopupItems();
 const std::vector<int>& ViewDropDownItems();
+const std::vector<std::vector<int>>& ToolBarRows();
 const std::vector<int>& ToolBarItems();
 
 // The legacy classifier library's abilities as the commands see them.

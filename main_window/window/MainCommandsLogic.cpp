@@ -529,7 +529,8 @@ void MainCommandsLogic::searchPrototype(int) {
         true);
 }
 
-// The filters the user set go to the legacy library; its tree collapses.
+// The filters the user set go to the legacy library; its tree collapses and
+// every classification node is read again under the wait window.
 void MainCommandsLogic::applyLegacyFilters(int) {
   catalogue::TMaterialsLegacyDataDispatcher* d = catalogue::CurrentLegacyDispatcher();
   if (!entry(kShowLegacyFilters)() || !d || !d->LibraryInfo.GetFilters()) return;
@@ -537,6 +538,17 @@ void MainCommandsLogic::applyLegacyFilters(int) {
     d->ExecuteCommand(filter.On ? QStringLiteral("SetFilterOn") : QStringLiteral("SetFilterOff"), filter.Name,
                       0);
   host_.CollapseTree(KindClassify);
+  catalogue::TBoldDataModule* dm = catalogue::BoldDataModule();
+  if (!dm) return;
+  const auto step = entry(kStepWait);
+  entry(kShowWait)(QStringLiteral("Применение фильтров"), dm->CountClassificationNodes());
+  // The wait window goes also when reading fails.
+  struct Hide {
+    std::function<void()> hide;
+    ~Hide() { hide(); }
+  } hide{entry(kHideWait)};
+  catalogue::LoadClassificationTree(
+      dm->CurrentClassification, [&step](void*, int, int count) { step(count); }, nullptr);
 }
 
 }  // namespace mainwindow

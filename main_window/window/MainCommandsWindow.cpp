@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -23,6 +24,7 @@
 #include "core/Trace.h"
 #include "core/widgets/Help.h"
 #include "main_window/favourites/FavouritesWindow.h"
+#include "main_window/panels/TypoSizesPanel.h"
 #include "main_window/window/MainCommandsLogic.h"
 #include "main_window/window/MainWindow.h"
 #include "main_window/window/MainWindowPanels.h"
@@ -247,29 +249,48 @@ void TfrmMain::giveHelpTopics() {
 }
 
 void TfrmMain::buildToolBar() {
-  toolBar_ = new QToolBar(QStringLiteral("Панель инструментов"), this);
-  toolBar_->setObjectName(QStringLiteral("ToolBar"));
-  toolBar_->setMovable(false);
-  toolBar_->setIconSize(QSize(16, 16));
-  addToolBar(Qt::TopToolBarArea, toolBar_);
-  for (int item : ToolBarItems()) {
-    if (item == ViewDropDown) {
-      auto* view = new QToolButton(toolBar_);
-      view->setObjectName(QStringLiteral("tbView"));
-      view->setText(QStringLiteral("Вид"));
-      view->setToolTip(QStringLiteral("Вид"));
-      view->setIcon(commandIcon(QStringLiteral("view-more")));
-      view->setPopupMode(QToolButton::InstantPopup);
-      auto* menu = new QMenu(view);
-      menu->setObjectName(QStringLiteral("pmView"));
-      fillMenu(menu, ViewDropDownItems());
-      addTypoSizesAbility(menu);
-      view->setMenu(menu);
-      toolBar_->addWidget(view);
-    } else {
-      toolBar_->addAction(commands_[size_t(item)]);
+  const auto& rows = ToolBarRows();
+  for (size_t row = 0; row < rows.size(); ++row) {
+    auto* bar = new QToolBar(QStringLiteral("Панель инструментов"), this);
+    bar->setObjectName(row == 0 ? QStringLiteral("ToolBar") : QStringLiteral("ToolBar%1").arg(row + 1));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setIconSize(QSize(16, 16));
+    if (row > 0) addToolBarBreak(Qt::TopToolBarArea);
+    addToolBar(Qt::TopToolBarArea, bar);
+    toolBars_.push_back(bar);
+    for (int item : rows[row]) {
+      if (item == ViewDropDown)
+        bar->addWidget(viewDropDown(bar));
+      else
+        bar->addAction(commands_[size_t(item)]);
     }
   }
+}
+
+QToolButton* TfrmMain::viewDropDown(QToolBar* bar) {
+  auto* view = new QToolButton(bar);
+  view->setObjectName(QStringLiteral("tbView"));
+  view->setText(QStringLiteral("Вид"));
+  view->setToolTip(QStringLiteral("Вид"));
+  view->setIcon(commandIcon(QStringLiteral("view-more")));
+  view->setPopupMode(QToolButton::InstantPopup);
+  auto* menu = new QMenu(view);
+  menu->setObjectName(QStringLiteral("pmView"));
+  fillMenu(menu, ViewDropDownItems());
+  addTypoSizesAbility(menu);
+  view->setMenu(menu);
+  return view;
+}
+
+QWidget* TfrmMain::CommandButton(int command) const {
+  for (QToolBar* bar : toolBars_)
+    if (QWidget* button = bar->widgetForAction(commands_[size_t(command)])) return button;
+  return nullptr;
+}
+
+void TfrmMain::showToolBars(bool on) {
+  for (QToolBar* bar : toolBars_) bar->setVisible(on);
 }
 
 bool TfrmMain::treeFocused() const {
@@ -358,6 +379,12 @@ void TfrmMain::applyCommandStates() {
                                 : Commands()[size_t(c)].caption + QLatin1Char('\t') +
                                       QKeySequence(st.key).toString(QKeySequence::NativeText));
   }
+  // The favourites beside offer "Выбрать" while this window does.
+  if (auto* favourites = findChild<FavouritesWindow*>(QString(), Qt::FindDirectChildrenOnly)) {
+    favourites->setOfferingSelection(states[ActionSelectExt].visible);
+    favourites->setEditingMode(uikit::EditingMode());
+    favourites->updateActions();
+  }
   for (QMenu* menu : menuBar()->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
     if (menu != toolsMenu_) uikit::HideUnusableMenuItems(menu);
   uikit::HideUnusableMenuItems(popup_);
@@ -420,7 +447,7 @@ bool TfrmMain::runViewCommand(int command) {
       return false;
     case ActionShowToolBar:
       toolBarVisible_ = !toolBarVisible_;
-      toolBar_->setVisible(toolBarVisible_);
+      showToolBars(toolBarVisible_);
       return true;
     case ActionShowStatusBar:
       toggle(status_);
@@ -482,9 +509,42 @@ void TfrmMain::showSetup() {
   auto setup = entry(kShowSetup);
   {
     uikit::SuspendCommandRefresh suspended;
-    setup([this](bool) { RefreshCommands(); });
+    setup([this](bool prefixChanged) { ApplySettings(prefixChanged); });
   }
   activateWindow();
+}
+
+void TfrmMain::ApplySettings(bool prefixChanged) {
+  RefreshCommands();  // pending changes saved, the path line drawn anew
+  if (auto* typoSizes = findChild<TfrmTypoSizes*>()) typoSizes->dbgSortamentEx->viewport()->update();
+  // Designations of the favourites follow the leading-prefix option.
+  if (prefixChanged)
+    if (auto refresh = uikit::windowOpener().get(kRefreshFavourites)) refresh();
+  ApplyFonts();
+}
+
+void TfrmMain::ApplyFonts() {
+  const auto font = uikit::windowOpener().get(kDisplayFont);
+  if (!font) return;
+  // The trees by kind: the three group trees, the four document trees.
+  static const char* const treeAreas[] = {"Объекты вкладки Материалы", "Объекты вкладки Обработки",
+                                          "Объекты вкладки Формы",     "Документы на материалы",
+                                          "Документы на сортаменты",   "Документы на технические условия",
+                                          "Документы на обработки"};
+  try {
+    for (int kind = KindMaterial; kind <= KindDocProc; ++kind) {
+      QColor color;
+      QTreeView* tree = Tree(kind);
+      tree->setFont(font(QString::fromUtf8(treeAreas[kind]), &color));
+      QPalette p = tree->palette();
+      p.setColor(QPalette::Text, color);
+      tree->setPalette(p);
+    }
+    ApplyDockedPanelFonts(this, font);
+  } catch (const std::exception& e) {
+    // The first failure ends it; what was applied stays.
+    core::Trace(QStringLiteral("Fonts not applied: ") + QString::fromUtf8(e.what()));
+  }
 }
 
 void TfrmMain::ShowObjectInformation(bo::BusinessObject* object) {
@@ -553,6 +613,7 @@ void TfrmMain::connectFavourites(QWidget* favourites) {
   auto* window = qobject_cast<FavouritesWindow*>(favourites);
   if (!window || window->property("wired").toBool()) return;
   window->setProperty("wired", true);
+  ApplyFonts();  // its tree takes the font of "Избранное"
   connect(window, &FavouritesWindow::informRequested, this, [this](const QString& reference) {
     if (!session_.isOpen()) return;
     const auto saved = catalogue::TSavedObject::CreateFromText(*session_.system, reference);
@@ -567,6 +628,12 @@ void TfrmMain::connectFavourites(QWidget* favourites) {
   connect(window, &FavouritesWindow::locateRequested, this, [this](const QString& reference) {
     LocateReference(reference);
     activateWindow();
+  });
+  // Its "Выбрать" hands its node over: the window goes, the pick ends here.
+  connect(window, &FavouritesWindow::picked, this, [this, window] {
+    window->hide();
+    commands_[ActionSelected]->setChecked(false);
+    ActionSelectExtExecute();
   });
   connect(window, &FavouritesWindow::closeRequested, this, [this, window] {
     window->hide();

@@ -117,7 +117,8 @@ TfrmMain::TfrmMain(const catalogue::Session& session, QWidget* parent)
     if ((panel == 0 || panel == 1) && Command(ActionEditor)->isEnabled()) Command(ActionEditor)->trigger();
   });
   loadLayout();
-  toolBar_->setVisible(toolBarVisible_);
+  ApplyFonts();
+  showToolBars(toolBarVisible_);
   model::SetApplicabilityDisplayMode(onlySE_);
   if (auto* panel = findChild<TfrmTypoSizes*>()) panel->SetAbility(ability_);
   UpdateCommands();

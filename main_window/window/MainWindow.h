@@ -25,6 +25,7 @@ class QSplitter;
 class QStackedWidget;
 class QTabWidget;
 class QToolBar;
+class QToolButton;
 class QTreeView;
 
 namespace boviews {
@@ -82,7 +83,16 @@ class TfrmMain : public QMainWindow, public PanelHost, private MainCommandsHost 
   QAction* Command(int command) const { return commands_[size_t(command)]; }
   QAction* MenuEntry(int command) const { return menuEntries_[size_t(command)]; }
   QMenu* TreePopup() const { return popup_; }
-  QToolBar* CommandBar() const { return toolBar_; }
+  // After the settings dialog's OK and at start: pending changes saved, the
+  // instances and the path line drawn anew, the favourites read again when
+  // the leading-prefix option changed, the fonts applied.
+  void ApplySettings(bool prefixChanged);
+  // The settings' fonts by display area on the trees and the docked panels.
+  void ApplyFonts();
+  // The tool bar's rows, and the button of a command on them (none when
+  // the tool bar does not carry it).
+  const std::vector<QToolBar*>& CommandBars() const { return toolBars_; }
+  QWidget* CommandButton(int command) const;
   const CommandStates& States() const;
   // What the command rules read of the window now.
   CommandContext CommandInputs() const;
@@ -143,6 +153,8 @@ class TfrmMain : public QMainWindow, public PanelHost, private MainCommandsHost 
   void buildActions();
   void buildMenus();
   void buildToolBar();
+  QToolButton* viewDropDown(QToolBar* bar);
+  void showToolBars(bool on);
   void fillMenu(QMenu* menu, const std::vector<int>& items);
   void applyCommandStates();
   void runCommand(int command);
@@ -220,7 +232,7 @@ class TfrmMain : public QMainWindow, public PanelHost, private MainCommandsHost 
   QMenu* popup_ = nullptr;
   QMenu* docPopup_ = nullptr;
   QMenu* toolsMenu_ = nullptr;
-  QToolBar* toolBar_ = nullptr;
+  std::vector<QToolBar*> toolBars_;
   bool objectHelp_ = false;
   ObjectHelpMode* objectHelpMode_ = nullptr;
   // Object-help mode on or off; a click on a control with a topic or Esc ends it.

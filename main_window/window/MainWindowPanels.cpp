@@ -4,8 +4,12 @@
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPalette>
+#include <QTableView>
 
 #include "catalogue/SavedObject.h"
+#include "core/widgets/GridHelpers.h"
+#include "main_window/favourites/FavouritesWindow.h"
 #include "main_window/panels/MaterialAppPanel.h"
 #include "main_window/panels/ObjectsPanel.h"
 #include "main_window/panels/TypoSizesPanel.h"
@@ -82,6 +86,33 @@ bool DragObjectReference(QWidget* source, QEvent* event, bo::BusinessObject* obj
   drag->setMimeData(mime);
   drag->exec(Qt::CopyAction);
   return true;
+}
+
+void ApplyDockedPanelFonts(QWidget* window, const DisplayFont& font) {
+  // A font and its colour on a control.
+  const auto apply = [&font](QWidget* control, const QString& area) {
+    if (!control) return;
+    QColor color;
+    const QFont f = font(area, &color);
+    if (auto* grid = qobject_cast<QTableView*>(control))
+      core::ApplyGridFont(grid, f);
+    else
+      control->setFont(f);
+    QPalette p = control->palette();
+    p.setColor(QPalette::Text, color);
+    control->setPalette(p);
+  };
+  if (auto* typoSizes = window->findChild<TfrmTypoSizes*>()) {
+    typoSizes->SetInstanceFont(font(QStringLiteral("Экземпляры сортаментов"), nullptr));
+    typoSizes->SetTypoSizeFont(font(QStringLiteral("Типоразмеры"), nullptr));
+    typoSizes->SetSizeFont(font(QStringLiteral("Определяемые размеры"), nullptr));
+  }
+  if (auto* objects = window->findChild<TfrmObjects*>())
+    apply(objects->dbgObjects, QStringLiteral("Панель параметров объекта"));
+  if (auto* properties = window->findChild<TfrmProperties*>())
+    apply(properties->bgProperties, QStringLiteral("Панель свойств"));
+  if (auto* favourites = window->findChild<FavouritesWindow*>())
+    apply(favourites->tree(), QStringLiteral("Избранное"));
 }
 
 void SetDockedPanelsEditable(QWidget* window, bool on) {

@@ -3,7 +3,10 @@
 // material supplement panels fill their hosts; the others are still
 // stand-ins: real, named, empty panels. The properties panel keeps what the
 // window gives it and offers its filter list and grid.
+#include <QColor>
+#include <QFont>
 #include <QFrame>
+#include <functional>
 
 #include "catalogue/Session.h"
 #include "main_window/window/MainWindowLogic.h"
@@ -53,6 +56,10 @@ QFrame* CreateStandInPanel(const QString& name, QWidget* parent, const catalogue
 bool DragObjectReference(QWidget* source, QEvent* event, bo::BusinessObject* object);
 
 // The docked panels' editing commands follow the window's editing mode.
+// The font (and its colour) of a display area of the settings.
+using DisplayFont = std::function<QFont(const QString& area, QColor* color)>;
+// The settings' fonts on the docked panels and the favourites beside.
+void ApplyDockedPanelFonts(QWidget* window, const DisplayFont& font);
 void SetDockedPanelsEditable(QWidget* window, bool on);
 
 // Tells the docked panels the window's current object: the typo-sizes panel

@@ -80,15 +80,19 @@ Slot* BusinessObject::slotArray() {
     const int n = class_->memberCount();
     slots_ = static_cast<Slot*>(system_->allocate(sizeof(Slot) * n, alignof(Slot)));
     const auto& start = class_->startValues();
-    for (int i = 0; i < n; ++i) new (&slots_[i]) Slot{start[i], nullptr};
+    // Null start values (roles, nullable attributes) need no copy.
+    for (int i = 0; i < n; ++i) {
+      if (start[i].isValid())
+        new (&slots_[i]) Slot{start[i], nullptr};
+      else
+        new (&slots_[i]) Slot;
+    }
   }
   return slots_;
 }
 
-Slot& BusinessObject::slot(int index) {
-  if (index < 0 || index >= class_->memberCount())
-    throw ObjectError(QStringLiteral("%1 has no member number %2").arg(class_->name).arg(index));
-  return slotArray()[index];
+void BusinessObject::noMember(int index) const {
+  throw ObjectError(QStringLiteral("%1 has no member number %2").arg(class_->name).arg(index));
 }
 
 void BusinessObject::releaseSlots() {
@@ -208,9 +212,9 @@ void BusinessObject::setValue(int index, QVariant&& v) {
   // cannot put the stored value back over the write (and undo keeps the old one).
   if (m.fetchOnFirstUse) system_->ensureLoaded(this, m);
   if (v.metaType() == valueTypeInfo(m.valueType).metaType)
-    writeAttribute(index, std::move(v), true);
+    writeAttribute(s, m, std::move(v), true);
   else
-    writeAttribute(index, convertValue(v, m), true);
+    writeAttribute(s, m, convertValue(v, m), true);
 }
 
 // Equal values are no change: typed comparison, without the generic one.
@@ -222,20 +226,26 @@ bool sameValue(const QVariant& a, const QVariant& b, ValueType t) {
 }
 
 void BusinessObject::writeAttribute(int index, QVariant&& v, bool record) {
-  Slot& s = slot(index);
-  const MemberInfo& m = *class_->members[index];
-  if (sameValue(s.value, v, m.valueType)) return;
+  writeAttribute(slot(index), *class_->members[index], std::move(v), record);
+}
+
+void BusinessObject::writeAttribute(Slot& s, const MemberInfo& m, QVariant&& v, bool record) {
   UndoHandler& u = system_->undo_;
-  if (record && u.recording() && undoBlock_ != u.currentBlock()) {
+  const bool undoable = record && u.recording() && undoBlock_ != u.currentBlock();
+  // A new object nobody watches, made in this undo block: an equal value
+  // changes nothing either, so the comparison is spared.
+  const bool unobserved = state_ == State::New && inDirtyList() && !hasPublishers_ && !undoable;
+  if (!unobserved && sameValue(s.value, v, m.valueType)) return;
+  if (undoable) {
     UndoHandler::Record r{UndoHandler::Record::Kind::Value};
     r.object = this;
-    r.member = index;
+    r.member = m.index;
     r.old = s.value;
     u.record(std::move(r));
   }
   s.value = std::move(v);
   if (m.storage == Storage::Stored) system_->markDirty(this);
-  system_->notifyMember(this, index);
+  system_->notifyMember(this, m.index);
 }
 
 void BusinessObject::setLoadedValue(int index, const QVariant& v) {

@@ -163,7 +163,12 @@ class BusinessObject {
   friend class UndoHandler;
   friend struct DerivedState;
 
-  Slot& slot(int index);
+  // The member's slot; the array is made on first use.
+  Slot& slot(int index) {
+    if (unsigned(index) >= unsigned(class_->memberCount())) noMember(index);
+    return (slots_ ? slots_ : slotArray())[index];
+  }
+  [[noreturn]] void noMember(int index) const;
   Slot* slotArray();
   void releaseSlots();
   void checkWritable() const;
@@ -171,6 +176,7 @@ class BusinessObject {
   void finishSettableWrite(int index, DerivedState& d);
   void ensureCurrent(int index);
   void writeAttribute(int index, QVariant&& v, bool record);
+  void writeAttribute(Slot& s, const MemberInfo& m, QVariant&& v, bool record);
 
   ObjectSystem* system_;
   const ClassInfo* class_;

@@ -8,6 +8,7 @@
 #include "platform/testkit/TempHome.h"
 #include "request_plugin/Units.h"
 #include "request_plugin/tests/ModelFixture.h"
+#include "units_server/testing/OrvandoOnBus.h"
 
 namespace {
 
@@ -22,12 +23,7 @@ class BrellinUnits : public brellintest::ModelFixture {
   void SetUp() override {
     ModelFixture::SetUp();
     ASSERT_TRUE(bus.ok()) << "dbus-daemon did not start";
-    ASSERT_EQ(bus.run(ORVANDO_PROGRAM, {"/RegServer"}), 0);
-    core::TBORegistry orvando;
-    orvando.LoadFromFile(bus.settingsHome() + "/configOrvando.xml");
-    orvando.OpenKey("\\aliases", true);
-    orvando.WriteInteger("measurement", 1);
-    orvando.SaveToFile();
+    ASSERT_TRUE(unitstest::RegisterOrvando(bus));
     settings.LoadFromFile(home.settingsFolder() + "/configBrellin.xml");
   }
   void TearDown() override {

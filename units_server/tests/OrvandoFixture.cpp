@@ -1,8 +1,8 @@
 #include "units_server/tests/OrvandoFixture.h"
 
-#include "core/BORegistry.h"
 #include "platform/com/Names.h"
 #include "platform/dbalias/AliasStore.h"
+#include "units_server/testing/OrvandoOnBus.h"
 
 #include <QDBusConnectionInterface>
 
@@ -15,13 +15,7 @@ void OrvandoBus::SetUp() {
   ASSERT_TRUE(client.isConnected());
 }
 
-void OrvandoBus::writeSettings(int measurement) {
-  core::TBORegistry store;
-  store.LoadFromFile(bus.settingsHome() + "/configOrvando.xml");
-  store.OpenKey("\\aliases", true);
-  store.WriteInteger("measurement", measurement);
-  store.SaveToFile();
-}
+void OrvandoBus::writeSettings(int measurement) { unitstest::WriteOrvandoSettings(bus, measurement); }
 
 void OrvandoBus::defineAlias(const QString& alias, const QString& file) {
   dbalias::AliasStore(bus.settingsHome() + "/aliases.ini").define(alias, {"QSQLITE", file, {}, 0, {}, {}});

@@ -17,7 +17,6 @@
 #include "automation/client/PellundClient.h"
 #include "catalogue/UnitsPresentation.h"
 #include "catalogue/testing/OpenCatalogue.h"
-#include "core/BORegistry.h"
 #include "core/Messages.h"
 #include "editors/units/MeasurementUnitSelect.h"
 #include "main_window/window/MainWindow.h"
@@ -28,6 +27,7 @@
 #include "platform/testkit/Printers.h"
 #include "platform/ui/DialogList.h"
 #include "platform/ui/MessageBox.h"
+#include "units_server/testing/OrvandoOnBus.h"
 
 namespace {
 
@@ -44,12 +44,7 @@ class UnitSelectBus : public ::testing::Test {
     materials::StartUnits({});
     sampleCatalogue.emplace();
     EXPECT_TRUE(bus.ok());
-    EXPECT_EQ(bus.run(ORVANDO_PROGRAM, {"/RegServer"}), 0);
-    core::TBORegistry settings;
-    settings.LoadFromFile(bus.settingsHome() + "/configOrvando.xml");
-    settings.OpenKey("\\aliases", true);
-    settings.WriteInteger("measurement", 1);
-    settings.SaveToFile();
+    EXPECT_TRUE(unitstest::RegisterOrvando(bus));
     core::ClearDeferredMessages();  // the note of the new settings file made just now
     // The unit cache asks the Orvando of this bus.
     catalogue::FreePropValuePresentation();

@@ -238,6 +238,7 @@ class Binder {
     if (ctx_.variables.contains(lower)) {
       ExprPtr e = make(Op::Variable, n, StaticType::of(K::Unknown));
       e->name = lower;
+      e->slot = int(ctx_.variables.indexOf(lower));
       return e;
     }
     if (implicit.kind == K::Object || implicit.kind == K::Unknown) {
@@ -461,6 +462,7 @@ std::shared_ptr<const Bound> boundText(const ModelInfo& model, const StaticType&
   auto b = std::make_shared<Bound>();
   b->text = key.text;
   b->root = bind(*tree, ctx, text);
+  b->variables = names;
   // The texts come from the program, so the set stays small; a bound keeps
   // it from growing without end when texts carry values.
   if (c.size() > 20000) c.clear();

@@ -22,6 +22,7 @@ struct Env {
   Subscriber* subscriber;
   const Element* self;
   const QString& text;
+  std::vector<const Element*> bound;  // the variables by slot, looked up once
 };
 
 bool isNumber(const QVariant& v) {
@@ -203,7 +204,9 @@ int compareKeys(const Element& a, const Element& b) {
 
 class Evaluator {
  public:
-  explicit Evaluator(Env& env) : env_(env) {}
+  explicit Evaluator(Env& env) : env_(env) {
+    for (const Element* v : env.bound) boundScalars_.push_back(v ? scalarOf(*v) : Scalar());
+  }
 
   Element eval(const Expr& e, const Element& implicit) {
     switch (e.op) {
@@ -214,7 +217,7 @@ class Evaluator {
       case Op::Self:
         return *env_.self;
       case Op::Variable: {
-        const Element* v = env_.variables ? env_.variables->findLower(e.name) : nullptr;
+        const Element* v = variable(e);
         return v ? *v : Element();
       }
       case Op::TypeLiteral:
@@ -421,6 +424,261 @@ class Evaluator {
     }
   }
 
+  const Element* variable(const Expr& e) const {
+    if (e.slot >= 0 && e.slot < int(env_.bound.size())) return env_.bound[e.slot];
+    return env_.variables ? env_.variables->findLower(e.name) : nullptr;
+  }
+
+  // A value of the common kinds held as itself, not in an Element and a
+  // QVariant: what a condition computes for each object of a collection.
+  // Other values and collections keep their Element.
+  struct Scalar {
+    enum class Kind : unsigned char { Nil, Bool, Int, Real, String, Object, Other };
+    Kind kind = Kind::Nil;
+    bool b = false;
+    qint64 i = 0;
+    double d = 0;
+    QString s;
+    BusinessObject* o = nullptr;
+    std::unique_ptr<Element> other;
+
+    bool number() const { return kind == Kind::Int || kind == Kind::Real; }
+    double real() const { return kind == Kind::Int ? double(i) : d; }
+    static Scalar boolean(bool v) {
+      Scalar x;
+      x.kind = Kind::Bool;
+      x.b = v;
+      return x;
+    }
+  };
+
+  static Scalar scalarOf(const QVariant& v) {
+    Scalar x;
+    switch (v.typeId()) {
+      case QMetaType::UnknownType:
+        break;
+      case QMetaType::Bool:
+        x.kind = Scalar::Kind::Bool;
+        x.b = v.toBool();
+        break;
+      case QMetaType::Int:
+      case QMetaType::LongLong:
+        x.kind = Scalar::Kind::Int;
+        x.i = v.toLongLong();
+        break;
+      case QMetaType::Double:
+        x.kind = Scalar::Kind::Real;
+        x.d = v.toDouble();
+        break;
+      case QMetaType::QString:
+        x.kind = Scalar::Kind::String;
+        x.s = v.toString();
+        break;
+      default:
+        x.kind = Scalar::Kind::Other;
+        x.other = std::make_unique<Element>(Element::fromValue(v));
+        break;
+    }
+    return x;
+  }
+
+  static Scalar scalarOf(Element e) {
+    switch (e.kind) {
+      case EK::Nil:
+        return {};
+      case EK::Value:
+        return scalarOf(e.value);
+      case EK::Object: {
+        Scalar x;
+        x.kind = Scalar::Kind::Object;
+        x.o = e.object;
+        return x;
+      }
+      default: {
+        Scalar x;
+        x.kind = Scalar::Kind::Other;
+        x.other = std::make_unique<Element>(std::move(e));
+        return x;
+      }
+    }
+  }
+
+  static Element elementOf(Scalar x) {
+    switch (x.kind) {
+      case Scalar::Kind::Nil:
+        return {};
+      case Scalar::Kind::Bool:
+        return Element::fromValue(QVariant(x.b));
+      case Scalar::Kind::Int:
+        return Element::fromValue(integer(x.i));
+      case Scalar::Kind::Real:
+        return Element::fromValue(QVariant(x.d));
+      case Scalar::Kind::String:
+        return Element::fromValue(QVariant(std::move(x.s)));
+      case Scalar::Kind::Object:
+        return Element::fromObject(x.o);
+      case Scalar::Kind::Other:
+        return std::move(*x.other);
+    }
+    return {};
+  }
+
+  static Scalar copyOf(const Scalar& x) {
+    Scalar y;
+    y.kind = x.kind;
+    y.b = x.b;
+    y.i = x.i;
+    y.d = x.d;
+    y.s = x.s;
+    y.o = x.o;
+    if (x.other) y.other = std::make_unique<Element>(*x.other);
+    return y;
+  }
+
+  static bool holds(const Scalar& x) {
+    switch (x.kind) {
+      case Scalar::Kind::Bool:
+        return x.b;
+      case Scalar::Kind::Int:
+        return x.i != 0;
+      case Scalar::Kind::Real:
+        return x.d != 0;
+      case Scalar::Kind::Other:
+        return ocl::truthy(*x.other);
+      default:
+        return false;
+    }
+  }
+
+  // Runs the condition `body` for each element of `c`; calls `f` with the
+  // element's position and whether it holds until it returns false.
+  template <class F>
+  void test(const Expr& body, const Element& c, F f) {
+    if (c.kind != EK::ObjectList) {
+      iterate(body, c, [&](int i, const Element& v) { return f(i, ocl::truthy(v)); });
+      return;
+    }
+    Element item;
+    item.kind = EK::Object;
+    for (size_t i = 0; i < c.objects.size(); ++i) {
+      item.object = c.objects[i];
+      if (!f(int(i), holds(scalar(body, item)))) return;
+    }
+  }
+
+  // The same as eval, for the kinds a condition mostly meets, without
+  // boxing; anything else goes through eval.
+  Scalar scalar(const Expr& e, const Element& implicit) {
+    switch (e.op) {
+      case Op::Literal:
+        return scalarOf(e.literal);
+      case Op::Nil:
+        return {};
+      case Op::Variable: {
+        if (e.slot >= 0 && e.slot < int(boundScalars_.size())) return copyOf(boundScalars_[e.slot]);
+        const Element* v = variable(e);
+        return v ? scalarOf(*v) : Scalar();
+      }
+      case Op::Member: {
+        if (e.receiver) {
+          Scalar r = scalar(*e.receiver, implicit);
+          if (r.kind == Scalar::Kind::Nil) return {};
+          if (r.kind != Scalar::Kind::Object) return scalarOf(member(e, elementOf(std::move(r))));
+          return read(e, r.o);
+        }
+        if (implicit.kind == EK::Object) return read(e, implicit.object);
+        return scalarOf(eval(e, implicit));
+      }
+      case Op::And:
+        return Scalar::boolean(holds(scalar(*e.args[0], implicit)) && holds(scalar(*e.args[1], implicit)));
+      case Op::Or:
+        return Scalar::boolean(holds(scalar(*e.args[0], implicit)) || holds(scalar(*e.args[1], implicit)));
+      case Op::Not:
+        return Scalar::boolean(!holds(scalar(*e.args[0], implicit)));
+      case Op::Compare:
+        return compare(e, scalar(*e.args[0], implicit), scalar(*e.args[1], implicit));
+      case Op::ToUpper: {
+        Scalar r = e.receiver ? scalar(*e.receiver, implicit) : scalarOf(implicit);
+        if (r.kind == Scalar::Kind::Nil) return {};
+        if (r.kind == Scalar::Kind::String) {
+          r.s = std::move(r.s).toUpper();
+          return r;
+        }
+        return scalarOf(operationOn(e, elementOf(std::move(r)), implicit));
+      }
+      default:
+        return scalarOf(eval(e, implicit));
+    }
+  }
+
+  // An attribute or single link of one object, subscribed as read() does.
+  Scalar read(const Expr& e, BusinessObject* o) {
+    const MemberInfo* m = memberOf(e, o);
+    if (!m) return {};
+    if (m->kind == MemberKind::Attribute) {
+      if (env_.subscriber) env_.subscriber->subscribeMember(o, m->index);
+      return scalarOf(o->valueRef(m->index));
+    }
+    if (m->kind == MemberKind::SingleRole) {
+      if (env_.subscriber) env_.subscriber->subscribeMember(o, m->index);
+      Scalar x;
+      if ((x.o = o->single(m->index))) x.kind = Scalar::Kind::Object;
+      return x;
+    }
+    return scalarOf(read(o, *m));
+  }
+
+  Scalar compare(const Expr& e, Scalar a, Scalar b) {
+    using K = Scalar::Kind;
+    const bool eq = e.binary == BinaryOp::Eq, ne = e.binary == BinaryOp::Ne;
+    // Values of two kinds that are not both numbers compare as QVariants do.
+    const auto valueKind = [](K k) { return k != K::Nil && k != K::Object; };
+    const bool mixed =
+        a.kind != b.kind && !(a.number() && b.number()) && valueKind(a.kind) && valueKind(b.kind);
+    if (a.kind != K::Other && b.kind != K::Other && !mixed) {
+      if (eq || ne) {
+        bool same;
+        if (a.number() && b.number())
+          same = a.kind == K::Int && b.kind == K::Int ? a.i == b.i : a.real() == b.real();
+        else if (a.kind != b.kind)
+          same = false;
+        else if (a.kind == K::String)
+          same = a.s == b.s;
+        else if (a.kind == K::Bool)
+          same = a.b == b.b;
+        else if (a.kind == K::Object)
+          same = a.o == b.o;
+        else
+          same = true;  // both nil
+        return Scalar::boolean(same == eq);
+      }
+      int c = 0;
+      if (a.number() && b.number()) {
+        const double x = a.real(), y = b.real();
+        c = x < y ? -1 : (y < x ? 1 : 0);
+      } else if (a.kind == K::String && b.kind == K::String) {
+        c = QString::compare(a.s, b.s);
+      } else {
+        return Scalar::boolean(compareLoose(e, std::move(a), std::move(b)));
+      }
+      switch (e.binary) {
+        case BinaryOp::Lt:
+          return Scalar::boolean(c < 0);
+        case BinaryOp::Gt:
+          return Scalar::boolean(c > 0);
+        case BinaryOp::Le:
+          return Scalar::boolean(c <= 0);
+        default:
+          return Scalar::boolean(c >= 0);
+      }
+    }
+    return Scalar::boolean(compareLoose(e, std::move(a), std::move(b)));
+  }
+
+  bool compareLoose(const Expr& e, Scalar a, Scalar b) {
+    return ocl::truthy(compare(e, elementOf(std::move(a)), elementOf(std::move(b))));
+  }
+
   Element keepWhere(const Element& c, const std::vector<char>& keep) {
     Element out;
     out.kind = c.kind;
@@ -576,13 +834,16 @@ class Evaluator {
 
   Element operation(const Expr& e, const Element& implicit) {
     // Collections are moved along, never copied: extents can be large.
-    Element r = receiver(e, implicit);
+    return operationOn(e, receiver(e, implicit), implicit);
+  }
+
+  Element operationOn(const Expr& e, Element r, const Element& implicit) {
     switch (e.op) {
       case Op::Select: {
         const Element c = asCollection(std::move(r));
         std::vector<char> keep(count(c));
-        iterate(*e.args[0], c, [&](int i, const Element& v) {
-          keep[i] = truthy(v);
+        test(*e.args[0], c, [&](int i, bool v) {
+          keep[i] = v;
           return true;
         });
         return keepWhere(c, keep);
@@ -591,8 +852,8 @@ class Evaluator {
       case Op::ForAll: {
         const bool exists = e.op == Op::Exists;
         bool result = !exists;
-        iterate(*e.args[0], asCollection(std::move(r)), [&](int, const Element& v) {
-          if (truthy(v) == exists) {
+        test(*e.args[0], asCollection(std::move(r)), [&](int, bool v) {
+          if (v == exists) {
             result = exists;
             return false;
           }
@@ -690,6 +951,7 @@ class Evaluator {
   }
 
   Env& env_;
+  std::vector<Scalar> boundScalars_;
 };
 
 StaticType contextType(const Element& self) {
@@ -709,7 +971,9 @@ StaticType contextType(const Element& self) {
 Element run(ObjectSystem& system, const Element& self, QStringView text, const Variables* variables,
             Subscriber* subscriber) {
   auto bound = boundText(system.model(), contextType(self), text, variables);
-  Env env{system, variables, subscriber, &self, bound->text};
+  Env env{system, variables, subscriber, &self, bound->text, {}};
+  if (variables)
+    for (const QString& name : bound->variables) env.bound.push_back(variables->findLower(name));
   Element result = Evaluator(env).eval(*bound->root, self);
   // A collection-typed text that ran into nil yields an empty list.
   const StaticType& t = bound->root->type;

@@ -82,6 +82,7 @@ struct Expr {
   const ClassInfo* cls = nullptr;      // Extent, TypeLiteral, type arguments
   BinaryOp binary = BinaryOp::Eq;      // Compare and Arith
   bool subclassMember = false;         // Member: declared by subclasses of the static class only
+  int slot = -1;                       // Variable: its place in Bound::variables
 
   // Member looked up while evaluating (receiver of unknown static type).
   mutable const ClassInfo* lastClass = nullptr;
@@ -95,6 +96,7 @@ struct Expr {
 struct Bound {
   QString text;
   std::unique_ptr<Expr> root;
+  QStringList variables;  // lower-case names, by slot: looked up once per evaluation
 };
 
 struct BindContext {

@@ -344,7 +344,8 @@ QString PersistenceMapper::selectList(const TableMap& t, const QString& prefix) 
 }
 
 void PersistenceMapper::readRows(const TableMap& t, const QString& sqlTail, const QVariantList& binds,
-                                 Batch& batch, std::vector<BusinessObject*>* out, const QString& with) {
+                                 Batch& batch, std::vector<BusinessObject*>* out, const QString& with,
+                                 bool whole) {
   QString sql = QStringLiteral("SELECT %1 FROM %2 %3").arg(selectList(t), t.table, sqlTail);
   if (!with.isEmpty()) sql = with + u' ' + sql;
   Statement statement(*this, sql, QStringLiteral("Reading %1 failed").arg(t.cls->name));
@@ -380,15 +381,17 @@ void PersistenceMapper::readRows(const TableMap& t, const QString& sqlTail, cons
       continue;
     }
     if (deleted.contains(id)) continue;
-    siblings->push_back(id);
-    siblings_.insert(id, siblings);
+    if (!whole) {
+      siblings->push_back(id);
+      siblings_.insert(id, siblings);
+    }
     BusinessObject* o = system_.createLoaded(*t.cls, id);
     batch.owner = this;
     batch.created.push_back(o);
     Snapshot& snap = snapshotOf(o, t);
     for (const auto& [m, c, at] : cols) {
       const QVariant v = q.value(c);
-      snap.known[at] = true;
+      snap.setKnown(at);
       if (m->isRole()) {
         const qint64 target = v.isNull() ? -1 : v.toLongLong();
         if (target > 0) batch.fixups.push_back({o, m, target, id, m->index});
@@ -534,7 +537,7 @@ void PersistenceMapper::loadExtent(const ClassInfo& cls) {
     for (const ClassInfo* c : cls.concreteClasses()) {
       const TableMap* t = tableOf(*c);
       if (!t || extentLoaded_[c->index]) continue;
-      readRows(*t, QStringLiteral("ORDER BY BOLD_ID"), {}, batch);
+      readRows(*t, QStringLiteral("ORDER BY BOLD_ID"), {}, batch, nullptr, QString(), true);
       done.push_back(c);
     }
     resolve(batch);
@@ -658,7 +661,7 @@ void PersistenceMapper::fetchMember(const std::vector<BusinessObject*>& owners, 
           o->setLoadedValue(member.index, v);
           Snapshot& snap = snapshotOf(o, *t);
           snap.values[c - t->columns.begin()] = v;
-          snap.known[c - t->columns.begin()] = true;
+          snap.setKnown(c - t->columns.begin());
         }
       });
     }
@@ -669,7 +672,14 @@ void PersistenceMapper::fetchMember(const std::vector<BusinessObject*>& owners, 
 std::vector<BusinessObject*> PersistenceMapper::siblingsOf(BusinessObject* owner) const {
   std::vector<BusinessObject*> out{owner};
   const auto it = siblings_.constFind(owner->id());
-  if (it == siblings_.cend()) return out;
+  if (it == siblings_.cend()) {
+    // Read with its whole table: the others of its class read so.
+    const ClassInfo& cls = owner->classInfo();
+    if (extentLoaded_[cls.index])
+      for (BusinessObject* o : system_.extentObjects(cls))
+        if (o != owner && !o->isNew() && !o->isDeleted()) out.push_back(o);
+    return out;
+  }
   // Ids, not pointers: a sibling may have left memory since.
   for (qint64 id : **it)
     if (BusinessObject* o = id != owner->id() ? system_.find(id) : nullptr)
@@ -751,13 +761,16 @@ void PersistenceMapper::endReadTransaction() {
   if (!q.exec(QStringLiteral("COMMIT"))) q.exec(QStringLiteral("ROLLBACK"));
 }
 
-std::vector<BusinessObject*> PersistenceMapper::selectWhere(const ClassInfo& cls, const QString& where,
-                                                            const QVariantList& values, const QString& with,
-                                                            int range) {
+std::vector<BusinessObject*> PersistenceMapper::selectWhere(
+    const ClassInfo& cls, const QString& where, const QVariantList& values, const QString& with, int range,
+    const std::function<bool(qsizetype read, qsizetype total)>& onRange) {
   return reading([&] {
     Batch batch;
     std::vector<BusinessObject*> out;
+    bool stopped = false;
+    qsizetype before = 0;  // the rows of the tables read before, for onRange
     for (const ClassInfo* c : cls.concreteClasses()) {
+      if (stopped) break;
       const TableMap* t = tableOf(*c);
       if (!t) continue;
       if (range <= 0) {
@@ -775,14 +788,16 @@ std::vector<BusinessObject*> PersistenceMapper::selectWhere(const ClassInfo& cls
           fail(QStringLiteral("Reading %1 failed").arg(c->name), statement.query.lastError().text());
         while (statement.query.next()) ids.append(statement.query.value(0).toLongLong());
       }
-      for (qsizetype from = 0; from < ids.size(); from += range) {
+      for (qsizetype from = 0; from < ids.size() && !stopped; from += range) {
         const QList<qint64> part = ids.mid(from, range);
         QVariantList b;
         for (qint64 id : part) b << id;
         readRows(*t,
                  QStringLiteral("WHERE BOLD_ID IN (%1) ORDER BY BOLD_ID").arg(placeholders(int(part.size()))),
                  b, batch, &out);
+        if (onRange) stopped = !onRange(before + from + part.size(), before + ids.size());
       }
+      before += ids.size();
     }
     resolve(batch);
     apply(batch);
@@ -802,7 +817,7 @@ void PersistenceMapper::checkLengths(BusinessObject* o, const std::vector<int>* 
     // Never read: unchanged, and not to be read just for this check.
     if (m->valueType != ValueType::String || m->isRole() || !isMemberFetched(o, *m)) continue;
     const int limit = m->length > 0 ? m->length : system_.model().defaultStringLength();
-    const QVariant v = o->value(m->index);
+    const QVariant& v = o->valueRef(m->index);
     const qsizetype n = v.isValid() ? v.toString().size() : 0;
     if (n > limit)
       throw PersistError(QStringLiteral("%1.%2 holds %3 characters, more than the %4 its column takes")
@@ -919,7 +934,8 @@ PersistenceMapper::Snapshot& PersistenceMapper::snapshotOf(BusinessObject* o, co
   Snapshot& s = read_[o];
   if (s.values.size() != t.columns.size()) {
     s.values.assign(t.columns.size(), QVariant());
-    s.known.assign(t.columns.size(), false);
+    s.knownBits = 0;
+    s.knownMore.assign(t.columns.size() > 64 ? t.columns.size() - 64 : 0, false);
   }
   return s;
 }
@@ -1082,7 +1098,7 @@ std::vector<SaveConflict::Item> PersistenceMapper::rowsDiffer(const std::vector<
         const auto snap = read_.constFind(c.object);
         for (size_t j = 0; j < c.columns.size(); ++j) {
           const int i = c.columns[j];
-          if (!againstNew && (snap == read_.cend() || !snap->known[i])) continue;
+          if (!againstNew && (snap == read_.cend() || !snap->known(i))) continue;
           const MemberInfo& m = *t.columns[i];
           const QVariant now = fromColumn((*row)[std::find(cols.begin(), cols.end(), i) - cols.begin()], m);
           if (!sameColumn(now, againstNew ? c.memory[j] : snap->values[i], m))
@@ -1209,7 +1225,7 @@ void PersistenceMapper::takeBack(const SaveConflict& conflict) {
         BusinessObject* back = nullptr;
         if (m && t && snap != read_.cend())
           for (size_t c = 0; c < t->columns.size(); ++c)
-            if (t->columns[c] == m && snap->known[c] && snap->values[c].isValid()) {
+            if (t->columns[c] == m && snap->known(c) && snap->values[c].isValid()) {
               const qint64 id = snap->values[c].toLongLong();
               back = system_.find(id);
               if (!back && id != i.target) {
@@ -1245,7 +1261,7 @@ void PersistenceMapper::restoreDeleted(const std::vector<BusinessObject*>& refus
     const auto snap = read_.constFind(o);
     if (!t || snap == read_.cend()) return false;
     for (size_t i = 0; i < t->columns.size(); ++i)
-      if (t->columns[i]->isRole() && snap->known[i] && snap->values[i].isValid() &&
+      if (t->columns[i]->isRole() && snap->known(i) && snap->values[i].isValid() &&
           ids.contains(snap->values[i].toLongLong()))
         return true;
     return false;
@@ -1275,7 +1291,7 @@ void PersistenceMapper::restoreDeleted(const std::vector<BusinessObject*>& refus
     if (!t) continue;
     for (size_t i = 0; i < t->columns.size(); ++i) {
       const MemberInfo& m = *t->columns[i];
-      if (m.isRole() && snap->known[i] && snap->values[i].isValid() && !o->single(m.index) &&
+      if (m.isRole() && snap->known(i) && snap->values[i].isValid() && !o->single(m.index) &&
           ids.contains(snap->values[i].toLongLong()))
         unlinked.push_back({o, &m, snap->values[i].toLongLong()});
     }
@@ -1409,7 +1425,7 @@ void PersistenceMapper::reread(const std::vector<BusinessObject*>& objects) {
             const MemberInfo& m = *t.columns[at];
             if (m.fetchOnFirstUse && !isMemberFetched(o, m)) continue;  // read when first wanted
             const QVariant v = q.value(int(c) + 1);
-            snap.known[at] = true;
+            snap.setKnown(at);
             if (m.isRole()) {
               snap.values[at] = fromColumn(v, m);
               if (!m.linkEndOf)
@@ -1542,7 +1558,7 @@ void PersistenceMapper::UpdateDatabase() {
       const MemberInfo* m = t->columns[i];
       if (!t->present[i] || !isMemberFetched(o, *m)) continue;  // never read: unchanged
       QVariant now = memoryValue(o, *m);
-      if (snap != read_.cend() && snap->known[i] && sameColumn(now, snap->values[i], *m)) continue;
+      if (snap != read_.cend() && snap->known(i) && sameColumn(now, snap->values[i], *m)) continue;
       c.columns.push_back(int(i));
       c.memory.push_back(std::move(now));
     }
@@ -1726,22 +1742,27 @@ void PersistenceMapper::finishSave(Unsettled& save, bool late) {
       system_.markToInsert(o);
   }
   // Saved now, read never: every member and link of these is in memory.
+  // What was written becomes the snapshot as it is, without a copy.
   for (BusinessObject* o : inserts) {
     born_.insert(o);
     const TableMap& t = *tableOf(o->classInfo());
-    Snapshot& snap = snapshotOf(o, t);
-    const std::vector<QVariant>& w = written.value(o);
+    const auto w = save.written.find(o);
+    if (w == save.written.end() || w->size() != t.columns.size()) {
+      snapshotOf(o, t);
+      continue;
+    }
+    Snapshot& snap = read_[o];
+    snap.values = std::move(*w);
+    snap.knownBits = 0;
+    snap.knownMore.assign(t.columns.size() > 64 ? t.columns.size() - 64 : 0, false);
     for (size_t i = 0; i < t.columns.size(); ++i)
-      if (t.present[i]) {
-        snap.values[i] = w.at(i);
-        snap.known[i] = true;
-      }
+      if (t.present[i]) snap.setKnown(i);
   }
   for (const Change& c : changes) {
     Snapshot& snap = snapshotOf(c.object, *c.table);
     for (size_t j = 0; j < c.columns.size(); ++j) {
       snap.values[c.columns[j]] = c.memory[j];
-      snap.known[c.columns[j]] = true;
+      snap.setKnown(c.columns[j]);
     }
   }
   for (BusinessObject* o : deletes) read_.remove(o);
@@ -1754,7 +1775,7 @@ void PersistenceMapper::finishSave(Unsettled& save, bool late) {
         const auto snap = read_.constFind(o);
         if (o->isDeleted() || !t || snap == read_.cend()) continue;
         for (size_t i = 0; i < t->columns.size(); ++i)
-          if (t->present[i] && snap->known[i] && isMemberFetched(o, *t->columns[i]) &&
+          if (t->present[i] && snap->known(i) && isMemberFetched(o, *t->columns[i]) &&
               !sameColumn(memoryValue(o, *t->columns[i]), snap->values[i], *t->columns[i])) {
             system_.markChanged(o);
             break;

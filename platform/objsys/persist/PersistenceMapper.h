@@ -198,10 +198,13 @@ class PersistenceMapper : public MemberLoader {
   // translation; callers never paste values into `where`. `with`, when
   // given, is the statement's WITH clause ("WITH ..."), its values first
   // in `values`. With a `range`, the numbers of the rows are selected first
-  // and the rows then read in ranges of that many.
-  std::vector<BusinessObject*> selectWhere(const ClassInfo& cls, const QString& where,
-                                           const QVariantList& values, const QString& with = QString(),
-                                           int range = 0);
+  // and the rows then read in ranges of that many; `onRange`, when given,
+  // is told after each range the rows read and found so far (over the
+  // tables read) and answers false to read no further (the rows read so far
+  // are returned).
+  std::vector<BusinessObject*> selectWhere(
+      const ClassInfo& cls, const QString& where, const QVariantList& values, const QString& with = QString(),
+      int range = 0, const std::function<bool(qsizetype read, qsizetype total)>& onRange = {});
 
   // Read statements run since the mapper was made (reads of objects,
   // links and members; not the opening, not saves).
@@ -254,8 +257,11 @@ class PersistenceMapper : public MemberLoader {
   void readColumns();
   void readTypes(bool writeMissing);
   QString selectList(const TableMap& t, const QString& prefix = QString()) const;
+  // `whole`: the statement reads the class's whole table, so its extent
+  // stands for the objects read together (no list of them is kept).
   void readRows(const TableMap& t, const QString& sqlTail, const QVariantList& binds, Batch& batch,
-                std::vector<BusinessObject*>* out = nullptr, const QString& with = QString());
+                std::vector<BusinessObject*>* out = nullptr, const QString& with = QString(),
+                bool whole = false);
   void resolve(Batch& batch);
   void apply(Batch& batch);
   void loadIdsInto(const QList<qint64>& ids, const ClassInfo* hint, Batch& batch);
@@ -267,7 +273,16 @@ class PersistenceMapper : public MemberLoader {
   // the target's number), by column of the object's table.
   struct Snapshot {
     std::vector<QVariant> values;
-    std::vector<bool> known;
+    // Which columns hold a value read or written: bits, a list past 64.
+    quint64 knownBits = 0;
+    std::vector<bool> knownMore;
+    bool known(size_t i) const { return i < 64 ? (knownBits >> i) & 1 : knownMore[i - 64]; }
+    void setKnown(size_t i) {
+      if (i < 64)
+        knownBits |= quint64(1) << i;
+      else
+        knownMore[i - 64] = true;
+    }
   };
   Snapshot& snapshotOf(BusinessObject* o, const TableMap& t);
   QVariant memoryValue(BusinessObject* o, const MemberInfo& m) const;

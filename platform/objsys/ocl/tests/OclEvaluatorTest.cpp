@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
 
@@ -353,6 +354,91 @@ TEST_F(OclFixture, Variables) {
   Variables plain;
   plain.set(QStringLiteral("varX"), Element::fromValue(QStringLiteral("APPLE")));
   check({{"", "Item.allInstances->select(name.toUpper=varX)", "[apple]"}}, &plain);
+}
+
+// select, exists and forAll test their condition on unboxed values: each
+// must keep exactly the objects the condition, evaluated on its own, holds
+// for, whatever kinds meet (numbers of two types, texts, truth values,
+// dates, nil, objects, lists).
+TEST_F(OclFixture, ConditionsOverCollectionsAgreeWithEvaluationOneByOne) {
+  Variables vars;
+  vars.set(QStringLiteral("varInt"), Element::fromValue(1));
+  vars.set(QStringLiteral("varReal"), Element::fromValue(2.5));
+  vars.set(QStringLiteral("varBool"), Element::fromValue(true));
+  vars.set(QStringLiteral("varText"), Element::fromValue(QStringLiteral("ЁЛКА")));
+  vars.set(QStringLiteral("varDate"), Element::fromValue(QDate(2024, 1, 2)));
+  vars.set(QStringLiteral("varNil"), Element());
+  vars.set(QStringLiteral("varMaker"), Element::fromObject(acme));
+  vars.set(QStringLiteral("varList"), Element::fromObjects({banana, apple}));
+  const char* conditions[] = {
+      "name.toUpper = varText",
+      "name.toUpper <> varText",
+      "name < 'b'",
+      "name >= varText",
+      "status = varInt",
+      "status = 1.0",
+      "status < varReal",
+      "weight = varReal",
+      "weight > status",
+      "visible",
+      "not visible",
+      "visible = varBool",
+      "status = varBool",
+      "visible = 1",
+      "name = 1",
+      "name < 1",
+      "visible < varBool",
+      "name = varDate",
+      "name = varNil",
+      "name <> nil",
+      "weight = nil",
+      "maker = varMaker",
+      "maker <> nil and maker.land.name = 'Norland'",
+      "maker.land = nil or status > 1",
+      "maker.name.toUpper = 'BOLT'",
+      "partOf.name.toUpper = 'ROOT'",
+      "shop->size > 1",
+      "varList->size = 2 and status > 0",
+      "status",
+      "name",
+      "category.toUpper = 'AN'",
+      "toUpper = 'X'",
+  };
+  const auto items = sys.extentObjects(*sys.model().findClass(u"Item"));
+  for (const char* condition : conditions) {
+    const QString text = QString::fromUtf8(condition);
+    QStringList oneByOne;
+    bool any = false, all = true;
+    for (BusinessObject* o : items) {
+      QString result;
+      try {
+        result = show(evaluate(sys, o, text, &vars));
+      } catch (const OclError& e) {
+        result = "error";
+      }
+      const bool holds =
+          result == "true" ||
+          (result != "nil" && result != "false" && result != "0" && result != "error" && !result.isEmpty() &&
+           (result.at(0).isDigit() || result.at(0) == u'-') && result.toDouble() != 0);
+      if (holds) oneByOne << show(o);
+      any = any || holds;
+      all = all && holds;
+    }
+    const QString expected = u'[' + oneByOne.join(QStringLiteral(", ")) + u']';
+    const QByteArray select = "Item.allInstances->select(" + QByteArray(condition) + ")";
+    const QString got = run("", select.constData(), &vars);
+    if (got.startsWith("error")) {
+      EXPECT_TRUE(oneByOne.isEmpty()) << condition << ": " << got.toStdString();
+      continue;
+    }
+    EXPECT_EQ(got, expected) << condition;
+    EXPECT_EQ(run("", ("Item.allInstances->exists(" + QByteArray(condition) + ")").constData(), &vars),
+              any ? "true" : "false")
+        << condition;
+    EXPECT_EQ(run("", ("Item.allInstances->forAll(" + QByteArray(condition) + ")").constData(), &vars),
+              all ? "true" : "false")
+        << condition;
+  }
 }
 
 TEST_F(OclFixture, ListContext) {
