@@ -112,7 +112,7 @@ void TfrmCodificationDelete::collapse() {
 }
 
 void TfrmCodificationDelete::deleteObject() {
-  if (logic_.Delete() != CodificationDeleteLogic::Outcome::Kept) accept();
+  if (logic_.Confirm() != CodificationDeleteLogic::Outcome::Kept) accept();
 }
 
 bool DeleteCodification(CodificationDeleteKind kind, bo::BusinessObject* object) {

@@ -183,7 +183,7 @@ void CodificationDeleteLogic::Inform() const {
   }
 }
 
-CodificationDeleteLogic::Outcome CodificationDeleteLogic::Delete() {
+CodificationDeleteLogic::Outcome CodificationDeleteLogic::Confirm() {
   if (deleted_ || !core::AskWarningYesNo(window_.question)) return Outcome::Kept;
   if (window_.kind != K::Code) {
     DeleteObject();

@@ -78,7 +78,7 @@ class CodificationDeleteLogic {
   enum class Outcome { Kept, Deleted, Failed };
   // "Удалить": the kind's question; on Yes the deletion. Failed: a table
   // code's deletion failed (FailureText), the window closes all the same.
-  Outcome Delete();
+  Outcome Confirm();
   QString FailureText() const { return failure_; }
   // Whether the object was deleted (what the template and item entries answer).
   bool Deleted() const { return deleted_; }

@@ -49,10 +49,10 @@ TEST_F(CodificationDelete, AGroupGoesWithItsSubtreeAndItsObjectsLinksButTheirCod
   EXPECT_EQ(texts(logic, cc.g001), QStringList{cc.material->Get_DisplayName()});
 
   boxes.answer(uikit::AnswerNo);
-  EXPECT_EQ(logic.Delete(), Outcome::Kept);
+  EXPECT_EQ(logic.Confirm(), Outcome::Kept);
   EXPECT_FALSE(cc.g01->isDeleted());
   boxes.answer(uikit::AnswerYes);
-  EXPECT_EQ(logic.Delete(), Outcome::Deleted);
+  EXPECT_EQ(logic.Confirm(), Outcome::Deleted);
   ASSERT_EQ(boxes.boxes().size(), 2);
   EXPECT_EQ(boxes.boxes().at(1).text, logic.Window().question);
   EXPECT_EQ(boxes.boxes().at(1).flags, uikit::BoxYesNo | uikit::BoxIconWarning);
@@ -81,7 +81,7 @@ TEST_F(CodificationDelete, TheLastCodeOfAnObjectTakesItsTableLinkAlongOneOfTwoDo
   CodificationDeleteLogic first(CodificationDeleteKind::Code, hotCode);
   EXPECT_EQ(texts(first, hotCode), QStringList{cc.material->Get_DisplayName()});
   boxes.answer(uikit::AnswerYes);
-  EXPECT_EQ(first.Delete(), Outcome::Deleted);
+  EXPECT_EQ(first.Confirm(), Outcome::Deleted);
   save();
   EXPECT_EQ(count(links), 1);
   EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CODIFICATIONCODE WHERE BOLD_ID=%1").arg(id(coldCode))),
@@ -89,7 +89,7 @@ TEST_F(CodificationDelete, TheLastCodeOfAnObjectTakesItsTableLinkAlongOneOfTwoDo
 
   CodificationDeleteLogic last(CodificationDeleteKind::Code, coldCode);
   boxes.answer(uikit::AnswerYes);
-  EXPECT_EQ(last.Delete(), Outcome::Deleted);
+  EXPECT_EQ(last.Confirm(), Outcome::Deleted);
   save();
   EXPECT_EQ(count(links), 0);
   EXPECT_TRUE(cc.material->Get_codificationTable().Count() == 0);
@@ -102,7 +102,7 @@ TEST_F(CodificationDelete, AnItemReportsItsDeletionAndItsTemplateIsNumberedAgain
   CodificationDeleteLogic logic(CodificationDeleteKind::TemplateItem, cc.profileItem);
   EXPECT_FALSE(logic.Deleted());
   boxes.answer(uikit::AnswerYes);
-  EXPECT_EQ(logic.Delete(), Outcome::Deleted);
+  EXPECT_EQ(logic.Confirm(), Outcome::Deleted);
   EXPECT_TRUE(logic.Deleted());
   save();
   EXPECT_EQ(cc.sizeItem->Get_num(), 0);
@@ -125,7 +125,7 @@ TEST_F(CodificationDelete, ATableTakesTheItemsOfEveryTemplateUsingIt) {
   CodificationDeleteLogic logic(CodificationDeleteKind::Table, cc.profiles);
   EXPECT_EQ(texts(logic, cc.profiles).size(), 2);
   boxes.answer(uikit::AnswerYes);
-  EXPECT_EQ(logic.Delete(), Outcome::Deleted);
+  EXPECT_EQ(logic.Confirm(), Outcome::Deleted);
   save();
   EXPECT_EQ(
       count(QStringLiteral("SELECT COUNT(*) FROM CODIFICATIONTABLE WHERE BOLD_ID=%1").arg(id(cc.profiles))),
@@ -159,7 +159,7 @@ TEST_F(CodificationDelete, AnAttributeTakesItsTablesByTheTableRuleAndThenItsValu
             QStringList({QStringLiteral("Марки"), QStringLiteral("Марки 2")}));
   EXPECT_EQ(texts(logic, hot()), QStringList{cc.material->Get_DisplayName()});
   boxes.answer(uikit::AnswerYes);
-  EXPECT_EQ(logic.Delete(), Outcome::Deleted);
+  EXPECT_EQ(logic.Confirm(), Outcome::Deleted);
   save();
   const struct {
     const char* sql;
