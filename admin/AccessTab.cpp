@@ -147,7 +147,7 @@ void TfrmCategory::connectCommands() {
           [this](const QModelIndex& i) { categoriesModel_->setExpanded(i, false); });
   connect(tvCategories_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { popup_->popup(tvCategories_->viewport()->mapToGlobal(at)); });
-  connect(qApp, &QApplication::focusChanged, this, [this] { refresh(); });
+  focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this] { refresh(); });
   connect(actionCollapse_, &QAction::triggered, this, [this] {
     QWidget* f = QApplication::focusWidget();
     if (f == tvCategories_) tvCategories_->collapseAll();
@@ -174,7 +174,10 @@ void TfrmCategory::connectCommands() {
   });
 }
 
-TfrmCategory::~TfrmCategory() = default;
+// The children go in QWidget's destructor, after this one: a tree holding
+// the focus then moves it, and the refresh must not reach the actions and
+// the logic already gone.
+TfrmCategory::~TfrmCategory() { disconnect(focusWatch_); }
 
 QIcon TfrmCategory::categoryImage(bo::BusinessObject* object, bool expanded) const {
   if (auto* category = dynamic_cast<TAdmCategory*>(object))

@@ -81,6 +81,7 @@ class TfrmCategory : public QWidget {
   QToolBar* toolBar_;
   QMenu* popup_;
   QProgressBar* progress_;
+  QMetaObject::Connection focusWatch_;
   QAction *actionCollapse_, *actionAssign_, *actionReassign_, *actionOnlyAssigned_, *actionOnlyNotAssigned_;
 };
 

@@ -161,6 +161,11 @@ QString DesignationToStore(TSortamentEx* instance) {
   return DesignationTranslatorLoaded() ? text : QString();
 }
 
+QString InstanceNameToStore(TSortamentEx* instance) {
+  const QString name = DesignationToStore(instance).trimmed();
+  return name.isEmpty() ? QStringLiteral("?") : name;
+}
+
 void InstallDesignationServices(model::ModelServices& services) {
   services.sortamentExDesignation.add([](TSortamentEx* instance, QString& text) {
     TSortamentExDesignation designation;

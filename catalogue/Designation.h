@@ -67,6 +67,9 @@ QString GetSortamentExDesignation(TSortamentEx* instance);
 // while no translator turns the description into text (the description is
 // no name, and longer than the name's column).
 QString DesignationToStore(TSortamentEx* instance);
+// The name an added instance takes: that designation, trimmed, or "?" when
+// it is blank, so that no instance is left without a name.
+QString InstanceNameToStore(TSortamentEx* instance);
 
 // Adds the listeners for the designation text, the hash and the typo-size
 // key of the model's derivations.

@@ -147,7 +147,8 @@ void PropDefVariables::AddItem(const QString& text) {
 std::vector<BusinessObject*> FetchGroupTree(bo::ObjectSystem& system, const QString& kindName,
                                             bool withParts) {
   static const QStringList kinds{QStringLiteral("Material"), QStringLiteral("Shape"),
-                                 QStringLiteral("Processing")};
+                                 QStringLiteral("Processing"), QStringLiteral("PropDef"),
+                                 QStringLiteral("Context")};
   if (!kinds.contains(kindName)) throw veltrano::Error(QStringLiteral("No group tree \"%1\"").arg(kindName));
   const bo::ClassInfo& cls = modelClass(system, kindName + QStringLiteral("Group"));
   if (bo::PersistenceMapper* mapper = mapperOf(system)) mapper->loadExtent(cls);

@@ -61,7 +61,8 @@ class PropDefVariables : public core::TVariableItems {
   std::function<TPropDef*()> definition_;
 };
 
-// All groups of a tree kind ("Material", "Shape", "Processing") with their
+// All groups of a tree kind ("Material", "Shape", "Processing", "PropDef",
+// "Context") with their
 // "parts" (without: the groups alone), fetched in one request each. Another
 // kind throws veltrano::Error.
 std::vector<bo::BusinessObject*> FetchGroupTree(bo::ObjectSystem& system, const QString& kindName,

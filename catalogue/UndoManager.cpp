@@ -172,7 +172,9 @@ void TUndoManager::CollectChanges() {
 QString TUndoManager::RollbackQuestion() {
   QString text = QString::fromUtf8(rs::ChangedSectionsHeading);
   int counter = 0;
-  const auto& own = levels_.front().second.DirtyObjects;
+  // With no level open there are no changes of a level to list.
+  static const std::vector<bo::BusinessObject*> none;
+  const auto& own = levels_.empty() ? none : levels_.front().second.DirtyObjects;
   for (const Section& s : sections()) {
     const bool changed = std::any_of(own.begin(), own.end(), [&s](bo::BusinessObject* o) {
       return o->DirtyStatus == 0 && ofExactClass(o, s.classes);

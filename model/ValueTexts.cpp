@@ -164,9 +164,14 @@ void TExternalProp::Derive_Display(bo::DerivedMember& member, bo::Subscriber& su
     case 3:
       member.setValue(core::Msg(Get_Value() == QLatin1String("0") ? core::rs::No : core::rs::Yes));
       break;
-    case 0:
-      member.setValue(QLocale::system().toString(Get_NumberCurrent(), 'g', 15));
+    case 0: {
+      // The general text in the system's decimal separator, never grouped:
+      // "6,000" would read back as six.
+      QLocale locale = QLocale::system();
+      locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+      member.setValue(locale.toString(Get_NumberCurrent(), 'g', 15));
       break;
+    }
     case 1: {
       QString text;
       try {

@@ -2,10 +2,15 @@
 // evaluated in the database first, its size conditions tested in memory.
 #include "request_plugin/RestrictiveList.h"
 
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <unordered_set>
 
 #include "platform/objsys/persist/OclQuery.h"
+#include "request_plugin/SortamentInfo.h"
 
 namespace brellin {
 
@@ -48,6 +53,44 @@ QString asciiUpper(const QString& text) {
 void check(bool ok) {
   if (!ok) throw veltrano::Error(QStringLiteral("Не удалось записать ответ"));
 }
+
+Q_LOGGING_CATEGORY(lcList, "brellin.restrictivelist")
+
+QByteArray utf8(const QString& text) { return text.toUtf8(); }
+
+PellundObject* addResult(PellundObjects* collection, const QString& classId, const QString& objectId,
+                         const QString& name) {
+  PellundObject* o = pellund_objects_add(collection, utf8(classId).constData(), utf8(objectId).constData(),
+                                         utf8(name).constData());
+  if (!o) throw veltrano::Error(QStringLiteral("Не удалось добавить объект ответа"));
+  return o;
+}
+
+PellundAttribute* addAttribute(PellundAttributes* attributes, const char* name, const QString& value) {
+  PellundAttribute* a = pellund_attributes_add(attributes, name, utf8(value).constData());
+  if (!a) throw veltrano::Error(QStringLiteral("Не удалось добавить атрибут ответа"));
+  return a;
+}
+
+QString classOf(bo::BusinessObject* o) { return o->classInfo().name; }
+
+QString classIdOf(PellundObject* o) { return takeText(pellund_object_class_id(o)); }
+
+const QString kGroupClass = QStringLiteral("MaterialGroup");
+
+// Texts in one order without regard to case, each entry holding the first
+// form met.
+struct NoCaseLess {
+  bool operator()(const QString& a, const QString& b) const { return a.compare(b, Qt::CaseInsensitive) < 0; }
+};
+struct Bucket {
+  QString text;
+  std::vector<TSortamentEx*> instances;
+};
+using Buckets = std::map<QString, Bucket, NoCaseLess>;
+
+// A grouping node's name is at most 255 characters.
+constexpr qsizetype kNodeNameLength = 255;
 
 const QStringList kGroupPaths = {"name",        "objectid",        "description",
                                  "partof.name", "partof.objectid", "partof.description"};
@@ -434,6 +477,270 @@ bool TRestrictiveList::MatchesSizeFilters(TSortamentEx* instance) const {
   return k > 0;
 }
 
+void TRestrictiveList::WriteMaterialGroupTree(PellundObjects* collection, TMaterialGroup* parent) {
+  for (TMaterialGroup* group : Groups) {
+    if (group->Get_partOf() != parent) continue;
+    PellundObject* result = addResult(collection, classOf(group), group->Get_ObjectID(), group->Get_Name());
+    addAttribute(pellund_object_attributes(result), "Location", LocationOf(group));
+    ++ResultCount;
+    PellundObjects* children = pellund_object_objects(result);
+    if (Options & roMaterials)
+      for (TMaterial* material : Materials) {
+        if (material->Get_partOf() != group) continue;
+        int index = -1;
+        if (!WriteMaterialEntry(material, children, &index)) pellund_objects_delete(children, index);
+      }
+    WriteMaterialGroupTree(children, group);
+  }
+}
+
+void TRestrictiveList::FinishGroupTree(PellundObjects* top) {
+  for (int32_t i = 0; i < pellund_objects_count(top); ++i) {
+    PellundObject* o = pellund_objects_item(top, i);
+    if (classIdOf(o) == kGroupClass) SetCanDeleteCounts(o);
+  }
+  PruneEmptyGroups(top);
+}
+
+int TRestrictiveList::SetCanDeleteCounts(PellundObject* group) {
+  int n = 0;
+  PellundObjects* children = pellund_object_objects(group);
+  for (int32_t i = 0; i < pellund_objects_count(children); ++i) {
+    PellundObject* child = pellund_objects_item(children, i);
+    n += classIdOf(child) == kGroupClass ? SetCanDeleteCounts(child) : 1;
+  }
+  pellund_attribute_set_value(pellund_object_attribute(group, "CanDelete"),
+                              QByteArray::number(n).constData());
+  return n;
+}
+
+void TRestrictiveList::PruneEmptyGroups(PellundObjects* collection) {
+  int32_t i = 0;
+  while (i < pellund_objects_count(collection)) {
+    PellundObject* o = pellund_objects_item(collection, i);
+    if (classIdOf(o) != kGroupClass) {
+      ++i;
+      continue;
+    }
+    PruneEmptyGroups(pellund_object_objects(o));
+    int32_t count = -1;
+    PellundAttribute* canDelete = pellund_attributes_find(pellund_object_attributes(o), "CanDelete");
+    // A count that cannot be read keeps the group.
+    if (canDelete && pellund_attribute_as_integer(canDelete, &count) && count == 0 &&
+        pellund_objects_delete(collection, i)) {
+      --ResultCount;
+      continue;
+    }
+    ++i;
+  }
+}
+
+void TRestrictiveList::WriteFlatResult(PellundObjects* top) {
+  if (Options & roMaterials) {
+    for (TMaterial* material : Materials) {
+      int index = -1;
+      if (!WriteMaterialEntry(material, top, &index)) pellund_objects_delete(top, index);
+    }
+  } else if (Materials.size() == 1 && (Options & roSortaments)) {
+    for (TSortament* sortament : Sortaments) WriteSortamentEntry(sortament, Materials.front(), top);
+  }
+}
+
+bool TRestrictiveList::WriteMaterialEntry(TMaterial* material, PellundObjects* collection, int* index) {
+  PellundObject* result =
+      addResult(collection, classOf(material), material->Get_ObjectID(), material->Get_Name());
+  if (index) *index = pellund_objects_count(collection) - 1;
+  InstancesUnderMaterial = 0;
+  const int countBefore = ResultCount;
+  PellundAttributes* attributes = pellund_object_attributes(result);
+  addAttribute(attributes, "Location", LocationOf(material));
+  TGOST_Mat* standard = material->Get_gost_Mat();
+  addAttribute(attributes, "Gost_Mat.Name", standard ? standard->Get_Name() : QString());
+  ++ResultCount;
+  if (Options & roSortaments)
+    for (TSortament* sortament : Sortaments)
+      WriteSortamentEntry(sortament, material, pellund_object_objects(result));
+  if ((Options & roDropEmptyMaterials) && InstancesUnderMaterial == 0) {
+    ResultCount = countBefore;
+    return false;
+  }
+  return true;
+}
+
+// What one sortament wrote goes again when it fails part way, and the
+// counters say what stays, so "Count" and the tree agree.
+void TRestrictiveList::WriteSortamentEntry(TSortament* sortament, TMaterial* material,
+                                           PellundObjects* collection) {
+  const int countBefore = ResultCount, underSortament = InstancesUnderSortament,
+            underMaterial = InstancesUnderMaterial;
+  const int32_t objectsBefore = pellund_objects_count(collection);
+  try {
+    writeSortament(sortament, material, collection);
+    return;
+  } catch (const veltrano::Error& e) {
+    qCWarning(lcList).noquote() << "sortament" << sortament->Get_ObjectID() << "left out:" << e.message();
+  } catch (const std::exception& e) {
+    qCWarning(lcList).noquote() << "sortament" << sortament->Get_ObjectID() << "left out:" << e.what();
+  }
+  while (pellund_objects_count(collection) > objectsBefore)
+    pellund_objects_delete(collection, pellund_objects_count(collection) - 1);
+  ResultCount = countBefore;
+  InstancesUnderSortament = underSortament;
+  InstancesUnderMaterial = underMaterial;
+  ++FailedSortaments;
+}
+
+void TRestrictiveList::writeSortament(TSortament* sortament, TMaterial* material,
+                                      PellundObjects* collection) {
+  TSortamentMaterial* link = SortamentMaterialOf(material, sortament);
+  if (!link) return;
+  // Without bit 8 no instance is written, so bit 32 drops every sortament.
+  std::vector<TSortamentEx*> instances;
+  if (Options & roInstances) instances = fetchInstances(link);
+  if ((Options & roDropEmptySortaments) && instances.empty()) return;
+  PellundObject* result =
+      addResult(collection, classOf(sortament), sortament->Get_ObjectID(), sortament->Get_Name());
+  const int32_t index = pellund_objects_count(collection) - 1;
+  const int countBefore = ResultCount;
+  InstancesUnderSortament = 0;
+  addAttribute(pellund_object_attributes(result), "Location", LocationOf(sortament, material));
+  ++ResultCount;
+  if (Options & roInstances) writeInstances(instances, result);
+  if ((Options & roDropEmptySortaments) && InstancesUnderSortament == 0) {
+    pellund_objects_delete(collection, index);
+    ResultCount = countBefore;
+  }
+}
+
+// The link's instances with their typo-sizes, in one batch before anything
+// is written.
+std::vector<TSortamentEx*> TRestrictiveList::fetchInstances(TSortamentMaterial* link) {
+  const qint64 statementsBefore = mapper_.readStatements();
+  TSortamentExList list = link->Get_sortamentEx();
+  std::vector<TSortamentEx*> instances;
+  std::vector<bo::BusinessObject*> owners;
+  for (int i = 0; i < list.Count(); ++i)
+    if (TSortamentEx* ex = list.GetItem(i)) {
+      instances.push_back(ex);
+      owners.push_back(ex);
+    }
+  if (!owners.empty())
+    mapper_.fetchLink(owners, *TSortamentEx::staticClassInfo().members[TSortamentEx::ktypoSizeValue]);
+  const int statements = int(mapper_.readStatements() - statementsBefore);
+  ++InstanceFetches;
+  InstanceStatements += statements;
+  MostStatementsInAFetch = std::max(MostStatementsInAFetch, statements);
+  return instances;
+}
+
+void TRestrictiveList::writeInstances(const std::vector<TSortamentEx*>& instances,
+                                      PellundObject* sortamentResult) {
+  PellundObjects* children = pellund_object_objects(sortamentResult);
+
+  auto writeNode = [&](const QString& classId, const QString& name,
+                       const std::vector<TSortamentEx*>& members) {
+    bool any = false;
+    for (TSortamentEx* ex : members) any = any || MatchesSizeFilters(ex);
+    if (!any) return;
+    PellundObject* node = addResult(children, classId, QString(), name);
+    ++ResultCount;
+    for (TSortamentEx* ex : members) WriteSortamentExEntry(ex, pellund_object_objects(node));
+  };
+
+  if (GroupByTypoSize) {
+    Buckets buckets;
+    for (TSortamentEx* ex : instances) {
+      TTypoSizeValue* typoSize = ex->Get_typoSizeValue();
+      const QString value = typoSize ? typoSize->Get_ItemValue() : QString();
+      buckets.try_emplace(value, Bucket{value, {}}).first->second.instances.push_back(ex);
+    }
+    for (const auto& [key, bucket] : buckets)
+      writeNode(QStringLiteral("TypoSizeValue"), bucket.text, bucket.instances);
+  } else if (!GroupBySizeCode.isEmpty()) {
+    auto keyOf = [](TDefinedSizeValue* value) -> QString {
+      TDefinedSizeDef* def = value ? value->Get_definedSizeDef() : nullptr;
+      if (!def) return {};
+      return def->Get_Code().toUpper() + u'%' + FormatSizeValue(value);
+    };
+    auto valuesOf = [](TSortamentEx* ex) {
+      TTypoSizeValue* typoSize = ex->Get_typoSizeValue();
+      return typoSize ? typoSize->Get_DefinedSizeValue() : TDefinedSizeValueList();
+    };
+    const QString prefix = GroupBySizeCode + u'%';
+    Buckets buckets;
+    for (TSortamentEx* ex : instances) {
+      TDefinedSizeValueList values = valuesOf(ex);
+      for (int i = 0; i < values.Count(); ++i)
+        if (const QString key = keyOf(values.GetItem(i)); key.startsWith(prefix))
+          buckets.try_emplace(key, Bucket{key, {}});
+    }
+    std::vector<TSortamentEx*> ungrouped;
+    for (TSortamentEx* ex : instances) {
+      bool placed = false;
+      TDefinedSizeValueList values = valuesOf(ex);
+      for (int i = 0; i < values.Count(); ++i)
+        if (auto it = buckets.find(keyOf(values.GetItem(i))); it != buckets.end()) {
+          it->second.instances.push_back(ex);
+          placed = true;
+        }
+      if (!placed) ungrouped.push_back(ex);
+    }
+    for (const auto& [key, bucket] : buckets) {
+      const QString name = bucket.text.mid(bucket.text.indexOf(u'%') + 1).left(kNodeNameLength);
+      writeNode(QStringLiteral("DefinedSizeValue"), name, bucket.instances);
+    }
+    for (TSortamentEx* ex : ungrouped) WriteSortamentExEntry(ex, children);
+  } else {
+    for (TSortamentEx* ex : instances) WriteSortamentExEntry(ex, children);
+  }
+}
+
+void TRestrictiveList::WriteSortamentExEntry(TSortamentEx* instance, PellundObjects* collection) {
+  if (!MatchesSizeFilters(instance)) return;
+  PellundObject* result =
+      addResult(collection, classOf(instance), instance->Get_ObjectID(), instance->Get_DisplayName());
+  PellundAttributes* attributes = pellund_object_attributes(result);
+  TSortamentMaterial* link = instance->Get_sortamentMaterial();
+  TMaterial* material = link ? link->Get_material() : nullptr;
+  TSortament* sortament = link ? link->Get_sortament() : nullptr;
+  addAttribute(attributes, "Location",
+               QStringLiteral("0;Material:%1;Sortament:%2^SortamentEx:%3")
+                   .arg(material ? material->Get_ObjectID() : QString(),
+                        sortament ? sortament->Get_ObjectID() : QString(), instance->Get_ObjectID()));
+  TTypoSizeValue* typoSize = instance->Get_typoSizeValue();
+  addAttribute(attributes, "TypoSizeValue.ItemValue", typoSize ? typoSize->Get_ItemValue() : QString());
+  addAttribute(attributes, "TypoSizeValue.ItemKey", typoSize ? typoSize->Get_ItemKey() : QString());
+  if ((Options & roSizeValues) && typoSize) {
+    TDefinedSizeValueList values = typoSize->Get_DefinedSizeValue();
+    PellundAttributes* sizes = pellund_attribute_attributes(addAttribute(attributes, "DefinedSizeValue", {}));
+    for (int i = 0; i < values.Count(); ++i) {
+      TDefinedSizeValue* value = values.GetItem(i);
+      TDefinedSizeDef* def = value ? value->Get_definedSizeDef() : nullptr;
+      if (!def) continue;
+      addAttribute(sizes, utf8(def->Get_Code()).constData(), FormatSizeValue(value));
+    }
+  }
+  ++ResultCount;
+  ++InstancesUnderSortament;
+  ++InstancesUnderMaterial;
+}
+
+void TRestrictiveList::WriteResult(PellundResponse* response) {
+  QElapsedTimer timer;
+  timer.start();
+  PellundObjects* top = pellund_response_objects(response);
+  ResultCount = 0;
+  InstancesUnderSortament = 0;
+  InstancesUnderMaterial = 0;
+  if (Options & roGroups) {
+    WriteMaterialGroupTree(top, nullptr);
+    FinishGroupTree(top);
+  } else {
+    WriteFlatResult(top);
+  }
+  WritingNs = timer.nsecsElapsed();
+}
+
 void TRestrictiveList::Answer(PellundRequest* request, PellundResponse* response) {
   try {
     check(pellund_response_set_error(response, 0, ""));
@@ -445,10 +752,8 @@ void TRestrictiveList::Answer(PellundRequest* request, PellundResponse* response
     {
       bo::PersistenceMapper::ReadAction reading(mapper_);
       evaluateLists();
+      WriteResult(response);
     }
-    ResultCount = 0;
-    InstancesUnderSortament = 0;
-    InstancesUnderMaterial = 0;
     // The answer ends with one "Count", the number written.
     check(pellund_attributes_response_count_reset(answer, 0));
     check(pellund_attributes_add(answer, "Count", QByteArray::number(ResultCount).constData()) != nullptr);

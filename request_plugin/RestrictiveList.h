@@ -114,6 +114,22 @@ class TRestrictiveList {
 
   bool MatchesSizeFilters(TSortamentEx* instance) const;
 
+  // The result tree (step 12). Each writer counts what it adds in
+  // ResultCount and the instance counters.
+  void WriteMaterialGroupTree(PellundObjects* collection, TMaterialGroup* parent);
+  void FinishGroupTree(PellundObjects* top);
+  static int SetCanDeleteCounts(PellundObject* group);
+  void PruneEmptyGroups(PellundObjects* collection);
+  void WriteFlatResult(PellundObjects* top);
+  // False when bit 16 drops the material: the caller deletes the result
+  // at `index`.
+  bool WriteMaterialEntry(TMaterial* material, PellundObjects* collection, int* index = nullptr);
+  // A failure inside the sortament takes back what it wrote and counted.
+  void WriteSortamentEntry(TSortament* sortament, TMaterial* material, PellundObjects* collection);
+  void WriteSortamentExEntry(TSortamentEx* instance, PellundObjects* collection);
+  // Writes the request's tree into the response (step 12).
+  void WriteResult(PellundResponse* response);
+
   // Reads the request's attributes and builds the queries (steps 2, 4 to 7).
   void ReadRequest(PellundRequest* request);
 
@@ -131,6 +147,13 @@ class TRestrictiveList {
   int InstancesUnderMaterial = 0;
   // Queries the database answered, of those evaluated.
   int InDatabase = 0, Evaluated = 0;
+  // Sortaments whose writing failed and was taken back.
+  int FailedSortaments = 0;
+  // The instance fetches of the sortament results: how many, the read
+  // statements they ran, the most one of them ran; and the time spent
+  // writing the tree.
+  int InstanceFetches = 0, InstanceStatements = 0, MostStatementsInAFetch = 0;
+  qint64 WritingNs = 0;
 
  private:
   struct Query {
@@ -141,6 +164,9 @@ class TRestrictiveList {
   std::vector<bo::BusinessObject*> evaluate(const QString& text);
   std::vector<bo::BusinessObject*> evaluateAll(const QStringList& parts);
   void evaluateLists();
+  void writeSortament(TSortament* sortament, TMaterial* material, PellundObjects* collection);
+  std::vector<TSortamentEx*> fetchInstances(TSortamentMaterial* link);
+  void writeInstances(const std::vector<TSortamentEx*>& instances, PellundObject* sortamentResult);
 
   bo::PersistenceMapper& mapper_;
   PellundRequest* request_ = nullptr;

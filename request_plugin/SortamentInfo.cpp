@@ -107,6 +107,19 @@ QString LocationOf(TBusinessClassesRoot* object, TMaterial* material) {
   return {};
 }
 
+TSortamentMaterial* SortamentMaterialOf(TMaterial* material, TSortament* sortament) {
+  const int place = material->Get_sortament().IndexOf(sortament);
+  if (place < 0) return nullptr;
+  TSortamentMaterialList links = material->Get_SortamentMaterial();
+  if (place < links.Count())
+    if (TSortamentMaterial* link = links.GetItem(place); link && link->Get_sortament() == sortament)
+      return link;
+  // The two lists out of step: the link is found by its sortament.
+  for (int i = 0; i < links.Count(); ++i)
+    if (TSortamentMaterial* link = links.GetItem(i); link && link->Get_sortament() == sortament) return link;
+  return nullptr;
+}
+
 QString FormatSizeValue(TPropValueNumeric* value) {
   const double origin = value->Get_BU_Origin();
   switch (value->Get_FormatType()) {

@@ -13,6 +13,9 @@ namespace brellin {
 // "0^Material:<id>", "0^MaterialGroup:<id>", "0;Material:<id>^Sortament:<id>"
 // (with the material given); empty for any other object.
 QString LocationOf(TBusinessClassesRoot* object, TMaterial* material = nullptr);
+// The material-sortament link of the pair: the one at the sortament's place
+// in the material's sortaments; null when the material has no such sortament.
+TSortamentMaterial* SortamentMaterialOf(TMaterial* material, TSortament* sortament);
 // The text of a size value by its form, with a decimal point.
 QString FormatSizeValue(TPropValueNumeric* value);
 

@@ -15,6 +15,7 @@
 
 #include "catalogue/Session.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/PropertiesEntries.h"
 
 class QTableView;
 class TAbsTreeNode;
@@ -135,19 +136,14 @@ inline constexpr uikit::WindowEntry<bool(int mode, TClassificationLeaf* leaf)> k
 // `attributeLabel` the first field reads "Атрибут" instead of "Свойство".
 inline constexpr uikit::WindowEntry<void(TExternalProp* value, bool attributeLabel)> kEditExternalProp{
     "EditExternalProp"};
-// Property definitions and values.
-inline constexpr uikit::WindowEntry<void(int mode, bo::BusinessObject* definition)> kEditPropDef{
-    "EditPropDef"};
+// Property values.
 inline constexpr uikit::WindowEntry<bo::BusinessObject*(int mode, bo::BusinessObject* value,
                                                         bo::BusinessObject* object)>
     kEditPropValue{"EditPropValue"};
-// The property-definition and contexts managers, modal with their buttons
-// (operations: 1 add, 2 change, 4 information, 8 delete, 16 select); the
-// object chosen with "Выбрать", none otherwise.
-inline constexpr uikit::WindowEntry<bo::BusinessObject*(int operations, bo::BusinessObject* start)>
-    kShowPropDefManager{"ShowPropDefManager"};
-inline constexpr uikit::WindowEntry<bo::BusinessObject*(int operations, bo::BusinessObject* start)>
-    kShowContextManager{"ShowContextManager"};
+// The definition editor and the managers are the properties library's.
+using properties::kEditPropDef;
+using properties::kShowContextManager;
+using properties::kShowPropDefManager;
 inline constexpr uikit::WindowEntry<void(TSortament* sortament)> kShowSortamentExAll{"ShowSortamentExAll"};
 
 // ---- the delete confirmations

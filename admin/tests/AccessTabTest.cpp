@@ -5,9 +5,11 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QApplication>
 #include <QItemSelectionModel>
 #include <QTest>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 #include "admin/AccessTab.h"
 #include "admin/AdminCommon.h"
@@ -298,6 +300,39 @@ TEST_F(AccessTab, InGroupModeTheMembersAreListedAndSelected) {
   tab->categoriesTree()->setCurrentIndex(nodeOf(tab->categoriesTree(), "Технологические"));
   settle();
   EXPECT_FALSE(tab->onlyAssignedAction()->isChecked());
+}
+
+// The tab is destroyed with its editor while one of its trees holds the
+// focus: the focus change that follows must not reach the half-gone tab.
+TEST_F(AccessTab, DestroyedWhileATreeHoldsTheFocus) {
+  struct Case {
+    const char* name;
+    TCategoryObject* object;
+    QTreeView* (TfrmCategory::*tree)() const;
+  };
+  const Case cases[] = {
+      {"the categories of an object", materials[0], &TfrmCategory::categoriesTree},
+      {"the members of a group", steels, &TfrmCategory::membersTree},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget panel;
+    auto* other = new QTreeView(&panel);
+    TfrmCategory* tab = CreateCategoryPanel(&panel, c.object, true);
+    panel.layout()->addWidget(other);
+    panel.resize(500, 300);
+    panel.show();
+    panel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+    QTreeView* tree = (tab->*c.tree)();
+    tree->setFocus();
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), tree);
+    EXPECT_TRUE(tab->collapseAction()->isEnabled());
+    delete tab;
+    settle();
+    EXPECT_NE(QApplication::focusWidget(), tree);
+  }
 }
 
 }  // namespace

@@ -37,6 +37,10 @@ struct Store {
   QString floorSql;
   int expected = 0, materials = 0, objects = 0;
   long loaded = 0, materialsLoaded = 0, inDatabase = 0, evaluated = 0;
+  // The whole answer with "Options" 255: results, the time spent writing
+  // the tree, and the instance fetches with the statements they ran.
+  long results = 0, fetches = 0, fetchStatements = 0, mostInAFetch = 0;
+  double writingMs = 0;
 };
 
 QTemporaryDir& folder() {
@@ -105,11 +109,11 @@ Store* use(const char* name, Store* (*get)()) {
 }
 
 // The materials found by the request, as the plug-in answers it.
-size_t answer(bo::PersistenceMapper& mapper, Store& store) {
+size_t answer(bo::PersistenceMapper& mapper, Store& store, const char* options = "2") {
   PellundRequest* request = pellund_request_new();
   pellund_request_set_name(request, "RestrictiveList");
   PellundAttributes* attributes = pellund_request_attributes(request);
-  pellund_attributes_add(attributes, "Options", "2");
+  pellund_attributes_add(attributes, "Options", options);
   PellundAttribute* material = pellund_attributes_add(attributes, "MATERIAL", "");
   PellundAttribute* filter = pellund_attributes_add(pellund_attribute_attributes(material), "Filter", "");
   pellund_attributes_add(pellund_attribute_attributes(filter), "name/-1", kPattern.toUtf8().constData());
@@ -117,8 +121,19 @@ size_t answer(bo::PersistenceMapper& mapper, Store& store) {
   brellin::TRestrictiveList handler(mapper);
   handler.Answer(request, response);
   if (pellund_response_error_code(response) != 0) qFatal("the request failed");
+  const bool tree = QByteArray(options) == "255";
+  if (tree) {
+    char* count = pellund_attributes_values(pellund_response_attributes(response), "Count");
+    store.results = QByteArray(count).toLong();
+    pellund_free_string(count);
+    store.writingMs = handler.WritingNs / 1e6;
+    store.fetches = handler.InstanceFetches;
+    store.fetchStatements = handler.InstanceStatements;
+    store.mostInAFetch = handler.MostStatementsInAFetch;
+  }
   pellund_response_release(response);
   pellund_request_release(request);
+  if (tree) return handler.Materials.size();
   bo::ObjectSystem& system = mapper.system();
   store.loaded = system.objectCount();
   store.materialsLoaded = long(system.extentObjects(brellin::TMaterial::staticClassInfo()).size());
@@ -148,7 +163,7 @@ void BM_Floor(benchmark::State& state, const char* name, Store* (*get)()) {
   for (auto _ : state) s->expected = floor(*s);
 }
 
-void BM_List(benchmark::State& state, const char* name, Store* (*get)()) {
+void BM_List(benchmark::State& state, const char* name, Store* (*get)(), const char* options) {
   Store* s = use(name, get);
   if (!s) return state.SkipWithError("no PostgreSQL test server");
   for (auto _ : state) {
@@ -158,7 +173,7 @@ void BM_List(benchmark::State& state, const char* name, Store* (*get)()) {
     auto mapper = std::make_unique<bo::PersistenceMapper>(*system, s->db);
     mapper->open(bo::PersistenceMapper::OpenMode::ReadOnly);
     state.ResumeTiming();
-    const size_t n = answer(*mapper, *s);
+    const size_t n = answer(*mapper, *s, options);
     state.PauseTiming();
     mapper.reset();
     system.reset();
@@ -168,9 +183,18 @@ void BM_List(benchmark::State& state, const char* name, Store* (*get)()) {
 }
 
 BENCHMARK_CAPTURE(BM_Floor, sqlite, "sqlite", &sqlite)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(BM_List, sqlite, "sqlite", &sqlite)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_List, sqlite, "sqlite", &sqlite, "2")->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(BM_Floor, postgres, "postgres", &postgres)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(BM_List, postgres, "postgres", &postgres)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_List, postgres, "postgres", &postgres, "2")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+// The whole tree: groups, materials, sortaments, instances with their sizes.
+BENCHMARK_CAPTURE(BM_List, tree_sqlite, "sqlite", &sqlite, "255")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_List, tree_postgres, "postgres", &postgres, "255")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 
@@ -193,6 +217,14 @@ benchsupport::Benchmark benchsupport::ThisBenchmark() {
               "objects, %ld of them materials; %ld of %ld queries ran in the database\n",
               db, store->expected, store->materials, store->objects, store->loaded, store->materialsLoaded,
               store->inDatabase, store->evaluated);
+          const double tree = TimeOf(t, ("BM_List/tree_" + suffix).c_str());
+          if (tree > 0)
+            std::printf(
+                "%s: Options 255: the whole answer %.1f ms, %ld results, the tree written in %.1f ms "
+                "(%.0f%%); "
+                "%ld sortament results fetched their instances in %ld read statements, at most %ld each\n",
+                db, tree, store->results, store->writingMs, 100 * store->writingMs / tree, store->fetches,
+                store->fetchStatements, store->mostInAFetch);
         }
       }};
 }

@@ -152,6 +152,15 @@ TEST_F(UndoOnSqlite, RollbackQuestionListsSectionsInTableOrder) {
   }
 }
 
+// Asked with no level open (a dialog closed outside any transaction), the
+// question lists no section instead of reading a level that is not there.
+TEST_F(UndoOnSqlite, RollbackQuestionWithNoLevelListsNoSection) {
+  material->Set_Name("St4");
+  ASSERT_EQ(undo->Level(), -1);
+  EXPECT_EQ(undo->RollbackQuestion(),
+            "Были внесены изменения в следующих разделах:\nОтказываетесь от внесенных изменений ?");
+}
+
 TEST_F(UndoOnSqlite, NothingChangedNeedsNoQuestion) {
   EXPECT_TRUE(undo->ConfirmRollback(questions.ask()));
   undo->BeginTransaction({});

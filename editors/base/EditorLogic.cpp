@@ -26,7 +26,7 @@ bool EditorLogic::nameValid() const { return core::CheckEditLength(name_, kNameM
 bool EditorLogic::okEnabled() const { return !infoMode() && nameValid(); }
 
 bool EditorLogic::accessTabVisible() const {
-  if (mode_ == core::EditAdd || !kindHasAccessTab() || !object_) return false;
+  if ((mode_ == core::EditAdd && !accessTabWhenAdding()) || !kindHasAccessTab() || !object_) return false;
   try {
     return object_->Get_CategoryClassCanAssign();
   } catch (...) {
@@ -84,7 +84,7 @@ bool EditorLogic::closeQuery() {
     okFlag_ = false;
     return false;
   }
-  if (transaction_ != EditorTransaction::Caller) return true;
+  if (transaction_ != EditorTransaction::Caller) return confirmCancelWithoutLevel();
   catalogue::TUndoManager* undo = catalogue::GetUndoManager();
   return !undo ||
          undo->ConfirmRollback([](const QString& question) { return core::AskWarningYesNo(question); });

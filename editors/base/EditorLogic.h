@@ -68,6 +68,8 @@ class EditorLogic {
   bool accessTabVisible() const;
   // Kinds whose editor never shows the access tab answer false.
   virtual bool kindHasAccessTab() const { return true; }
+  // Kinds whose access tab shows in add mode as well.
+  virtual bool accessTabWhenAdding() const { return false; }
 
   // The name edit lost the focus. Unless the focus went to cancel, a name
   // out of range is warned about; true when the focus must go back to it.
@@ -103,6 +105,9 @@ class EditorLogic {
   virtual void afterOk() {}
   // After a cancel, once the rollback (if any) is done.
   virtual void afterCancel() {}
+  // Whether a cancel may close an editor that runs in no level of the
+  // caller's (nothing to roll back; a kind may ask first).
+  virtual bool confirmCancelWithoutLevel() { return true; }
 
  private:
   bool hasLevel() const;

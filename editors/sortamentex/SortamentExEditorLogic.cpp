@@ -23,7 +23,6 @@ namespace editors {
 namespace rs {
 inline constexpr char SameSet[] = "Уже существует экземпляр сортамента с таким набором свойств !";
 inline constexpr char CodeTaken[] = "Такой код уже назначен !";
-inline constexpr char NoName[] = "?";
 }  // namespace rs
 
 const QStringList& SortamentExStatusTexts() {
@@ -168,8 +167,7 @@ bool SortamentExEditorLogic::checkCode() {
   bo::BusinessObject* holder =
       code.isEmpty() ? nullptr : catalogue::FindByCode(instance_->system(), code, count);
   if (code.isEmpty() || count == 0 || (count == 1 && holder == instance_)) {
-    const QString name = catalogue::DesignationToStore(instance_).trimmed();
-    instance_->Set_Name(name.isEmpty() ? core::Msg(rs::NoName) : name);
+    instance_->Set_Name(catalogue::InstanceNameToStore(instance_));
     if (instance_->Get_Code() != code) instance_->Set_Code(code);
     return true;
   }

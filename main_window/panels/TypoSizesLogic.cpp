@@ -156,7 +156,7 @@ bool TypoSizesLogic::NewInstance(bo::BusinessObject* typoSize) {
                                                                      static_cast<bo::BusinessObject*>(link)));
   }
   if (created) {
-    created->Set_Name(catalogue::DesignationToStore(created));
+    created->Set_Name(catalogue::InstanceNameToStore(created));
     catalogue::MarkSortamentExApplicable(created);
     // The editor's level is closed: name and applicability are saved here.
     catalogue::SaveChanges();

@@ -703,7 +703,8 @@ void TfrmSearch::browseProperty() {
     core::ShowError(u("Окно свойств недоступно"));
     return;
   }
-  if (auto* def = dynamic_cast<TPropDef*>(picker(16, logic_.controls.propDef))) logic_.choosePropDef(def);
+  if (auto* def = dynamic_cast<TPropDef*>(picker(session_, 16, logic_.controls.propDef)))
+    logic_.choosePropDef(def);
   refresh();
 }
 

@@ -139,7 +139,9 @@ TEST(FirstRunUnits, TheSearchOffersEveryPressureUnitForAStrengthAndConvertsTheTy
   ASSERT_NE(strength, nullptr);
   uikit::ScopedWindowEntry picker(
       editors::kShowPropDefManager,
-      [strength](int, bo::BusinessObject*) -> bo::BusinessObject* { return strength; });
+      [strength](const catalogue::Session&, int, bo::BusinessObject*) -> bo::BusinessObject* {
+        return strength;
+      });
   TfrmSearch dialog;
   dialog.ShowSearch(catalogue.session(), nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));

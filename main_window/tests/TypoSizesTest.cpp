@@ -498,4 +498,35 @@ TEST_F(TypoSizes, FavouritesFollowAChangedOrDeletedInstance) {
   for (FavouriteNode* n : stored.Tree().all()) EXPECT_TRUE(n->isFolder());
 }
 
+// The instance editor names an instance whose designation is blank (no
+// translator here) "?"; the new-instance command keeps that name and saves it.
+TEST_F(TypoSizes, ANewInstanceWithABlankDesignationKeepsTheQuestionMarkName) {
+  TfrmTypoSizes& p = panel();
+  TSortamentMaterial* l = link(QStringLiteral("Сталь 45"), QStringLiteral("ГОСТ 2590-2006"));
+  TTypoSizeValue* twelve = typoSize(QStringLiteral("ГОСТ 2590-2006"), QStringLiteral("12"));
+  ASSERT_EQ(instance(l, QStringLiteral("12")), nullptr);
+  p.SetSortamentMaterial(l);
+  p.SetEditable(true);
+  settle();
+  p.LocateTypoSize(twelve);
+  settle();
+  ASSERT_EQ(p.CurrentTypoSize(), twelve);
+  // What the editor leaves at OK: the instance on the size and link, named.
+  uikit::ScopedWindowEntry add(editors::kAddSortamentEx,
+                               [&](bo::BusinessObject* size, bo::BusinessObject* on) -> bo::BusinessObject* {
+                                 auto* made = system().create<TSortamentEx>();
+                                 made->Set_typoSizeValue(static_cast<TTypoSizeValue*>(size));
+                                 made->Set_sortamentMaterial(static_cast<TSortamentMaterial*>(on));
+                                 made->Set_Name(QStringLiteral("?"));
+                                 return made;
+                               });
+  p.ActionNewSE->setEnabled(true);
+  p.ActionNewSE->trigger();
+  settle();
+  TSortamentEx* made = instance(l, QStringLiteral("12"));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->Get_Name(), "?");
+  EXPECT_FALSE(system().hasDirtyObjects()) << "the name is saved";
+}
+
 }  // namespace

@@ -237,9 +237,9 @@ void MainCommandsLogic::paste(int) {
 
 void MainCommandsLogic::showManager(int command) {
   if (command == ActionPropDef)
-    openWindow(editors::kShowPropDefManager, managerOperations(), nullptr);
+    openWindow(editors::kShowPropDefManager, session_, managerOperations(), nullptr);
   else
-    openWindow(editors::kShowContextManager, managerOperations(), nullptr);
+    openWindow(editors::kShowContextManager, session_, managerOperations(), nullptr);
   host_.RefreshCommands();
 }
 

@@ -1,12 +1,25 @@
 // Value texts with no units client: numbers in the basic unit, empty unit
 // texts.
+#include <QCoreApplication>
 #include <QLocale>
+#include <QProcess>
 
 #include "model/testing/CatalogueTest.h"
 
 namespace {
 
-class ValueTexts : public cattest::CatalogueTest {};
+class ValueTexts : public cattest::CatalogueTest {
+ protected:
+  // An external property of a definition of the given type; its members are
+  // only read (as from the database).
+  TExternalProp* external(int propType) {
+    auto* def = make<TExternalPropDef>();
+    def->setLoadedValue(TExternalPropDef::kPropType, propType);
+    auto* prop = make<TExternalProp>();
+    prop->setLoadedSingle(TExternalProp::kexternalPropDef, def);
+    return prop;
+  }
+};
 
 TEST_F(ValueTexts, PropertyValueTextsByKind) {
   auto* item = make<TPropDefEnumItem>();
@@ -71,12 +84,8 @@ TEST_F(ValueTexts, TextsFollowTheirInputs) {
 }
 
 TEST_F(ValueTexts, ExternalPropertiesShowByTheirDefinitionsType) {
-  // External members are only read (as from the database).
   const auto property = [&](int propType, const QVariant& value) {
-    auto* def = make<TExternalPropDef>();
-    def->setLoadedValue(TExternalPropDef::kPropType, propType);
-    auto* prop = make<TExternalProp>();
-    prop->setLoadedSingle(TExternalProp::kexternalPropDef, def);
+    TExternalProp* prop = external(propType);
     prop->setLoadedValue(TExternalProp::kValue, value);
     return prop;
   };
@@ -99,6 +108,48 @@ TEST_F(ValueTexts, ExternalPropertiesShowByTheirDefinitionsType) {
   EXPECT_DOUBLE_EQ(number->Get_NumberCurrent(), 2.5) << "no units client: unconverted";
   EXPECT_EQ(number->Get_Display(), QLocale::system().toString(2.5, 'g', 15));
   EXPECT_EQ(number->Get_externalPropDef()->Get_MUnitDesignation(), "");
+}
+
+// The number of an external property is the general decimal text in the
+// system's decimal separator, never grouped: under a locale that groups
+// digits 6000 still reads "6000". The system locale comes from the
+// environment, so each locale runs in a child of this test.
+TEST_F(ValueTexts, ExternalNumbersAreNeverGrouped) {
+  const auto display = [&](double n) {
+    TExternalProp* prop = external(0);
+    prop->setLoadedValue(TExternalProp::kNumberOriginal, n);
+    return prop->Get_Display();
+  };
+  if (qEnvironmentVariableIsSet("VALUE_TEXTS_CHILD")) {
+    QStringList texts;
+    for (double n : {6000.0, 1234567.25, 2.5, -0.001}) texts << display(n);
+    printf("texts=%s\n", texts.join(QLatin1Char('|')).toUtf8().constData());
+    return;
+  }
+  const struct {
+    const char* locale;
+    const char* texts;
+  } cases[] = {
+      {"en_US.UTF-8", "6000|1234567.25|2.5|-0.001"},
+      {"ru_RU.UTF-8", "6000|1234567,25|2,5|-0,001"},
+      {"de_DE.UTF-8", "6000|1234567,25|2,5|-0,001"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", c.locale);
+    env.insert("VALUE_TEXTS_CHILD", "1");
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=ValueTexts.ExternalNumbersAreNeverGrouped"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    const int at = out.indexOf("texts=");
+    ASSERT_GE(at, 0) << out.toStdString();
+    EXPECT_EQ(out.mid(at + 6).section(QLatin1Char('\n'), 0, 0), QString::fromUtf8(c.texts));
+  }
 }
 
 }  // namespace

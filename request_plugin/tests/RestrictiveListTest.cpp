@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -326,8 +327,11 @@ TEST_F(RestrictiveList, OptionsAndTheNumberOfMaterialsFound) {
     if (c.options) request.attribute("Options", c.options);
     request.add("MATERIAL", "Filter", {{"name/1", c.name}});
     std::unique_ptr<TRestrictiveList> handler;
-    EXPECT_EQ(answer(request, handler), "0: Count=0 objects=0");
     const std::string label = std::string(c.options ? c.options : "none") + " " + c.name;
+    // One "Count", the number of results written.
+    EXPECT_TRUE(
+        QRegularExpression("^0: Count=(\\d+) objects=\\d+$").match(answer(request, handler)).hasMatch())
+        << label;
     EXPECT_EQ(handler->Options, c.after) << label;
     EXPECT_EQ(handler->Evaluated, 1 + (c.sortaments ? 1 : 0)) << label;
     if (c.groups && !handler->Materials.empty()) {
@@ -537,7 +541,9 @@ TEST(RestrictiveListHost, AnswersErrorsAndCountThroughTheExports) {
     const char* request;
     QString answer;
   } cases[] = {
-      {"Options=2|MATERIAL/Filter:name/0=Сталь 20", ok},
+      {"Options=2|MATERIAL/Filter:name/0=Сталь 20",
+       "list 1 attributes=1 objects=1 error=0: Count=1\n"
+       "  Material|VM20|Сталь 20 Location=0^Material:VM20 Gost_Mat.Name=ГОСТ 1050-88"},
       {"MATERIAL/Filter:name/-1=сталь%|SORTAMENT/Filter:name/0=Круг", ok},
       {"SORTAMENTEX/FilterSize:s/2=10", ok},
       {"MATERIAL/Filter:name/4=x", failed.arg(3).arg("Недопустимая операция \"4\"")},
@@ -550,7 +556,7 @@ TEST(RestrictiveListHost, AnswersErrorsAndCountThroughTheExports) {
   QStringList requests, expected;
   for (const Case& c : cases) {
     requests << QString::fromUtf8(c.request);
-    expected << c.answer;
+    expected << c.answer.split('\n');
   }
   requests << "MATERIAL/Filter:name/2=(";
   auto run = [&](const QStringList& arguments) {

@@ -96,31 +96,44 @@ static void ask(struct Plugin* p, const char* label, const char* service, Pellun
   if (!given) pellund_response_release(response);
 }
 
-/* The result objects of a response, one a line, with their attributes. */
-static void printObjects(PellundResponse* response) {
-  PellundObjects* objects = pellund_response_objects(response);
-  int32_t i, j;
+/* Attributes as " name=value", sub-attributes in braces after the value. */
+static void printAttributes(PellundAttributes* attributes) {
+  int32_t j;
+  for (j = 0; j < pellund_attributes_count(attributes); ++j) {
+    PellundAttribute* a = pellund_attributes_item(attributes, j);
+    PellundAttributes* sub = pellund_attribute_attributes(a);
+    char* an = pellund_attribute_name(a);
+    char* av = pellund_attribute_value(a);
+    printf(" %s=%s", shown(an), shown(av));
+    if (pellund_attributes_count(sub) > 0) {
+      printf("{");
+      printAttributes(sub);
+      printf(" }");
+    }
+    pellund_free_string(an);
+    pellund_free_string(av);
+  }
+}
+
+/* Result objects one a line, two more spaces for each level below the top. */
+static void printTree(PellundObjects* objects, int depth) {
+  int32_t i;
   for (i = 0; i < pellund_objects_count(objects); ++i) {
     PellundObject* o = pellund_objects_item(objects, i);
-    PellundAttributes* attributes = pellund_object_attributes(o);
     char* cls = pellund_object_class_id(o);
     char* id = pellund_object_object_id(o);
     char* name = pellund_object_display_name(o);
-    printf("  %s|%s|%s", shown(cls), shown(id), shown(name));
-    for (j = 0; j < pellund_attributes_count(attributes); ++j) {
-      PellundAttribute* a = pellund_attributes_item(attributes, j);
-      char* an = pellund_attribute_name(a);
-      char* av = pellund_attribute_value(a);
-      printf(" %s=%s", shown(an), shown(av));
-      pellund_free_string(an);
-      pellund_free_string(av);
-    }
+    printf("%*s%s|%s|%s", 2 * depth, "", shown(cls), shown(id), shown(name));
+    printAttributes(pellund_object_attributes(o));
     printf("\n");
     pellund_free_string(cls);
     pellund_free_string(id);
     pellund_free_string(name);
+    printTree(pellund_object_objects(o), depth + 1);
   }
 }
+
+static void printObjects(PellundResponse* response) { printTree(pellund_response_objects(response), 1); }
 
 struct Call {
   struct Plugin* plugin;

@@ -1,0 +1,26 @@
+// Linked into every program that links the properties library: puts its
+// entries (window_entries/PropertiesEntries.h) into the window opener at
+// program start.
+#include "platform/ui/WindowOpener.h"
+#include "properties/definition/PropDefEditor.h"
+#include "properties/managers/ContextEditor.h"
+#include "properties/managers/TreeManager.h"
+#include "properties/values/ValuesWindow.h"
+#include "window_entries/PropertiesEntries.h"
+
+namespace {
+using namespace properties;
+
+const bool registered = [] {
+  auto& opener = uikit::windowOpener();
+  opener.set(kEditPropDef, EditPropDef);
+  opener.set(kShowPropDefManager, ShowPropDefManager);
+  opener.set(kShowContextManager, ShowContextManager);
+  opener.set(kSelectPropDef, SelectPropDef);
+  opener.set(kSelectContext, SelectContext);
+  opener.set(kEditContext, EditContext);
+  opener.set(kShowPropDefProperties, ShowPropDefProperties);
+  opener.set(kShowContextProperties, ShowContextProperties);
+  return true;
+}();
+}  // namespace

@@ -1,0 +1,157 @@
+// Screenshots of this library's windows on copies of the sample catalogue
+// (scripts/screenshots properties): the definition editor for each type
+// (the measured number with its entity tree over a private Orvando, the
+// enumeration with its values and filter bar), the string input, the two
+// managers and the two values windows.
+#include <QAction>
+#include <QApplication>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTreeView>
+
+#include "catalogue/PropertyValues.h"
+#include "catalogue/UndoManager.h"
+#include "catalogue/testing/ScreenCatalogue.h"
+#include "model/MaterialClasses_classes.h"
+#include "platform/testkit/ScreenShots.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/IconTable.h"
+#include "properties/definition/PropDefEditor.h"
+#include "properties/enums/EnumsPanel.h"
+#include "properties/enums/StrInput.h"
+#include "properties/managers/TreeManager.h"
+#include "properties/values/ValuesWindow.h"
+
+using namespace properties;
+
+namespace {
+
+TPropDef* definition(bo::ObjectSystem& s, TPropDefGroup* group, const QString& name, int type, int status,
+                     const QStringList& items = {}) {
+  auto* def = s.create<TPropDef>();
+  def->Set_Name(name);
+  def->Set_Code(name.left(12).toUpper());
+  def->Set_PropType(type);
+  def->Set_Status(status);
+  def->Set_partOf(group);
+  for (const QString& text : items) {
+    auto* item = s.create<TPropDefEnumItem>();
+    item->Set_ItemValue(text);
+    item->Set_propDef(def);
+  }
+  return def;
+}
+
+void shootEditor(testkit::ScreenShots& shots, TPropDef* def, int mode, const QString& name) {
+  catalogue::BeginTransaction();
+  TfrmPropDefEditor editor(std::make_unique<PropDefEditorLogic>(mode, def));
+  editor.fill();
+  shots.shoot(editor, name);
+  editor.reject();
+}
+
+void shootEditors(testkit::ScreenShots& shots) {
+  screens::ScreenCatalogue catalogue({.units = true});
+  if (!catalogue.opened()) return shots.fail(QStringLiteral("the catalogue did not open"));
+  uikit::SetEditingMode(true);
+  bo::ObjectSystem& s = catalogue.system();
+  auto* group = screens::first<TPropDefGroup>(
+      QStringLiteral("PropDefGroup.allInstances->select(name='Механические свойства')"));
+  auto* strength = screens::first<TPropDef>(QStringLiteral("PropDef.allInstances->select(code='SIGMA_B')"));
+  strength->Set_Description("Наибольшее напряжение, которое выдерживает образец до разрушения.");
+  shootEditor(shots, strength, 1, QStringLiteral("propdef-number-measured"));
+  shootEditor(shots, strength, 2, QStringLiteral("propdef-number-information"));
+  TPropDef* supply = definition(s, group, QStringLiteral("Состояние поставки"), 1, 1,
+                                {QStringLiteral("Горячекатаное"), QStringLiteral("Калиброванное"),
+                                 QStringLiteral("Отожжённое"), QStringLiteral("Термообработанное")});
+  shootEditor(shots, supply, 1, QStringLiteral("propdef-enumeration"));
+  shootEditor(shots, definition(s, group, QStringLiteral("Класс прочности"), 1, 3, {"К38", "К42", "К52"}), 1,
+              QStringLiteral("propdef-designation"));
+  shootEditor(shots, definition(s, group, QStringLiteral("Примечание"), 2, 1), 1,
+              QStringLiteral("propdef-text"));
+  shootEditor(shots, definition(s, group, QStringLiteral("Свариваемость"), 3, 1), 1,
+              QStringLiteral("propdef-boolean"));
+  shootEditor(shots, definition(s, group, QStringLiteral("Новое свойство"), 0, 1), 0,
+              QStringLiteral("propdef-number-add"));
+
+  // The enumeration panel alone with its filter bar shown, and the input.
+  auto* host = new QWidget;
+  host->setObjectName(QStringLiteral("pnHost"));
+  TfrmEnums* enums = CreateEnumsPanel(11, true, host, true, {}, {});
+  enums->SetItemList(supply, QStringLiteral("items"));
+  enums->ActionShowFilter->setChecked(true);
+  enums->MakeCurrent(supply->Get_items().count() > 1 ? static_cast<TOrderedItem*>(supply->Get_items().at(1))
+                                                     : nullptr);
+  shots.shoot(*host, QStringLiteral("enums-panel-filter"), QSize(360, 300));
+  delete host;
+  TfrmStrInput input(true, QStringLiteral("Нормализованное"), {});
+  shots.shoot(input, QStringLiteral("string-input"));
+}
+
+void shootManagersAndValues(testkit::ScreenShots& shots) {
+  screens::ScreenCatalogue catalogue;
+  if (!catalogue.opened()) return shots.fail(QStringLiteral("the catalogue did not open"));
+  uikit::SetEditingMode(true);
+  bo::ObjectSystem& s = catalogue.system();
+  auto* hardness = screens::first<TPropDef>(QStringLiteral("PropDef.allInstances->select(code='HB')"));
+  auto* contexts = s.create<TContextGroup>();
+  contexts->Set_Name("Состояние материала");
+  TContext* annealed = nullptr;
+  for (const char* name : {"Закалённое", "Нормализованное", "Отожжённое"}) {
+    auto* c = s.create<TContext>();
+    c->Set_Name(QString::fromUtf8(name));
+    c->Set_partOf(contexts);
+    annealed = c;
+  }
+  catalogue::SaveChanges();
+  catalogue::TPropValueRec rec;
+  rec.ValueKind = 1;
+  rec.Factor = 1.0;
+  int n = 0;
+  for (bo::BusinessObject* o :
+       screens::first<TMaterialGroup>(
+           QStringLiteral("MaterialGroup.allInstances->select(name='Стали углеродистые качественные "
+                          "конструкционные')"))
+           ->Get_allMembers())
+    if (auto* m = dynamic_cast<TMaterial*>(o)) {
+      rec.Nominal = 140 + 15 * n++;
+      catalogue::SetPropertyValue(m, hardness, n % 2 ? annealed->Get_ObjectID() : QString(), rec);
+    }
+  catalogue::SaveChanges();
+
+  TfrmTreeManager propDefs(
+      std::make_unique<PropDefManagerLogic>(catalogue.session(), 11, hardness, ManagerCallback{}),
+      PropDefManagerTexts());
+  shots.shoot(propDefs, QStringLiteral("propdef-manager"), QSize(440, 520));
+  propDefs.reject();
+  TfrmTreeManager picker(
+      std::make_unique<PropDefManagerLogic>(catalogue.session(), 16, hardness, ManagerCallback{}),
+      PropDefManagerTexts());
+  shots.shoot(picker, QStringLiteral("propdef-picker"), QSize(440, 520));
+  picker.reject();
+  TfrmTreeManager contextManager(
+      std::make_unique<ContextManagerLogic>(catalogue.session(), 11, annealed, ManagerCallback{}),
+      ContextManagerTexts());
+  shots.shoot(contextManager, QStringLiteral("context-manager"), QSize(440, 420));
+  contextManager.reject();
+
+  TfrmPropDefProperties values(true, hardness, false);
+  values.grid()->selectRow(0);
+  shots.shoot(values, QStringLiteral("propdef-values"), QSize(760, 420));
+  values.reject();
+  TfrmContextProperties contextValues(true, annealed);
+  contextValues.grid()->selectRow(0);
+  shots.shoot(contextValues, QStringLiteral("context-values"), QSize(760, 360));
+  contextValues.reject();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  testkit::ScreenShots shots(argc, argv);
+  uikit::UseIconTheme();
+  shootEditors(shots);
+  shootManagersAndValues(shots);
+  return shots.failures();
+}

@@ -1,0 +1,247 @@
+// The property-definition and contexts managers: their rules without
+// widgets, then the windows driven on the offscreen platform.
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeView>
+
+#include "catalogue/ClipBoard.h"
+#include "catalogue/UndoManager.h"
+#include "editors/base/EditorDialog.h"
+#include "platform/objsys/views/BoldTreeModel.h"
+#include "platform/ui/WindowOpener.h"
+#include "properties/managers/ContextEditor.h"
+#include "properties/managers/TreeManager.h"
+#include "properties/tests/PropertiesCatalogue.h"
+#include "window_entries/EditorsEntries.h"
+#include "window_entries/PropertiesEntries.h"
+
+namespace {
+
+using namespace properties;
+using namespace properties::testing;
+
+class Managers : public PropertiesCatalogue {
+ protected:
+  TPropDefGroup* newGroup(const QString& name, TPropDefGroup* parent) {
+    auto* g = sys().create<TPropDefGroup>();
+    g->Set_Name(name);
+    g->Set_partOf(parent);
+    return g;
+  }
+  TContext* newContext(const QString& name, TContextGroup* group) {
+    auto* c = sys().create<TContext>();
+    c->Set_Name(name);
+    c->Set_partOf(group);
+    return c;
+  }
+  TContextGroup* contextGroup() {
+    auto* g = sys().create<TContextGroup>();
+    g->Set_Name("Условия испытаний");
+    return g;
+  }
+};
+
+TEST_F(Managers, CutMovesOnlyOntoAGroupOtherThanItselfAndOutsideItsOwnSubGroups) {
+  uikit::SetEditingMode(true);
+  TPropDefGroup* physical = groupNamed(QStringLiteral("Физические свойства"));
+  TPropDefGroup* mechanical = groupNamed(QStringLiteral("Механические свойства"));
+  TPropDefGroup* sub = newGroup("Прочность", mechanical);
+  TPropDefGroup* subSub = newGroup("Статическая", sub);
+  TPropDef* density = byCode("RO");
+  PropDefManagerLogic logic(sample.session(), 11, nullptr, {});
+  logic.setSelected(mechanical);
+  logic.cutSelected();
+  struct Case {
+    const char* what;
+    bo::BusinessObject* target;
+    bool may;
+  };
+  const Case cases[] = {{"itself", mechanical, false},
+                        {"its sub-group", sub, false},
+                        {"a sub-group below that", subSub, false},
+                        {"a sibling", physical, true},
+                        {"a definition", density, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(logic.CanMoveCut(c.target), c.may);
+  }
+  // A cut definition may go into any group.
+  logic.setSelected(density);
+  logic.cutSelected();
+  EXPECT_TRUE(logic.CanMoveCut(mechanical));
+  EXPECT_FALSE(logic.CanMoveCut(byCode("HB")));
+  logic.setSelected(mechanical);
+  EXPECT_TRUE(logic.pasteEnabled());
+  EXPECT_EQ(logic.paste(), 0);
+  EXPECT_EQ(density->Get_partOf(), mechanical);
+  EXPECT_EQ(logic.pendingCut(), nullptr);
+}
+
+TEST_F(Managers, PasteOnADefinitionCopiesTheClipboardIntoItsGroupAndLeavesThePendingCut) {
+  uikit::SetEditingMode(true);
+  TPropDefGroup* mechanical = groupNamed(QStringLiteral("Механические свойства"));
+  TPropDef* density = byCode("RO");
+  TPropDef* hardness = byCode("HB");
+  PropDefManagerLogic logic(sample.session(), 11, nullptr, {});
+  catalogue::GetClipBoard().Clear(false);
+  logic.setSelected(mechanical);
+  logic.cutSelected();
+  logic.setSelected(hardness);
+  EXPECT_FALSE(logic.pasteEnabled());  // the cut cannot go onto a definition
+  logic.setSelected(density);
+  logic.copy();
+  EXPECT_EQ(logic.pendingCut(), nullptr);  // copying drops the cut
+  logic.setSelected(mechanical);
+  logic.cutSelected();
+  logic.setSelected(hardness);
+  ASSERT_TRUE(logic.pasteEnabled());
+  const int before = mechanical->Get_parts().count();
+  EXPECT_EQ(logic.paste(), 1);
+  EXPECT_EQ(mechanical->Get_parts().count(), before + 1);
+  EXPECT_EQ(logic.pendingCut(), mechanical);
+  ASSERT_EQ(ui.boxes().size(), 1);
+  EXPECT_EQ(ui.boxes()[0].text, QStringLiteral("Скопировано объектов : 1"));
+  catalogue::GetClipBoard().Clear(false);
+}
+
+TEST_F(Managers, ActionsFollowTheFlagsTheEditingModeAndTheOptions) {
+  TPropDef* hardness = byCode("HB");
+  PropDefManagerLogic viewing(sample.session(), 4, nullptr, {});
+  viewing.setSelected(hardness);
+  EXPECT_FALSE(viewing.newGroupVisible());
+  EXPECT_FALSE(viewing.deleteVisible());
+  EXPECT_TRUE(viewing.infoEnabled());
+  EXPECT_TRUE(viewing.valuesEnabled());
+  EXPECT_EQ(viewing.doubleClickAction(), DoubleClickAction::Info);
+
+  uikit::SetEditingMode(true);
+  PropDefManagerLogic editing(sample.session(), 11, nullptr, {});
+  editing.setSelected(hardness);
+  EXPECT_TRUE(editing.deleteEnabled());
+  EXPECT_EQ(editing.doubleClickAction(), DoubleClickAction::Change);
+  for (int options : {1, 2, 6}) {
+    hardness->Set_Options(options);
+    EXPECT_FALSE(editing.deleteEnabled()) << options;
+  }
+  hardness->Set_Options(0);
+  editing.setSelected(groupNamed(QStringLiteral("Механические свойства")));
+  EXPECT_FALSE(editing.deleteEnabled());  // it has members
+  EXPECT_FALSE(editing.valuesEnabled());
+  EXPECT_EQ(editing.doubleClickAction(), DoubleClickAction::None);
+}
+
+TEST_F(Managers, AManagerInTheEditingModeAsksOnCancelAndCommitsOnOk) {
+  uikit::SetEditingMode(true);
+  TPropDef* hardness = byCode("HB");
+  {
+    TfrmTreeManager manager(
+        std::make_unique<PropDefManagerLogic>(sample.session(), 11, hardness, ManagerCallback{}),
+        PropDefManagerTexts());
+    show(manager);
+    EXPECT_EQ(level(), 0);
+    QAbstractItemModelTester tester(manager.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(manager.logic().selected(), hardness);
+    hardness->Set_Name("Твёрдость HB");
+    ui.answer(uikit::AnswerNo);
+    QTest::mouseClick(manager.exitButton(), Qt::LeftButton);
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_TRUE(manager.isVisible());  // the user kept the changes
+    QTest::mouseClick(manager.okButton(), Qt::LeftButton);
+    EXPECT_FALSE(manager.isVisible());
+    EXPECT_EQ(level(), -1);
+  }
+  EXPECT_FALSE(catalogue::HasDirtyObjectOfClasses(sys(), {&hardness->classInfo()}));
+  TfrmTreeManager again(
+      std::make_unique<PropDefManagerLogic>(sample.session(), 11, hardness, ManagerCallback{}),
+      PropDefManagerTexts());
+  show(again);
+  hardness->Set_Name("Другое");
+  ui.answer(uikit::AnswerYes);
+  QTest::mouseClick(again.exitButton(), Qt::LeftButton);
+  EXPECT_FALSE(again.isVisible());
+  EXPECT_EQ(hardness->Get_Name(), QStringLiteral("Твёрдость HB"));
+}
+
+TEST_F(Managers, PickersClosedWithoutAChoiceReturnWhatTheyWereGiven) {
+  TPropDef* hardness = byCode("HB");
+  TContextGroup* group = contextGroup();
+  TContext* hot = newContext("При 20 °C", group);
+  whenModal([](QWidget* modal) {
+    EXPECT_EQ(modal->objectName(), QStringLiteral("frmPropDefManager"));
+    QTest::keyClick(modal, Qt::Key_Escape);
+  });
+  EXPECT_EQ(uikit::windowOpener().call(kSelectPropDef, sample.session(), hardness, 0), hardness);
+  whenModal([](QWidget* modal) {
+    EXPECT_EQ(modal->objectName(), QStringLiteral("frmContextManager"));
+    auto* tree = modal->findChild<QTreeView*>("tvTree");
+    QAbstractItemModelTester tester(tree->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QTest::keyClick(modal, Qt::Key_Escape);
+  });
+  EXPECT_EQ(uikit::windowOpener().call(kSelectContext, sample.session(), hot, 0), hot);
+  // A choice is returned.
+  TContext* cold = newContext("При -40 °C", group);
+  whenModal([&](QWidget* modal) {
+    auto* manager = static_cast<TfrmTreeManager*>(modal);
+    ASSERT_TRUE(manager->Locate(cold));
+    QTest::mouseClick(manager->okButton(), Qt::LeftButton);
+  });
+  EXPECT_EQ(uikit::windowOpener().call(kSelectContext, sample.session(), hot, 0), cold);
+}
+
+TEST_F(Managers, ACancelledNewContextIsDeletedAndOutsideTheEditingModeNothingCanBeConfirmed) {
+  uikit::SetEditingMode(true);
+  TContextGroup* group = contextGroup();
+  TfrmTreeManager manager(
+      std::make_unique<ContextManagerLogic>(sample.session(), 11, group, ManagerCallback{}),
+      ContextManagerTexts());
+  show(manager);
+  ASSERT_EQ(manager.logic().selected(), group);
+  TContext* made = nullptr;
+  whenModal(
+      [&](QWidget* modal) {
+        EXPECT_EQ(modal->objectName(), QStringLiteral("frmContextEditor"));
+        made = dynamic_cast<TContext*>(static_cast<editors::EditorDialog*>(modal)->logic().object());
+        QTest::mouseClick(modal->findChild<QPushButton*>("btnExit"), Qt::LeftButton);
+      },
+      &manager);
+  manager.action("ActionNew")->trigger();
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(made->isDeleted());
+  EXPECT_EQ(group->Get_parts().count(), 0);
+  QTest::mouseClick(manager.okButton(), Qt::LeftButton);
+
+  uikit::SetEditingMode(false);
+  TContext* hot = newContext("При 20 °C", group);
+  editors::EditorDialog editor(std::make_unique<ContextEditorLogic>(1, hot), "frmContextEditor", 14);
+  editor.fill();
+  show(editor);
+  editor.nameEdit()->setText("Иное");
+  EXPECT_FALSE(editor.okButton()->isEnabled());
+}
+
+// The catalogue window's "Свойства..." and "Контексты..." open the managers
+// through these entries, for editing in the editing mode.
+TEST_F(Managers, TheCatalogueWindowsEntriesOpenTheManagersInOneLevel) {
+  uikit::SetEditingMode(true);
+  struct Case {
+    uikit::WindowEntry<bo::BusinessObject*(const catalogue::Session&, int, bo::BusinessObject*)> entry;
+    const char* caption;
+  };
+  for (const Case& c :
+       {Case{editors::kShowPropDefManager, "Свойства"}, Case{editors::kShowContextManager, "Контексты"}}) {
+    SCOPED_TRACE(c.caption);
+    int levelInside = -2;
+    whenModal([&](QWidget* modal) {
+      EXPECT_EQ(modal->windowTitle(), QString::fromUtf8(c.caption));
+      levelInside = level();
+      QTest::mouseClick(modal->findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+    });
+    EXPECT_EQ(uikit::windowOpener().call(c.entry, sample.session(), 11, nullptr), nullptr);
+    EXPECT_EQ(levelInside, 0);
+    EXPECT_EQ(level(), -1);
+  }
+}
+
+}  // namespace

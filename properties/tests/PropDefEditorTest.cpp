@@ -1,0 +1,112 @@
+// The definition editor and the enumeration panel on the offscreen
+// platform, driven by clicks and keys.
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <set>
+
+#include "catalogue/UndoManager.h"
+#include "properties/definition/PropDefEditor.h"
+#include "properties/enums/EnumsPanel.h"
+#include "properties/enums/StrInput.h"
+#include "properties/tests/PropertiesCatalogue.h"
+
+namespace {
+
+using namespace properties;
+using namespace properties::testing;
+
+class PropDefEditor : public PropertiesCatalogue {
+ protected:
+  // On the indicator: a radio takes clicks on its indicator and text only.
+  static void clickRadio(QRadioButton* radio) {
+    QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
+  }
+  std::set<bo::BusinessObject*> dirtySet() const {
+    const auto& dirty = sys().dirtyObjects();
+    return {dirty.begin(), dirty.end()};
+  }
+};
+
+TEST_F(PropDefEditor, AMeasuredNumberSwitchedToTextLosesItsEntityReferenceOnOk) {
+  uikit::SetEditingMode(true);
+  TPropDef* strength = byCode("SIGMA_B");
+  ASSERT_NE(strength->Get_mEntityReference(), nullptr);
+  catalogue::BeginTransaction();
+  TfrmPropDefEditor d(std::make_unique<PropDefEditorLogic>(1, strength));
+  d.fill();
+  show(d);
+  EXPECT_TRUE(d.measuredBox()->isChecked());
+  EXPECT_TRUE(d.rightPanel()->isVisible());
+  clickRadio(d.radio(TypeRadio::Text));
+  EXPECT_FALSE(d.measuredBox()->isChecked());
+  EXPECT_FALSE(d.measuredBox()->isEnabled());
+  EXPECT_FALSE(d.rightPanel()->isVisible());
+  ASSERT_TRUE(d.okButton()->isEnabled());
+  QTest::mouseClick(d.okButton(), Qt::LeftButton);
+  EXPECT_EQ(d.result(), QDialog::Accepted);
+  EXPECT_EQ(level(), -1);  // committed
+  EXPECT_EQ(strength->Get_mEntityReference(), nullptr);
+  EXPECT_EQ(strength->Get_PropType(), 2);
+}
+
+TEST_F(PropDefEditor, InformationModeOffersNothingAndLeavesNoUnsavedChange) {
+  uikit::SetEditingMode(true);
+  TPropDef* strength = byCode("SIGMA_B");
+  // Opening the sample leaves objects of its own to save; the editor adds none.
+  const auto before = dirtySet();
+  TfrmPropDefEditor d(std::make_unique<PropDefEditorLogic>(2, strength));
+  d.fill();
+  show(d);
+  EXPECT_FALSE(d.okButton()->isEnabled());
+  EXPECT_FALSE(d.radio(TypeRadio::Number)->isEnabled());
+  EXPECT_FALSE(d.forbidBox()->isEnabled());
+  EXPECT_TRUE(d.codeEdit()->isReadOnly());
+  QTest::mouseClick(d.exitButton(), Qt::LeftButton);
+  EXPECT_TRUE(ui.boxes().isEmpty());
+  EXPECT_EQ(dirtySet(), before);
+  EXPECT_EQ(level(), -1);
+}
+
+TEST_F(PropDefEditor, ContinuedInputAddsThreeValuesEachBecomingCurrent) {
+  uikit::SetEditingMode(true);
+  catalogue::BeginTransaction();
+  TPropDef* def = addDefinition(groupNamed(QStringLiteral("Механические свойства")), QStringLiteral("E"), 1);
+  TfrmPropDefEditor d(std::make_unique<PropDefEditorLogic>(1, def));
+  d.fill();
+  show(d);
+  ASSERT_NE(d.enums(), nullptr);
+  ASSERT_TRUE(d.enums()->isVisible());
+  QAbstractItemModelTester tester(d.enums()->grid()->model(),
+                                  QAbstractItemModelTester::FailureReportingMode::Fatal);
+  std::vector<QString> current;
+  whenModal(
+      [&](QWidget* modal) {
+        auto* input = qobject_cast<TfrmStrInput*>(modal);
+        ASSERT_NE(input, nullptr);
+        EXPECT_TRUE(input->continueBox()->isVisible());
+        input->continueBox()->setChecked(true);
+        for (const char* value : {"red", "green", "blue"}) {
+          input->edit()->setText(QString::fromLatin1(value));
+          QTest::mouseClick(input->okButton(), Qt::LeftButton);
+          EXPECT_TRUE(input->isVisible());
+          current.push_back(d.enums()->logic().current() ? d.enums()->logic().current()->Get_ItemValue()
+                                                         : QString());
+        }
+        QTest::keyClick(input, Qt::Key_Escape);
+      },
+      &d);
+  d.enums()->grid()->setFocus();
+  QTest::keyClick(d.enums()->grid(), Qt::Key_Insert);
+  settle();
+  EXPECT_EQ(current, (std::vector<QString>{"red", "green", "blue"}));
+  EXPECT_EQ(def->Get_items().count(), 3);
+  EXPECT_EQ(d.enums()->grid()->model()->rowCount(), 3);
+  QTest::mouseClick(d.exitButton(), Qt::LeftButton);
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+#pragma once
+// The entries of the property-definition and context windows (the
+// properties library registers them in
+// properties/registration/PropertiesRegistration.cpp). Header only: include
+// without linking; see platform/ui/WindowOpener.h.
+//
+// Modes as core::EditMode: 0 add, 1 change, 2 information. `client` is the
+// window of the automation client that asked, 0 for none. Operations of the
+// managers: 1 add, 2 change, 4 information, 8 delete, 16 select.
+#include <QtGlobal>
+
+#include "catalogue/Session.h"
+#include "platform/ui/WindowOpener.h"
+
+class TContext;
+class TPropDef;
+namespace bo {
+class BusinessObject;
+}
+
+namespace properties {
+
+// A property definition (TPropDef) or a defined size of a sortament
+// (TDefinedSizeDef) in its editor. A TPropDef runs in the caller's level,
+// which the editor commits on OK and rolls back otherwise; a defined size
+// is saved by the caller, and a new one (mode 0) is deleted on cancel.
+inline constexpr uikit::WindowEntry<void(int mode, bo::BusinessObject* definition)> kEditPropDef{
+    "EditPropDef"};
+
+// The property-definition and contexts managers, modal with their buttons;
+// the object chosen with "Выбрать", none otherwise. In the editing mode the
+// run is one level, committed on OK.
+inline constexpr uikit::WindowEntry<bo::BusinessObject*(const catalogue::Session& session, int operations,
+                                                        bo::BusinessObject* start)>
+    kShowPropDefManager{"ShowPropDefManager"};
+inline constexpr uikit::WindowEntry<bo::BusinessObject*(const catalogue::Session& session, int operations,
+                                                        bo::BusinessObject* start)>
+    kShowContextManager{"ShowContextManager"};
+
+// The pickers: the chosen definition or context, or `current` when the
+// window was closed without a choice.
+inline constexpr uikit::WindowEntry<TPropDef*(const catalogue::Session& session, TPropDef* current,
+                                              quintptr client)>
+    kSelectPropDef{"SelectPropDef"};
+inline constexpr uikit::WindowEntry<TContext*(const catalogue::Session& session, TContext* current,
+                                              quintptr client)>
+    kSelectContext{"SelectContext"};
+
+// A context in its editor; runs in the caller's level. A cancelled add
+// deletes the new context. True on OK.
+inline constexpr uikit::WindowEntry<bool(int mode, TContext* context)> kEditContext{"EditContext"};
+
+// The values of one definition ("Объекты с указанным свойством") and of one
+// context ("Объекты и свойства с указанным контекстом"), modal; editable
+// runs are one level, committed on OK.
+inline constexpr uikit::WindowEntry<void(bool editable, TPropDef* definition, bool designationMode)>
+    kShowPropDefProperties{"ShowPropDefProperties"};
+inline constexpr uikit::WindowEntry<void(bool editable, TContext* context)> kShowContextProperties{
+    "ShowContextProperties"};
+
+}  // namespace properties
