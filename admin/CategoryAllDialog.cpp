@@ -165,7 +165,7 @@ void TfrmCategoryAll::buildActions() {
   add("ActionReassignCategory", QStringLiteral("Удалить связь с категорией"),
       QKeySequence(Qt::CTRL | Qt::Key_Delete), "edit-clear-symbolic");
   add("ActionFilter", QStringLiteral("Показать фильтр по типам объектов"), QKeySequence(Qt::ALT | Qt::Key_F),
-      "view-filter-symbolic")
+      "edit-find-symbolic")
       ->setCheckable(true);
   add("ActionShowTransparent", QStringLiteral("Показать \"прозрачные\" для категории"), {},
       "view-reveal-symbolic")
