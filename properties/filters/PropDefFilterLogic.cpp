@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "core/Messages.h"
+#include "model/MaterialClasses_classes.h"
+#include "platform/objsys/ocl/Ocl.h"
 #include "platform/ui/UiService.h"
 
 namespace properties {
@@ -39,6 +41,54 @@ int PropDefFilterLogic::Mark(const QStringList& ids) const {
   if (!chosen_) return kNoMark;
   if (chosen_->ContainsAll(ids)) return kMarkAll;
   return chosen_->ContainsAny(ids) ? kMarkSome : kMarkNone;
+}
+
+namespace {
+
+template <class T>
+std::vector<T*> objectsOf(bo::ObjectSystem& system, bo::BusinessObject* self, const QString& ocl) {
+  std::vector<T*> out;
+  for (bo::BusinessObject* o : bo::ocl::evaluate(system, self, ocl).objects)
+    if (auto* t = dynamic_cast<T*>(o)) out.push_back(t);
+  return out;
+}
+
+}  // namespace
+
+std::vector<TPropDefGroup*> PropDefFilterLogic::Roots(bo::ObjectSystem& system) {
+  return objectsOf<TPropDefGroup>(
+      system, nullptr,
+      QStringLiteral(
+          "PropDefGroup.allInstances->select((partof=nil)and(status=0)and visible)->orderby(name)"));
+}
+
+std::vector<TPropDefGroup*> PropDefFilterLogic::SubGroups(bo::ObjectSystem& system, TPropDefGroup* group) {
+  return objectsOf<TPropDefGroup>(
+      system, group, QStringLiteral("parts->filterOnType(PropDefGroup)->select(visible)->orderby(name)"));
+}
+
+QStringList PropDefFilterLogic::CollectGroupIDs(bo::ObjectSystem& system, TPropDefGroup* group) {
+  QStringList ids;
+  for (auto* node : objectsOf<bo::BusinessObject>(
+           system, group, QStringLiteral("self->union(allMembers)->select(oclIsKindOf(AbsTreeNode))")))
+    if (auto* g = dynamic_cast<TPropDefGroup*>(node)) ids << g->Get_ObjectID();
+  if (ids.isEmpty() || ids.first() != group->Get_ObjectID()) {
+    ids.removeAll(group->Get_ObjectID());
+    ids.prepend(group->Get_ObjectID());
+  }
+  return ids;
+}
+
+void PropDefFilterLogic::Toggle(const QStringList& ids) {
+  if (chosen_ && !ids.isEmpty()) chosen_->Toggle(ids.first());
+}
+
+void PropDefFilterLogic::SelectAll(const QStringList& ids) {
+  if (chosen_) chosen_->AddList(ids);
+}
+
+void PropDefFilterLogic::Unselect(const QStringList& ids) {
+  if (chosen_) chosen_->RemoveList(ids);
 }
 
 bool PropDefFilterLogic::ConfirmNameFree(const QString& name, TPropDefFilter*& replaced) {

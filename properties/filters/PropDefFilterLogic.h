@@ -4,10 +4,15 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 #include "properties/filters/PropDefFilters.h"
 
 class QIODevice;
+class TPropDefGroup;
+namespace bo {
+class ObjectSystem;
+}
 
 namespace properties {
 
@@ -29,6 +34,21 @@ class PropDefFilterLogic {
 
   // The mark of a node whose group and sub-groups (group first) are `ids`.
   int Mark(const QStringList& ids) const;
+
+  // The group tree: its roots and each group's visible sub-groups, by name.
+  static std::vector<TPropDefGroup*> Roots(bo::ObjectSystem& system);
+  static std::vector<TPropDefGroup*> SubGroups(bo::ObjectSystem& system, TPropDefGroup* group);
+  // The IDs of the group and of all groups below it, the group first.
+  static QStringList CollectGroupIDs(bo::ObjectSystem& system, TPropDefGroup* group);
+
+  // What the commands may do: with a chosen filter, with a current group.
+  bool FilterCommandsEnabled() const { return chosen_ != nullptr; }
+  bool SelectionCommandsEnabled(bool groupCurrent) const { return groupCurrent && chosen_; }
+  // "Изменить выделение": the group alone; "Выделить все" and "Снять
+  // выделение": the group and everything below it.
+  void Toggle(const QStringList& ids);
+  void SelectAll(const QStringList& ids);
+  void Unselect(const QStringList& ids);
 
   // When a filter of the name exists, asks whether to replace it; true when
   // the name may be taken. `replaced` gets the filter to drop (still in the

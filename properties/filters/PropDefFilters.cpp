@@ -24,7 +24,8 @@ bool IsReservedFilterName(const QString& name) {
 
 QString FilterNameError(const QString& name) {
   const QString trimmed = name.trimmed();
-  if (trimmed.isEmpty() || trimmed.size() > 255) return QStringLiteral("Наименование фильтра не задано");
+  if (trimmed.isEmpty()) return QStringLiteral("Наименование фильтра не задано");
+  if (trimmed.size() > 255) return QStringLiteral("Наименование фильтра длиннее 255 знаков");
   if (IsReservedFilterName(trimmed))
     return QStringLiteral("\"%1\" является зарезервированным !").arg(kAllPropertiesName);
   if (!catalogue::WritableInCodePage1251(trimmed))

@@ -1,12 +1,19 @@
 // Named property filters over the shipped sample: the set and its settings
 // across a restart, the filter files and the name rules.
 #include <QBuffer>
+#include <QComboBox>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
 
 #include "catalogue/DataStream.h"
 #include "catalogue/UndoManager.h"
 #include "core/BORegistry.h"
+#include "properties/filters/FilterEditor.h"
 #include "properties/filters/PropDefFilterLogic.h"
+#include "properties/filters/PropDefFilterWindow.h"
 #include "properties/filters/PropDefFilters.h"
 #include "properties/tests/PropertiesCatalogue.h"
 
@@ -36,6 +43,14 @@ class BreakingDevice : public QIODevice {
  private:
   QByteArray bytes_;
 };
+
+// Types the text as key presses (any script).
+void type(QWidget* w, const QString& text) {
+  for (QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(w, &press);
+  }
+}
 
 class Filters : public PropertiesCatalogue {
  protected:
@@ -258,7 +273,7 @@ TEST_F(Filters, NamesMustBeFreeNotReservedAndWritable) {
       {"  ВСЕ СВОЙСТВА ", reserved},
       {"", "Наименование фильтра не задано"},
       {"   ", "Наименование фильтра не задано"},
-      {QString(256, 'x'), "Наименование фильтра не задано"},
+      {QString(256, 'x'), "Наименование фильтра длиннее 255 знаков"},
       {QString(255, 'x'), ""},
       {"A\\B", ""},
       {"Фильтр №1 «сталь»", ""},
@@ -279,6 +294,80 @@ TEST_F(Filters, NamesMustBeFreeNotReservedAndWritable) {
   EXPECT_TRUE(logic.DeleteChosen());
   EXPECT_EQ(filters->Names(), QStringList{"Первый"});
   EXPECT_EQ(logic.Chosen(), filters->Find("Первый"));
+}
+
+TEST_F(Filters, TheNameDialogTakesOnlyANameAFilterMayBear) {
+  struct Case {
+    QString typed;
+    bool ok;
+    QString said;
+  };
+  const Case cases[] = {
+      {"Механика", true, ""},
+      {"все свойства", false, "\"Все свойства\" является зарезервированным !"},
+      {"   ", false, ""},
+      {"鋼", false, "Наименование фильтра содержит недопустимые знаки"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    TfrmFilterEditor dialog(0, QString());
+    show(dialog);
+    EXPECT_EQ(dialog.windowTitle(), "Добавление");
+    EXPECT_FALSE(dialog.okButton()->isEnabled());
+    type(dialog.edit(), c.typed);
+    EXPECT_EQ(dialog.okButton()->isEnabled(), c.ok);
+    EXPECT_EQ(dialog.errorLabel()->text(), c.said);
+  }
+}
+
+QTreeWidgetItem* node(QTreeWidget* tree, const QString& name) {
+  const auto found = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+  return found.isEmpty() ? nullptr : found.first();
+}
+
+// The marks follow the chosen filter; a double click changes the group
+// alone; Insert adds a filter named in the name dialog.
+TEST_F(Filters, TheWindowMarksTheTreeAndActsOnTheSet) {
+  TPropDefGroup* root = groupNamed(QStringLiteral("Механические свойства"));
+  ASSERT_NE(root, nullptr);
+  auto* sub = sys().create<TPropDefGroup>();
+  sub->Set_Name(QStringLiteral("Подгруппа"));
+  sub->Set_partOf(root);
+  filters->Add("Б")->AddList({sub->Get_ObjectID()});
+  filters->Add("А");
+  TfrmPropDefFilter window(sample.session(), *filters);
+  show(window);
+  QTreeWidget* tree = window.tree();
+  EXPECT_EQ(window.names()->currentText(), "А") << "sorted, the first chosen";
+  QTreeWidgetItem* rootNode = node(tree, root->Get_Name());
+  QTreeWidgetItem* subNode = node(tree, "Подгруппа");
+  ASSERT_TRUE(rootNode && subNode);
+  EXPECT_EQ(subNode->parent(), rootNode);
+  EXPECT_EQ(TfrmPropDefFilter::MarkOf(rootNode), kMarkNone);
+
+  window.names()->setCurrentText("Б");
+  EXPECT_EQ(TfrmPropDefFilter::MarkOf(rootNode), kMarkSome);
+  EXPECT_EQ(TfrmPropDefFilter::MarkOf(subNode), kMarkAll);
+  tree->expandAll();
+  const QRect r = tree->visualItemRect(rootNode);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, r.center());
+  QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, r.center());
+  EXPECT_EQ(TfrmPropDefFilter::MarkOf(rootNode), kMarkAll);
+  EXPECT_TRUE(filters->Find("Б")->Contains(root->Get_ObjectID()));
+  EXPECT_EQ(filters->Find("Б")->Groups().size(), 2) << "the sub-group untouched";
+
+  whenModal([](QWidget* w) {
+    auto* editor = qobject_cast<TfrmFilterEditor*>(w);
+    ASSERT_NE(editor, nullptr);
+    type(editor->edit(), "Новый");
+    editor->okButton()->click();
+  });
+  QTest::keyClick(tree, Qt::Key_Insert);
+  settle();
+  EXPECT_EQ(window.names()->currentText(), "Новый");
+  EXPECT_EQ(filters->Names(), (QStringList{"Б", "А", "Новый"}));
+  EXPECT_EQ(TfrmPropDefFilter::MarkOf(rootNode), kMarkNone);
+  EXPECT_EQ(window.SelectedName(), "Новый");
 }
 
 }  // namespace
