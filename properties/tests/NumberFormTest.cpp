@@ -9,6 +9,7 @@
 #include "platform/com/testing/PrivateBus.h"
 #include "platform/testkit/TempHome.h"
 #include "properties/numbers/NumberFormLogic.h"
+#include "properties/tests/PropertiesCatalogue.h"
 #include "units_server/testing/OrvandoOnBus.h"
 
 namespace {
@@ -189,6 +190,34 @@ TEST_F(NumberFormUnits, ATolerancePassesThroughAUnitWithAnOffset) {
   expectNumbers(f.ReadNumbers(kFahrenheit, kCelsius, convert), 20, 19.5, 20.5, 0.5, -0.5);
   f.ChangeUnit(kFahrenheit, kCelsius, convert);
   expectTolerance(f, {"20", "0,5", "-0,5"});
+}
+
+// What the form reads is what the catalogue stores and shows again.
+class NumberFormStore : public properties::testing::PropertiesCatalogue {};
+
+TEST_F(NumberFormStore, ATypedToleranceIsStoredWithItsBounds) {
+  catalogue::BeginTransaction();
+  TPropDef* def = addDefinition(groupNamed(QStringLiteral("Механические свойства")), "TOL", 0);
+  auto* owner = first<TMaterial>("Material.allInstances->orderby(name)");
+  ASSERT_NE(owner, nullptr);
+  NumberFormLogic f;
+  f.Clear();
+  f.edits.numberS = "10";
+  ASSERT_TRUE(f.CarryNumbers(kTolerance));
+  f.edits.high = "0,5";
+  f.edits.low = "-0,2";
+  ASSERT_TRUE(f.OkEnabled());
+  auto* value =
+      dynamic_cast<TPropValueNumeric*>(catalogue::SetPropertyValue(owner, def, QString(), f.ReadNumbers()));
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(value->Get_FormatType(), 3);
+  EXPECT_NEAR(value->Get_BU_Min(), 9.8, 1e-9);
+  EXPECT_NEAR(value->Get_BU_Max(), 10.5, 1e-9);
+  EXPECT_NEAR(value->Get_BU_Origin(), 10, 1e-9);
+
+  NumberFormLogic again;
+  again.Load(value->Get_FormatType(), value->Get_DU_Origin(), value->Get_DU_Min(), value->Get_DU_Max());
+  expectTolerance(again, {"10", "0,5", "-0,2"});
 }
 
 }  // namespace
