@@ -162,10 +162,13 @@ TPropDefFilter* PropDefFilterLogic::Import(QIODevice& device, const QString& fil
   }
   QString name = content.name;
   TPropDefFilter* replaced = filters_.Find(name);
-  if (replaced && !core::AskWarningYesNo(
-                      core::FormatMsg(QStringLiteral("Заменить существующий фильтр \"%s\" ?"), {name}))) {
-    if (!editName_ || !editName_(core::EditAdd, name) || !ConfirmNameFree(name, replaced)) return nullptr;
-  }
+  // A name no filter may bear (the reserved one) is asked for anew, as is
+  // one the user does not want replaced.
+  const bool rename = !FilterNameError(name).isEmpty() ||
+                      (replaced && !core::AskWarningYesNo(core::FormatMsg(
+                                       QStringLiteral("Заменить существующий фильтр \"%s\" ?"), {name})));
+  if (rename && (!editName_ || !editName_(core::EditAdd, name) || !ConfirmNameFree(name, replaced)))
+    return nullptr;
   auto filter = std::make_unique<TPropDefFilter>(&filters_, name);
   int missing = 0;
   for (const QString& id : content.ids)

@@ -249,6 +249,17 @@ TEST_F(Filters, MissingGroupsAreCountedAndTheRestKept) {
             QStringList{"В условиях фильтра были обнаружены ссылки (1) на отсутствующие свойства"});
 }
 
+// A file may name its filter with the reserved name: the user names it anew.
+TEST_F(Filters, AFileBearingTheReservedNameIsNamedAnew) {
+  PropDefFilterLogic logic(*filters, typed("Из файла"));
+  write(file("all.flt"), fileOf("все свойства", {ids[0]}));
+  TPropDefFilter* f = logic.Import(file("all.flt"));
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(dialogModes, QList<int>{0});
+  EXPECT_EQ(filters->Names(), QStringList{"Из файла"});
+  EXPECT_EQ(f->Groups(), QStringList{ids[0]});
+}
+
 TEST_F(Filters, MarkerAndNameOnlyGiveAnEmptyFilterThatKeepsItsKey) {
   PropDefFilterLogic logic(*filters, {});
   write(file("empty.flt"), fileOf("  Пустой  ", {}) + "\r\n  \r\n");
