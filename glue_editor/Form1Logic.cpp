@@ -141,15 +141,17 @@ void Form1Logic::assignGlue(qint64 glue, const QString& name) {
   const std::optional<Assignment> assignment = store_.assignmentOf(first_, second_, glue);
   // An own assignment the applicability filter hides is there all the same:
   // a second one would double the joint.
-  if (listed || (assignment && !assignment->denied)) {
+  const auto taken = [] {
     uikit::uiService().messageBox(QString::fromUtf8(kTitle), QStringLiteral("Такой клей уже задан."),
                                   uikit::BoxOk | uikit::BoxIconInformation);
-    return;
-  }
+  };
+  if (listed || (assignment && !assignment->denied)) return taken();
+  // The store looks again inside its write: another editor may have given
+  // the pair this glue since.
   if (assignment)
     store_.deleteAssembly(assignment->assembly);
-  else
-    store_.writeAssembly(first_, second_, glue, false);
+  else if (store_.writeAssembly(first_, second_, glue, false) == 0)
+    taken();
   rebuild();
 }
 

@@ -25,6 +25,18 @@ QSqlQuery run(const QSqlDatabase& db, const QString& sql, const QVariantList& va
 
 qint64 idOr(const QVariant& v, qint64 none = -1) { return v.isNull() ? none : v.toLongLong(); }
 
+// No link (-1) is stored as NULL, as Materials stores it.
+QVariant linkOf(qint64 id) { return id < 0 ? QVariant(QMetaType::fromType<qint64>()) : QVariant(id); }
+
+std::vector<TreeRow> treeOf(const QSqlDatabase& db, const QString& sql) {
+  QSqlQuery q = run(db, sql);
+  std::vector<TreeRow> rows;
+  while (q.next())
+    rows.push_back(
+        {q.value(0).toLongLong(), q.value(1).toString(), idOr(q.value(2)), q.value(3).toInt() == 1});
+  return rows;
+}
+
 // The glue rows of the assemblies that join a with b: the last member row of
 // an assembly whose earlier rows are a and b (both a, with SVALUE 1, for a
 // pair of one object with itself). Binds a, b, a, b.
@@ -58,7 +70,13 @@ class GlueStore::Write {
   explicit Write(GlueStore& s) : s_(s) {
     if (s_.writes_++ > 0) return;
     if (s_.sqlite_) {
-      run(s_.db_, QStringLiteral("BEGIN IMMEDIATE"));
+      // A refused BEGIN (the file locked too long) opens nothing: the next
+      // write must begin its own transaction.
+      QSqlQuery q(s_.db_);
+      if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        --s_.writes_;
+        fail(q);
+      }
     } else if (!s_.db_.transaction()) {
       --s_.writes_;
       throw GlueError(
@@ -76,14 +94,15 @@ class GlueStore::Write {
   }
   void commit() {
     if (s_.writes_ > 1) return;
-    done_ = true;
+    // Done only once COMMIT went through: a refused one (a reader holding
+    // the file) leaves the transaction open, and the destructor rolls it back.
     if (s_.sqlite_) {
       run(s_.db_, QStringLiteral("COMMIT"));
     } else if (!s_.db_.commit()) {
-      done_ = false;
       throw GlueError(
           QStringLiteral("Ошибка базы данных каталога: %1").arg(s_.db_.lastError().text().trimmed()));
     }
+    done_ = true;
   }
   Write(const Write&) = delete;
   Write& operator=(const Write&) = delete;
@@ -132,14 +151,8 @@ QString GlueStore::newObjectId() {
 }
 
 std::vector<TreeRow> GlueStore::treeRows() const {
-  QSqlQuery q =
-      run(db_, QStringLiteral("SELECT BOLD_ID, NAME, PARTOF, 1 AS ISGROUP FROM MATERIALGROUP "
-                              "UNION ALL SELECT BOLD_ID, NAME, PARTOF, 0 AS ISGROUP FROM MATERIAL"));
-  std::vector<TreeRow> rows;
-  while (q.next())
-    rows.push_back(
-        {q.value(0).toLongLong(), q.value(1).toString(), idOr(q.value(2)), q.value(3).toInt() == 1});
-  return rows;
+  return treeOf(db_, QStringLiteral("SELECT BOLD_ID, NAME, PARTOF, 1 AS ISGROUP FROM MATERIALGROUP "
+                                    "UNION ALL SELECT BOLD_ID, NAME, PARTOF, 0 AS ISGROUP FROM MATERIAL"));
 }
 
 qint64 GlueStore::parentGroup(qint64 id) const {
@@ -259,6 +272,11 @@ qint64 GlueStore::writeAssembly(qint64 a, qint64 b, qint64 g, bool denied) {
   Write w(*this);
   const qint64 extApp = externalApplication();
   const qint64 assembly = takeId();
+  // Looked at under the write lock (the counter's row is locked by now), so
+  // two editors cannot both give a pair the same glue.
+  if (!denied) {
+    if (const std::optional<Assignment> there = assignmentOf(a, b, g); there && !there->denied) return 0;
+  }
   run(db_,
       QStringLiteral(
           "INSERT INTO ASSEMBLY (BOLD_ID, BOLD_TYPE, OBJECTID, VERSIONID, EXTAPP) VALUES (?, ?, ?, ?, ?)"),
@@ -328,15 +346,6 @@ JointValue jointValueOf(const QSqlQuery& q) {
   v.enumItem = idOr(q.value(8));
   v.context = idOr(q.value(9));
   return v;
-}
-
-std::vector<TreeRow> treeOf(const QSqlDatabase& db, const QString& sql) {
-  QSqlQuery q = run(db, sql);
-  std::vector<TreeRow> rows;
-  while (q.next())
-    rows.push_back(
-        {q.value(0).toLongLong(), q.value(1).toString(), idOr(q.value(2)), q.value(3).toInt() == 1});
-  return rows;
 }
 
 }  // namespace
@@ -419,8 +428,8 @@ qint64 GlueStore::addJointProperty(qint64 assembly, const JointValue& v) {
   run(db_,
       QStringLiteral("INSERT INTO PROPVALUE (BOLD_ID, BOLD_TYPE, BU_MAX, BU_MIN, BU_ORIGIN, FORMATTYPE, "
                      "TEXTVALUE, ENUMITEM, PROPERTIES, CONTEXT) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-      {valueId, typeNumber(QStringLiteral("PropValue")), v.max, v.min, v.origin, v.kind, v.text, v.enumItem,
-       property, v.context});
+      {valueId, typeNumber(QStringLiteral("PropValue")), v.max, v.min, v.origin, v.kind, v.text,
+       linkOf(v.enumItem), property, linkOf(v.context)});
   w.commit();
   return property;
 }
@@ -431,7 +440,7 @@ void GlueStore::updateJointValue(const JointValue& v) {
       run(db_,
           QStringLiteral("UPDATE PROPVALUE SET BU_MAX = ?, BU_MIN = ?, BU_ORIGIN = ?, FORMATTYPE = ?, "
                          "TEXTVALUE = ?, ENUMITEM = ?, CONTEXT = ? WHERE PROPERTIES = ?"),
-          {v.max, v.min, v.origin, v.kind, v.text, v.enumItem, v.context, v.property});
+          {v.max, v.min, v.origin, v.kind, v.text, linkOf(v.enumItem), linkOf(v.context), v.property});
   // A property another program deleted meanwhile is said, not saved to nowhere.
   if (q.numRowsAffected() < 1) throw GlueError(QStringLiteral("Свойство удалено из каталога"));
   w.commit();
@@ -472,7 +481,8 @@ std::vector<qint64> GlueStore::pasteJointProperties(qint64 assembly,
         QStringLiteral(
             "INSERT INTO PROPVALUE (BOLD_ID, BOLD_TYPE, BU_ORIGIN, BU_MIN, BU_MAX, TEXTVALUE, "
             "ENUMITEM, FORMATTYPE, CONTEXT, PROPERTIES) SELECT CAST(? AS INTEGER), CAST(? AS INTEGER), "
-            "BU_ORIGIN, BU_MIN, BU_MAX, TEXTVALUE, ENUMITEM, FORMATTYPE, CONTEXT, CAST(? AS INTEGER) "
+            "BU_ORIGIN, BU_MIN, BU_MAX, TEXTVALUE, NULLIF(ENUMITEM, -1), FORMATTYPE, NULLIF(CONTEXT, -1), "
+            "CAST(? AS INTEGER) "
             "FROM PROPVALUE WHERE BOLD_ID = ?"),
         {valueId, typeNumber(QStringLiteral("PropValue")), property, from->valueId});
     registerObject(valueId, QStringLiteral("PropValue"));

@@ -55,8 +55,8 @@ struct JointValue {
   int kind = 0;        // FORMATTYPE
   double origin = 0, min = 0, max = 0;
   QString text = QStringLiteral(" ");
-  qint64 enumItem = -1;
-  qint64 context = -1;
+  qint64 enumItem = -1;  // -1: none (NULL in the table; older rows may hold -1)
+  qint64 context = -1;   // likewise
 };
 
 // The assembly of a triple and whether it is a denial.
@@ -126,7 +126,8 @@ class GlueStore {
                                            const std::vector<std::pair<qint64, qint64>>& sources);
 
   // A GlueAssembly (or a DenialAssembly) of glue g for (a, b): the assembly
-  // and its register row, then a, b and g as members. Answers the assembly.
+  // and its register row, then a, b and g as members. Answers the assembly,
+  // or 0, writing nothing, when g is already the pair's glue (not denied).
   qint64 writeAssembly(qint64 a, qint64 b, qint64 g, bool denied);
   // An assembly with its joint properties, their values and its members.
   void deleteAssembly(qint64 assembly);

@@ -1,6 +1,10 @@
 // The glue list of a pair and its commands, on a fixture: groups G1 > G2 > a,
 // H1 > b, material x, glue g (applicable, with a document) and glue k.
 #include <QMap>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <future>
+#include <thread>
 
 #include "glue_editor/Form1Logic.h"
 #include "glue_editor/tests/GlueFixture.h"
@@ -144,6 +148,39 @@ TEST_F(GlueList, AGlueAlreadyThereIsSaidAndNothingIsWritten) {
     EXPECT_EQ(scalar(file.db(), "SELECT COUNT(*) FROM ASSEMBLYMEMBER"), rows);
   }
   EXPECT_EQ(logic->lastGlueName(), "Клей К");
+}
+
+// Another editor gives the pair the glue while this one decides: its rows
+// are written but not yet committed when the check runs, and committed
+// while this write waits for the file.
+TEST_F(GlueList, AGlueAnotherEditorAssignsMeanwhileIsNotWrittenTwice) {
+  pair("a", "b");
+  std::promise<void> holding;
+  std::thread other([&, path = file.filePath()] {
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "other editor");
+      db.setDatabaseName(path);
+      QSqlQuery q(db);
+      const bool ok =
+          db.open() && q.exec("BEGIN IMMEDIATE") &&
+          q.exec(QStringLiteral("INSERT INTO ASSEMBLYMEMBER (BOLD_ID, BOLD_TYPE, ASSEMBLY, REFPHO, "
+                                "SVALUE, DENIED) VALUES (900001, 63, 900000, %1, 0, 0), "
+                                "(900002, 63, 900000, %2, 0, 0), (900003, 63, 900000, %3, 0, 0)")
+                     .arg(ids.a)
+                     .arg(ids.b)
+                     .arg(ids.k));
+      holding.set_value();
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      if (!ok || !q.exec("COMMIT")) q.exec("ROLLBACK");
+    }
+    QSqlDatabase::removeDatabase("other editor");
+  });
+  holding.get_future().wait();
+  logic->assignGlue(ids.k, "Клей К");
+  other.join();
+  ASSERT_EQ(boxes.boxes().size(), 1);
+  EXPECT_EQ(boxes.boxes()[0].text, "Такой клей уже задан.");
+  EXPECT_EQ(scalar(file.db(), "SELECT COUNT(*) FROM ASSEMBLYMEMBER"), 3);
 }
 
 TEST_F(GlueList, OnlyAMaterialIsAGlue) {

@@ -214,11 +214,55 @@ TYPED_TEST_P(GlueStoreSuite, JointPropertiesAreWrittenReadPastedAndDeleted) {
   EXPECT_EQ(after.mid(3, 3), before.mid(3, 3));  // register, PROPERTIES, PROPVALUE rows
 }
 
+TYPED_TEST_P(GlueStoreSuite, NoLinkIsStoredAsNullAndAnOldMinusOneStillReadsAsNone) {
+  QSqlDatabase db = this->db.db();
+  glue::GlueStore& store = *this->store;
+  const JointIds j = makeDefinitions(this->cat, store, this->ids);
+  glue::JointValue v;
+  v.propDef = j.text;
+  v.kind = glue::kText;
+  v.text = "слой";
+  v.property = store.addJointProperty(j.assembly, v);
+  const QString unlinked =
+      "SELECT COUNT(*) FROM PROPVALUE WHERE PROPERTIES = ? AND ENUMITEM IS NULL "
+      "AND CONTEXT IS NULL";
+  EXPECT_EQ(scalar(db, unlinked, {v.property}), 1);
+  v.text = "два слоя";
+  store.updateJointValue(v);
+  EXPECT_EQ(scalar(db, unlinked, {v.property}), 1);
+
+  // A row an earlier build wrote with -1 reads as no link, and its copy is NULL.
+  ASSERT_TRUE(
+      exec(db, "UPDATE PROPVALUE SET ENUMITEM = -1, CONTEXT = -1 WHERE PROPERTIES = ?", {v.property}));
+  const std::optional<glue::JointValue> old = store.jointProperty(v.property);
+  ASSERT_TRUE(old);
+  EXPECT_EQ(old->enumItem, -1);
+  EXPECT_EQ(old->context, -1);
+  const qint64 other = store.writeAssembly(this->ids.a, this->ids.x, this->ids.k, false);
+  EXPECT_TRUE(store.pasteJointProperties(other, {{v.property, j.text}}).empty());
+  const std::vector<glue::JointValue> pasted = store.jointProperties(other);
+  ASSERT_EQ(pasted.size(), 1u);
+  EXPECT_EQ(scalar(db, unlinked, {pasted[0].property}), 1);
+}
+
+TYPED_TEST_P(GlueStoreSuite, AGlueThePairAlreadyHasIsNotWrittenTwice) {
+  const Ids& i = this->ids;
+  const qint64 first = this->store->writeAssembly(i.a, i.b, i.g, false);
+  const QList<qint64> before = this->snapshot();
+  EXPECT_EQ(this->store->writeAssembly(i.a, i.b, i.g, false), 0);
+  EXPECT_EQ(this->snapshot(), before);
+  // A denial of it, and another glue, are still written.
+  EXPECT_GT(this->store->writeAssembly(i.a, i.b, i.g, true), first);
+  EXPECT_GT(this->store->writeAssembly(i.a, i.b, i.k, false), first);
+}
+
 REGISTER_TYPED_TEST_SUITE_P(GlueStoreSuite, TakesConsecutiveNumbersAndLeavesTheCounterPastTheLast,
                             WritesAnAssignmentInRowOrderWithTheTypeNumbersOfBoldType,
                             ReadsTextsWithApostrophesAndSemicolonsAsStored,
                             AFailingStatementLeavesTheDatabaseAsItWas, AnAssignmentLoadsThroughTheMainModel,
                             DeletingAnAssignmentTakesItsJointPropertiesAndRegisterRows,
-                            JointPropertiesAreWrittenReadPastedAndDeleted);
+                            JointPropertiesAreWrittenReadPastedAndDeleted,
+                            NoLinkIsStoredAsNullAndAnOldMinusOneStillReadsAsNone,
+                            AGlueThePairAlreadyHasIsNotWrittenTwice);
 
 }  // namespace gluetest

@@ -13,7 +13,7 @@ struct SqliteDb {
   testkit::TempCatalogue file;
   QString missing() const { return {}; }
   QSqlDatabase db() const { return file.db(); }
-  QString failThirdMemberInsert() const {
+  static QString failThirdMemberInsert() {
     return "CREATE TRIGGER fail_member BEFORE INSERT ON ASSEMBLYMEMBER "
            "WHEN (SELECT COUNT(*) FROM ASSEMBLYMEMBER WHERE ASSEMBLY = NEW.ASSEMBLY) = 2 "
            "BEGIN SELECT RAISE(ABORT, 'third member refused'); END";
@@ -22,7 +22,7 @@ struct SqliteDb {
     return "CREATE TRIGGER fail_member BEFORE DELETE ON ASSEMBLYMEMBER "
            "BEGIN SELECT RAISE(ABORT, 'member delete refused'); END";
   }
-  QString dropTrigger() const { return "DROP TRIGGER fail_member"; }
+  static QString dropTrigger() { return "DROP TRIGGER fail_member"; }
 };
 
 INSTANTIATE_TYPED_TEST_SUITE_P(GlueStoreSqlite, GlueStoreSuite, SqliteDb);
@@ -96,6 +96,50 @@ TEST(GlueStoreTwoPrograms, TwoProgramsTakeNoNumberTwice) {
   }
   EXPECT_EQ(all.size(), 2 * kTaken);
   EXPECT_GT(scalar(file.db(), "SELECT BOLD_ID FROM BOLD_ID"), highest);
+}
+
+// Another program holding the file: a writer makes BEGIN wait, a reader
+// makes COMMIT wait. The store waits little here, so the write is refused;
+// once the file is free, a failing write leaves nothing and a good one is kept.
+TEST(GlueStoreLocks, AWriteRefusedByALockLeavesNoTransactionBehind) {
+  struct Case {
+    const char* name;
+    QStringList hold;
+  };
+  const Case cases[] = {
+      {"another program writes: BEGIN refused", {"BEGIN IMMEDIATE"}},
+      {"another program reads: COMMIT refused", {"BEGIN", "SELECT COUNT(*) FROM MATERIAL"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testkit::TempCatalogue file;
+    cattest::CatalogueDb cat;
+    const Ids i = makeCatalogue(file.db(), cat);
+    {
+      QSqlDatabase quick = QSqlDatabase::addDatabase("QSQLITE", "quick");
+      quick.setDatabaseName(file.filePath());
+      quick.setConnectOptions("QSQLITE_BUSY_TIMEOUT=50");
+      QSqlDatabase holder = QSqlDatabase::addDatabase("QSQLITE", "holder");
+      holder.setDatabaseName(file.filePath());
+      ASSERT_TRUE(quick.open() && holder.open());
+      glue::GlueStore store(quick);
+      {
+        QSqlQuery q(holder);
+        for (const QString& sql : c.hold) ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+        EXPECT_THROW(store.writeAssembly(i.a, i.b, i.g, false), glue::GlueError);
+        ASSERT_TRUE(q.exec("ROLLBACK"));
+      }
+      ASSERT_TRUE(exec(file.db(), SqliteDb::failThirdMemberInsert()));
+      EXPECT_THROW(store.writeAssembly(i.a, i.b, i.g, false), glue::GlueError);
+      ASSERT_TRUE(exec(file.db(), SqliteDb::dropTrigger()));
+      EXPECT_EQ(scalar(file.db(), "SELECT COUNT(*) FROM ASSEMBLYMEMBER"), 0);
+      const qint64 assembly = store.writeAssembly(i.a, i.b, i.g, false);
+      EXPECT_GT(assembly, 0);
+      EXPECT_EQ(scalar(file.db(), "SELECT COUNT(*) FROM ASSEMBLYMEMBER WHERE ASSEMBLY = ?", {assembly}), 3);
+      EXPECT_EQ(scalar(file.db(), "SELECT COUNT(*) FROM ASSEMBLY"), 1);
+    }
+    QSqlDatabase::removeDatabase("quick");
+    QSqlDatabase::removeDatabase("holder");
+  }
 }
 
 }  // namespace gluetest

@@ -191,17 +191,19 @@ TEST_F(JointStore, TheStoredRowPerKind) {
   struct Case {
     qint64 def;
     Input input;
-    QVariantList row;  // FORMATTYPE, BU_ORIGIN, BU_MIN, BU_MAX, TEXTVALUE, ENUMITEM, CONTEXT
+    QVariantList row;  // FORMATTYPE, BU_ORIGIN, BU_MIN, BU_MAX, TEXTVALUE, ENUMITEM, CONTEXT (NULL: none)
   };
   const Case cases[] = {
-      {joint.count, [](auto& e) { e.setNumber(glue::kEdNum, "7"); }, {1, 7.0, 7.0, 7.0, " ", -1, -1}},
+      {joint.count,
+       [](auto& e) { e.setNumber(glue::kEdNum, "7"); },
+       {1, 7.0, 7.0, 7.0, " ", QVariant(), QVariant()}},
       {joint.count,
        [](auto& e) {
          e.setKind(glue::kRange);
          e.setNumber(glue::kEdNum, "2");
          e.setNumber(glue::kEdMinNum, "5");
        },
-       {2, 2.0, 2.0, 5.0, " ", -1, -1}},
+       {2, 2.0, 2.0, 5.0, " ", QVariant(), QVariant()}},
       {joint.count,
        [](auto& e) {
          e.setKind(glue::kTolerance);
@@ -209,10 +211,10 @@ TEST_F(JointStore, TheStoredRowPerKind) {
          e.setNumber(glue::kEdNumDown, "-0,5");
          e.setNumber(glue::kEdNumUp, "0,25");
        },
-       {3, 10.0, 9.5, 10.25, " ", -1, -1}},
+       {3, 10.0, 9.5, 10.25, " ", QVariant(), QVariant()}},
       {joint.text,
        [](auto& e) { e.setMemo("текст; 'в кавычках'"); },
-       {4, 0.0, 0.0, 0.0, "текст; 'в кавычках'", -1, -1}},
+       {4, 0.0, 0.0, 0.0, "текст; 'в кавычках'", QVariant(), QVariant()}},
       {joint.colour,
        [&](auto& e) {
          e.chooseItem(0);
