@@ -123,6 +123,15 @@ void TfrmTreeManager::buildTree() {
           &TfrmTreeManager::selectionChanged);
   connect(tvTree_, &QTreeView::doubleClicked, this, &TfrmTreeManager::doubleClicked);
   tvTree_->setContextMenuPolicy(Qt::ActionsContextMenu);
+  connect(model_, &QAbstractItemModel::rowsInserted, this, &TfrmTreeManager::hideLeftOut);
+  connect(model_, &QAbstractItemModel::modelReset, this,
+          [this] { hideLeftOut({}, 0, model_->rowCount() - 1); });
+  hideLeftOut({}, 0, model_->rowCount() - 1);
+}
+
+void TfrmTreeManager::hideLeftOut(const QModelIndex& parent, int first, int last) {
+  for (int row = first; row <= last; ++row)
+    tvTree_->setRowHidden(row, parent, logic_->hidesNode(model_->objectAt(model_->index(row, 0, parent))));
 }
 
 QAction* TfrmTreeManager::addCommand(const char* name, const QString& text, const QKeySequence& key,
@@ -338,8 +347,12 @@ void TfrmTreeManager::showEvent(QShowEvent* event) {
   UpdateActions();
   if (!logic_->start())
     QTimer::singleShot(0, this, [this] {
-      if (!tvTree_->currentIndex().isValid() && model_->rowCount() > 0)
-        tvTree_->setCurrentIndex(model_->index(0, 0));
+      if (tvTree_->currentIndex().isValid()) return;
+      for (int row = 0; row < model_->rowCount(); ++row)
+        if (!tvTree_->isRowHidden(row, {})) {
+          tvTree_->setCurrentIndex(model_->index(row, 0));
+          break;
+        }
     });
 }
 

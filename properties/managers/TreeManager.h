@@ -72,6 +72,8 @@ class TfrmTreeManager : public QDialog {
   void selectionChanged();
   void doubleClicked();
   void collapse();
+  // Hides the nodes the logic leaves out among the rows read under `parent`.
+  void hideLeftOut(const QModelIndex& parent, int first, int last);
   void runAndShow(const std::function<bo::BusinessObject*()>& command);
   void onOk();
   void clipChanged(int count);

@@ -53,6 +53,8 @@ class TreeManagerLogic {
   bo::BusinessObject* selected() const { return selected_; }
   virtual bool isLeaf(bo::BusinessObject* element) const = 0;
   virtual bool isGroup(bo::BusinessObject* element) const = 0;
+  // The tree leaves out this node (a kind may hide groups without children).
+  virtual bool hidesNode(bo::BusinessObject*) const { return false; }
   // The selected group, or the group of the selected leaf, or none.
   TAbsTreeNode* targetGroup() const;
 

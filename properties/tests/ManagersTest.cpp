@@ -79,6 +79,38 @@ TEST_F(Managers, CutMovesOnlyOntoAGroupOtherThanItselfAndOutsideItsOwnSubGroups)
   EXPECT_EQ(logic.pendingCut(), nullptr);
 }
 
+// Hiding groups without children leaves out every group with no listed
+// definition anywhere below it, after the caller's condition.
+TEST_F(Managers, HiddenEmptyGroupsAreThoseWithNoListedDefinitionBelow) {
+  TPropDefGroup* empty = newGroup("Пустая", nullptr);
+  TPropDefGroup* onlyEmptySubGroups = newGroup("Только подгруппы", nullptr);
+  newGroup("Пустая подгруппа", newGroup("Подгруппа", onlyEmptySubGroups));
+  TPropDefGroup* withDefinition = newGroup("С определением", nullptr);
+  TPropDefGroup* deepDefinition = newGroup("Определение глубже", nullptr);
+  addDefinition(newGroup("Вложенная", deepDefinition), "T1", 2);
+  addDefinition(withDefinition, "N1", 0);
+  TPropDefGroup* onlySystem = newGroup("Только системные", nullptr);
+  addDefinition(onlySystem, "S1", 0, -1);
+  struct Case {
+    TPropDefGroup* group;
+    bool hiddenAll, hiddenTexts;
+  };
+  PropDefManagerLogic all(sample.session(), moSelect, nullptr, {});
+  PropDefManagerLogic texts(sample.session(), moSelect, nullptr, {}, QStringLiteral("propType=2"));
+  PropDefManagerLogic off(sample.session(), moSelect, nullptr, {});
+  all.setHideEmptyGroups(true);
+  texts.setHideEmptyGroups(true);
+  for (const Case& c :
+       {Case{empty, true, true}, Case{onlyEmptySubGroups, true, true}, Case{withDefinition, false, true},
+        Case{deepDefinition, false, false}, Case{onlySystem, true, true}}) {
+    SCOPED_TRACE(c.group->Get_Name().toStdString());
+    EXPECT_EQ(all.hidesNode(c.group), c.hiddenAll);
+    EXPECT_EQ(texts.hidesNode(c.group), c.hiddenTexts);
+    EXPECT_FALSE(off.hidesNode(c.group));
+  }
+  EXPECT_FALSE(all.hidesNode(byCode("HB")));  // definitions are never hidden
+}
+
 TEST_F(Managers, PasteOnADefinitionCopiesTheClipboardIntoItsGroupAndLeavesThePendingCut) {
   uikit::SetEditingMode(true);
   TPropDefGroup* mechanical = groupNamed(QStringLiteral("Механические свойства"));
