@@ -63,6 +63,7 @@ TfrmTreeManager::TfrmTreeManager(std::unique_ptr<TreeManagerLogic> logic, const 
       logic_(std::move(logic)),
       system_(std::make_unique<boviews::TBoldSystemHandle>()),
       docked_(host != nullptr) {
+  logic_->setDocked(docked_);
   uikit::UseIconTheme();
   setObjectName(texts.objectName);
   setWindowTitle(texts.caption);
@@ -139,6 +140,8 @@ QAction* TfrmTreeManager::addCommand(const char* name, const QString& text, cons
   auto* a = new QAction(text, this);
   a->setObjectName(QString::fromLatin1(name));
   if (!key.isEmpty()) a->setShortcut(key);
+  // Docked, its keys must not take the host window's.
+  if (docked_) a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   if (image >= 0) a->setIcon(uikit::ImageIcon(uikit::ImageList::Actions, image));
   addAction(a);
   tvTree_->addAction(a);
@@ -201,7 +204,7 @@ void TfrmTreeManager::buildButtons(const TreeManagerTexts& texts) {
 
 void TfrmTreeManager::connectCommands() {
   connect(action("ActionSelect"), &QAction::triggered, this, [this] {
-    if (logic_->select()) done(QDialog::Accepted);
+    if (logic_->select() && !docked_) done(QDialog::Accepted);
   });
   connect(action("ActionNewGroup"), &QAction::triggered, this,
           [this] { runAndShow([this] { return logic_->newGroup(); }); });
@@ -405,6 +408,17 @@ TPropDef* SelectPropDef(const catalogue::Session& session, TPropDef* current, qu
   logic->setPicker(true);
   logic->setListInvisible(true);
   return dynamic_cast<TPropDef*>(runManager(std::move(logic), PropDefManagerTexts(), client, true));
+}
+
+TfrmTreeManager* DockPropDefManager(const catalogue::Session& session, int operations,
+                                    bo::BusinessObject* start, const QString& condition, QWidget* host,
+                                    bool hideEmptyGroups, ManagerCallback callback) {
+  auto logic =
+      std::make_unique<PropDefManagerLogic>(session, operations, start, std::move(callback), condition);
+  logic->setHideEmptyGroups(hideEmptyGroups);
+  auto* manager = new TfrmTreeManager(std::move(logic), PropDefManagerTexts(), host);
+  manager->show();
+  return manager;
 }
 
 TContext* SelectContext(const catalogue::Session& session, TContext* current, quintptr client) {
