@@ -4,6 +4,7 @@
 #include "catalogue/UndoManager.h"
 #include "core/Messages.h"
 #include "model/MaterialClasses_classes.h"
+#include "platform/objsys/ocl/Ocl.h"
 #include "platform/ui/WindowOpener.h"
 #include "window_entries/EditorsEntries.h"
 #include "window_entries/PropertiesEntries.h"
@@ -20,22 +21,37 @@ QString PropDefManagerLogic::rootsExpression() const {
       "PropDefGroup.allInstances->select((partOf=nil)and(status=0) and visible)->orderby(name)");
 }
 
-boviews::TreeDescription PropDefManagerLogic::tree() const {
-  QString definitions;
+namespace {
+const QString kSubGroups =
+    QStringLiteral("parts->filterOnType(PropDefGroup)->select(visible)->orderby(name)");
+}
+
+QString PropDefManagerLogic::definitionsExpression() const {
   if (listInvisible_)
-    definitions = QStringLiteral("parts->filterOnType(PropDef)->select(status >= 0)->orderby(name)");
-  else
-    definitions = QStringLiteral("parts->filterOnType(PropDef)%1->select(visible)->orderby(name)")
-                      .arg(condition_.isEmpty() ? QStringLiteral("->select(status >= 0)")
-                                                : QStringLiteral("->select(%1)").arg(condition_));
+    return QStringLiteral("parts->filterOnType(PropDef)->select(status >= 0)->orderby(name)");
+  return QStringLiteral("parts->filterOnType(PropDef)%1->select(visible)->orderby(name)")
+      .arg(condition_.isEmpty() ? QStringLiteral("->select(status >= 0)")
+                                : QStringLiteral("->select(%1)").arg(condition_));
+}
+
+boviews::TreeDescription PropDefManagerLogic::tree() const {
   boviews::TreeDescription d;
   d.levels.push_back(
-      {QStringLiteral("PropDefGroup"),
-       QStringLiteral("name"),
-       {QStringLiteral("parts->filterOnType(PropDefGroup)->select(visible)->orderby(name)"), definitions},
-       {}});
+      {QStringLiteral("PropDefGroup"), QStringLiteral("name"), {kSubGroups, definitionsExpression()}, {}});
   d.levels.push_back({QStringLiteral("PropDef"), QStringLiteral("name"), {}, {}});
   return d;
+}
+
+bool PropDefManagerLogic::listsDefinitionBelow(bo::BusinessObject* group) const {
+  bo::ObjectSystem& system = *session().system;
+  if (!bo::ocl::evaluate(system, group, definitionsExpression()).objects.empty()) return true;
+  for (bo::BusinessObject* sub : bo::ocl::evaluate(system, group, kSubGroups).objects)
+    if (listsDefinitionBelow(sub)) return true;
+  return false;
+}
+
+bool PropDefManagerLogic::hidesNode(bo::BusinessObject* element) const {
+  return hideEmptyGroups_ && isGroup(element) && !listsDefinitionBelow(element);
 }
 
 bool PropDefManagerLogic::isLeaf(bo::BusinessObject* element) const {

@@ -20,6 +20,9 @@ class PropDefManagerLogic : public TreeManagerLogic {
   bool isGroup(bo::BusinessObject* element) const override;
   // The picker of an automation client lists invisible definitions too.
   void setListInvisible(bool on) { listInvisible_ = on; }
+  // Groups with no listed definition anywhere below them are left out.
+  void setHideEmptyGroups(bool on) { hideEmptyGroups_ = on; }
+  bool hidesNode(bo::BusinessObject* element) const override;
 
   bo::BusinessObject* newLeaf() override;
   bool copyVisible() const override { return editing(); }
@@ -37,8 +40,12 @@ class PropDefManagerLogic : public TreeManagerLogic {
   bool clipboardPastable() const override;
 
  private:
+  QString definitionsExpression() const;
+  bool listsDefinitionBelow(bo::BusinessObject* group) const;
+
   QString condition_;
   bool listInvisible_ = false;
+  bool hideEmptyGroups_ = false;
 };
 
 }  // namespace properties

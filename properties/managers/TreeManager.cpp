@@ -63,6 +63,7 @@ TfrmTreeManager::TfrmTreeManager(std::unique_ptr<TreeManagerLogic> logic, const 
       logic_(std::move(logic)),
       system_(std::make_unique<boviews::TBoldSystemHandle>()),
       docked_(host != nullptr) {
+  logic_->setDocked(docked_);
   uikit::UseIconTheme();
   setObjectName(texts.objectName);
   setWindowTitle(texts.caption);
@@ -123,6 +124,15 @@ void TfrmTreeManager::buildTree() {
           &TfrmTreeManager::selectionChanged);
   connect(tvTree_, &QTreeView::doubleClicked, this, &TfrmTreeManager::doubleClicked);
   tvTree_->setContextMenuPolicy(Qt::ActionsContextMenu);
+  connect(model_, &QAbstractItemModel::rowsInserted, this, &TfrmTreeManager::hideLeftOut);
+  connect(model_, &QAbstractItemModel::modelReset, this,
+          [this] { hideLeftOut({}, 0, model_->rowCount() - 1); });
+  hideLeftOut({}, 0, model_->rowCount() - 1);
+}
+
+void TfrmTreeManager::hideLeftOut(const QModelIndex& parent, int first, int last) {
+  for (int row = first; row <= last; ++row)
+    tvTree_->setRowHidden(row, parent, logic_->hidesNode(model_->objectAt(model_->index(row, 0, parent))));
 }
 
 QAction* TfrmTreeManager::addCommand(const char* name, const QString& text, const QKeySequence& key,
@@ -130,6 +140,8 @@ QAction* TfrmTreeManager::addCommand(const char* name, const QString& text, cons
   auto* a = new QAction(text, this);
   a->setObjectName(QString::fromLatin1(name));
   if (!key.isEmpty()) a->setShortcut(key);
+  // Docked, its keys must not take the host window's.
+  if (docked_) a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   if (image >= 0) a->setIcon(uikit::ImageIcon(uikit::ImageList::Actions, image));
   addAction(a);
   tvTree_->addAction(a);
@@ -192,7 +204,7 @@ void TfrmTreeManager::buildButtons(const TreeManagerTexts& texts) {
 
 void TfrmTreeManager::connectCommands() {
   connect(action("ActionSelect"), &QAction::triggered, this, [this] {
-    if (logic_->select()) done(QDialog::Accepted);
+    if (logic_->select() && !docked_) done(QDialog::Accepted);
   });
   connect(action("ActionNewGroup"), &QAction::triggered, this,
           [this] { runAndShow([this] { return logic_->newGroup(); }); });
@@ -338,8 +350,12 @@ void TfrmTreeManager::showEvent(QShowEvent* event) {
   UpdateActions();
   if (!logic_->start())
     QTimer::singleShot(0, this, [this] {
-      if (!tvTree_->currentIndex().isValid() && model_->rowCount() > 0)
-        tvTree_->setCurrentIndex(model_->index(0, 0));
+      if (tvTree_->currentIndex().isValid()) return;
+      for (int row = 0; row < model_->rowCount(); ++row)
+        if (!tvTree_->isRowHidden(row, {})) {
+          tvTree_->setCurrentIndex(model_->index(row, 0));
+          break;
+        }
     });
 }
 
@@ -392,6 +408,17 @@ TPropDef* SelectPropDef(const catalogue::Session& session, TPropDef* current, qu
   logic->setPicker(true);
   logic->setListInvisible(true);
   return dynamic_cast<TPropDef*>(runManager(std::move(logic), PropDefManagerTexts(), client, true));
+}
+
+TfrmTreeManager* DockPropDefManager(const catalogue::Session& session, int operations,
+                                    bo::BusinessObject* start, const QString& condition, QWidget* host,
+                                    bool hideEmptyGroups, ManagerCallback callback) {
+  auto logic =
+      std::make_unique<PropDefManagerLogic>(session, operations, start, std::move(callback), condition);
+  logic->setHideEmptyGroups(hideEmptyGroups);
+  auto* manager = new TfrmTreeManager(std::move(logic), PropDefManagerTexts(), host);
+  manager->show();
+  return manager;
 }
 
 TContext* SelectContext(const catalogue::Session& session, TContext* current, quintptr client) {

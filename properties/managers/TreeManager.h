@@ -72,6 +72,8 @@ class TfrmTreeManager : public QDialog {
   void selectionChanged();
   void doubleClicked();
   void collapse();
+  // Hides the nodes the logic leaves out among the rows read under `parent`.
+  void hideLeftOut(const QModelIndex& parent, int first, int last);
   void runAndShow(const std::function<bo::BusinessObject*()>& command);
   void onOk();
   void clipChanged(int count);
@@ -101,6 +103,11 @@ bo::BusinessObject* ShowPropDefManager(const catalogue::Session& session, int op
 bo::BusinessObject* ShowContextManager(const catalogue::Session& session, int operations,
                                        bo::BusinessObject* start);
 TPropDef* SelectPropDef(const catalogue::Session& session, TPropDef* current, quintptr client);
+// Docks the definitions manager into `host` (filling it), shown without a
+// modal run; the host owns it. `condition` limits the definitions listed.
+TfrmTreeManager* DockPropDefManager(const catalogue::Session& session, int operations,
+                                    bo::BusinessObject* start, const QString& condition, QWidget* host,
+                                    bool hideEmptyGroups, ManagerCallback callback);
 TContext* SelectContext(const catalogue::Session& session, TContext* current, quintptr client);
 
 }  // namespace properties

@@ -74,7 +74,7 @@ bool TreeManagerLogic::CanMoveCut(bo::BusinessObject* target) const {
 void TreeManagerLogic::open() {
   okFlag_ = false;
   closed_ = false;
-  if (editing() && catalogue::GetUndoManager()) {
+  if (editing() && !docked_ && catalogue::GetUndoManager()) {
     catalogue::BeginTransaction();
     ownLevel_ = true;
   }

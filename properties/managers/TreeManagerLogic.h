@@ -48,11 +48,17 @@ class TreeManagerLogic {
   // as the result, which is the start element when none was made.
   void setPicker(bool picker) { picker_ = picker; }
   bool picker() const { return picker_; }
+  // Docked in another window: the run is the host's, so no level of its
+  // own, and a choice goes to the callback without closing anything.
+  void setDocked(bool docked) { docked_ = docked; }
+  bool docked() const { return docked_; }
 
   void setSelected(bo::BusinessObject* element);
   bo::BusinessObject* selected() const { return selected_; }
   virtual bool isLeaf(bo::BusinessObject* element) const = 0;
   virtual bool isGroup(bo::BusinessObject* element) const = 0;
+  // The tree leaves out this node (a kind may hide groups without children).
+  virtual bool hidesNode(bo::BusinessObject*) const { return false; }
   // The selected group, or the group of the selected leaf, or none.
   TAbsTreeNode* targetGroup() const;
 
@@ -121,6 +127,7 @@ class TreeManagerLogic {
   bo::BusinessObject* start_;
   ManagerCallback callback_;
   bool picker_ = false;
+  bool docked_ = false;
   bo::BusinessObject* selected_ = nullptr;
   bo::BusinessObject* cut_ = nullptr;
   bo::BusinessObject* result_;

@@ -3,8 +3,10 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 #include "catalogue/ClipBoard.h"
 #include "catalogue/UndoManager.h"
@@ -77,6 +79,38 @@ TEST_F(Managers, CutMovesOnlyOntoAGroupOtherThanItselfAndOutsideItsOwnSubGroups)
   EXPECT_EQ(logic.paste(), 0);
   EXPECT_EQ(density->Get_partOf(), mechanical);
   EXPECT_EQ(logic.pendingCut(), nullptr);
+}
+
+// Hiding groups without children leaves out every group with no listed
+// definition anywhere below it, after the caller's condition.
+TEST_F(Managers, HiddenEmptyGroupsAreThoseWithNoListedDefinitionBelow) {
+  TPropDefGroup* empty = newGroup("Пустая", nullptr);
+  TPropDefGroup* onlyEmptySubGroups = newGroup("Только подгруппы", nullptr);
+  newGroup("Пустая подгруппа", newGroup("Подгруппа", onlyEmptySubGroups));
+  TPropDefGroup* withDefinition = newGroup("С определением", nullptr);
+  TPropDefGroup* deepDefinition = newGroup("Определение глубже", nullptr);
+  addDefinition(newGroup("Вложенная", deepDefinition), "T1", 2);
+  addDefinition(withDefinition, "N1", 0);
+  TPropDefGroup* onlySystem = newGroup("Только системные", nullptr);
+  addDefinition(onlySystem, "S1", 0, -1);
+  struct Case {
+    TPropDefGroup* group;
+    bool hiddenAll, hiddenTexts;
+  };
+  PropDefManagerLogic all(sample.session(), moSelect, nullptr, {});
+  PropDefManagerLogic texts(sample.session(), moSelect, nullptr, {}, QStringLiteral("propType=2"));
+  PropDefManagerLogic off(sample.session(), moSelect, nullptr, {});
+  all.setHideEmptyGroups(true);
+  texts.setHideEmptyGroups(true);
+  for (const Case& c :
+       {Case{empty, true, true}, Case{onlyEmptySubGroups, true, true}, Case{withDefinition, false, true},
+        Case{deepDefinition, false, false}, Case{onlySystem, true, true}}) {
+    SCOPED_TRACE(c.group->Get_Name().toStdString());
+    EXPECT_EQ(all.hidesNode(c.group), c.hiddenAll);
+    EXPECT_EQ(texts.hidesNode(c.group), c.hiddenTexts);
+    EXPECT_FALSE(off.hidesNode(c.group));
+  }
+  EXPECT_FALSE(all.hidesNode(byCode("HB")));  // definitions are never hidden
 }
 
 TEST_F(Managers, PasteOnADefinitionCopiesTheClipboardIntoItsGroupAndLeavesThePendingCut) {
@@ -242,6 +276,76 @@ TEST_F(Managers, TheCatalogueWindowsEntriesOpenTheManagersInOneLevel) {
     EXPECT_EQ(levelInside, 0);
     EXPECT_EQ(level(), -1);
   }
+}
+
+// An editor docks the manager into its panel to choose a definition: it
+// fills the panel without buttons or description, a double click hands the
+// definition to the editor and the manager stays; its keys act only inside
+// it, and it leaves the editor's level alone.
+TEST_F(Managers, ADockedManagerChoosesForItsHostAndStaysInIt) {
+  uikit::SetEditingMode(true);
+  TPropDefGroup* designations = newGroup("Обозначения", nullptr);
+  TPropDef* grade = addDefinition(designations, "GR", 1, 3);
+  TPropDefGroup* empty = newGroup("Без обозначений", nullptr);
+  catalogue::SaveChanges();
+  catalogue::BeginTransaction();  // the host editor's own level
+  const int hostLevel = level();
+
+  QWidget editor;
+  auto* column = new QVBoxLayout(&editor);
+  auto* name = new QLineEdit(&editor);
+  auto* pnProperty = new QWidget(&editor);
+  column->addWidget(name);
+  column->addWidget(pnProperty, 1);
+  editor.resize(500, 600);
+  std::vector<std::pair<int, bo::BusinessObject*>> heard;
+  TfrmTreeManager* manager =
+      DockPropDefManager(sample.session(), moSelect, nullptr, QStringLiteral("status=3"), pnProperty, true,
+                         [&](int code, bo::BusinessObject* element, int& answer) {
+                           heard.emplace_back(code, element);
+                           if (code == mnSelect) answer = 0;
+                         });
+  show(editor);
+  ASSERT_TRUE(manager->isVisible());
+  EXPECT_FALSE(manager->isWindow());
+  EXPECT_EQ(manager->geometry(),
+            pnProperty->contentsRect().marginsRemoved(pnProperty->layout()->contentsMargins()));
+  EXPECT_FALSE(manager->okButton()->isVisible());
+  EXPECT_FALSE(manager->findChild<QPlainTextEdit*>("memoDescription")->isVisible());
+  EXPECT_EQ(level(), hostLevel);
+
+  QTreeView* tree = manager->tree();
+  bool emptyHidden = false;
+  for (int row = 0; row < tree->model()->rowCount(); ++row)
+    if (manager->model()->objectAt(tree->model()->index(row, 0)) == empty)
+      emptyHidden = tree->isRowHidden(row, {});
+  EXPECT_TRUE(emptyHidden);
+
+  ASSERT_TRUE(manager->Locate(grade));
+  const QRect cell = tree->visualRect(tree->currentIndex());
+  ASSERT_TRUE(cell.isValid()) << cell.x() << "," << cell.y();
+  ASSERT_TRUE(manager->action("ActionSelect")->isEnabled());
+  heard.clear();
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, cell.center());
+  QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, cell.center());
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(heard.back(), std::make_pair(int(mnSelect), static_cast<bo::BusinessObject*>(grade)));
+  EXPECT_TRUE(manager->isVisible());  // still there for the next choice
+
+  // Ctrl+Enter and F5 typed in the editor's own field are not the manager's.
+  heard.clear();
+  name->setFocus();
+  QTest::keyClick(name, Qt::Key_Return, Qt::ControlModifier);
+  QTest::keyClick(name, Qt::Key_F5);
+  EXPECT_TRUE(heard.empty());
+  EXPECT_EQ(manager->model()->objectAt(tree->currentIndex()), grade);
+
+  // The editor's change made while the manager is docked stays in its level.
+  grade->Set_Name(QStringLiteral("Марка"));
+  delete pnProperty;
+  EXPECT_EQ(level(), hostLevel);
+  EXPECT_EQ(grade->Get_Name(), QStringLiteral("Марка"));
+  catalogue::CommitTransaction();
 }
 
 }  // namespace

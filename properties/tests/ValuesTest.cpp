@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QPushButton>
 #include <QTableView>
+#include <QTreeView>
+#include <map>
 
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/PropertyValues.h"
@@ -192,6 +194,54 @@ TEST_F(Values, MovingThreeRowsToAContextWhereOneOwnerCollidesMovesTwoAndReportsO
   QTest::mouseClick(window.okButton(), Qt::LeftButton);
   EXPECT_EQ(level(), -1);
   EXPECT_EQ(ui.boxes().size(), 1);  // OK commits without a question
+}
+
+// "Назначить другой тип свойства..." offers only groups holding a
+// definition it may move to; the catalogue manager shows them all.
+TEST_F(Values, TheReassignPickerHidesGroupsWithoutADefinitionItMayMoveTo) {
+  uikit::SetEditingMode(true);
+  TPropDef* hardness = byCode("HB");
+  catalogue::SetPropertyValue(materials(1)[0], hardness, QString(), record(1, 180));
+  auto rootGroup = [&](const char* name) {
+    auto* g = sys().create<TPropDefGroup>();
+    g->Set_Name(QString::fromUtf8(name));
+    return g;
+  };
+  TPropDefGroup* empty = rootGroup("Пустая группа");
+  TPropDefGroup* enumsOnly = rootGroup("Только перечисления");
+  addDefinition(enumsOnly, "E1", 1);
+  TPropDefGroup* texts = rootGroup("Тексты");
+  auto* sub = sys().create<TPropDefGroup>();
+  sub->Set_Name(QStringLiteral("Подгруппа"));
+  sub->Set_partOf(texts);
+  addDefinition(sub, "T1", 2);
+  catalogue::SaveChanges();
+
+  TfrmPropDefProperties window(true, hardness, false);
+  show(window);
+  window.grid()->setCurrentIndex(window.grid()->model()->index(0, 0));
+  ASSERT_TRUE(window.ActionReassign->isEnabled());
+  std::map<bo::BusinessObject*, bool> shown;
+  bo::BusinessObject* current = nullptr;
+  whenModal(
+      [&](QWidget* modal) {
+        auto* manager = qobject_cast<TfrmTreeManager*>(modal);
+        if (!manager) return modal->close(), void();
+        QTreeView* tree = manager->tree();
+        for (int row = 0; row < tree->model()->rowCount(); ++row)
+          shown[manager->model()->objectAt(tree->model()->index(row, 0))] = !tree->isRowHidden(row, {});
+        QTest::keyClick(tree, Qt::Key_Home);
+        current = manager->model()->objectAt(tree->currentIndex());
+        QTest::keyClick(modal, Qt::Key_Escape);
+      },
+      &window);
+  window.ActionReassign->trigger();
+  ASSERT_TRUE(shown.count(texts) && shown.count(empty) && shown.count(enumsOnly));
+  EXPECT_TRUE(shown[texts]);
+  EXPECT_FALSE(shown[empty]);
+  EXPECT_FALSE(shown[enumsOnly]);
+  EXPECT_TRUE(current && shown[current]);  // Home lands on a shown group
+  QTest::mouseClick(window.exitButton(), Qt::LeftButton);
 }
 
 TEST_F(Values, TheValuesOfADefinitionListTheirOwnersAndPassTheModelTester) {

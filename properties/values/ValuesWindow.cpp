@@ -189,10 +189,10 @@ void TfrmPropDefProperties::reassign() {
     l.ReassignValues(dynamic_cast<TPropDef*>(element));
     answer = 0;
   };
-  TfrmTreeManager manager(
-      std::make_unique<PropDefManagerLogic>(catalogue::SessionOf(l.definition()), moSelect, l.definition(),
-                                            pick, l.reassignCondition()),
-      PropDefManagerTexts(), nullptr);
+  auto logic = std::make_unique<PropDefManagerLogic>(catalogue::SessionOf(l.definition()), moSelect,
+                                                     l.definition(), pick, l.reassignCondition());
+  logic->setHideEmptyGroups(true);
+  TfrmTreeManager manager(std::move(logic), PropDefManagerTexts(), nullptr);
   manager.run();
   UpdateActions();
 }
