@@ -20,8 +20,10 @@
 
 #include "catalogue/Categories.h"
 #include "catalogue/SavedObject.h"
+#include "core/Messages.h"
 #include "core/widgets/Help.h"
 #include "model/MaterialClasses_classes.h"
+#include "platform/base/Error.h"
 #include "platform/objsys/views/BoldTreeModel.h"
 #include "platform/objsys/views/Handles.h"
 #include "platform/ui/MenuTools.h"
@@ -134,7 +136,11 @@ TfrmCategoryAll::TfrmCategoryAll(const catalogue::Session& session, QWidget* par
 
 TfrmCategoryAll::~TfrmCategoryAll() {
   // A window torn down while shown leaves no transaction behind.
-  logic_.close(ok_);
+  try {
+    logic_.close(false);
+  } catch (const std::exception& e) {
+    core::ShowError(veltrano::UserMessage(e));
+  }
 }
 
 QAction* TfrmCategoryAll::add(const char* name, const QString& text, const QKeySequence& key,
@@ -409,7 +415,14 @@ void TfrmCategoryAll::done(int result) {
     ok_ = false;
     return;
   }
-  logic_.close(ok_);
+  try {
+    logic_.close(ok_);
+  } catch (const std::exception& e) {
+    // The save failed: the window stays with its changes; Cancel drops them.
+    ok_ = false;
+    core::ShowError(veltrano::UserMessage(e));
+    return;
+  }
   QDialog::done(result);
 }
 

@@ -235,12 +235,13 @@ bool CategoryAllLogic::canClose(bool ok) const {
 
 void CategoryAllLogic::close(bool ok) {
   if (!open_) return;
-  open_ = false;
   cut_ = nullptr;
+  // A save that throws leaves the level open, so a later cancel rolls it back.
   if (!ok && catalogue::HasUnsavedChanges(*session_.system))
     catalogue::RollbackTransaction();
   else
     catalogue::CommitTransaction();
+  open_ = false;
   if (!ok && refreshRights_) refreshRights_();
 }
 

@@ -6,6 +6,8 @@
 #include "core/Messages.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/base/Error.h"
+#include "platform/objsys/ObjectSystem.h"
+#include "platform/objsys/Undo.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/ui/WindowOpener.h"
 #include "window_entries/CodifierEntries.h"
@@ -200,6 +202,21 @@ CodificationDeleteLogic::Outcome CodificationDeleteLogic::Confirm() {
 }
 
 void CodificationDeleteLogic::DeleteObject() {
+  // Several objects may go: one that fails takes the earlier ones back, so a
+  // refused deletion changes nothing.
+  bo::UndoHandler& undo = object_->system().undoHandler();
+  undo.startTransaction();
+  try {
+    deleteInOrder();
+  } catch (...) {
+    undo.rollbackTransaction();
+    throw;
+  }
+  undo.commitTransaction();
+  deleted_ = true;
+}
+
+void CodificationDeleteLogic::deleteInOrder() {
   switch (window_.kind) {
     case K::TemplateItem:
       DeleteTemplateItem(static_cast<TCodificationTemplateItem*>(object_));
@@ -216,7 +233,6 @@ void CodificationDeleteLogic::DeleteObject() {
     default:
       object_->Delete();
   }
-  deleted_ = true;
 }
 
 }  // namespace codifier

@@ -85,6 +85,7 @@ class CodificationDeleteLogic {
 
  private:
   void DeleteObject();
+  void deleteInOrder();
 
   const CodificationDeleteWindow& window_;
   bo::BusinessObject* object_;

@@ -1,5 +1,7 @@
 #include "core/UnitConversion.h"
 
+#include <QThreadStorage>
+
 #include "core/ValueTexts.h"
 
 namespace core {
@@ -18,6 +20,20 @@ ConversionResult byFormula(TCalcExpression& formula, std::vector<double>& param,
   const double r = formula.Engine().CalcOrNaN(param);
   if (std::isnan(r)) return {0, value, ConversionRefusal::NotFinite};
   return {r, value, ConversionRefusal::None};
+}
+
+// One per thread, held by Qt's storage rather than a thread_local with a
+// destructor: a host that unloads the plug-in built on this would run that
+// destructor at a thread's exit from code no longer there.
+struct FormulaScratch {
+  TCalcExpression evaluator;
+  std::vector<double> param{0.0};
+};
+
+FormulaScratch& scratch() {
+  static QThreadStorage<FormulaScratch*> storage;
+  if (!storage.hasLocalData()) storage.setLocalData(new FormulaScratch);
+  return *storage.localData();
 }
 
 }  // namespace
@@ -39,10 +55,9 @@ ConversionResult ConvertByUnitData(int direction, const QString& fromBasicFormul
   const QString& formula = direction == 1 ? fromBasicFormula : toBasicFormula;
   if (formula.isEmpty()) return ConvertByFactor(direction, factor, value);
   // Set, then evaluated, for every conversion.
-  thread_local TCalcExpression evaluator;
-  thread_local std::vector<double> param = {0.0};
-  evaluator.SetFormula(formula);
-  return byFormula(evaluator, param, value);
+  FormulaScratch& s = scratch();
+  s.evaluator.SetFormula(formula);
+  return byFormula(s.evaluator, s.param, value);
 }
 
 UnitConversion::UnitConversion(double factor, const QString& fromBasicFormula, const QString& toBasicFormula)

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTreeView>
 
@@ -343,6 +345,36 @@ TEST_F(CategoryAllWindow, OkKeepsANewGroupInTheDatabase) {
                                   QStringLiteral("AdmCategoryGroup.allInstances->select(name='Сохраняемая')"))
                     .objects.size()),
             1);
+}
+
+// Another program refuses the save: OK shows the error and the window stays
+// with its level; Cancel then rolls it back and leaves no level open.
+TEST_F(CategoryAllWindow, ASaveThatFailsKeepsTheWindowAndCancelRollsBack) {
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other-program"));
+    db.setDatabaseName(sample.databaseFile());
+    ASSERT_TRUE(db.open());
+    ASSERT_TRUE(QSqlQuery(db).exec(QStringLiteral(
+        "CREATE TRIGGER refuse BEFORE INSERT ON BOLD_OBJECT BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("other-program"));
+  uikit::ScopedWindowEntry editor(kEditAdminElement, [](int, TAdmElement* e, quintptr) {
+    e->Set_Name(QStringLiteral("Отвергнутая"));
+    return true;
+  });
+  click("Внешняя");
+  press(QKeySequence(Qt::CTRL | Qt::Key_Insert));
+  QTest::mouseClick(form->findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+  EXPECT_TRUE(form->isVisible());
+  ASSERT_EQ(ui.boxes().size(), 1);
+  EXPECT_EQ(ui.boxes()[0].flags & uikit::BoxIconError, uikit::BoxIconError);
+  EXPECT_EQ(catalogue::GetUndoManager()->Level(), 0);
+  ui.answer(uikit::AnswerYes);  // to the discard question
+  QTest::mouseClick(form->findChild<QPushButton*>("btnCancel"), Qt::LeftButton);
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(catalogue::GetUndoManager()->Level(), -1);
+  EXPECT_TRUE(inMemory(u"AdmCategoryGroup.allInstances->select(name='Отвергнутая')").empty());
+  EXPECT_FALSE(catalogue::HasUnsavedChanges(sample.system()));
 }
 
 TEST_F(CategoryAllWindow, ShowObjectsListsTheCategorysObjects) {

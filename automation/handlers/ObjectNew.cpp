@@ -72,10 +72,13 @@ bool readNamed(IBORequest& request, IBOResponse& response, std::initializer_list
 }
 
 // Saves the new object, opens its editor for the client, answers its ObjectID.
+// The object is made in a level opened once the request is read: a save the
+// database refuses takes it back whole instead of leaving it to go out with
+// the user's next save.
 // The object is made and saved whatever its editor does: an editor this
 // program does not have yet leaves the answer true, the trace says why.
 void finish(IBOResponse& response, TNameAbleObject* object, quintptr client) {
-  catalogue::SaveChanges();
+  catalogue::CommitTransaction();
   response.Attributes().Find("ObjectID")->SetAsString(object->Get_ObjectID());
   if (!client) return;
   try {
@@ -99,6 +102,7 @@ void newGroup(IBORequest& request, IBOResponse& response, const QString& classId
   Named in;
   if (!readNamed(request, response, {{"PartOf", upper.constData(), false}}, in)) return;
   bo::ObjectSystem& system = RequireCatalogue();
+  const catalogue::TransactionForWindow level;
   auto* group = static_cast<TAbsTreeNode*>(system.create(classId));
   group->Set_Name(in.name);
   group->Set_Description(in.description.toUtf8());
@@ -111,6 +115,7 @@ void newDocument(IBORequest& request, IBOResponse& response, const QString& clas
   if (!readNamed(request, response, {}, in)) return;
   const QString url = ReadRequestAttribute(request, response, "URL", false);
   bo::ObjectSystem& system = RequireCatalogue();
+  const catalogue::TransactionForWindow level;
   auto* document = static_cast<TGOST*>(system.create(classId));
   document->Set_Name(in.name);
   document->Set_Description(in.description.toUtf8());
@@ -122,6 +127,7 @@ void newMaterial(IBORequest& request, IBOResponse& response, quintptr client) {
   Named in;
   if (!readNamed(request, response, {{"PartOf", "MATERIALGROUP", true}, {"GOST", "GOST_MAT", false}}, in))
     return;
+  const catalogue::TransactionForWindow level;
   auto* material = makeNamed<TMaterial>(in);
   material->Set_partOf(static_cast<TAbsTreeNode*>(in.refs[0]));
   material->Set_gost_Mat(static_cast<TGOST_Mat*>(in.refs[1]));
@@ -132,6 +138,7 @@ void newProcessing(IBORequest& request, IBOResponse& response, quintptr client) 
   Named in;
   if (!readNamed(request, response, {{"PartOf", "PROCESSINGGROUP", true}, {"GOST", "GOST_PROC", false}}, in))
     return;
+  const catalogue::TransactionForWindow level;
   auto* processing = makeNamed<TProcessing>(in);
   processing->Set_partOf(static_cast<TAbsTreeNode*>(in.refs[0]));
   processing->Set_gost_PROC(static_cast<TGost_Proc*>(in.refs[1]));
@@ -141,6 +148,7 @@ void newProcessing(IBORequest& request, IBOResponse& response, quintptr client) 
 void newShape(IBORequest& request, IBOResponse& response, quintptr client) {
   Named in;
   if (!readNamed(request, response, {{"PartOf", "SHAPEGROUP", true}}, in)) return;
+  const catalogue::TransactionForWindow level;
   auto* shape = makeNamed<TShape>(in);
   shape->Set_partOf(static_cast<TAbsTreeNode*>(in.refs[0]));
   finish(response, shape, client);
@@ -152,6 +160,7 @@ void newSortament(IBORequest& request, IBOResponse& response, quintptr client) {
           request, response,
           {{"GOST", "GOST_SORT", true}, {"Shape", "SHAPE", false}, {"Processing", "PROCESSING", false}}, in))
     return;
+  const catalogue::TransactionForWindow level;
   auto* sortament = makeNamed<TSortament>(in);
   sortament->Set_gost_SORT(static_cast<TGOST_SORT*>(in.refs[0]));
   sortament->Set_shape(static_cast<TShape*>(in.refs[1]));
@@ -184,8 +193,9 @@ void newTypoSizeValue(IBORequest& request, IBOResponse& response) {
   if (!readReferences(request, response, {{"Sortament", "SORTAMENT", true}}, refs)) return;
   const QString text = ReadRequestAttribute(request, response, "TypoSize", true);
   if (text == QLatin1String(AbsentMarker)) return;
+  const catalogue::TransactionForWindow level;
   findOrMakeTypoSize(static_cast<TSortament*>(refs[0]), text);
-  catalogue::SaveChanges();
+  catalogue::CommitTransaction();
   response.Attributes().Find("ITEMVALUE")->SetAsString(text);
 }
 

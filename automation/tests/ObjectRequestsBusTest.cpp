@@ -346,6 +346,30 @@ TEST_F(ObjectRequests, CreatedObjectsAreSavedAtOnce) {
       3);
 }
 
+// A save the database refuses fails the call and leaves nothing pending:
+// the next save does not carry the refused object out.
+TEST_F(ObjectRequests, ARefusedCreationLeavesNothingForTheNextSave) {
+  const auto sql = [&](const QString& text) {
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "other-program");
+      db.setDatabaseName(file);
+      ASSERT_TRUE(db.open());
+      ASSERT_TRUE(QSqlQuery(db).exec(text)) << text.toStdString();
+    }
+    QSqlDatabase::removeDatabase("other-program");
+  };
+  sql("CREATE TRIGGER refuse BEFORE INSERT ON Material WHEN NEW.Name = 'Сталь 98' "
+      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  EXPECT_ANY_THROW(
+      run("objectnew", {{"ClassID", "Material"}, {"Name", "Сталь 98"}, {"PartOf", ids.carbonGroup}}));
+  sql("DROP TRIGGER refuse");
+  pellund::IBOResponse& next =
+      run("objectnew", {{"ClassID", "Material"}, {"Name", "Сталь 97"}, {"PartOf", ids.carbonGroup}});
+  ASSERT_EQ(next.ErrorCode(), 0) << next.ErrorText().toStdString();
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM Material WHERE Name = 'Сталь 97'"), 1);
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM Material WHERE Name = 'Сталь 98'"), 0);
+}
+
 TEST_F(ObjectRequests, InstancesSilentlyAndTheirDuplicates) {
   const Attrs bar = {{"ClassID", "SortamentEx"},
                      {"Sortament", ids.round},

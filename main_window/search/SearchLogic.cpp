@@ -618,6 +618,11 @@ bool SearchLogic::prepareSearch() {
 
 void SearchLogic::run(bo::ObjectSystem& system, const std::function<bool(int, int)>& step) {
   const bool inFound = controls.inFound && searched_;
+  // A search that fails (the database gone) keeps the last results and filter.
+  struct Kept {
+    QString filter, source, navigation;
+    int current;
+  } const kept{filter_, source_, navigation_, current_};
   if (!prepareSearch()) return;
   running_ = true;
   std::vector<bo::BusinessObject*> previous = std::move(found_);
@@ -634,9 +639,18 @@ void SearchLogic::run(bo::ObjectSystem& system, const std::function<bool(int, in
   if (auto* mapper = dynamic_cast<bo::PersistenceMapper*>(system.memberLoader())) reading.emplace(*mapper);
   // In the found: the last results tested again with the joined filter;
   // else the database reads the candidates range by range.
-  const std::vector<bo::BusinessObject*> found =
-      inFound ? catalogue::TestInRanges(system, previous, filter_, progress)
-              : catalogue::RunSearch(system, search_, progress);
+  std::vector<bo::BusinessObject*> found;
+  try {
+    found = inFound ? catalogue::TestInRanges(system, previous, filter_, progress)
+                    : catalogue::RunSearch(system, search_, progress);
+  } catch (...) {
+    found_ = std::move(previous);
+    current_ = kept.current;
+    filter_ = kept.filter;
+    source_ = kept.source;
+    navigation_ = kept.navigation;
+    throw;
+  }
   for (bo::BusinessObject* o : found) {
     auto* controlled = dynamic_cast<TCategoryObject*>(o);
     if (!o->isDeleted() && (!controlled || controlled->Get_VisibleFlat())) found_.push_back(o);

@@ -2,6 +2,9 @@
 // sample catalogue.
 #include <gtest/gtest.h>
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
 #include "catalogue/SavedObject.h"
 #include "catalogue/testing/SearchCatalogue.h"
 #include "main_window/search/SearchContextLogic.h"
@@ -206,6 +209,36 @@ TEST_F(SearchLogicTest, SearchInFoundNarrowsTheLastSearchAndNothingFoundIsSaid) 
   ASSERT_EQ(boxes.boxes().size(), 1);
   EXPECT_EQ(boxes.boxes()[0].text, kNothingFound);
   EXPECT_FALSE(logic.states().inFoundEnabled);
+}
+
+// The database fails under a search: the last results, their current
+// object and the filter stay for the next try.
+TEST_F(SearchLogicTest, AFailedSearchKeepsTheLastResults) {
+  SearchLogic logic;
+  logic.controls.resultKind = srMaterials;
+  typeName(logic, toBeginsWith, "ст");
+  logic.addCondition();
+  logic.run(system(), {});
+  ASSERT_EQ(logic.found().size(), 18u);
+  logic.setCurrent(3);
+  const auto before = logic.found();
+  const QString filter = logic.filterText(), source = logic.sourceText();
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other-program"));
+    db.setDatabaseName(sampleCatalogue->databaseFile());
+    ASSERT_TRUE(db.open());
+    ASSERT_TRUE(QSqlQuery(db).exec(QStringLiteral("ALTER TABLE MATERIAL RENAME TO MATERIAL_GONE")));
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("other-program"));
+  logic.clearConditions();
+  typeName(logic, toContains, "5");
+  logic.addCondition();
+  EXPECT_ANY_THROW(logic.run(system(), {}));
+  EXPECT_EQ(logic.found(), before);
+  EXPECT_EQ(logic.current(), 3);
+  EXPECT_EQ(logic.filterText(), filter);
+  EXPECT_EQ(logic.sourceText(), source);
+  EXPECT_FALSE(logic.running());
 }
 
 TEST_F(SearchLogicTest, AStopEndsTheSearchWithWhatWasFound) {

@@ -430,17 +430,14 @@ size_t qHash(const CacheKey& k, size_t seed = 0) {
 // worker thread may run an object system of its own. Not a thread_local
 // with a destructor: a host that loads a plug-in built on this (dlopen)
 // and unloads it would run that destructor at its exit, from code no longer
-// there. Qt's storage forgets its destructor when the library goes.
+// there. Qt's storage forgets its destructor when the library goes. Asked
+// each time: the main thread's data goes with the application object, so a
+// pointer kept aside could outlive it.
 using Cache = QHash<CacheKey, std::shared_ptr<const Bound>>;
 Cache& cache() {
   static QThreadStorage<Cache*> storage;
-  // A plain pointer needs no destructor; it saves the storage's look-up.
-  static thread_local Cache* mine = nullptr;
-  if (!mine) {
-    if (!storage.hasLocalData()) storage.setLocalData(new Cache);
-    mine = storage.localData();
-  }
-  return *mine;
+  if (!storage.hasLocalData()) storage.setLocalData(new Cache);
+  return *storage.localData();
 }
 
 }  // namespace
