@@ -496,6 +496,7 @@ TEST_F(TypoSizes, FavouritesFollowAChangedOrDeletedInstance) {
   stored.LoadOnce();
   ASSERT_FALSE(stored.Tree().all().empty());
   for (FavouriteNode* n : stored.Tree().all()) EXPECT_TRUE(n->isFolder());
+}
 
 // The instance editor names an instance whose designation is blank (no
 // translator here) "?"; the new-instance command keeps that name and saves it.
