@@ -336,7 +336,7 @@ void TForm1::connectSignals() {
     pmClue_->popup(lvClue_->viewport()->mapToGlobal(at));
   });
   connect(editorMenu_, &QMenu::aboutToShow, this, [this] { updateEditorMenu(); });
-  connect(qApp, &QApplication::focusChanged, this, [this] { updateCommands(); });
+  focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this] { updateCommands(); });
 }
 
 void TForm1::guarded(const std::function<void()>& command) {

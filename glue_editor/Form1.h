@@ -10,6 +10,7 @@
 
 #include "automation/client/PellundClient.h"
 #include "glue_editor/Form1Logic.h"
+#include "platform/ui/ScopedConnection.h"
 
 class QAction;
 class QLabel;
@@ -109,6 +110,7 @@ class TForm1 : public QMainWindow {
   QMenu* pmClue_ = nullptr;
   QMenu* pmTree_ = nullptr;
   bool refreshing_ = false;
+  uikit::ScopedConnection focusWatch_;
 };
 
 }  // namespace glue
