@@ -3,6 +3,7 @@
 // derived members and views learn what to watch.
 #include <QCollator>
 #include <QLocale>
+#include <QThreadStorage>
 #include <algorithm>
 #include <unordered_set>
 
@@ -177,14 +178,18 @@ bool equal(const Element& a, const Element& b) {
   return false;
 }
 
+// One per thread, held as the binder's cache is: a thread_local with a
+// destructor would run at a host's exit after the plug-in built on this was
+// unloaded.
 const QCollator& collator() {
-  static thread_local QCollator c = [] {
-    QCollator k(QLocale(QLocale::Russian, QLocale::Russia));
-    k.setCaseSensitivity(Qt::CaseInsensitive);
-    k.setNumericMode(false);
-    return k;
-  }();
-  return c;
+  static QThreadStorage<QCollator*> storage;
+  if (!storage.hasLocalData()) {
+    auto* k = new QCollator(QLocale(QLocale::Russian, QLocale::Russia));
+    k->setCaseSensitivity(Qt::CaseInsensitive);
+    k->setNumericMode(false);
+    storage.setLocalData(k);
+  }
+  return *storage.localData();
 }
 
 // Order of sort keys: nil first, numbers by value, texts by the collation
