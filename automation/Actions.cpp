@@ -31,6 +31,9 @@ void RegisterHandlers() {
   static const bool done = [] {
     handlers::RegisterServiceHandlers();
     handlers::RegisterObjectHandlers();
+    handlers::RegisterEditingHandlers();
+    handlers::RegisterObjectNewHandlers();
+    handlers::RegisterPickerHandlers();
     handlers::RegisterPropertyHandlers();
     handlers::RegisterMeasurementHandlers();
     handlers::RegisterSearchHandlers();

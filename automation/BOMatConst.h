@@ -39,6 +39,9 @@ enum ErrorCode {
   ErrUnitsServer = 11,
   // The catalogue's database failed while answering; the text gives its cause.
   ErrDatabase = 12,
+  // A request that would change the catalogue or open an editor while a
+  // dialog or a transaction level is open; nothing was changed.
+  ErrDialogOpen = 13,
 };
 
 namespace rs {
@@ -54,6 +57,8 @@ inline constexpr char SearchConditions[] = "Ошибка задания усло
 inline constexpr char BadSearchValue[] =
     "Ошибка задания условий поиска: условие %s, \"%s\" - недопустимое значение атрибута \"%s\"";
 inline constexpr char DatabaseFailure[] = "Ошибка базы данных: %s";
+inline constexpr char DialogOpen[] =
+    "%s. В справочнике открыто диалоговое окно: запрос не выполнен, повторите его после закрытия окна";
 inline constexpr char UnknownAction[] = "%s. Неизвестный запрос";
 inline constexpr char NoUnitsServer[] = "Сервер единиц измерения недоступен";
 inline constexpr char UnitsServerState[] = "Сервер единиц измерения не готов (состояние %s): %s";

@@ -2,13 +2,18 @@
 
 #include "automation/BOMatConst.h"
 #include "automation/ProviderHost.h"
+#include "catalogue/BoldDataModule.h"
 #include "catalogue/LookUps.h"
+#include "catalogue/Session.h"
+#include "catalogue/UndoManager.h"
 #include "core/Messages.h"
 #include "core/ValueTexts.h"
 #include "platform/base/Error.h"
 #include "platform/com/ServerKit.h"
 #include "platform/objsys/ocl/Ocl.h"
+#include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/pellund/Pellund.h"
+#include "platform/ui/Commands.h"
 
 namespace automation {
 
@@ -23,6 +28,26 @@ bo::ObjectSystem& RequireCatalogue() {
   bo::ObjectSystem* system = Host() ? Host()->ObjectSystem() : nullptr;
   if (!system) throw veltrano::Error(QString::fromUtf8("Справочник не открыт"));
   return *system;
+}
+
+bool CatalogueBusy() {
+  if (uikit::DialogsOpen()) return true;
+  const catalogue::TUndoManager* undo = catalogue::GetUndoManager();
+  return undo && undo->Level() >= 0;
+}
+
+bool RefuseWhileBusy(IBORequest& request, IBOResponse& response) {
+  if (!CatalogueBusy()) return false;
+  SetResponseError(response, ErrDialogOpen, rs::DialogOpen, {request.Name()});
+  return true;
+}
+
+catalogue::Session RequestSession() {
+  bo::ObjectSystem& system = RequireCatalogue();
+  // The program's session carries its user; a test server has none.
+  if (catalogue::TBoldDataModule* dm = catalogue::BoldDataModule(); dm && dm->session().system == &system)
+    return dm->session();
+  return {&system, dynamic_cast<bo::PersistenceMapper*>(system.memberLoader()), nullptr};
 }
 
 QString ReadRequestAttribute(IBORequest& request, IBOResponse& response, const QString& name, bool required) {

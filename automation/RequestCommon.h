@@ -8,6 +8,9 @@ namespace bo {
 class BusinessObject;
 class ObjectSystem;
 }  // namespace bo
+namespace catalogue {
+struct Session;
+}
 namespace pellund {
 class IBORequest;
 class IBOResponse;
@@ -39,6 +42,15 @@ bool ReadFloatAttribute(IBORequest& request, IBOResponse& response, const QStrin
 bool ReadRequestObject(IBORequest& request, IBOResponse& response, const QStringList& allowedClassIds,
                        bo::BusinessObject*& object);
 bool CheckNonEmptyAttribute(IBORequest& request, IBOResponse& response, const QString& name);
+
+// Requests that change the catalogue or open an editor wait for a quiet
+// catalogue: while a dialog is open or a level of the transaction stack is,
+// they answer error 13 and change nothing (true: refused).
+bool CatalogueBusy();
+bool RefuseWhileBusy(IBORequest& request, IBOResponse& response);
+
+// The catalogue as the windows a request opens get it.
+catalogue::Session RequestSession();
 
 // Writes a response error from a catalogue text filled like FormatMsg,
 // bounded as the bus bounds a call error: each argument may be a caller's.

@@ -3,12 +3,14 @@
 // action names in the action table.
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 namespace bo {
 class BusinessObject;
 }
 namespace pellund {
 class IBOObjectCollection;
+class IBORequest;
 class IBOResponse;
 }  // namespace pellund
 
@@ -29,8 +31,35 @@ struct FileVersionParts {
 };
 FileVersionParts SplitFileVersion(const QString& text);
 
-// Object lists.
+// Object lists: "avclasses", "classifier", "groupmembers", "sortaments",
+// "substitutes".
 void RegisterObjectHandlers();
+// "objectdialog", "objectupdate", "objectdelete".
+void RegisterEditingHandlers();
+// "objectnew".
+void RegisterObjectNewHandlers();
+// "selected", "selectgroup", "selectproperty", "selectcontext".
+void RegisterPickerHandlers();
+
+// Opens the editor of the object's class in the mode (core::EditMode) over
+// the client window; false for a class without an editor (classification
+// objects). A sortament instance is edited with the editing mode on.
+bool OpenEditor(bo::BusinessObject* object, int mode, quintptr client);
+// The optional "Client" window: absent or empty gives 0; else an integer
+// (error 4 and false otherwise).
+bool ReadClientWindow(pellund::IBORequest& request, pellund::IBOResponse& response, quintptr& client);
+
+// Switches the editing mode on for a scope and back to what it was.
+class EditingModeOn {
+ public:
+  EditingModeOn();
+  ~EditingModeOn();
+  EditingModeOn(const EditingModeOn&) = delete;
+  EditingModeOn& operator=(const EditingModeOn&) = delete;
+
+ private:
+  bool was_;
+};
 
 // GetObjects of the provider, for a class id of ClassIdTable: one result
 // object per object of the class, in the order the object system gives.

@@ -49,7 +49,16 @@ struct Writer {
   void numbers(TPropValueNumeric* value, pellund::IBOAttribute& entry);
 };
 
-QString docName(bo::BusinessObject* doc) { return doc ? MemberText(doc, "Name") : QString(); }
+// Lists write thousands of objects: the generated accessors and the class's
+// own name spare a member look-up by name (and the derived ClassID) each.
+QString docName(bo::BusinessObject* doc) {
+  return doc ? static_cast<TNameAbleObject*>(doc)->Get_Name() : QString();
+}
+
+QString objectIdOf(bo::BusinessObject* object) {
+  auto* identified = dynamic_cast<TIDAbleObject*>(object);
+  return identified ? identified->Get_ObjectID() : MemberText(object, "ObjectID");
+}
 
 // The standards document of a material, sortament, processing or instance.
 bool findDocument(bo::BusinessObject* object, bo::BusinessObject*& doc) {
@@ -67,7 +76,7 @@ QString displayName(bo::BusinessObject* object) {
   bo::BusinessObject* doc = nullptr;
   const bool documented = !dynamic_cast<TSortamentEx*>(object) && findDocument(object, doc);
   if (documented) {
-    QString name = MemberText(object, "Name");
+    QString name = static_cast<TNameAbleObject*>(object)->Get_Name();
     if (doc) name += QLatin1Char(' ') + docName(doc);
     return name;
   }
@@ -75,11 +84,10 @@ QString displayName(bo::BusinessObject* object) {
 }
 
 void Writer::object(bo::BusinessObject* object, pellund::IBOObjectCollection& target) {
-  pellund::IBOObject* o =
-      target.Add(MemberText(object, "ClassID"), MemberText(object, "ObjectID"), displayName(object));
-  if (dynamic_cast<TNameAbleObject*>(object)) {
-    o->Attribute("Name")->SetAsString(MemberText(object, "Name"));
-    o->Attribute("Description")->SetAsString(MemberText(object, "Description"));
+  pellund::IBOObject* o = target.Add(object->classInfo().name, objectIdOf(object), displayName(object));
+  if (auto* named = dynamic_cast<TNameAbleObject*>(object)) {
+    o->Attribute("Name")->SetAsString(named->Get_Name());
+    o->Attribute("Description")->SetAsString(QString::fromUtf8(named->Get_Description()));
   }
   properties(object, *o);
   documentAndCode(object, *o);

@@ -8,6 +8,11 @@ namespace uikit {
 bool EditingMode();
 void SetEditingMode(bool on);
 
+// Whether a dialog of the program is open (the open-dialog list of ui_kit,
+// whose registration installs the query; without widgets none is).
+bool DialogsOpen();
+void SetDialogsOpenQuery(bool (*query)());
+
 // True from start; false while a dialog opened from a command runs and for
 // good once the main window closes.
 bool CommandRefresh();

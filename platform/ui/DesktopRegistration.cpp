@@ -3,10 +3,13 @@
 // its own.
 #include <QCoreApplication>
 
+#include "platform/ui/Commands.h"
+#include "platform/ui/DialogList.h"
 #include "platform/ui/MessageBox.h"
 
 namespace {
-const bool registered = (uikit::setDefaultUiService(&uikit::desktopUiService()), true);
+const bool registered = (uikit::setDefaultUiService(&uikit::desktopUiService()),
+                         uikit::SetDialogsOpenQuery(&uikit::HasOpenDialogs), true);
 
 // Runs as the application object is made: the translator needs it.
 void loadTranslations() { uikit::LoadQtTranslations(); }

@@ -1,0 +1,366 @@
+// Requests that open editors and pickers, over a private session bus: the
+// catalogue's provider and windows in this process, clients on their own
+// connections; the test acts as the user in the windows that open.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+#include <optional>
+
+#include "apps/Materials/MaterialsApp.h"
+#include "automation/CatalogueProviderHost.h"
+#include "automation/Install.h"
+#include "automation/client/PellundClient.h"
+#include "catalogue/AvailableClasses.h"
+#include "catalogue/BoldDataModule.h"
+#include "catalogue/UndoManager.h"
+#include "catalogue/testing/OpenCatalogue.h"
+#include "core/Messages.h"
+#include "main_window/window/MainWindow.h"
+#include "model/MaterialClasses_classes.h"
+#include "platform/com/ClientKit.h"
+#include "platform/com/ServerKit.h"
+#include "platform/com/testing/PrivateBus.h"
+#include "platform/objsys/ocl/Ocl.h"
+#include "platform/objsys/persist/OclQuery.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/DialogList.h"
+#include "platform/ui/MessageBox.h"
+
+namespace {
+
+using automation::IPellundProvider;
+using Attrs = QList<QPair<QString, QString>>;
+
+class ObjectDialogBus : public ::testing::Test {
+ protected:
+  ObjectDialogBus() {
+    materials::StartUnits({});
+    sampleCatalogue.emplace();
+    EXPECT_TRUE(bus.ok());
+    server = bus.connect("server");
+    table = std::make_unique<com::ObjectTable>(server, QString::fromLatin1(materials::ServerName));
+    automation::Install(*table, host);
+    EXPECT_TRUE(table->publish());
+    EXPECT_TRUE(table->acquireName());
+    window = std::make_unique<mainwindow::TfrmMain>(sampleCatalogue->session());
+    core::ClearDeferredMessages();  // no units server here: its start warning is not this test's
+    com::setWaitMode(com::WaitMode::KeepPainting);
+  }
+  ~ObjectDialogBus() override {
+    com::setWaitMode(com::WaitMode::Block);
+    window.reset();
+    table->stop();
+    table.reset();
+    sampleCatalogue.reset();
+  }
+
+  IPellundProvider client(const QString& name) { return IPellundProvider::Create(bus.connect(name)); }
+  QString idOf(const QString& ocl) {
+    const auto found = bo::evaluateQuery(*catalogue::CatalogueMapper(), ocl).objects;
+    return found.empty() ? QString() : static_cast<TIDAbleObject*>(found.front())->Get_ObjectID();
+  }
+  static pellund::IBOResponse& run(IPellundProvider& p, const QString& action, const Attrs& attrs) {
+    p.Request().SetName(action);
+    for (const auto& [name, value] : attrs) p.Request().Attributes().Add(name, value);
+    p.Execute();
+    return p.Response();
+  }
+  // Acts as the user once a modal dialog is up: `act` gets it and closes it.
+  void whenDialogOpens(std::function<void(QDialog*)> act) {
+    auto* timer = new QTimer(window.get());
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, window.get(), [timer, act] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!dialog || !dialog->isVisible()) return;
+      timer->stop();
+      timer->deleteLater();
+      act(dialog);
+    });
+    timer->start();
+  }
+
+  uikit::AnsweringUiService ui;
+  comtest::PrivateBus bus;
+  QDBusConnection server{QString()};
+  std::optional<cattest::OpenCatalogue> sampleCatalogue;
+  automation::CatalogueProviderHost host;
+  std::unique_ptr<com::ObjectTable> table;
+  std::unique_ptr<mainwindow::TfrmMain> window;
+};
+
+}  // namespace
+
+TEST_F(ObjectDialogBus, TheEditorOpensReadOnlyUnlessTheClientAsksToChange) {
+  IPellundProvider p = client("client");
+  const QString steel = idOf("Material.allInstances->select(name = 'Сталь 20')");
+  const QString group = idOf("MaterialGroup.allInstances->select(name = 'Стали')");
+  ASSERT_FALSE(steel.isEmpty());
+  const struct {
+    QString action, classId, objectId;
+    Attrs extra;
+    QString caption;
+  } cases[] = {
+      {"objectdialog", "Material", steel, {}, "Информация"},
+      {"ObjectUpdate", "Material", steel, {{"ReadOnly", "false"}}, "Изменение"},
+      {"objectdialog", "Material", steel, {{"ReadOnly", "1"}}, "Информация"},
+      {"objectdialog", "MATERIALGROUP", group, {{"ReadOnly", "0"}, {"Client", "0"}}, "Изменение"},
+  };
+  for (const auto& c : cases) {
+    QString caption = "<no dialog>";
+    whenDialogOpens([&](QDialog* d) {
+      caption = d->windowTitle();
+      d->reject();
+    });
+    Attrs attrs = {{"ClassID", c.classId}, {"ObjectID", c.objectId}};
+    attrs += c.extra;
+    pellund::IBOResponse& r = run(p, c.action, attrs);
+    EXPECT_EQ(r.ErrorCode(), 0) << r.ErrorText().toStdString();
+    EXPECT_EQ(caption, c.caption) << c.action.toStdString() << " " << c.classId.toStdString();
+    EXPECT_FALSE(uikit::HasOpenDialogs());
+  }
+  EXPECT_EQ(
+      run(p, "objectdialog", {{"ClassID", "Material"}, {"ObjectID", steel}, {"Client", "x"}}).ErrorCode(), 4);
+  EXPECT_EQ(catalogue::GetUndoManager()->Level(), -1) << "no level left open";
+}
+
+TEST_F(ObjectDialogBus, WhileAnEditorIsOpenChangesOfOtherClientsAreRefused) {
+  IPellundProvider first = client("first");
+  IPellundProvider second = client("second");
+  const QString steel = idOf("Material.allInstances->select(name = 'Сталь 20')");
+  const QString group = idOf("MaterialGroup.allInstances->select(name = 'Стали')");
+  struct Seen {
+    QString action;
+    int code;
+  };
+  QList<Seen> seen;
+  whenDialogOpens([&](QDialog* d) {
+    const QList<QPair<QString, Attrs>> requests = {
+        {"objectdelete", {{"ClassID", "Material"}, {"ObjectID", steel}}},
+        {"objectnew", {{"ClassID", "MaterialGroup"}, {"Name", "Новая"}}},
+        {"objectdialog", {{"ClassID", "Material"}, {"ObjectID", steel}, {"ReadOnly", "false"}}},
+        {"objectupdate", {{"ClassID", "MaterialGroup"}, {"ObjectID", group}}},
+        {"taskinfo", {}},
+        {"classifier", {{"ClassID", "MaterialGroup"}}},
+    };
+    for (const auto& [action, attrs] : requests)
+      seen.append({action, run(second, action, attrs).ErrorCode()});
+    d->reject();
+  });
+  // Read-only: the editor opens no level, the open dialog alone refuses.
+  pellund::IBOResponse& r = run(first, "objectdialog", {{"ClassID", "Material"}, {"ObjectID", steel}});
+  EXPECT_EQ(r.ErrorCode(), 0);
+  const QList<int> expected = {13, 13, 13, 13, 0, 0};
+  ASSERT_EQ(seen.size(), expected.size());
+  for (int i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i].code, expected[i]) << seen[i].action.toStdString();
+  EXPECT_EQ(idOf("Material.allInstances->select(name = 'Сталь 20')"), steel) << "nothing deleted";
+  EXPECT_TRUE(idOf("MaterialGroup.allInstances->select(name = 'Новая')").isEmpty()) << "nothing made";
+
+  // Once the editor is closed the same requests are served.
+  EXPECT_EQ(run(second, "objectnew", {{"ClassID", "MaterialGroup"}, {"Name", "Новая"}}).ErrorCode(), 0);
+  EXPECT_FALSE(idOf("MaterialGroup.allInstances->select(name = 'Новая')").isEmpty());
+}
+
+TEST_F(ObjectDialogBus, AnOpenTransactionLevelRefusesChangesToo) {
+  IPellundProvider p = client("client");
+  const QString steel = idOf("Material.allInstances->select(name = 'Сталь 10')");
+  catalogue::BeginTransaction(QStringLiteral("user"));
+  pellund::IBOResponse& refused = run(p, "ObjectDelete", {{"ClassID", "Material"}, {"ObjectID", steel}});
+  EXPECT_EQ(refused.ErrorCode(), 13);
+  EXPECT_TRUE(refused.ErrorText().startsWith("ObjectDelete. ")) << refused.ErrorText().toStdString();
+  catalogue::RollbackTransaction();
+  EXPECT_EQ(run(p, "objectdelete", {{"ClassID", "Material"}, {"ObjectID", steel}}).ErrorCode(), 0);
+  EXPECT_TRUE(idOf("Material.allInstances->select(name = 'Сталь 10')").isEmpty());
+}
+
+TEST_F(ObjectDialogBus, AGroupPickForAnotherClassShowsNothing) {
+  IPellundProvider p = client("client");
+  bool opened = false;
+  whenDialogOpens([&](QDialog* d) {
+    opened = true;
+    d->reject();
+  });
+  pellund::IBOResponse& r = run(p, "selectgroup", {{"ClassID", "MaterialGroup"}, {"Client", "0"}});
+  EXPECT_EQ(r.ErrorCode(), 0);
+  EXPECT_EQ(r.Attributes().Count(), 0);
+  EXPECT_FALSE(opened);
+}
+
+// A new object is saved before its editor opens for the client: closing the
+// editor without OK keeps it.
+TEST_F(ObjectDialogBus, ANewObjectOpensInItsEditorForTheClientAndStaysSaved) {
+  IPellundProvider p = client("client");
+  const QString group = idOf("MaterialGroup.allInstances->select(name = 'Стали')");
+  QString caption = "<no dialog>";
+  whenDialogOpens([&](QDialog* d) {
+    caption = d->windowTitle();
+    d->reject();
+  });
+  pellund::IBOResponse& r = run(
+      p, "objectnew", {{"ClassID", "Material"}, {"Name", "Сталь 99"}, {"PartOf", group}, {"Client", "7"}});
+  ASSERT_EQ(r.ErrorCode(), 0) << r.ErrorText().toStdString();
+  EXPECT_EQ(caption, "Изменение");
+  const QString made = r.Attributes().Find("ObjectID")->Value();
+  EXPECT_FALSE(made.isEmpty());
+  EXPECT_EQ(idOf("Material.allInstances->select(name = 'Сталь 99')"), made);
+  EXPECT_EQ(catalogue::GetUndoManager()->Level(), -1);
+  EXPECT_FALSE(catalogue::HasUnsavedChanges(sampleCatalogue->system()));
+}
+
+TEST_F(ObjectDialogBus, TheFavouritesPickerClosedWithoutAChoiceGivesAnEmptyLocation) {
+  IPellundProvider p = client("client");
+  bool opened = false;
+  whenDialogOpens([&](QDialog* d) {
+    opened = true;
+    d->reject();
+  });
+  pellund::IBOResponse& r = run(p, "selected", {{"Client", "0"}});
+  EXPECT_EQ(r.ErrorCode(), 0) << r.ErrorText().toStdString();
+  EXPECT_TRUE(opened);
+  ASSERT_NE(r.Attributes().Find("Location"), nullptr);
+  EXPECT_EQ(r.Attributes().Find("Location")->Value(), "");
+}
+
+// Whether or not this program has the document editor yet, the document
+// is made, saved and answered.
+TEST_F(ObjectDialogBus, ANewDocumentIsAnsweredWhateverItsEditorDoes) {
+  IPellundProvider p = client("client");
+  whenDialogOpens([](QDialog* d) { d->reject(); });
+  pellund::IBOResponse& r =
+      run(p, "objectnew",
+          {{"ClassID", "GOST_MAT"}, {"Name", "ГОСТ 1-2099"}, {"URL", "http://x"}, {"Client", "7"}});
+  ASSERT_EQ(r.ErrorCode(), 0) << r.ErrorText().toStdString();
+  EXPECT_EQ(idOf("GOST_Mat.allInstances->select(name = 'ГОСТ 1-2099')"),
+            r.Attributes().Find("ObjectID")->Value());
+  EXPECT_FALSE(catalogue::HasUnsavedChanges(sampleCatalogue->system()));
+}
+
+TEST_F(ObjectDialogBus, AvailableClassesKeepTheKnownNamesAsWritten) {
+  IPellundProvider p = client("client");
+  EXPECT_EQ(run(p, "avclasses", {{"Action", "set"}, {"Material", ""}, {"SortamentEx", "1"}, {"Nothing", ""}})
+                .ErrorCode(),
+            0);
+  EXPECT_EQ(catalogue::AvailableClasses(), QStringList({"Material", "SortamentEx"}));
+  EXPECT_TRUE(catalogue::IsClassAvailable("SORTAMENTEX"));
+  EXPECT_FALSE(catalogue::IsClassAvailable("Shape"));
+  run(p, "avclasses", {{"Action", "set"}});
+  EXPECT_TRUE(catalogue::AvailableClasses().isEmpty());
+  EXPECT_TRUE(catalogue::IsClassAvailable("Shape"));
+}
+
+TEST_F(ObjectDialogBus, APropertyPickWithAnUnknownStartStillOpensAndCarriesError2) {
+  IPellundProvider p = client("client");
+  bool opened = false;
+  whenDialogOpens([&](QDialog* d) {
+    opened = true;
+    d->reject();
+  });
+  pellund::IBOResponse& r = run(p, "selectproperty", {{"ObjectID", "VNOSUCH"}, {"Client", "0"}});
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(r.ErrorCode(), 2) << r.ErrorText().toStdString();
+  EXPECT_EQ(r.Attributes().Find("ObjectID")->Value(), "");
+  EXPECT_EQ(r.Attributes().Find("Name")->Value(), "");
+}
+
+TEST_F(ObjectDialogBus, ACancelledInstanceEditorLeavesNoInstance) {
+  IPellundProvider p = client("client");
+  const QString round = idOf("Sortament.allInstances->select(name = 'Круг горячекатаный')");
+  const QString steel = idOf("Material.allInstances->select(name = 'Сталь 20')");
+  const int before =
+      int(bo::evaluateQuery(*catalogue::CatalogueMapper(), u"SortamentEx.allInstances").objects.size());
+  const bool editing = uikit::EditingMode();
+  // Closing a new instance's editor asks whether to drop it: yes.
+  ui.answer(uikit::AnswerYes);
+  bool opened = false;
+  whenDialogOpens([&](QDialog* d) {
+    opened = true;
+    d->reject();
+  });
+  pellund::IBOResponse& r = run(p, "objectnew",
+                                {{"ClassID", "SortamentEx"},
+                                 {"Sortament", round},
+                                 {"Material", steel},
+                                 {"Code", ""},
+                                 {"TypoSize", "24"},
+                                 {"ShowDialog", "1"}});
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(r.ErrorCode(), 0) << r.ErrorText().toStdString();
+  EXPECT_EQ(r.Attributes().Find("OK")->Value(), "0");
+  EXPECT_EQ(r.Attributes().Find("ObjectID")->Value(), "");
+  EXPECT_EQ(int(bo::evaluateQuery(*catalogue::CatalogueMapper(), u"SortamentEx.allInstances").objects.size()),
+            before);
+  EXPECT_EQ(catalogue::GetUndoManager()->Level(), -1);
+  EXPECT_EQ(uikit::EditingMode(), editing) << "back to what it was";
+}
+
+// External classification: a leaf has no editor, and a node that still
+// holds a leaf is kept.
+TEST_F(ObjectDialogBus, ClassificationObjectsOpenNothingAndANodeWithLeavesStays) {
+  bo::ObjectSystem& s = sampleCatalogue->system();
+  const auto make = [&](auto* o, const char* key) {
+    o->Set_ExtKey(QString::fromLatin1(key));
+    o->Set_RootKey(QString());
+    return o;
+  };
+  auto* full = make(s.create<TClassificationNode>(), "N1");
+  make(s.create<TClassificationNode>(), "N2");
+  auto* leaf = make(s.create<TClassificationLeaf>(), "L1");
+  leaf->setSingle(TClassificationLeaf::kpartOfM, full);
+  catalogue::UpdateDatabase();
+  ASSERT_EQ(full->Get_partsM().Count(), 1);
+
+  IPellundProvider p = client("client");
+  bool opened = false;
+  whenDialogOpens([&](QDialog* d) {
+    opened = true;
+    d->reject();
+  });
+  pellund::IBOResponse& r =
+      run(p, "objectdialog", {{"ClassID", "ClassificationLeaf"}, {"ObjectID", "EK_L1"}});
+  EXPECT_EQ(r.ErrorCode(), 0) << r.ErrorText().toStdString();
+  EXPECT_EQ(r.Attributes().Count() + r.Count(), 0);
+  EXPECT_FALSE(opened);
+
+  const struct {
+    QString objectId;
+    bool kept;
+  } nodes[] = {{"EK_N1", true}, {"EK_N2", false}};
+  for (const auto& n : nodes) {
+    pellund::IBOResponse& d =
+        run(p, "objectdelete", {{"ClassID", "ClassificationNode"}, {"ObjectID", n.objectId}});
+    EXPECT_EQ(d.ErrorCode(), 0) << d.ErrorText().toStdString();
+    pellund::IBOResponse& found = run(
+        p, "properties", {{"Action", "get"}, {"ClassID", "ClassificationNode"}, {"ObjectID", n.objectId}});
+    EXPECT_EQ(found.ErrorCode(), n.kept ? 0 : 2) << n.objectId.toStdString();
+  }
+}
+
+TEST_F(ObjectDialogBus, AnInstanceConfirmedInItsEditorIsSavedUnderItsDesignation) {
+  IPellundProvider p = client("client");
+  const QString round = idOf("Sortament.allInstances->select(name = 'Круг горячекатаный')");
+  const QString steel = idOf("Material.allInstances->select(name = 'Сталь 20')");
+  whenDialogOpens([](QDialog* d) {
+    auto* ok = d->findChild<QPushButton*>(QStringLiteral("btnOK"));
+    ASSERT_NE(ok, nullptr);
+    ok->click();
+    if (d->isVisible()) d->reject();
+  });
+  pellund::IBOResponse& r = run(p, "objectnew",
+                                {{"ClassID", "SortamentEx"},
+                                 {"Sortament", round},
+                                 {"Material", steel},
+                                 {"Code", "К-24"},
+                                 {"TypoSize", "24"},
+                                 {"ShowDialog", "true"}});
+  ASSERT_EQ(r.ErrorCode(), 0) << r.ErrorText().toStdString();
+  EXPECT_EQ(r.Attributes().Find("OK")->Value(), "1");
+  const QString made = r.Attributes().Find("ObjectID")->Value();
+  EXPECT_EQ(idOf("SortamentEx.allInstances->select(code = 'К-24')"), made);
+  EXPECT_EQ(idOf("SortamentEx.allInstances->select(name = 'Круг 24 ГОСТ 2590-2006 / 20 ГОСТ 1050-2013')"),
+            made);
+  EXPECT_EQ(catalogue::GetUndoManager()->Level(), -1);
+  EXPECT_FALSE(catalogue::HasUnsavedChanges(sampleCatalogue->system()));
+}

@@ -1,0 +1,108 @@
+// Requests that open an editor or change the catalogue: "objectdialog" and
+// "objectupdate", "objectdelete". Each answers error 13 and changes nothing
+// while a dialog or a transaction level is open, so no client deletes what a
+// dialog shows or re-enters an editor in use.
+#include "automation/Actions.h"
+#include "automation/BOMatConst.h"
+#include "automation/RequestCommon.h"
+#include "automation/handlers/Handlers.h"
+#include "catalogue/UndoManager.h"
+#include "core/Messages.h"
+#include "model/MaterialClasses_classes.h"
+#include "platform/pellund/Pellund.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/WindowOpener.h"
+#include "window_entries/EditorsEntries.h"
+
+namespace automation::handlers {
+
+EditingModeOn::EditingModeOn() : was_(uikit::EditingMode()) { uikit::SetEditingMode(true); }
+EditingModeOn::~EditingModeOn() { uikit::SetEditingMode(was_); }
+
+bool OpenEditor(bo::BusinessObject* object, int mode, quintptr client) {
+  using namespace editors;
+  const uikit::WindowOpener& opener = uikit::windowOpener();
+  // Material, processing, shape and document change inside a level opened
+  // here, which their editor closes; one that fails before it does has the
+  // level rolled back.
+  catalogue::TransactionForWindow transaction(false);
+  const auto level = [mode] {
+    if (mode == core::EditChange) catalogue::BeginTransaction();
+  };
+  if (auto* instance = dynamic_cast<TSortamentEx*>(object)) {
+    EditingModeOn editing;
+    opener.call(kEditSortamentEx, instance, mode, client);
+  } else if (auto* material = dynamic_cast<TMaterial*>(object)) {
+    level();
+    opener.call(kEditMaterial, mode, material, client);
+  } else if (auto* processing = dynamic_cast<TProcessing*>(object)) {
+    level();
+    opener.call(kEditProcessing, mode, processing, client);
+  } else if (auto* shape = dynamic_cast<TShape*>(object)) {
+    level();
+    opener.call(kEditShape, mode, shape, client);
+  } else if (auto* sortament = dynamic_cast<TSortament*>(object)) {
+    opener.call(kEditSortament, mode, sortament, client);
+  } else if (auto* document = dynamic_cast<TGOST*>(object)) {
+    level();
+    opener.call(kEditDocument, mode, document, client);
+  } else if (auto* group = dynamic_cast<TAbsTreeNode*>(object)) {
+    opener.call(kEditGroup, mode, group, client);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool ReadClientWindow(pellund::IBORequest& request, pellund::IBOResponse& response, quintptr& client) {
+  client = 0;
+  if (ReadRequestAttribute(request, response, "Client", false).trimmed().isEmpty()) return true;
+  int value = 0;
+  if (!ReadIntegerAttribute(request, response, "Client", value)) return false;
+  client = quintptr(quint32(value));
+  return true;
+}
+
+namespace {
+
+void answerObjectDialog(pellund::IBORequest& request, pellund::IBOResponse& response) {
+  RequireCatalogue();
+  if (RefuseWhileBusy(request, response)) return;
+  bo::BusinessObject* object = nullptr;
+  if (!ReadRequestObject(request, response, ClassIdTable(), object)) return;
+  quintptr client = 0;
+  if (!ReadClientWindow(request, response, client)) return;
+  int mode = core::EditInfo;
+  if (const pellund::IBOAttribute* readOnly = request.Attributes().Find("ReadOnly")) {
+    try {
+      if (!readOnly->AsBoolean()) mode = core::EditChange;
+    } catch (const pellund::PellundError&) {
+      // Unreadable: the safe mode, information only.
+    }
+  }
+  OpenEditor(object, mode, client);
+}
+
+void answerObjectDelete(pellund::IBORequest& request, pellund::IBOResponse& response) {
+  RequireCatalogue();
+  if (RefuseWhileBusy(request, response)) return;
+  bo::BusinessObject* object = nullptr;
+  if (!ReadRequestObject(request, response, ClassIdTable(), object)) return;
+  if (auto* node = dynamic_cast<TClassificationNode*>(object))
+    if (node->Get_partsG().Count() > 0 || node->Get_partsM().Count() > 0) return;
+  // Deleted and saved in one level: a deletion the database refuses is taken
+  // back whole instead of waiting as a pending change.
+  catalogue::TransactionForWindow transaction(false);
+  catalogue::BeginTransaction(QStringLiteral("objectdelete"));
+  object->Delete();
+  catalogue::CommitTransaction();
+}
+
+}  // namespace
+
+void RegisterEditingHandlers() {
+  RegisterAction({"objectdialog", "objectupdate"}, answerObjectDialog);
+  RegisterAction({"objectdelete"}, answerObjectDelete);
+}
+
+}  // namespace automation::handlers

@@ -1,0 +1,385 @@
+// Object lists, deletion and creation as a client meets them: a real
+// Materials started by the bus over a copy of the sample catalogue.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include "automation/client/PellundClient.h"
+#include "core/BORegistry.h"
+#include "data/sample/SampleCatalogue.h"
+#include "model/MaterialClasses_classes.h"
+#include "model/ModelServices.h"
+#include "model/testing/SampleFiles.h"
+#include "platform/com/testing/PrivateBus.h"
+#include "platform/objsys/ObjectSystem.h"
+#include "platform/objsys/persist/OclQuery.h"
+#include "platform/objsys/persist/PersistenceMapper.h"
+
+using automation::IPellundProvider;
+
+namespace {
+
+using Attrs = QList<QPair<QString, QString>>;
+
+// Identifiers the tests read in the sample, and what they add to it.
+struct Ids {
+  QString steel20, steel45, steel10, carbonGroup, steelsGroup, round, roundStandard, steel20Round20,
+      steel20Round30, shapeGroup, roundShape, tuSteel, tuAlu, alu, square;
+};
+
+QString idOf(bo::BusinessObject* o) { return o ? static_cast<TIDAbleObject*>(o)->Get_ObjectID() : QString(); }
+
+// Сталь 45 and Сталь 10 substitute Сталь 20; Сталь 45 has a round bar of
+// 20 mm like Сталь 20, none of 30 mm.
+Ids prepare(const QString& file) {
+  Ids ids;
+  sample::catalogueModel();
+  model::modelServices() = model::ModelServices();
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "prepare");
+    db.setDatabaseName(file);
+    EXPECT_TRUE(db.open());
+    bo::ObjectSystem s(sample::catalogueModel());
+    bo::PersistenceMapper mapper(s, db);
+    mapper.open();
+    const auto one = [&](const QString& ocl) {
+      const auto found = bo::evaluateQuery(mapper, ocl).objects;
+      EXPECT_EQ(found.size(), 1u) << ocl.toStdString();
+      return found.empty() ? nullptr : found.front();
+    };
+    auto* steel20 = static_cast<TMaterial*>(one("Material.allInstances->select(name = 'Сталь 20')"));
+    auto* steel45 = static_cast<TMaterial*>(one("Material.allInstances->select(name = 'Сталь 45')"));
+    auto* steel10 = static_cast<TMaterial*>(one("Material.allInstances->select(name = 'Сталь 10')"));
+    auto* alu = static_cast<TMaterial*>(one("Material.allInstances->select(name = 'Д16')"));
+    ids.steel20 = idOf(steel20);
+    ids.steel45 = idOf(steel45);
+    ids.steel10 = idOf(steel10);
+    ids.alu = idOf(alu);
+    ids.carbonGroup = idOf(steel20->Get_partOf());
+    ids.steelsGroup = idOf(steel20->Get_partOf()->Get_partOf());
+    auto* round =
+        static_cast<TSortament*>(one("Sortament.allInstances->select(name = 'Круг горячекатаный')"));
+    ids.round = idOf(round);
+    ids.roundStandard = idOf(round->Get_gost_SORT());
+    ids.roundShape = idOf(round->Get_shape());
+    ids.shapeGroup = idOf(round->Get_shape()->Get_partOf());
+    ids.tuSteel = idOf(one("GOST_TU.allInstances->select(name = 'ГОСТ 1050-2013')"));
+    ids.tuAlu = idOf(one("GOST_TU.allInstances->select(name = 'ГОСТ 21488-97')"));
+    for (bo::BusinessObject* o : bo::evaluateQuery(mapper, u"SortamentEx.allInstances").objects) {
+      auto* i = static_cast<TSortamentEx*>(o);
+      TSortamentMaterial* link = i->Get_sortamentMaterial();
+      if (link->Get_material() != steel20 || link->Get_sortament() != round) continue;
+      if (i->Get_typoSizeValue()->Get_ItemValue() == "20") ids.steel20Round20 = idOf(i);
+      if (i->Get_typoSizeValue()->Get_ItemValue() == "30") ids.steel20Round30 = idOf(i);
+    }
+    // Two instances share a code; Сталь 45's square bars lost their document.
+    int coded = 0;
+    for (bo::BusinessObject* o : steel45->Get_SortamentMaterial()) {
+      auto* link = static_cast<TSortamentMaterial*>(o);
+      // Only the square bars are not offered to the user (status bit 0 off).
+      link->Get_sortament()->Set_Status(1);
+      if (link->Get_sortament()->Get_Name() == "Квадрат горячекатаный") {
+        ids.square = idOf(link->Get_sortament());
+        link->Set_gost_TU(nullptr);
+        link->Get_sortament()->Set_Status(0);
+      }
+      for (bo::BusinessObject* i : link->Get_sortamentEx())
+        if (coded++ < 2) static_cast<TSortamentEx*>(i)->Set_Code("ДВА");
+    }
+    steel20->Get_substitutes().Add(steel45);
+    steel20->Get_substitutes().Add(steel10);
+    for (bo::BusinessObject* l : steel20->Get_substitutesSubstitution())
+      static_cast<TSubstitution*>(l)->Set_Description("замена");
+    mapper.UpdateDatabase();
+  }
+  QSqlDatabase::removeDatabase("prepare");
+  return ids;
+}
+
+class ObjectRequests : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(bus.ok());
+    ASSERT_TRUE(QDir().mkpath(bus.dataHome() + "/veltrano"));
+    file = bus.dataHome() + "/veltrano/MaterialsAccess.sqlite";
+    ASSERT_TRUE(cattest::copyShippedSample(file));
+    ids = prepare(file);
+    ASSERT_EQ(bus.run(MATERIALS_PROGRAM, {"-RegServer"}), 0);
+    client = bus.connect("client");
+    p = IPellundProvider::Create(client);
+  }
+
+  pellund::IBOResponse& run(const QString& action, const Attrs& attrs = {}) {
+    p.Request().SetName(action);
+    for (const auto& [name, value] : attrs) p.Request().Attributes().Add(name, value);
+    p.Execute();
+    return p.Response();
+  }
+  QString answer(const QString& name) {
+    const pellund::IBOAttribute* a = p.Response().Attributes().Find(name);
+    return a ? a->Value() : QString("<none>");
+  }
+  // A count read straight from the file the server writes.
+  int rows(const QString& sql) {
+    int n = -1;
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "check");
+      db.setDatabaseName(file);
+      db.open();
+      QSqlQuery q(db);
+      if (q.exec(sql) && q.next()) n = q.value(0).toInt();
+    }
+    QSqlDatabase::removeDatabase("check");
+    return n;
+  }
+
+  comtest::PrivateBus bus;
+  QDBusConnection client{QString()};
+  QString file;
+  Ids ids;
+  IPellundProvider p;
+};
+
+QStringList names(const pellund::IBOObjectCollection& list) {
+  QStringList out;
+  for (int i = 0; i < list.Count(); ++i) out << list.Item(i)->DisplayName();
+  return out;
+}
+
+}  // namespace
+
+TEST_F(ObjectRequests, GetObjectsAndAvailableClasses) {
+  pellund::IBOResponse* all = p.GetObjects("MATERIAL", 0);
+  ASSERT_EQ(all->ErrorCode(), 0) << all->ErrorText().toStdString();
+  EXPECT_GE(all->Count(), 20);
+  EXPECT_TRUE(names(*all).contains("Сталь 20 ГОСТ 1050-2013"));
+  EXPECT_EQ(all->Item(0)->ClassID(), "Material");
+
+  pellund::IBOResponse& get = run("AvClasses", {{"Action", "GET"}});
+  ASSERT_EQ(get.ErrorCode(), 0);
+  ASSERT_EQ(get.Attributes().Count(), 14);
+  EXPECT_EQ(get.Attributes().Item(0)->Name(), "material");
+  EXPECT_EQ(get.Attributes().Item(0)->Value(), "Материал");
+  EXPECT_EQ(get.Attributes().Item(13)->Name(), "classificationnode");
+  EXPECT_EQ(get.Attributes().Item(13)->Value(), "Группа внешней классификации");
+
+  EXPECT_EQ(
+      run("avclasses", {{"Action", "set"}, {"Material", ""}, {"SortamentEx", ""}, {"Bogus", ""}}).ErrorCode(),
+      0);
+  EXPECT_EQ(run("avclasses", {{"Action", "swap"}}).ErrorCode(), 4);
+  EXPECT_EQ(run("avclasses").ErrorCode(), 3);
+}
+
+TEST_F(ObjectRequests, GroupTreesAndMembers) {
+  pellund::IBOResponse& tree = run("classifier", {{"ClassID", "MaterialGroup"}});
+  ASSERT_EQ(tree.ErrorCode(), 0) << tree.ErrorText().toStdString();
+  QStringList roots;
+  for (int i = 0; i < tree.Count(); ++i) {
+    EXPECT_EQ(tree.Item(i)->ClassID(), "MaterialGroup") << "as the client wrote it";
+    roots << tree.Item(i)->ObjectID();
+  }
+  ASSERT_TRUE(roots.contains(ids.steelsGroup));
+  const pellund::IBOObject* steels = tree.Item(int(roots.indexOf(ids.steelsGroup)));
+  QStringList subIds;
+  for (int i = 0; i < steels->Objects().Count(); ++i) subIds << steels->Objects().Item(i)->ObjectID();
+  EXPECT_TRUE(subIds.contains(ids.carbonGroup));
+  EXPECT_EQ(run("classifier", {{"ClassID", "Material"}}).ErrorCode(), 4);
+
+  const struct {
+    QString classId, objectId;
+    QStringList someMembers;
+    QString memberClass;
+  } cases[] = {
+      {"ShapeGroup", ids.shapeGroup, {"Круг", "Квадрат"}, "Shape"},
+      {"materialgroup", ids.carbonGroup, {"Сталь 10", "Сталь 20"}, "Material"},
+      {"MaterialGroup", ids.steelsGroup, {}, ""},
+  };
+  for (const auto& c : cases) {
+    pellund::IBOResponse& members = run("groupmembers", {{"ClassID", c.classId}, {"ObjectID", c.objectId}});
+    ASSERT_EQ(members.ErrorCode(), 0) << c.classId.toStdString();
+    for (const QString& m : c.someMembers) EXPECT_TRUE(names(members).contains(m)) << m.toStdString();
+    for (int i = 0; i < members.Count(); ++i)
+      EXPECT_EQ(members.Item(i)->ClassID(), c.memberClass) << "members only, no sub-groups";
+    if (c.someMembers.isEmpty()) {
+      EXPECT_EQ(members.Count(), 0);
+    }
+  }
+}
+
+TEST_F(ObjectRequests, SortamentsByOptions) {
+  pellund::IBOResponse& all =
+      run("sortaments", {{"ClassID", "Material"}, {"ObjectID", ids.steel45}, {"Options", "0"}});
+  ASSERT_EQ(all.ErrorCode(), 0) << all.ErrorText().toStdString();
+  const QStringList every = names(all);
+  EXPECT_EQ(every.size(), 3) << every.join(", ").toStdString();
+  EXPECT_TRUE(every.contains("Круг горячекатаный ГОСТ 2590-2006"));
+  QStringList sorted = every;
+  std::sort(sorted.begin(), sorted.end(),
+            [](const QString& a, const QString& b) { return a.localeAwareCompare(b) < 0; });
+  EXPECT_EQ(every, sorted);
+  const QStringList visible =
+      names(run("sortaments", {{"ClassID", "Material"}, {"ObjectID", ids.steel45}, {"Options", "1"}}));
+  QStringList offered = every;
+  offered.removeAll("Квадрат горячекатаный ГОСТ 2591-2006");
+  EXPECT_EQ(visible, offered);
+  EXPECT_TRUE(names(run("sortaments", {{"ClassID", "Shape"}, {"ObjectID", ids.roundShape}, {"Options", "0"}}))
+                  .contains("Круг горячекатаный ГОСТ 2590-2006"));
+
+  const struct {
+    Attrs attrs;
+    int code;
+  } errors[] = {
+      {{{"ClassID", "Material"}, {"ObjectID", ids.steel45}, {"Options", "2"}}, 4},
+      {{{"ClassID", "Material"}, {"ObjectID", ids.steel45}}, 3},
+      {{{"ClassID", "Sortament"}, {"ObjectID", ids.round}, {"Options", "0"}}, 4},
+  };
+  for (const auto& e : errors) {
+    pellund::IBOResponse& r = run("sortaments", e.attrs);
+    EXPECT_EQ(r.ErrorCode(), e.code) << r.ErrorText().toStdString();
+    EXPECT_EQ(r.Count(), 0);
+  }
+}
+
+TEST_F(ObjectRequests, SubstitutesOfAMaterialAndOfAnInstance) {
+  pellund::IBOResponse& m = run("substitutes", {{"ClassID", "Material"}, {"ObjectID", ids.steel20}});
+  ASSERT_EQ(m.ErrorCode(), 0) << m.ErrorText().toStdString();
+  ASSERT_EQ(m.Count(), 2);
+  EXPECT_EQ(m.Item(0)->ObjectID(), ids.steel10) << "by name";
+  EXPECT_EQ(m.Item(1)->ObjectID(), ids.steel45);
+  EXPECT_EQ(m.Item(1)->Attributes().Find("Description")->Value(), "замена");
+  EXPECT_FALSE(m.Item(1)->Attributes().Find("Location")->Value().isEmpty());
+  ASSERT_EQ(m.Item(1)->Objects().Count(), 1) << "the substitute's standard";
+  EXPECT_EQ(m.Item(1)->Objects().Item(0)->DisplayName(), "ГОСТ 1050-2013");
+
+  // Сталь 45 has a round bar of 20 mm; Сталь 10 none.
+  pellund::IBOResponse& i =
+      run("substitutes", {{"ClassID", "SortamentEx"}, {"ObjectID", ids.steel20Round20}});
+  ASSERT_EQ(i.ErrorCode(), 0) << i.ErrorText().toStdString();
+  ASSERT_EQ(i.Count(), 1);
+  EXPECT_EQ(i.Item(0)->ObjectID(), ids.steel45);
+  const pellund::IBOObject* bar = i.Item(0)->Objects().Item(i.Item(0)->Objects().Count() - 1);
+  EXPECT_EQ(bar->ClassID(), "SortamentEx");
+  EXPECT_EQ(bar->Attributes().Find("Designation")->Value(), "Круг 20 ГОСТ 2590-2006 / 45 ГОСТ 1050-2013");
+  EXPECT_NE(bar->Attributes().Find("Status"), nullptr);
+
+  pellund::IBOResponse& none =
+      run("substitutes", {{"ClassID", "SortamentEx"}, {"ObjectID", ids.steel20Round30}});
+  EXPECT_EQ(none.ErrorCode(), 0);
+  EXPECT_EQ(none.Count(), 0);
+  EXPECT_EQ(run("substitutes", {{"ClassID", "Shape"}, {"ObjectID", ids.roundShape}}).ErrorCode(), 4);
+}
+
+TEST_F(ObjectRequests, DeletingAMaterialReachesTheDatabase) {
+  const int before = rows("SELECT COUNT(*) FROM Material");
+  pellund::IBOResponse& r = run("objectdelete", {{"ClassID", "Material"}, {"ObjectID", ids.steel10}});
+  ASSERT_EQ(r.ErrorCode(), 0) << r.ErrorText().toStdString();
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM Material"), before - 1);
+  EXPECT_EQ(run("objectdelete", {{"ClassID", "Material"}, {"ObjectID", ids.steel10}}).ErrorCode(), 2);
+}
+
+TEST_F(ObjectRequests, CreationErrorsMakeNothing) {
+  const int materials = rows("SELECT COUNT(*) FROM Material");
+  const int instances = rows("SELECT COUNT(*) FROM SortamentEx");
+  const struct {
+    const char* what;
+    Attrs attrs;
+    int code;
+  } cases[] = {
+      {"material without a group", {{"ClassID", "material"}, {"Name", "Сталь 99"}}, 3},
+      {"blank name", {{"ClassID", "MATERIAL"}, {"Name", "   "}, {"PartOf", ids.carbonGroup}}, 7},
+      {"shape group under a material group",
+       {{"ClassID", "SHAPEGROUP"}, {"Name", "Новая"}, {"PartOf", ids.carbonGroup}},
+       2},
+      {"no such class", {{"ClassID", "Assembly"}, {"Name", "x"}}, 4},
+      {"instance of an unlinked pair",
+       {{"ClassID", "SORTAMENTEX"},
+        {"Sortament", ids.round},
+        {"Material", ids.alu},
+        {"Code", ""},
+        {"TypoSize", "20"}},
+       6},
+      {"instance without a technical-conditions document",
+       {{"ClassID", "SORTAMENTEX"},
+        {"Sortament", ids.square},
+        {"Material", ids.steel45},
+        {"Code", ""},
+        {"TypoSize", "20"}},
+       6},
+      {"code held twice",
+       {{"ClassID", "SORTAMENTEX"},
+        {"Sortament", ids.round},
+        {"Material", ids.steel20},
+        {"Code", "ДВА"},
+        {"TypoSize", "23"}},
+       5},
+      {"instance without a sortament", {{"ClassID", "SORTAMENTEX"}, {"Material", ids.steel20}}, 3},
+  };
+  for (const auto& c : cases) {
+    pellund::IBOResponse& r = run("objectnew", c.attrs);
+    EXPECT_EQ(r.ErrorCode(), c.code) << c.what << ": " << r.ErrorText().toStdString();
+    EXPECT_EQ(answer("ObjectID"), r.Attributes().Find("ObjectID") ? "" : "<none>") << c.what;
+  }
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM Material"), materials);
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM SortamentEx"), instances);
+}
+
+TEST_F(ObjectRequests, CreatedObjectsAreSavedAtOnce) {
+  pellund::IBOResponse& m =
+      run("objectnew", {{"ClassID", "Material"}, {"Name", "Сталь 99"}, {"PartOf", ids.carbonGroup}});
+  ASSERT_EQ(m.ErrorCode(), 0) << m.ErrorText().toStdString();
+  EXPECT_FALSE(answer("ObjectID").isEmpty());
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM Material WHERE Name = 'Сталь 99'"), 1);
+
+  // One typo-size for the same text twice, linked to each size definition.
+  for (int i = 0; i < 2; ++i) {
+    pellund::IBOResponse& t =
+        run("objectnew", {{"ClassID", "TypoSizeValue"}, {"Sortament", ids.round}, {"TypoSize", "21'5"}});
+    ASSERT_EQ(t.ErrorCode(), 0) << t.ErrorText().toStdString();
+    EXPECT_EQ(answer("ITEMVALUE"), "21'5");
+  }
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM TypoSizeValue WHERE ItemValue = '21''5'"), 1);
+  EXPECT_EQ(
+      rows("SELECT COUNT(*) FROM DefinedSizeValue d JOIN TypoSizeValue t ON d.typoSizeValue = t.BOLD_ID "
+           "WHERE t.ItemValue = '21''5'"),
+      3);
+}
+
+TEST_F(ObjectRequests, InstancesSilentlyAndTheirDuplicates) {
+  const Attrs bar = {{"ClassID", "SortamentEx"},
+                     {"Sortament", ids.round},
+                     {"Material", ids.steel20},
+                     {"Code", "К-77"},
+                     {"TypoSize", "22"}};
+  pellund::IBOResponse& made = run("objectnew", bar);
+  ASSERT_EQ(made.ErrorCode(), 0) << made.ErrorText().toStdString();
+  EXPECT_EQ(answer("OK"), "1");
+  const QString id = answer("ObjectID");
+  ASSERT_FALSE(id.isEmpty());
+  pellund::IBOObject* props = p.ObjectProperties("SortamentEx", id, 0);
+  ASSERT_NE(props, nullptr);
+  EXPECT_EQ(props->Attributes().Find("Name")->Value(), "Круг 22 ГОСТ 2590-2006 / 20 ГОСТ 1050-2013");
+  const int instances = rows("SELECT COUNT(*) FROM SortamentEx");
+
+  // The same code again; the same property set under another code.
+  Attrs again = bar;
+  again[3].second = "К-78";
+  const struct {
+    const char* what;
+    Attrs attrs;
+  } duplicates[] = {{"code held once", bar},
+                    {"repeated property set", again},
+                    {"the property set of a shipped instance",
+                     {{"ClassID", "SortamentEx"},
+                      {"Sortament", ids.round},
+                      {"Material", ids.steel20},
+                      {"Code", "К-79"},
+                      {"TypoSize", "20"}}}};
+  for (const auto& d : duplicates) {
+    pellund::IBOResponse& r = run("objectnew", d.attrs);
+    EXPECT_EQ(r.ErrorCode(), 5) << d.what;
+    EXPECT_EQ(answer("ObjectID"), "") << d.what;
+  }
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM SortamentEx"), instances);
+}
