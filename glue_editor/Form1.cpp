@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QSplitter>
 #include <QStyle>
@@ -29,6 +30,7 @@ namespace {
 constexpr int kIdRole = Qt::UserRole;
 constexpr int kGroupRole = Qt::UserRole + 1;
 constexpr int kAssemblyRole = Qt::UserRole + 2;
+constexpr int kMarkRole = Qt::UserRole + 3;
 
 QString title() { return QString::fromUtf8(kTitle); }
 
@@ -157,10 +159,33 @@ void TForm1::buildActions() {
   makeAction("nUsedClue", S("Показать клеи с учётом применяемости"));
   makeAction("nParentClue", S("Показать унаследованные клеи"), {}, -1, true);
   makeAction("nFullCollapse", S("Свернуть дерево"));
+  makeAction("mmAddProp", S("Добавить свойство ..."));
+  makeAction("mmEditProp", S("Редактировать свойство ..."), QKeySequence(Qt::Key_F4));
+  makeAction("mmDelProp", S("Удалить свойство"));
+  makeAction("mmCopyProp", S("Копировать свойство"), QKeySequence(Qt::CTRL | Qt::Key_C));
+  makeAction("mmInsProp", S("Вставить свойство"), QKeySequence(Qt::CTRL | Qt::Key_V));
+  makeAction("mmBuffer", S("Буфер обмена ..."), QKeySequence(Qt::SHIFT | Qt::Key_F3));
+  makeAction("nAddProp", S("Добавить свойство ..."));
+  makeAction("nEditProp", S("Редактировать свойство ..."));
+  makeAction("nDeleteProp", S("Удалить свойство"));
+  makeAction("tbAddProp", S("Добавить свойство"), {}, -1);
+  makeAction("tbEditProp", S("Редактировать свойство"), {}, -1);
+  makeAction("tbDelProp", S("Удалить свойство"), {}, -1);
+  makeAction("tbCopyProp", S("Копировать свойство (Ctrl+C)"), {}, -1);
+  makeAction("tbPasteProp", S("Вставить свойство (Ctrl+V)"), {}, -1);
+  makeAction("tbBuffer", S("Буфер обмена ... (Shift+F3)"), {}, -1);
+  makeAction("tbClearBuffer", S("Очистить буфер обмена"), {}, -1);
   QStyle* s = style();
   action("tbDelClue")->setIcon(s->standardIcon(QStyle::SP_TrashIcon));
   action("tbInfo")->setIcon(s->standardIcon(QStyle::SP_MessageBoxInformation));
   action("tbShowVmd")->setIcon(s->standardIcon(QStyle::SP_DialogOpenButton));
+  action("tbAddProp")->setIcon(s->standardIcon(QStyle::SP_FileDialogNewFolder));
+  action("tbEditProp")->setIcon(s->standardIcon(QStyle::SP_FileDialogDetailedView));
+  action("tbDelProp")->setIcon(s->standardIcon(QStyle::SP_DialogDiscardButton));
+  action("tbCopyProp")->setIcon(s->standardIcon(QStyle::SP_FileLinkIcon));
+  action("tbPasteProp")->setIcon(s->standardIcon(QStyle::SP_DialogSaveButton));
+  action("tbBuffer")->setIcon(s->standardIcon(QStyle::SP_DirIcon));
+  action("tbClearBuffer")->setIcon(s->standardIcon(QStyle::SP_DialogResetButton));
 }
 
 // Puts the named actions on a menu or bar; an empty name is a separator.
@@ -180,7 +205,8 @@ void TForm1::buildMenus() {
   const auto add = [this](QMenu* m, std::initializer_list<const char*> names) { addActions(m, names); };
   add(menuBar()->addMenu(QStringLiteral("&Файл")), {"mmExit"});
   editorMenu_ = menuBar()->addMenu(QStringLiteral("&Редактор"));
-  add(editorMenu_, {"mmInsertClue", "mmDelClue", "", "mmClueDelails", "mmParentInfo", "mmShowVmd"});
+  add(editorMenu_, {"mmInsertClue", "mmDelClue", "", "mmClueDelails", "mmParentInfo", "mmShowVmd", "",
+                    "mmAddProp", "mmEditProp", "mmDelProp", "", "mmCopyProp", "mmInsProp", "mmBuffer"});
   add(menuBar()->addMenu(QStringLiteral("&Вид")),
       {"mmUsedClue", "mmParentsClue", "", "mmInstPanel", "mmTypeStr"});
   add(menuBar()->addMenu(QStringLiteral("&Сервис")), {"mmEditMode", "mmFullCollapse"});
@@ -192,7 +218,8 @@ void TForm1::buildToolBar() {
   bar->setObjectName(QStringLiteral("ToolBar1"));
   bar->setMovable(false);
   addActions(bar, {"tbFullCollapse", "", "tbAddClue", "tbDelClue", "tbInfo", "tbShowVmd", "", "tbUse",
-                   "tbParentMat"});
+                   "tbParentMat", "", "tbAddProp", "tbEditProp", "tbDelProp", "", "tbCopyProp", "tbPasteProp",
+                   "tbBuffer", "tbClearBuffer"});
 }
 
 void TForm1::buildTrees() {
@@ -259,6 +286,10 @@ QWidget* TForm1::buildLowerPanel() {
   for (int c = 4; c < 7; ++c) strgProperties_->setColumnHidden(c, true);
   strgProperties_->verticalHeader()->hide();
   strgProperties_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  strgProperties_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  strgProperties_->setSelectionMode(QAbstractItemView::ContiguousSelection);
+  strgProperties_->verticalHeader()->setDefaultSectionSize(20);
+  strgProperties_->setContextMenuPolicy(Qt::CustomContextMenu);
   l6->addWidget(strgProperties_);
   l->addWidget(splitter3_, 1);
   clues->move(4, 2);
@@ -289,6 +320,9 @@ void TForm1::buildPopups() {
   pmTree_ = new QMenu(this);
   pmTree_->setObjectName(QStringLiteral("pmTree"));
   pmTree_->addAction(action(QStringLiteral("nFullCollapse")));
+  pmProp_ = new QMenu(this);
+  pmProp_->setObjectName(QStringLiteral("pmProp"));
+  addActions(pmProp_, {"nAddProp", "nEditProp", "nDeleteProp"});
 }
 
 void TForm1::connectSignals() {
@@ -298,7 +332,16 @@ void TForm1::connectSignals() {
   };
   on("mmExit", [this] { close(); });
   for (const char* n : {"mmInsertClue", "tbAddClue", "nAddClue"}) on(n, [this] { addGlue(); });
-  for (const char* n : {"mmDelClue", "tbDelClue", "nDelClue"}) on(n, [this] { deleteGlue(); });
+  for (const char* n : {"mmDelClue", "nDelClue"}) on(n, [this] { deleteGlue(); });
+  // With the grid focused the button deletes the property.
+  on("tbDelClue", [this] { gridFocused_ ? deleteProperty() : deleteGlue(); });
+  for (const char* n : {"mmAddProp", "tbAddProp", "nAddProp"}) on(n, [this] { addProperty(); });
+  for (const char* n : {"mmEditProp", "tbEditProp", "nEditProp"}) on(n, [this] { editProperty(); });
+  for (const char* n : {"mmDelProp", "tbDelProp", "nDeleteProp"}) on(n, [this] { deleteProperty(); });
+  for (const char* n : {"mmCopyProp", "tbCopyProp"}) on(n, [this] { copyProperties(); });
+  for (const char* n : {"mmInsProp", "tbPasteProp"}) on(n, [this] { pasteProperties(); });
+  for (const char* n : {"mmBuffer", "tbBuffer"}) on(n, [this] { showBuffer(); });
+  on("tbClearBuffer", [this] { clearBuffer(); });
   for (const char* n : {"mmClueDelails", "tbInfo", "nMatDesc"}) on(n, [this] { showDetails(); });
   for (const char* n : {"mmParentInfo", "nParentInfo"}) on(n, [this] { showSource(); });
   for (const char* n : {"mmShowVmd", "tbShowVmd"}) on(n, [this] { showInCatalogue(); });
@@ -330,13 +373,25 @@ void TForm1::connectSignals() {
     const int row = lvClue_->currentItem() ? lvClue_->indexOfTopLevelItem(lvClue_->currentItem()) : -1;
     logic_.select(row >= 0 ? std::optional<int>(row) : std::nullopt);
     updateCommands();
+    guarded([this] { refillProperties(); });
+  });
+  connect(lvClue_, &QTreeWidget::itemClicked, this, [this] { guarded([this] { refillProperties(); }); });
+  connect(strgProperties_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    onPropertyPopup();
+    pmProp_->popup(strgProperties_->viewport()->mapToGlobal(at));
   });
   connect(lvClue_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     onListPopup();
     pmClue_->popup(lvClue_->viewport()->mapToGlobal(at));
   });
   connect(editorMenu_, &QMenu::aboutToShow, this, [this] { updateEditorMenu(); });
-  focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this] { updateCommands(); });
+  focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    const bool inGrid = now == strgProperties_;
+    // Leaving the grid closes its buttons until it or the list is used again.
+    if (gridFocused_ && !inGrid) setPropertyButtons({});
+    gridFocused_ = inGrid;
+    updateCommands();
+  });
 }
 
 void TForm1::guarded(const std::function<void()>& command) {
@@ -407,10 +462,10 @@ void TForm1::showList() {
     item->setIcon(0, itemIcon(i));
   }
   if (logic_.selected()) lvClue_->setCurrentItem(lvClue_->topLevelItem(*logic_.selected()));
-  strgProperties_->setRowCount(1);
   refreshing_ = false;
   if (!logic_.items().empty() && isVisible()) lvClue_->setFocus();
   updateCommands();
+  guarded([this] { refillProperties(); });
 }
 
 void TForm1::updateCommands() {
@@ -433,7 +488,159 @@ void TForm1::updateCommands() {
   action(QStringLiteral("nDelClue"))->setVisible(c.deleteItem);
 }
 
-void TForm1::updateEditorMenu() { updateCommands(); }
+void TForm1::updateEditorMenu() {
+  updateCommands();
+  const bool focus = lvClue_->hasFocus() || strgProperties_->hasFocus();
+  const PropertyMenu m = PropertyMenuFor(logic_.editMode(), focus, logic_.items().empty(), propertyCount(),
+                                         logic_.buffer().size());
+  const std::pair<const char*, bool> items[] = {{"mmAddProp", m.add},   {"mmEditProp", m.edit},
+                                                {"mmDelProp", m.del},   {"mmCopyProp", m.copy},
+                                                {"mmInsProp", m.paste}, {"mmBuffer", m.buffer}};
+  for (auto [name, on] : items) action(QString::fromLatin1(name))->setEnabled(on);
+}
+
+void TForm1::get_properties(qint64 assembly) {
+  strgProperties_->clearContents();
+  strgProperties_->setRowCount(1);
+  const std::vector<GridRow>& rows = logic_.loadProperties(assembly);
+  strgProperties_->setRowCount(std::max<int>(1, int(rows.size())));
+  for (int r = 0; r < int(rows.size()); ++r)
+    for (int c = 0; c < 7; ++c) {
+      auto* item = new QTableWidgetItem(rows[r][c]);
+      item->setData(kMarkRole, 0);
+      strgProperties_->setItem(r, c, item);
+    }
+  setPropertyButtons(PropertyButtonsFor(logic_.editMode(), propertyCount(), logic_.buffer().size()));
+}
+
+void TForm1::setPropertyButtons(const PropertyButtons& b) {
+  const std::pair<const char*, bool> buttons[] = {
+      {"tbAddProp", b.add},     {"tbCopyProp", b.copy}, {"tbEditProp", b.edit},          {"tbDelProp", b.del},
+      {"tbPasteProp", b.paste}, {"tbBuffer", b.buffer}, {"tbClearBuffer", b.clearBuffer}};
+  for (auto [name, on] : buttons) action(QString::fromLatin1(name))->setEnabled(on);
+}
+
+// Ctrl with a press marks the row for copying; a press without it clears
+// every mark.
+void TForm1::onGridPress(QMouseEvent* event) {
+  const int row = strgProperties_->rowAt(event->position().toPoint().y());
+  if (event->modifiers() & Qt::ControlModifier) {
+    if (row >= 0 && row < propertyCount()) markRow(row, true);
+  } else {
+    for (int r = 0; r < propertyCount(); ++r) markRow(r, false);
+  }
+  strgProperties_->viewport()->update();
+  if (logic_.editMode())
+    setPropertyButtons(PropertyButtonsFor(true, propertyCount(), logic_.buffer().size()));
+}
+
+void TForm1::markRow(int row, bool on) {
+  for (int c = 0; c < 7; ++c) {
+    QTableWidgetItem* item = strgProperties_->item(row, c);
+    if (!item) continue;
+    item->setData(kMarkRole, on ? 1 : 0);
+    item->setData(Qt::BackgroundRole, on ? QVariant(palette().color(QPalette::Highlight)) : QVariant());
+    item->setData(Qt::ForegroundRole, on ? QVariant(palette().color(QPalette::Window)) : QVariant());
+  }
+}
+
+void TForm1::onPropertyPopup() {
+  const PropertyPopup p = PropertyPopupFor(logic_.editMode(), logic_.items().empty(), propertyCount());
+  action(QStringLiteral("nAddProp"))->setVisible(p.add);
+  action(QStringLiteral("nEditProp"))->setVisible(p.edit);
+  action(QStringLiteral("nDeleteProp"))->setVisible(p.del);
+}
+
+void TForm1::addProperty() {
+  const qint64 assembly = logic_.selectedAssembly();
+  if (!logic_.editMode() || assembly <= 0) return;
+  ValueEditorLogic editor(logic_.store(), logic_.units());
+  editor.openNew();
+  uikit::windowOpener().call(kShowChooseProp, editor, assembly, this);
+  refillProperties();
+}
+
+namespace {
+
+// A window left partly filled by a failed opening still shows; the failure
+// is said first.
+void openEditor(ValueEditorLogic& editor, EditorCase editorCase, const GridRow& row) {
+  try {
+    editor.open(editorCase, row[kColProperty].toLongLong(), row[kColPropDef].toLongLong());
+  } catch (const std::exception& e) {
+    errorBox(veltrano::UserMessage(e));
+  }
+}
+
+}  // namespace
+
+void TForm1::editProperty() {
+  const int row = strgProperties_->currentRow();
+  const qint64 assembly = logic_.selectedAssembly();
+  if (!logic_.editMode() || row < 0 || row >= propertyCount()) return;
+  ValueEditorLogic editor(logic_.store(), logic_.units());
+  openEditor(editor, EditorCase::Change, logic_.properties()[row]);
+  uikit::windowOpener().call(kShowChooseProp, editor, assembly, this);
+  refillProperties();
+}
+
+void TForm1::viewBufferRow(int row) {
+  ValueEditorLogic editor(logic_.store(), logic_.units());
+  openEditor(editor, EditorCase::View, logic_.buffer().rows()[row]);
+  uikit::windowOpener().call(kShowChooseProp, editor, 0, this);
+}
+
+void TForm1::deleteProperty() {
+  const int row = strgProperties_->currentRow();
+  if (!logic_.editMode() || row < 0 || row >= propertyCount()) return;
+  logic_.store().deleteJointProperty(logic_.properties()[row][kColProperty].toLongLong());
+  refillProperties();
+}
+
+void TForm1::copyProperties() {
+  if (!logic_.editMode() || propertyCount() == 0) return;
+  std::vector<GridRow> rows;
+  const QList<QTableWidgetSelectionRange> ranges = strgProperties_->selectedRanges();
+  if (!ranges.isEmpty()) {
+    int top = ranges.first().topRow(), bottom = ranges.first().bottomRow();
+    for (const auto& r : ranges) {
+      top = std::min(top, r.topRow());
+      bottom = std::max(bottom, r.bottomRow());
+    }
+    for (int r = top; r <= bottom && r < propertyCount(); ++r) rows.push_back(logic_.properties()[r]);
+  } else if (strgProperties_->currentRow() >= 0 && strgProperties_->currentRow() < propertyCount()) {
+    rows.push_back(logic_.properties()[strgProperties_->currentRow()]);
+  }
+  for (int r = 0; r < propertyCount(); ++r)
+    if (strgProperties_->item(r, 0) && strgProperties_->item(r, 0)->data(kMarkRole).toInt() == 1)
+      rows.push_back(logic_.properties()[r]);
+  logic_.buffer().copy(rows);
+  setPropertyButtons(PropertyButtonsFor(true, propertyCount(), logic_.buffer().size()));
+}
+
+void TForm1::pasteProperties() {
+  const qint64 assembly = logic_.selectedAssembly();
+  if (!logic_.editMode() || assembly <= 0 || logic_.buffer().size() == 0) return;
+  const QStringList skipped =
+      PasteBuffer(logic_.store(), assembly, logic_.buffer().rows(), logic_.properties());
+  refillProperties();
+  if (!skipped.isEmpty())
+    uikit::uiService().messageBox(
+        title(), QStringLiteral("Не вставлены свойства, удалённые из каталога: %1.").arg(skipped.join(", ")),
+        uikit::BoxOk | uikit::BoxIconWarning);
+}
+
+void TForm1::showBuffer() {
+  if (logic_.buffer().size() == 0) return;
+  uikit::windowOpener().call(
+      kShowBuffer, logic_.buffer(), [this](int row) { guarded([&] { viewBufferRow(row); }); }, this);
+  setPropertyButtons(PropertyButtonsFor(logic_.editMode(), propertyCount(), logic_.buffer().size()));
+}
+
+void TForm1::clearBuffer() {
+  logic_.buffer().clear();
+  setPropertyButtons(PropertyButtonsFor(logic_.editMode(), propertyCount(), 0));
+}
 
 void TForm1::onListPopup() {
   if (!lvClue_->currentItem() && lvClue_->topLevelItemCount() > 0)
@@ -543,6 +750,8 @@ void TForm1::applyLayout() {
 // The list's column, the grid's columns and the grid's title follow their
 // panels' widths.
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == strgProperties_->viewport() && event->type() == QEvent::MouseButtonPress)
+    onGridPress(static_cast<QMouseEvent*>(event));
   if (event->type() == QEvent::Resize) {
     lvClue_->setColumnWidth(0, lvClue_->viewport()->width());
     const int grid = strgProperties_->viewport()->width();

@@ -14,6 +14,7 @@
 
 class QAction;
 class QLabel;
+class QMouseEvent;
 class QMenu;
 class QSplitter;
 class QTableWidget;
@@ -50,6 +51,13 @@ class TForm1 : public QMainWindow {
   QTreeWidget* tree(int which) const { return which == 1 ? dxDBTreeList1_ : dxDBTreeList2_; }
   QTreeWidget* glueList() const { return lvClue_; }
   QToolButton* modePanel() const { return mxSBType_; }
+  QTableWidget* propertyGrid() const { return strgProperties_; }
+  QMenu* propertyPopup() const { return pmProp_; }
+  QMenu* editorMenu() const { return editorMenu_; }
+
+  // Fills the grid with the assembly's joint properties (0: none) and sets
+  // the property buttons.
+  void get_properties(qint64 assembly);
   Form1Logic& logic() const { return logic_; }
 
  protected:
@@ -88,6 +96,20 @@ class TForm1 : public QMainWindow {
   void showInCatalogue();
   void openHelp();
   void showAbout();
+  void setPropertyButtons(const PropertyButtons& b);
+  int propertyCount() const { return int(logic_.properties().size()); }
+  void refillProperties() { get_properties(logic_.selectedAssembly()); }
+  void onGridPress(QMouseEvent* event);
+  void markRow(int row, bool on);
+  void onPropertyPopup();
+  void addProperty();
+  void editProperty();
+  void deleteProperty();
+  void copyProperties();
+  void pasteProperties();
+  void showBuffer();
+  void clearBuffer();
+  void viewBufferRow(int row);
   // Runs a command; a failure is said in the error box.
   void guarded(const std::function<void()>& command);
 
@@ -109,6 +131,8 @@ class TForm1 : public QMainWindow {
   QMenu* editorMenu_ = nullptr;
   QMenu* pmClue_ = nullptr;
   QMenu* pmTree_ = nullptr;
+  QMenu* pmProp_ = nullptr;
+  bool gridFocused_ = false;
   bool refreshing_ = false;
   uikit::ScopedConnection focusWatch_;
 };

@@ -187,4 +187,15 @@ QString Form1Logic::referenceOfSelected() const {
   return QStringLiteral("0^MATERIAL:%1").arg(store_.objectIdOf(items_[size_t(*selected_)].glue));
 }
 
+qint64 Form1Logic::selectedAssembly() const {
+  if (!selected_ || *selected_ < 0 || *selected_ >= int(items_.size())) return 0;
+  return items_[*selected_].assembly;
+}
+
+const std::vector<GridRow>& Form1Logic::loadProperties(qint64 assembly) {
+  properties_.clear();
+  if (assembly > 0) properties_ = JointGridRows(store_, units_, assembly);
+  return properties_;
+}
+
 }  // namespace glue

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "glue_editor/GlueStore.h"
+#include "glue_editor/JointProperties.h"
 
 namespace glue {
 
@@ -102,6 +103,18 @@ class Form1Logic {
   // The catalogue's reference to the selected glue ("0^MATERIAL:<id>").
   QString referenceOfSelected() const;
 
+  // The user's units (from Materials) and the bus Orvando is reached on.
+  void setUnits(UnitsLink units) { units_ = std::move(units); }
+  const UnitsLink& units() const { return units_; }
+  // The assembly whose joint properties the grid shows: sub-item 1 of the
+  // selected glue, 0 without one.
+  qint64 selectedAssembly() const;
+  // Reads the grid rows of the assembly anew (none for 0).
+  const std::vector<GridRow>& loadProperties(qint64 assembly);
+  const std::vector<GridRow>& properties() const { return properties_; }
+  // The copy buffer, kept for the life of the program.
+  CopyBuffer& buffer() { return buffer_; }
+
   // The help page: in the folder of the main program's file.
   static QString HelpPage(const QString& mainExeFileName);
 
@@ -122,6 +135,9 @@ class Form1Logic {
   std::vector<GlueItem> items_;
   std::optional<int> selected_;
   QString lastGlueName_;
+  UnitsLink units_;
+  std::vector<GridRow> properties_;
+  CopyBuffer buffer_;
 };
 
 }  // namespace glue

@@ -307,4 +307,178 @@ void GlueStore::deleteAssembly(qint64 assembly) {
   w.commit();
 }
 
+namespace {
+
+const char kJointSelect[] =
+    "SELECT p.BOLD_ID, p.PROPDEF, v.BOLD_ID, v.FORMATTYPE, v.BU_ORIGIN, v.BU_MIN, v.BU_MAX, v.TEXTVALUE, "
+    "v.ENUMITEM, v.CONTEXT FROM PROPERTIES p LEFT JOIN PROPVALUE v ON v.PROPERTIES = p.BOLD_ID "
+    "AND v.BOLD_ID = (SELECT MIN(w.BOLD_ID) FROM PROPVALUE w WHERE w.PROPERTIES = p.BOLD_ID) ";
+
+JointValue jointValueOf(const QSqlQuery& q) {
+  JointValue v;
+  v.property = q.value(0).toLongLong();
+  v.propDef = idOr(q.value(1));
+  v.valueId = idOr(q.value(2), 0);
+  if (v.valueId == 0) return v;
+  v.kind = q.value(3).toInt();
+  v.origin = q.value(4).toDouble();
+  v.min = q.value(5).toDouble();
+  v.max = q.value(6).toDouble();
+  v.text = q.value(7).toString();
+  v.enumItem = idOr(q.value(8));
+  v.context = idOr(q.value(9));
+  return v;
+}
+
+std::vector<TreeRow> treeOf(const QSqlDatabase& db, const QString& sql) {
+  QSqlQuery q = run(db, sql);
+  std::vector<TreeRow> rows;
+  while (q.next())
+    rows.push_back(
+        {q.value(0).toLongLong(), q.value(1).toString(), idOr(q.value(2)), q.value(3).toInt() == 1});
+  return rows;
+}
+
+}  // namespace
+
+std::vector<JointValue> GlueStore::jointProperties(qint64 assembly) const {
+  QSqlQuery q = run(
+      db_,
+      QString::fromLatin1(kJointSelect) + QStringLiteral("WHERE p.PROPHAVINGOBJECT = ? ORDER BY p.BOLD_ID"),
+      {assembly});
+  std::vector<JointValue> out;
+  while (q.next()) out.push_back(jointValueOf(q));
+  return out;
+}
+
+std::optional<JointValue> GlueStore::jointProperty(qint64 property) const {
+  QSqlQuery q =
+      run(db_, QString::fromLatin1(kJointSelect) + QStringLiteral("WHERE p.BOLD_ID = ?"), {property});
+  if (!q.next()) return std::nullopt;
+  return jointValueOf(q);
+}
+
+std::optional<PropDefInfo> GlueStore::propDef(qint64 id) const {
+  QSqlQuery q = run(
+      db_, QStringLiteral("SELECT NAME, MENTITYREFERENCE, PROPTYPE FROM PROPDEF WHERE BOLD_ID = ?"), {id});
+  if (!q.next()) return std::nullopt;
+  return PropDefInfo{q.value(0).toString(), idOr(q.value(1)), q.value(2).toInt()};
+}
+
+QString GlueStore::enumItemText(qint64 item, qint64 propDef) const {
+  QSqlQuery q =
+      run(db_, QStringLiteral("SELECT ITEMVALUE FROM PROPDEFENUMITEM WHERE BOLD_ID = ? AND PROPDEF = ?"),
+          {item, propDef});
+  return q.next() ? q.value(0).toString() : QString();
+}
+
+std::vector<std::pair<qint64, QString>> GlueStore::enumItems(qint64 propDef) const {
+  QSqlQuery q =
+      run(db_,
+          QStringLiteral("SELECT BOLD_ID, ITEMVALUE FROM PROPDEFENUMITEM WHERE PROPDEF = ? ORDER BY BOLD_ID"),
+          {propDef});
+  std::vector<std::pair<qint64, QString>> out;
+  while (q.next()) out.emplace_back(q.value(0).toLongLong(), q.value(1).toString());
+  return out;
+}
+
+QString GlueStore::entityObjectId(qint64 reference) const {
+  QSqlQuery q =
+      run(db_, QStringLiteral("SELECT OBJECTID FROM MENTITYREFERENCE WHERE BOLD_ID = ?"), {reference});
+  return q.next() ? q.value(0).toString() : QString();
+}
+
+QString GlueStore::contextName(qint64 context) const {
+  QSqlQuery q = run(db_, QStringLiteral("SELECT NAME FROM CONTEXT WHERE BOLD_ID = ?"), {context});
+  return q.next() ? q.value(0).toString() : QString();
+}
+
+std::vector<TreeRow> GlueStore::definitionTree() const {
+  return treeOf(db_,
+                QStringLiteral("SELECT BOLD_ID, NAME, PARTOF, 1 AS ISGROUP FROM PROPDEFGROUP "
+                               "WHERE COALESCE(TRIM(NAME), '') NOT IN ('', 'x') UNION ALL "
+                               "SELECT BOLD_ID, NAME, PARTOF, 0 AS ISGROUP FROM PROPDEF "
+                               "WHERE COALESCE(TRIM(NAME), '') NOT IN ('', 'x') AND PROPTYPE IN (0, 1, 2)"));
+}
+
+std::vector<TreeRow> GlueStore::contextTree() const {
+  return treeOf(db_, QStringLiteral("SELECT BOLD_ID, NAME, PARTOF, 1 AS ISGROUP FROM CONTEXTGROUP UNION ALL "
+                                    "SELECT BOLD_ID, NAME, PARTOF, 0 AS ISGROUP FROM CONTEXT"));
+}
+
+qint64 GlueStore::addJointProperty(qint64 assembly, const JointValue& v) {
+  Write w(*this);
+  const qint64 valueId = takeId();
+  const qint64 property = takeId();
+  run(db_,
+      QStringLiteral(
+          "INSERT INTO PROPERTIES (BOLD_ID, BOLD_TYPE, PROPHAVINGOBJECT, PROPDEF) VALUES (?, ?, ?, ?)"),
+      {property, typeNumber(QStringLiteral("Properties")), assembly, v.propDef});
+  registerObject(property, QStringLiteral("Properties"));
+  registerObject(valueId, QStringLiteral("PropValue"));
+  run(db_,
+      QStringLiteral("INSERT INTO PROPVALUE (BOLD_ID, BOLD_TYPE, BU_MAX, BU_MIN, BU_ORIGIN, FORMATTYPE, "
+                     "TEXTVALUE, ENUMITEM, PROPERTIES, CONTEXT) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+      {valueId, typeNumber(QStringLiteral("PropValue")), v.max, v.min, v.origin, v.kind, v.text, v.enumItem,
+       property, v.context});
+  w.commit();
+  return property;
+}
+
+void GlueStore::updateJointValue(const JointValue& v) {
+  Write w(*this);
+  QSqlQuery q =
+      run(db_,
+          QStringLiteral("UPDATE PROPVALUE SET BU_MAX = ?, BU_MIN = ?, BU_ORIGIN = ?, FORMATTYPE = ?, "
+                         "TEXTVALUE = ?, ENUMITEM = ?, CONTEXT = ? WHERE PROPERTIES = ?"),
+          {v.max, v.min, v.origin, v.kind, v.text, v.enumItem, v.context, v.property});
+  // A property another program deleted meanwhile is said, not saved to nowhere.
+  if (q.numRowsAffected() < 1) throw GlueError(QStringLiteral("Свойство удалено из каталога"));
+  w.commit();
+}
+
+void GlueStore::deleteJointProperty(qint64 property) {
+  Write w(*this);
+  run(db_,
+      QStringLiteral("DELETE FROM BOLD_OBJECT WHERE BOLD_TYPE = ? AND BOLD_ID IN "
+                     "(SELECT BOLD_ID FROM PROPVALUE WHERE PROPERTIES = ?)"),
+      {typeNumber(QStringLiteral("PropValue")), property});
+  run(db_, QStringLiteral("DELETE FROM PROPVALUE WHERE PROPERTIES = ?"), {property});
+  run(db_, QStringLiteral("DELETE FROM PROPERTIES WHERE BOLD_ID = ?"), {property});
+  run(db_, QStringLiteral("DELETE FROM BOLD_OBJECT WHERE BOLD_TYPE = ? AND BOLD_ID = ?"),
+      {typeNumber(QStringLiteral("Properties")), property});
+  w.commit();
+}
+
+std::vector<qint64> GlueStore::pasteJointProperties(qint64 assembly,
+                                                    const std::vector<std::pair<qint64, qint64>>& sources) {
+  Write w(*this);
+  std::vector<qint64> skipped;
+  for (const auto& [source, propDef] : sources) {
+    const std::optional<JointValue> from = jointProperty(source);
+    if (!from || from->valueId == 0) {
+      skipped.push_back(source);
+      continue;
+    }
+    // Types are named for the server: parameters in a select list have none.
+    const qint64 property = takeId();
+    const qint64 valueId = takeId();
+    run(db_,
+        QStringLiteral(
+            "INSERT INTO PROPERTIES (BOLD_ID, BOLD_TYPE, PROPHAVINGOBJECT, PROPDEF) VALUES (?, ?, ?, ?)"),
+        {property, typeNumber(QStringLiteral("Properties")), assembly, propDef});
+    registerObject(property, QStringLiteral("Properties"));
+    run(db_,
+        QStringLiteral(
+            "INSERT INTO PROPVALUE (BOLD_ID, BOLD_TYPE, BU_ORIGIN, BU_MIN, BU_MAX, TEXTVALUE, "
+            "ENUMITEM, FORMATTYPE, CONTEXT, PROPERTIES) SELECT CAST(? AS INTEGER), CAST(? AS INTEGER), "
+            "BU_ORIGIN, BU_MIN, BU_MAX, TEXTVALUE, ENUMITEM, FORMATTYPE, CONTEXT, CAST(? AS INTEGER) "
+            "FROM PROPVALUE WHERE BOLD_ID = ?"),
+        {valueId, typeNumber(QStringLiteral("PropValue")), property, from->valueId});
+    registerObject(valueId, QStringLiteral("PropValue"));
+  }
+  w.commit();
+  return skipped;
+}
+
 }  // namespace glue

@@ -40,6 +40,25 @@ struct Material {
   QString description;
 };
 
+// A property definition (PROPDEF).
+struct PropDefInfo {
+  QString name;
+  qint64 entityRef = -1;  // MENTITYREFERENCE, -1 for none
+  int propType = 0;       // 0 numeric, 1 enumeration, 2 text, 3 yes/no
+};
+
+// A joint property and its value row (numbers in the basic unit).
+struct JointValue {
+  qint64 property = 0;
+  qint64 propDef = 0;
+  qint64 valueId = 0;  // 0: the property has no value row
+  int kind = 0;        // FORMATTYPE
+  double origin = 0, min = 0, max = 0;
+  QString text = QStringLiteral(" ");
+  qint64 enumItem = -1;
+  qint64 context = -1;
+};
+
 // The assembly of a triple and whether it is a denial.
 struct Assignment {
   qint64 assembly = 0;
@@ -75,6 +94,36 @@ class GlueStore {
   QString objectIdOf(qint64 material) const;
   // The names of an assembly's members other than the glue, by BOLD_ID.
   QStringList memberNames(qint64 assembly, qint64 glue) const;
+
+  // Joint properties: the PROPERTIES rows of an assembly, in BOLD_ID order,
+  // with their value rows.
+  std::vector<JointValue> jointProperties(qint64 assembly) const;
+  std::optional<JointValue> jointProperty(qint64 property) const;
+  std::optional<PropDefInfo> propDef(qint64 id) const;
+  // ITEMVALUE of an item of the definition; empty when there is none.
+  QString enumItemText(qint64 item, qint64 propDef) const;
+  // The items of a definition (BOLD_ID, ITEMVALUE), in BOLD_ID order.
+  std::vector<std::pair<qint64, QString>> enumItems(qint64 propDef) const;
+  // OBJECTID of a MENTITYREFERENCE row; empty when there is none.
+  QString entityObjectId(qint64 reference) const;
+  QString contextName(qint64 context) const;
+  // The chooser trees: definition groups and definitions (names " " and "x"
+  // left out); context groups and contexts.
+  std::vector<TreeRow> definitionTree() const;
+  std::vector<TreeRow> contextTree() const;
+
+  // A new joint property with its value: the value's number is taken first,
+  // then the property's. Answers the property.
+  qint64 addJointProperty(qint64 assembly, const JointValue& value);
+  // Rewrites the value row of the property.
+  void updateJointValue(const JointValue& value);
+  // The property with its value rows and register rows.
+  void deleteJointProperty(qint64 property);
+  // Copies properties (source property, definition) to the assembly with
+  // the values they have now, in one transaction. A source gone or without
+  // a value is skipped; answers the skipped sources.
+  std::vector<qint64> pasteJointProperties(qint64 assembly,
+                                           const std::vector<std::pair<qint64, qint64>>& sources);
 
   // A GlueAssembly (or a DenialAssembly) of glue g for (a, b): the assembly
   // and its register row, then a, b and g as members. Answers the assembly.

@@ -9,6 +9,7 @@ namespace glue {
 QuilletSession::QuilletSession(CatalogueLink link) : link_(std::move(link)) {
   store_ = std::make_unique<GlueStore>(link_.db);
   logic_ = std::make_unique<Form1Logic>(*store_);
+  logic_->setUnits({link_.userUnits, link_.bus});
   // The window holds the provider from now on and lets it go at close.
   window_ = std::make_unique<TForm1>(*logic_, link_.provider, link_.mainExeFileName);
   link_.provider = automation::IPellundProvider();

@@ -47,6 +47,7 @@ QSqlDatabase OpenCatalogue(const QString& alias, const QString& user, const QStr
 
 CatalogueLink ConnectToMaterials(const QDBusConnection& bus) {
   CatalogueLink link;
+  link.bus = bus;
   try {
     link.provider = automation::IPellundProvider::Create(bus);
   } catch (const std::exception& e) {

@@ -21,6 +21,7 @@ struct CatalogueLink {
   QString mainExeFileName;
   QList<QPair<QString, QString>> userUnits;  // nature ID = unit ID
   QSqlDatabase db;
+  QDBusConnection bus{QString()};  // the bus Materials and Orvando are reached on
 };
 
 // Joins Materials and opens its catalogue as the connection kConnection.

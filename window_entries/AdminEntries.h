@@ -4,9 +4,11 @@
 // only: include without linking; see platform/ui/WindowOpener.h.
 #include <QtGlobal>
 
+#include "catalogue/Session.h"
 #include "platform/ui/WindowOpener.h"
 
 class QWidget;
+class TAdmElement;
 class TAdmUser;
 class TCategoryObject;
 
@@ -18,11 +20,16 @@ namespace admin {
 inline constexpr uikit::WindowEntry<QWidget*(QWidget* panel, TCategoryObject* object, bool editable)>
     kCreateCategoryPanel{"CreateCategoryPanel"};
 
-// Windows not built yet; until one registers its entry, calling it tells
-// the user that the window is not available.
-// The rights window of the user, not modal.
+// The rights window "Фильтр по категориям" of the user, not modal.
 inline constexpr uikit::WindowEntry<void(TAdmUser* user)> kShowUserRights{"ShowUserRights"};
-// The list of the access categories.
-inline constexpr uikit::WindowEntry<void()> kShowCategoryAll{"ShowCategoryAll"};
+// Reloads the rights window when it is shown.
+inline constexpr uikit::WindowEntry<void()> kRefreshUserRights{"RefreshUserRights"};
+// The category manager "Категории объектов", modal.
+inline constexpr uikit::WindowEntry<void(const catalogue::Session& session)> kShowCategoryAll{
+    "ShowCategoryAll"};
+// Edits one category or category group (mode 0 new, 1 change, 2 view);
+// true on OK.
+inline constexpr uikit::WindowEntry<bool(int mode, TAdmElement* element, quintptr client)> kEditAdminElement{
+    "EditAdminElement"};
 
 }  // namespace admin

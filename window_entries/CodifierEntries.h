@@ -1,7 +1,7 @@
 #pragma once
-// The entries of the codifier's windows, which are not built yet: until the
-// codifier registers them, calling one tells the user that the window is not
-// available. Header only: include without linking; see
+// The entries of the codifier's windows, registered by codifier_windows; an
+// entry it does not register yet (the codifier, the object information)
+// tells the user that the window is not available. Header only: include without linking; see
 // platform/ui/WindowOpener.h.
 #include <QString>
 
@@ -34,5 +34,29 @@ inline constexpr uikit::WindowEntry<TCodificationCode*(TCodificationTable* table
 inline constexpr uikit::WindowEntry<void(const catalogue::Session& session, bo::BusinessObject* sortament,
                                          bo::BusinessObject* typoSizeValue, bool lockSortament)>
     kShowTypoSizeCodes{"ShowTypoSizeCodes"};
+
+// The information window of a coded object.
+inline constexpr uikit::WindowEntry<void(bo::BusinessObject* object)> kShowCodificationObjectInfo{
+    "ShowCodificationObjectInfo"};
+
+// The deletion confirmations: each shows what the deletion reaches and
+// deletes the object on its second question, inside the caller's open
+// transaction. The template and item entries answer whether it was deleted.
+inline constexpr uikit::WindowEntry<void(bo::BusinessObject* group)> kDeleteCodificationGroup{
+    "DeleteCodificationGroup"};
+inline constexpr uikit::WindowEntry<bool(bo::BusinessObject* tmpl)> kDeleteCodificationTemplate{
+    "DeleteCodificationTemplate"};
+inline constexpr uikit::WindowEntry<bool(bo::BusinessObject* item)> kDeleteCodificationTemplateItem{
+    "DeleteCodificationTemplateItem"};
+inline constexpr uikit::WindowEntry<void(bo::BusinessObject* table)> kDeleteCodificationTable{
+    "DeleteCodificationTable"};
+inline constexpr uikit::WindowEntry<void(bo::BusinessObject* attribute)> kDeleteCodificationAttribute{
+    "DeleteCodificationAttribute"};
+inline constexpr uikit::WindowEntry<void(bo::BusinessObject* value)> kDeleteCodificationAttributeItem{
+    "DeleteCodificationAttributeItem"};
+inline constexpr uikit::WindowEntry<void(bo::BusinessObject* code)> kDeleteCodificationTSV{
+    "DeleteCodificationTSV"};
+inline constexpr uikit::WindowEntry<void(bo::BusinessObject* code)> kDeleteCodificationCode{
+    "DeleteCodificationCode"};
 
 }  // namespace codifier

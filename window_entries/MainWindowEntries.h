@@ -39,6 +39,9 @@ inline constexpr uikit::WindowEntry<bool(const QString& text)> kLocateReference{
 inline constexpr uikit::WindowEntry<QString(bo::BusinessObject* object)> kMakeReference{"MakeReference"};
 // The kind of the current tree, -1 when there is none.
 inline constexpr uikit::WindowEntry<int()> kCurrentTreeKind{"CurrentTreeKind"};
+// Keeps only the current tree bound; the others are read again when shown
+// (after the visible categories changed).
+inline constexpr uikit::WindowEntry<void()> kActivateCurrentTree{"ActivateCurrentTree"};
 
 // Object selection for automation clients: shows the window (select false)
 // or lets the user pick (select true); the chosen reference text of this

@@ -2,6 +2,7 @@
 // trees and members, the sortaments of an object and the substitutes of a
 // material or sortament instance.
 #include <algorithm>
+#include <optional>
 
 #include "automation/Actions.h"
 #include "automation/BOMatConst.h"
@@ -225,6 +226,10 @@ void AnswerGetObjects(const QString& classId, int options, pellund::IBOResponse&
   bo::ObjectSystem& system = RequireCatalogue();
   const bo::ClassInfo* cls = system.model().findClass(classId);
   if (!cls) return;
+  // One read for the whole list: what one object lazily wants (its
+  // description) is read for all of them at once.
+  std::optional<bo::PersistenceMapper::ReadAction> reading;
+  if (auto* mapper = dynamic_cast<bo::PersistenceMapper*>(system.memberLoader())) reading.emplace(*mapper);
   for (bo::BusinessObject* object : allInstances(system, *cls)) {
     // A classification leaf stands for its catalogue object unless bit 8 keeps it.
     auto* leaf = dynamic_cast<TClassificationLeaf*>(object);

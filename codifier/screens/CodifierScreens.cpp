@@ -7,12 +7,18 @@
 #include <QKeyEvent>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTableWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "catalogue/testing/ScreenCatalogue.h"
 #include "codifier/CodeEditor.h"
+#include "codifier/Codification2Window.h"
+#include "codifier/CodificationDeleteDialog.h"
+#include "codifier/CodificationObjectAllWindow.h"
 #include "codifier/CodificationObjectForm.h"
 #include "codifier/CodificationTSVForm.h"
+#include "codifier/CodificationTSVallWindow.h"
 #include "codifier/testing/CodifierCatalogue.h"
 #include "platform/testkit/ScreenShots.h"
 #include "platform/ui/MessageBox.h"
@@ -27,9 +33,57 @@ std::unique_ptr<QWidget> dockPanel() {
   return panel;
 }
 
+// The table codes with sections, a code of the wrong length in red; the
+// typo-size codes; three deletion windows with their trees open.
+void shootCodeWindows(testkit::ScreenShots& shots, codtest::CodifierCatalogue& cc) {
+  auto* sectionB = cc.value(cc.sections, QStringLiteral("Раздел Б"));
+  auto* cold = cc.value(cc.supply, QStringLiteral("Холоднотянутый"));
+  auto* calibrated = cc.value(cc.supply, QStringLiteral("Калиброванный"));
+  auto* other = cc.instance->Get_sortamentMaterial()->Get_material();
+  cc.tableCode(cc.grades, cc.material, cold, QStringLiteral("115"), sectionB);
+  cc.tableCode(cc.grades, other, calibrated, QStringLiteral("21"));
+  auto* plainCode = cc.tableCode(cc.grades, other, cold, QStringLiteral("201"));
+  cc.assign(cc.instance, cc.g01, {{cc.sizeItem, cc.instance->Get_typoSizeValue()->Get_codificationTSV()}});
+  {
+    codifier::TfrmCodificationObjectAll window(cc.grades, nullptr, plainCode, false);
+    shots.shoot(window, QStringLiteral("TableCodes"), QSize(640, 360));
+  }
+  {
+    codifier::TfrmCodificationTSVall window(cc.session(), false);
+    window.Preselect(cc.instance->Get_sortamentMaterial()->Get_sortament(), cc.instance->Get_typoSizeValue(),
+                     false);
+    shots.shoot(window, QStringLiteral("TypoSizeCodes"), QSize(660, 420));
+  }
+  {
+    cc.assign(other, cc.g001, {});
+    codifier::TfrmCodification2 window(cc.session(), false);
+    auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("TreeView"));
+    tree->expandAll();
+    const auto found =
+        tree->findItems(QStringLiteral("001 - Группа 001"), Qt::MatchExactly | Qt::MatchRecursive);
+    if (!found.isEmpty()) tree->setCurrentItem(found.front());
+    if (auto* grid = window.findChild<QTableWidget*>(QStringLiteral("bgObjects"));
+        grid && grid->rowCount() > 0)
+      grid->setCurrentCell(0, 0);
+    shots.shoot(window, QStringLiteral("Codification2"), QSize(620, 520));
+  }
+  const struct {
+    codifier::CodificationDeleteKind kind;
+    bo::BusinessObject* object;
+    const char* name;
+  } deletions[] = {{codifier::CodificationDeleteKind::Group, cc.g01, "DeleteGroup"},
+                   {codifier::CodificationDeleteKind::Attribute, cc.supply, "DeleteAttribute"},
+                   {codifier::CodificationDeleteKind::Code, plainCode, "DeleteCode"}};
+  for (const auto& d : deletions) {
+    codifier::TfrmCodificationDelete window(d.kind, d.object);
+    window.TreeView()->expandAll();
+    shots.shoot(window, QString::fromUtf8(d.name), QSize(460, 360));
+  }
+}
+
 void shootForms(testkit::ScreenShots& shots) {
   // The units server and a new user's units, so the sizes show theirs.
-  screens::ScreenCatalogue screen({.units = true, .firstRun = true});
+  screens::ScreenCatalogue screen({.translator = true, .units = true, .firstRun = true});
   if (!screen.opened()) return shots.fail(QStringLiteral("the sample did not open"));
   codtest::CodifierCatalogue cc(screen.session());
   auto* hot = cc.value(cc.supply, QStringLiteral("Горячекатаный"));
@@ -54,6 +108,7 @@ void shootForms(testkit::ScreenShots& shots) {
     new codifier::TfrmCodificationTSV(panel.get(), cc.sizeItem, cc.instance);
     shots.shoot(*panel, QStringLiteral("CodificationTSV"), QSize(760, 250));
   }
+  shootCodeWindows(shots, cc);
 }
 
 // The editor over the second code of a small code table, a code too short

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
 #include "codifier/CodificationCommon.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/persist/OclQuery.h"
@@ -159,6 +163,21 @@ void CodifierCatalogue::assign(
     static_cast<TCodificationObjectCode*>(link->Get_CodificationObjectCode().GetItem(list.IndexOf(code)))
         ->Set_templateItem(item);
   }
+}
+
+QVariant CodifierCatalogue::saved(const QString& sql) const {
+  const QString name = QStringLiteral("codtest-saved");
+  QVariant result;
+  {
+    auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(databaseFile());
+    EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+    QSqlQuery q(db);
+    EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+    if (q.next()) result = q.value(0);
+  }
+  QSqlDatabase::removeDatabase(name);
+  return result;
 }
 
 }  // namespace codtest

@@ -7,6 +7,7 @@
 // value is hidden, two sections of the material topic and a template of
 // the material table. Tests only.
 #include <QString>
+#include <QVariant>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -25,6 +26,11 @@ class CodifierCatalogue {
 
   bo::ObjectSystem& system() const { return *session_.system; }
   catalogue::Session session() const { return session_; }
+  // The catalogue's file (empty over a catalogue opened by the caller).
+  QString databaseFile() const { return own_ ? own_->databaseFile() : QString(); }
+  // The first column of the first row of a query on that file, read over a
+  // connection of its own: what was saved.
+  QVariant saved(const QString& sql) const;
   // The attribute value or section with that ItemValue.
   TCodificationAttributeItem* value(TCodificationAttribute* attribute, const QString& itemValue) const;
 

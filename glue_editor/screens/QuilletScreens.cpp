@@ -6,12 +6,14 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTableWidget>
 #include <QTreeWidget>
 
 #include "glue_editor/Form1.h"
 #include "glue_editor/Form1Logic.h"
 #include "glue_editor/GlueDialogs.h"
 #include "glue_editor/GlueStore.h"
+#include "glue_editor/JointDialogs.h"
 #include "model/testing/SampleFiles.h"
 #include "platform/testkit/ScreenShots.h"
 #include "platform/testkit/TempHome.h"
@@ -33,6 +35,62 @@ void focus(QTreeWidget* tree, const QString& name) {
   tree->setCurrentItem(found[0]);
 }
 
+// A catalogue row made as the mapper makes it: a number from the counter,
+// the class row and the register row.
+qint64 makeRow(glue::GlueStore& store, const QString& table, const QString& className,
+               const QStringList& columns, const QVariantList& values) {
+  const qint64 id = store.takeId();
+  QSqlQuery q(store.database());
+  QStringList marks(columns.size() + 2, QStringLiteral("?"));
+  q.prepare(QStringLiteral("INSERT INTO %1 (BOLD_ID, BOLD_TYPE, %2) VALUES (%3)")
+                .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+  q.addBindValue(id);
+  q.addBindValue(store.typeNumber(className));
+  for (const QVariant& v : values) q.addBindValue(v);
+  q.exec();
+  QSqlQuery r(store.database());
+  r.prepare(QStringLiteral("INSERT INTO BOLD_OBJECT (BOLD_ID, BOLD_TYPE) VALUES (?, ?)"));
+  r.addBindValue(id);
+  r.addBindValue(store.typeNumber(className));
+  r.exec();
+  return id;
+}
+
+// Joint properties of every kind on the assembly, with definitions that need
+// no units server.
+void addJointProperties(glue::GlueStore& store, qint64 assembly) {
+  const QStringList defColumns{"NAME", "PARTOF", "PROPTYPE", "MENTITYREFERENCE"};
+  const auto def = [&](const QString& name, int type) {
+    return makeRow(store, "PROPDEF", "PropDef", defColumns, {name, -1, type, -1});
+  };
+  const qint64 layers = def(QStringLiteral("Число слоёв"), 0);
+  const qint64 gap = def(QStringLiteral("Зазор, доли толщины"), 0);
+  const qint64 note = def(QStringLiteral("Примечание"), 2);
+  const qint64 colour = def(QStringLiteral("Цвет шва"), 1);
+  const qint64 grey = makeRow(store, "PROPDEFENUMITEM", "PropDefEnumItem", {"ITEMVALUE", "PROPDEF"},
+                              {QStringLiteral("серый"), colour});
+  const qint64 context =
+      makeRow(store, "CONTEXT", "Context", {"NAME", "PARTOF"}, {QStringLiteral("При 20 °C"), -1});
+  const auto add = [&](qint64 propDef, int kind, double o, double lo, double hi, const QString& text = " ",
+                       qint64 item = -1, qint64 ctx = -1) {
+    glue::JointValue v;
+    v.propDef = propDef;
+    v.kind = kind;
+    v.origin = o;
+    v.min = lo;
+    v.max = hi;
+    v.text = text;
+    v.enumItem = item;
+    v.context = ctx;
+    store.addJointProperty(assembly, v);
+  };
+  add(layers, glue::kSingle, 2, 2, 2);
+  add(gap, glue::kRange, 0.05, 0.05, 0.2);
+  add(gap, glue::kTolerance, 0.1, 0.08, 0.15, " ", -1, context);
+  add(note, glue::kText, 0, 0, 0, QStringLiteral("Склеивать после обезжиривания"));
+  add(colour, glue::kEnumeration, 0, 0, 0, " ", grey);
+}
+
 void shootQuillet(testkit::ScreenShots& shots, const QString& file) {
   QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("dtBase"));
   db.setDatabaseName(file);
@@ -44,7 +102,7 @@ void shootQuillet(testkit::ScreenShots& shots, const QString& file) {
   const qint64 first = idOf(db, "MATERIAL", "Сталь 20");
   const qint64 second = idOf(db, "MATERIAL", "АД31");
   store.writeAssembly(steels, alloys, idOf(db, "MATERIAL", "Сталь 45"), false);
-  store.writeAssembly(first, second, idOf(db, "MATERIAL", "Сталь 10"), false);
+  addJointProperties(store, store.writeAssembly(first, second, idOf(db, "MATERIAL", "Сталь 10"), false));
   store.writeAssembly(first, second, idOf(db, "MATERIAL", "Сталь 15"), false);
   glue::Form1Logic logic(store);
   glue::TForm1 window(logic, automation::IPellundProvider(), QString());
@@ -61,6 +119,25 @@ void shootQuillet(testkit::ScreenShots& shots, const QString& file) {
   logic.select(0);
   glue::TfrmShowMat source(logic.sourceOfSelected(), &window);
   shots.shoot(source, QStringLiteral("TfrmShowMat"));
+  // The grid of the pair's first glue, two rows in the buffer, the editor
+  // on the tolerance and the definition chooser.
+  for (int n = 0; n < int(logic.items().size()); ++n)
+    if (logic.items()[n].caption.startsWith(QStringLiteral("Сталь 10"))) logic.select(n);
+  window.get_properties(logic.selectedAssembly());
+  window.propertyGrid()->setCurrentCell(2, 0);
+  shots.shoot(window, QStringLiteral("TForm1_properties"), QSize(800, 600));
+  logic.buffer().copy({logic.properties()[0], logic.properties()[3]});
+  glue::TfrmBuffer buffer(logic.buffer(), {}, &window);
+  shots.shoot(buffer, QStringLiteral("TfrmBuffer"));
+  glue::ValueEditorLogic editor(store, logic.units());
+  const glue::GridRow& tolerance = logic.properties()[2];
+  editor.open(glue::EditorCase::Change, tolerance[glue::kColProperty].toLongLong(),
+              tolerance[glue::kColPropDef].toLongLong());
+  glue::TfrmChooseProp value(editor, logic.selectedAssembly(), &window);
+  shots.shoot(value, QStringLiteral("TfrmChooseProp"));
+  glue::TfrmAddProperty definitions(store, &window);
+  definitions.tree()->expandAll();
+  shots.shoot(definitions, QStringLiteral("TfrmAddProperty"));
 }
 
 }  // namespace

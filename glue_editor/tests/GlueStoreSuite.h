@@ -7,7 +7,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
-#include "glue_editor/tests/GlueFixture.h"
+#include "glue_editor/JointProperties.h"
+#include "glue_editor/tests/JointFixture.h"
 
 namespace gluetest {
 
@@ -173,10 +174,51 @@ TYPED_TEST_P(GlueStoreSuite, DeletingAnAssignmentTakesItsJointPropertiesAndRegis
   EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM BOLD_OBJECT WHERE BOLD_TYPE IN (4, 13, 62, 63)"), 0);
 }
 
+TYPED_TEST_P(GlueStoreSuite, JointPropertiesAreWrittenReadPastedAndDeleted) {
+  const Ids& i = this->ids;
+  glue::GlueStore& store = *this->store;
+  const JointIds j = makeDefinitions(this->cat, store, i);
+  const QList<qint64> before = this->snapshot();
+  glue::JointValue text;
+  text.propDef = j.text;
+  text.kind = glue::kText;
+  text.text = "клей 'БФ-2'; слой";
+  text.context = j.context;
+  store.addJointProperty(j.assembly, text);
+  glue::JointValue range;
+  range.propDef = j.count;
+  range.kind = glue::kRange;
+  range.origin = range.min = 1.5;
+  range.max = 4;
+  store.addJointProperty(j.assembly, range);
+  const std::vector<glue::GridRow> rows = glue::JointGridRows(store, {}, j.assembly);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ((QStringList{rows[0][0], rows[0][1], rows[0][3]}),
+            (QStringList{"Примечание", "клей 'БФ-2'; слой", "При 20 °C"}));
+  EXPECT_EQ(rows[1][1], glue::NumberText(1.5) + " .. 4");
+
+  const qint64 other = store.writeAssembly(i.a, i.x, i.k, false);
+  EXPECT_TRUE(glue::PasteBuffer(store, other, rows, {}).isEmpty());
+  const std::vector<glue::GridRow> pasted = glue::JointGridRows(store, {}, other);
+  ASSERT_EQ(pasted.size(), 2u);
+  for (int n = 0; n < 2; ++n) EXPECT_EQ(glue::PasteKey(pasted[n]), glue::PasteKey(rows[n]));
+  QStringList names;
+  for (const glue::TreeRow& r : store.definitionTree()) names << r.name;
+  EXPECT_TRUE(names.contains("Цвет"));
+  EXPECT_FALSE(names.contains("Токсичен"));
+
+  for (const auto& r : rows) store.deleteJointProperty(r[glue::kColProperty].toLongLong());
+  for (const auto& r : pasted) store.deleteJointProperty(r[glue::kColProperty].toLongLong());
+  store.deleteAssembly(other);
+  QList<qint64> after = this->snapshot();
+  EXPECT_EQ(after.mid(3, 3), before.mid(3, 3));  // register, PROPERTIES, PROPVALUE rows
+}
+
 REGISTER_TYPED_TEST_SUITE_P(GlueStoreSuite, TakesConsecutiveNumbersAndLeavesTheCounterPastTheLast,
                             WritesAnAssignmentInRowOrderWithTheTypeNumbersOfBoldType,
                             ReadsTextsWithApostrophesAndSemicolonsAsStored,
                             AFailingStatementLeavesTheDatabaseAsItWas, AnAssignmentLoadsThroughTheMainModel,
-                            DeletingAnAssignmentTakesItsJointPropertiesAndRegisterRows);
+                            DeletingAnAssignmentTakesItsJointPropertiesAndRegisterRows,
+                            JointPropertiesAreWrittenReadPastedAndDeleted);
 
 }  // namespace gluetest

@@ -37,6 +37,9 @@ const bool registered = [] {
     return frmMain() ? frmMain()->MakeReferenceText(object) : QString();
   });
   opener.set(kCurrentTreeKind, [] { return frmMain() ? frmMain()->CurrentTreeKind() : -1; });
+  opener.set(kActivateCurrentTree, [] {
+    if (frmMain()) frmMain()->ActivateCurrentTree();
+  });
   opener.set(kSelectExternal, [](bool select, quintptr client, const QString& reference,
                                  std::function<bool()> clientLeft) {
     return frmMain() ? frmMain()->SelectExternal(select, WId(client), reference, std::move(clientLeft))

@@ -263,7 +263,7 @@ void MainCommandsLogic::showWindow(int command) {
       openWindow(editors::kShowSortamentExAll, nullptr);
       break;
     case ActionCategory:
-      openWindow(admin::kShowCategoryAll);
+      openWindow(admin::kShowCategoryAll, session_);
       break;
     default:  // the report and the rights overview are not offered
       return;

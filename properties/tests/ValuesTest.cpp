@@ -6,8 +6,14 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include "catalogue/BoldDataModule.h"
 #include "catalogue/PropertyValues.h"
 #include "catalogue/UndoManager.h"
+#include "catalogue/testing/OpenCatalogue.h"
+#include "platform/objsys/persist/OclQuery.h"
+#include "platform/objsys/persist/PersistenceMapper.h"
+#include "platform/objsys/views/BoldListModel.h"
+#include "platform/testkit/TempHome.h"
 #include "properties/managers/TreeManager.h"
 #include "properties/tests/PropertiesCatalogue.h"
 #include "properties/values/ValuesWindow.h"
@@ -201,6 +207,70 @@ TEST_F(Values, TheValuesOfADefinitionListTheirOwnersAndPassTheModelTester) {
   EXPECT_FALSE(window.ActionChange->isEnabled());  // not in the editing mode
   QTest::mouseClick(window.exitButton(), Qt::LeftButton);
   EXPECT_TRUE(ui.boxes().isEmpty());
+}
+
+// A fresh session on a saved catalogue where a definition has many values:
+// the window lists them all by their owners' names and reads them in a few
+// statements (a chunk of rows per statement; cells only for rows drawn).
+TEST(ValuesOfASavedCatalogue, ManyValuesAreListedByOwnerReadingAFewStatements) {
+  constexpr int kMany = 1200;
+  uikit::AnsweringUiService ui;
+  testkit::TempHome home;
+  {
+    cattest::OpenCatalogue sample(home);
+    ASSERT_TRUE(sample.opened());
+    auto* hardness = sample.first<TPropDef>("PropDef.allInstances->select(code=varName)", "HB");
+    ASSERT_TRUE(hardness);
+    auto* group = sample.system().create<TMaterialGroup>();
+    group->Set_Name(QStringLiteral("Стали для испытаний"));
+    catalogue::TPropValueRec rec;
+    rec.ValueKind = 1;
+    rec.Factor = 1.0;
+    for (int i = 0; i < kMany; ++i) {
+      auto* m = sample.system().create<TMaterial>();
+      m->Set_Name(QStringLiteral("Сталь %1").arg(kMany - i, 5, 10, QLatin1Char('0')));
+      m->Set_partOf(group);
+      rec.Nominal = 100 + i;
+      catalogue::SetPropertyValue(m, hardness, QString(), rec);
+    }
+    catalogue::SaveChanges();
+  }
+  // The program's next session on the saved file.
+  catalogue::TBoldDataModule session;
+  ASSERT_TRUE(catalogue::SystemOpened());
+  bo::PersistenceMapper& mapper = *catalogue::CatalogueMapper();
+  auto* hardness = static_cast<TPropDef*>(
+      bo::evaluateQuery(mapper, QStringLiteral("PropDef.allInstances->select(code='HB')")).objects.at(0));
+  const qint64 before = mapper.readStatements();
+  TfrmPropDefProperties window(false, hardness, false);
+  window.resize(800, 500);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  settle();
+  (void)window.grab();
+  EXPECT_LE(mapper.readStatements() - before, 40);
+  const QAbstractItemModel* model = window.grid()->model();
+  ASSERT_GE(model->rowCount(), kMany);
+  // Only the rows drawn computed their cells (and watch their values'
+  // contexts); the last row's did not.
+  auto valueAt = [&](int row) {
+    return static_cast<bo::BusinessObject*>(
+        model->index(row, 0).data(boviews::TBoldListModel::ObjectRole).value<void*>());
+  };
+  auto watched = [&](bo::BusinessObject* value) {
+    const int context = value->classInfo().findMember(u"context")->index;
+    return value->system().memberPublisher(value, context).hasSubscribers();
+  };
+  EXPECT_TRUE(watched(valueAt(0)));
+  EXPECT_FALSE(watched(valueAt(model->rowCount() - 1)));
+  QStringList ours;
+  for (int r = 0; r < model->rowCount(); ++r)
+    if (const QString name = model->index(r, 0).data().toString(); name.startsWith(QStringLiteral("Сталь 0")))
+      ours << name;
+  ASSERT_EQ(ours.size(), kMany);
+  QStringList sorted = ours;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(ours, sorted);
 }
 
 }  // namespace

@@ -84,8 +84,10 @@ void TfrmValuesWindow::buildGrid() {
   grid_ = new QTableView(this);
   grid_->setObjectName(QStringLiteral("grdValues"));
   grid_->setModel(sorted_);
+  // No sort column before sorting is on: sorting 20,000 rows by a column
+  // would compute every row's cells before the first is shown.
+  grid_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
   grid_->setSortingEnabled(true);
-  grid_->sortByColumn(-1, Qt::AscendingOrder);
   grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -11,6 +11,7 @@
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
+#include "platform/objsys/persist/OclQuery.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/objsys/views/BoldListModel.h"
 #include "platform/objsys/views/BoldTreeModel.h"
@@ -271,6 +272,39 @@ TEST(ViewsOnDatabase, RootsAndChildrenAreReadFromTheDatabaseOnlyAsFarAsShown) {
   EXPECT_LT(system.objectCount(), 500);
   EXPECT_FALSE(mapper.isExtentLoaded(*system.model().findClass(u"Material")));
   QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+}
+
+// A list reached from a root through links of many objects (a definition's
+// values, ordered by their owners' names) is read a chunk of elements per
+// statement, not a statement per element.
+TEST(ViewsOnDatabase, AListThroughLinksOfManyObjectsIsReadInChunksNotPerElement) {
+  testkit::TempCatalogue db;
+  {
+    bo::ObjectSystem writer(sample::catalogueModel());
+    bo::PersistenceMapper mapper(writer, db.db());
+    mapper.createSchema();
+    sample::buildCatalogue(writer, 6000);
+    mapper.UpdateDatabase();
+  }
+  bo::ObjectSystem system(sample::catalogueModel());
+  bo::PersistenceMapper mapper(system, db.db());
+  mapper.open();
+  bo::BusinessObject* definition =
+      bo::evaluateQuery(mapper, QStringLiteral("PropDef.allInstances->select(code='P1')")).objects.at(0);
+  boviews::TBoldSystemHandle sys;
+  sys.SetSystem(&system, &mapper);
+  boviews::TBoldReferenceHandle root;
+  root.SetValue(definition);
+  boviews::TBoldExpressionHandle values(&sys);
+  values.SetRoot(&root);
+  values.SetExpression(QStringLiteral(
+      "propHavingObjectProperties.propValue->select(properties.propHavingObject.oclIsKindOf(Material))"
+      "->orderby(properties.propHavingObject.name)"));
+  boviews::TBoldListHandle list(&values);
+  const qint64 before = mapper.readStatements();
+  const size_t n = list.List().size();
+  ASSERT_GT(n, 100u);
+  EXPECT_LE(mapper.readStatements() - before, 20) << n << " values";
 }
 
 }  // namespace

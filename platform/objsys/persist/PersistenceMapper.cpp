@@ -773,13 +773,8 @@ std::vector<BusinessObject*> PersistenceMapper::selectWhere(
       if (stopped) break;
       const TableMap* t = tableOf(*c);
       if (!t) continue;
-      if (range <= 0) {
-        readRows(*t, QStringLiteral("WHERE ") + where, values, batch, &out, with);
-        continue;
-      }
-      // The numbers first, in one statement; then the rows in ranges.
-      QList<qint64> ids;
-      {
+      const auto selectIds = [&] {
+        QList<qint64> ids;
         QString sql = QStringLiteral("SELECT BOLD_ID FROM %1 WHERE %2 ORDER BY BOLD_ID").arg(t->table, where);
         if (!with.isEmpty()) sql = with + u' ' + sql;
         Statement statement(*this, sql, QStringLiteral("Reading %1 failed").arg(c->name));
@@ -787,7 +782,35 @@ std::vector<BusinessObject*> PersistenceMapper::selectWhere(
         if (!statement.exec())
           fail(QStringLiteral("Reading %1 failed").arg(c->name), statement.query.lastError().text());
         while (statement.query.next()) ids.append(statement.query.value(0).toLongLong());
+        return ids;
+      };
+      if (range <= 0) {
+        const std::vector<BusinessObject*>& inMemory = system_.extentObjects(*c);
+        if (std::none_of(inMemory.begin(), inMemory.end(), [](BusinessObject* o) { return !o->isNew(); })) {
+          readRows(*t, QStringLiteral("WHERE ") + where, values, batch, &out, with);
+          continue;
+        }
+        // Rows already in memory are not read again: their numbers first,
+        // then the whole rows of the others only.
+        QList<qint64> unknown;
+        for (qint64 id : selectIds()) {
+          if (BusinessObject* known = system_.find(id))
+            out.push_back(known);
+          else
+            unknown.append(id);
+        }
+        forChunks(unknown, [&](const QList<qint64>& chunk) {
+          QVariantList b;
+          for (qint64 id : chunk) b << id;
+          readRows(
+              *t,
+              QStringLiteral("WHERE BOLD_ID IN (%1) ORDER BY BOLD_ID").arg(placeholders(int(chunk.size()))),
+              b, batch, &out);
+        });
+        continue;
       }
+      // The numbers first, in one statement; then the rows in ranges.
+      const QList<qint64> ids = selectIds();
       for (qsizetype from = 0; from < ids.size() && !stopped; from += range) {
         const QList<qint64> part = ids.mid(from, range);
         QVariantList b;

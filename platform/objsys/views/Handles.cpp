@@ -1,6 +1,7 @@
 #include "platform/objsys/views/Handles.h"
 
 #include <QSet>
+#include <optional>
 
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/ObjectSystem.h"
@@ -151,6 +152,10 @@ void TBoldExpressionHandle::evaluate() {
   bo::BusinessObject* self = root_ ? root_->Value() : nullptr;
   if (root_ && !self) return;
   const bo::ocl::Variables vars = variables_ ? variables_->Variables() : bo::ocl::Variables();
+  // One read action: a member one element of a list wants is read at once
+  // for the elements read with it, not in a statement per element.
+  std::optional<bo::PersistenceMapper::ReadAction> reading;
+  if (system_->Mapper()) reading.emplace(*system_->Mapper());
   try {
     // The first evaluation of a text over the system selects in the
     // database, which reads only the rows asked for; the evaluation in

@@ -1,0 +1,155 @@
+// GetObjects over a catalogue file: what it costs the database. A list of
+// every material reads the rows once, not once per object, and a second
+// list reads only what may have changed.
+#include <gtest/gtest.h>
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include "automation/ProviderHost.h"
+#include "automation/handlers/Handlers.h"
+#include "data/sample/SampleCatalogue.h"
+#include "model/MaterialClasses_classes.h"
+#include "model/ModelServices.h"
+#include "model/testing/SampleFiles.h"
+#include "platform/objsys/ObjectSystem.h"
+#include "platform/objsys/persist/OclQuery.h"
+#include "platform/objsys/persist/PersistenceMapper.h"
+#include "platform/pellund/Pellund.h"
+
+namespace {
+
+constexpr int kAdded = 600;
+
+class FileHost : public automation::ProviderHost {
+ public:
+  explicit FileHost(bo::ObjectSystem& system) : system_(system) {}
+  bool AutomationMode() const override { return false; }
+  void OpenForAutomation() override {}
+  bo::ObjectSystem* ObjectSystem() const override { return &system_; }
+  bool DatabaseOpen() const override { return true; }
+  bool UnitsServerPresent() override { return false; }
+
+ private:
+  bo::ObjectSystem& system_;
+};
+
+class GetObjectsRead : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    file = dir.filePath("MaterialsAccess.sqlite");
+    ASSERT_TRUE(cattest::copyShippedSample(file));
+    model::modelServices() = model::ModelServices();
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "grow");
+      db.setDatabaseName(file);
+      ASSERT_TRUE(db.open());
+      bo::ObjectSystem s(sample::catalogueModel());
+      bo::PersistenceMapper mapper(s, db);
+      mapper.open();
+      const auto groups = bo::evaluateQuery(mapper, u"MaterialGroup.allInstances").objects;
+      for (int i = 0; i < kAdded; ++i) {
+        auto* m = s.create<TMaterial>();
+        m->Set_Name(QStringLiteral("Сплав %1").arg(i));
+        m->Set_Description(QStringLiteral("описание %1").arg(i).toUtf8());
+        m->Set_partOf(static_cast<TAbsTreeNode*>(groups.at(size_t(i) % groups.size())));
+      }
+      mapper.UpdateDatabase();
+      QSqlQuery q(db);
+      q.exec("SELECT COUNT(*) FROM MATERIAL");
+      materials = q.next() ? q.value(0).toInt() : 0;
+    }
+    QSqlDatabase::removeDatabase("grow");
+    db = QSqlDatabase::addDatabase("QSQLITE", "read");
+    db.setDatabaseName(file);
+    ASSERT_TRUE(db.open());
+    mapper = std::make_unique<bo::PersistenceMapper>(system, db);
+    mapper->open();
+    automation::SetHost(&host);
+  }
+  void TearDown() override {
+    automation::SetHost(nullptr);
+    mapper.reset();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase("read");
+  }
+
+  // The statements one GetObjects of every material reads.
+  qint64 listMaterials(pellund::IBOResponse& response) {
+    const qint64 before = mapper->readStatements();
+    automation::handlers::AnswerGetObjects("MATERIAL", 0, response);
+    return mapper->readStatements() - before;
+  }
+
+  QTemporaryDir dir;
+  QString file;
+  int materials = 0;
+  QSqlDatabase db;
+  bo::ObjectSystem system{sample::catalogueModel()};
+  std::unique_ptr<bo::PersistenceMapper> mapper;
+  FileHost host{system};
+};
+
+QString attribute(const pellund::IBOObject* o, const QString& name) {
+  const pellund::IBOAttribute* a = o->Attributes().Find(name);
+  return a ? a->Value() : QStringLiteral("<none>");
+}
+
+TEST_F(GetObjectsRead, ReadsEveryMaterialInAFewStatementsWithItsDescription) {
+  ASSERT_GT(materials, kAdded);
+  pellund::IBOResponse first;
+  // Rows, their standards and their descriptions each in a statement or a
+  // few chunks, never one per material.
+  EXPECT_LE(listMaterials(first), 12);
+  ASSERT_EQ(first.Count(), materials);
+  int added = 0;
+  for (int i = 0; i < first.Count(); ++i) {
+    const pellund::IBOObject* o = first.Item(i);
+    const QString name = attribute(o, "Name");
+    if (!name.startsWith(QStringLiteral("Сплав "))) continue;
+    ++added;
+    EXPECT_EQ(attribute(o, "Description"), QStringLiteral("описание ") + name.mid(6)) << name.toStdString();
+  }
+  EXPECT_EQ(added, kAdded);
+
+  // Again: only the numbers of the rows, to see which are new or gone.
+  pellund::IBOResponse second;
+  EXPECT_LE(listMaterials(second), 1);
+  EXPECT_EQ(second.Count(), materials);
+}
+
+TEST_F(GetObjectsRead, ASecondListSeesRowsAnotherProgramAddedOrDeleted) {
+  pellund::IBOResponse first;
+  listMaterials(first);
+  ASSERT_EQ(first.Count(), materials);
+  // Another program on the same file: one material gone, one new.
+  {
+    QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
+    other.setDatabaseName(file);
+    ASSERT_TRUE(other.open());
+    bo::ObjectSystem s(sample::catalogueModel());
+    bo::PersistenceMapper m(s, other);
+    m.open();
+    const auto all = bo::evaluateQuery(m, u"Material.allInstances").objects;
+    all.front()->Delete();
+    auto* fresh = s.create<TMaterial>();
+    fresh->Set_Name(QStringLiteral("Новый сплав"));
+    fresh->Set_Description(QByteArray("новый"));
+    m.UpdateDatabase();
+  }
+  QSqlDatabase::removeDatabase("other");
+  pellund::IBOResponse second;
+  listMaterials(second);
+  ASSERT_EQ(second.Count(), materials);
+  bool found = false;
+  for (int i = 0; i < second.Count(); ++i)
+    if (attribute(second.Item(i), "Name") == QStringLiteral("Новый сплав")) {
+      found = true;
+      EXPECT_EQ(attribute(second.Item(i), "Description"), QStringLiteral("новый"));
+    }
+  EXPECT_TRUE(found);
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// The category manager on a copy of the sample catalogue whose category
+// "Крупная" holds 10,000 sortament instances of the link "Сталь 45" /
+// "ГОСТ 2590-2006": a fresh object system each run, the manager shown with
+// "Показать объекты" on, the category's node expanded and drawn, against
+// reading the category's objects with their codes by a bare query. Prints
+// the times and their ratio.
+#include <benchmark/benchmark.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+#include "admin/AdminCommon.h"
+#include "admin/CategoryAllDialog.h"
+#include "bench/common/BenchMain.h"
+#include "catalogue/BoldDataModule.h"
+#include "catalogue/Categories.h"
+#include "catalogue/Install.h"
+#include "catalogue/LookUps.h"
+#include "catalogue/UndoManager.h"
+#include "core/BORegistry.h"
+#include "core/Messages.h"
+#include "model/Install.h"
+#include "model/MaterialClasses_classes.h"
+#include "platform/objsys/ObjectSystem.h"
+#include "platform/objsys/ocl/Ocl.h"
+#include "platform/objsys/persist/OclQuery.h"
+#include "platform/objsys/persist/PersistenceMapper.h"
+
+namespace {
+
+constexpr int kObjects = 10000;
+const QString kCategory = QStringLiteral("Крупная");
+
+QTemporaryDir& home() {
+  static QTemporaryDir dir;
+  return dir;
+}
+
+bo::BusinessObject* one(const QString& ocl) {
+  const auto e = bo::evaluateQuery(*catalogue::CatalogueMapper(), ocl);
+  return e.objects.empty() ? e.object : e.objects.front();
+}
+
+QString bareSelect;
+qint64 categoryId = 0;
+
+// Makes the catalogue once: the sample with a category of 10,000 instances.
+void prepare() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  const QString data = home().path() + "/data/veltrano";
+  QDir().mkpath(data);
+  QDir().mkpath(home().path() + "/settings");
+  qputenv("VELTRANO_HOME", (home().path() + "/settings").toUtf8());
+  qputenv("XDG_DATA_HOME", (home().path() + "/data").toUtf8());
+  if (!QFile::copy(MATERIALS_SAMPLE, data + "/MaterialsAccess.sqlite")) qFatal("no sample catalogue");
+  model::Install();
+  catalogue::Install();
+  catalogue::TBoldDataModule dm;
+  if (!catalogue::SystemOpened()) qFatal("the catalogue did not open");
+  core::GetConfigRegistry();
+  core::ClearDeferredMessages();
+  auto& system = *catalogue::CatalogueSystem();
+  auto* link = catalogue::FindSortamentMaterial(
+      static_cast<TMaterial*>(one(QStringLiteral("Material.allInstances->select(name='Сталь 45')"))),
+      static_cast<TSortament*>(
+          one(QStringLiteral("Sortament.allInstances->select(gost_Sort.name='ГОСТ 2590-2006')"))));
+  auto* category = system.create<TAdmCategory>();
+  category->Set_Name(kCategory);
+  category->Set_Code(admin::FindFreeCategoryCode(system));
+  category->Set_Status(1);
+  category->Set_partOf(
+      static_cast<TAdmNode*>(one(QStringLiteral("AdmCategoryGroup.allInstances->select(partOf=nil)"))));
+  admin::FindBuiltInRole(system)->Get_admCategory().Add(category);
+  for (int i = 0; i < kObjects; ++i) {
+    auto* ex = system.create<TSortamentEx>();
+    ex->Set_sortamentMaterial(link);
+    ex->Set_Code(QStringLiteral("К-%1").arg(i, 5, 10, QLatin1Char('0')));
+    catalogue::LinkCategory(ex, category, QLatin1Char('A'));
+  }
+  catalogue::SaveChanges();
+  categoryId = category->id();
+  auto* mapper = catalogue::CatalogueMapper();
+  const bo::ClassInfo& ex = *system.model().findClass(u"SortamentEx");
+  const bo::ClassInfo& links = *system.model().findClass(u"Categories");
+  bareSelect = QStringLiteral(
+                   "SELECT e.BOLD_ID, e.%1, e.%2 FROM %3 l JOIN %4 e ON e.BOLD_ID = l.%5 WHERE l.%6 = ? "
+                   "ORDER BY e.%1")
+                   .arg(ex.findMember(u"Code")->column, ex.findMember(u"Category")->column,
+                        mapper->tableOf(links)->table, mapper->tableOf(ex)->table,
+                        links.findMember(u"cObject")->column, links.findMember(u"categoryObject")->column);
+  core::FreeConfigRegistry();
+}
+
+QModelIndex categoryNode(QTreeView* tree) {
+  tree->expandAll();
+  for (QModelIndex i = tree->model()->index(0, 0); i.isValid(); i = tree->indexBelow(i))
+    if (i.data().toString() == kCategory) return i;
+  qFatal("no category node");
+}
+
+void BM_ExpandCategory(benchmark::State& state) {
+  prepare();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto dm = std::make_unique<catalogue::TBoldDataModule>();
+    core::ClearDeferredMessages();
+    auto form = std::make_unique<admin::TfrmCategoryAll>(dm->session());
+    form->resize(560, 520);
+    form->show();
+    form->action("ActionShowObjects")->setChecked(true);
+    QApplication::processEvents();
+    const QModelIndex node = categoryNode(form->tree());
+    state.ResumeTiming();
+    form->tree()->expand(node);
+    QAbstractItemModel* model = form->tree()->model();
+    if (model->canFetchMore(node)) model->fetchMore(node);
+    const int rows = model->rowCount(node);
+    QApplication::processEvents();
+    QPixmap picture = form->grab();
+    state.PauseTiming();
+    if (rows != kObjects) qFatal("listed %d objects", rows);
+    benchmark::DoNotOptimize(picture);
+    form->reject();
+    form.reset();
+    dm.reset();
+    state.ResumeTiming();
+  }
+}
+
+// The floor opens its own connection each time, as the manager's fresh
+// session does.
+void BM_ReadRowsBareSql(benchmark::State& state) {
+  prepare();
+  int serial = 0;
+  for (auto _ : state) {
+    const QString name = QStringLiteral("bench%1").arg(++serial);
+    {
+      QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+      d.setDatabaseName(home().path() + "/data/veltrano/MaterialsAccess.sqlite");
+      if (!d.open()) qFatal("cannot open %s", qPrintable(d.lastError().text()));
+      QSqlQuery q(d);
+      if (!q.prepare(bareSelect)) qFatal("%s", qPrintable(q.lastError().text()));
+      q.addBindValue(categoryId);
+      if (!q.exec()) qFatal("%s", qPrintable(q.lastError().text()));
+      int n = 0;
+      QString last;
+      while (q.next()) {
+        last = q.value(1).toString();
+        ++n;
+      }
+      benchmark::DoNotOptimize(last);
+      if (n < kObjects) qFatal("read %d rows", n);
+    }
+    QSqlDatabase::removeDatabase(name);
+  }
+}
+
+BENCHMARK(BM_ReadRowsBareSql)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ExpandCategory)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+benchsupport::Benchmark benchsupport::ThisBenchmark() {
+  return {.application = Application::Widgets, .summary = [](const Times& t) {
+            const double expand = TimeOf(t, "BM_ExpandCategory"), bare = TimeOf(t, "BM_ReadRowsBareSql");
+            if (expand > 0 && bare > 0)
+              ReportResult("categoryall: expand a category of 10,000 objects in the manager against bare SQL",
+                           Millis(expand), Millis(bare), expand / bare, "< 500 ms", expand < 500);
+          }};
+}
