@@ -138,6 +138,27 @@ QByteArray ToCodePage1251(const QString& text) {
   return out;
 }
 
+QString FromCodePage1251(const QByteArray& bytes) {
+  QString out;
+  out.reserve(bytes.size());
+  for (char b : bytes) {
+    const auto u = static_cast<unsigned char>(b);
+    if (u < 0x80)
+      out.append(QChar(u));
+    else if (u >= 0xC0)
+      out.append(QChar(char16_t(0x0410 + (u - 0xC0))));
+    else
+      out.append(QChar(kUpper1251[u - 0x80] ? kUpper1251[u - 0x80] : char16_t(0xFFFD)));
+  }
+  return out;
+}
+
+bool WritableInCodePage1251(const QString& text) {
+  for (QChar c : text)
+    if (c.unicode() != u'?' && to1251(c.unicode()) == '?') return false;
+  return true;
+}
+
 QString HashCodeText(quint64 crc) { return QString::number(qint64(crc)); }
 
 void TDataStream::Clear() { bytes_.clear(); }

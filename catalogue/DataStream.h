@@ -18,6 +18,11 @@ quint64 CalcCRC64(const void* data, qsizetype length);
 // The text in code page 1251, as stored hashes were made; a character the
 // code page lacks becomes "?".
 QByteArray ToCodePage1251(const QString& text);
+// The text of code page 1251 bytes (a byte the code page leaves empty gives
+// U+FFFD).
+QString FromCodePage1251(const QByteArray& bytes);
+// Whether every character of the text has a byte in code page 1251.
+bool WritableInCodePage1251(const QString& text);
 
 // A CRC as the signed decimal text stored in HashCode ("-1" for all ones).
 QString HashCodeText(quint64 crc);

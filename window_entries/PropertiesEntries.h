@@ -20,6 +20,8 @@ class BusinessObject;
 
 namespace properties {
 
+class TPropDefFilters;
+
 // A property definition (TPropDef) or a defined size of a sortament
 // (TDefinedSizeDef) in its editor. A TPropDef runs in the caller's level,
 // which the editor commits on OK and rolls back otherwise; a defined size
@@ -57,5 +59,13 @@ inline constexpr uikit::WindowEntry<void(bool editable, TPropDef* definition, bo
     kShowPropDefProperties{"ShowPropDefProperties"};
 inline constexpr uikit::WindowEntry<void(bool editable, TContext* context)> kShowContextProperties{
     "ShowContextProperties"};
+
+// The named property filters of the set in their window, modal; changes act
+// on the set at once. The name selected when it closes, empty for none.
+inline constexpr uikit::WindowEntry<QString(const catalogue::Session& session, TPropDefFilters* filters)>
+    kShowPropDefFilter{"ShowPropDefFilter"};
+// The filter name dialog (mode 0 add, 1 change): true and the name as typed
+// on OK.
+inline constexpr uikit::WindowEntry<bool(int mode, QString& name)> kEditFilterName{"EditFilterName"};
 
 }  // namespace properties

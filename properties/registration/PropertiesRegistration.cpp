@@ -3,6 +3,8 @@
 // program start.
 #include "platform/ui/WindowOpener.h"
 #include "properties/definition/PropDefEditor.h"
+#include "properties/filters/FilterEditor.h"
+#include "properties/filters/PropDefFilterWindow.h"
 #include "properties/managers/ContextEditor.h"
 #include "properties/managers/TreeManager.h"
 #include "properties/values/ValuesWindow.h"
@@ -21,6 +23,8 @@ const bool registered = [] {
   opener.set(kEditContext, EditContext);
   opener.set(kShowPropDefProperties, ShowPropDefProperties);
   opener.set(kShowContextProperties, ShowContextProperties);
+  opener.set(kShowPropDefFilter, ShowPropDefFilter);
+  opener.set(kEditFilterName, EditFilterName);
   return true;
 }();
 }  // namespace

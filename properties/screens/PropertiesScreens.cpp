@@ -2,16 +2,21 @@
 // (scripts/screenshots properties): the definition editor for each type
 // (the measured number with its entity tree over a private Orvando, the
 // enumeration with its values and filter bar), the string input, the two
-// managers and the two values windows.
+// managers and the two values windows, the filter window with its marks
+// 0, 1 and 2 and the filter name dialog refusing the reserved name.
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include "catalogue/PropertyValues.h"
 #include "catalogue/UndoManager.h"
 #include "catalogue/testing/ScreenCatalogue.h"
+#include "core/BORegistry.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/testkit/ScreenShots.h"
 #include "platform/ui/Commands.h"
@@ -19,6 +24,8 @@
 #include "properties/definition/PropDefEditor.h"
 #include "properties/enums/EnumsPanel.h"
 #include "properties/enums/StrInput.h"
+#include "properties/filters/FilterEditor.h"
+#include "properties/filters/PropDefFilterWindow.h"
 #include "properties/managers/TreeManager.h"
 #include "properties/values/ValuesWindow.h"
 
@@ -145,6 +152,34 @@ void shootManagersAndValues(testkit::ScreenShots& shots) {
   contextValues.reject();
 }
 
+void shootFilters(testkit::ScreenShots& shots) {
+  screens::ScreenCatalogue catalogue;
+  if (!catalogue.opened()) return shots.fail(QStringLiteral("the catalogue did not open"));
+  catalogue::BeginTransaction();
+  bo::ObjectSystem& s = catalogue.system();
+  auto* mechanical = screens::first<TPropDefGroup>(
+      QStringLiteral("PropDefGroup.allInstances->select(name='Механические свойства')"));
+  TPropDefGroup* strength = nullptr;
+  for (const char* name : {"Прочность", "Твёрдость"}) {
+    auto* g = s.create<TPropDefGroup>();
+    g->Set_Name(QString::fromUtf8(name));
+    g->Set_partOf(mechanical);
+    if (!strength) strength = g;
+  }
+  TPropDefFilters filters(core::GetConfigRegistry(), GroupsOf(s));
+  filters.Add(QStringLiteral("Прочность"))->AddList({strength->Get_ObjectID()});
+  filters.Add(QStringLiteral("Все механические"));
+  TfrmPropDefFilter window(catalogue.session(), filters);
+  window.show();
+  window.tree()->expandAll();
+  window.names()->setCurrentText(QStringLiteral("Прочность"));
+  shots.shoot(window, QStringLiteral("propdef-filter"), QSize(420, 420));
+  window.close();
+  TfrmFilterEditor name(0, QStringLiteral("все свойства"));
+  shots.shoot(name, QStringLiteral("filter-name-reserved"));
+  catalogue::GetUndoManager()->RollbackTransaction();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -153,5 +188,6 @@ int main(int argc, char** argv) {
   uikit::UseIconTheme();
   shootEditors(shots);
   shootManagersAndValues(shots);
+  shootFilters(shots);
   return shots.failures();
 }
