@@ -174,11 +174,6 @@ void TfrmCategory::connectCommands() {
   });
 }
 
-// The children go in QWidget's destructor, after this one: a tree holding
-// the focus then moves it, and the refresh must not reach the actions and
-// the logic already gone.
-TfrmCategory::~TfrmCategory() { disconnect(focusWatch_); }
-
 QIcon TfrmCategory::categoryImage(bo::BusinessObject* object, bool expanded) const {
   if (auto* category = dynamic_cast<TAdmCategory*>(object))
     return logic_.categoryMarked(category) ? assignedPicture() : categoryPicture();

@@ -7,6 +7,7 @@
 
 #include "admin/AccessTabLogic.h"
 #include "catalogue/Session.h"
+#include "platform/ui/ScopedConnection.h"
 
 class QAction;
 class QMenu;
@@ -33,7 +34,6 @@ class TfrmCategory : public QWidget {
   Q_OBJECT
  public:
   TfrmCategory(TCategoryObject* object, bool editable, QWidget* parent = nullptr);
-  ~TfrmCategory() override;
 
   AccessTabLogic& logic() { return logic_; }
   QTreeView* categoriesTree() const { return tvCategories_; }
@@ -81,7 +81,7 @@ class TfrmCategory : public QWidget {
   QToolBar* toolBar_;
   QMenu* popup_;
   QProgressBar* progress_;
-  QMetaObject::Connection focusWatch_;
+  uikit::ScopedConnection focusWatch_;
   QAction *actionCollapse_, *actionAssign_, *actionReassign_, *actionOnlyAssigned_, *actionOnlyNotAssigned_;
 };
 

@@ -385,7 +385,7 @@ void TForm1::connectSignals() {
     pmClue_->popup(lvClue_->viewport()->mapToGlobal(at));
   });
   connect(editorMenu_, &QMenu::aboutToShow, this, [this] { updateEditorMenu(); });
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+  focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
     const bool inGrid = now == strgProperties_;
     // Leaving the grid closes its buttons until it or the list is used again.
     if (gridFocused_ && !inGrid) setPropertyButtons({});

@@ -10,6 +10,7 @@
 
 #include "automation/client/PellundClient.h"
 #include "glue_editor/Form1Logic.h"
+#include "platform/ui/ScopedConnection.h"
 
 class QAction;
 class QLabel;
@@ -133,6 +134,7 @@ class TForm1 : public QMainWindow {
   QMenu* pmProp_ = nullptr;
   bool gridFocused_ = false;
   bool refreshing_ = false;
+  uikit::ScopedConnection focusWatch_;
 };
 
 }  // namespace glue

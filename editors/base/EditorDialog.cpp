@@ -67,7 +67,7 @@ EditorDialog::EditorDialog(std::unique_ptr<EditorLogic> logic, const QString& fo
     logic_->setName(text);
     refresh();
   });
-  connect(qApp, &QApplication::focusChanged, this, &EditorDialog::onFocusChanged);
+  focusWatch_ = connect(qApp, &QApplication::focusChanged, this, &EditorDialog::onFocusChanged);
 }
 
 EditorButtons AddEditorButtons(QWidget* dialog, QBoxLayout* layout) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "editors/base/EditorLogic.h"
+#include "platform/ui/ScopedConnection.h"
 
 class QBoxLayout;
 class QFormLayout;
@@ -118,6 +119,7 @@ class EditorDialog : public QDialog {
   int helpContext_;
   bool shownOnce_ = false;
   bool checkingName_ = false;
+  uikit::ScopedConnection focusWatch_;
 };
 
 }  // namespace editors

@@ -192,7 +192,7 @@ void MaterialEditorDialog::connectCommands() {
   connect(bgSubs_->model(), &QAbstractItemModel::rowsInserted, this, [this] { refresh(); });
   connect(bgSubs_->model(), &QAbstractItemModel::rowsRemoved, this, [this] { refresh(); });
   connect(bgSubs_->model(), &QAbstractItemModel::modelReset, this, [this] { refresh(); });
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+  conditionFocusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
     // Leaving the condition writes it into its link.
     if (old && pnBM_->isAncestorOf(old) && !(now && pnBM_->isAncestorOf(now))) keepCondition();
   });

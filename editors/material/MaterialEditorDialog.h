@@ -5,6 +5,7 @@
 #include "catalogue/Session.h"
 #include "editors/base/EditorDialog.h"
 #include "editors/material/MaterialEditorLogic.h"
+#include "platform/ui/ScopedConnection.h"
 
 class QAction;
 class QCheckBox;
@@ -80,6 +81,7 @@ class MaterialEditorDialog : public EditorDialog {
   boviews::TBoldListHandle* blhSubs_;
   boviews::TBoldExpressionHandle* codeWatch_;
   TSubstitution* shownLink_ = nullptr;
+  uikit::ScopedConnection conditionFocusWatch_;
 };
 
 }  // namespace editors

@@ -100,6 +100,21 @@ TEST_F(Editors, LeavingAnInvalidNameWarnsAndTakesTheFocusBackExceptTowardCancel)
   d.reject();
 }
 
+// The focus leaving the name as the dialog goes must not check the name
+// through a logic already destroyed.
+TEST_F(Editors, DestroyedWhileTheNameHoldsTheFocus) {
+  catalogue::BeginTransaction();
+  auto d = std::make_unique<ProcessingEditorDialog>(std::make_unique<ProcessingEditorLogic>(1, hotRolled()));
+  d->fill();
+  show(*d);
+  ASSERT_EQ(QApplication::focusWidget(), d->nameEdit());
+  QTest::keyClicks(d->nameEdit(), "!");
+  d.reset();
+  settle();
+  EXPECT_EQ(QApplication::focusWidget(), nullptr);
+  EXPECT_TRUE(ui.boxes().isEmpty());
+}
+
 TEST_F(Editors, EscInTheDescriptionGoesToCancelAndASecondEscCancels) {
   catalogue::BeginTransaction();
   ProcessingEditorDialog d(std::make_unique<ProcessingEditorLogic>(1, hotRolled()));

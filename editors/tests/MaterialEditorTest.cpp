@@ -240,6 +240,30 @@ TEST_F(MaterialEditor, ThePickerRefusesGroupsTheMaterialAndItsSubstitutes) {
   EXPECT_TRUE(m->Get_substitutes().Includes(listed));
 }
 
+// The focus leaving the condition as the dialog goes writes nothing: the
+// dialog's logic is already destroyed by then.
+TEST_F(MaterialEditor, DestroyedWhileTheConditionHoldsTheFocus) {
+  auto* m = find<TMaterial>("Material", "Сталь 15");
+  m->Get_substitutes().Add(find<TMaterial>("Material", "Сталь 10"));
+  catalogue::SaveChanges();
+  MaterialEditorDialog& d = open(core::EditChange, m);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+  QApplication::setActiveWindow(&d);
+  d.pages()->setCurrentWidget(d.substitutesPage());
+  d.substitutesGrid()->setCurrentIndex(d.substitutesGrid()->model()->index(0, 0));
+  QTextEdit* text = d.conditionEditor()->Text();
+  text->setFocus();
+  settle();
+  ASSERT_EQ(QApplication::focusWidget(), text);
+  QTest::keyClicks(text, "10");
+  TSubstitution* link = d.currentLink();
+  ASSERT_NE(link, nullptr);
+  dialog.reset();
+  settle();
+  EXPECT_EQ(QApplication::focusWidget(), nullptr);
+  EXPECT_EQ(MaterialEditorLogic::condition(link), "");
+}
+
 TEST_F(MaterialEditor, AConditionStaysWithItsSubstitute) {
   auto* m = find<TMaterial>("Material", "Сталь 15");
   m->Get_substitutes().Add(find<TMaterial>("Material", "Сталь 10"));

@@ -100,6 +100,29 @@ TEST_F(Form1, TheTreesHoldGroupsAndMaterialsAndTheModePanelSwitchesTwice) {
   EXPECT_EQ(captions().size(), 2);  // rebuilt again
 }
 
+// The focus leaving a dying tree or list must not update the commands of a
+// window already half destroyed.
+TEST_F(Form1, DestroyedWhileAListHoldsTheFocus) {
+  const std::pair<const char*, QTreeWidget* (*)(glue::TForm1&)> cases[] = {
+      {"the first tree", [](glue::TForm1& w) { return w.tree(1); }},
+      {"the second tree", [](glue::TForm1& w) { return w.tree(2); }},
+      {"the glue list", [](glue::TForm1& w) { return w.glueList(); }},
+  };
+  for (const auto& [name, list] : cases) {
+    SCOPED_TRACE(name);
+    open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTreeWidget* focused = list(*window);
+    focused->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), focused);
+    window.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), nullptr);
+  }
+}
+
 TEST_F(Form1, AGlueChosenInTheChooserIsListedAndDeleteRemovesIt) {
   open();
   QTest::mouseClick(window->modePanel(), Qt::LeftButton);

@@ -516,6 +516,23 @@ TEST_F(MainWindow, ClosingIsRefusedWhileAutomationClientsHoldObjects) {
   EXPECT_EQ(closed.size(), 1);
 }
 
+// The focus leaving a dying tree must not update the commands of a window
+// already half destroyed.
+TEST_F(MainWindow, DestroyedWhileATreeHoldsTheFocus) {
+  auto w = std::make_unique<TfrmMain>(sampleCatalogue.session());
+  testfixture::dropStartWarnings();
+  w->show();
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  QTreeView* tree = w->Tree(KindMaterial);
+  tree->setFocus();
+  settle();
+  ASSERT_EQ(QApplication::focusWidget(), tree);
+  w.reset();
+  settle();
+  EXPECT_EQ(QApplication::focusWidget(), nullptr);
+}
+
 TEST_F(MainWindow, DeferredMessagesShowWhenTheWindowIsIdle) {
   TfrmMain w(sampleCatalogue.session());
   testfixture::dropStartWarnings();

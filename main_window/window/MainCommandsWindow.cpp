@@ -114,7 +114,7 @@ void TfrmMain::buildCommands() {
   buildActions();
   buildMenus();
   buildToolBar();
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+  focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
     if (!isMenu(now))
       focusBeforeMenu_ = nullptr;
     else if (old && !isMenu(old) && isAncestorOf(old))

@@ -127,7 +127,7 @@ TfrmMain::TfrmMain(const catalogue::Session& session, QWidget* parent)
 
 TfrmMain::~TfrmMain() {
   // Focus changes while the widgets go must not update the commands.
-  disconnect(qApp, nullptr, this, nullptr);
+  focusWatch_ = {};
   commands_.fill(nullptr);
   catalogue::GetClipBoard().RemoveClient<&TfrmMain::clipBoardChanged>(this);
   // The handles hold subscriptions into the catalogue; cut them first.

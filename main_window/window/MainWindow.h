@@ -16,6 +16,7 @@
 #include "main_window/window/MainCommands.h"
 #include "main_window/window/MainCommandsLogic.h"
 #include "main_window/window/MainWindowLogic.h"
+#include "platform/ui/ScopedConnection.h"
 
 class QAction;
 class QMenu;
@@ -254,6 +255,7 @@ class TfrmMain : public QMainWindow, public PanelHost, private MainCommandsHost 
   std::vector<Pick*> picks_;
   bool selectionMode_ = false;
   QString startReference_;
+  uikit::ScopedConnection focusWatch_;
 };
 
 // The window of the process (null when there is none).

@@ -43,7 +43,8 @@ TfrmPropDefEditor::TfrmPropDefEditor(std::unique_ptr<PropDefEditorLogic> logic, 
     propLogic().setCode(text);
     refresh();
   });
-  connect(qApp, &QApplication::focusChanged, this, &TfrmPropDefEditor::checkCodeAfterLeaving);
+  codeFocusWatch_ =
+      connect(qApp, &QApplication::focusChanged, this, &TfrmPropDefEditor::checkCodeAfterLeaving);
 }
 
 void TfrmPropDefEditor::buildTypeGroup() {

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "editors/base/EditorDialog.h"
+#include "platform/ui/ScopedConnection.h"
 #include "properties/definition/PropDefEditorLogic.h"
 
 class QCheckBox;
@@ -64,6 +65,7 @@ class TfrmPropDefEditor : public editors::EditorDialog {
   editors::TfrmTVEntity* entity_ = nullptr;
   TfrmEnums* enums_ = nullptr;
   int designWidth_ = 628;
+  uikit::ScopedConnection codeFocusWatch_;
 };
 
 // The entry: the editor for the definition in the mode, modal.

@@ -2,11 +2,13 @@
 // platform, driven by clicks and keys.
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTest>
 #include <set>
 
 #include "catalogue/UndoManager.h"
@@ -70,6 +72,35 @@ TEST_F(PropDefEditor, InformationModeOffersNothingAndLeavesNoUnsavedChange) {
   EXPECT_TRUE(ui.boxes().isEmpty());
   EXPECT_EQ(dirtySet(), before);
   EXPECT_EQ(level(), -1);
+}
+
+// The focus leaving the name or the code as the dialog goes must not reach
+// the logic already destroyed.
+TEST_F(PropDefEditor, DestroyedWhileAnEditHoldsTheFocus) {
+  uikit::SetEditingMode(true);
+  struct Case {
+    const char* name;
+    QLineEdit* (TfrmPropDefEditor::*edit)() const;
+  };
+  const Case cases[] = {{"the name", &TfrmPropDefEditor::nameEdit},
+                        {"the code", &TfrmPropDefEditor::codeEdit}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    catalogue::BeginTransaction();
+    auto d = std::make_unique<TfrmPropDefEditor>(std::make_unique<PropDefEditorLogic>(1, byCode("SIGMA_B")));
+    d->fill();
+    show(*d);
+    QLineEdit* edit = ((*d).*c.edit)();
+    edit->setFocus();
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    QTest::keyClicks(edit, "1");
+    d.reset();
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), nullptr);
+    EXPECT_TRUE(ui.boxes().isEmpty());
+    catalogue::RollbackTransaction();
+  }
 }
 
 TEST_F(PropDefEditor, ContinuedInputAddsThreeValuesEachBecomingCurrent) {

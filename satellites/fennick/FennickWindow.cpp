@@ -183,7 +183,6 @@ CFennickView::CFennickView(CMainFrame* frame, DataSource& source, CWorkspaceBar*
   frame->setHandler(cmd::Font, [this] { OnFont(); });
   frame->setHandler(cmd::Search, [this] { OnSearch(); });
   connect(bar_, &CWorkspaceBar::activeTreeChanged, this, [this] { updateCommandStates(); });
-  connect(qApp, &QApplication::focusChanged, this, [this] { updateCommandStates(); });
 }
 
 void CFennickView::emptyGrid() { grid_->setRowCount(0); }
@@ -355,6 +354,9 @@ CFennickFrame::CFennickFrame(const ProgramPaths& paths, QWidget* parent)
   view_ = new CFennickView(this, *source_, bar_);
   bar_->setView(view_);
   setView(view_);
+  // Held by the frame, not the view: the frame's members go before any of
+  // its children, so the trees dying later move the focus unheard.
+  focusWatch_ = connect(qApp, &QApplication::focusChanged, view_, [v = view_] { v->updateCommandStates(); });
   LoadBarsState();
   view_->OnInitialUpdate();
 }

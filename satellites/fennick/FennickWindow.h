@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 #include <memory>
 
+#include "platform/ui/ScopedConnection.h"
 #include "satellites/data/Database.h"
 #include "satellites/fennick/FennickLogic.h"
 #include "satellites/shell/MainFrame.h"
@@ -119,6 +120,7 @@ class CFennickFrame : public CMainFrame {
   std::unique_ptr<DataSource> source_;
   CWorkspaceBar* bar_;
   CFennickView* view_;
+  uikit::ScopedConnection focusWatch_;
 };
 
 std::unique_ptr<CFennickFrame> CreateFennick(const ProgramPaths& paths);

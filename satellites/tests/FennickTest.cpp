@@ -397,6 +397,35 @@ TEST_F(FennickFixture, CommandStatesFollowModeAndActiveTree) {
                                 "&Добавить данные", "&Удалить"}));
 }
 
+// The focus leaving a dying tree or grid must not update the commands of a
+// frame already half destroyed.
+TEST_F(FennickFixture, DestroyedWhileATreeOrTheGridHoldsTheFocus) {
+  const std::pair<const char*, QWidget* (*)(CFennickFrame&)> cases[] = {
+      {"the enterprises", [](CFennickFrame& f) -> QWidget* { return f.workspace()->plantTree(); }},
+      {"the favourites", [](CFennickFrame& f) -> QWidget* { return f.workspace()->favoritesTree(); }},
+      {"the grid", [](CFennickFrame& f) -> QWidget* { return f.view()->grid(); }},
+  };
+  open(kCatalogue);
+  for (const auto& [name, widget] : cases) {
+    SCOPED_TRACE(name);
+    if (!frame) {
+      frame = CreateFennick(paths);
+      frame->show();
+    }
+    editMode();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    QWidget* focused = widget(*frame);
+    if (focused == bar()->favoritesTree()) bar()->setCurrentWidget(focused);
+    focused->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), focused);
+    frame.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), nullptr);
+  }
+}
+
 TEST_F(FennickFixture, TheParameterGridShowsValuesAndKeepsNoEdit) {
   open(kCatalogue);
   selectPlantItem({Kind::Plant, 1});
