@@ -86,7 +86,7 @@ void TfrmUserRights::buildControls() {
                             ? UserRightsLogic::description(lines_[size_t(row)].category)
                             : QString());
   });
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+  focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
     if (now == cbPublicCategories_) memo_->clear();
   });
 }

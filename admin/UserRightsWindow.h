@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "admin/UserRightsLogic.h"
+#include "platform/ui/ScopedConnection.h"
 
 class QCheckBox;
 class QListWidget;
@@ -42,6 +43,9 @@ class TfrmUserRights : public QWidget {
   QSplitter* splitter_ = nullptr;
   QPushButton* btnApplyFilter_ = nullptr;
   std::vector<UserRightsLogic::Line> lines_;
+  // Cut before the children go, so a focus move while they are deleted
+  // does not reach this window.
+  uikit::ScopedConnection focusWatch_;
 };
 
 // The process' window, made on first use; null before.
