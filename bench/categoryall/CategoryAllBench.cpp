@@ -8,11 +8,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTreeView>
 
 #include "admin/AdminCommon.h"
@@ -20,25 +17,27 @@
 #include "bench/common/BenchMain.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/Categories.h"
-#include "catalogue/Install.h"
 #include "catalogue/LookUps.h"
 #include "catalogue/UndoManager.h"
+#include "catalogue/testing/OpenCatalogue.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
-#include "model/Install.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/persist/OclQuery.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
+#include "platform/testkit/TempHome.h"
 
 namespace {
 
 constexpr int kObjects = 10000;
 const QString kCategory = QStringLiteral("Крупная");
 
-QTemporaryDir& home() {
-  static QTemporaryDir dir;
+// The settings and data folders of every run: the catalogue the first run
+// makes is the one the later runs open.
+const testkit::TempHome& home() {
+  static const testkit::TempHome dir;
   return dir;
 }
 
@@ -55,18 +54,8 @@ void prepare() {
   static bool done = false;
   if (done) return;
   done = true;
-  const QString data = home().path() + "/data/veltrano";
-  QDir().mkpath(data);
-  QDir().mkpath(home().path() + "/settings");
-  qputenv("VELTRANO_HOME", (home().path() + "/settings").toUtf8());
-  qputenv("XDG_DATA_HOME", (home().path() + "/data").toUtf8());
-  if (!QFile::copy(MATERIALS_SAMPLE, data + "/MaterialsAccess.sqlite")) qFatal("no sample catalogue");
-  model::Install();
-  catalogue::Install();
-  catalogue::TBoldDataModule dm;
-  if (!catalogue::SystemOpened()) qFatal("the catalogue did not open");
-  core::GetConfigRegistry();
-  core::ClearDeferredMessages();
+  const cattest::OpenCatalogue catalogue(home());
+  if (!catalogue.opened()) qFatal("the catalogue did not open");
   auto& system = *catalogue::CatalogueSystem();
   auto* link = catalogue::FindSortamentMaterial(
       static_cast<TMaterial*>(one(QStringLiteral("Material.allInstances->select(name='Сталь 45')"))),
@@ -144,7 +133,7 @@ void BM_ReadRowsBareSql(benchmark::State& state) {
     const QString name = QStringLiteral("bench%1").arg(++serial);
     {
       QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-      d.setDatabaseName(home().path() + "/data/veltrano/MaterialsAccess.sqlite");
+      d.setDatabaseName(home().dataFolder() + "/MaterialsAccess.sqlite");
       if (!d.open()) qFatal("cannot open %s", qPrintable(d.lastError().text()));
       QSqlQuery q(d);
       if (!q.prepare(bareSelect)) qFatal("%s", qPrintable(q.lastError().text()));

@@ -8,34 +8,33 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <cstdio>
 
 #include "bench/common/BenchMain.h"
 #include "catalogue/BoldDataModule.h"
-#include "catalogue/Install.h"
 #include "catalogue/PropertyValues.h"
 #include "catalogue/UndoManager.h"
+#include "catalogue/testing/OpenCatalogue.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
-#include "model/Install.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/persist/OclQuery.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
+#include "platform/testkit/TempHome.h"
 #include "properties/values/ValuesWindow.h"
 
 namespace {
 
 constexpr int kValues = 20000;
 
-QTemporaryDir& home() {
-  static QTemporaryDir dir;
+// The settings and data folders of every run: the catalogue the first run
+// makes is the one the later runs open.
+const testkit::TempHome& home() {
+  static const testkit::TempHome dir;
   return dir;
 }
 
@@ -54,18 +53,8 @@ void prepare() {
   static bool done = false;
   if (done) return;
   done = true;
-  const QString data = home().path() + "/data/veltrano";
-  QDir().mkpath(data);
-  QDir().mkpath(home().path() + "/settings");
-  qputenv("VELTRANO_HOME", (home().path() + "/settings").toUtf8());
-  qputenv("XDG_DATA_HOME", (home().path() + "/data").toUtf8());
-  if (!QFile::copy(MATERIALS_SAMPLE, data + "/MaterialsAccess.sqlite")) qFatal("no sample catalogue");
-  model::Install();
-  catalogue::Install();
-  catalogue::TBoldDataModule dm;
-  if (!catalogue::SystemOpened()) qFatal("the catalogue did not open");
-  core::GetConfigRegistry();
-  core::ClearDeferredMessages();
+  const cattest::OpenCatalogue catalogue(home());
+  if (!catalogue.opened()) qFatal("the catalogue did not open");
   auto& system = *catalogue::CatalogueSystem();
   TPropDef* hardness = findDefinition();
   auto* group = system.create<TMaterialGroup>();
@@ -123,7 +112,7 @@ void BM_ShowValuesWindow(benchmark::State& state) {
 void BM_ReadRowsBareSql(benchmark::State& state) {
   prepare();
   QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench"));
-  d.setDatabaseName(home().path() + "/data/veltrano/MaterialsAccess.sqlite");
+  d.setDatabaseName(home().dataFolder() + "/MaterialsAccess.sqlite");
   if (!d.open()) qFatal("cannot open %s", qPrintable(d.lastError().text()));
   for (auto _ : state) {
     QSqlQuery q(d);

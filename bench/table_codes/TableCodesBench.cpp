@@ -7,29 +7,26 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
 
 #include "bench/common/BenchMain.h"
 #include "catalogue/BoldDataModule.h"
-#include "catalogue/Install.h"
 #include "catalogue/LookUps.h"
+#include "catalogue/testing/OpenCatalogue.h"
 #include "codifier/CodificationCommon.h"
 #include "codifier/CodificationObjectAllWindow.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
-#include "model/Install.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/persist/OclQuery.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
+#include "platform/testkit/TempHome.h"
 
 namespace {
 
@@ -39,8 +36,10 @@ constexpr int kSections = 4;
 constexpr int kCodes = kMaterials * kValues;
 const QString kTableName = QStringLiteral("Коды для замера");
 
-QTemporaryDir& home() {
-  static QTemporaryDir dir;
+// The settings and data folders of every run: the catalogue the first run
+// makes is the one the later runs open.
+const testkit::TempHome& home() {
+  static const testkit::TempHome dir;
   return dir;
 }
 
@@ -66,18 +65,8 @@ void prepare() {
   static bool done = false;
   if (done) return;
   done = true;
-  const QString data = home().path() + "/data/veltrano";
-  QDir().mkpath(data);
-  QDir().mkpath(home().path() + "/settings");
-  qputenv("VELTRANO_HOME", (home().path() + "/settings").toUtf8());
-  qputenv("XDG_DATA_HOME", (home().path() + "/data").toUtf8());
-  if (!QFile::copy(MATERIALS_SAMPLE, data + "/MaterialsAccess.sqlite")) qFatal("no sample catalogue");
-  model::Install();
-  catalogue::Install();
-  catalogue::TBoldDataModule dm;
-  if (!catalogue::SystemOpened()) qFatal("the catalogue did not open");
-  core::GetConfigRegistry();
-  core::ClearDeferredMessages();
+  const cattest::OpenCatalogue catalogue(home());
+  if (!catalogue.opened()) qFatal("the catalogue did not open");
   auto& s = *catalogue::CatalogueSystem();
   auto* topic = static_cast<TCodificationTopic*>(
       bo::ocl::evaluate(s, nullptr, u"CodificationTopic.allInstances->select(topic=0)->first").object);
@@ -143,7 +132,7 @@ void BM_OpenTableCodes(benchmark::State& state) {
 void BM_ReadRowsBareSql(benchmark::State& state) {
   prepare();
   QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench"));
-  d.setDatabaseName(home().path() + "/data/veltrano/MaterialsAccess.sqlite");
+  d.setDatabaseName(home().dataFolder() + "/MaterialsAccess.sqlite");
   if (!d.open()) qFatal("cannot open %s", qPrintable(d.lastError().text()));
   for (auto _ : state) {
     QSqlQuery q(d);
