@@ -1,8 +1,7 @@
 #pragma once
 // The entries of the codifier's windows, registered by codifier_windows; an
-// entry it does not register yet (the codifier, the object information)
-// tells the user that the window is not available. Header only: include without linking; see
-// platform/ui/WindowOpener.h.
+// entry it does not register yet (the codifier) tells the user that the window is not available. Header only:
+// include without linking; see platform/ui/WindowOpener.h.
 #include <QString>
 
 #include "catalogue/Session.h"
@@ -12,6 +11,7 @@ namespace bo {
 class BusinessObject;
 }
 class TCodificationCode;
+class TCodificationGroup;
 class TCodificationTable;
 
 namespace codifier {
@@ -35,9 +35,15 @@ inline constexpr uikit::WindowEntry<void(const catalogue::Session& session, bo::
                                          bo::BusinessObject* typoSizeValue, bool lockSortament)>
     kShowTypoSizeCodes{"ShowTypoSizeCodes"};
 
-// The information window of a coded object.
+// The information window of a coded object; a material or shape outside
+// the codifier in its editor in information mode.
 inline constexpr uikit::WindowEntry<void(bo::BusinessObject* object)> kShowCodificationObjectInfo{
     "ShowCodificationObjectInfo"};
+// "Выбор группы кодификации" with `group` preselected: the group chosen,
+// none when closed without a choice.
+inline constexpr uikit::WindowEntry<TCodificationGroup*(const catalogue::Session& session,
+                                                        TCodificationGroup* group)>
+    kSelectCodificationGroup{"SelectCodificationGroup"};
 
 // The deletion confirmations: each shows what the deletion reaches and
 // deletes the object on its second question, inside the caller's open
