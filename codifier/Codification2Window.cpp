@@ -29,15 +29,6 @@ TCodificationGroup* groupOf(QTreeWidgetItem* item) {
   return item ? static_cast<TCodificationGroup*>(item->data(0, kGroupRole).value<void*>()) : nullptr;
 }
 
-// The reference "Выбрать" hands over while the catalogue window takes it.
-QString* pendingHandOver = nullptr;
-
-// The catalogue window's "Выбрать" of an automation client's selection.
-QAction* selectionAction() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* a = w->findChild<QAction*>(QStringLiteral("ActionSelectExt"))) return a;
-  return nullptr;
-}
 }  // namespace
 
 TfrmCodification2::TfrmCodification2(const catalogue::Session& session, bool selectionWaiting,
@@ -193,22 +184,9 @@ void ShowCodification2() {
   // The entry takes no catalogue: the open one of the catalogue window.
   const catalogue::Session session{catalogue::CatalogueSystem(), catalogue::CatalogueMapper(),
                                    catalogue::CurrentUser()};
-  QAction* waiting = selectionAction();
-  TfrmCodification2 window(session, waiting && waiting->isVisible(), QApplication::activeWindow());
+  TfrmCodification2 window(session, Codification2Logic::SelectionWaiting(), QApplication::activeWindow());
   window.exec();
-  QString reference = window.HandedOver();
-  if (reference.isEmpty() || !waiting) return;
-  // The catalogue window takes the selection through Codification2HandOver.
-  pendingHandOver = &reference;
-  waiting->setEnabled(true);
-  waiting->trigger();
-  pendingHandOver = nullptr;
-}
-
-bool Codification2HandOver(QString* reference) {
-  if (!pendingHandOver) return false;
-  if (reference) *reference = *pendingHandOver;
-  return true;
+  Codification2Logic::HandOver(window.HandedOver());
 }
 
 }  // namespace codifier

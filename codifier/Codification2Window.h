@@ -46,10 +46,9 @@ class TfrmCodification2 : public QDialog {
   QString handedOver_;
 };
 
-// The window modally over the open catalogue, "Выбрать" shown while the
-// catalogue window runs a selection for an automation client.
+// The window modally over the open catalogue, "Выбрать" shown while an
+// automation client's pick waits in the catalogue window, which takes the
+// chosen object's reference once the window has closed.
 void ShowCodification2();
-// While "Выбрать" hands an object over: true with its reference.
-bool Codification2HandOver(QString* reference);
 
 }  // namespace codifier

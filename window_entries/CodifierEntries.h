@@ -16,12 +16,10 @@ class TCodificationTable;
 
 namespace codifier {
 
-// The codifier (null: without an object) and the code classifier.
+// The codifier (null: without an object) and the code classifier, whose
+// "Выбрать" hands its object to a waiting automation client's pick.
 inline constexpr uikit::WindowEntry<void(bo::BusinessObject* object)> kShowCodifier{"ShowCodifier"};
 inline constexpr uikit::WindowEntry<void()> kShowCodification2{"ShowCodification2"};
-// Whether the code classifier is handing its object over to "Выбрать",
-// and that object's reference text.
-inline constexpr uikit::WindowEntry<bool(QString* reference)> kCodification2HandOver{"Codification2HandOver"};
 
 // The code table of `table` in select mode, restricted to `object`, with
 // `code` preselected (`newCode`: just made, its in-place editor opens on

@@ -22,7 +22,6 @@ void deleteWithoutAnswer(bo::BusinessObject* object) {
 const bool registered = [] {
   auto& opener = uikit::windowOpener();
   opener.set(kShowCodification2, ShowCodification2);
-  opener.set(kCodification2HandOver, Codification2HandOver);
   opener.set(kShowTableCodes, ShowTableCodes);
   opener.set(kShowTypoSizeCodes, ShowTypoSizeCodes);
   opener.set(kShowCodificationObjectInfo, ShowCodificationObjectInfo);
