@@ -9,6 +9,7 @@
 
 class QAction;
 class QLineEdit;
+class QMenuBar;
 class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -26,6 +27,7 @@ class TfrmCodification2 : public QDialog {
  private:
   void buildControls();
   void buildActions();
+  QMenuBar* buildMenus();
   void fillRoots();
   void fillChildren(QTreeWidgetItem* item);
   void groupChanged();

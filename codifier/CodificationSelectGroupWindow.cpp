@@ -83,6 +83,8 @@ void TfrmCodificationSelectGroup::buildControls() {
   sortMenu->setObjectName(QStringLiteral("ActionSort"));
   sortMenu->addActions({ActionSortByName, ActionSortByCode});
   const auto bars = uikit::MakeCommandBars(this, {ActionSelect, ActionInform, ActionCollapse});
+  // "Вы&брать" has its button below; the bar keeps to what fits.
+  bars.toolBar->removeAction(ActionSelect);
   bars.toolBar->addAction(sortMenu->menuAction());
   bars.popup->addMenu(sortMenu);
   TreeView = new QTreeWidget;
