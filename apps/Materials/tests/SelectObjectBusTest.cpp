@@ -237,7 +237,8 @@ TEST_F(SelectObjectBus, APickEndsWhenItsClientLeavesTheBus) {
 
 // The code classifier opened from the catalogue window's menu: its
 // "Выбрать" shows only while a client waits in SelectObject, and a click
-// on it hands the chosen object to that client.
+// on it hands the chosen object to that client, one on a connection of this
+// process and one in a program of its own.
 TEST_F(SelectObjectBus, TheCodeClassifiersSelectHandsItsObjectToTheWaitingClient) {
   codtest::CodifierCatalogue codification(sampleCatalogue->session());
   codification.assign(codification.material, codification.g02, {});
@@ -295,6 +296,18 @@ TEST_F(SelectObjectBus, TheCodeClassifiersSelectHandsItsObjectToTheWaitingClient
   EXPECT_TRUE(selectShown);
   EXPECT_EQ(reference, catalogue::GetObjectReference(codification.material));
   EXPECT_FALSE(window->SelectionWaiting());
+
+  // The same for a client that is a program of its own.
+  classifierDone = selectShown = false;
+  QProcess* gdbus = bus.start(
+      "gdbus", {"call", "--session", "--dest", com::busName(QString::fromLatin1(materials::ServerName)),
+                "--object-path", p.ref()->path(), "--method",
+                automation::ProviderInterfaceName() + ".SelectObject", "true", "''", "0"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gdbus->state() == QProcess::NotRunning; }, 20000));
+  const QString answer = QString::fromUtf8(gdbus->readAllStandardOutput()).trimmed();
+  EXPECT_TRUE(classifierDone);
+  EXPECT_TRUE(selectShown);
+  EXPECT_EQ(answer, "(true, '" + catalogue::GetObjectReference(codification.material) + "')");
   EXPECT_TRUE(ui.boxes().isEmpty());
 }
 
