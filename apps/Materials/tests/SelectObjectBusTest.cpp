@@ -40,6 +40,8 @@
 #include "platform/ui/DialogList.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiService.h"
+#include "platform/ui/WindowOpener.h"
+#include "window_entries/MainWindowEntries.h"
 
 namespace {
 
@@ -308,6 +310,12 @@ TEST_F(SelectObjectBus, TheCodeClassifiersSelectHandsItsObjectToTheWaitingClient
   EXPECT_TRUE(classifierDone);
   EXPECT_TRUE(selectShown);
   EXPECT_EQ(answer, "(true, '" + catalogue::GetObjectReference(codification.material) + "')");
+  // With no pick waiting a hand-over is refused and the window stays.
+  window->show();
+  EXPECT_FALSE(uikit::windowOpener().call(mainwindow::kSelectionWaiting));
+  EXPECT_FALSE(
+      uikit::windowOpener().call(mainwindow::kTakeSelection, referenceOf(QStringLiteral("Сталь 20"))));
+  EXPECT_TRUE(window->isVisible());
   EXPECT_TRUE(ui.boxes().isEmpty());
 }
 
