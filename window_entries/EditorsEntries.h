@@ -144,7 +144,10 @@ inline constexpr uikit::WindowEntry<bo::BusinessObject*(int mode, bo::BusinessOb
 using properties::kEditPropDef;
 using properties::kShowContextManager;
 using properties::kShowPropDefManager;
-inline constexpr uikit::WindowEntry<void(TSortament* sortament)> kShowSortamentExAll{"ShowSortamentExAll"};
+// "Экземпляры сортаментов", modal: the instances of the sortament (none:
+// the one chosen in the window) in the opener's catalogue.
+inline constexpr uikit::WindowEntry<void(const catalogue::Session& session, TSortament* sortament)>
+    kShowSortamentExAll{"ShowSortamentExAll"};
 
 // ---- the delete confirmations
 // Every entry takes one object of its kind; DeleteObject picks the entry by
