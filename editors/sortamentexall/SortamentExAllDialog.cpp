@@ -44,6 +44,7 @@ constexpr int kNameColumn = 0;
 constexpr int kCodeColumn = 1;
 constexpr int kCodifierColumn = 2;
 constexpr int kTimerMs = 100;
+constexpr int kPanelWidth = 210;
 const QList<double> kShares{4, 1, 1.2};
 
 // The marker of the indicator column: a small filled triangle, as a
@@ -138,7 +139,7 @@ TfrmSortamentExAll::TfrmSortamentExAll(QWidget* parent) : QDialog(parent) {
   timer_->setSingleShot(true);
   timer_->setInterval(kTimerMs);
   connect(timer_, &QTimer::timeout, this, &TfrmSortamentExAll::UpdateActions);
-  resize(640, 460);
+  resize(820, 480);
 }
 
 TfrmSortamentExAll::~TfrmSortamentExAll() { release(); }
@@ -152,7 +153,7 @@ QAction* TfrmSortamentExAll::makeAction(const char* name, const QString& text, c
 
 void TfrmSortamentExAll::buildActions() {
   makeAction("ActionCodification", QStringLiteral("Кодификатор..."), QKeySequence(Qt::Key_F2),
-             "view-list-tree-symbolic");
+             "accessories-dictionary-symbolic");
   makeAction("ActionCategory", QStringLiteral("Категории..."), QKeySequence(), "security-low-symbolic")
       ->setCheckable(true);
   makeAction("ActionAssign", QStringLiteral("Назначить категорию"), QKeySequence(Qt::CTRL | Qt::Key_Insert),
@@ -559,6 +560,8 @@ void TfrmSortamentExAll::onCategory(bool on) {
   if (!logic_) return;
   logic_->setCategoryPanel(on);
   pnCategory_->setVisible(on);
+  // The panel opens wide enough for the category names.
+  if (on) splitter_->setSizes({std::max(1, splitter_->width() - kPanelWidth), kPanelWidth});
   bgSortamentEx_->verticalHeader()->setVisible(on);
   if (on) tvCategories_->expandToDepth(0);
   columnWidths();
