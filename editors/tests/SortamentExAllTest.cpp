@@ -10,6 +10,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 #include <QToolBar>
@@ -479,6 +481,48 @@ TEST_F(SortamentExAllWindow, TheCategoryPanelMarksAssignsAndFilters) {
   EXPECT_EQ(instances[0]->CategorySybmol(large), QLatin1Char('N')) << "cancelled";
 }
 
+// Another program deleted the instance the user gives a category: OK's save
+// fails, the window and its level stay, and a cancel takes the change back.
+TEST_F(SortamentExAllWindow, ASaveThatFailsKeepsTheWindowAndItsLevel) {
+  TSortamentEx* gone = all().front();
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other-program"));
+    db.setDatabaseName(databaseFile());
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("DELETE FROM SORTAMENTEX WHERE BOLD_ID = ?"));
+    q.addBindValue(gone->id());
+    ASSERT_TRUE(q.exec());
+    ASSERT_EQ(q.numRowsAffected(), 1);
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("other-program"));
+  bool stayed = false;
+  int levelAfterFailure = -2;
+  open(sortament, [&](TfrmSortamentExAll& form) {
+    form.action("ActionCategory")->trigger();
+    settle();
+    QTreeView* tree = form.categoryTree();
+    tree->expandAll();
+    for (QModelIndex i = tree->model()->index(0, 0); i.isValid(); i = tree->indexBelow(i))
+      if (i.data().toString() == kCategory) tree->setCurrentIndex(i);
+    click(form.grid(), 0);
+    ASSERT_EQ(form.logic()->current(), gone);
+    QTest::keyClick(form.grid(), Qt::Key_Insert, Qt::ControlModifier);
+    ASSERT_EQ(gone->CategorySybmol(large), QLatin1Char('A'));
+    form.okButton()->click();
+    stayed = form.isVisible();
+    levelAfterFailure = level();
+    ui.answer(uikit::AnswerYes);
+  });
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(levelAfterFailure, 0);
+  ASSERT_GE(ui.boxes().size(), 2);
+  EXPECT_EQ(ui.boxes().front().flags & uikit::BoxIconError, uikit::BoxIconError) << "the failed save is said";
+  EXPECT_EQ(ui.boxes().back().flags, uikit::BoxIconWarning | uikit::BoxYesNo) << "the rollback question";
+  EXPECT_EQ(level(), -1);
+  EXPECT_EQ(gone->CategorySybmol(large), QLatin1Char('N'));
+}
+
 TEST_F(SortamentExAllWindow, CodifierIsAskedForWithTheCurrentInstance) {
   std::vector<bo::BusinessObject*> asked;
   uikit::ScopedWindowEntry codifier(codifier::kShowCodifier,
@@ -548,6 +592,37 @@ TEST_F(SortamentExAllWindow, ChoosingASortamentInTheComboListsItsInstances) {
     EXPECT_FALSE(form.materialField()->text().isEmpty());
     EXPECT_FALSE(form.typoSizeField()->text().isEmpty());
   });
+}
+
+// The one form serves every session of the process: a catalogue closed
+// after a showing leaves nothing the next showing on another one reads.
+TEST(SortamentExAllForm, ServesACatalogueOpenedAfterTheLastOneClosed) {
+  uikit::AnsweringUiService ui;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    cattest::OpenCatalogue catalogue;
+    ASSERT_TRUE(catalogue.opened());
+    auto* sortament = catalogue.first<TSortament>(
+        QStringLiteral("Sortament.allInstances->select(gost_Sort.name = varName)"),
+        QStringLiteral("ГОСТ 2590-2006"));
+    int rows = -1;
+    whenModal([&](QWidget* modal) {
+      auto* form = qobject_cast<TfrmSortamentExAll*>(modal);
+      ASSERT_NE(form, nullptr);
+      settle();
+      form->action("ActionCategory")->setEnabled(true);
+      form->action("ActionCategory")->trigger();
+      form->categoryTree()->expandAll();
+      rows = form->grid()->model()->rowCount();
+      form->grid()->selectRow(rows - 1);
+      settle();
+      form->exitButton()->click();
+    });
+    uikit::windowOpener().call(kShowSortamentExAll, catalogue.session(), sortament);
+    EXPECT_EQ(rows, 14);
+    EXPECT_EQ(&SortamentExAllForm(), &SortamentExAllForm());
+  }
+  EXPECT_EQ(editors::testing::dropWaitingForModal(), 0);
 }
 
 }  // namespace
