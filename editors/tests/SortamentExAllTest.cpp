@@ -10,8 +10,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 #include <QToolBar>
@@ -485,17 +483,8 @@ TEST_F(SortamentExAllWindow, TheCategoryPanelMarksAssignsAndFilters) {
 // fails, the window and its level stay, and a cancel takes the change back.
 TEST_F(SortamentExAllWindow, ASaveThatFailsKeepsTheWindowAndItsLevel) {
   TSortamentEx* gone = all().front();
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other-program"));
-    db.setDatabaseName(databaseFile());
-    ASSERT_TRUE(db.open());
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("DELETE FROM SORTAMENTEX WHERE BOLD_ID = ?"));
-    q.addBindValue(gone->id());
-    ASSERT_TRUE(q.exec());
-    ASSERT_EQ(q.numRowsAffected(), 1);
-  }
-  QSqlDatabase::removeDatabase(QStringLiteral("other-program"));
+  deleteAsAnotherProgram(QStringLiteral("SORTAMENTEX"), gone->id());
+  if (HasFatalFailure()) return;
   bool stayed = false;
   int levelAfterFailure = -2;
   open(sortament, [&](TfrmSortamentExAll& form) {
