@@ -298,10 +298,15 @@ QVariant responseOnWire(std::shared_ptr<const IBOResponse> response) {
 }
 
 void readResponse(const QVariant& value, IBOResponse& response) {
-  if (value.metaType() == QMetaType::fromType<QDBusArgument>())
+  if (value.metaType() == QMetaType::fromType<QDBusArgument>()) {
     readResponseValue(value.value<QDBusArgument>(), response);
-  else
+  } else if (value.metaType() == QMetaType::fromType<ResponseOnWire>()) {
+    // A call within one connection hands the server's value over as it is.
+    const std::shared_ptr<const IBOResponse> sent = value.value<ResponseOnWire>().response;
+    fromWire(sent ? toWire(*sent) : WireResponse(), response);
+  } else {
     fromWire(qvariant_cast<WireResponse>(value), response);
+  }
 }
 
 void registerPellundTypes() {

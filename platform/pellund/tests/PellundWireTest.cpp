@@ -284,3 +284,18 @@ TEST(PellundWire, ResponseStraightFromTheTreeRefusesTextsTheBusCannotCarry) {
   registerPellundTypes();
   EXPECT_STREQ(QDBusMetaType::typeToSignature(QMetaType::fromType<ResponseOnWire>()), ResponseSignature);
 }
+
+// A call within one connection is not packed: the reply's value arrives as
+// the server made it, and reads the same.
+TEST(PellundWire, ResponseHandedOverWithoutTheBusReadsTheSame) {
+  auto response = std::make_shared<IBOResponse>();
+  response->Add("Material", "V1", "Сталь")->Attribute("Name")->Attributes().Add("Sub", "1");
+  response->Attributes().Add("Count", "1");
+  response->SetError(2, "текст");
+  IBOResponse read;
+  readResponse(responseOnWire(response), read);
+  EXPECT_EQ(dump(read), dump(*response));
+  IBOResponse fromLists;
+  readResponse(QVariant::fromValue(toWire(*response)), fromLists);
+  EXPECT_EQ(dump(fromLists), dump(*response));
+}
