@@ -17,6 +17,7 @@
 #include "automation/ProviderHost.h"
 #include "automation/client/PellundClient.h"
 #include "automation/handlers/Handlers.h"
+#include "automation/tests/FileHost.h"
 #include "data/sample/SampleCatalogue.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/ModelServices.h"
@@ -103,19 +104,6 @@ void BM_GetObjects(benchmark::State& state) {
 
 // The handler alone, in this process over the same file: what the request
 // costs before its answer crosses the bus.
-class FileHost : public automation::ProviderHost {
- public:
-  explicit FileHost(bo::ObjectSystem& system) : system_(system) {}
-  bool AutomationMode() const override { return false; }
-  void OpenForAutomation() override {}
-  bo::ObjectSystem* ObjectSystem() const override { return &system_; }
-  bool DatabaseOpen() const override { return true; }
-  bool UnitsServerPresent() override { return false; }
-
- private:
-  bo::ObjectSystem& system_;
-};
-
 void BM_GetObjectsHandler(benchmark::State& state) {
   World& w = world();
   if (!w.error.isEmpty()) return state.SkipWithError(w.error.toUtf8().constData());
@@ -126,7 +114,7 @@ void BM_GetObjectsHandler(benchmark::State& state) {
     bo::ObjectSystem system(sample::catalogueModel());
     bo::PersistenceMapper mapper(system, db);
     mapper.open();
-    FileHost host(system);
+    automation::testing::FileHost host(system);
     automation::SetHost(&host);
     for (auto _ : state) {
       pellund::IBOResponse response;
