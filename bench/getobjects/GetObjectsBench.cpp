@@ -27,6 +27,7 @@
 #include "platform/objsys/persist/OclQuery.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/pellund/Pellund.h"
+#include "platform/pellund/PellundWire.h"
 
 #ifdef VELTRANO_HAVE_LIBDBUS
 #include <dbus/dbus.h>
@@ -340,6 +341,102 @@ void BM_BusRelay(benchmark::State& state) {
   state.counters["bytes"] = raw.bytes;
 }
 
+// Packing the same answer in this process, no bus: through Qt's D-Bus layer
+// as Materials packs it, and with libdbus's own iterators (what packing
+// without Qt would cost; each text still turned into UTF-8).
+const pellund::IBOResponse* clientAnswer() {
+  World& w = world();
+  if (!w.error.isEmpty()) return nullptr;
+  const pellund::IBOResponse* r = w.provider.GetObjects("MATERIAL", 0);
+  return r->Count() == w.materials ? r : nullptr;
+}
+
+void BM_PackQt(benchmark::State& state) {
+  const pellund::IBOResponse* r = clientAnswer();
+  if (!r) return state.SkipWithError("no answer");
+  const pellund::ResponseOnWire value{
+      std::shared_ptr<const pellund::IBOResponse>(std::shared_ptr<void>(), r)};
+  for (auto _ : state) {
+    QDBusArgument a;
+    a << value;
+  }
+}
+
+void appendText(DBusMessageIter* it, const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  const char* p = utf8.constData();
+  dbus_message_iter_append_basic(it, DBUS_TYPE_STRING, &p);
+}
+
+template <class... Texts>
+void appendStruct(DBusMessageIter* array, std::initializer_list<dbus_int32_t> numbers,
+                  const Texts&... texts) {
+  DBusMessageIter item;
+  dbus_message_iter_open_container(array, DBUS_TYPE_STRUCT, nullptr, &item);
+  for (dbus_int32_t n : numbers) dbus_message_iter_append_basic(&item, DBUS_TYPE_INT32, &n);
+  (appendText(&item, texts), ...);
+  dbus_message_iter_close_container(array, &item);
+}
+
+void appendAttributes(DBusMessageIter* array, const pellund::IBOAttributeCollection& c, int parent, int& next,
+                      int object = -1) {
+  for (int i = 0; i < c.Count(); ++i) {
+    const pellund::IBOAttribute* x = c.Item(i);
+    const int index = next++;
+    if (object < 0)
+      appendStruct(array, {parent}, x->Name(), x->Value());
+    else
+      appendStruct(array, {object, parent}, x->Name(), x->Value());
+    appendAttributes(array, x->Attributes(), index, next, object);
+  }
+}
+
+template <class Visit>
+void eachObject(const pellund::IBOObjectCollection& c, int parent, int& next, Visit visit) {
+  for (int i = 0; i < c.Count(); ++i) {
+    const int index = next++;
+    visit(*c.Item(i), index, parent);
+    eachObject(c.Item(i)->Objects(), index, next, visit);
+  }
+}
+
+void BM_PackLibdbus(benchmark::State& state) {
+  const pellund::IBOResponse* r = clientAnswer();
+  if (!r) return state.SkipWithError("no answer");
+  for (auto _ : state) {
+    DBusMessage* m = dbus_message_new_signal("/bench", "bench.Pack", "Response");
+    DBusMessageIter it, top, array;
+    dbus_message_iter_init_append(m, &it);
+    dbus_message_iter_open_container(&it, DBUS_TYPE_STRUCT, nullptr, &top);
+    int next = 0;
+    dbus_message_iter_open_container(&top, DBUS_TYPE_ARRAY, "(iss)", &array);
+    appendAttributes(&array, r->Attributes(), -1, next);
+    dbus_message_iter_close_container(&top, &array);
+    next = 0;
+    dbus_message_iter_open_container(&top, DBUS_TYPE_ARRAY, "(isss)", &array);
+    eachObject(*r, -1, next, [&array](const pellund::IBOObject& o, int, int parent) {
+      appendStruct(&array, {parent}, o.ClassID(), o.ObjectID(), o.DisplayName());
+    });
+    dbus_message_iter_close_container(&top, &array);
+    next = 0;
+    int nextAttribute = 0;
+    dbus_message_iter_open_container(&top, DBUS_TYPE_ARRAY, "(iiss)", &array);
+    eachObject(*r, -1, next, [&array, &nextAttribute](const pellund::IBOObject& o, int index, int) {
+      appendAttributes(&array, o.Attributes(), -1, nextAttribute, index);
+    });
+    dbus_message_iter_close_container(&top, &array);
+    const dbus_int32_t code = r->ErrorCode();
+    dbus_message_iter_append_basic(&top, DBUS_TYPE_INT32, &code);
+    appendText(&top, r->ErrorText());
+    dbus_message_iter_close_container(&it, &top);
+    if (std::string(dbus_message_get_signature(m)) != pellund::ResponseSignature)
+      state.SkipWithError("another signature");
+    dbus_message_unref(m);
+  }
+}
+
+BENCHMARK(BM_PackQt)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackLibdbus)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetObjectsRawClient)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BusRelay)->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond);
 #endif
@@ -366,6 +463,8 @@ benchsupport::Benchmark benchsupport::ThisBenchmark() {
                 {"BM_GetObjectsRawClient", "automation: GetObjects to a libdbus client reading nothing"},
                 {"BM_BusRelay/0", "automation: the same reply relayed by the bus alone"},
                 {"BM_BusRelay/1", "automation: the same reply relayed and every value visited"},
+                {"BM_PackQt", "automation: packing the answer through Qt's D-Bus layer, no bus"},
+                {"BM_PackLibdbus", "automation: packing the answer with libdbus alone, no bus"},
             };
             for (const auto& [name, measure] : parts)
               if (const double part = TimeOf(times, name); part > 0)
