@@ -279,9 +279,10 @@ void TfrmProperties::editFilters() {
 void TfrmProperties::focusMoved(QWidget* now) {
   const bool inside = now && (now == bgProperties || now == cbFilters);
   if (inside == logic_.active()) return;
-  // A dialog opened from here takes the focus for a while: the panel stays
-  // active until the focus lands elsewhere in the window.
-  if (!inside && now && now->window() != window()) return;
+  // A dialog opened from here takes the focus for a while, and the focus is
+  // nowhere while the window is inactive: the panel stays active until the
+  // focus lands elsewhere in its window.
+  if (!inside && (!now || now->window() != window())) return;
   logic_.setActive(inside);
   UpdateActions();
 }

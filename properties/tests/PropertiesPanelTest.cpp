@@ -73,6 +73,8 @@ class Panel : public PropertiesCatalogue {
     return at == rows.end() ? -1 : int(at - rows.begin());
   }
   void click(int row, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    // Back in the window after a dialog closed.
+    QApplication::setActiveWindow(&host_);
     QTableWidget* grid = panel_->bgProperties;
     const QRect cell = grid->visualItemRect(grid->item(row, 1));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, keys, cell.center());
@@ -298,6 +300,37 @@ TEST_F(Panel, AnInstancesDesignationValuesAreNeverCopied) {
   TPropValue* kept = put(instance, designated, 20);
   TPropValue* copied = put(instance, free, 1);
   showOn(instance);
+
+  // The picker lists designation definitions (status 3) only when this
+  // instance's pattern uses them; the instance enters as a variable.
+  designated->Set_Status(3);
+  TPropDef* foreign = addDefinition(defs_, QStringLiteral("Чужое обозначение"), 0, 3);
+  QString condition;
+  bo::ocl::Variables variables;
+  bool hideEmpty = false;
+  uikit::ScopedWindowEntry picker(kPickPropDef,
+                                  [&](const catalogue::Session&, int operations, TPropDef*, const QString& c,
+                                      const bo::ocl::Variables& v, bool hide) {
+                                    EXPECT_EQ(operations, 19);
+                                    condition = c;
+                                    variables = v;
+                                    hideEmpty = hide;
+                                    return nullptr;
+                                  });
+  whenModal([&](QWidget* dialog) {
+    QTest::mouseClick(button(dialog, "btnPropDef"), Qt::LeftButton);
+    QTest::mouseClick(button(dialog, "btnCancel"), Qt::LeftButton);
+  });
+  QTest::keyClick(panel_->bgProperties, Qt::Key_Insert);
+  EXPECT_TRUE(hideEmpty);
+  ASSERT_TRUE(variables.find(QStringLiteral("varInstance")));
+  EXPECT_FALSE(condition.contains(instance->Get_ObjectID()));
+  const auto listed = [&](TPropDef* def) {
+    return bo::ocl::evaluate(sys(), def, condition, &variables).value.toBool();
+  };
+  EXPECT_TRUE(listed(designated));
+  EXPECT_FALSE(listed(foreign));
+  EXPECT_TRUE(listed(free));
   click(rowOf(kept));
   EXPECT_TRUE(panel_->ActionDelete->isEnabled());
   EXPECT_FALSE(panel_->ActionCopy->isEnabled());
