@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -289,6 +290,18 @@ void TfrmProperties::focusMoved(QWidget* now) {
 
 bool TfrmProperties::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Resize && watched == bgProperties) fitColumns();
+  if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+    // The panel's enabled command takes its key before the catalogue
+    // window's command on the same key ("Ins", "F4", "Ctrl+V", ...), which
+    // would otherwise make the key ambiguous; a disabled one leaves it.
+    const QKeySequence key(static_cast<QKeyEvent*>(event)->keyCombination());
+    for (QAction* a : actions())
+      if (a->isEnabled() && a->shortcut() == key) {
+        event->accept();
+        if (event->type() == QEvent::KeyPress) a->trigger();
+        return true;
+      }
+  }
   return QFrame::eventFilter(watched, event);
 }
 

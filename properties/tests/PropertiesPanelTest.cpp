@@ -132,6 +132,35 @@ TEST_F(Panel, AnInheritedValueThenYesStoresAnOwnValueBesideIt) {
   EXPECT_GE(rowOf(own[0]), 0);
 }
 
+// The panel's keys come before the window's commands on the same key while
+// the panel's command is enabled; a disabled one leaves the key to them.
+TEST_F(Panel, ThePanelsEnabledCommandTakesItsKeyBeforeTheWindows) {
+  QAction windowNew(QStringLiteral("Новый материал..."), &host_);
+  windowNew.setShortcut(Qt::Key_Insert);
+  windowNew.setShortcutContext(Qt::WindowShortcut);
+  host_.addAction(&windowNew);
+  int windowRuns = 0;
+  QObject::connect(&windowNew, &QAction::triggered, [&] { ++windowRuns; });
+  int editorRuns = 0;
+  uikit::ScopedWindowEntry editor(editors::kEditPropValue,
+                                  [&](int mode, bo::BusinessObject*, bo::BusinessObject* owner) {
+                                    EXPECT_EQ(mode, 0);
+                                    EXPECT_EQ(owner, material_);
+                                    ++editorRuns;
+                                    return static_cast<bo::BusinessObject*>(nullptr);
+                                  });
+  showOn(material_);
+  ASSERT_TRUE(panel_->ActionNew->isEnabled());
+  QTest::keyClick(panel_->bgProperties, Qt::Key_Insert);
+  EXPECT_EQ(editorRuns, 1);
+  EXPECT_EQ(windowRuns, 0);
+  uikit::SetEditingMode(false);
+  panel_->UpdateActions();
+  QTest::keyClick(panel_->bgProperties, Qt::Key_Insert);
+  EXPECT_EQ(editorRuns, 1);
+  EXPECT_EQ(windowRuns, 1);
+}
+
 // A definition a designation template uses: the context is off and cannot
 // be ticked, both when a value of it is changed and when it is picked.
 TEST_F(Panel, ADefinitionUsedInATemplateTakesNoContext) {

@@ -24,6 +24,7 @@
 #include "core/BORegistry.h"
 #include "core/Messages.h"
 #include "core/widgets/Help.h"
+#include "core/widgets/ObjPath.h"
 #include "core/widgets/WindowHelpers.h"
 #include "editors/units/MeasurementCombo.h"
 #include "model/MaterialClasses_classes.h"
@@ -104,6 +105,8 @@ void TfrmPropValueEditor::buildTop() {
   contextRow->addWidget(beContext, 1);
   contextRow->addWidget(btnContext);
   form->addRow(cbContext, contextRow);
+  definitionPath_ = std::make_unique<core::TObjPath>(bePropDef);
+  contextPath_ = std::make_unique<core::TObjPath>(beContext);
   static_cast<QVBoxLayout*>(layout())->addLayout(form);
   connect(btnPropDef, &QPushButton::clicked, this, &TfrmPropValueEditor::pickDefinition);
   connect(btnContext, &QPushButton::clicked, this, &TfrmPropValueEditor::pickContext);
@@ -185,6 +188,9 @@ QWidget* TfrmPropValueEditor::buildEnums() {
   grdItems->setObjectName(QStringLiteral("grdItems"));
   grdItems->setHorizontalHeaderLabels({QStringLiteral("Значение")});
   grdItems->verticalHeader()->setDefaultSectionSize(20);
+  grdItems->verticalHeader()->hide();
+  // The value column fills the grid.
+  grdItems->horizontalHeader()->setStretchLastSection(true);
   grdItems->setSelectionBehavior(QAbstractItemView::SelectRows);
   grdItems->setSelectionMode(QAbstractItemView::SingleSelection);
   grdItems->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -273,7 +279,9 @@ void TfrmPropValueEditor::bindUnit() {
 
 void TfrmPropValueEditor::showDefinition() {
   TPropDef* def = logic_->definition();
-  bePropDef->setText(def ? catalogue::GetObjectPath(def).join(QLatin1Char('\\')) : QString());
+  definitionPath_->Clear();
+  if (def) definitionPath_->AddList(catalogue::GetObjectPath(def));
+  definitionPath_->Render();
   bindUnit();
   const ValuePanel panel = logic_->panel();
   pnNumbers->setVisible(panel == kNumbersPanel);
@@ -292,7 +300,6 @@ void TfrmPropValueEditor::itemsToGrid() {
     if (items[i] == logic_->chosenItem()) current = int(i);
   }
   grdItems->setCurrentCell(current, 0);
-  grdItems->setColumnWidth(0, qMax(40, grdItems->width() - 40));
 }
 
 void TfrmPropValueEditor::showNumbers() {
@@ -350,7 +357,9 @@ void TfrmPropValueEditor::refresh() {
   }
   cbContext->setEnabled(l.contextCheckEnabled());
   btnContext->setEnabled(l.contextButtonEnabled());
-  beContext->setText(l.context() ? catalogue::GetObjectPath(l.context()).join(QLatin1Char('\\')) : QString());
+  contextPath_->Clear();
+  if (l.context()) contextPath_->AddList(catalogue::GetObjectPath(l.context()));
+  contextPath_->Render();
   imageError->setVisible(l.errorShown());
   rgType->setEnabled(l.formChoiceEnabled());
   rgBoolean->setEnabled(!l.readOnly());
@@ -408,7 +417,8 @@ void TfrmPropValueEditor::hideEvent(QHideEvent* event) {
 
 void TfrmPropValueEditor::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
-  grdItems->setColumnWidth(0, qMax(40, grdItems->width() - 40));
+  definitionPath_->Render();
+  contextPath_->Render();
 }
 
 bo::BusinessObject* EditPropValue(int mode, bo::BusinessObject* value, bo::BusinessObject* object) {
@@ -435,6 +445,7 @@ TfrmInhInfo::TfrmInhInfo(bo::BusinessObject* source, QWidget* parent) : QDialog(
   for (QLineEdit* e : {edKind, edObject}) {
     core::SetEditEnabled(e, false);
     e->setReadOnly(true);
+    e->setCursorPosition(0);
     layout->addWidget(e);
   }
   auto* row = new QHBoxLayout();

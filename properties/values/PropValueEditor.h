@@ -16,6 +16,9 @@ class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 class QTableWidget;
+namespace core {
+class TObjPath;
+}
 namespace editors {
 class TMUnitComboBox;
 }
@@ -81,6 +84,7 @@ class TfrmPropValueEditor : public QDialog {
   QButtonGroup* forms_;
   QStackedWidget* formPages_;
   QString shownUnit_;
+  std::unique_ptr<core::TObjPath> definitionPath_, contextPath_;
 };
 
 // The editor's entry: mode 0 a new value of `object`, 1 change `value`, 2
