@@ -33,6 +33,7 @@ class Panel : public PropertiesCatalogue {
  protected:
   void SetUp() override {
     ASSERT_TRUE(sample.opened());
+    PropValueEditorLogic::forgetRemembered();
     group_ = sys().create<TMaterialGroup>();
     group_->Set_Name(QStringLiteral("Стали для испытаний"));
     material_ = sys().create<TMaterial>();
@@ -477,6 +478,157 @@ TEST_F(Panel, ChangingThreeSelectedRowsOfAValuesWindowLeavesThreeLiveValues) {
     EXPECT_DOUBLE_EQ(live[0]->Get_BU_Origin(), 42);
   }
   window.reject();
+}
+
+}  // namespace
+
+namespace {
+
+using ValueEditor = Panel;
+
+// A new value of a definition and context the object has already: the
+// question decides; No stores nothing, Yes changes the value in place.
+TEST_F(ValueEditor, ANewValueWhereOneStandsAsksBeforeChangingIt) {
+  TPropDef* def = addDefinition(defs_, QStringLiteral("Число"), 0);
+  struct Case {
+    const char* name;
+    bool existing;
+    int answer;  // 0: no box expected
+    double stored;
+  };
+  const Case cases[] = {
+      {"none there: stored without a question", false, 0, 9},
+      {"own there, No: kept", true, uikit::AnswerNo, 5},
+      {"own there, Yes: changed in place", true, uikit::AnswerYes, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (TPropValue* v : ownValues(material_, def)) v->Delete();
+    TPropValue* before = c.existing ? put(material_, def, 5) : nullptr;
+    ui.clear();
+    if (c.answer) ui.answer(c.answer);
+    PropValueEditorLogic logic(core::EditAdd, nullptr, material_);
+    logic.setDefinition(def);
+    logic.numbers.edits.numberS = QStringLiteral("9");
+    EXPECT_TRUE(logic.ok({}, {}));
+    ASSERT_EQ(ui.boxes().size(), c.answer ? 1 : 0);
+    if (c.answer)
+      EXPECT_EQ(ui.boxes()[0].text,
+                QStringLiteral("В данном контексте уже имеется это свойство\nИзменить ?"));
+    const std::vector<TPropValue*> own = ownValues(material_, def);
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_DOUBLE_EQ(own[0]->Get_BU_Origin(), c.stored);
+    if (before) EXPECT_EQ(own[0], before);
+    EXPECT_EQ(logic.result(), c.answer == uikit::AnswerNo ? nullptr : own[0]);
+  }
+}
+
+// A change replaces the edited value by the new record; text and yes/no
+// store their kinds.
+TEST_F(ValueEditor, AChangeReplacesTheValueAndEachPanelStoresItsKind) {
+  TPropDef* text = addDefinition(defs_, QStringLiteral("Текст"), 2);
+  TPropDef* flag = addDefinition(defs_, QStringLiteral("Флаг"), 3);
+  catalogue::TPropValueRec rec;
+  rec.ValueKind = 4;
+  rec.ValueText = QStringLiteral("было");
+  TPropValue* old = catalogue::SetPropertyValue(material_, text, QString(), rec);
+  PropValueEditorLogic change(core::EditChange, old, nullptr);
+  EXPECT_EQ(change.owner(), material_);
+  EXPECT_EQ(change.panel(), kTextPanel);
+  EXPECT_EQ(change.text(), QStringLiteral("было"));
+  change.setText(QStringLiteral("стало"));
+  ASSERT_TRUE(change.ok({}, {}));
+  EXPECT_TRUE(old->isDeleted());
+  ASSERT_TRUE(change.result());
+  EXPECT_EQ(change.result()->Get_FormatType(), 4);
+  EXPECT_EQ(change.result()->Get_TextValue(), QStringLiteral("стало"));
+
+  PropValueEditorLogic add(core::EditAdd, nullptr, material_);
+  add.setDefinition(flag);
+  EXPECT_EQ(add.panel(), kBooleanPanel);
+  add.setYes(false);
+  ASSERT_TRUE(add.ok({}, {}));
+  EXPECT_EQ(add.result()->Get_FormatType(), 6);
+  EXPECT_DOUBLE_EQ(add.result()->Get_BU_Origin(), 0);
+
+  // Information: OK only closes.
+  PropValueEditorLogic info(core::EditInfo, add.result(), nullptr);
+  EXPECT_TRUE(info.okEnabled());
+  EXPECT_TRUE(info.ok({}, {}));
+  EXPECT_EQ(info.result(), nullptr);
+  EXPECT_FALSE(info.contextCheckEnabled());
+}
+
+// The definition and context of the last stored value are offered for the
+// next new value, and forgotten once deleted.
+TEST_F(ValueEditor, TheLastDefinitionAndContextAreOfferedUntilDeleted) {
+  TPropDef* def = addDefinition(defs_, QStringLiteral("Запомненное"), 0);
+  auto* contexts = sys().create<TContextGroup>();
+  contexts->Set_Name(QStringLiteral("Состояние"));
+  auto* context = sys().create<TContext>();
+  context->Set_Name(QStringLiteral("Закалённое"));
+  context->Set_partOf(contexts);
+  PropValueEditorLogic first(core::EditAdd, nullptr, material_);
+  first.setDefinition(def);
+  first.tickContext(true);
+  first.setContext(context);
+  ASSERT_TRUE(first.ok({}, {}));
+  EXPECT_EQ(first.result()->Get_context(), context);
+
+  PropValueEditorLogic next(core::EditAdd, nullptr, group_);
+  EXPECT_EQ(next.definition(), def);
+  EXPECT_EQ(next.context(), context);
+  EXPECT_TRUE(next.contextTicked());
+  EXPECT_TRUE(next.okEnabled());
+
+  first.result()->Delete();
+  context->Delete();
+  PropValueEditorLogic withoutContext(core::EditAdd, nullptr, group_);
+  EXPECT_EQ(withoutContext.definition(), def);
+  EXPECT_EQ(withoutContext.context(), nullptr);
+  EXPECT_FALSE(withoutContext.contextTicked());
+  def->Delete();
+  PropValueEditorLogic forgotten(core::EditAdd, nullptr, group_);
+  EXPECT_EQ(forgotten.definition(), nullptr);
+  EXPECT_FALSE(forgotten.okEnabled());
+}
+
+// "Удалить" takes the selected own values off the object and the
+// clipboard, and their property link when it holds no other value;
+// "Вставить" says how many it added and replaced.
+TEST_F(Panel, DeletingAndPastingValues) {
+  TPropDef* a = addDefinition(defs_, QStringLiteral("А"), 0);
+  TPropDef* b = addDefinition(defs_, QStringLiteral("Б"), 0);
+  TPropValue* inherited = put(group_, a, 1);
+  TPropValue* ownA = put(material_, a, 2);
+  TPropValue* ownB = put(material_, b, 3);
+  TProperties* linkB = ownB->Get_properties();
+  catalogue::GetClipBoard().Add(ownB);
+  showOn(material_);
+  click(rowOf(ownA));
+  click(rowOf(ownB), Qt::ControlModifier);
+  ui.answer(uikit::AnswerYes);
+  QTest::keyClick(panel_->bgProperties, Qt::Key_Delete);
+  ASSERT_EQ(ui.boxes().size(), 1);
+  EXPECT_EQ(ui.boxes()[0].text, QStringLiteral("Удалить ?"));
+  EXPECT_TRUE(ownA->isDeleted());
+  EXPECT_TRUE(ownB->isDeleted());
+  EXPECT_TRUE(linkB->isDeleted());
+  EXPECT_FALSE(inherited->isDeleted());
+  EXPECT_EQ(catalogue::GetClipBoard().CountOf(QStringLiteral("PropValue")), 0);
+  EXPECT_GE(rowOf(inherited), 0) << "the inherited value shows again";
+
+  // The group's value pasted onto the material: one added.
+  catalogue::GetClipBoard().Add(inherited);
+  ui.clear();
+  click(rowOf(inherited));
+  ASSERT_TRUE(panel_->ActionPaste->isEnabled());
+  QTest::keySequence(panel_->bgProperties, QKeySequence(Qt::CTRL | Qt::Key_V));
+  ASSERT_EQ(ui.boxes().size(), 1);
+  EXPECT_EQ(ui.boxes()[0].text, QStringLiteral("Добавлено : 1\nЗаменено  : 0"));
+  const std::vector<TPropValue*> pasted = ownValues(material_, a);
+  ASSERT_EQ(pasted.size(), 1u);
+  EXPECT_DOUBLE_EQ(pasted[0]->Get_BU_Origin(), 1);
 }
 
 }  // namespace
