@@ -273,6 +273,8 @@ void TfrmProperties::cbFiltersChange() {
 void TfrmProperties::editFilters() {
   if (!filters_) return;
   const QString name = uikit::windowOpener().call(kShowPropDefFilter, session_, filters_.get());
+  // Into the settings now, so the next save of them keeps the changes.
+  filters_->Save();
   fillFilters();
   SelectFilter(name);
 }
