@@ -14,6 +14,7 @@
 #include "catalogue/LookUps.h"
 #include "catalogue/PropertyValues.h"
 #include "catalogue/UnitsPresentation.h"
+#include "catalogue/testing/ScreenCatalogue.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
 #include "platform/ui/WindowOpener.h"
@@ -629,6 +630,67 @@ TEST_F(Panel, DeletingAndPastingValues) {
   const std::vector<TPropValue*> pasted = ownValues(material_, a);
   ASSERT_EQ(pasted.size(), 1u);
   EXPECT_DOUBLE_EQ(pasted[0]->Get_BU_Origin(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// With a real Orvando: a unit chosen in the unit list of a measured row is
+// bound to its entity, and every row of that entity shows it, the own and
+// the inherited one; a row of another entity keeps its unit.
+TEST(PanelUnits, AReboundUnitShowsInEveryRowOfItsEntity) {
+  screens::ScreenCatalogue catalogue({.units = true, .firstRun = true});
+  ASSERT_TRUE(catalogue.opened());
+  auto* steel = screens::first<TMaterial>(QStringLiteral("Material.allInstances->select(name='Сталь 45')"));
+  auto* strength = screens::first<TPropDef>(QStringLiteral("PropDef.allInstances->select(code='SIGMA_B')"));
+  auto* yield = screens::first<TPropDef>(QStringLiteral("PropDef.allInstances->select(code='SIGMA_T')"));
+  ASSERT_TRUE(steel && strength && yield);
+  auto* contexts = catalogue.system().create<TContextGroup>();
+  contexts->Set_Name(QStringLiteral("Состояние"));
+  auto* annealed = catalogue.system().create<TContext>();
+  annealed->Set_Name(QStringLiteral("Отожжённое"));
+  annealed->Set_partOf(contexts);
+  catalogue::TPropValueRec rec;
+  rec.ValueKind = 1;
+  rec.Nominal = rec.RangeMin = rec.RangeMax = 500;
+  catalogue::SetPropertyValue(static_cast<TPropHavingObject*>(steel->Get_partOf()), strength,
+                              annealed->Get_ObjectID(), rec);
+  uikit::SetEditingMode(true);
+  QWidget host;
+  host.resize(760, 300);
+  new QVBoxLayout(&host);
+  auto* panel = static_cast<TfrmProperties*>(CreatePropertiesPanel(catalogue.session(), 11, &host));
+  panel->SetObject(steel);
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  QTableWidget* grid = panel->bgProperties;
+  const auto unitsOf = [&](TPropDef* def) {
+    QStringList texts;
+    for (int row = 0; row < grid->rowCount(); ++row)
+      if (panel->logic().rows()[size_t(row)]->Get_properties()->Get_propDef() == def)
+        texts << grid->item(row, 3)->text();
+    return texts;
+  };
+  ASSERT_EQ(unitsOf(strength), QStringList({"МПа", "МПа"}));
+  ASSERT_EQ(unitsOf(yield), QStringList({"МПа"}));
+  uikit::ScopedWindowEntry popup(
+      editors::kPopupUnitSelect,
+      [&](QPoint, QTableView*, std::function<void(const QString&)> chosen, int, std::function<QString(int)>) {
+        chosen(QStringLiteral("V408F536C16C242D387BA0342D5DEEF33"));  // кгс/мм²
+        return true;
+      });
+  int row = 0;
+  while (panel->logic().rows()[size_t(row)]->Get_properties()->Get_propDef() != strength) ++row;
+  const QRect cell = grid->visualItemRect(grid->item(row, 3));
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+  EXPECT_EQ(
+      catalogue::ReadUnitBinding(core::GetConfigRegistry(), strength->Get_mEntityReference()->Get_ObjectID()),
+      QStringLiteral("V408F536C16C242D387BA0342D5DEEF33"));
+  EXPECT_EQ(unitsOf(strength), QStringList({"кгс/мм²", "кгс/мм²"}));
+  EXPECT_EQ(unitsOf(yield), QStringList({"МПа"}));
+  uikit::SetEditingMode(false);
 }
 
 }  // namespace
