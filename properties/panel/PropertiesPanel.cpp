@@ -126,11 +126,42 @@ void TfrmProperties::buildActions() {
     UpdateActions();
   });
   connect(ActionInhInfo, &QAction::triggered, this, [this] { logic_.inhInfo(); });
+  buildNavigator();
   connect(ActionFilter, &QAction::triggered, this, &TfrmProperties::editFilters);
   connect(ActionInherited, &QAction::toggled, this, [this](bool on) {
     logic_.setInherited(on);
     fillGrid();
   });
+}
+
+void TfrmProperties::buildNavigator() {
+  toolBar_->addSeparator();
+  const struct {
+    const char* name;
+    const char* text;
+    const char* icon;
+    int step;  // 0 first, -1 prior, 1 next, 2 last
+  } moves[] = {{"btnFirst", "Первая запись", "go-top-symbolic", 0},
+               {"btnPrior", "Предыдущая запись", "go-up-symbolic", -1},
+               {"btnNext", "Следующая запись", "go-down-symbolic", 1},
+               {"btnLast", "Последняя запись", "go-bottom-symbolic", 2}};
+  for (const auto& m : moves) {
+    auto* a = toolBar_->addAction(QIcon::fromTheme(QString::fromLatin1(m.icon)), QString::fromUtf8(m.text));
+    a->setObjectName(QString::fromLatin1(m.name));
+    connect(a, &QAction::triggered, this, [this, step = m.step] {
+      const int rows = bgProperties->rowCount();
+      if (rows == 0) return;
+      const int now = bgProperties->currentRow();
+      const int to = step == 0 ? 0 : step == 2 ? rows - 1 : qBound(0, now + step, rows - 1);
+      bgProperties->setCurrentCell(to, 1);
+      bgProperties->setFocus(Qt::OtherFocusReason);
+    });
+  }
+}
+
+void TfrmProperties::showEvent(QShowEvent* event) {
+  QFrame::showEvent(event);
+  UpdateActions();
 }
 
 void TfrmProperties::buildGrid() {

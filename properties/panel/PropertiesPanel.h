@@ -44,10 +44,12 @@ class TfrmProperties : public QFrame, public PropertiesPanel {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildActions();
+  void buildNavigator();
   QAction* addCommand(const char* name, const QString& text, const QKeySequence& key, const QString& icon);
   void buildGrid();
   void fillGrid();

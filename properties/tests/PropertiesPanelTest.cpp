@@ -259,6 +259,12 @@ TEST_F(Panel, SourceInformationIsForExactlyOneInheritedRow) {
   click(rowOf(own), Qt::ControlModifier);
   EXPECT_EQ(panel_->logic().selection().size(), 2u);
   EXPECT_FALSE(panel_->ActionInhInfo->isEnabled());
+  // The navigator moves the current row.
+  for (const auto& [name, row] : {std::pair{"btnLast", 1}, std::pair{"btnPrior", 0}, std::pair{"btnNext", 1},
+                                  std::pair{"btnFirst", 0}}) {
+    panel_->findChild<QAction*>(QString::fromLatin1(name))->trigger();
+    EXPECT_EQ(panel_->bgProperties->currentRow(), row) << name;
+  }
   click(rowOf(inherited));
   bo::BusinessObject* asked = nullptr;
   uikit::ScopedWindowEntry info(kShowInhInfo, [&](bo::BusinessObject* source) { asked = source; });
