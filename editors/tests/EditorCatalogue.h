@@ -89,6 +89,24 @@ class EditorCatalogue : public ::testing::Test {
     return n;
   }
 
+  // One number a query gives over the stored catalogue (values bound).
+  qint64 storedNumber(const QString& sql, const QVariantList& binds = {}) const {
+    qint64 n = -1;
+    {
+      QSqlDatabase db =
+          QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("editors-number"));
+      db.setDatabaseName(databaseFile());
+      EXPECT_TRUE(db.open());
+      QSqlQuery q(db);
+      q.prepare(sql);
+      for (const QVariant& b : binds) q.addBindValue(b);
+      EXPECT_TRUE(q.exec() && q.next()) << sql.toStdString();
+      n = q.value(0).toLongLong();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("editors-number"));
+    return n;
+  }
+
   uikit::AnsweringUiService ui;
   cattest::OpenCatalogue sampleCatalogue;
   const testkit::TempHome& home = sampleCatalogue.home();
