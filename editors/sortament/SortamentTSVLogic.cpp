@@ -1,7 +1,9 @@
 #include "editors/sortament/SortamentTSVLogic.h"
 
 #include <exception>
+#include <optional>
 
+#include "catalogue/Session.h"
 #include "catalogue/UndoManager.h"
 #include "catalogue/UnitsPresentation.h"
 #include "core/Messages.h"
@@ -9,6 +11,7 @@
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/Undo.h"
 #include "platform/objsys/ocl/Ocl.h"
+#include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/WindowOpener.h"
 #include "window_entries/EditorsEntries.h"
@@ -128,6 +131,10 @@ TDefinedSizeDef* SortamentTSVLogic::AddDefinedSize() {
     wait(mainwindow::kShowWait, core::Msg(rs::CreatingDefinedSize), count);
     waiting = true;
     TTypoSizeValueList values = def->Get_typoSizeValue();
+    // Each typo-size's own values are read once for all of them, not one
+    // request per typo-size as each is linked.
+    std::optional<bo::PersistenceMapper::ReadAction> reading;
+    if (bo::PersistenceMapper* mapper = catalogue::SessionOf(sortament_).mapper) reading.emplace(*mapper);
     for (int i = 0; i < count; ++i) {
       wait(mainwindow::kStepWait, i);
       values.Add(sizes.GetItem(i));
