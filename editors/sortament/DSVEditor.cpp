@@ -20,17 +20,21 @@ namespace editors {
 namespace {
 
 constexpr int kHelpContext = 20;
+// The second column of the value panel: wide enough for "Мин.значение" in
+// the desktop's font beside "Макс.значение".
+constexpr int kSecondColumn = 118;
+constexpr int kEditWidth = 96;
 
 QLineEdit* numberEdit(QWidget* parent, const char* name, int left, int top) {
   auto* edit = new QLineEdit(QStringLiteral("0"), parent);
   edit->setObjectName(QString::fromLatin1(name));
-  edit->setGeometry(left, top, 81, 24);
+  edit->setGeometry(left, top, kEditWidth, 24);
   return edit;
 }
 
 QLabel* valueLabel(QWidget* parent, const QString& text, int left, int top) {
   auto* label = new QLabel(text, parent);
-  label->setGeometry(left, top, 90, 20);
+  label->setGeometry(left, top, kSecondColumn - 16, 20);
   return label;
 }
 
@@ -96,12 +100,12 @@ void TfrmDSVEditor::buildValues() {
   edNumberS_ = numberEdit(pnValue_, "edNumberS", 13, 28);
   lbMin_ = valueLabel(pnValue_, QStringLiteral("Мин.значение"), 13, 5);
   edMin_ = numberEdit(pnValue_, "edMin", 13, 28);
-  lbMax_ = valueLabel(pnValue_, QStringLiteral("Макс.значение"), 102, 5);
-  edMax_ = numberEdit(pnValue_, "edMax", 102, 28);
+  lbMax_ = valueLabel(pnValue_, QStringLiteral("Макс.значение"), kSecondColumn, 5);
+  edMax_ = numberEdit(pnValue_, "edMax", kSecondColumn, 28);
   lbNumberT_ = valueLabel(pnValue_, QStringLiteral("Значение"), 13, 5);
   edNumberT_ = numberEdit(pnValue_, "edNumberT", 13, 28);
-  edHigh_ = numberEdit(pnValue_, "edHigh", 102, 11);
-  edLow_ = numberEdit(pnValue_, "edLow", 102, 42);
+  edHigh_ = numberEdit(pnValue_, "edHigh", kSecondColumn, 11);
+  edLow_ = numberEdit(pnValue_, "edLow", kSecondColumn, 42);
   edHigh_->setToolTip(QStringLiteral("Верхнее отклонение"));
   edLow_->setToolTip(QStringLiteral("Нижнее отклонение"));
   for (QWidget* w : pnValue_->findChildren<QWidget*>()) w->hide();

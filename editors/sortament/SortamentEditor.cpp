@@ -92,7 +92,8 @@ void TfrmSortamentEditor::buildMaterials() {
   auto* layout = new QVBoxLayout(tsMaterial_);
   layout->setContentsMargins(0, 0, 0, 0);
   bgMake_ = MakeRowGrid(tsMaterial_, "bgMake",
-                        {QStringLiteral("Материал"), QStringLiteral("ГОСТ"), QStringLiteral("ГОСТ на ТУ")});
+                        {QStringLiteral("Материал"), QStringLiteral("ГОСТ"), QStringLiteral("ГОСТ на ТУ")},
+                        {2.0, 1.0, 1.0});
   buildMaterialActions(tsMaterial_);
   layout->addWidget(bgMake_, 1);
   pages()->insertTab(2, tsMaterial_, QStringLiteral("Изготавливается из..."));
@@ -238,11 +239,6 @@ void TfrmSortamentEditor::refresh() {
   ActionUpdateTU->setEnabled(l.updateTUEnabled(link));
   ActionInformMat->setEnabled(l.informEnabled(link));
   ActionAddMake->setEnabled(l.addMakeEnabled());
-}
-
-void TfrmSortamentEditor::resizeEvent(QResizeEvent* event) {
-  EditorDialog::resizeEvent(event);
-  core::SetGridColumnWidths(bgMake_, {2.0, 1.0, 1.0});
 }
 
 namespace {

@@ -39,7 +39,6 @@ class TfrmSortamentEditor : public EditorDialog {
 
  protected:
   void fillControls() override;
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
   struct PartRow {

@@ -37,7 +37,27 @@ void setRow(QTableWidget* grid, int row, const QStringList& texts) {
 
 }  // namespace
 
-QTableWidget* MakeRowGrid(QWidget* parent, const char* name, const QStringList& headers) {
+namespace {
+
+// Gives a grid's columns their shares of its width at every resize (also
+// the first, when a page it sits on is shown).
+class ColumnShares : public QObject {
+ public:
+  ColumnShares(QList<double> shares, QTableView* grid) : QObject(grid), shares_(std::move(shares)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+      core::SetGridColumnWidths(static_cast<QTableView*>(watched), shares_);
+    return false;
+  }
+
+ private:
+  QList<double> shares_;
+};
+
+}  // namespace
+
+QTableWidget* MakeRowGrid(QWidget* parent, const char* name, const QStringList& headers,
+                          const QList<double>& shares) {
   auto* grid = new QTableWidget(0, int(headers.size()), parent);
   grid->setObjectName(QString::fromLatin1(name));
   grid->setHorizontalHeaderLabels(headers);
@@ -47,6 +67,7 @@ QTableWidget* MakeRowGrid(QWidget* parent, const char* name, const QStringList& 
   grid->verticalHeader()->setDefaultSectionSize(20);
   grid->verticalHeader()->hide();
   grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+  grid->installEventFilter(new ColumnShares(shares, grid));
   return grid;
 }
 
@@ -95,7 +116,7 @@ QWidget* TfrmSortamentTSV::buildDefinitions() {
   toolBarDSD_ = new QToolBar(box);
   toolBarDSD_->setObjectName(QStringLiteral("ToolBarDSD"));
   toolBarDSD_->setIconSize(QSize(16, 16));
-  bgDSD_ = MakeRowGrid(box, "bgDSD", {QStringLiteral("Определяемый размер")});
+  bgDSD_ = MakeRowGrid(box, "bgDSD", {QStringLiteral("Определяемый размер")}, {1.0});
   layout->addWidget(toolBarDSD_);
   layout->addWidget(bgDSD_, 1);
   return box;
@@ -109,7 +130,8 @@ QWidget* TfrmSortamentTSV::buildValues() {
   ToolBarDSV_->setObjectName(QStringLiteral("ToolBarDSV"));
   ToolBarDSV_->setIconSize(QSize(16, 16));
   bgDSV_ = MakeRowGrid(box, "bgDSV",
-                       {QStringLiteral("Размер"), QStringLiteral("Значение"), QStringLiteral("Ед.изм")});
+                       {QStringLiteral("Размер"), QStringLiteral("Значение"), QStringLiteral("Ед.изм")},
+                       {1.0, 1.0, 1.0});
   layout->addWidget(ToolBarDSV_);
   layout->addWidget(bgDSV_, 1);
   return box;
@@ -227,19 +249,8 @@ void TfrmSortamentTSV::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   ReloadDefinitions();
   ReloadValues();
-  fitColumns();
   UpdateActions();
   enums_->grid()->setFocus(Qt::OtherFocusReason);
-}
-
-void TfrmSortamentTSV::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  fitColumns();
-}
-
-void TfrmSortamentTSV::fitColumns() {
-  core::SetGridColumnWidths(bgDSD_, {1.0});
-  core::SetGridColumnWidths(bgDSV_, {1.0, 1.0, 1.0});
 }
 
 void TfrmSortamentTSV::typoSizeNotify(int code, TOrderedItem* item, int& answer) {

@@ -43,7 +43,6 @@ class TfrmSortamentTSV : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -59,7 +58,6 @@ class TfrmSortamentTSV : public QWidget {
   void definitionDoubleClicked();
   void editValue();
   void valueDoubleClicked(const QPoint& position);
-  void fitColumns();
 
   SortamentTSVLogic logic_;
   properties::TfrmEnums* enums_ = nullptr;
@@ -75,8 +73,10 @@ class TfrmSortamentTSV : public QWidget {
 };
 
 // A read-only grid of whole rows with a popup menu of its actions, as the
-// sortament's windows list their objects.
-QTableWidget* MakeRowGrid(QWidget* parent, const char* name, const QStringList& headers);
+// sortament's windows list their objects; its columns share its width by
+// `shares` at every resize.
+QTableWidget* MakeRowGrid(QWidget* parent, const char* name, const QStringList& headers,
+                          const QList<double>& shares);
 
 // The size panel for the mode and sortament, owned by `parent`; the caller
 // docks and shows it.
