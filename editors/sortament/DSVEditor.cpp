@@ -19,7 +19,7 @@ namespace editors {
 
 namespace {
 
-constexpr int kHelpContext = 20;
+constexpr int kHelpContext = core::help::DSVEditor;
 // The second column of the value panel: wide enough for "Мин.значение" in
 // the desktop's font beside "Макс.значение".
 constexpr int kSecondColumn = 118;

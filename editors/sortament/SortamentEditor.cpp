@@ -17,6 +17,7 @@
 
 #include "catalogue/UndoManager.h"
 #include "core/widgets/GridHelpers.h"
+#include "core/widgets/Help.h"
 #include "core/widgets/WindowHelpers.h"
 #include "editors/sortament/SortamentTSV.h"
 #include "model/MaterialClasses_classes.h"
@@ -28,7 +29,7 @@ namespace editors {
 
 namespace {
 
-constexpr int kHelpContext = 32;
+constexpr int kHelpContext = core::help::SortamentEditor;
 using Part = SortamentEditorLogic::Part;
 
 QString nameOf(TGOST* document) { return document ? document->Get_Name() : QString(); }

@@ -320,7 +320,7 @@ TfrmSortamentTSV* CreateSortamentTSVForm(int mode, TSortament* sortament, QWidge
 TfrmTSVEditor::TfrmTSVEditor(int mode, TSortament* sortament, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmTSVEditor"));
   setWindowTitle(QStringLiteral("Редактор типоразмеров"));
-  setProperty("helpContext", 43);
+  setProperty("helpContext", core::help::TSVEditor);
   resize(760, 480);
   auto* layout = new QVBoxLayout(this);
   auto* top = new QHBoxLayout();
@@ -344,7 +344,7 @@ TfrmTSVEditor::TfrmTSVEditor(int mode, TSortament* sortament, QWidget* parent) :
   btnExit_ = buttons.exit;
   connect(btnOK_, &QPushButton::clicked, this, &QDialog::accept);
   connect(btnExit_, &QPushButton::clicked, this, &QDialog::reject);
-  connect(buttons.help, &QPushButton::clicked, this, [] { core::ShowHelpContext(43); });
+  connect(buttons.help, &QPushButton::clicked, this, [] { core::ShowHelpContext(core::help::TSVEditor); });
 }
 
 void EditTypoSizes(int mode, TSortament* sortament) {
