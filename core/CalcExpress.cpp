@@ -487,6 +487,69 @@ void TCalcExpress::compileSteps() {
   if (!n || n->Index < 0) return;
   steps_.assign(upward.rbegin(), upward.rend());
   stepsVariable_ = n->Index;
+  flat_ = Flatten(steps_.data(), steps_.size());
+}
+
+TCalcExpress::FlatSteps TCalcExpress::Flatten(const Step* steps, size_t count) {
+  using F = FlatSteps;
+  F out;
+  unsigned char ops[2] = {F::None, F::None};
+  double constants[2] = {0, 0};
+  size_t used = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const Step& s = steps[i];
+    if (!std::isfinite(s.Constant)) return {};
+    if (s.Op == Divide && !s.ConstantLeft && s.Constant == 0) {
+      out.Shape = F::Refused;
+      return out;
+    }
+    // c / value can turn an infinite value into a finite one: it keeps its
+    // checks, as does a list longer than two.
+    if (used == 2 || (s.Op == Divide && s.ConstantLeft)) return {};
+    if (s.Op == Minus && s.ConstantLeft) return {};  // c - value: two operations
+    const bool negate = s.Op == Negate;
+    ops[used] = negate || s.Op == Times ? F::Mul : s.Op == Divide ? F::Div : F::Add;
+    constants[used] = negate ? -1 : s.Op == Minus ? -s.Constant : s.Constant;
+    ++used;
+  }
+  // Each operation takes its place in (v·M + A) / D, in that order; one out
+  // of that order makes a pair.
+  int place = 0;
+  for (size_t i = 0; i < used; ++i) {
+    const int want = ops[i];  // Mul 2, Add 1, Div 3 → places 0, 1, 2
+    const int at = want == F::Mul ? 0 : want == F::Add ? 1 : 2;
+    if (at < place) {
+      out.Shape = F::Pair;
+      out.Ops[0] = ops[0];
+      out.Ops[1] = ops[1];
+      out.M = constants[0];
+      out.A = constants[1];
+      return out;
+    }
+    place = at + 1;
+    (at == 0 ? out.M : at == 1 ? out.A : out.D) = constants[i];
+  }
+  out.Shape = place == 3 ? F::AffineDiv : F::Affine;
+  return out;
+}
+
+double TCalcExpress::FlatSteps::runPair(double v) const {
+  if (Shape != Pair) return std::numeric_limits<double>::quiet_NaN();
+  const double c[2] = {M, A};
+  for (int i = 0; i < 2; ++i) switch (Ops[i]) {
+      case Add:
+        v = v + c[i];
+        break;
+      case Mul:
+        v = v * c[i];
+        break;
+      case Div:
+        v = v / c[i];
+        break;
+      default:
+        break;
+    }
+  return std::isfinite(v) ? v : std::numeric_limits<double>::quiet_NaN();
 }
 
 namespace {
@@ -501,6 +564,7 @@ TCalcExpress::~TCalcExpress() = default;
 void TCalcExpress::SetFormula(const QString& text) {
   tree_.reset();
   steps_.clear();
+  flat_ = {};
   stepsVariable_ = -1;
   failed_ = false;
   reason_.clear();
@@ -530,6 +594,7 @@ double TCalcExpress::CalcOrNaN(const std::vector<double>& values) const {
   if (failed_ || !tree_) return 0.0;
   if (stepsVariable_ >= 0) {
     if (size_t(stepsVariable_) >= values.size()) return kNaN;
+    if (!flat_.general()) return flat_.Run(values[size_t(stepsVariable_)]);
     return RunSteps(steps_.data(), steps_.size(), values[size_t(stepsVariable_)]);
   }
   try {
