@@ -98,6 +98,15 @@ class TCalcExpress {
   // The same with NaN for nothing: cheaper to hand back, for conversions
   // made by the million.
   double CalcOrNaN(const std::vector<double>& values) const;
+  // CalcOrNaN by walking the tree: what the compiled forms must give.
+  double CalcByTree(const std::vector<double>& values) const;
+
+  // One instruction of the formula compiled to postfix code.
+  struct Instr {
+    int Op = 0;
+    int Arg = 0;  // a variable's index, a comparison, a jump's target
+    double Value = 0;
+  };
 
   // One step of the list: value = value <op> constant, or constant <op>
   // value when ConstantLeft; Negate takes no constant.
@@ -203,6 +212,8 @@ class TCalcExpress {
  private:
   struct Parser;
   void compileSteps();
+  void compileCode();
+  std::vector<Instr> code_;  // empty: the tree is walked
   QString formula_;
   std::vector<Step> steps_;
   FlatSteps flat_;

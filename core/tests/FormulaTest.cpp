@@ -274,3 +274,54 @@ TEST(CalcExpress, FlatStepsGiveWhatTheStepsGive) {
     }
   }
 }
+
+// Formulas that are no list of steps run as compiled code; they give what
+// the tree walk gives, bit for bit, and fail where it fails.
+TEST(CalcExpress, CompiledCodeGivesWhatTheTreeGives) {
+  const char* formulas[] = {"a*a-b",
+                            "sqrt(a)+ln(b)",
+                            "a^b",
+                            "2-a*b/(a-b)",
+                            "sin(a)*cos(b)+tg(a)-ctg(b)",
+                            "abs(a)+sgn(b)+h(a-b)",
+                            "exp(a)-exp(-b)",
+                            "arcsin(a/1000)+arccos(b/1000)+arctg(a)+arcctg(b)",
+                            "sh(a)+ch(b)-th(a)*cth(b)",
+                            "a mod b + a div b",
+                            "a > 0 и b > 0",
+                            "a < 0 или b < 0",
+                            "(a <= 1) и (1/b > 0)",
+                            "(a >= 1) или (1/b > 0)",
+                            "a <> b",
+                            "a = b",
+                            "a < 10",
+                            "a > b",
+                            "a*(b+(a*(b+(a*(b+1)))))",
+                            "1e400*a",
+                            "-(a+b)",
+                            "a/b/0"};
+  const double values[][2] = {{0, 0},   {-0.0, 1},     {1, -0.0},  {2, 3},       {-2, 0.5},         {7, -7},
+                              {0.1, 1}, {1e300, 2},    {2, 1e300}, {-1e-310, 5}, {2147483648.0, 1}, {800, 3},
+                              {9, 10},  {INFINITY, 1}, {1, NAN}};
+  for (const char* f : formulas) {
+    TCalcExpress e;
+    e.Variables = {"a", "b"};
+    e.SetFormula(f);
+    ASSERT_LT(e.StepsVariable(), 0) << f;
+    for (const auto& v : values) {
+      const std::vector<double> in = {v[0], v[1]};
+      EXPECT_EQ(std::bit_cast<uint64_t>(e.CalcOrNaN(in)), std::bit_cast<uint64_t>(e.CalcByTree(in)))
+          << f << " at " << v[0] << ", " << v[1];
+    }
+    EXPECT_EQ(std::bit_cast<uint64_t>(e.CalcOrNaN({1})), std::bit_cast<uint64_t>(e.CalcByTree({1})))
+        << f << ": no value for b";
+  }
+  // A formula too deep for the code's stack keeps the tree walk.
+  QString deep = "a";
+  for (int i = 0; i < 40; ++i) deep = QStringLiteral("b*(a+%1)").arg(deep);
+  TCalcExpress e;
+  e.Variables = {"a", "b"};
+  e.SetFormula(deep);
+  EXPECT_EQ(e.CalcOrNaN({0.5, 1}), e.CalcByTree({0.5, 1}));
+  EXPECT_EQ(e.CalcOrNaN({0.5, 1}), 40 * 0.5 + 0.5);
+}
