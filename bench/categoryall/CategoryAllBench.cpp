@@ -8,12 +8,11 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTreeView>
 
 #include "admin/AdminCommon.h"
 #include "admin/CategoryAllDialog.h"
+#include "bench/common/BareSql.h"
 #include "bench/common/BenchMain.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/Categories.h"
@@ -128,28 +127,8 @@ void BM_ExpandCategory(benchmark::State& state) {
 // session does.
 void BM_ReadRowsBareSql(benchmark::State& state) {
   prepare();
-  int serial = 0;
-  for (auto _ : state) {
-    const QString name = QStringLiteral("bench%1").arg(++serial);
-    {
-      QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-      d.setDatabaseName(home().dataFolder() + "/MaterialsAccess.sqlite");
-      if (!d.open()) qFatal("cannot open %s", qPrintable(d.lastError().text()));
-      QSqlQuery q(d);
-      if (!q.prepare(bareSelect)) qFatal("%s", qPrintable(q.lastError().text()));
-      q.addBindValue(categoryId);
-      if (!q.exec()) qFatal("%s", qPrintable(q.lastError().text()));
-      int n = 0;
-      QString last;
-      while (q.next()) {
-        last = q.value(1).toString();
-        ++n;
-      }
-      benchmark::DoNotOptimize(last);
-      if (n < kObjects) qFatal("read %d rows", n);
-    }
-    QSqlDatabase::removeDatabase(name);
-  }
+  benchsupport::TimeRowsOnFreshConnection(state, home().dataFolder() + "/MaterialsAccess.sqlite", bareSelect,
+                                          categoryId, 1, kObjects);
 }
 
 BENCHMARK(BM_ReadRowsBareSql)->Unit(benchmark::kMillisecond)->Iterations(10);

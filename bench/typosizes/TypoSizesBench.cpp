@@ -7,27 +7,22 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QTemporaryDir>
-#include <cstdio>
 
+#include "bench/common/BareSql.h"
 #include "bench/common/BenchMain.h"
 #include "catalogue/BoldDataModule.h"
-#include "catalogue/Install.h"
 #include "catalogue/LookUps.h"
+#include "catalogue/testing/OpenCatalogue.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
 #include "core/ValueTexts.h"
 #include "main_window/panels/TypoSizesPanel.h"
-#include "model/Install.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/persist/OclQuery.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
+#include "platform/testkit/TempHome.h"
 
 namespace {
 
@@ -35,8 +30,10 @@ constexpr int kTypoSizes = 1000;
 constexpr int kPerTypoSize = 2;
 constexpr int kInstances = kTypoSizes * kPerTypoSize;
 
-QTemporaryDir& home() {
-  static QTemporaryDir dir;
+// The settings and data folders of every run: the catalogue the first run
+// makes is the one the later runs open.
+const testkit::TempHome& home() {
+  static const testkit::TempHome dir;
   return dir;
 }
 
@@ -59,18 +56,8 @@ void prepare() {
   static bool done = false;
   if (done) return;
   done = true;
-  const QString data = home().path() + "/data/veltrano";
-  QDir().mkpath(data);
-  QDir().mkpath(home().path() + "/settings");
-  qputenv("VELTRANO_HOME", (home().path() + "/settings").toUtf8());
-  qputenv("XDG_DATA_HOME", (home().path() + "/data").toUtf8());
-  if (!QFile::copy(MATERIALS_SAMPLE, data + "/MaterialsAccess.sqlite")) qFatal("no sample catalogue");
-  model::Install();
-  catalogue::Install();
-  catalogue::TBoldDataModule dm;
-  if (!catalogue::SystemOpened()) qFatal("the catalogue did not open");
-  core::GetConfigRegistry();
-  core::ClearDeferredMessages();
+  const cattest::OpenCatalogue catalogue(home());
+  if (!catalogue.opened()) qFatal("the catalogue did not open");
   auto& system = *catalogue::CatalogueSystem();
   TSortamentMaterial* link = findLink();
   TSortament* sortament = link->Get_sortament();
@@ -129,31 +116,11 @@ void BM_FillAndDrawPanel(benchmark::State& state) {
 }
 
 // The floor opens its own connection each time, as the panel's fresh
-// session does, so neither side reads from a warm page cache of its own.
+// session does.
 void BM_ReadRowsBareSql(benchmark::State& state) {
   prepare();
-  int serial = 0;
-  for (auto _ : state) {
-    const QString name = QStringLiteral("bench%1").arg(++serial);
-    {
-      QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-      d.setDatabaseName(home().path() + "/data/veltrano/MaterialsAccess.sqlite");
-      if (!d.open()) qFatal("cannot open %s", qPrintable(d.lastError().text()));
-      QSqlQuery q(d);
-      if (!q.prepare(bareSelect)) qFatal("%s", qPrintable(q.lastError().text()));
-      q.addBindValue(linkId);
-      if (!q.exec()) qFatal("%s", qPrintable(q.lastError().text()));
-      int n = 0;
-      QString last;
-      while (q.next()) {
-        last = q.value(2).toString();
-        ++n;
-      }
-      benchmark::DoNotOptimize(last);
-      if (n < kInstances) qFatal("read %d rows", n);
-    }
-    QSqlDatabase::removeDatabase(name);
-  }
+  benchsupport::TimeRowsOnFreshConnection(state, home().dataFolder() + "/MaterialsAccess.sqlite", bareSelect,
+                                          linkId, 2, kInstances);
 }
 
 BENCHMARK(BM_ReadRowsBareSql)->Unit(benchmark::kMillisecond)->Iterations(10);
