@@ -10,9 +10,9 @@
 
 #include "bench/common/BareSql.h"
 #include "bench/common/BenchMain.h"
+#include "bench/common/SampleBench.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/LookUps.h"
-#include "catalogue/testing/OpenCatalogue.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
 #include "core/ValueTexts.h"
@@ -22,7 +22,6 @@
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/persist/OclQuery.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
-#include "platform/testkit/TempHome.h"
 
 namespace {
 
@@ -30,22 +29,12 @@ constexpr int kTypoSizes = 1000;
 constexpr int kPerTypoSize = 2;
 constexpr int kInstances = kTypoSizes * kPerTypoSize;
 
-// The settings and data folders of every run: the catalogue the first run
-// makes is the one the later runs open.
-const testkit::TempHome& home() {
-  static const testkit::TempHome dir;
-  return dir;
-}
-
 TSortamentMaterial* findLink() {
-  auto one = [&](const QString& ocl) {
-    const auto e = bo::evaluateQuery(*catalogue::CatalogueMapper(), ocl);
-    return e.objects.empty() ? e.object : e.objects.front();
-  };
   return catalogue::FindSortamentMaterial(
-      static_cast<TMaterial*>(one(QStringLiteral("Material.allInstances->select(name='Сталь 45')"))),
-      static_cast<TSortament*>(
-          one(QStringLiteral("Sortament.allInstances->select(gost_Sort.name='ГОСТ 2590-2006')"))));
+      static_cast<TMaterial*>(
+          benchsupport::FirstOf(QStringLiteral("Material.allInstances->select(name='Сталь 45')"))),
+      static_cast<TSortament*>(benchsupport::FirstOf(
+          QStringLiteral("Sortament.allInstances->select(gost_Sort.name='ГОСТ 2590-2006')"))));
 }
 
 QString bareSelect;
@@ -53,40 +42,37 @@ qint64 linkId = 0;
 
 // Makes the catalogue once: the sample with the link's 2,000 instances.
 void prepare() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  const cattest::OpenCatalogue catalogue(home());
-  if (!catalogue.opened()) qFatal("the catalogue did not open");
-  auto& system = *catalogue::CatalogueSystem();
-  TSortamentMaterial* link = findLink();
-  TSortament* sortament = link->Get_sortament();
-  for (int i = 0; i < kTypoSizes; ++i) {
-    auto* tsv = system.create<TTypoSizeValue>();
-    const QString value = QStringLiteral("%1x%2").arg(100 + i / 10).arg(i % 10);
-    tsv->Set_ItemValue(value);
-    tsv->Set_ItemKey(core::MakeTypoSizeKey(value));
-    tsv->Set_sortament(sortament);
-    for (int k = 0; k < kPerTypoSize; ++k) {
-      auto* ex = system.create<TSortamentEx>();
-      ex->Set_sortamentMaterial(link);
-      ex->Set_typoSizeValue(tsv);
-      ex->Set_Code(QStringLiteral("%1-%2").arg(value).arg(k));
+  benchsupport::MakeSampleOnce([] {
+    auto& system = *catalogue::CatalogueSystem();
+    TSortamentMaterial* link = findLink();
+    TSortament* sortament = link->Get_sortament();
+    for (int i = 0; i < kTypoSizes; ++i) {
+      auto* tsv = system.create<TTypoSizeValue>();
+      const QString value = QStringLiteral("%1x%2").arg(100 + i / 10).arg(i % 10);
+      tsv->Set_ItemValue(value);
+      tsv->Set_ItemKey(core::MakeTypoSizeKey(value));
+      tsv->Set_sortament(sortament);
+      for (int k = 0; k < kPerTypoSize; ++k) {
+        auto* ex = system.create<TSortamentEx>();
+        ex->Set_sortamentMaterial(link);
+        ex->Set_typoSizeValue(tsv);
+        ex->Set_Code(QStringLiteral("%1-%2").arg(value).arg(k));
+      }
     }
-  }
-  catalogue::SaveChanges();
-  linkId = link->id();
-  auto* mapper = catalogue::CatalogueMapper();
-  const bo::ClassInfo& ex = *system.model().findClass(u"SortamentEx");
-  const bo::ClassInfo& ts = *system.model().findClass(u"TypoSizeValue");
-  bareSelect = QStringLiteral(
-                   "SELECT e.BOLD_ID, e.%1, t.%2 FROM %3 e JOIN %4 t ON t.BOLD_ID = e.%5 WHERE e.%6 = ? "
-                   "ORDER BY t.%7, e.%8")
-                   .arg(ex.findMember(u"Code")->column, ts.findMember(u"ItemValue")->column,
-                        mapper->tableOf(ex)->table, mapper->tableOf(ts)->table,
-                        ex.findMember(u"typoSizeValue")->column, ex.findMember(u"sortamentMaterial")->column,
-                        ts.findMember(u"ItemKey")->column, ex.findMember(u"Status")->column);
-  core::FreeConfigRegistry();
+    catalogue::SaveChanges();
+    linkId = link->id();
+    auto* mapper = catalogue::CatalogueMapper();
+    const bo::ClassInfo& ex = *system.model().findClass(u"SortamentEx");
+    const bo::ClassInfo& ts = *system.model().findClass(u"TypoSizeValue");
+    bareSelect =
+        QStringLiteral(
+            "SELECT e.BOLD_ID, e.%1, t.%2 FROM %3 e JOIN %4 t ON t.BOLD_ID = e.%5 WHERE e.%6 = ? "
+            "ORDER BY t.%7, e.%8")
+            .arg(ex.findMember(u"Code")->column, ts.findMember(u"ItemValue")->column,
+                 mapper->tableOf(ex)->table, mapper->tableOf(ts)->table,
+                 ex.findMember(u"typoSizeValue")->column, ex.findMember(u"sortamentMaterial")->column,
+                 ts.findMember(u"ItemKey")->column, ex.findMember(u"Status")->column);
+  });
 }
 
 void BM_FillAndDrawPanel(benchmark::State& state) {
@@ -119,8 +105,8 @@ void BM_FillAndDrawPanel(benchmark::State& state) {
 // session does.
 void BM_ReadRowsBareSql(benchmark::State& state) {
   prepare();
-  benchsupport::TimeRowsOnFreshConnection(state, home().dataFolder() + "/MaterialsAccess.sqlite", bareSelect,
-                                          linkId, 2, kInstances);
+  benchsupport::TimeRowsOnFreshConnection(state, benchsupport::SampleFile(), bareSelect, linkId, 2,
+                                          kInstances);
 }
 
 BENCHMARK(BM_ReadRowsBareSql)->Unit(benchmark::kMillisecond)->Iterations(10);
