@@ -111,8 +111,11 @@ void BM_ExpandCategory(benchmark::State& state) {
 // session does.
 void BM_ReadRowsBareSql(benchmark::State& state) {
   prepare();
-  benchsupport::TimeRowsOnFreshConnection(state, benchsupport::SampleFile(), bareSelect, categoryId, 1,
-                                          kObjects);
+  for (auto _ : state) {
+    const int n =
+        benchsupport::ReadRowsOnFreshConnection(benchsupport::SampleFile(), bareSelect, {categoryId}, {1});
+    if (n < kObjects) qFatal("read %d rows", n);
+  }
 }
 
 BENCHMARK(BM_ReadRowsBareSql)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -1,35 +1,44 @@
 #include "bench/common/BareSql.h"
 
+#include <benchmark/benchmark.h>
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace benchsupport {
 
-void TimeRowsOnFreshConnection(benchmark::State& state, const QString& file, const QString& sql, qint64 id,
-                               int column, int atLeast) {
-  int serial = 0;
-  for (auto _ : state) {
-    const QString name = QStringLiteral("bench%1").arg(++serial);
-    {
-      QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-      d.setDatabaseName(file);
-      if (!d.open()) qFatal("cannot open %s", qPrintable(d.lastError().text()));
-      QSqlQuery q(d);
-      if (!q.prepare(sql)) qFatal("%s", qPrintable(q.lastError().text()));
-      q.addBindValue(id);
-      if (!q.exec()) qFatal("%s", qPrintable(q.lastError().text()));
-      int n = 0;
-      QString last;
-      while (q.next()) {
-        last = q.value(column).toString();
-        ++n;
-      }
-      benchmark::DoNotOptimize(last);
-      if (n < atLeast) qFatal("read %d rows", n);
-    }
-    QSqlDatabase::removeDatabase(name);
+int ReadRowsAsText(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                   std::initializer_list<int> columns) {
+  QSqlQuery q(db);
+  if (!q.prepare(sql)) qFatal("%s", qPrintable(q.lastError().text()));
+  for (const QVariant& v : values) q.addBindValue(v);
+  if (!q.exec()) qFatal("%s", qPrintable(q.lastError().text()));
+  int n = 0;
+  QString last;
+  while (q.next()) {
+    QString row;
+    for (int c : columns) row += q.value(c).toString();
+    last = row;
+    ++n;
   }
+  benchmark::DoNotOptimize(last);
+  return n;
+}
+
+int ReadRowsOnFreshConnection(const QString& file, const QString& sql, const QVariantList& values,
+                              std::initializer_list<int> columns) {
+  static int serial = 0;
+  const QString name = QStringLiteral("bench%1").arg(++serial);
+  int n = 0;
+  {
+    QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    d.setDatabaseName(file);
+    if (!d.open()) qFatal("cannot open %s", qPrintable(d.lastError().text()));
+    n = ReadRowsAsText(d, sql, values, columns);
+  }
+  QSqlDatabase::removeDatabase(name);
+  return n;
 }
 
 int ReadEveryColumn(const QSqlDatabase& db, const QString& sql, const QVariantList& values) {

@@ -10,12 +10,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QTreeView>
 
 #include "admin/AdminCommon.h"
+#include "bench/common/BareSql.h"
 #include "bench/common/BenchMain.h"
 #include "bench/common/SampleBench.h"
 #include "catalogue/BoldDataModule.h"
@@ -188,27 +187,8 @@ void BM_OnlyAssignedRelists(benchmark::State& state) {
 
 // The floor opens its own connection each time, as the window's fresh
 // session does, and reads the rows the window lists.
-int readBare(const QString& sql, const QList<qint64>& values) {
-  static int serial = 0;
-  const QString name = QStringLiteral("bench%1").arg(++serial);
-  int n = 0;
-  {
-    QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    d.setDatabaseName(benchsupport::SampleFile());
-    if (!d.open()) qFatal("cannot open %s", qPrintable(d.lastError().text()));
-    QSqlQuery q(d);
-    if (!q.prepare(sql)) qFatal("%s", qPrintable(q.lastError().text()));
-    for (qint64 v : values) q.addBindValue(v);
-    if (!q.exec()) qFatal("%s", qPrintable(q.lastError().text()));
-    QString last;
-    while (q.next()) {
-      last = q.value(1).toString() + q.value(2).toString();
-      ++n;
-    }
-    benchmark::DoNotOptimize(last);
-  }
-  QSqlDatabase::removeDatabase(name);
-  return n;
+int readBare(const QString& sql, const QVariantList& values) {
+  return benchsupport::ReadRowsOnFreshConnection(benchsupport::SampleFile(), sql, values, {1, 2});
 }
 
 void BM_ReadAllBareSql(benchmark::State& state) {

@@ -8,11 +8,11 @@
 
 #include <QApplication>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QTableView>
 #include <cstdio>
 #include <memory>
 
+#include "bench/common/BareSql.h"
 #include "bench/common/BenchMain.h"
 #include "bench/common/SampleBench.h"
 #include "catalogue/BoldDataModule.h"
@@ -123,17 +123,7 @@ void BM_ReadRowsBareSql(benchmark::State& state) {
   d.setDatabaseName(benchsupport::SampleFile());
   if (!d.open()) qFatal("cannot open %s", qPrintable(d.lastError().text()));
   for (auto _ : state) {
-    QSqlQuery q(d);
-    if (!q.prepare(QString::fromUtf8(kBareSelect))) qFatal("%s", qPrintable(q.lastError().text()));
-    q.addBindValue(tableId);
-    if (!q.exec()) qFatal("%s", qPrintable(q.lastError().text()));
-    int n = 0;
-    QString last;
-    while (q.next()) {
-      last = q.value(2).toString();
-      ++n;
-    }
-    benchmark::DoNotOptimize(last);
+    const int n = benchsupport::ReadRowsAsText(d, QString::fromUtf8(kBareSelect), {tableId}, {2});
     if (n != kCodes) qFatal("read %d rows", n);
   }
 }

@@ -105,8 +105,11 @@ void BM_FillAndDrawPanel(benchmark::State& state) {
 // session does.
 void BM_ReadRowsBareSql(benchmark::State& state) {
   prepare();
-  benchsupport::TimeRowsOnFreshConnection(state, benchsupport::SampleFile(), bareSelect, linkId, 2,
-                                          kInstances);
+  for (auto _ : state) {
+    const int n =
+        benchsupport::ReadRowsOnFreshConnection(benchsupport::SampleFile(), bareSelect, {linkId}, {2});
+    if (n < kInstances) qFatal("read %d rows", n);
+  }
 }
 
 BENCHMARK(BM_ReadRowsBareSql)->Unit(benchmark::kMillisecond)->Iterations(10);
