@@ -23,6 +23,11 @@ QString FolderOfCode(const void* address);
 // is unloaded).
 class Library {
  public:
+  Library() = default;
+  // One owner per handle.
+  Library(const Library&) = delete;
+  Library& operator=(const Library&) = delete;
+
   // Frees the one loaded before, then loads kFile from `folder`. False,
   // leaving none loaded, for an empty folder, a missing file, a file that is
   // no library, or a library without the export.
