@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -91,6 +93,33 @@ class Panel : public PropertiesCatalogue {
         for (bo::BusinessObject* v : link->Get_propValue())
           if (!v->isDeleted()) out.push_back(static_cast<TPropValue*>(v));
     return out;
+  }
+  // A context "Закалённое" in a new group.
+  TContext* addContext() {
+    auto* contexts = sys().create<TContextGroup>();
+    contexts->Set_Name(QStringLiteral("Состояние"));
+    auto* context = sys().create<TContext>();
+    context->Set_Name(QStringLiteral("Закалённое"));
+    context->Set_partOf(contexts);
+    return context;
+  }
+  // Runs `sql` on the catalogue's file through a second connection, as
+  // another program would; the first column of the first row.
+  QVariant onFile(const QString& sql) {
+    QVariant out;
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other-program"));
+      db.setDatabaseName(sample.databaseFile());
+      EXPECT_TRUE(db.open());
+      QSqlQuery q(db);
+      EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+      if (q.next()) out = q.value(0);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other-program"));
+    return out;
+  }
+  int onFileCount(const QString& where) {
+    return onFile(QStringLiteral("SELECT COUNT(*) FROM PROPVALUE WHERE ") + where).toInt();
   }
   static QPushButton* button(QWidget* dialog, const char* name) {
     return dialog->findChild<QPushButton*>(QString::fromLatin1(name));
@@ -570,11 +599,7 @@ TEST_F(ValueEditor, AChangeReplacesTheValueAndEachPanelStoresItsKind) {
 // next new value, and forgotten once deleted.
 TEST_F(ValueEditor, TheLastDefinitionAndContextAreOfferedUntilDeleted) {
   TPropDef* def = addDefinition(defs_, QStringLiteral("Запомненное"), 0);
-  auto* contexts = sys().create<TContextGroup>();
-  contexts->Set_Name(QStringLiteral("Состояние"));
-  auto* context = sys().create<TContext>();
-  context->Set_Name(QStringLiteral("Закалённое"));
-  context->Set_partOf(contexts);
+  TContext* context = addContext();
   PropValueEditorLogic first(core::EditAdd, nullptr, material_);
   first.setDefinition(def);
   first.tickContext(true);
@@ -598,6 +623,48 @@ TEST_F(ValueEditor, TheLastDefinitionAndContextAreOfferedUntilDeleted) {
   PropValueEditorLogic forgotten(core::EditAdd, nullptr, group_);
   EXPECT_EQ(forgotten.definition(), nullptr);
   EXPECT_FALSE(forgotten.okEnabled());
+}
+
+// A change the catalogue cannot make (another program broke the contexts
+// table under it) shows the error and keeps the edited value: Cancel then
+// leaves it in memory and in the file.
+TEST_F(Panel, AChangeThatFailsKeepsTheEditedValueForCancel) {
+  TPropDef* def = addDefinition(defs_, QStringLiteral("Текстовое"), 2);
+  TContext* context = addContext();
+  catalogue::TPropValueRec rec;
+  rec.ValueKind = 4;
+  rec.ValueText = QStringLiteral("было");
+  TPropValue* old = catalogue::SetPropertyValue(material_, def, QString(), rec);
+  catalogue::UpdateDatabase();
+  ASSERT_EQ(onFileCount(QStringLiteral("TEXTVALUE = 'было'")), 1);
+  showOn(material_);
+  click(rowOf(old));
+  onFile(QStringLiteral("ALTER TABLE CONTEXT RENAME TO CONTEXT_AWAY"));
+  uikit::ScopedWindowEntry contextPicker(kShowContextManager,
+                                         [&](const catalogue::Session&, int, bo::BusinessObject*) {
+                                           return static_cast<bo::BusinessObject*>(context);
+                                         });
+  bool stayed = false;
+  whenModal([&](QWidget* dialog) {
+    QTest::mouseClick(dialog->findChild<QCheckBox*>(QStringLiteral("cbContext")), Qt::LeftButton);
+    QTest::mouseClick(button(dialog, "btnContext"), Qt::LeftButton);
+    dialog->findChild<QLineEdit*>(QStringLiteral("edText"))->setText(QStringLiteral("стало"));
+    QTest::mouseClick(button(dialog, "btnOK"), Qt::LeftButton);
+    stayed = dialog->isVisible();
+    onFile(QStringLiteral("ALTER TABLE CONTEXT_AWAY RENAME TO CONTEXT"));
+    QTest::mouseClick(button(dialog, "btnCancel"), Qt::LeftButton);
+  });
+  QTest::keyClick(panel_->bgProperties, Qt::Key_F4);
+  EXPECT_TRUE(stayed);
+  ASSERT_EQ(ui.boxes().size(), 1);
+  EXPECT_EQ(ui.boxes()[0].flags & uikit::BoxIconError, uikit::BoxIconError);
+  EXPECT_FALSE(old->isDeleted());
+  EXPECT_EQ(old->Get_TextValue(), QStringLiteral("было"));
+  EXPECT_EQ(old->Get_context(), nullptr);
+  EXPECT_EQ(ownValues(material_, def), std::vector<TPropValue*>{old});
+  catalogue::UpdateDatabase();
+  EXPECT_EQ(onFileCount(QStringLiteral("TEXTVALUE = 'было'")), 1);
+  EXPECT_EQ(onFileCount(QStringLiteral("TEXTVALUE = 'стало'")), 0);
 }
 
 // "Удалить" takes the selected own values off the object and the

@@ -244,12 +244,20 @@ bool PropValueEditorLogic::ok(const QString& typedUnit, const UnitConverter& con
   const QString contextID = contextTicked_ && context_ ? context_->Get_ObjectID() : QString();
   if (!proceed(contextID)) return true;
   const catalogue::TPropValueRec rec = record(typedUnit, convert);
-  // The new record replaces the edited value.
-  if (mode_ == 1 && value_) {
-    value_->Delete();
-    value_ = nullptr;
+  // The new record replaces the edited value, all or nothing: a failure
+  // leaves the edited value as it was for Cancel.
+  bo::UndoHandler& undo = owner_->system().undoHandler();
+  undo.startTransaction();
+  try {
+    if (mode_ == 1 && value_) value_->Delete();
+    result_ = catalogue::SetPropertyValue(owner_, def_, contextID, rec);
+    undo.commitTransaction();
+  } catch (...) {
+    undo.rollbackTransaction();
+    result_ = nullptr;
+    throw;
   }
-  result_ = catalogue::SetPropertyValue(owner_, def_, contextID, rec);
+  if (mode_ == 1) value_ = nullptr;
   remembered() = {&owner_->system(), def_->Get_ObjectID(), contextID};
   return true;
 }
