@@ -595,6 +595,51 @@ TEST_F(ValueEditor, AChangeReplacesTheValueAndEachPanelStoresItsKind) {
   EXPECT_FALSE(info.contextCheckEnabled());
 }
 
+// A change moved to a context where the object has another value of the
+// definition asks first: No changes nothing, Yes replaces that value; a
+// change that stays where it is asks nothing.
+TEST_F(ValueEditor, AChangeMovedOntoAnotherValueAsksBeforeReplacingIt) {
+  TPropDef* def = addDefinition(defs_, QStringLiteral("Переносимое"), 0);
+  TContext* context = addContext();
+  struct Case {
+    const char* name;
+    bool tick;                             // move the edited value to the context
+    int answer;                            // 0: no box expected
+    std::vector<double> plain, inContext;  // own values after OK
+  };
+  const Case cases[] = {
+      {"stays: no question", false, 0, {9}, {7}},
+      {"moved, No: both kept", true, uikit::AnswerNo, {5}, {7}},
+      {"moved, Yes: the other replaced", true, uikit::AnswerYes, {}, {9}},
+  };
+  const auto numbers = [&](TContext* in) {
+    std::vector<double> out;
+    for (TPropValue* v : ownValues(material_, def))
+      if (v->Get_context() == in) out.push_back(v->Get_BU_Origin());
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (TPropValue* v : ownValues(material_, def)) v->Delete();
+    TPropValue* edited = put(material_, def, 5);
+    put(material_, def, 7, context->Get_ObjectID());
+    ui.clear();
+    if (c.answer) ui.answer(c.answer);
+    PropValueEditorLogic change(core::EditChange, edited, nullptr);
+    change.tickContext(c.tick);
+    if (c.tick) change.setContext(context);
+    change.numbers.edits.numberS = QStringLiteral("9");
+    EXPECT_TRUE(change.ok({}, {}));
+    ASSERT_EQ(ui.boxes().size(), c.answer ? 1 : 0);
+    if (c.answer)
+      EXPECT_EQ(ui.boxes()[0].text,
+                QStringLiteral("В данном контексте уже имеется это свойство\nИзменить ?"));
+    EXPECT_EQ(numbers(nullptr), c.plain);
+    EXPECT_EQ(numbers(context), c.inContext);
+    EXPECT_EQ(change.result() == nullptr, c.answer == uikit::AnswerNo);
+  }
+}
+
 // The definition and context of the last stored value are offered for the
 // next new value, and forgotten once deleted.
 TEST_F(ValueEditor, TheLastDefinitionAndContextAreOfferedUntilDeleted) {

@@ -11,6 +11,8 @@ namespace properties {
 
 namespace {
 
+constexpr const char* kAlreadyThere = "В данном контексте уже имеется это свойство||Изменить ?";
+
 // The definition and context of the last stored value, by ObjectID: a
 // deleted one is then simply not found again.
 struct Remembered {
@@ -204,13 +206,17 @@ bo::ocl::Variables PropValueEditorLogic::pickerVariables() const {
 }
 
 bool PropValueEditorLogic::proceed(const QString& contextID) {
+  if (mode_ == 1) {
+    // A change moved to a context holding another own value replaces it.
+    TPropValue* there = catalogue::FindContextPropValue(owner_, def_, contextID);
+    return !there || there == value_ || core::AskWarningYesNo(core::Msg(kAlreadyThere));
+  }
   if (mode_ != 0) return true;
   bool foreign = false;
   TPropValue* there = catalogue::FindPropValue(owner_, PropertyLinksOf(owner_), def_, foreign, contextID);
   if (!there) return true;
-  return core::AskWarningYesNo(foreign
-                                   ? core::Msg("Имеется унаследованное свойство.||Ввести собственное ?")
-                                   : core::Msg("В данном контексте уже имеется это свойство||Изменить ?"));
+  return core::AskWarningYesNo(foreign ? core::Msg("Имеется унаследованное свойство.||Ввести собственное ?")
+                                       : core::Msg(kAlreadyThere));
 }
 
 catalogue::TPropValueRec PropValueEditorLogic::record(const QString& typedUnit,
