@@ -173,9 +173,11 @@ PanelCommands PropertiesPanelLogic::commands() const {
   return c;
 }
 
+// Saves the way the rest of the catalogue window does: nothing while a
+// level or an in-memory transaction is open (its window saves on OK).
 bool PropertiesPanelLogic::save() {
   try {
-    catalogue::UpdateDatabase();
+    catalogue::SaveChanges();
     return true;
   } catch (const std::exception& e) {
     core::ShowError(QString::fromUtf8(e.what()));
@@ -224,6 +226,7 @@ bool PropertiesPanelLogic::remove() {
   }
   selection_.clear();
   current_ = nullptr;
+  save();
   return true;
 }
 
@@ -245,6 +248,7 @@ bool PropertiesPanelLogic::paste() {
   if (added + replaced > 0)
     core::ShowInfo(core::FormatMsg(core::Msg("Добавлено : %d||Заменено  : %d"),
                                    {QString::number(added), QString::number(replaced)}));
+  save();
   return true;
 }
 

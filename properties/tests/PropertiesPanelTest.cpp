@@ -714,13 +714,15 @@ TEST_F(Panel, AChangeThatFailsKeepsTheEditedValueForCancel) {
 
 // "Удалить" takes the selected own values off the object and the
 // clipboard, and their property link when it holds no other value;
-// "Вставить" says how many it added and replaced.
+// "Вставить" says how many it added and replaced. Each is saved at once.
 TEST_F(Panel, DeletingAndPastingValues) {
   TPropDef* a = addDefinition(defs_, QStringLiteral("А"), 0);
   TPropDef* b = addDefinition(defs_, QStringLiteral("Б"), 0);
-  TPropValue* inherited = put(group_, a, 1);
-  TPropValue* ownA = put(material_, a, 2);
-  TPropValue* ownB = put(material_, b, 3);
+  TPropValue* inherited = put(group_, a, 101);
+  TPropValue* ownA = put(material_, a, 102);
+  TPropValue* ownB = put(material_, b, 103);
+  catalogue::UpdateDatabase();
+  ASSERT_EQ(onFileCount(QStringLiteral("BU_ORIGIN IN (102, 103)")), 2);
   TProperties* linkB = ownB->Get_properties();
   catalogue::GetClipBoard().Add(ownB);
   showOn(material_);
@@ -736,6 +738,7 @@ TEST_F(Panel, DeletingAndPastingValues) {
   EXPECT_FALSE(inherited->isDeleted());
   EXPECT_EQ(catalogue::GetClipBoard().CountOf(QStringLiteral("PropValue")), 0);
   EXPECT_GE(rowOf(inherited), 0) << "the inherited value shows again";
+  EXPECT_EQ(onFileCount(QStringLiteral("BU_ORIGIN IN (102, 103)")), 0);
 
   // The group's value pasted onto the material: one added.
   catalogue::GetClipBoard().Add(inherited);
@@ -747,7 +750,8 @@ TEST_F(Panel, DeletingAndPastingValues) {
   EXPECT_EQ(ui.boxes()[0].text, QStringLiteral("Добавлено : 1\nЗаменено  : 0"));
   const std::vector<TPropValue*> pasted = ownValues(material_, a);
   ASSERT_EQ(pasted.size(), 1u);
-  EXPECT_DOUBLE_EQ(pasted[0]->Get_BU_Origin(), 1);
+  EXPECT_DOUBLE_EQ(pasted[0]->Get_BU_Origin(), 101);
+  EXPECT_EQ(onFileCount(QStringLiteral("BU_ORIGIN = 101")), 2);
 }
 
 }  // namespace
