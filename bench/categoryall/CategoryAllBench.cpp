@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QTreeView>
 
-#include "admin/AdminCommon.h"
 #include "admin/CategoryAllDialog.h"
 #include "bench/common/BareSql.h"
 #include "bench/common/BenchMain.h"
@@ -44,13 +43,7 @@ void prepare() {
             benchsupport::FirstOf(QStringLiteral("Material.allInstances->select(name='Сталь 45')"))),
         static_cast<TSortament*>(benchsupport::FirstOf(
             QStringLiteral("Sortament.allInstances->select(gost_Sort.name='ГОСТ 2590-2006')"))));
-    auto* category = system.create<TAdmCategory>();
-    category->Set_Name(kCategory);
-    category->Set_Code(admin::FindFreeCategoryCode(system));
-    category->Set_Status(1);
-    category->Set_partOf(static_cast<TAdmNode*>(
-        benchsupport::FirstOf(QStringLiteral("AdmCategoryGroup.allInstances->select(partOf=nil)"))));
-    admin::FindBuiltInRole(system)->Get_admCategory().Add(category);
+    TAdmCategory* category = benchsupport::MakeCategory(system, kCategory);
     for (int i = 0; i < kObjects; ++i) {
       auto* ex = system.create<TSortamentEx>();
       ex->Set_sortamentMaterial(link);

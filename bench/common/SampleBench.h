@@ -5,9 +5,11 @@
 #include <QString>
 #include <functional>
 
+class TAdmCategory;
 namespace bo {
 class BusinessObject;
-}
+class ObjectSystem;
+}  // namespace bo
 namespace testkit {
 class TempHome;
 }
@@ -25,5 +27,8 @@ void MakeSampleOnce(const std::function<void()>& make);
 // The first object an OCL text gives in the open catalogue, read from the
 // database where it can; null when none.
 bo::BusinessObject* FirstOf(const QString& ocl);
+// A new active category `name` under the root category group, held by the
+// built-in role.
+TAdmCategory* MakeCategory(bo::ObjectSystem& system, const QString& name);
 
 }  // namespace benchsupport

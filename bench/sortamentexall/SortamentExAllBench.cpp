@@ -13,7 +13,6 @@
 #include <QTableView>
 #include <QTreeView>
 
-#include "admin/AdminCommon.h"
 #include "bench/common/BareSql.h"
 #include "bench/common/BenchMain.h"
 #include "bench/common/SampleBench.h"
@@ -44,17 +43,6 @@ TSortament* findSortament() {
 
 QString bareAll, bareAssigned;
 qint64 sortamentId = 0, categoryId = 0;
-
-TAdmCategory* makeCategory(bo::ObjectSystem& system) {
-  auto* category = system.create<TAdmCategory>();
-  category->Set_Name(kCategory);
-  category->Set_Code(admin::FindFreeCategoryCode(system));
-  category->Set_Status(1);
-  category->Set_partOf(static_cast<TAdmNode*>(
-      benchsupport::FirstOf(QStringLiteral("AdmCategoryGroup.allInstances->select(partOf=nil)"))));
-  admin::FindBuiltInRole(system)->Get_admCategory().Add(category);
-  return category;
-}
 
 void makeInstances(bo::ObjectSystem& system, TSortamentMaterial* link, TAdmCategory* category) {
   TSortament* sortament = link->Get_sortament();
@@ -101,7 +89,7 @@ void prepare() {
         static_cast<TMaterial*>(
             benchsupport::FirstOf(QStringLiteral("Material.allInstances->select(name='Сталь 45')"))),
         sortament);
-    TAdmCategory* category = makeCategory(system);
+    TAdmCategory* category = benchsupport::MakeCategory(system, kCategory);
     makeInstances(system, link, category);
     catalogue::SaveChanges();
     sortamentId = sortament->id();
