@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -638,6 +639,21 @@ TEST_F(ValueEditor, AChangeMovedOntoAnotherValueAsksBeforeReplacingIt) {
     EXPECT_EQ(numbers(context), c.inContext);
     EXPECT_EQ(change.result() == nullptr, c.answer == uikit::AnswerNo);
   }
+}
+
+// The reused editor goes when the program's event loop ends, as the other
+// reused forms do, while the catalogue is still open.
+TEST_F(ValueEditor, TheReusedEditorGoesWhenTheProgramQuits) {
+  QPointer<QWidget> editor;
+  whenModal([&](QWidget* dialog) {
+    editor = dialog;
+    QTest::mouseClick(button(dialog, "btnCancel"), Qt::LeftButton);
+  });
+  uikit::windowOpener().call(editors::kEditPropValue, core::EditAdd, nullptr, material_);
+  ASSERT_TRUE(editor);
+  QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+  QCoreApplication::exec();
+  EXPECT_FALSE(editor);
 }
 
 // The definition and context of the last stored value are offered for the

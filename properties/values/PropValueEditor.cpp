@@ -425,7 +425,8 @@ bo::BusinessObject* EditPropValue(int mode, bo::BusinessObject* value, bo::Busin
   static QPointer<TfrmPropValueEditor> window;
   if (!window) {
     window = new TfrmPropValueEditor(nullptr);
-    qAddPostRoutine([] { delete window.data(); });
+    // Goes at the end of the program's loop, as the other reused forms.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, &QObject::deleteLater);
   }
   window->start(std::make_unique<PropValueEditorLogic>(mode, dynamic_cast<TPropValue*>(value),
                                                        dynamic_cast<TPropHavingObject*>(object)));
