@@ -12,7 +12,9 @@ namespace bo {
 class BusinessObject;
 }
 class TCodificationCode;
+class TCodificationGroup;
 class TCodificationTable;
+class TCodificationTemplate;
 
 namespace codifier {
 
@@ -34,6 +36,20 @@ inline constexpr uikit::WindowEntry<TCodificationCode*(TCodificationTable* table
 inline constexpr uikit::WindowEntry<void(const catalogue::Session& session, bo::BusinessObject* sortament,
                                          bo::BusinessObject* typoSizeValue, bool lockSortament)>
     kShowTypoSizeCodes{"ShowTypoSizeCodes"};
+
+// The group editor (mode 0 add, 1 change, 2 information) with its own
+// transaction level: the group, none after a cancel in modes 0 and 1.
+inline constexpr uikit::WindowEntry<TCodificationGroup*(
+    const catalogue::Session& session, int mode, TCodificationGroup* group, TCodificationGroup* parent)>
+    kEditCodificationGroup{"EditCodificationGroup"};
+// The codifier's set-up in one transaction level: whether attribute values
+// changed or a template or template item was deleted.
+inline constexpr uikit::WindowEntry<bool(const catalogue::Session& session)> kShowCodifierSetup{
+    "ShowCodifierSetup"};
+// The template picker opened on `current`: the template chosen, none else.
+inline constexpr uikit::WindowEntry<TCodificationTemplate*(const catalogue::Session& session,
+                                                           TCodificationTemplate* current)>
+    kSelectCodificationTemplate{"SelectCodificationTemplate"};
 
 // The information window of a coded object.
 inline constexpr uikit::WindowEntry<void(bo::BusinessObject* object)> kShowCodificationObjectInfo{
