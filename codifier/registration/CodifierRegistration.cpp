@@ -5,6 +5,7 @@
 #include "codifier/CodificationDeleteDialog.h"
 #include "codifier/CodificationObjectAllWindow.h"
 #include "codifier/CodificationTSVallWindow.h"
+#include "codifier/CodificationWindow.h"
 #include "platform/ui/WindowOpener.h"
 #include "window_entries/CodifierEntries.h"
 
@@ -19,6 +20,7 @@ void deleteWithoutAnswer(bo::BusinessObject* object) {
 
 const bool registered = [] {
   auto& opener = uikit::windowOpener();
+  opener.set(kShowCodifier, ShowCodifier);
   opener.set(kShowCodification2, ShowCodification2);
   opener.set(kCodification2HandOver, Codification2HandOver);
   opener.set(kShowTableCodes, ShowTableCodes);
