@@ -3,6 +3,7 @@
 // program start.
 #include "codifier/Codification2Window.h"
 #include "codifier/CodificationDeleteDialog.h"
+#include "codifier/CodificationGroupDialog.h"
 #include "codifier/CodificationObjectAllWindow.h"
 #include "codifier/CodificationTSVallWindow.h"
 #include "codifier/CodificationWindow.h"
@@ -21,6 +22,7 @@ void deleteWithoutAnswer(bo::BusinessObject* object) {
 const bool registered = [] {
   auto& opener = uikit::windowOpener();
   opener.set(kShowCodifier, ShowCodifier);
+  opener.set(kEditCodificationGroup, EditCodificationGroup);
   opener.set(kShowCodification2, ShowCodification2);
   opener.set(kCodification2HandOver, Codification2HandOver);
   opener.set(kShowTableCodes, ShowTableCodes);
