@@ -62,7 +62,9 @@ std::vector<TCodificationGroup*> CodificationRoots(const catalogue::Session& ses
   return objectsOf<TCodificationGroup>(bo::evaluateQuery(
       *session.mapper,
       byCode ? u"CodificationGroup.allInstances->select((partOf=nil)and(not hidden))->orderby(code)"
-             : u"CodificationGroup.allInstances->select((partOf=nil)and(not hidden))->orderby(name)"));
+             : u"CodificationGroup.allInstances->select((partOf=nil)and(not hidden))->orderby(name)",
+      // In memory: a group made inside the caller's open level is not saved yet.
+      nullptr, bo::EvalMode::Memory));
 }
 
 std::vector<TCodificationGroup*> CodificationMembers(TCodificationGroup* group, bool byCode) {

@@ -11,10 +11,12 @@
 namespace bo {
 class BusinessObject;
 }
+class TCodificationAttribute;
 class TCodificationCode;
 class TCodificationGroup;
 class TCodificationTable;
 class TCodificationTemplate;
+class TCodificationTemplateItem;
 
 namespace codifier {
 
@@ -50,6 +52,21 @@ inline constexpr uikit::WindowEntry<bool(const catalogue::Session& session)> kSh
 inline constexpr uikit::WindowEntry<TCodificationTemplate*(const catalogue::Session& session,
                                                            TCodificationTemplate* current)>
     kSelectCodificationTemplate{"SelectCodificationTemplate"};
+
+// The set-up's editors, inside its level (modes 0 add, 1 change, 2
+// information): the table editor answers "O&K", the template editor the
+// template (none after a cancel when adding), the item editor "O&K".
+inline constexpr uikit::WindowEntry<void(const catalogue::Session& session, int mode,
+                                         TCodificationAttribute* attribute)>
+    kEditCodificationAttribute{"EditCodificationAttribute"};
+inline constexpr uikit::WindowEntry<bool(const catalogue::Session& session, int mode,
+                                         TCodificationTable* table)>
+    kEditCodificationTable{"EditCodificationTable"};
+inline constexpr uikit::WindowEntry<TCodificationTemplate*(const catalogue::Session& session, int mode,
+                                                           TCodificationTemplate* tmpl)>
+    kEditCodificationTemplate{"EditCodificationTemplate"};
+inline constexpr uikit::WindowEntry<bool(TCodificationTemplateItem* item, bool readOnly, bool isNew)>
+    kEditCodificationTemplateItem{"EditCodificationTemplateItem"};
 
 // The information window of a coded object.
 inline constexpr uikit::WindowEntry<void(bo::BusinessObject* object)> kShowCodificationObjectInfo{

@@ -4,11 +4,13 @@
 // rule on its level.
 #include <gtest/gtest.h>
 
+#include "catalogue/UndoManager.h"
 #include "codifier/CodificationCommon.h"
 #include "codifier/CodificationGroupLogic.h"
 #include "codifier/CodificationLogic.h"
 #include "codifier/testing/CodifierCatalogue.h"
 #include "platform/objsys/persist/OclQuery.h"
+#include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/ui/UiService.h"
 
 namespace {
@@ -167,6 +169,15 @@ TEST_F(CodifierRules, UnlinkingAsksAndKeepsTheStoredCode) {
   EXPECT_TRUE(logic.Disconnect());
   EXPECT_EQ(cc.material->Get_codificationGroup().Count(), 0);
   EXPECT_EQ(cc.material->Get_Code(), QStringLiteral("02"));
+}
+
+TEST_F(CodifierRules, ARootGroupMadeInsideAnOpenLevelIsInTheTree) {
+  cc.session().mapper->UpdateDatabase();
+  catalogue::BeginTransaction();  // an editor's level, as the material editor holds it
+  auto* made = group(QStringLiteral("09"), nullptr);
+  const auto roots = codifier::CodificationRoots(cc.session(), true);
+  EXPECT_NE(std::find(roots.begin(), roots.end(), made), roots.end());
+  catalogue::RollbackTransaction();
 }
 
 TEST_F(CodifierRules, AnObjectWithoutGroupOpensOnTheGroupItsCodeBeginsWith) {
