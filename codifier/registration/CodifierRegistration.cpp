@@ -5,6 +5,8 @@
 #include "codifier/CodificationDeleteDialog.h"
 #include "codifier/CodificationGroupDialog.h"
 #include "codifier/CodificationObjectAllWindow.h"
+#include "codifier/CodificationSetupEditors.h"
+#include "codifier/CodificationSetupWindow.h"
 #include "codifier/CodificationTSVallWindow.h"
 #include "codifier/CodificationWindow.h"
 #include "platform/ui/WindowOpener.h"
@@ -23,6 +25,12 @@ const bool registered = [] {
   auto& opener = uikit::windowOpener();
   opener.set(kShowCodifier, ShowCodifier);
   opener.set(kEditCodificationGroup, EditCodificationGroup);
+  opener.set(kShowCodifierSetup, ShowCodifierSetup);
+  opener.set(kSelectCodificationTemplate, SelectCodificationTemplate);
+  opener.set(kEditCodificationAttribute, EditCodificationAttribute);
+  opener.set(kEditCodificationTable, EditCodificationTable);
+  opener.set(kEditCodificationTemplate, EditCodificationTemplate);
+  opener.set(kEditCodificationTemplateItem, EditCodificationTemplateItem);
   opener.set(kShowCodification2, ShowCodification2);
   opener.set(kCodification2HandOver, Codification2HandOver);
   opener.set(kShowTableCodes, ShowTableCodes);
