@@ -21,6 +21,7 @@
 #include "core/widgets/Help.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/ui/DialogList.h"
+#include "platform/ui/IconTable.h"
 #include "platform/ui/MenuTools.h"
 
 namespace codifier {
@@ -40,13 +41,15 @@ QTableWidget* grid(const char* name, const QStringList& titles) {
   g->verticalHeader()->setDefaultSectionSize(20);
   g->verticalHeader()->hide();
   g->horizontalHeader()->setStretchLastSection(false);
+  // A first column without title holds the topic's picture only.
+  if (titles.size() > 1 && titles.front().isEmpty()) g->setColumnWidth(0, 24);
   return g;
 }
 
 QToolBar* toolBar(const char* name) {
   auto* bar = new QToolBar;
   bar->setObjectName(QLatin1String(name));
-  bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
   return bar;
 }
 
@@ -92,7 +95,18 @@ void SetupPage::Act(const std::function<void()>& action) {
 
 QAction* SetupPage::Add(QTableWidget* grid, QToolBar* bar, const char* name, const QString& text,
                         const QKeySequence& key, std::function<void()> run) {
-  auto* a = uikit::MakeAction(grid, name, text, key, nullptr, Qt::WidgetShortcut);
+  // The picture by the kind of command its name tells.
+  static const std::pair<const char*, const char*> kIcons[] = {{"ActionNew", "document-new"},
+                                                               {"ActionUpdate", "document-properties"},
+                                                               {"ActionDelete", "edit-delete"},
+                                                               {"ActionInform", "dialog-information"},
+                                                               {"ActionMoveUp", "go-up"},
+                                                               {"ActionMoveDown", "go-down"},
+                                                               {"ActionAll", "x-office-spreadsheet"}};
+  const char* icon = nullptr;
+  for (const auto& [prefix, theme] : kIcons)
+    if (QByteArray(name).startsWith(prefix)) icon = theme;
+  auto* a = uikit::MakeAction(grid, name, text, key, icon, Qt::WidgetShortcut);
   connect(a, &QAction::triggered, this, [this, run = std::move(run)] { Act(run); });
   bar->addAction(a);
   return a;
@@ -381,6 +395,7 @@ void TfrmCodificationTemplates::UpdateActions() {
 TfrmCodificationSetup::TfrmCodificationSetup(const catalogue::Session& session, QWidget* parent)
     : QDialog(parent), logic_(session) {
   setObjectName(QStringLiteral("frmCodificationSetup"));
+  uikit::UseIconTheme();
   setWindowTitle(QStringLiteral("Настройка кодификатора"));
   PageControl = new QTabWidget;
   PageControl->setObjectName(QStringLiteral("PageControl"));
@@ -409,7 +424,8 @@ TfrmCodificationSetup::TfrmCodificationSetup(const catalogue::Session& session, 
   auto* help = new QPushButton(QStringLiteral("С&правка"));
   for (auto* b : {ok, cancel, help}) b->setAutoDefault(false);
   auto* buttons = new QHBoxLayout;
-  buttons->addWidget(pnDisableEdit, 1);
+  buttons->addWidget(pnDisableEdit, 3);
+  buttons->addStretch(1);
   for (auto* b : {ok, cancel, help}) buttons->addWidget(b);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(PageControl, 1);
@@ -430,11 +446,15 @@ void TfrmCodificationSetup::updateLock() {
   lblDisableCaption->setText(logic_.DisableEditCaption());
 }
 
-bool TfrmCodificationSetup::Run() {
-  const uikit::DialogRegistration registered(this);
+void TfrmCodificationSetup::Prepare() {
   logic_.Begin();
   for (auto* page : pages_) page->Refresh();
   updateLock();
+}
+
+bool TfrmCodificationSetup::Run() {
+  const uikit::DialogRegistration registered(this);
+  Prepare();
   exec();
   logic_.Close();
   return logic_.Changed();

@@ -113,6 +113,8 @@ class TfrmCodificationSetup : public QDialog {
  public:
   explicit TfrmCodificationSetup(const catalogue::Session& session, QWidget* parent = nullptr);
   CodificationSetupLogic& Logic() { return logic_; }
+  // Opens its level and fills the pages (Run does it first).
+  void Prepare();
   // Shows it modally in its level; whether the codifier must refresh.
   bool Run();
 

@@ -29,6 +29,7 @@
 #include "model/MaterialClasses_classes.h"
 #include "platform/base/Error.h"
 #include "platform/objsys/Subscription.h"
+#include "platform/ui/IconTable.h"
 #include "platform/ui/MenuTools.h"
 #include "platform/ui/WindowOpener.h"
 #include "window_entries/CodifierEntries.h"
@@ -69,6 +70,7 @@ TfrmCodification::TfrmCodification(const catalogue::Session& session, bo::Busine
     : QDialog(parent), logic_(session, object) {
   setObjectName(QStringLiteral("frmCodification"));
   setWindowTitle(QStringLiteral("Кодификатор"));
+  uikit::UseIconTheme();
   watcher_ = std::make_unique<bo::FunctionSubscriber<std::function<void()>>>([this] { scheduleRefresh(); });
   buildActions();
   auto* right = buildTemplateItems();
@@ -103,24 +105,24 @@ void TfrmCodification::guarded(F&& f) {
 }
 
 void TfrmCodification::buildGroupActions() {
-  ActionCollapse =
-      uikit::MakeAction(this, "ActionCollapse", QStringLiteral("Свернуть дерево"), Qt::Key_F5, nullptr);
+  ActionCollapse = uikit::MakeAction(this, "ActionCollapse", QStringLiteral("Свернуть дерево"), Qt::Key_F5,
+                                     "view-restore");
   ActionNew =
-      uikit::MakeAction(this, "ActionNew", QStringLiteral("Новая группа..."), Qt::Key_Insert, nullptr);
-  ActionUpdate =
-      uikit::MakeAction(this, "ActionUpdate", QStringLiteral("Изменить группу..."), Qt::Key_F4, nullptr);
-  ActionDelete =
-      uikit::MakeAction(this, "ActionDelete", QStringLiteral("Удалить группу"), Qt::Key_Delete, nullptr);
-  ActionInform =
-      uikit::MakeAction(this, "ActionInform", QStringLiteral("Подробнее о группе..."), Qt::Key_F3, nullptr);
-  ActionSelectTemplate =
-      uikit::MakeAction(this, "ActionSelectTemplate", QStringLiteral("Назначение шаблона..."), {}, nullptr);
+      uikit::MakeAction(this, "ActionNew", QStringLiteral("Новая группа..."), Qt::Key_Insert, "folder-new");
+  ActionUpdate = uikit::MakeAction(this, "ActionUpdate", QStringLiteral("Изменить группу..."), Qt::Key_F4,
+                                   "document-properties");
+  ActionDelete = uikit::MakeAction(this, "ActionDelete", QStringLiteral("Удалить группу"), Qt::Key_Delete,
+                                   "edit-delete");
+  ActionInform = uikit::MakeAction(this, "ActionInform", QStringLiteral("Подробнее о группе..."), Qt::Key_F3,
+                                   "dialog-information");
+  ActionSelectTemplate = uikit::MakeAction(this, "ActionSelectTemplate",
+                                           QStringLiteral("Назначение шаблона..."), {}, "insert-link");
   ActionUnSelectTemplate = uikit::MakeAction(this, "ActionUnSelectTemplate",
                                              QStringLiteral("Отменить назначение шаблона"), {}, nullptr);
   ActionCut = uikit::MakeAction(this, "ActionCut", QStringLiteral("Вырезать"),
-                                QKeySequence(Qt::CTRL | Qt::Key_X), nullptr);
+                                QKeySequence(Qt::CTRL | Qt::Key_X), "edit-cut");
   ActionPaste = uikit::MakeAction(this, "ActionPaste", QStringLiteral("Вставить"),
-                                  QKeySequence(Qt::CTRL | Qt::Key_V), nullptr);
+                                  QKeySequence(Qt::CTRL | Qt::Key_V), "edit-paste");
   ActionSortByName = uikit::MakeAction(this, "ActionSortByName", QStringLiteral("По имени"),
                                        QKeySequence(Qt::ALT | Qt::Key_N), nullptr);
   ActionSortByCode = uikit::MakeAction(this, "ActionSortByCode", QStringLiteral("По коду"),
@@ -136,23 +138,24 @@ void TfrmCodification::buildGroupActions() {
   ActionShowObjects->setCheckable(true);
   ActionInformObj =
       uikit::MakeAction(this, "ActionInformObj", QStringLiteral("Подробнее о кодифицированном объекте..."),
-                        QKeySequence(Qt::CTRL | Qt::Key_F3), nullptr);
+                        QKeySequence(Qt::CTRL | Qt::Key_F3), "dialog-information");
   ActionDisConnect = uikit::MakeAction(this, "ActionDisConnect",
-                                       QStringLiteral("Удалить связь с кодификатором"), {}, nullptr);
+                                       QStringLiteral("Удалить связь с кодификатором"), {}, "edit-delete");
 }
 
 void TfrmCodification::buildItemActions() {
   ActionMoveBack =
       uikit::MakeAction(this, "ActionMoveBack", QStringLiteral("Перейти на предыдущий элемент шаблона"),
-                        QKeySequence(Qt::CTRL | Qt::Key_Left), nullptr);
+                        QKeySequence(Qt::CTRL | Qt::Key_Left), "go-previous");
   ActionMoveForward =
       uikit::MakeAction(this, "ActionMoveForward", QStringLiteral("Перейти на следующий элемент шаблона"),
-                        QKeySequence(Qt::CTRL | Qt::Key_Right), nullptr);
+                        QKeySequence(Qt::CTRL | Qt::Key_Right), "go-next");
   ActionApplyCode = uikit::MakeAction(this, "ActionApplyCode", QStringLiteral("Назначить код"),
-                                      QKeySequence(Qt::CTRL | Qt::Key_Return), nullptr);
-  ActionAll =
-      uikit::MakeAction(this, "ActionAll", QStringLiteral("Показать таблицу кодификации..."), {}, nullptr);
-  ActionArticles = uikit::MakeAction(this, "ActionArticles", QStringLiteral("Показать заметки"), {}, nullptr);
+                                      QKeySequence(Qt::CTRL | Qt::Key_Return), "emblem-default");
+  ActionAll = uikit::MakeAction(this, "ActionAll", QStringLiteral("Показать таблицу кодификации..."), {},
+                                "x-office-spreadsheet");
+  ActionArticles = uikit::MakeAction(this, "ActionArticles", QStringLiteral("Показать заметки"), {},
+                                     "accessories-text-editor");
   ActionATopic =
       uikit::MakeAction(this, "ActionATopic", QStringLiteral("Тема кодификации - атрибуты"), {}, nullptr);
   ActionATable = uikit::MakeAction(this, "ActionATable", QStringLiteral("Таблица кодификации"), {}, nullptr);
@@ -162,8 +165,8 @@ void TfrmCodification::buildItemActions() {
   auto* notes = new QMenu(this);
   notes->addActions({ActionATopic, ActionATable, ActionATemplateItem, ActionATemplate});
   ActionArticles->setMenu(notes);
-  ActionSetup =
-      uikit::MakeAction(this, "ActionSetup", QStringLiteral("Настройка кодификатора..."), {}, nullptr);
+  ActionSetup = uikit::MakeAction(this, "ActionSetup", QStringLiteral("Настройка кодификатора..."), {},
+                                  "preferences-system");
   ActionViewToolBar =
       uikit::MakeAction(this, "ActionViewToolBar", QStringLiteral("Панель инструментов"), {}, nullptr);
   ActionViewToolBar->setCheckable(true);
@@ -176,7 +179,7 @@ void TfrmCodification::buildActions() {
   buildItemActions();
   ToolBar = new QToolBar;
   ToolBar->setObjectName(QStringLiteral("ToolBar"));
-  ToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  ToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
   ToolBar->addActions({ActionNew, ActionUpdate, ActionDelete, ActionInform});
   ToolBar->addSeparator();
   ToolBar->addActions({ActionCut, ActionPaste, ActionSelectTemplate});
@@ -237,7 +240,7 @@ QWidget* TfrmCodification::buildLeft() {
   beCodificationCode = readOnlyEdit("beCodificationCode");
   auto* bar = new QToolBar;
   bar->setObjectName(QStringLiteral("ToolBarObjects"));
-  bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
   bar->addActions({ActionInformObj, ActionDisConnect});
   pnGrid = new QWidget;
   pnGrid->setObjectName(QStringLiteral("pnGrid"));
@@ -260,14 +263,18 @@ QWidget* TfrmCodification::buildTemplateItems() {
   pnTemplateItems->setMinimumWidth(410);
   auto* bar = new QToolBar;
   bar->setObjectName(QStringLiteral("ToolBarItems"));
-  bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
   bar->addActions({ActionMoveBack, ActionMoveForward, ActionAll, ActionApplyCode, ActionArticles});
   if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(ActionArticles)))
     button->setPopupMode(QToolButton::MenuButtonPopup);
+  // The one command a user looks for here keeps its words.
+  if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(ActionApplyCode)))
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   edCurrentCode = readOnlyEdit("edCurrentCode");
   beTemplate = readOnlyEdit("beTemplate");
   bgItems = grid("bgItems", {QString(), QStringLiteral("Элемент шаблона"), QStringLiteral("Разм.")});
-  bgItems->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  bgItems->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+  bgItems->setColumnWidth(0, 24);
   bgItems->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
   bgItems->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Fixed);
   bgItems->setColumnWidth(2, 36);
