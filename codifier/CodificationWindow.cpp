@@ -266,7 +266,7 @@ QWidget* TfrmCodification::buildTemplateItems() {
   bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
   bar->addActions({ActionMoveBack, ActionMoveForward, ActionAll, ActionApplyCode, ActionArticles});
   if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(ActionArticles)))
-    button->setPopupMode(QToolButton::MenuButtonPopup);
+    button->setPopupMode(QToolButton::InstantPopup);  // it only holds the four notes
   // The one command a user looks for here keeps its words.
   if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(ActionApplyCode)))
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -384,8 +384,6 @@ void TfrmCodification::connectItemActions() {
   connect(ActionMoveBack, &QAction::triggered, this, [this] { moveItem(logic_.PreviousItem()); });
   connect(ActionMoveForward, &QAction::triggered, this, [this] { moveItem(logic_.NextItem()); });
   connect(ActionAll, &QAction::triggered, this, [this] { logic_.ShowAll(); });
-  connect(ActionArticles, &QAction::triggered, this,
-          [this] { logic_.ShowNotes(CodifierNotes::TemplateItem); });
   connect(ActionATopic, &QAction::triggered, this, [this] { logic_.ShowNotes(CodifierNotes::Topic); });
   connect(ActionATable, &QAction::triggered, this, [this] { logic_.ShowNotes(CodifierNotes::Table); });
   connect(ActionATemplateItem, &QAction::triggered, this,

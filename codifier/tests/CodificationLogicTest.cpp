@@ -12,6 +12,8 @@
 #include "platform/objsys/persist/OclQuery.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/ui/UiService.h"
+#include "platform/ui/WindowOpener.h"
+#include "window_entries/EditorsEntries.h"
 
 namespace {
 
@@ -188,6 +190,28 @@ TEST_F(CodifierRules, AnObjectWithoutGroupOpensOnTheGroupItsCodeBeginsWith) {
   cc.assign(cc.material, cc.g02, {});
   EXPECT_EQ(logic.Open(), cc.g02);
   EXPECT_TRUE(logic.ObjectIsGrouped());
+}
+
+TEST_F(CodifierRules, TheNotesActionsOpenTheNotesOfTheItemsParts) {
+  std::vector<TArticleAbleObject*> opened;
+  uikit::ScopedWindowEntry notes(editors::kShowArticles, [&](TArticleAbleObject* o, bool readOnly) {
+    EXPECT_FALSE(readOnly);
+    opened.push_back(o);
+    return 0;
+  });
+  CodificationLogic logic(cc.session(), cc.instance);
+  logic.SetGroup(cc.g01);
+  logic.SetItem(cc.profileItem);
+  EXPECT_TRUE(logic.Commands().tableNotesVisible);
+  for (auto which : {codifier::CodifierNotes::Topic, codifier::CodifierNotes::Table,
+                     codifier::CodifierNotes::TemplateItem, codifier::CodifierNotes::Template})
+    logic.ShowNotes(which);
+  EXPECT_EQ(opened, (std::vector<TArticleAbleObject*>{cc.profileTopic, cc.profiles, cc.profileItem,
+                                                      cc.profileTemplate}));
+  logic.SetItem(cc.sizeItem);
+  EXPECT_FALSE(logic.Commands().tableNotesVisible);
+  EXPECT_TRUE(logic.Commands().prev);
+  EXPECT_FALSE(logic.Commands().next);
 }
 
 TEST_F(CodifierRules, PasteNeverGoesUnderADescendantNorOntoALevelHoldingTheCode) {
