@@ -114,7 +114,7 @@ bool CodificationLogic::SetGroup(TCodificationGroup* group) {
 }
 
 std::vector<TCodificationTemplateItem*> CodificationLogic::Items() const {
-  if (!template_) return {};
+  if (!template_ || template_->isDeleted()) return {};
   return objectsOf<TCodificationTemplateItem>(
       bo::ocl::evaluate(template_->system(), template_, u"items->orderby(num)"));
 }
@@ -139,7 +139,7 @@ QString CodificationLogic::DockText() const {
 }
 
 std::vector<TNameAbleObject*> CodificationLogic::GroupObjects() const {
-  if (!group_) return {};
+  if (!group_ || group_->isDeleted()) return {};
   return objectsOf<TNameAbleObject>(
       bo::ocl::evaluate(group_->system(), group_, u"objects->select(visibleFlat)->orderby(name)"));
 }
@@ -167,7 +167,8 @@ int CodificationLogic::lengthOf(TCodificationTemplateItem* item) const {
 
 QString CodificationLogic::ComposeCurrentCode() {
   allChosen_ = false;
-  if (!group_) return {};
+  // A group deleted meanwhile (its deletion window is open) counts as none.
+  if (!group_ || group_->isDeleted()) return {};
   QString code = group_->Get_FullCode();
   allChosen_ = true;
   if (!object_ || !Suits()) return code;
@@ -188,6 +189,7 @@ bool CodificationLogic::ItemMissing(TCodificationTemplateItem* item) const {
 
 CodifierCommands CodificationLogic::Commands() const {
   CodifierCommands c;
+  if (group_ && group_->isDeleted()) return c;
   c.informObj = c.disconnect = current_ != nullptr;
   c.update = c.informGroupVisible = group_ != nullptr;
   c.unselectTemplate = group_ && group_->Get_template();

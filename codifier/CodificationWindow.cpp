@@ -390,7 +390,10 @@ void TfrmCodification::connectItemActions() {
           [this] { logic_.ShowNotes(CodifierNotes::TemplateItem); });
   connect(ActionATemplate, &QAction::triggered, this, [this] { logic_.ShowNotes(CodifierNotes::Template); });
   connect(ActionSetup, &QAction::triggered, this, [this] {
-    if (!logic_.Setup()) return;
+    const bool changed = logic_.Setup();
+    // A template deleted there is no longer shown.
+    groupChanged();
+    if (!changed) return;
     showCurrentCodeForm();
     if (auto* form = dynamic_cast<TfrmCodificationObject*>(CodeFormOf(logic_.Item()))) form->RefreshLists();
   });

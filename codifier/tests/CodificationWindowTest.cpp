@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -162,6 +163,27 @@ TEST_F(CodifierWindow, WithoutAnObjectGroupsAreCutAndPastedByKeys) {
     auto* objects = child<QTableWidget>(w, "bgObjects");
     ASSERT_EQ(objects->rowCount(), 1);
     EXPECT_EQ(child<QLineEdit>(w, "beCodificationCode")->text(), QStringLiteral("02002"));
+    ran = true;
+  });
+  EXPECT_TRUE(ran);
+}
+
+TEST_F(CodifierWindow, ADeletedGroupLeavesTheTreeOnItsParent) {
+  bool ran = false;
+  open(nullptr, [&](TfrmCodification* w) {
+    click(w, QStringLiteral("002 - Группа 002"));
+    codtest::WhenShown<QDialog>([&](QDialog* deletion) {
+      boxes.answer(uikit::AnswerYes);
+      boxes.answer(uikit::AnswerYes);
+      QTest::mouseClick(child<QPushButton>(deletion, "btnDelete"), Qt::LeftButton);
+    });
+    QTest::keyClick(child<QTreeWidget>(w, "TreeView"), Qt::Key_Delete);
+    EXPECT_TRUE(cc.g002->isDeleted());
+    EXPECT_EQ(node(w, QStringLiteral("002 - Группа 002")), nullptr);
+    auto* current = child<QTreeWidget>(w, "TreeView")->currentItem();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->text(0), QStringLiteral("01 - Группа 01"));
+    EXPECT_EQ(currentCode(w), QStringLiteral("01"));
     ran = true;
   });
   EXPECT_TRUE(ran);
