@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -20,7 +21,9 @@
 #include "codifier/tests/WhenShown.h"
 #include "core/Messages.h"
 #include "editors/material/MaterialEditorDialog.h"
+#include "editors/sortamentex/SortamentExEditorDialog.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
+#include "platform/ui/Commands.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowOpener.h"
 #include "window_entries/EditorsEntries.h"
@@ -108,6 +111,52 @@ TEST_F(CodifierRoad, OkInTheEditorKeepsTheCodeAndTheLinksInTheFile) {
   EXPECT_EQ(savedLinks(), 1);
   EXPECT_EQ(savedCount(QStringLiteral("SELECT COUNT(*) FROM CODIFICATIONOBJECTCODE")), 1);
   EXPECT_EQ(cc.material->Get_CodificationCode(), QStringLiteral("02111"));
+}
+
+// The instance editor's "Назначить код...": one code form per item of the
+// profile template, the code written, shown in the editor and saved by OK.
+TEST_F(CodifierRoad, TheInstanceEditorsCodeButtonCodesTheInstance) {
+  auto* shape = cc.instance->Get_sortamentMaterial()->Get_sortament()->Get_shape();
+  cc.tableCode(cc.profiles, shape, cc.plain->GetHiddenItem(), QStringLiteral("07"));
+  cc.typoSizeCode(cc.instance, QStringLiteral("45"));
+  cc.instance->Set_Code(QString());
+  cc.session().mapper->UpdateDatabase();
+  uikit::SetEditingMode(true);  // the code button needs it
+  bool coded = false;
+  // The instance editor reads its lists before it is modal: wait for it.
+  auto* poll = new QTimer(qApp);
+  poll->setInterval(10);
+  auto steps = [&](editors::TfrmSortamentEx* editor) {
+    codtest::WhenShown<TfrmCodification>([&](TfrmCodification* w) {
+      w->SelectGroupNode(cc.g001);
+      EXPECT_EQ(codifier::CodeFormList().size(), 2u);
+      auto* code = w->findChild<QLineEdit*>(QStringLiteral("edCurrentCode"));
+      EXPECT_EQ(code->text(), QStringLiteral("010010745"));
+      auto* items = w->findChild<QTableWidget*>(QStringLiteral("bgItems"));
+      QTest::keyClick(items, Qt::Key_Return, Qt::ControlModifier);
+      QTest::keyClick(items, Qt::Key_Escape);
+      coded = true;
+    });
+    ASSERT_TRUE(editor->codeButton()->isEnabled());
+    QTest::mouseClick(editor->codeButton(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor->codeEdit()->text() == QStringLiteral("010010745"); }));
+    QTest::mouseClick(editor->okButton(), Qt::LeftButton);
+  };
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, &steps] {
+    auto* editor = dynamic_cast<editors::TfrmSortamentEx*>(QApplication::activeModalWidget());
+    if (!editor || !editor->isVisible()) return;
+    poll->stop();
+    poll->deleteLater();
+    steps(editor);
+  });
+  poll->start();
+  uikit::windowOpener().call(editors::kEditSortamentEx, cc.instance, int(core::EditChange), quintptr(0));
+  EXPECT_TRUE(coded);
+  EXPECT_EQ(cc.saved(QStringLiteral("SELECT CODE FROM SORTAMENTEX WHERE BOLD_ID=%1").arg(cc.instance->id()))
+                .toString(),
+            QStringLiteral("010010745"));
+  EXPECT_EQ(cc.instance->Get_codificationGroup().Count(), 1);
+  uikit::SetEditingMode(false);
 }
 
 }  // namespace
