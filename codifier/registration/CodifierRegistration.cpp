@@ -5,6 +5,8 @@
 #include "codifier/CodificationDeleteDialog.h"
 #include "codifier/CodificationGroupDialog.h"
 #include "codifier/CodificationObjectAllWindow.h"
+#include "codifier/CodificationObjectInfoWindow.h"
+#include "codifier/CodificationSelectGroupWindow.h"
 #include "codifier/CodificationSetupEditors.h"
 #include "codifier/CodificationSetupWindow.h"
 #include "codifier/CodificationTSVallWindow.h"
@@ -32,9 +34,10 @@ const bool registered = [] {
   opener.set(kEditCodificationTemplate, EditCodificationTemplate);
   opener.set(kEditCodificationTemplateItem, EditCodificationTemplateItem);
   opener.set(kShowCodification2, ShowCodification2);
-  opener.set(kCodification2HandOver, Codification2HandOver);
   opener.set(kShowTableCodes, ShowTableCodes);
   opener.set(kShowTypoSizeCodes, ShowTypoSizeCodes);
+  opener.set(kShowCodificationObjectInfo, ShowCodificationObjectInfo);
+  opener.set(kSelectCodificationGroup, SelectCodificationGroup);
   opener.set(kDeleteCodificationGroup, deleteWithoutAnswer<K::Group>);
   opener.set(kDeleteCodificationTemplate,
              [](bo::BusinessObject* o) { return DeleteCodification(K::Template, o); });
