@@ -94,6 +94,14 @@ void shootCodeWindows(testkit::ScreenShots& shots, codtest::CodifierCatalogue& c
 // editor, and each page of the set-up while the instance's template is in
 // use (the locked panel on the templates page).
 void shootCodifier(testkit::ScreenShots& shots, codtest::CodifierCatalogue& cc) {
+  // The instance in 002 alone, as the codifier's assignment leaves it.
+  auto links = cc.instance->Get_CodificationObject();
+  while (links.Count() > 0) links.GetItem(0)->Delete();
+  auto* shape = cc.instance->Get_sortamentMaterial()->Get_sortament()->Get_shape();
+  cc.assign(
+      cc.instance, cc.g002,
+      {{cc.profileItem, cc.tableCode(cc.profiles, shape, cc.plain->GetHiddenItem(), QStringLiteral("07"))},
+       {cc.sizeItem, cc.instance->Get_typoSizeValue()->Get_codificationTSV()}});
   {
     codifier::TfrmCodification window(cc.session(), cc.instance);
     shots.shoot(window, QStringLiteral("CodifierInstance"), QSize(900, 680));
