@@ -223,7 +223,7 @@ void CategoryAllLogic::refreshTypeFilter() {
 
 void CategoryAllLogic::begin() {
   if (open_) return;
-  catalogue::BeginTransaction();
+  level_.open();
   open_ = true;
   cut_ = nullptr;
 }
@@ -237,10 +237,7 @@ void CategoryAllLogic::close(bool ok) {
   if (!open_) return;
   cut_ = nullptr;
   // A save that throws leaves the level open, so a later cancel rolls it back.
-  if (!ok && catalogue::HasUnsavedChanges(*session_.system))
-    catalogue::RollbackTransaction();
-  else
-    catalogue::CommitTransaction();
+  level_.close(ok || !catalogue::HasUnsavedChanges(*session_.system));
   open_ = false;
   if (!ok && refreshRights_) refreshRights_();
 }

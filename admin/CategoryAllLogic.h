@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "catalogue/Session.h"
+#include "catalogue/UndoManager.h"
 #include "platform/objsys/views/BoldTreeModel.h"
 
 namespace bo {
@@ -108,6 +109,7 @@ class CategoryAllLogic {
   bool showObjects_ = false;
   bool showTransparent_ = false;
   bool open_ = false;
+  catalogue::WindowLevel level_;
 };
 
 }  // namespace admin

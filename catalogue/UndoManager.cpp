@@ -256,6 +256,52 @@ TransactionForWindow::~TransactionForWindow() {
   }
 }
 
+WindowLevel::~WindowLevel() {
+  if (!owned_) return;
+  try {
+    rollback();
+  } catch (const std::exception& e) {
+    qWarning("rolling back a window's level failed: %s", e.what());
+  }
+}
+
+void WindowLevel::open(const QString& name) {
+  TUndoManager* m = GetUndoManager();
+  if (!m || isOpen()) return;
+  m->BeginTransaction(name);
+  level_ = m->Level();
+  owned_ = true;
+}
+
+void WindowLevel::adopt() {
+  const TUndoManager* m = GetUndoManager();
+  if (!m || m->Level() < 0) return;
+  level_ = m->Level();
+  owned_ = false;
+}
+
+bool WindowLevel::isOpen() const {
+  const TUndoManager* m = GetUndoManager();
+  return level_ >= 0 && m && m->Level() >= level_;
+}
+
+bool WindowLevel::confirmRollback(const Ask& ask) const {
+  return !isOpen() || GetUndoManager()->ConfirmRollback(ask);
+}
+
+void WindowLevel::commit() {
+  TUndoManager* m = GetUndoManager();
+  // A failed save raises here with the level still open and level_ kept.
+  while (isOpen()) m->CommitTransaction();
+  level_ = -1;
+}
+
+void WindowLevel::rollback() {
+  TUndoManager* m = GetUndoManager();
+  while (isOpen()) m->RollbackTransaction();
+  level_ = -1;
+}
+
 void SaveChanges() {
   UndoState& s = state();
   // Nothing while a level of the stack or an in-memory transaction is open.

@@ -116,6 +116,42 @@ class TransactionForWindow {
   int level_;  // the level before the window's
 };
 
+// A window's own level, the steps every such window takes: open() when it
+// shows (inside whatever level is open), commit() on OK (closing the
+// outermost saves; a save that fails leaves the level open and raises, so
+// the window stays and a cancel can still roll it back), confirmRollback()
+// then rollback() on cancel. Destroyed with the level still open, it rolls
+// it back without throwing. A window that runs in its caller's level
+// adopt()s it: OK and cancel close it, but destruction leaves it to the
+// caller. Nothing happens while no catalogue is handed over.
+class WindowLevel {
+ public:
+  WindowLevel() = default;
+  ~WindowLevel();
+  WindowLevel(const WindowLevel&) = delete;
+  WindowLevel& operator=(const WindowLevel&) = delete;
+
+  // Opens the window's level; nothing while one of its own is open.
+  void open(const QString& name = {});
+  // Takes the innermost open level as the window's (nothing when none is).
+  void adopt();
+  // The window's level is still on the stack.
+  bool isOpen() const;
+  // The window opened that level itself (not adopted).
+  bool owned() const { return owned_ && isOpen(); }
+  // Before a cancel: true when no level is open here or nothing changed in
+  // the innermost level, else `ask`'s answer to the rollback question.
+  bool confirmRollback(const Ask& ask) const;
+  // Close the level (and any left open inside it) keeping or undoing the changes.
+  void commit();
+  void rollback();
+  void close(bool ok) { ok ? commit() : rollback(); }
+
+ private:
+  int level_ = -1;  // the window's level on the stack; -1 none
+  bool owned_ = false;
+};
+
 // The save path of a window: writes every change of `mapper`'s system;
 // when changes other users' changes refuse stand in the way (rows they
 // deleted, a deletion their links refuse, a link to an object they

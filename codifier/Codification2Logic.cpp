@@ -1,6 +1,7 @@
 #include "codifier/Codification2Logic.h"
 
 #include "catalogue/SavedObject.h"
+#include "codifier/CodificationLogic.h"
 #include "core/Messages.h"
 #include "core/SharedServices.h"
 #include "model/MaterialClasses_classes.h"
@@ -29,23 +30,15 @@ Codification2Logic::Codification2Logic(const catalogue::Session& session, bool s
     : session_(session), waiting_(selectionWaiting) {}
 
 std::vector<TCodificationGroup*> Codification2Logic::Roots() const {
-  if (!session_.mapper) return {};
-  return objectsOf<TCodificationGroup>(bo::evaluateQuery(
-      *session_.mapper,
-      byCode_ ? u"CodificationGroup.allInstances->select((partOf=nil)and(not hidden))->orderby(code)"
-              : u"CodificationGroup.allInstances->select((partOf=nil)and(not hidden))->orderby(name)"));
+  return CodificationRoots(session_, byCode_);
 }
 
 std::vector<TCodificationGroup*> Codification2Logic::Children(TCodificationGroup* group) const {
-  if (!group) return {};
-  return objectsOf<TCodificationGroup>(bo::ocl::evaluate(
-      group->system(), group, byCode_ ? u"members->orderby(code)" : u"members->orderby(name)"));
+  return CodificationMembers(group, byCode_);
 }
 
 QString Codification2Logic::NodeText(TCodificationGroup* group) const {
-  if (!group) return {};
-  return byCode_ ? group->Get_Code() + QStringLiteral(" - ") + group->Get_Name()
-                 : group->Get_Name() + QStringLiteral(" - ") + group->Get_Code();
+  return CodificationNodeText(group, byCode_);
 }
 
 void Codification2Logic::SetGroup(TCodificationGroup* group) {

@@ -87,4 +87,11 @@ QIcon NodeIcon(bo::BusinessObject* object, bool expandedWithChildren) {
   return icon;
 }
 
+QIcon TopicIcon(int topic) {
+  // The pictures of a material, a shape and a sortament instance.
+  static const int kIndex[] = {4, 8, 6};
+  if (topic < 0 || topic > 2) return {};
+  return QIcon(ImageListTreeView().at(kIndex[topic]));
+}
+
 }  // namespace codifier

@@ -16,5 +16,8 @@ const QList<QPixmap>& ImageListTreeView();
 // A node's icon: its picture, and the selected picture for the selected
 // state; a null icon for an object without image.
 QIcon NodeIcon(bo::BusinessObject* object, bool expandedWithChildren);
+// The picture of a topic in the template item grids: material, profile,
+// typo-size.
+QIcon TopicIcon(int topic);
 
 }  // namespace codifier

@@ -7,15 +7,9 @@
 #include "platform/base/Error.h"
 #include "platform/objsys/persist/OclQuery.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/CodifierEntries.h"
 
 namespace codifier {
-
-namespace {
-// The codifier's group editor (mode 0 add, 1 change, 2 information).
-constexpr uikit::WindowEntry<TCodificationGroup*(const catalogue::Session& session, int mode,
-                                                 TCodificationGroup* group, TCodificationGroup* parent)>
-    kEditCodificationGroup{"EditCodificationGroup"};
-}  // namespace
 
 CodificationSelectGroupLogic::CodificationSelectGroupLogic(const catalogue::Session& session,
                                                            TCodificationGroup* preselect)

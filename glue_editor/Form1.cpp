@@ -18,7 +18,10 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <array>
 
+#include "glue_editor/JointRules.h"
 #include "glue_editor/QuilletIni.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowOpener.h"
@@ -510,6 +513,7 @@ void TForm1::get_properties(qint64 assembly) {
       item->setData(kMarkRole, 0);
       strgProperties_->setItem(r, c, item);
     }
+  fitGridColumns();
   setPropertyButtons(PropertyButtonsFor(logic_.editMode(), propertyCount(), logic_.buffer().size()));
 }
 
@@ -747,6 +751,16 @@ void TForm1::applyLayout() {
   splitter1_->setSizes({h - height() / 3, height() / 3});
 }
 
+// The shown columns as wide as their texts and titles, within the grid.
+void TForm1::fitGridColumns() {
+  const QAbstractItemView* view = strgProperties_;
+  std::array<int, 4> wanted{};
+  for (int c = 0; c < 4; ++c)
+    wanted[c] = std::max(view->sizeHintForColumn(c), strgProperties_->horizontalHeader()->sectionSizeHint(c));
+  const std::array<int, 4> widths = GridColumnWidths(strgProperties_->viewport()->width(), wanted);
+  for (int c = 0; c < 4; ++c) strgProperties_->setColumnWidth(c, widths[c]);
+}
+
 // The list's column, the grid's columns and the grid's title follow their
 // panels' widths.
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -754,9 +768,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     onGridPress(static_cast<QMouseEvent*>(event));
   if (event->type() == QEvent::Resize) {
     lvClue_->setColumnWidth(0, lvClue_->viewport()->width());
-    const int grid = strgProperties_->viewport()->width();
-    strgProperties_->setColumnWidth(0, grid / 2);
-    for (int c = 1; c < 4; ++c) strgProperties_->setColumnWidth(c, grid / 6);
+    fitGridColumns();
     propertiesLabel_->move(panel5_->width() + 5, 2);
   }
   return QMainWindow::eventFilter(watched, event);

@@ -73,6 +73,7 @@ class TForm1 : public QMainWindow {
   void buildTrees();
   QWidget* buildLowerPanel();
   QWidget* buildModeStrip();
+  void fitGridColumns();
   void buildPopups();
   // Half the width for each tree, a third of the height for the glues.
   void applyLayout();

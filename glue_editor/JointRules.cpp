@@ -138,4 +138,38 @@ void CopyBuffer::remove(int first, int last) {
 
 QString PasteKey(const GridRow& row) { return row[0] + row[1] + row[2] + row[3]; }
 
+std::array<int, 4> GridColumnWidths(int available, const std::array<int, 4>& wanted) {
+  available = std::max(available, 0);
+  std::array<int, 4> out{};
+  int others = 0;
+  for (int c = 1; c < 4; ++c) others += std::max(wanted[c], 0);
+  if (std::max(wanted[0], 0) + others <= available) {
+    for (int c = 1; c < 4; ++c) out[c] = std::max(wanted[c], 0);
+    out[0] = available - others;
+    return out;
+  }
+  // The narrow columns first: each that wants no more than an even share of
+  // what is left keeps its width.
+  std::array<bool, 4> done{};
+  int left = available, open = 4;
+  for (bool settled = true; settled && open > 0;) {
+    settled = false;
+    for (int c = 0; c < 4; ++c) {
+      if (done[c] || std::max(wanted[c], 0) > left / open) continue;
+      out[c] = std::max(wanted[c], 0);
+      left -= out[c];
+      done[c] = true;
+      --open;
+      settled = true;
+    }
+  }
+  for (int c = 0; c < 4 && open > 0; ++c) {
+    if (done[c]) continue;
+    out[c] = left / open;
+    left -= out[c];
+    --open;
+  }
+  return out;
+}
+
 }  // namespace glue

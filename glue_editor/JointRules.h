@@ -108,4 +108,11 @@ class CopyBuffer {
 // The paste key of a row: its first four cells joined.
 QString PasteKey(const GridRow& row);
 
+// The widths of the grid's four shown columns (name, value, unit, context)
+// in `available` pixels, from the widths their contents want: when all fit,
+// each column gets its own and the name the rest; otherwise a column wanting
+// less than an even share keeps its width and the wider ones share what is
+// left evenly. The widths never sum to more than `available`.
+std::array<int, 4> GridColumnWidths(int available, const std::array<int, 4>& wanted);
+
 }  // namespace glue

@@ -1,7 +1,6 @@
 #pragma once
-// The entries of the codifier's windows, registered by codifier_windows; an
-// entry it does not register yet (the codifier) tells the user that the window is not available. Header only:
-// include without linking; see platform/ui/WindowOpener.h.
+// The entries of the codifier's windows, registered by codifier_windows.
+// Header only: include without linking; see platform/ui/WindowOpener.h.
 #include <QString>
 
 #include "catalogue/Session.h"
@@ -10,9 +9,12 @@
 namespace bo {
 class BusinessObject;
 }
+class TCodificationAttribute;
 class TCodificationCode;
 class TCodificationGroup;
 class TCodificationTable;
+class TCodificationTemplate;
+class TCodificationTemplateItem;
 
 namespace codifier {
 
@@ -33,6 +35,36 @@ inline constexpr uikit::WindowEntry<void(const catalogue::Session& session, bo::
                                          bo::BusinessObject* typoSizeValue, bool lockSortament)>
     kShowTypoSizeCodes{"ShowTypoSizeCodes"};
 
+// The group editor (mode 0 add, 1 change, 2 information) with its own
+// transaction level: the group, none after a cancel in modes 0 and 1.
+inline constexpr uikit::WindowEntry<TCodificationGroup*(
+    const catalogue::Session& session, int mode, TCodificationGroup* group, TCodificationGroup* parent)>
+    kEditCodificationGroup{"EditCodificationGroup"};
+// The codifier's set-up in one transaction level: whether attribute values
+// changed or a template or template item was deleted.
+inline constexpr uikit::WindowEntry<bool(const catalogue::Session& session)> kShowCodifierSetup{
+    "ShowCodifierSetup"};
+// The template picker opened on `current`: the template chosen, none else.
+inline constexpr uikit::WindowEntry<TCodificationTemplate*(const catalogue::Session& session,
+                                                           TCodificationTemplate* current)>
+    kSelectCodificationTemplate{"SelectCodificationTemplate"};
+
+// The set-up's editors, inside its level (modes 0 add, 1 change, 2
+// information): the table editor answers "O&K", the template editor the
+// template (none after a cancel when adding), the item editor "O&K".
+inline constexpr uikit::WindowEntry<void(const catalogue::Session& session, int mode,
+                                         TCodificationAttribute* attribute)>
+    kEditCodificationAttribute{"EditCodificationAttribute"};
+inline constexpr uikit::WindowEntry<bool(const catalogue::Session& session, int mode,
+                                         TCodificationTable* table)>
+    kEditCodificationTable{"EditCodificationTable"};
+inline constexpr uikit::WindowEntry<TCodificationTemplate*(const catalogue::Session& session, int mode,
+                                                           TCodificationTemplate* tmpl)>
+    kEditCodificationTemplate{"EditCodificationTemplate"};
+inline constexpr uikit::WindowEntry<bool(TCodificationTemplateItem* item, bool readOnly, bool isNew)>
+    kEditCodificationTemplateItem{"EditCodificationTemplateItem"};
+
+// The information window of a coded object.
 // The information window of a coded object; a material or shape outside
 // the codifier in its editor in information mode.
 inline constexpr uikit::WindowEntry<void(bo::BusinessObject* object)> kShowCodificationObjectInfo{

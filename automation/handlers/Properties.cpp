@@ -1,5 +1,6 @@
 // Property requests: an object with its property values, typo-size values,
-// designation and related objects; the same values as XML; writing one value.
+// designation and related objects; the same values as XML; writing one value
+// (refused, as the editing requests, while a dialog or a level is open).
 #include <cmath>
 #include <pugixml.hpp>
 #include <sstream>
@@ -381,6 +382,9 @@ bool readValueRecord(pellund::IBORequest& request, pellund::IBOResponse& respons
 
 void answerSetProperty(pellund::IBORequest& request, pellund::IBOResponse& response) {
   RequireCatalogue();
+  // A value written inside an open editor's level would be undone by its
+  // Cancel after the client was told it is stored.
+  if (RefuseWhileBusy(request, response)) return;
   bo::BusinessObject* object = nullptr;
   if (!ReadRequestObject(request, response, SetPropertyClassTable(), object)) return;
   if (auto* leaf = dynamic_cast<TClassificationLeaf*>(object)) {

@@ -241,4 +241,135 @@ TEST_F(UndoOnSqlite, ALevelOpenedForAWindowThatFailsIsRolledBack) {
   catalogue::SetUndoSystem(nullptr, nullptr);
 }
 
+// A window's own level on the process-wide stack.
+class WindowLevelOnSqlite : public UndoOnSqlite {
+ protected:
+  void SetUp() override {
+    UndoOnSqlite::SetUp();
+    catalogue::SetUndoSystem(sys.get(), mapper.get());
+  }
+  void TearDown() override {
+    catalogue::SetUndoSystem(nullptr, nullptr);
+    UndoOnSqlite::TearDown();
+  }
+  static int level() { return catalogue::GetUndoManager()->Level(); }
+};
+
+TEST_F(WindowLevelOnSqlite, OkCommitsAndTheOutermostSaves) {
+  catalogue::WindowLevel window;
+  window.open();
+  window.open();  // a second show opens no second level
+  EXPECT_EQ(level(), 0);
+  EXPECT_TRUE(window.owned());
+  material->Set_Name("St4");
+  window.close(true);
+  EXPECT_FALSE(window.isOpen());
+  EXPECT_EQ(level(), -1);
+  EXPECT_EQ(stored("MATERIAL", "NAME", material).toString(), "St4");
+}
+
+TEST_F(WindowLevelOnSqlite, AFailedSaveKeepsTheLevelAndRaisesThenCancelRollsBack) {
+  catalogue::WindowLevel window;
+  window.open();
+  material->Set_Name("St4");
+  setReadOnly(true);
+  EXPECT_THROW(window.commit(), bo::PersistError);
+  setReadOnly(false);
+  EXPECT_TRUE(window.isOpen());
+  EXPECT_EQ(level(), 0);
+  EXPECT_EQ(material->Get_Name(), "St4");
+  EXPECT_EQ(stored("MATERIAL", "NAME", material).toString(), "St3");
+  questions.answers << true;
+  EXPECT_TRUE(window.confirmRollback(questions.ask()));
+  window.close(false);
+  EXPECT_EQ(level(), -1);
+  EXPECT_EQ(material->Get_Name(), "St3");
+}
+
+TEST_F(WindowLevelOnSqlite, CancelAsksOnlyAfterChanges) {
+  catalogue::WindowLevel window;
+  EXPECT_TRUE(window.confirmRollback(questions.ask()));  // nothing open: nothing asked
+  window.open();
+  EXPECT_TRUE(window.confirmRollback(questions.ask()));
+  EXPECT_TRUE(questions.asked.isEmpty());
+  material->Set_Name("St4");
+  EXPECT_FALSE(window.confirmRollback(questions.ask()));  // declined: all kept
+  ASSERT_EQ(questions.asked.size(), 1);
+  EXPECT_EQ(questions.asked[0], catalogue::GetUndoManager()->RollbackQuestion());
+  EXPECT_EQ(material->Get_Name(), "St4");
+  EXPECT_TRUE(window.isOpen());
+  window.rollback();
+  EXPECT_EQ(level(), -1);
+  EXPECT_EQ(material->Get_Name(), "St3");
+  EXPECT_FALSE(sys->hasDirtyObjects());
+}
+
+TEST_F(WindowLevelOnSqlite, DestroyedOpenItRollsBackItsLevelAndWhatWasLeftInside) {
+  {
+    catalogue::WindowLevel window;
+    window.open();
+    material->Set_Name("St4");
+    catalogue::BeginTransaction();  // a level a failing dialog left open
+    shape->Set_Name("Oval");
+  }
+  EXPECT_EQ(level(), -1);
+  EXPECT_EQ(material->Get_Name(), "St3");
+  EXPECT_EQ(shape->Get_Name(), "Round");
+  // Saving goes on afterwards.
+  material->Set_Name("St5");
+  catalogue::SaveChanges();
+  EXPECT_EQ(stored("MATERIAL", "NAME", material).toString(), "St5");
+}
+
+TEST_F(WindowLevelOnSqlite, InsideAnOuterLevelOkKeepsTheChangesForTheOuterOne) {
+  catalogue::BeginTransaction(QStringLiteral("outer"));
+  {
+    catalogue::WindowLevel window;
+    window.open(QStringLiteral("window"));
+    EXPECT_EQ(level(), 1);
+    material->Set_Name("St4");
+    window.commit();
+    EXPECT_EQ(level(), 0);
+  }
+  EXPECT_EQ(level(), 0);  // the outer level is not the window's to close
+  EXPECT_EQ(stored("MATERIAL", "NAME", material).toString(), "St3");
+  {
+    catalogue::WindowLevel window;
+    window.open();
+    shape->Set_Name("Oval");
+  }
+  EXPECT_EQ(level(), 0);
+  EXPECT_EQ(shape->Get_Name(), "Round");
+  catalogue::CommitTransaction();
+  EXPECT_EQ(stored("MATERIAL", "NAME", material).toString(), "St4");
+}
+
+TEST_F(WindowLevelOnSqlite, AnAdoptedLevelIsClosedByOkOrCancelButNotByDestruction) {
+  catalogue::BeginTransaction();
+  {
+    catalogue::WindowLevel window;
+    window.adopt();
+    EXPECT_TRUE(window.isOpen());
+    EXPECT_FALSE(window.owned());
+  }
+  EXPECT_EQ(level(), 0);
+  catalogue::WindowLevel window;
+  window.adopt();
+  material->Set_Name("St4");
+  window.close(false);
+  EXPECT_EQ(level(), -1);
+  EXPECT_EQ(material->Get_Name(), "St3");
+  window.adopt();  // none open: nothing adopted
+  EXPECT_FALSE(window.isOpen());
+}
+
+TEST(WindowLevelWithoutCatalogue, DoesNothing) {
+  catalogue::WindowLevel window;
+  window.open();
+  EXPECT_FALSE(window.isOpen());
+  EXPECT_TRUE(window.confirmRollback({}));
+  window.close(true);
+  window.close(false);
+}
+
 }  // namespace

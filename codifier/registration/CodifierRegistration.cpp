@@ -3,10 +3,14 @@
 // program start.
 #include "codifier/Codification2Window.h"
 #include "codifier/CodificationDeleteDialog.h"
+#include "codifier/CodificationGroupDialog.h"
 #include "codifier/CodificationObjectAllWindow.h"
 #include "codifier/CodificationObjectInfoWindow.h"
 #include "codifier/CodificationSelectGroupWindow.h"
+#include "codifier/CodificationSetupEditors.h"
+#include "codifier/CodificationSetupWindow.h"
 #include "codifier/CodificationTSVallWindow.h"
+#include "codifier/CodificationWindow.h"
 #include "platform/ui/WindowOpener.h"
 #include "window_entries/CodifierEntries.h"
 
@@ -21,6 +25,14 @@ void deleteWithoutAnswer(bo::BusinessObject* object) {
 
 const bool registered = [] {
   auto& opener = uikit::windowOpener();
+  opener.set(kShowCodifier, ShowCodifier);
+  opener.set(kEditCodificationGroup, EditCodificationGroup);
+  opener.set(kShowCodifierSetup, ShowCodifierSetup);
+  opener.set(kSelectCodificationTemplate, SelectCodificationTemplate);
+  opener.set(kEditCodificationAttribute, EditCodificationAttribute);
+  opener.set(kEditCodificationTable, EditCodificationTable);
+  opener.set(kEditCodificationTemplate, EditCodificationTemplate);
+  opener.set(kEditCodificationTemplateItem, EditCodificationTemplateItem);
   opener.set(kShowCodification2, ShowCodification2);
   opener.set(kShowTableCodes, ShowTableCodes);
   opener.set(kShowTypoSizeCodes, ShowTypoSizeCodes);

@@ -2,10 +2,12 @@
 // codifier docks it, over the sample with a small codification, its
 // windows, and the in-place code editor over a grid cell, into the folder given
 // (scripts/screenshots codifier_windows).
+#include <QAction>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -15,12 +17,17 @@
 #include "codifier/CodeEditor.h"
 #include "codifier/Codification2Window.h"
 #include "codifier/CodificationDeleteDialog.h"
+#include "codifier/CodificationForm.h"
+#include "codifier/CodificationFormLogic.h"
+#include "codifier/CodificationGroupDialog.h"
 #include "codifier/CodificationObjectAllWindow.h"
 #include "codifier/CodificationObjectForm.h"
 #include "codifier/CodificationObjectInfoWindow.h"
 #include "codifier/CodificationSelectGroupWindow.h"
+#include "codifier/CodificationSetupWindow.h"
 #include "codifier/CodificationTSVForm.h"
 #include "codifier/CodificationTSVallWindow.h"
+#include "codifier/CodificationWindow.h"
 #include "codifier/testing/CodifierCatalogue.h"
 #include "platform/testkit/ScreenShots.h"
 #include "platform/ui/MessageBox.h"
@@ -83,6 +90,58 @@ void shootCodeWindows(testkit::ScreenShots& shots, codtest::CodifierCatalogue& c
   }
 }
 
+// The codifier coding an instance and without an object, the group
+// editor, and each page of the set-up while the instance's template is in
+// use (the locked panel on the templates page).
+void shootCodifier(testkit::ScreenShots& shots, codtest::CodifierCatalogue& cc) {
+  // The instance in 002 alone, as the codifier's assignment leaves it.
+  auto links = cc.instance->Get_CodificationObject();
+  while (links.Count() > 0) links.GetItem(0)->Delete();
+  auto* shape = cc.instance->Get_sortamentMaterial()->Get_sortament()->Get_shape();
+  cc.assign(
+      cc.instance, cc.g002,
+      {{cc.profileItem, cc.tableCode(cc.profiles, shape, cc.plain->GetHiddenItem(), QStringLiteral("07"))},
+       {cc.sizeItem, cc.instance->Get_typoSizeValue()->Get_codificationTSV()}});
+  {
+    codifier::TfrmCodification window(cc.session(), cc.instance);
+    shots.shoot(window, QStringLiteral("CodifierInstance"), QSize(900, 680));
+    window.reject();
+  }
+  {
+    codifier::TfrmCodification window(cc.session(), nullptr);
+    window.resize(900, 560);
+    window.show();  // opened first: the opening selects nothing without an object
+    testkit::settle();
+    window.SelectGroupNode(cc.g001);
+    if (auto* a = window.findChild<QAction*>(QStringLiteral("ActionShowObjects"))) a->setChecked(true);
+    shots.shoot(window, QStringLiteral("Codifier"));
+  }
+  {
+    codifier::TfrmCodificationGroup editor(cc.session(), 1, cc.g001, cc.g01);
+    shots.shoot(editor, QStringLiteral("CodificationGroup"), QSize(420, 320));
+    editor.Logic().Close();
+  }
+  codifier::SetItemInUse(cc.profileItem, true);
+  codifier::SetItemInUse(cc.sizeItem, true);
+  {
+    codifier::TfrmCodificationSetup setup(cc.session());
+    setup.Prepare();
+    auto* pages = setup.findChild<QTabWidget*>(QStringLiteral("PageControl"));
+    const char* names[] = {"SetupAttributes", "SetupTables", "SetupTemplates", "SetupTypoSizes"};
+    for (int i = 0; pages && i < 4; ++i) {
+      pages->setCurrentIndex(i);
+      if (i == 2)  // the template the instance is coded with: locked
+        if (auto* grid = pages->widget(2)->findChild<QTableWidget*>(QStringLiteral("bgTemplates")))
+          for (int r = 0; r < grid->rowCount(); ++r)
+            if (grid->item(r, 0)->text() == cc.profileTemplate->Get_Name()) grid->setCurrentCell(r, 0);
+      shots.shoot(setup, QString::fromUtf8(names[i]), QSize(820, 520));
+    }
+    setup.Logic().Close();
+  }
+  codifier::SetItemInUse(cc.profileItem, false);
+  codifier::SetItemInUse(cc.sizeItem, false);
+}
+
 // The information of an instance coded in 002 under the template of 01
 // (its profile code and typo-size code), the group picker opened on 002,
 // and the code classifier with "Выбрать" on that instance.
@@ -142,6 +201,7 @@ void shootForms(testkit::ScreenShots& shots) {
   }
   shootInfoAndPicker(shots, cc);
   shootCodeWindows(shots, cc);
+  shootCodifier(shots, cc);
 }
 
 // The editor over the second code of a small code table, a code too short

@@ -9,15 +9,13 @@
 #include "codifier/testing/CodifierCatalogue.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowOpener.h"
+#include "window_entries/CodifierEntries.h"
 
 namespace {
 
 using codifier::CodificationSelectGroupLogic;
 
-// The group editor's key, as the codifier's windows register it.
-constexpr uikit::WindowEntry<TCodificationGroup*(const catalogue::Session&, int, TCodificationGroup*,
-                                                 TCodificationGroup*)>
-    kEditCodificationGroup{"EditCodificationGroup"};
+using codifier::kEditCodificationGroup;
 
 QStringList texts(const CodificationSelectGroupLogic& logic, const std::vector<TCodificationGroup*>& groups) {
   QStringList out;

@@ -11,11 +11,9 @@ namespace editors {
 EditorLogic::EditorLogic(int mode, TNameAbleObject* object, EditorTransaction transaction)
     : mode_(mode), object_(object), transaction_(transaction) {}
 
-EditorLogic::~EditorLogic() {
-  // A dialog torn down without closing (an error while building it) leaves
-  // no level of its own behind.
-  if (ownLevel_ && !closed_ && hasLevel()) catalogue::RollbackTransaction();
-}
+// A dialog torn down without closing (an error while building it) leaves
+// no level of its own behind: the level's guard rolls it back.
+EditorLogic::~EditorLogic() = default;
 
 QString EditorLogic::caption() const { return core::FixLineBreaks(core::EditModeCaption(mode_)); }
 
@@ -39,24 +37,14 @@ bool EditorLogic::leaveName(bool towardCancel) {
   return !core::CheckEditLength(name_, kNameMin, kNameMax, true);
 }
 
-bool EditorLogic::hasLevel() const {
-  const catalogue::TUndoManager* undo = catalogue::GetUndoManager();
-  return undo && undo->Level() >= 0;
-}
-
 void EditorLogic::open() {
   okFlag_ = false;
   closed_ = false;
-  if (transaction_ == EditorTransaction::Caller && !infoMode() && catalogue::GetUndoManager() &&
-      !hasLevel()) {
-    catalogue::BeginTransaction();
-    ownLevel_ = true;
+  if (!infoMode() && transaction_ == EditorTransaction::Caller) {
+    level_.adopt();
+    level_.open();
   }
-  if (transaction_ == EditorTransaction::AccessTab && !infoMode() && catalogue::GetUndoManager() &&
-      accessTabVisible()) {
-    catalogue::BeginTransaction();
-    ownLevel_ = true;
-  }
+  if (!infoMode() && transaction_ == EditorTransaction::AccessTab && accessTabVisible()) level_.open();
   readNameAndDescription();
 }
 
@@ -85,9 +73,7 @@ bool EditorLogic::closeQuery() {
     return false;
   }
   if (transaction_ != EditorTransaction::Caller) return confirmCancelWithoutLevel();
-  catalogue::TUndoManager* undo = catalogue::GetUndoManager();
-  return !undo ||
-         undo->ConfirmRollback([](const QString& question) { return core::AskWarningYesNo(question); });
+  return level_.confirmRollback([](const QString& question) { return core::AskWarningYesNo(question); });
 }
 
 void EditorLogic::close() {
@@ -99,7 +85,7 @@ void EditorLogic::close() {
   if (okFlag_) {
     try {
       afterOk();
-      if (transaction_ == EditorTransaction::Caller || ownLevel_) catalogue::CommitTransaction();
+      level_.commit();
     } catch (...) {
       // A failed save leaves the level open; the dialog stays, and a
       // cancel then rolls it back.
@@ -107,7 +93,7 @@ void EditorLogic::close() {
       throw;
     }
   } else {
-    if (transaction_ == EditorTransaction::Caller || ownLevel_) catalogue::RollbackTransaction();
+    level_.rollback();
     afterCancel();
   }
   closed_ = true;

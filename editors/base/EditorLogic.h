@@ -6,6 +6,7 @@
 // from it and adds its own values through the hooks.
 #include <QString>
 
+#include "catalogue/UndoManager.h"
 #include "core/Messages.h"
 
 class TNameAbleObject;
@@ -89,7 +90,7 @@ class EditorLogic {
   // without it; nothing in information mode.
   void close();
   // Whether this editor opened the level it commits or rolls back.
-  bool ownsLevel() const { return ownLevel_; }
+  bool ownsLevel() const { return level_.owned(); }
 
  protected:
   // Name and description read at opening, from the object; a kind whose
@@ -110,15 +111,14 @@ class EditorLogic {
   virtual bool confirmCancelWithoutLevel() { return true; }
 
  private:
-  bool hasLevel() const;
-
   int mode_;
   TNameAbleObject* object_;
   EditorTransaction transaction_;
   QString name_;
   QString description_;
   bool okFlag_ = false;
-  bool ownLevel_ = false;
+  // The caller's level, or the one the editor opened itself.
+  catalogue::WindowLevel level_;
   bool closed_ = false;
 };
 

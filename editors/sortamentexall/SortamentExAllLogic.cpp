@@ -38,19 +38,12 @@ QChar letterOf(TSortamentEx* instance, TAdmCategory* category) {
   }
 }
 
-bool hasLevel() {
-  const catalogue::TUndoManager* undo = catalogue::GetUndoManager();
-  return undo && undo->Level() >= 0;
-}
-
 }  // namespace
 
 SortamentExAllLogic::SortamentExAllLogic(const catalogue::Session& session) : session_(session) {}
 
-SortamentExAllLogic::~SortamentExAllLogic() {
-  // A window torn down without closing leaves no level of its own behind.
-  if (ownLevel_ && hasLevel()) catalogue::RollbackTransaction();
-}
+// A window torn down without closing leaves no level of its own behind.
+SortamentExAllLogic::~SortamentExAllLogic() = default;
 
 std::vector<TSortament*> SortamentExAllLogic::sortaments() const {
   std::vector<TSortament*> out;
@@ -71,10 +64,7 @@ void SortamentExAllLogic::show() {
   current_ = nullptr;
   selected_.clear();
   editing_ = uikit::EditingMode();
-  if (editing_ && !ownLevel_ && catalogue::GetUndoManager()) {
-    catalogue::BeginTransaction();
-    ownLevel_ = true;
-  }
+  if (editing_) level_.open();
 }
 
 QString SortamentExAllLogic::exitCaption() const { return core::Msg(editing_ ? rs::Cancel : rs::Exit); }
@@ -249,27 +239,22 @@ bool SortamentExAllLogic::showObject() {
 }
 
 bool SortamentExAllLogic::closeQuery() const {
-  if (okFlag_ || !ownLevel_ || !hasLevel()) return true;
-  return catalogue::GetUndoManager()->ConfirmRollback(
-      [](const QString& question) { return core::AskWarningYesNo(question); });
+  if (okFlag_) return true;
+  return level_.confirmRollback([](const QString& question) { return core::AskWarningYesNo(question); });
 }
 
 void SortamentExAllLogic::close() {
-  if (!ownLevel_) return;
-  if (hasLevel()) {
-    if (okFlag_) {
-      try {
-        catalogue::CommitTransaction();
-      } catch (...) {
-        // The level stays open: the window stays, and a cancel rolls it back.
-        okFlag_ = false;
-        throw;
-      }
-    } else {
-      catalogue::RollbackTransaction();
-    }
+  if (!okFlag_) {
+    level_.rollback();
+    return;
   }
-  ownLevel_ = false;
+  try {
+    level_.commit();
+  } catch (...) {
+    // The level stays open: the window stays, and a cancel rolls it back.
+    okFlag_ = false;
+    throw;
+  }
 }
 
 }  // namespace editors

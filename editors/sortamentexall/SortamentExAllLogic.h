@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "catalogue/Session.h"
+#include "catalogue/UndoManager.h"
 #include "platform/objsys/ocl/Ocl.h"
 
 class TAdmCategory;
@@ -138,7 +139,7 @@ class SortamentExAllLogic {
   bool onlyAssigned_ = false;
   bool onlyNotAssigned_ = false;
   bool editing_ = false;
-  bool ownLevel_ = false;
+  catalogue::WindowLevel level_;
   bool okFlag_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -344,6 +345,39 @@ TEST_F(QuilletJointWindow, TheEditorWindowAddsATolerance) {
   EXPECT_EQ(grid()->item(0, 1)->text(), sys("68<-1.8 .. 3.6>"));
   EXPECT_EQ(grid()->item(0, 2)->text(), "°F");
   EXPECT_TRUE(boxes.boxes().isEmpty());
+}
+
+// Each shown column is as wide as its texts and title when there is room,
+// else no narrower than an even share; together they stay within the grid.
+TEST_F(QuilletJointWindow, TheGridsColumnsFitTheirTextsWithinTheWindow) {
+  write(joint.temperature, glue::kRange, 0, 0, 100);
+  write(joint.temperature, glue::kTolerance, 20, 19, 22, " ", -1, joint.context);
+  write(joint.length, glue::kSingle, 0.0125, 0.0125, 0.0125);
+  open();
+  pair("a", "b");
+  ASSERT_EQ(grid()->rowCount(), 3);
+  const auto wanted = [&](int c) {
+    const QAbstractItemView* view = grid();
+    return std::max(view->sizeHintForColumn(c), grid()->horizontalHeader()->sectionSizeHint(c));
+  };
+  const auto check = [&](const char* when) {
+    const int room = grid()->viewport()->width();
+    int sum = 0;
+    for (int c = 0; c < 4; ++c) {
+      sum += grid()->columnWidth(c);
+      EXPECT_GE(grid()->columnWidth(c), std::min(wanted(c), room / 4)) << when << ", column " << c;
+    }
+    EXPECT_LE(sum, room) << when;
+    return room >= wanted(0) + wanted(1) + wanted(2) + wanted(3);
+  };
+  check("as opened");
+  window->resize(1600, window->height());
+  QApplication::processEvents();
+  EXPECT_TRUE(check("wide")) << "the wide window has room for every text";
+  for (int c = 1; c < 4; ++c) EXPECT_GE(grid()->columnWidth(c), wanted(c)) << c;
+  window->resize(500, window->height());
+  QApplication::processEvents();
+  check("narrow");
 }
 
 }  // namespace

@@ -449,7 +449,7 @@ void SetupDialog::ShowSetupDialog(std::function<void(bool)> accepted) {
   accepted_ = std::move(accepted);
   Prepare();
   uikit::DialogRegistration registration(this);
-  SetupLogic::BeginEditing();
+  logic_.BeginEditing();
   exec();
 }
 
@@ -461,7 +461,7 @@ void SetupDialog::done(int result) {
     fillToolRows();
     refreshFontList();
   }
-  SetupLogic::Closed(result == QDialog::Accepted, fonts_, tools_, registry_, cbPrefix_->isChecked());
+  logic_.Closed(result == QDialog::Accepted, fonts_, tools_, registry_, cbPrefix_->isChecked());
   QDialog::done(result);
   if (result == QDialog::Accepted && accepted_) accepted_(prefixChanged_);
 }

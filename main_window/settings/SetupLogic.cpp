@@ -69,7 +69,7 @@ bool SetupLogic::RemoveTool(ToolsLogic& tools, int row) {
   return true;
 }
 
-void SetupLogic::BeginEditing() { catalogue::BeginTransaction(); }
+void SetupLogic::BeginEditing() { level_.open(); }
 
 bool SetupLogic::PrefixSetting() {
   if (!catalogue::SystemOpened()) return true;
@@ -89,10 +89,8 @@ void SetupLogic::Closed(bool accepted, const TTextFontList& fonts, const ToolsLo
     if (catalogue::SystemOpened())
       core::WriteBoolVariable(catalogue::CatalogueVariables(),
                               QString::fromLatin1(core::DesignationPrefixSetting), prefix);
-    catalogue::CommitTransaction();
-  } else {
-    catalogue::RollbackTransaction();
   }
+  level_.close(accepted);
 }
 
 }  // namespace mainwindow

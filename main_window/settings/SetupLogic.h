@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "catalogue/UndoManager.h"
 #include "main_window/settings/Fonts.h"
 #include "main_window/settings/ToolsLogic.h"
 
@@ -51,15 +52,15 @@ class SetupLogic {
   static bool RemoveTool(ToolsLogic& tools, int row);
 
   // Opening: every change of the dialog is made in a level of its own.
-  static void BeginEditing();
+  void BeginEditing();
   // The designation-prefix setting as the open catalogue keeps it (true
   // without one).
   static bool PrefixSetting();
   // Closing: the tools are saved either way (a failure is said); on OK the
   // fonts and the prefix setting are saved and the level committed, else
   // the level is rolled back.
-  static void Closed(bool accepted, const TTextFontList& fonts, const ToolsLogic& tools,
-                     core::TBORegistry& registry, bool prefix);
+  void Closed(bool accepted, const TTextFontList& fonts, const ToolsLogic& tools, core::TBORegistry& registry,
+              bool prefix);
 
   // Fonts and tools as they were when the dialog opened; Cancel puts them back.
   void Opened(const TTextFontList& fonts, const ToolsLogic& tools);
@@ -70,6 +71,7 @@ class SetupLogic {
   std::vector<TUnitRow> rows_;
   TTextFontList fontsAtOpen_;
   std::vector<TToolEntry> toolsAtOpen_;
+  catalogue::WindowLevel level_;
 };
 
 }  // namespace mainwindow

@@ -18,6 +18,26 @@ QStringList memberNames(const QString& cls) {
   return out;
 }
 
+// The uses other tests of this process still hold (the shipped sample
+// installs the model once for the whole process), given up for a check that
+// starts from no registration and taken again afterwards.
+class HeldUses {
+ public:
+  HeldUses() {
+    for (; held_ < kMost && bo::findModelRegistration(u"BusinessClasses"); ++held_)
+      UnregisterBusinessClasses();
+  }
+  ~HeldUses() {
+    for (int i = 0; i < held_; ++i) RegisterBusinessClasses();
+  }
+  HeldUses(const HeldUses&) = delete;
+  HeldUses& operator=(const HeldUses&) = delete;
+
+ private:
+  static constexpr int kMost = 1000;  // a registration not made by a use is never given up
+  int held_ = 0;
+};
+
 }  // namespace
 
 TEST(ModelCensus, ClassCounts) {
@@ -105,6 +125,8 @@ TEST(ModelCensus, RegistrationOrderAndChecksum) {
           "Context Material MUnit Processing PropDefAbs Shape ContextGroup MaterialGroup MEntity "
           "ProcessingGroup PropDefGroup ShapeGroup DefinedSizeDef PropDef")
           .split(' ');
+  const HeldUses held;
+  ASSERT_FALSE(bo::findModelRegistration(u"BusinessClasses"));
   RegisterBusinessClasses();
   RegisterBusinessClasses();  // nested start-up: counted, no second registration
   const bo::ModelRegistration* r = bo::findModelRegistration(u"BusinessClasses");

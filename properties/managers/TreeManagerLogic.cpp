@@ -25,10 +25,7 @@ TreeManagerLogic::TreeManagerLogic(const catalogue::Session& session, int operat
       callback_(std::move(callback)),
       result_(start) {}
 
-TreeManagerLogic::~TreeManagerLogic() {
-  // Torn down without closing: no level of its own stays behind.
-  if (ownLevel_ && !closed_) catalogue::RollbackTransaction();
-}
+TreeManagerLogic::~TreeManagerLogic() = default;
 
 bool TreeManagerLogic::editing() const { return uikit::EditingMode(); }
 
@@ -74,10 +71,7 @@ bool TreeManagerLogic::CanMoveCut(bo::BusinessObject* target) const {
 void TreeManagerLogic::open() {
   okFlag_ = false;
   closed_ = false;
-  if (editing() && !docked_ && catalogue::GetUndoManager()) {
-    catalogue::BeginTransaction();
-    ownLevel_ = true;
-  }
+  if (editing() && !docked_) level_.open();
 }
 
 bo::BusinessObject* TreeManagerLogic::newGroup() {
@@ -162,20 +156,13 @@ DoubleClickAction TreeManagerLogic::doubleClickAction() const {
 }
 
 bool TreeManagerLogic::closeQuery(bool withOk) {
-  if (withOk || !ownLevel_) return true;
-  catalogue::TUndoManager* undo = catalogue::GetUndoManager();
-  return !undo ||
-         undo->ConfirmRollback([](const QString& question) { return core::AskWarningYesNo(question); });
+  return withOk ||
+         level_.confirmRollback([](const QString& question) { return core::AskWarningYesNo(question); });
 }
 
 void TreeManagerLogic::close(bool withOk) {
   if (closed_) return;
-  if (ownLevel_) {
-    if (withOk)
-      catalogue::CommitTransaction();
-    else
-      catalogue::RollbackTransaction();
-  }
+  level_.close(withOk);
   closed_ = true;
   if (callback_) {
     int answer = 0;

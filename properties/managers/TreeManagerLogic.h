@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "catalogue/Session.h"
+#include "catalogue/UndoManager.h"
 #include "platform/objsys/views/BoldTreeModel.h"
 
 class TAbsTreeNode;
@@ -109,7 +110,7 @@ class TreeManagerLogic {
   bool okFlag() const { return okFlag_; }
   // The chosen element: after "Выбрать" in a picker, else the start one.
   bo::BusinessObject* result() const { return result_; }
-  bool ownsLevel() const { return ownLevel_; }
+  bool ownsLevel() const { return level_.owned(); }
 
  protected:
   virtual void editLeaf(int mode, bo::BusinessObject* leaf) = 0;
@@ -132,7 +133,7 @@ class TreeManagerLogic {
   bo::BusinessObject* cut_ = nullptr;
   bo::BusinessObject* result_;
   bool okFlag_ = false;
-  bool ownLevel_ = false;
+  catalogue::WindowLevel level_;
   bool closed_ = false;
 };
 

@@ -14,9 +14,7 @@ namespace properties {
 
 ValuesWindowLogic::ValuesWindowLogic(bool editable) : editable_(editable) {}
 
-ValuesWindowLogic::~ValuesWindowLogic() {
-  if (ownLevel_ && !closed_) catalogue::RollbackTransaction();
-}
+ValuesWindowLogic::~ValuesWindowLogic() = default;
 
 QString ValuesWindowLogic::fieldText() const {
   return catalogue::GetObjectPath(root()).join(QStringLiteral("\\"));
@@ -47,27 +45,17 @@ void ValuesWindowLogic::change(const std::function<std::vector<TPropValue*>()>& 
 
 void ValuesWindowLogic::open() {
   closed_ = false;
-  if (editable_ && catalogue::GetUndoManager()) {
-    catalogue::BeginTransaction();
-    ownLevel_ = true;
-  }
+  if (editable_) level_.open();
 }
 
 bool ValuesWindowLogic::closeQuery(bool withOk) {
-  if (withOk || !ownLevel_) return true;
-  catalogue::TUndoManager* undo = catalogue::GetUndoManager();
-  return !undo ||
-         undo->ConfirmRollback([](const QString& question) { return core::AskWarningYesNo(question); });
+  return withOk ||
+         level_.confirmRollback([](const QString& question) { return core::AskWarningYesNo(question); });
 }
 
 void ValuesWindowLogic::close(bool withOk) {
   if (closed_) return;
-  if (ownLevel_) {
-    if (withOk)
-      catalogue::CommitTransaction();
-    else
-      catalogue::RollbackTransaction();
-  }
+  level_.close(withOk);
   closed_ = true;
 }
 

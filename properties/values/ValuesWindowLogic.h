@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "catalogue/UndoManager.h"
 #include "platform/objsys/views/BoldListModel.h"
 
 class TPropHavingObject;
@@ -62,7 +63,7 @@ class ValuesWindowLogic {
   bool editable_;
   TPropValue* current_ = nullptr;
   std::vector<TPropValue*> selection_;
-  bool ownLevel_ = false;
+  catalogue::WindowLevel level_;
   bool closed_ = false;
 };
 

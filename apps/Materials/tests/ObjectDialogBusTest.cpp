@@ -132,6 +132,7 @@ TEST_F(ObjectDialogBus, WhileAnEditorIsOpenChangesOfOtherClientsAreRefused) {
   IPellundProvider second = client("second");
   const QString steel = idOf("Material.allInstances->select(name = 'Сталь 20')");
   const QString group = idOf("MaterialGroup.allInstances->select(name = 'Стали')");
+  const QString tensile = idOf("PropDef.allInstances->select(code = 'SIGMA_B')");
   struct Seen {
     QString action;
     int code;
@@ -143,6 +144,7 @@ TEST_F(ObjectDialogBus, WhileAnEditorIsOpenChangesOfOtherClientsAreRefused) {
         {"objectnew", {{"ClassID", "MaterialGroup"}, {"Name", "Новая"}}},
         {"objectdialog", {{"ClassID", "Material"}, {"ObjectID", steel}, {"ReadOnly", "false"}}},
         {"objectupdate", {{"ClassID", "MaterialGroup"}, {"ObjectID", group}}},
+        {"setproperty", {{"ClassID", "Material"}, {"ObjectID", steel}, {"PropID", tensile}, {"Value", "1"}}},
         {"taskinfo", {}},
         {"classifier", {{"ClassID", "MaterialGroup"}}},
     };
@@ -153,7 +155,7 @@ TEST_F(ObjectDialogBus, WhileAnEditorIsOpenChangesOfOtherClientsAreRefused) {
   // Read-only: the editor opens no level, the open dialog alone refuses.
   pellund::IBOResponse& r = run(first, "objectdialog", {{"ClassID", "Material"}, {"ObjectID", steel}});
   EXPECT_EQ(r.ErrorCode(), 0);
-  const QList<int> expected = {13, 13, 13, 13, 0, 0};
+  const QList<int> expected = {13, 13, 13, 13, 13, 0, 0};
   ASSERT_EQ(seen.size(), expected.size());
   for (int i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i].code, expected[i]) << seen[i].action.toStdString();
   EXPECT_EQ(idOf("Material.allInstances->select(name = 'Сталь 20')"), steel) << "nothing deleted";
@@ -162,6 +164,47 @@ TEST_F(ObjectDialogBus, WhileAnEditorIsOpenChangesOfOtherClientsAreRefused) {
   // Once the editor is closed the same requests are served.
   EXPECT_EQ(run(second, "objectnew", {{"ClassID", "MaterialGroup"}, {"Name", "Новая"}}).ErrorCode(), 0);
   EXPECT_FALSE(idOf("MaterialGroup.allInstances->select(name = 'Новая')").isEmpty());
+}
+
+// A value written while an editor holds its level would be taken back by
+// the user's Cancel after the client was told it is stored.
+TEST_F(ObjectDialogBus, WhileAnEditorChangesAnObjectAPropertyValueIsRefusedAndKeptAfterwards) {
+  IPellundProvider first = client("first");
+  IPellundProvider second = client("second");
+  const QString steel = idOf("Material.allInstances->select(name = 'Сталь 20')");
+  const QString tensile = idOf("PropDef.allInstances->select(code = 'SIGMA_B')");
+  ASSERT_FALSE(tensile.isEmpty());
+  const auto tensileOf = [&] {
+    pellund::IBOResponse& r =
+        run(second, "properties", {{"Action", "get"}, {"ClassID", "Material"}, {"ObjectID", steel}});
+    const pellund::IBOAttribute* list = r.Count() ? r.Item(0)->Attributes().Find("Properties") : nullptr;
+    for (int i = 0; list && i < list->Attributes().Count(); ++i) {
+      const pellund::IBOAttribute* e = list->Attributes().Item(i);
+      const pellund::IBOAttribute* value = e->Attributes().Find("Value");
+      if (e->Value() == "SIGMA_B" && value) return value->Value();
+    }
+    return QString("<none>");
+  };
+  const QString before = tensileOf();
+  const Attrs write = {{"ClassID", "Material"}, {"ObjectID", steel}, {"PropID", tensile}, {"Value", "612"}};
+  int answered = -1;
+  QString seen;
+  whenDialogOpens([&](QDialog* d) {
+    answered = run(second, "setproperty", write).ErrorCode();
+    seen = tensileOf();
+    ui.answer(uikit::AnswerYes);  // should the editor ask, its changes are dropped
+    d->reject();                  // the user's Cancel
+  });
+  pellund::IBOResponse& r =
+      run(first, "objectupdate", {{"ClassID", "Material"}, {"ObjectID", steel}, {"ReadOnly", "false"}});
+  ASSERT_EQ(r.ErrorCode(), 0) << r.ErrorText().toStdString();
+  EXPECT_EQ(answered, 13);
+  EXPECT_EQ(seen, before) << "nothing written while the editor was open";
+  EXPECT_EQ(tensileOf(), before);
+
+  // Once the editor is closed the value is written and stays.
+  EXPECT_EQ(run(second, "setproperty", write).ErrorCode(), 0);
+  EXPECT_EQ(tensileOf().toDouble(), 612);
 }
 
 TEST_F(ObjectDialogBus, AnOpenTransactionLevelRefusesChangesToo) {

@@ -1,0 +1,192 @@
+// The codifier on the offscreen platform over the fixture catalogue, opened
+// through its entry as the editors and the main window open it, driven by
+// clicks and keys: an instance coded through its code forms, a material
+// under a template it does not suit, the group a stored code begins with,
+// and cut and paste of groups by keys.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "codifier/CodificationCommon.h"
+#include "codifier/CodificationForm.h"
+#include "codifier/CodificationLogic.h"
+#include "codifier/CodificationWindow.h"
+#include "codifier/testing/CodifierCatalogue.h"
+#include "codifier/tests/WhenShown.h"
+#include "platform/ui/UiService.h"
+#include "platform/ui/WindowOpener.h"
+#include "window_entries/CodifierEntries.h"
+
+namespace {
+
+using codifier::TfrmCodification;
+
+class CodifierWindow : public ::testing::Test {
+ protected:
+  template <class T>
+  static T* child(QWidget* w, const char* name) {
+    T* c = w->findChild<T*>(QLatin1String(name));
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+  }
+  static QTreeWidgetItem* node(TfrmCodification* w, const QString& text) {
+    const auto found =
+        child<QTreeWidget>(w, "TreeView")->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.front();
+  }
+  static void click(TfrmCodification* w, const QString& text) {
+    auto* tree = child<QTreeWidget>(w, "TreeView");
+    auto* n = node(w, text);
+    ASSERT_NE(n, nullptr) << text.toStdString();
+    for (auto* p = n->parent(); p; p = p->parent()) p->setExpanded(true);
+    tree->doItemsLayout();
+    tree->scrollToItem(n);
+    QApplication::processEvents();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(n).center());
+    ASSERT_EQ(tree->currentItem(), n);
+  }
+  static QString currentCode(TfrmCodification* w) { return child<QLineEdit>(w, "edCurrentCode")->text(); }
+  static QAction* action(TfrmCodification* w, const char* name) { return child<QAction>(w, name); }
+  void open(bo::BusinessObject* object, std::function<void(TfrmCodification*)> steps) {
+    codtest::WhenShown<TfrmCodification>(std::move(steps));
+    uikit::windowOpener().call(codifier::kShowCodifier, object);
+  }
+  TShape* shape() { return cc.instance->Get_sortamentMaterial()->Get_sortament()->Get_shape(); }
+
+  uikit::ScriptedUiService boxes;
+  codtest::CodifierCatalogue cc;
+};
+
+TEST_F(CodifierWindow, AnInstanceIsCodedThroughOneFormPerItem) {
+  cc.tableCode(cc.profiles, shape(), cc.plain->GetHiddenItem(), QStringLiteral("07"));
+  bool ran = false;
+  open(cc.instance, [&](TfrmCodification* w) {
+    EXPECT_TRUE(child<QWidget>(w, "pnObject")->isVisible());
+    EXPECT_EQ(child<QLineEdit>(w, "beObjectDesignation")->text(), cc.instance->Get_DisplayName());
+    EXPECT_FALSE(child<QWidget>(w, "pnGrid")->isVisible());
+    click(w, QStringLiteral("001 - Группа 001"));
+    EXPECT_EQ(child<QLineEdit>(w, "beTemplate")->text(), cc.profileTemplate->Get_Name());
+    EXPECT_EQ(codifier::CodeFormList().size(), 2u);
+    auto* items = child<QTableWidget>(w, "bgItems");
+    ASSERT_EQ(items->rowCount(), 2);
+    EXPECT_EQ(items->item(1, 1)->text(), QStringLiteral("Типоразмер"));
+    // The profile's code is there; the typo-size code is missing: in red.
+    EXPECT_EQ(currentCode(w), QStringLiteral("0100107??"));
+    EXPECT_EQ(items->item(1, 1)->foreground().color(), QColor(Qt::red));
+    EXPECT_NE(items->item(0, 1)->foreground().color(), QColor(Qt::red));
+    EXPECT_FALSE(action(w, "ActionApplyCode")->isEnabled());
+    EXPECT_TRUE(codifier::CodeFormOf(cc.profileItem)->isVisible());
+    QTest::keyClick(items, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(items->currentRow(), 1);
+    EXPECT_TRUE(codifier::CodeFormOf(cc.sizeItem)->isVisible());
+    EXPECT_FALSE(codifier::CodeFormOf(cc.profileItem)->isVisible());
+    // The typo-size code made elsewhere is followed at once.
+    cc.typoSizeCode(cc.instance, QStringLiteral("45"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return currentCode(w) == QStringLiteral("010010745"); }));
+    EXPECT_NE(items->item(1, 1)->foreground().color(), QColor(Qt::red));
+    ASSERT_TRUE(action(w, "ActionApplyCode")->isEnabled());
+    QTest::keyClick(items, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(cc.instance->Get_Code(), QStringLiteral("010010745"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return child<QLineEdit>(w, "beObjectCode")->text() == QStringLiteral("010010745"); }));
+    ran = true;
+  });
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(codifier::CodeFormList().empty());
+  EXPECT_FALSE(cc.profileItem->Get_InUse());
+  ASSERT_EQ(cc.instance->Get_codificationGroup().Count(), 1);
+  EXPECT_EQ(cc.instance->Get_codificationGroup().GetItem(0), cc.g001);
+}
+
+TEST_F(CodifierWindow, AMaterialUnderATemplateWithATypoSizeItemGetsNoForms) {
+  bool ran = false;
+  open(cc.material, [&](TfrmCodification* w) {
+    click(w, QStringLiteral("01 - Группа 01"));
+    EXPECT_TRUE(codifier::CodeFormList().empty());
+    auto* dock = child<QLabel>(w, "lblDock");
+    EXPECT_TRUE(dock->isVisible());
+    EXPECT_EQ(dock->text(), QString::fromUtf8(codifier::rs::TemplateNotForMaterials));
+    EXPECT_EQ(currentCode(w), QStringLiteral("01"));
+    EXPECT_FALSE(action(w, "ActionApplyCode")->isEnabled());
+    click(w, QStringLiteral("02 - Группа 02"));
+    EXPECT_EQ(dock->text(), QString::fromUtf8(codifier::rs::NoTemplate));
+    ran = true;
+  });
+  EXPECT_TRUE(ran);
+}
+
+TEST_F(CodifierWindow, AnObjectWithoutGroupOpensOnTheGroupItsStoredCodeBeginsWith) {
+  cc.material->Set_Code(QStringLiteral("01002777"));
+  bool ran = false;
+  open(cc.material, [&](TfrmCodification* w) {
+    auto* current = child<QTreeWidget>(w, "TreeView")->currentItem();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->text(0), QStringLiteral("002 - Группа 002"));
+    EXPECT_FALSE(action(w, "ActionShowObjects")->isChecked());
+    ran = true;
+  });
+  EXPECT_TRUE(ran);
+}
+
+TEST_F(CodifierWindow, WithoutAnObjectGroupsAreCutAndPastedByKeys) {
+  cc.assign(cc.material, cc.g002, {});
+  bool ran = false;
+  open(nullptr, [&](TfrmCodification* w) {
+    EXPECT_FALSE(child<QWidget>(w, "pnObject")->isVisible());
+    EXPECT_FALSE(child<QWidget>(w, "pnTemplate")->isVisible());
+    EXPECT_FALSE(action(w, "ActionApplyCode")->isVisible());
+    auto* tree = child<QTreeWidget>(w, "TreeView");
+    click(w, QStringLiteral("01 - Группа 01"));
+    QTest::keyClick(tree, Qt::Key_X, Qt::ControlModifier);
+    click(w, QStringLiteral("001 - Группа 001"));
+    EXPECT_FALSE(action(w, "ActionPaste")->isEnabled());  // under its own member
+    click(w, QStringLiteral("002 - Группа 002"));
+    QTest::keyClick(tree, Qt::Key_X, Qt::ControlModifier);
+    click(w, QStringLiteral("02 - Группа 02"));
+    ASSERT_TRUE(action(w, "ActionPaste")->isEnabled());
+    QTest::keyClick(tree, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(cc.g002->Get_partOf(), cc.g02);
+    auto* moved = node(w, QStringLiteral("002 - Группа 002"));
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->parent(), node(w, QStringLiteral("02 - Группа 02")));
+    // Its objects went with it.
+    action(w, "ActionShowObjects")->trigger();
+    click(w, QStringLiteral("002 - Группа 002"));
+    auto* objects = child<QTableWidget>(w, "bgObjects");
+    ASSERT_EQ(objects->rowCount(), 1);
+    EXPECT_EQ(child<QLineEdit>(w, "beCodificationCode")->text(), QStringLiteral("02002"));
+    ran = true;
+  });
+  EXPECT_TRUE(ran);
+}
+
+TEST_F(CodifierWindow, ADeletedGroupLeavesTheTreeOnItsParent) {
+  bool ran = false;
+  open(nullptr, [&](TfrmCodification* w) {
+    click(w, QStringLiteral("002 - Группа 002"));
+    codtest::WhenShown<QDialog>([&](QDialog* deletion) {
+      boxes.answer(uikit::AnswerYes);
+      boxes.answer(uikit::AnswerYes);
+      QTest::mouseClick(child<QPushButton>(deletion, "btnDelete"), Qt::LeftButton);
+    });
+    QTest::keyClick(child<QTreeWidget>(w, "TreeView"), Qt::Key_Delete);
+    EXPECT_TRUE(cc.g002->isDeleted());
+    EXPECT_EQ(node(w, QStringLiteral("002 - Группа 002")), nullptr);
+    auto* current = child<QTreeWidget>(w, "TreeView")->currentItem();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->text(0), QStringLiteral("01 - Группа 01"));
+    EXPECT_EQ(currentCode(w), QStringLiteral("01"));
+    ran = true;
+  });
+  EXPECT_TRUE(ran);
+}
+
+}  // namespace
