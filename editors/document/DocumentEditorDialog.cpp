@@ -129,6 +129,7 @@ void DocumentEditorDialog::showEvent(QShowEvent* event) {
   EditorDialog::showEvent(event);
   if (templateBuilt_ || !template_) return;
   templateBuilt_ = true;
+  // The page gets its real height when first shown (TemplatePanel).
   documentLogic().openTemplate(template_->boxHeight());
   template_->setLogic(documentLogic().templateLogic());
 }

@@ -239,6 +239,17 @@ std::vector<TPropDef*> TemplateLogic::usedProperties() const {
   return out;
 }
 
+void TemplateLogic::setBoxHeight(int boxHeight) {
+  boxHeight_ = boxHeight;
+  for (tmpl::Slot& s : slots_)
+    if (s.base < 0) {
+      const tmpl::Rect at = tmpl::BaseFieldRect(boxHeight);
+      s.rect.left = at.left;
+      s.rect.top = at.top;
+    }
+  tmpl::Relayout(slots_);
+}
+
 void TemplateLogic::moveBase(int dx, int dy) { tmpl::MoveBase(slots_, dx, dy); }
 
 }  // namespace editors

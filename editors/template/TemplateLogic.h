@@ -91,6 +91,9 @@ class TemplateLogic {
   // The property definitions the template's property fields use.
   std::vector<TPropDef*> usedProperties() const;
 
+  // The box got its real height (the page is shown the first time): the
+  // base field goes halfway down it, the rest follows.
+  void setBoxHeight(int boxHeight);
   // The base field dragged by (dx, dy).
   void moveBase(int dx, int dy);
   void relayout() { tmpl::Relayout(slots_); }

@@ -136,6 +136,14 @@ void TemplatePanel::setLogic(TemplateLogic* logic) {
   rebuildPanels();
 }
 
+void TemplatePanel::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (shownOnce_ || !logic_) return;
+  shownOnce_ = true;
+  logic_->setBoxHeight(boxHeight());
+  place();
+}
+
 int TemplatePanel::boxHeight() const { return SBox_->viewport()->height(); }
 
 void TemplatePanel::setPageActive(bool active) {

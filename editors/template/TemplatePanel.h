@@ -65,6 +65,9 @@ class TemplatePanel : public QWidget {
   // Colours and texts, the status bar and the action states from the logic.
   void refresh();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void buildActions();
   void buildPopup();
@@ -80,6 +83,7 @@ class TemplatePanel : public QWidget {
   int mode_;
   TemplateLogic* logic_ = nullptr;
   bool pageActive_ = false;
+  bool shownOnce_ = false;
   std::array<QAction*, kTemplateActionCount> actions_{};
   QToolBar* toolBar_;
   QMenu* popup_ = nullptr;
