@@ -144,6 +144,10 @@ QWidget* FieldDefDialog::buildSymbolPage() {
   SG_->verticalHeader()->setMinimumSectionSize(kCell);
   SG_->horizontalHeader()->setDefaultSectionSize(kCell);
   SG_->verticalHeader()->setDefaultSectionSize(kCell);
+  SG_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  SG_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  const int side = kSymbolColumns * kCell + 2 * SG_->frameWidth();
+  SG_->setFixedSize(side, side);
   SG_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   SG_->setSelectionMode(QAbstractItemView::SingleSelection);
   for (int code = 1; code < kSymbolColumns * kSymbolColumns; ++code) {
@@ -152,7 +156,8 @@ QWidget* FieldDefDialog::buildSymbolPage() {
     item->setTextAlignment(Qt::AlignCenter);
     SG_->setItem(cell.row, cell.column, item);
   }
-  column->addWidget(SG_, 1);
+  column->addWidget(SG_);
+  column->addStretch(1);
   connect(SG_, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
     if (logic_.infoMode()) return;
     logic_.chooseCell(column, row);

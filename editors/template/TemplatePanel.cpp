@@ -39,7 +39,7 @@ FieldPanel::FieldPanel(int index, QWidget* parent) : QFrame(parent), index_(inde
   auto* label = new QLabel(this);
   label->setObjectName(QStringLiteral("caption"));
   label->setAttribute(Qt::WA_TransparentForMouseEvents);
-  label->setAlignment(Qt::AlignCenter);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);  // a long text shows its start
   layout->addWidget(label);
 }
 
@@ -133,6 +133,11 @@ void TemplatePanel::buildPopup() {
 
 void TemplatePanel::setLogic(TemplateLogic* logic) {
   logic_ = logic;
+  if (logic_ && isVisible()) {
+    // Shown already (the page was current when the editor opened).
+    shownOnce_ = true;
+    logic_->setBoxHeight(boxHeight());
+  }
   rebuildPanels();
 }
 
@@ -191,7 +196,9 @@ void TemplatePanel::refresh() {
     const int i = p->index();
     const bool red = std::find(doomed_.begin(), doomed_.end(), i) != doomed_.end();
     paint(p, red ? QColor(Qt::red) : i == logic_->selected() ? QColor(Qt::yellow) : face);
-    p->findChild<QLabel*>(QStringLiteral("caption"))->setText(logic_->panelText(i));
+    const QString text = logic_->panelText(i);
+    p->findChild<QLabel*>(QStringLiteral("caption"))->setText(text);
+    p->setToolTip(text);
   }
   type_->setText(logic_ ? logic_->typeInfo() : QString());
   info_->setText(logic_ ? logic_->fieldInfo() : QString());

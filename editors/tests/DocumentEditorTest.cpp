@@ -89,6 +89,9 @@ TEST_F(DocumentEditor, AnEmptyTemplateOffersOnlyTheBaseFieldAtTheLeftHalfwayDown
     TemplateLogic& l = *d->documentLogic().templateLogic();
     click(t->panels()[0]);
     EXPECT_EQ(t->statusBar()->findChild<QLabel*>("StatusBarFDType")->text(), QStringLiteral("Атрибут"));
+    EXPECT_TRUE(t->action(TemplateAction::Top)->isEnabled());
+    EXPECT_TRUE(t->action(TemplateAction::Property)->isEnabled());
+    EXPECT_FALSE(t->action(TemplateAction::CenterRight)->isEnabled()) << "the fraction line is there";
     ui.answer(uikit::AnswerNo);
     press(t, TemplateAction::Delete);
     EXPECT_EQ(l.count(), pattern->Get_fieldDef().Count()) << "declined: nothing goes";
