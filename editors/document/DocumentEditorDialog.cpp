@@ -48,8 +48,9 @@ void DocumentEditorDialog::buildLocation() {
   btnFind_->setObjectName(QStringLiteral("btnFind"));
   btnFind_->setText(QStringLiteral("..."));
   btnFind_->setToolTip(QStringLiteral("Обзор"));
-  ActionDocumOpen_ = uikit::MakeAction(this, "ActionDocumOpen", QStringLiteral("Откр&ыть"),
-                                       QKeySequence(Qt::Key_F3), nullptr, Qt::WindowShortcut);
+  // F3 is also "Подробнее..." of the objects page: each key acts on its own page.
+  ActionDocumOpen_ = uikit::MakeAction(mainPage(), "ActionDocumOpen", QStringLiteral("Откр&ыть"),
+                                       QKeySequence(Qt::Key_F3), nullptr, Qt::WidgetWithChildrenShortcut);
   ActionDocumOpen_->setToolTip(QStringLiteral("Открыть"));
   btnOpen_ = new QPushButton(ActionDocumOpen_->text(), mainPage());
   btnOpen_->setObjectName(QStringLiteral("btnOpen"));

@@ -204,14 +204,27 @@ TEST_F(DocumentEditor, AMaterialStandardListsItsVisibleMaterialsAndConditionsOnl
   auto* standard = first<TGOST>(QStringLiteral("GOST_Mat.allInstances->select(name = varName)"),
                                 QStringLiteral("ГОСТ 1050-2013"));
   ASSERT_NE(standard, nullptr);
-  const auto expected = bo::ocl::evaluate(sys(), standard, u"material->select(visibleFlat)").objects;
+  const auto expected =
+      bo::ocl::evaluate(sys(), standard, u"material->select(visibleFlat)->orderby(displayName)").objects;
   ASSERT_FALSE(expected.empty());
+  std::vector<std::pair<int, TMaterial*>> shown;
+  uikit::ScopedWindowEntry material(kEditMaterial, [&](int mode, TMaterial* m, quintptr) {
+    shown.emplace_back(mode, m);
+    return false;
+  });
   edit(core::EditInfo, standard, [&](DocumentEditorDialog* d) {
     EXPECT_TRUE(d->pages()->isTabVisible(d->pages()->indexOf(d->objectsPage())));
     EXPECT_EQ(d->pages()->tabText(d->pages()->indexOf(d->objectsPage())), QStringLiteral("Материалы"));
     EXPECT_FALSE(d->pages()->isTabVisible(d->pages()->indexOf(d->templatePage())));
     EXPECT_EQ(d->objectsGrid()->model()->rowCount(), int(expected.size()));
     EXPECT_TRUE(d->informAction()->isEnabled());
+    QTabBar* bar = d->pages()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(d->pages()->indexOf(d->objectsPage())).center());
+    d->objectsGrid()->setFocus();
+    QTest::keyClick(d->objectsGrid(), Qt::Key_F3);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first, int(core::EditInfo));
+    EXPECT_EQ(shown[0].second, expected.front());
     click(button(d, "btnOK"));
   });
   edit(core::EditInfo, conditions, [&](DocumentEditorDialog* d) {
