@@ -57,8 +57,10 @@ void loadRequest(const QVariant& value, IBORequest& request) {
   }
 }
 
-QVariantList requestAndResponse(const IBORequest& request, const IBOResponse& response) {
-  return {QVariant::fromValue(pellund::toWire(request)), QVariant::fromValue(pellund::toWire(response))};
+// The response goes on the bus straight from its tree, which the reply
+// keeps alive until it is sent.
+QVariantList requestAndResponse(const IBORequest& request, std::shared_ptr<const IBOResponse> response) {
+  return {QVariant::fromValue(pellund::toWire(request)), pellund::responseOnWire(std::move(response))};
 }
 
 const QString R = QString::fromLatin1(pellund::RequestSignature);
@@ -88,30 +90,31 @@ com::Interface makeInterface() {
        {{"Request", R}, {"Response", S}},
        [](com::Object& o, const QVariantList& a) -> QVariantList {
          IBORequest request;
-         IBOResponse response;
+         auto response = std::make_shared<IBOResponse>();
          loadRequest(a.at(0), request);
-         self(o).Execute(request, response);
-         return requestAndResponse(request, response);
+         self(o).Execute(request, *response);
+         return requestAndResponse(request, std::move(response));
        }},
       {"ObjectProperties",
        {{"Request", R}, {"ClassID", "s"}, {"ObjectID", "s"}, {"Options", "i"}},
        {{"Request", R}, {"Response", S}},
        [](com::Object& o, const QVariantList& a) -> QVariantList {
          IBORequest request;
-         IBOResponse response;
+         auto response = std::make_shared<IBOResponse>();
          loadRequest(a.at(0), request);
-         self(o).ObjectProperties(request, response, a.at(1).toString(), a.at(2).toString(), a.at(3).toInt());
-         return requestAndResponse(request, response);
+         self(o).ObjectProperties(request, *response, a.at(1).toString(), a.at(2).toString(),
+                                  a.at(3).toInt());
+         return requestAndResponse(request, std::move(response));
        }},
       {"GetObjects",
        {{"Request", R}, {"ClassID", "s"}, {"Options", "i"}},
        {{"Request", R}, {"Response", S}},
        [](com::Object& o, const QVariantList& a) -> QVariantList {
          IBORequest request;
-         IBOResponse response;
+         auto response = std::make_shared<IBOResponse>();
          loadRequest(a.at(0), request);
-         self(o).GetObjects(request, response, a.at(1).toString(), a.at(2).toInt());
-         return requestAndResponse(request, response);
+         self(o).GetObjects(request, *response, a.at(1).toString(), a.at(2).toInt());
+         return requestAndResponse(request, std::move(response));
        }},
       {"SelectObject",
        {{"Select", "b"}, {"Reference", "s"}, {"ClientWindow", "i"}},

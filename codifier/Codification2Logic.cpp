@@ -2,6 +2,7 @@
 
 #include "catalogue/SavedObject.h"
 #include "core/Messages.h"
+#include "core/SharedServices.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/base/Error.h"
 #include "platform/objsys/ocl/Ocl.h"
@@ -69,9 +70,23 @@ QString Codification2Logic::Path() const {
   return parts.join(QLatin1Char('\\'));
 }
 
+bool Codification2Logic::SelectEnabled() const {
+  return waiting_ && object_ && core::IsSelectableClass(object_->classInfo().name);
+}
+
 QString Codification2Logic::Select() {
   if (!SelectEnabled()) return {};
   return catalogue::GetObjectReference(object_);
+}
+
+bool Codification2Logic::SelectionWaiting() {
+  const auto waiting = uikit::windowOpener().get(mainwindow::kSelectionWaiting);
+  return waiting && waiting();
+}
+
+bool Codification2Logic::HandOver(const QString& reference) {
+  const auto take = uikit::windowOpener().get(mainwindow::kTakeSelection);
+  return take && !reference.isEmpty() && take(reference);
 }
 
 bool Codification2Logic::ShowObject() const {

@@ -41,13 +41,19 @@ class Codification2Logic {
   QString Path() const;
 
   bool SelectVisible() const { return waiting_; }
-  bool SelectEnabled() const { return waiting_ && object_; }
+  // With an object of a class the waiting client accepts.
+  bool SelectEnabled() const;
   bool ShowObjectEnabled() const { return object_ != nullptr; }
   bool InformEnabled() const { return object_ != nullptr; }
 
-  // "Выбрать": the object's reference text handed over to the waiting
-  // selection; empty when there is nothing to hand over.
+  // "Выбрать": the object's reference text for the waiting selection;
+  // empty when there is nothing to hand over.
   QString Select();
+  // Whether an automation client's pick waits in the catalogue window, and
+  // the reference handed to it once this window has closed: whether it
+  // was taken.
+  static bool SelectionWaiting();
+  static bool HandOver(const QString& reference);
   // "Показать объект в справочнике": whether the main window found it.
   bool ShowObject() const;
   // "Подробнее...": the information window of the object.

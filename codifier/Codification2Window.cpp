@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QToolBar>
@@ -29,15 +31,6 @@ TCodificationGroup* groupOf(QTreeWidgetItem* item) {
   return item ? static_cast<TCodificationGroup*>(item->data(0, kGroupRole).value<void*>()) : nullptr;
 }
 
-// The reference "Выбрать" hands over while the catalogue window takes it.
-QString* pendingHandOver = nullptr;
-
-// The catalogue window's "Выбрать" of an automation client's selection.
-QAction* selectionAction() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* a = w->findChild<QAction*>(QStringLiteral("ActionSelectExt"))) return a;
-  return nullptr;
-}
 }  // namespace
 
 TfrmCodification2::TfrmCodification2(const catalogue::Session& session, bool selectionWaiting,
@@ -115,8 +108,8 @@ void TfrmCodification2::buildControls() {
   auto* bar = new QToolBar;
   bar->setObjectName(QStringLiteral("ToolBar"));
   bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  bar->addActions(
-      {ActionSelect, ActionShowObject, ActionInformObj, ActionCollapse, ActionSortByCode, ActionSortByName});
+  // Sorting and collapsing are in the menu "&Сервис".
+  bar->addActions({ActionSelect, ActionShowObject, ActionInformObj});
   auto* lower = new QWidget;
   auto* lowerLayout = new QVBoxLayout(lower);
   lowerLayout->setContentsMargins(0, 0, 0, 0);
@@ -126,12 +119,28 @@ void TfrmCodification2::buildControls() {
   splitter->addWidget(TreeView);
   splitter->addWidget(lower);
   auto* layout = new QVBoxLayout(this);
+  layout->setMenuBar(buildMenus());
   layout->addWidget(new QLabel(QStringLiteral("Выбранный объект")));
   layout->addWidget(edPath);
   layout->addWidget(splitter, 1);
+  resize(620, 560);
+}
+
+QMenuBar* TfrmCodification2::buildMenus() {
+  auto* exit = uikit::MakeAction(this, "ActionExit", QStringLiteral("Выход"), Qt::Key_Escape, nullptr);
+  connect(exit, &QAction::triggered, this, &QDialog::reject);
   auto* help = uikit::MakeAction(this, "ActionHelp", QStringLiteral("С&правка"), Qt::Key_F1, nullptr);
   connect(help, &QAction::triggered, this, [] { core::ShowHelpContext(kHelpCodification2); });
-  resize(620, 560);
+  auto* menus = new QMenuBar(this);
+  auto* file = menus->addMenu(QStringLiteral("&Файл"));
+  file->addActions({ActionSelect, exit});
+  auto* service = menus->addMenu(QStringLiteral("&Сервис"));
+  auto* sort = service->addMenu(QStringLiteral("Сортировать"));
+  sort->setObjectName(QStringLiteral("ActionSort"));
+  sort->addActions({ActionSortByName, ActionSortByCode});
+  service->addActions({ActionShowObject, ActionInformObj, ActionCollapse});
+  menus->addMenu(QStringLiteral("С&правка"))->addAction(help);
+  return menus;
 }
 
 void TfrmCodification2::fillRoots() {
@@ -193,22 +202,9 @@ void ShowCodification2() {
   // The entry takes no catalogue: the open one of the catalogue window.
   const catalogue::Session session{catalogue::CatalogueSystem(), catalogue::CatalogueMapper(),
                                    catalogue::CurrentUser()};
-  QAction* waiting = selectionAction();
-  TfrmCodification2 window(session, waiting && waiting->isVisible(), QApplication::activeWindow());
+  TfrmCodification2 window(session, Codification2Logic::SelectionWaiting(), QApplication::activeWindow());
   window.exec();
-  QString reference = window.HandedOver();
-  if (reference.isEmpty() || !waiting) return;
-  // The catalogue window takes the selection through Codification2HandOver.
-  pendingHandOver = &reference;
-  waiting->setEnabled(true);
-  waiting->trigger();
-  pendingHandOver = nullptr;
-}
-
-bool Codification2HandOver(QString* reference) {
-  if (!pendingHandOver) return false;
-  if (reference) *reference = *pendingHandOver;
-  return true;
+  Codification2Logic::HandOver(window.HandedOver());
 }
 
 }  // namespace codifier

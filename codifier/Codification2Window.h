@@ -9,6 +9,7 @@
 
 class QAction;
 class QLineEdit;
+class QMenuBar;
 class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -26,6 +27,7 @@ class TfrmCodification2 : public QDialog {
  private:
   void buildControls();
   void buildActions();
+  QMenuBar* buildMenus();
   void fillRoots();
   void fillChildren(QTreeWidgetItem* item);
   void groupChanged();
@@ -46,10 +48,9 @@ class TfrmCodification2 : public QDialog {
   QString handedOver_;
 };
 
-// The window modally over the open catalogue, "Выбрать" shown while the
-// catalogue window runs a selection for an automation client.
+// The window modally over the open catalogue, "Выбрать" shown while an
+// automation client's pick waits in the catalogue window, which takes the
+// chosen object's reference once the window has closed.
 void ShowCodification2();
-// While "Выбрать" hands an object over: true with its reference.
-bool Codification2HandOver(QString* reference);
 
 }  // namespace codifier

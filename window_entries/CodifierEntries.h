@@ -1,8 +1,7 @@
 #pragma once
 // The entries of the codifier's windows, registered by codifier_windows; an
-// entry it does not register yet (the codifier, the object information)
-// tells the user that the window is not available. Header only: include without linking; see
-// platform/ui/WindowOpener.h.
+// entry it does not register yet (the codifier) tells the user that the window is not available. Header only:
+// include without linking; see platform/ui/WindowOpener.h.
 #include <QString>
 
 #include "catalogue/Session.h"
@@ -12,16 +11,15 @@ namespace bo {
 class BusinessObject;
 }
 class TCodificationCode;
+class TCodificationGroup;
 class TCodificationTable;
 
 namespace codifier {
 
-// The codifier (null: without an object) and the code classifier.
+// The codifier (null: without an object) and the code classifier, whose
+// "Выбрать" hands its object to a waiting automation client's pick.
 inline constexpr uikit::WindowEntry<void(bo::BusinessObject* object)> kShowCodifier{"ShowCodifier"};
 inline constexpr uikit::WindowEntry<void()> kShowCodification2{"ShowCodification2"};
-// Whether the code classifier is handing its object over to "Выбрать",
-// and that object's reference text.
-inline constexpr uikit::WindowEntry<bool(QString* reference)> kCodification2HandOver{"Codification2HandOver"};
 
 // The code table of `table` in select mode, restricted to `object`, with
 // `code` preselected (`newCode`: just made, its in-place editor opens on
@@ -35,9 +33,15 @@ inline constexpr uikit::WindowEntry<void(const catalogue::Session& session, bo::
                                          bo::BusinessObject* typoSizeValue, bool lockSortament)>
     kShowTypoSizeCodes{"ShowTypoSizeCodes"};
 
-// The information window of a coded object.
+// The information window of a coded object; a material or shape outside
+// the codifier in its editor in information mode.
 inline constexpr uikit::WindowEntry<void(bo::BusinessObject* object)> kShowCodificationObjectInfo{
     "ShowCodificationObjectInfo"};
+// "Выбор группы кодификации" with `group` preselected: the group chosen,
+// none when closed without a choice.
+inline constexpr uikit::WindowEntry<TCodificationGroup*(const catalogue::Session& session,
+                                                        TCodificationGroup* group)>
+    kSelectCodificationGroup{"SelectCodificationGroup"};
 
 // The deletion confirmations: each shows what the deletion reaches and
 // deletes the object on its second question, inside the caller's open

@@ -104,6 +104,11 @@ inline constexpr uikit::WindowEntry<QString(const catalogue::Session& session, c
                                             quintptr client)>
     kSelectMeasurementUnit{"SelectMeasurementUnit"};
 
+// "Экземпляры сортаментов", modal: the instances of the sortament (none:
+// the one chosen in the window) in the opener's catalogue.
+inline constexpr uikit::WindowEntry<void(const catalogue::Session& session, TSortament* sortament)>
+    kShowSortamentExAll{"ShowSortamentExAll"};
+
 // ---- editors not built yet: until one registers its entry, calling it
 // tells the user that the window is not available.
 // A standards document in its editor; answers the document, or none after a
@@ -144,7 +149,6 @@ inline constexpr uikit::WindowEntry<bo::BusinessObject*(int mode, bo::BusinessOb
 using properties::kEditPropDef;
 using properties::kShowContextManager;
 using properties::kShowPropDefManager;
-inline constexpr uikit::WindowEntry<void(TSortament* sortament)> kShowSortamentExAll{"ShowSortamentExAll"};
 
 // ---- the delete confirmations
 // Every entry takes one object of its kind; DeleteObject picks the entry by

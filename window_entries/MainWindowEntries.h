@@ -49,6 +49,12 @@ inline constexpr uikit::WindowEntry<void()> kActivateCurrentTree{"ActivateCurren
 inline constexpr uikit::WindowEntry<QString(bool select, quintptr client, const QString& reference,
                                             std::function<bool()> clientLeft)>
     kSelectExternal{"SelectExternal"};
+// Whether an automation client's pick waits for the user; and a reference
+// text another window (the code classifier) hands over as the user's
+// choice: the pick ends with it as with the catalogue window's "Выбрать".
+// False when no pick waits.
+inline constexpr uikit::WindowEntry<bool()> kSelectionWaiting{"SelectionWaiting"};
+inline constexpr uikit::WindowEntry<bool(const QString& reference)> kTakeSelection{"TakeSelection"};
 // The secondary windows, once per process, in this order. A window library
 // that keeps one of them registers its creator under the window's class
 // name; the others are made when first used.

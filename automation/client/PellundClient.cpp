@@ -32,9 +32,8 @@ QVariantList IPellundProvider::call(const QString& member, const QVariantList& a
 
 void IPellundProvider::readAnswer(const QVariantList& reply, int first) {
   const auto r = qdbus_cast<pellund::WireRequest>(reply.value(first));
-  const auto s = qdbus_cast<pellund::WireResponse>(reply.value(first + 1));
   pellund::fromWire(r, d_->request);
-  pellund::fromWire(s, d_->response);
+  pellund::readResponse(reply.value(first + 1), d_->response);
 }
 
 void IPellundProvider::CallDispatcher() { call("CallDispatcher", {}); }

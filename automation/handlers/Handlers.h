@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <vector>
 
 namespace bo {
 class BusinessObject;
@@ -72,5 +73,10 @@ void AnswerGetObjects(const QString& classId, int options, pellund::IBOResponse&
 // document, code, typo-size and designation, and its related objects.
 void WriteObject(bo::BusinessObject* object, pellund::IBOObjectCollection& target, int options,
                  const QStringList& codes = {});
+// The objects of a list in order, each as WriteObject writes it, with one
+// writer for the whole list; a classification leaf stands for its bound
+// object unless bit 8 of the options keeps it.
+void WriteObjectList(const std::vector<bo::BusinessObject*>& objects, pellund::IBOObjectCollection& target,
+                     int options);
 
 }  // namespace automation::handlers

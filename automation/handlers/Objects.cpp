@@ -230,12 +230,7 @@ void AnswerGetObjects(const QString& classId, int options, pellund::IBOResponse&
   // description) is read for all of them at once.
   std::optional<bo::PersistenceMapper::ReadAction> reading;
   if (auto* mapper = dynamic_cast<bo::PersistenceMapper*>(system.memberLoader())) reading.emplace(*mapper);
-  for (bo::BusinessObject* object : allInstances(system, *cls)) {
-    // A classification leaf stands for its catalogue object unless bit 8 keeps it.
-    auto* leaf = dynamic_cast<TClassificationLeaf*>(object);
-    bo::BusinessObject* bound = leaf && !(options & 8) ? leaf->Get_protoType() : nullptr;
-    WriteObject(bound ? bound : object, response, options);
-  }
+  WriteObjectList(allInstances(system, *cls), response, options);
 }
 
 }  // namespace automation::handlers

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <pugixml.hpp>
 #include <sstream>
+#include <typeinfo>
+#include <unordered_map>
+#include <utility>
 
 #include <QHash>
 #include <QLocale>
@@ -37,10 +40,40 @@ class BasicUnits {
   }
 };
 
+// Which of the classes a writer asks about each C++ class of the written
+// objects is, found once per class: a list writes thousands of objects of a
+// few classes, and a failed dynamic_cast compares type names all the way up
+// the hierarchy.
+class KnownCasts {
+ public:
+  template <class T>
+  T* as(bo::BusinessObject* o) {
+    if (!o) return nullptr;
+    const Key key{&typeid(*o), &typeid(T)};
+    auto it = known_.find(key);
+    if (it == known_.end()) it = known_.emplace(key, dynamic_cast<T*>(o) != nullptr).first;
+    return it->second ? static_cast<T*>(o) : nullptr;
+  }
+
+ private:
+  using Key = std::pair<const std::type_info*, const std::type_info*>;
+  struct Hash {
+    size_t operator()(const Key& k) const noexcept {
+      return std::hash<const void*>()(k.first) ^ (std::hash<const void*>()(k.second) << 1);
+    }
+  };
+  std::unordered_map<Key, bool, Hash> known_;
+};
+
 struct Writer {
   int options = 3;
   QStringList codes;
   BasicUnits units;
+  KnownCasts casts;
+
+  QString objectIdOf(bo::BusinessObject* object);
+  bool findDocument(bo::BusinessObject* object, bo::BusinessObject*& doc);
+  QString displayName(bo::BusinessObject* object);
 
   void object(bo::BusinessObject* object, pellund::IBOObjectCollection& target);
   void properties(bo::BusinessObject* object, pellund::IBOObject& result);
@@ -55,37 +88,37 @@ QString docName(bo::BusinessObject* doc) {
   return doc ? static_cast<TNameAbleObject*>(doc)->Get_Name() : QString();
 }
 
-QString objectIdOf(bo::BusinessObject* object) {
-  auto* identified = dynamic_cast<TIDAbleObject*>(object);
+QString Writer::objectIdOf(bo::BusinessObject* object) {
+  auto* identified = casts.as<TIDAbleObject>(object);
   return identified ? identified->Get_ObjectID() : MemberText(object, "ObjectID");
 }
 
 // The standards document of a material, sortament, processing or instance.
-bool findDocument(bo::BusinessObject* object, bo::BusinessObject*& doc) {
-  if (auto* m = dynamic_cast<TMaterial*>(object)) return doc = m->Get_gost_Mat(), true;
-  if (auto* s = dynamic_cast<TSortament*>(object)) return doc = s->Get_gost_SORT(), true;
-  if (auto* p = dynamic_cast<TProcessing*>(object)) return doc = p->Get_gost_PROC(), true;
-  if (auto* i = dynamic_cast<TSortamentEx*>(object)) {
+bool Writer::findDocument(bo::BusinessObject* object, bo::BusinessObject*& doc) {
+  if (auto* m = casts.as<TMaterial>(object)) return doc = m->Get_gost_Mat(), true;
+  if (auto* s = casts.as<TSortament>(object)) return doc = s->Get_gost_SORT(), true;
+  if (auto* p = casts.as<TProcessing>(object)) return doc = p->Get_gost_PROC(), true;
+  if (auto* i = casts.as<TSortamentEx>(object)) {
     TSortamentMaterial* link = i->Get_sortamentMaterial();
     return doc = link ? link->Get_gost_TU() : nullptr, true;
   }
   return false;
 }
 
-QString displayName(bo::BusinessObject* object) {
+QString Writer::displayName(bo::BusinessObject* object) {
   bo::BusinessObject* doc = nullptr;
-  const bool documented = !dynamic_cast<TSortamentEx*>(object) && findDocument(object, doc);
+  const bool documented = !casts.as<TSortamentEx>(object) && findDocument(object, doc);
   if (documented) {
     QString name = static_cast<TNameAbleObject*>(object)->Get_Name();
     if (doc) name += QLatin1Char(' ') + docName(doc);
     return name;
   }
-  return dynamic_cast<TNameAbleObject*>(object) ? MemberText(object, "DisplayName") : QString();
+  return casts.as<TNameAbleObject>(object) ? MemberText(object, "DisplayName") : QString();
 }
 
 void Writer::object(bo::BusinessObject* object, pellund::IBOObjectCollection& target) {
   pellund::IBOObject* o = target.Add(object->classInfo().name, objectIdOf(object), displayName(object));
-  if (auto* named = dynamic_cast<TNameAbleObject*>(object)) {
+  if (auto* named = casts.as<TNameAbleObject>(object)) {
     o->Attribute("Name")->SetAsString(named->Get_Name());
     o->Attribute("Description")->SetAsString(QString::fromUtf8(named->Get_Description()));
   }
@@ -109,7 +142,7 @@ void Writer::properties(bo::BusinessObject* object, pellund::IBOObject& result) 
   if (!object->classInfo().findMember(u"inhProp")) return;
   const bo::ocl::Element records =
       bo::ocl::evaluate(object->system(), object, QStringLiteral("self.inhProp"));
-  auto* holder = dynamic_cast<TPropHavingObject*>(object);
+  auto* holder = casts.as<TPropHavingObject>(object);
   pellund::IBOAttribute* list = result.Attribute("Properties");
   for (bo::BusinessObject* r : records.objects) {
     auto* record = dynamic_cast<TProperties*>(r);
@@ -154,7 +187,7 @@ void Writer::properties(bo::BusinessObject* object, pellund::IBOObject& result) 
 void Writer::documentAndCode(bo::BusinessObject* object, pellund::IBOObject& result) {
   bo::BusinessObject* doc = nullptr;
   if (findDocument(object, doc)) result.Attribute("Document")->SetAsString(docName(doc));
-  if (auto* instance = dynamic_cast<TSortamentEx*>(object)) {
+  if (auto* instance = casts.as<TSortamentEx>(object)) {
     result.Attribute("Code")->SetAsString(instance->Get_Code());
     TTypoSizeValue* typoSize = instance->Get_typoSizeValue();
     pellund::IBOAttribute* t = result.Attribute("TypoSize");
@@ -176,32 +209,31 @@ void Writer::documentAndCode(bo::BusinessObject* object, pellund::IBOObject& res
     designation.SetSortamentEx(instance);
     result.Attribute("Designation")->SetAsString(catalogue::TranslateDesignation(designation.GetXML(), 0));
   }
-  if (auto* standard = dynamic_cast<TGOST*>(object))
-    result.Attribute("URL")->SetAsString(standard->Get_URL());
+  if (auto* standard = casts.as<TGOST>(object)) result.Attribute("URL")->SetAsString(standard->Get_URL());
 }
 
 void Writer::related(bo::BusinessObject* object, pellund::IBOObjectCollection& children) {
-  auto* leaf = dynamic_cast<TClassificationLeaf*>(object);
-  if (auto* holder = dynamic_cast<TPropHavingObject*>(object); holder && !leaf)
+  auto* leaf = casts.as<TClassificationLeaf>(object);
+  if (auto* holder = casts.as<TPropHavingObject>(object); holder && !leaf)
     if (TClassificationLeaf* bound = catalogue::FindCurrentClassificationLeaf(holder))
       this->object(bound, children);
   const auto write = [&](bo::BusinessObject* child) {
     if (child) this->object(child, children);
   };
-  if (auto* instance = dynamic_cast<TSortamentEx*>(object)) {
+  if (auto* instance = casts.as<TSortamentEx>(object)) {
     TSortamentMaterial* link = instance->Get_sortamentMaterial();
     write(link ? link->Get_sortament() : nullptr);
     write(link ? link->Get_material() : nullptr);
-  } else if (auto* sortament = dynamic_cast<TSortament*>(object)) {
+  } else if (auto* sortament = casts.as<TSortament>(object)) {
     write(sortament->Get_shape());
     write(sortament->Get_processing());
   } else if (!(options & 4)) {
     return;
   } else if (leaf) {
     write(leaf->Get_partOfM());
-  } else if (auto* node = dynamic_cast<TClassificationNode*>(object)) {
+  } else if (auto* node = casts.as<TClassificationNode>(object)) {
     write(node->Get_partOfG());
-  } else if (auto* element = dynamic_cast<TAbsTreeElement*>(object)) {
+  } else if (auto* element = casts.as<TAbsTreeElement>(object)) {
     write(element->Get_partOf());
   }
 }
@@ -385,6 +417,17 @@ void WriteObject(bo::BusinessObject* object, pellund::IBOObjectCollection& targe
   w.options = options;
   w.codes = codes;
   w.object(object, target);
+}
+
+void WriteObjectList(const std::vector<bo::BusinessObject*>& objects, pellund::IBOObjectCollection& target,
+                     int options) {
+  Writer w;
+  w.options = options;
+  for (bo::BusinessObject* object : objects) {
+    auto* leaf = w.casts.as<TClassificationLeaf>(object);
+    bo::BusinessObject* bound = leaf && !(options & 8) ? leaf->Get_protoType() : nullptr;
+    w.object(bound ? bound : object, target);
+  }
 }
 
 void RegisterPropertyHandlers() {

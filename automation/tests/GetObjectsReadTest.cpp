@@ -9,6 +9,7 @@
 
 #include "automation/ProviderHost.h"
 #include "automation/handlers/Handlers.h"
+#include "automation/tests/FileHost.h"
 #include "data/sample/SampleCatalogue.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/ModelServices.h"
@@ -21,19 +22,6 @@
 namespace {
 
 constexpr int kAdded = 600;
-
-class FileHost : public automation::ProviderHost {
- public:
-  explicit FileHost(bo::ObjectSystem& system) : system_(system) {}
-  bool AutomationMode() const override { return false; }
-  void OpenForAutomation() override {}
-  bo::ObjectSystem* ObjectSystem() const override { return &system_; }
-  bool DatabaseOpen() const override { return true; }
-  bool UnitsServerPresent() override { return false; }
-
- private:
-  bo::ObjectSystem& system_;
-};
 
 class GetObjectsRead : public ::testing::Test {
  protected:
@@ -89,7 +77,7 @@ class GetObjectsRead : public ::testing::Test {
   QSqlDatabase db;
   bo::ObjectSystem system{sample::catalogueModel()};
   std::unique_ptr<bo::PersistenceMapper> mapper;
-  FileHost host{system};
+  automation::testing::FileHost host{system};
 };
 
 QString attribute(const pellund::IBOObject* o, const QString& name) {

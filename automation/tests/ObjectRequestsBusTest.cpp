@@ -7,6 +7,8 @@
 #include <QSqlQuery>
 
 #include "automation/client/PellundClient.h"
+#include "automation/handlers/Handlers.h"
+#include "automation/tests/FileHost.h"
 #include "core/BORegistry.h"
 #include "data/sample/SampleCatalogue.h"
 #include "model/MaterialClasses_classes.h"
@@ -170,6 +172,51 @@ TEST_F(ObjectRequests, GetObjectsAndAvailableClasses) {
       0);
   EXPECT_EQ(run("avclasses", {{"Action", "swap"}}).ErrorCode(), 4);
   EXPECT_EQ(run("avclasses").ErrorCode(), 3);
+}
+
+QString dumpAttributes(const pellund::IBOAttributeCollection& c, const QString& indent) {
+  QString out;
+  for (int i = 0; i < c.Count(); ++i) {
+    out += indent + c.Item(i)->Name() + "=" + c.Item(i)->Value() + "\n";
+    out += dumpAttributes(c.Item(i)->Attributes(), indent + " ");
+  }
+  return out;
+}
+QString dumpObjects(const pellund::IBOObjectCollection& c, const QString& indent = {}) {
+  QString out;
+  for (int i = 0; i < c.Count(); ++i) {
+    const pellund::IBOObject* o = c.Item(i);
+    out += indent + "[" + o->ClassID() + "|" + o->ObjectID() + "|" + o->DisplayName() + "]\n";
+    out += dumpAttributes(o->Attributes(), indent + " ") + dumpObjects(o->Objects(), indent + " ");
+  }
+  return out;
+}
+
+// A list that crossed the bus reads, field by field, as the handler's own
+// answer over the same file.
+TEST_F(ObjectRequests, ListsOverTheBusAreTheHandlersAnswerFieldByField) {
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "local");
+    db.setDatabaseName(file);
+    ASSERT_TRUE(db.open());
+    bo::ObjectSystem system(sample::catalogueModel());
+    bo::PersistenceMapper mapper(system, db);
+    mapper.open();
+    automation::testing::FileHost host(system);
+    automation::SetHost(&host);
+    const std::pair<const char*, int> lists[] = {{"MATERIAL", 0}, {"MATERIAL", 4}, {"MaterialGroup", 4}};
+    for (const auto& [classId, options] : lists) {
+      pellund::IBOResponse local;
+      automation::handlers::AnswerGetObjects(classId, options, local);
+      const pellund::IBOResponse* remote = p.GetObjects(classId, options);
+      ASSERT_EQ(remote->ErrorCode(), 0) << classId;
+      EXPECT_GT(remote->Count(), 5) << classId;
+      EXPECT_EQ(dumpObjects(*remote), dumpObjects(local)) << classId << " " << options;
+      EXPECT_EQ(dumpAttributes(remote->Attributes(), {}), dumpAttributes(local.Attributes(), {}));
+    }
+    automation::SetHost(nullptr);
+  }
+  QSqlDatabase::removeDatabase("local");
 }
 
 TEST_F(ObjectRequests, GroupTreesAndMembers) {

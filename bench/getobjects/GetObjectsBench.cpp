@@ -1,7 +1,9 @@
 // GetObjects of "MATERIAL" (options 0: names, descriptions and documents, no
 // values) from a real Materials over the bus, over the shipped sample grown
 // to 20,000 more materials, against a bare SQL read of the same rows and
-// columns (the materials with their standard's name) in the same run.
+// columns (the materials with their standard's name) in the same run. Where
+// libdbus is at hand, the same reply relayed by a trivial libdbus sender to a
+// trivial receiver on the same bus gives the floor of this wire form.
 #include <benchmark/benchmark.h>
 
 #include "bench/common/BenchMain.h"
@@ -9,10 +11,13 @@
 #include <QDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <atomic>
+#include <thread>
 
 #include "automation/ProviderHost.h"
 #include "automation/client/PellundClient.h"
 #include "automation/handlers/Handlers.h"
+#include "automation/tests/FileHost.h"
 #include "data/sample/SampleCatalogue.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/ModelServices.h"
@@ -22,6 +27,11 @@
 #include "platform/objsys/persist/OclQuery.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/pellund/Pellund.h"
+#include "platform/pellund/PellundWire.h"
+
+#ifdef VELTRANO_HAVE_LIBDBUS
+#include <dbus/dbus.h>
+#endif
 
 namespace {
 
@@ -95,19 +105,6 @@ void BM_GetObjects(benchmark::State& state) {
 
 // The handler alone, in this process over the same file: what the request
 // costs before its answer crosses the bus.
-class FileHost : public automation::ProviderHost {
- public:
-  explicit FileHost(bo::ObjectSystem& system) : system_(system) {}
-  bool AutomationMode() const override { return false; }
-  void OpenForAutomation() override {}
-  bo::ObjectSystem* ObjectSystem() const override { return &system_; }
-  bool DatabaseOpen() const override { return true; }
-  bool UnitsServerPresent() override { return false; }
-
- private:
-  bo::ObjectSystem& system_;
-};
-
 void BM_GetObjectsHandler(benchmark::State& state) {
   World& w = world();
   if (!w.error.isEmpty()) return state.SkipWithError(w.error.toUtf8().constData());
@@ -118,7 +115,7 @@ void BM_GetObjectsHandler(benchmark::State& state) {
     bo::ObjectSystem system(sample::catalogueModel());
     bo::PersistenceMapper mapper(system, db);
     mapper.open();
-    FileHost host(system);
+    automation::testing::FileHost host(system);
     automation::SetHost(&host);
     for (auto _ : state) {
       pellund::IBOResponse response;
@@ -156,6 +153,294 @@ void BM_BareSql(benchmark::State& state) {
   QSqlDatabase::removeDatabase("bare");
 }
 
+#ifdef VELTRANO_HAVE_LIBDBUS
+// Plain libdbus on the bench's bus, no Qt in between: what the bus itself
+// costs for the reply GetObjects sends.
+class RawConnection {
+ public:
+  explicit RawConnection(const QString& address) {
+    DBusError e;
+    dbus_error_init(&e);
+    c_ = dbus_connection_open_private(address.toUtf8().constData(), &e);
+    if (c_ && !dbus_bus_register(c_, &e)) close();
+    dbus_error_free(&e);
+  }
+  ~RawConnection() { close(); }
+  RawConnection(const RawConnection&) = delete;
+  RawConnection& operator=(const RawConnection&) = delete;
+  DBusConnection* get() const { return c_; }
+  // Sends and waits; the reply, or null for an error reply or none.
+  DBusMessage* call(DBusMessage* message) const {
+    DBusError e;
+    dbus_error_init(&e);
+    DBusMessage* reply = dbus_connection_send_with_reply_and_block(c_, message, DBUS_TIMEOUT_INFINITE, &e);
+    dbus_error_free(&e);
+    dbus_message_unref(message);
+    return reply;
+  }
+
+ private:
+  void close() {
+    if (!c_) return;
+    dbus_connection_close(c_);
+    dbus_connection_unref(c_);
+    c_ = nullptr;
+  }
+  DBusConnection* c_ = nullptr;
+};
+
+// GetObjects("MATERIAL", 0) with an empty request, as any client may send it.
+DBusMessage* getObjectsCall(const com::RemoteRef& ref) {
+  DBusMessage* m =
+      dbus_message_new_method_call(ref.service().toUtf8().constData(), ref.path().toUtf8().constData(),
+                                   ref.interface().toUtf8().constData(), "GetObjects");
+  DBusMessageIter it, request, list;
+  dbus_message_iter_init_append(m, &it);
+  dbus_message_iter_open_container(&it, DBUS_TYPE_STRUCT, nullptr, &request);
+  const char* empty = "";
+  const dbus_bool_t allowMissing = TRUE;
+  dbus_message_iter_append_basic(&request, DBUS_TYPE_STRING, &empty);
+  dbus_message_iter_append_basic(&request, DBUS_TYPE_BOOLEAN, &allowMissing);
+  for (const char* element : {"(iss)", "(isss)", "(iiss)"}) {
+    dbus_message_iter_open_container(&request, DBUS_TYPE_ARRAY, element, &list);
+    dbus_message_iter_close_container(&request, &list);
+  }
+  dbus_message_iter_close_container(&it, &request);
+  const char* classId = "MATERIAL";
+  const dbus_int32_t options = 0;
+  dbus_message_iter_append_basic(&it, DBUS_TYPE_STRING, &classId);
+  dbus_message_iter_append_basic(&it, DBUS_TYPE_INT32, &options);
+  return m;
+}
+
+// Every basic value of a message, as the least any reader must touch.
+int walk(DBusMessageIter* it) {
+  int n = 0;
+  for (int type; (type = dbus_message_iter_get_arg_type(it)) != DBUS_TYPE_INVALID;
+       dbus_message_iter_next(it)) {
+    if (dbus_type_is_container(type)) {
+      DBusMessageIter sub;
+      dbus_message_iter_recurse(it, &sub);
+      n += walk(&sub);
+    } else {
+      DBusBasicValue v;
+      dbus_message_iter_get_basic(it, &v);
+      ++n;
+    }
+  }
+  return n;
+}
+
+// A trivial sender: answers every call with a copy of one stored reply.
+class Relay {
+ public:
+  Relay(const QString& address, DBusMessage* reply) : connection_(address), reply_(reply) {
+    if (connection_.get()) name_ = dbus_bus_get_unique_name(connection_.get());
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~Relay() {
+    stop_ = true;
+    thread_.join();
+  }
+  const QByteArray& name() const { return name_; }
+
+ private:
+  void serve() {
+    DBusConnection* c = connection_.get();
+    while (c && !stop_) {
+      dbus_connection_read_write(c, 20);
+      while (DBusMessage* call = dbus_connection_pop_message(c)) {
+        if (dbus_message_is_method_call(call, "bench.Relay", "Get")) {
+          DBusMessage* answer = dbus_message_copy(reply_);
+          dbus_message_set_reply_serial(answer, dbus_message_get_serial(call));
+          dbus_message_set_destination(answer, dbus_message_get_sender(call));
+          dbus_connection_send(c, answer, nullptr);
+          dbus_connection_flush(c);
+          dbus_message_unref(answer);
+        }
+        dbus_message_unref(call);
+      }
+    }
+  }
+  RawConnection connection_;
+  DBusMessage* reply_;
+  QByteArray name_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+struct RawWorld {
+  std::unique_ptr<RawConnection> client;
+  DBusMessage* reply = nullptr;  // one GetObjects reply of Materials
+  int values = 0;
+  int bytes = 0;
+  QString error;
+
+  explicit RawWorld(World& w) {
+    if (!w.error.isEmpty()) {
+      error = w.error;
+      return;
+    }
+    client = std::make_unique<RawConnection>(w.bus.address());
+    if (!client->get()) {
+      error = "no libdbus connection";
+      return;
+    }
+    reply = client->call(getObjectsCall(*w.provider.ref()));
+    if (!reply || dbus_message_get_type(reply) != DBUS_MESSAGE_TYPE_METHOD_RETURN) {
+      error = "GetObjects failed over libdbus";
+      return;
+    }
+    DBusMessageIter it;
+    if (dbus_message_iter_init(reply, &it)) values = walk(&it);
+    char* marshalled = nullptr;
+    if (dbus_message_marshal(reply, &marshalled, &bytes)) dbus_free(marshalled);
+  }
+  ~RawWorld() {
+    if (reply) dbus_message_unref(reply);
+  }
+};
+
+RawWorld& rawWorld() {
+  static RawWorld w(world());
+  return w;
+}
+
+// Materials answering a plain libdbus client that reads nothing: the
+// server's part and the bus, without our client's unpacking.
+void BM_GetObjectsRawClient(benchmark::State& state) {
+  RawWorld& raw = rawWorld();
+  if (!raw.error.isEmpty()) return state.SkipWithError(raw.error.toUtf8().constData());
+  for (auto _ : state) {
+    DBusMessage* reply = raw.client->call(getObjectsCall(*world().provider.ref()));
+    const bool ok = reply && dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN;
+    if (reply) dbus_message_unref(reply);
+    if (!ok) state.SkipWithError("GetObjects failed over libdbus");
+  }
+}
+
+// The same reply from a trivial sender to a trivial receiver on the same
+// bus: what dbus-daemon and libdbus alone need for a message of that size
+// and shape. With `read`, the receiver also visits every value once.
+void BM_BusRelay(benchmark::State& state) {
+  RawWorld& raw = rawWorld();
+  if (!raw.error.isEmpty()) return state.SkipWithError(raw.error.toUtf8().constData());
+  const Relay relay(world().bus.address(), raw.reply);
+  for (auto _ : state) {
+    DBusMessage* reply = raw.client->call(
+        dbus_message_new_method_call(relay.name().constData(), "/bench/relay", "bench.Relay", "Get"));
+    if (!reply || dbus_message_get_type(reply) != DBUS_MESSAGE_TYPE_METHOD_RETURN) {
+      if (reply) dbus_message_unref(reply);
+      return state.SkipWithError("no relayed reply");
+    }
+    DBusMessageIter it;
+    if (state.range(0) && dbus_message_iter_init(reply, &it) && walk(&it) != raw.values)
+      state.SkipWithError("values lost on the way");
+    dbus_message_unref(reply);
+  }
+  state.counters["bytes"] = raw.bytes;
+}
+
+// Packing the same answer in this process, no bus: through Qt's D-Bus layer
+// as Materials packs it, and with libdbus's own iterators (what packing
+// without Qt would cost; each text still turned into UTF-8).
+const pellund::IBOResponse* clientAnswer() {
+  World& w = world();
+  if (!w.error.isEmpty()) return nullptr;
+  const pellund::IBOResponse* r = w.provider.GetObjects("MATERIAL", 0);
+  return r->Count() == w.materials ? r : nullptr;
+}
+
+void BM_PackQt(benchmark::State& state) {
+  const pellund::IBOResponse* r = clientAnswer();
+  if (!r) return state.SkipWithError("no answer");
+  const pellund::ResponseOnWire value{
+      std::shared_ptr<const pellund::IBOResponse>(std::shared_ptr<void>(), r)};
+  for (auto _ : state) {
+    QDBusArgument a;
+    a << value;
+  }
+}
+
+void appendText(DBusMessageIter* it, const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  const char* p = utf8.constData();
+  dbus_message_iter_append_basic(it, DBUS_TYPE_STRING, &p);
+}
+
+template <class... Texts>
+void appendStruct(DBusMessageIter* array, std::initializer_list<dbus_int32_t> numbers,
+                  const Texts&... texts) {
+  DBusMessageIter item;
+  dbus_message_iter_open_container(array, DBUS_TYPE_STRUCT, nullptr, &item);
+  for (dbus_int32_t n : numbers) dbus_message_iter_append_basic(&item, DBUS_TYPE_INT32, &n);
+  (appendText(&item, texts), ...);
+  dbus_message_iter_close_container(array, &item);
+}
+
+void appendAttributes(DBusMessageIter* array, const pellund::IBOAttributeCollection& c, int parent, int& next,
+                      int object = -1) {
+  for (int i = 0; i < c.Count(); ++i) {
+    const pellund::IBOAttribute* x = c.Item(i);
+    const int index = next++;
+    if (object < 0)
+      appendStruct(array, {parent}, x->Name(), x->Value());
+    else
+      appendStruct(array, {object, parent}, x->Name(), x->Value());
+    appendAttributes(array, x->Attributes(), index, next, object);
+  }
+}
+
+template <class Visit>
+void eachObject(const pellund::IBOObjectCollection& c, int parent, int& next, Visit visit) {
+  for (int i = 0; i < c.Count(); ++i) {
+    const int index = next++;
+    visit(*c.Item(i), index, parent);
+    eachObject(c.Item(i)->Objects(), index, next, visit);
+  }
+}
+
+void BM_PackLibdbus(benchmark::State& state) {
+  const pellund::IBOResponse* r = clientAnswer();
+  if (!r) return state.SkipWithError("no answer");
+  for (auto _ : state) {
+    DBusMessage* m = dbus_message_new_signal("/bench", "bench.Pack", "Response");
+    DBusMessageIter it, top, array;
+    dbus_message_iter_init_append(m, &it);
+    dbus_message_iter_open_container(&it, DBUS_TYPE_STRUCT, nullptr, &top);
+    int next = 0;
+    dbus_message_iter_open_container(&top, DBUS_TYPE_ARRAY, "(iss)", &array);
+    appendAttributes(&array, r->Attributes(), -1, next);
+    dbus_message_iter_close_container(&top, &array);
+    next = 0;
+    dbus_message_iter_open_container(&top, DBUS_TYPE_ARRAY, "(isss)", &array);
+    eachObject(*r, -1, next, [&array](const pellund::IBOObject& o, int, int parent) {
+      appendStruct(&array, {parent}, o.ClassID(), o.ObjectID(), o.DisplayName());
+    });
+    dbus_message_iter_close_container(&top, &array);
+    next = 0;
+    int nextAttribute = 0;
+    dbus_message_iter_open_container(&top, DBUS_TYPE_ARRAY, "(iiss)", &array);
+    eachObject(*r, -1, next, [&array, &nextAttribute](const pellund::IBOObject& o, int index, int) {
+      appendAttributes(&array, o.Attributes(), -1, nextAttribute, index);
+    });
+    dbus_message_iter_close_container(&top, &array);
+    const dbus_int32_t code = r->ErrorCode();
+    dbus_message_iter_append_basic(&top, DBUS_TYPE_INT32, &code);
+    appendText(&top, r->ErrorText());
+    dbus_message_iter_close_container(&it, &top);
+    if (std::string(dbus_message_get_signature(m)) != pellund::ResponseSignature)
+      state.SkipWithError("another signature");
+    dbus_message_unref(m);
+  }
+}
+
+BENCHMARK(BM_PackQt)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackLibdbus)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetObjectsRawClient)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusRelay)->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond);
+#endif
+
 BENCHMARK(BM_BareSql)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetObjects)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetObjectsHandler)->Iterations(10)->Unit(benchmark::kMillisecond);
@@ -169,9 +454,20 @@ benchsupport::Benchmark benchsupport::ThisBenchmark() {
             if (bare <= 0 || ours <= 0) return;
             ReportResult("automation: GetObjects of 20,000 materials", Millis(ours), Millis(bare),
                          ours / bare, "<= 3x", ours <= 3 * bare);
-            // Where the time goes: the handler without the bus (no goal of its own).
-            if (const double handler = TimeOf(times, "BM_GetObjectsHandler"); handler > 0)
-              ReportResult("automation: GetObjects handler alone, in process", Millis(handler), Millis(bare),
-                           handler / bare, "", true);
+            // Where the time goes (no goals of their own): the handler without
+            // the bus, Materials to a client that unpacks nothing, and the floor
+            // of this wire form, the same reply between two trivial libdbus
+            // peers, without and with visiting every value.
+            const std::pair<const char*, const char*> parts[] = {
+                {"BM_GetObjectsHandler", "automation: GetObjects handler alone, in process"},
+                {"BM_GetObjectsRawClient", "automation: GetObjects to a libdbus client reading nothing"},
+                {"BM_BusRelay/0", "automation: the same reply relayed by the bus alone"},
+                {"BM_BusRelay/1", "automation: the same reply relayed and every value visited"},
+                {"BM_PackQt", "automation: packing the answer through Qt's D-Bus layer, no bus"},
+                {"BM_PackLibdbus", "automation: packing the answer with libdbus alone, no bus"},
+            };
+            for (const auto& [name, measure] : parts)
+              if (const double part = TimeOf(times, name); part > 0)
+                ReportResult(measure, Millis(part), Millis(bare), part / bare, "", true);
           }};
 }

@@ -4,6 +4,8 @@
 #include "codifier/Codification2Window.h"
 #include "codifier/CodificationDeleteDialog.h"
 #include "codifier/CodificationObjectAllWindow.h"
+#include "codifier/CodificationObjectInfoWindow.h"
+#include "codifier/CodificationSelectGroupWindow.h"
 #include "codifier/CodificationTSVallWindow.h"
 #include "platform/ui/WindowOpener.h"
 #include "window_entries/CodifierEntries.h"
@@ -20,9 +22,10 @@ void deleteWithoutAnswer(bo::BusinessObject* object) {
 const bool registered = [] {
   auto& opener = uikit::windowOpener();
   opener.set(kShowCodification2, ShowCodification2);
-  opener.set(kCodification2HandOver, Codification2HandOver);
   opener.set(kShowTableCodes, ShowTableCodes);
   opener.set(kShowTypoSizeCodes, ShowTypoSizeCodes);
+  opener.set(kShowCodificationObjectInfo, ShowCodificationObjectInfo);
+  opener.set(kSelectCodificationGroup, SelectCodificationGroup);
   opener.set(kDeleteCodificationGroup, deleteWithoutAnswer<K::Group>);
   opener.set(kDeleteCodificationTemplate,
              [](bo::BusinessObject* o) { return DeleteCodification(K::Template, o); });

@@ -1,6 +1,6 @@
 // Screenshots of the codifier's code forms, each docked in a panel as the
-// codifier docks it, over the sample with a small codification, and the
-// in-place code editor over a grid cell, into the folder given
+// codifier docks it, over the sample with a small codification, its
+// windows, and the in-place code editor over a grid cell, into the folder given
 // (scripts/screenshots codifier_windows).
 #include <QApplication>
 #include <QHeaderView>
@@ -17,6 +17,8 @@
 #include "codifier/CodificationDeleteDialog.h"
 #include "codifier/CodificationObjectAllWindow.h"
 #include "codifier/CodificationObjectForm.h"
+#include "codifier/CodificationObjectInfoWindow.h"
+#include "codifier/CodificationSelectGroupWindow.h"
 #include "codifier/CodificationTSVForm.h"
 #include "codifier/CodificationTSVallWindow.h"
 #include "codifier/testing/CodifierCatalogue.h"
@@ -81,6 +83,36 @@ void shootCodeWindows(testkit::ScreenShots& shots, codtest::CodifierCatalogue& c
   }
 }
 
+// The information of an instance coded in 002 under the template of 01
+// (its profile code and typo-size code), the group picker opened on 002,
+// and the code classifier with "Выбрать" on that instance.
+void shootInfoAndPicker(testkit::ScreenShots& shots, codtest::CodifierCatalogue& cc) {
+  auto* shape = cc.instance->Get_sortamentMaterial()->Get_sortament()->Get_shape();
+  auto* profileCode = cc.tableCode(cc.profiles, shape, cc.plain->GetHiddenItem(), QStringLiteral("07"));
+  cc.assign(cc.instance, cc.g002,
+            {{cc.profileItem, profileCode},
+             {cc.sizeItem, cc.instance->Get_typoSizeValue()->Get_codificationTSV()}});
+  cc.instance->Set_Code(QStringLiteral("010020735"));
+  {
+    codifier::TfrmCodificationObjectInfo window(cc.instance);
+    shots.shoot(window, QStringLiteral("CodificationObjectInfo"), QSize(560, 440));
+  }
+  {
+    codifier::TfrmCodificationSelectGroup window(cc.session(), cc.g002);
+    shots.shoot(window, QStringLiteral("CodificationSelectGroup"), QSize(420, 400));
+  }
+  {
+    // The classifier while an automation client waits: "Выбрать" shows.
+    codifier::TfrmCodification2 window(cc.session(), true);
+    auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("TreeView"));
+    tree->expandAll();
+    tree->setCurrentItem(
+        tree->findItems(QStringLiteral("002 - Группа 002"), Qt::MatchExactly | Qt::MatchRecursive).value(0));
+    window.findChild<QTableWidget*>(QStringLiteral("bgObjects"))->setCurrentCell(0, 0);
+    shots.shoot(window, QStringLiteral("Codification2Select"), QSize(620, 520));
+  }
+}
+
 void shootForms(testkit::ScreenShots& shots) {
   // The units server and a new user's units, so the sizes show theirs.
   screens::ScreenCatalogue screen({.translator = true, .units = true, .firstRun = true});
@@ -108,6 +140,7 @@ void shootForms(testkit::ScreenShots& shots) {
     new codifier::TfrmCodificationTSV(panel.get(), cc.sizeItem, cc.instance);
     shots.shoot(*panel, QStringLiteral("CodificationTSV"), QSize(760, 250));
   }
+  shootInfoAndPicker(shots, cc);
   shootCodeWindows(shots, cc);
 }
 

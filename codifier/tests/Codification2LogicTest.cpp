@@ -63,3 +63,29 @@ TEST(CodeClassifier, WhileASelectionWaitsSelectHandsTheObjectsReferenceOver) {
 }
 
 }  // namespace
+
+namespace {
+
+// The hand-over reaches the catalogue window through its entries; without
+// a catalogue window nothing waits and nothing is taken.
+TEST(CodeClassifier, TheHandOverGoesToTheWaitingPickOnly) {
+  EXPECT_FALSE(Codification2Logic::SelectionWaiting());
+  EXPECT_FALSE(Codification2Logic::HandOver(QStringLiteral("Material:1")));
+  bool waiting = true;
+  QStringList taken;
+  uikit::ScopedWindowEntry waits(mainwindow::kSelectionWaiting, [&] { return waiting; });
+  uikit::ScopedWindowEntry take(mainwindow::kTakeSelection, [&](const QString& reference) {
+    if (!waiting) return false;
+    taken << reference;
+    return true;
+  });
+  EXPECT_TRUE(Codification2Logic::SelectionWaiting());
+  EXPECT_FALSE(Codification2Logic::HandOver(QString())) << "nothing chosen: nothing handed over";
+  EXPECT_TRUE(Codification2Logic::HandOver(QStringLiteral("Material:1")));
+  waiting = false;
+  EXPECT_FALSE(Codification2Logic::SelectionWaiting());
+  EXPECT_FALSE(Codification2Logic::HandOver(QStringLiteral("Material:2")));
+  EXPECT_EQ(taken, QStringList({"Material:1"}));
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include "editors/material/MaterialEditorDialog.h"
 #include "editors/notes/ArticlesDialog.h"
 #include "editors/sortamentex/SortamentExEditorDialog.h"
+#include "editors/sortamentexall/SortamentExAllDialog.h"
 #include "editors/units/MeasurementUnitPopup.h"
 #include "editors/units/MeasurementUnitSelect.h"
 #include "editors/units/UnitTrees.h"
@@ -39,6 +40,9 @@ const bool registered = [] {
     return EditSortamentEx(instance, mode, client);
   });
   opener.set(kAddSortamentEx, AddSortamentEx);
+  opener.set(kShowSortamentExAll, ShowSortamentExAll);
+  // The instances list lives for the whole run, made with the other secondary windows.
+  opener.set(uikit::WindowEntry<void()>{"TfrmSortamentExAll"}, [] { SortamentExAllForm(); });
   opener.set(kEditClassificationNode, EditClassificationNode);
   opener.set(kEditClassificationLeaf, EditClassificationLeaf);
   opener.set(kEditExternalProp, EditExternalProp);

@@ -5,13 +5,16 @@
 // pages) and the delete confirmations of a material and of a group, with
 // the sample's designations made by the suite's translator; the unit
 // pickers over a real Orvando on a bus of their own; the sortament instance
-// editor and the three editors of an outside classification; the document
-// editor of each class and the template's field dialog of each type.
+// editor and the three editors of an outside classification; the sortament
+// instances list, plain and with its category panel; the document editor of
+// each class and the template's field dialog of each type.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <map>
 
@@ -23,6 +26,7 @@
 #include "catalogue/PropertyValues.h"
 #include "catalogue/UndoManager.h"
 #include "catalogue/testing/ScreenCatalogue.h"
+#include "codifier/testing/CodifierCatalogue.h"
 #include "core/BORegistry.h"
 #include "core/SharedServices.h"
 #include "editors/classification/ClassLeafEditorDialog.h"
@@ -36,6 +40,7 @@
 #include "editors/notes/ArticlesDialog.h"
 #include "editors/processing/ProcessingEditorDialog.h"
 #include "editors/sortamentex/SortamentExEditorDialog.h"
+#include "editors/sortamentexall/SortamentExAllDialog.h"
 #include "editors/template/FieldDefDialog.h"
 #include "editors/template/TemplateLogic.h"
 #include "editors/units/MeasurementUnitPopup.h"
@@ -293,6 +298,58 @@ void shootSortamentEx(testkit::ScreenShots& shots) {
   form.Release();
 }
 
+// The round bars' instances: two access categories, the first held by
+// three instances; one instance's code differs from the codifier's (red).
+void shootSortamentExAll(testkit::ScreenShots& shots) {
+  screens::ScreenCatalogue catalogue;
+  if (!catalogue.opened()) return shots.fail(QStringLiteral("the catalogue did not open"));
+  uikit::SetEditingMode(true);
+  bo::ObjectSystem& s = catalogue.system();
+  codtest::CodifierCatalogue cc(catalogue.session());
+  auto* shape = cc.instance->Get_sortamentMaterial()->Get_sortament()->Get_shape();
+  cc.assign(
+      cc.instance, cc.g002,
+      {{cc.profileItem, cc.tableCode(cc.profiles, shape, cc.plain->GetHiddenItem(), QStringLiteral("07"))},
+       {cc.sizeItem, cc.typoSizeCode(cc.instance, QStringLiteral("33"))}});
+  cc.instance->Set_Code(QStringLiteral("010020799"));
+  auto* root =
+      screens::first<TAdmCategoryGroup>(QStringLiteral("AdmCategoryGroup.allInstances->select(partOf=nil)"));
+  TAdmCategory* first = nullptr;
+  for (const char* name : {"Конструкторские", "Технологические"}) {
+    auto* c = s.create<TAdmCategory>();
+    c->Set_Code(admin::FindFreeCategoryCode(s));
+    c->Set_Name(QString::fromUtf8(name));
+    c->Set_Status(1);
+    c->Set_partOf(root);
+    admin::FindBuiltInRole(s)->Get_admCategory().Add(c);
+    c->Set_Enabled(true);
+    if (!first) first = c;
+  }
+  TSortament* sortament = cc.instance->Get_sortamentMaterial()->Get_sortament();
+  SortamentExAllLogic lister(catalogue.session());
+  lister.setSortament(sortament);
+  const auto instances = lister.instances();
+  for (size_t i = 0; i < instances.size() && i < 5; i += 2)
+    catalogue::ApplyCategoryToSortamentEx(instances[i], first, QLatin1Char('A'));
+  TfrmSortamentExAll form;
+  form.Open(catalogue.session(), sortament);
+  form.resize(820, 480);
+  form.show();
+  testkit::settle();
+  form.grid()->selectRow(1);
+  shots.shoot(form, QStringLiteral("sortamentexall"), {820, 480});
+  form.action("ActionCategory")->trigger();
+  testkit::settle();
+  QTreeView* tree = form.categoryTree();
+  tree->expandAll();
+  for (QModelIndex i = tree->model()->index(0, 0); i.isValid(); i = tree->indexBelow(i))
+    if (i.data().toString() == first->Get_Name()) tree->setCurrentIndex(i);
+  form.grid()->selectRow(0);
+  testkit::settle();
+  shots.shoot(form, QStringLiteral("sortamentexall-categories"), {820, 480});
+  form.Release();
+}
+
 // A small classification of round bars with its values; the value editor
 // over a real Orvando.
 void shootClassification(testkit::ScreenShots& shots) {
@@ -444,6 +501,7 @@ int main(int argc, char** argv) {
   shootUnitPickers(shots);
   shootSortamentEx(shots);
   shootClassification(shots);
+  shootSortamentExAll(shots);
   shootDocuments(shots);
   return shots.failures();
 }

@@ -89,6 +89,22 @@ class EditorCatalogue : public ::testing::Test {
     return n;
   }
 
+  // Another program deletes the stored row of the object (the table is one
+  // of the test's own words; the id is bound).
+  void deleteAsAnotherProgram(const QString& table, qint64 id) const {
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other-program"));
+      db.setDatabaseName(databaseFile());
+      ASSERT_TRUE(db.open());
+      QSqlQuery q(db);
+      q.prepare(QStringLiteral("DELETE FROM %1 WHERE BOLD_ID = ?").arg(table));
+      q.addBindValue(id);
+      ASSERT_TRUE(q.exec());
+      ASSERT_EQ(q.numRowsAffected(), 1);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other-program"));
+  }
+
   uikit::AnsweringUiService ui;
   cattest::OpenCatalogue sampleCatalogue;
   const testkit::TempHome& home = sampleCatalogue.home();

@@ -342,17 +342,8 @@ TEST_F(SortamentExEditor, FormARefusedOkThenTheCloseBoxAsksTheRollbackQuestion) 
 // fails, the form stays with its level, and cancel takes the change back.
 TEST_F(SortamentExEditor, FormASaveThatFailsKeepsTheFormAndItsLevel) {
   TSortamentEx* e = instanceOf("32");
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other-program"));
-    db.setDatabaseName(databaseFile());
-    ASSERT_TRUE(db.open());
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("DELETE FROM SORTAMENTEX WHERE BOLD_ID = ?"));
-    q.addBindValue(e->id());
-    ASSERT_TRUE(q.exec());
-    ASSERT_EQ(q.numRowsAffected(), 1);
-  }
-  QSqlDatabase::removeDatabase(QStringLiteral("other-program"));
+  deleteAsAnotherProgram(QStringLiteral("SORTAMENTEX"), e->id());
+  if (HasFatalFailure()) return;
   bool stayed = false;
   int levelAfterFailure = -2;
   whenModal([&](QWidget* w) {

@@ -45,6 +45,9 @@ const bool registered = [] {
     return frmMain() ? frmMain()->SelectExternal(select, WId(client), reference, std::move(clientLeft))
                      : QString();
   });
+  opener.set(kSelectionWaiting, [] { return frmMain() && frmMain()->SelectionWaiting(); });
+  opener.set(kTakeSelection,
+             [](const QString& reference) { return frmMain() && frmMain()->TakeSelection(reference); });
   opener.set(kCreateSecondaryForms, [] { CreateSecondaryForms(); });
   // The secondary windows this library keeps, made at start over the
   // catalogue window's session; without an open catalogue, on first use.

@@ -260,7 +260,7 @@ void MainCommandsLogic::showWindow(int command) {
       openWindow(codifier::kShowCodification2);
       break;
     case ActionSortamentExAll:
-      openWindow(editors::kShowSortamentExAll, nullptr);
+      openWindow(editors::kShowSortamentExAll, session_, nullptr);
       break;
     case ActionCategory:
       openWindow(admin::kShowCategoryAll, session_);

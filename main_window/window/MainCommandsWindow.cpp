@@ -41,7 +41,6 @@
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowOpener.h"
 #include "window_entries/AdminEntries.h"
-#include "window_entries/CodifierEntries.h"
 #include "window_entries/EditorsEntries.h"
 #include "window_entries/MainWindowEntries.h"
 
@@ -711,14 +710,17 @@ void TfrmMain::ActionSelectExtExecute() {
   QString reference;
   bool handed = false;
   if (auto favourites = uikit::windowOpener().get(kFavouritesHandOver)) handed = favourites(&reference);
-  if (!handed)
-    if (auto classifier = uikit::windowOpener().get(codifier::kCodification2HandOver))
-      handed = classifier(&reference);
   if (!handed) {
     if (!logic_->States()[ActionSelectExt].enabled) return;
     reference = MakeReferenceText(nullptr);
   }
   TypoSizeSelected(reference);
+}
+
+bool TfrmMain::TakeSelection(const QString& reference) {
+  if (!SelectionWaiting() || reference.isEmpty()) return false;
+  TypoSizeSelected(reference);
+  return true;
 }
 
 void TfrmMain::TypoSizeSelected(const QString& reference) {

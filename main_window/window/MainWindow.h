@@ -113,9 +113,13 @@ class TfrmMain : public QMainWindow, public PanelHost, private MainCommandsHost 
   QString SelectExternal(bool select, WId client, const QString& reference,
                          std::function<bool()> clientLeft = {});
   bool SelectionMode() const { return selectionMode_; }
-  bool SelectionWaiting() const { return !picks_.empty(); }
+  // A pick waits for the user (not one chosen already, ending).
+  bool SelectionWaiting() const { return !picks_.empty() && !picks_.back()->done; }
   // "Выбрать": hands the chosen reference to the waiting pick.
   void ActionSelectExtExecute();
+  // Another window's choice for the waiting pick: ends it with `reference`;
+  // false when no pick waits or there is nothing to hand over.
+  bool TakeSelection(const QString& reference);
   // The typo-sizes panel's choice of an instance (its reference text).
   void TypoSizeSelected(const QString& reference);
 

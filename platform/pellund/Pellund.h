@@ -49,6 +49,8 @@ class IBOAttributeCollection {
   void SetAllowMissing(bool allow) { allowMissing_ = allow; }
   // Drops every "Count" attribute; a count above 0 is added back as one.
   void ResponseCountReset(int count);
+  // Exchanges the items (not AllowMissing) with another collection.
+  void Swap(IBOAttributeCollection& other) noexcept { items_.swap(other.items_); }
 
  private:
   friend class IBOObjectCollection;
@@ -100,6 +102,8 @@ class IBOObjectCollection {
   void Delete(int index);
   IBOObject* Item(int index) const;
   IBOObject* Add(const QString& classId, const QString& objectId, const QString& displayName);
+  // Exchanges the items with another collection.
+  void Swap(IBOObjectCollection& other) noexcept { items_.swap(other.items_); }
 
  private:
   std::vector<std::unique_ptr<IBOObject>> items_;

@@ -1,6 +1,7 @@
 #include "platform/pellund/PellundWire.h"
 
 #include <QDBusMetaType>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -11,45 +12,122 @@ void checkText(const QString& text) {
   if (text.contains(QChar(u'\0'))) throw WireError("Текст содержит символ U+0000, который шина не передает");
 }
 
-// Pre-order walk without recursion: each attribute follows its parent,
-// children in collection order.
-template <class Emit>
-void walkAttributes(const IBOAttributeCollection& top, Emit visit) {
-  std::vector<std::pair<const IBOAttribute*, int>> stack;
+// Pre-order walks without recursion: each item follows its parent, children
+// in collection order; `visit` gets the item and its parent's index and
+// answers the item's own.
+template <class Collection, class Children, class Visit>
+void walk(const Collection& top, Children children, Visit visit) {
+  using Item = std::remove_pointer_t<decltype(top.Item(0))>;
+  std::vector<std::pair<const Item*, int>> stack;
   for (int i = top.Count() - 1; i >= 0; --i) stack.emplace_back(top.Item(i), -1);
   while (!stack.empty()) {
-    const auto [a, parent] = stack.back();
+    const auto [item, parent] = stack.back();
     stack.pop_back();
-    checkText(a->Name());
-    checkText(a->Value());
-    const int index = visit(*a, parent);
-    const IBOAttributeCollection& children = a->Attributes();
-    for (int i = children.Count() - 1; i >= 0; --i) stack.emplace_back(children.Item(i), index);
+    const int index = visit(*item, parent);
+    const Collection& below = children(*item);
+    for (int i = below.Count() - 1; i >= 0; --i) stack.emplace_back(below.Item(i), index);
   }
+}
+
+template <class Visit>
+void walkAttributes(const IBOAttributeCollection& top, Visit visit) {
+  walk(
+      top, [](const IBOAttribute& a) -> const IBOAttributeCollection& { return a.Attributes(); }, visit);
+}
+
+template <class Visit>
+void walkObjects(const IBOObjectCollection& top, Visit visit) {
+  walk(
+      top, [](const IBOObject& o) -> const IBOObjectCollection& { return o.Objects(); }, visit);
 }
 
 void encodeTree(const IBOAttributeCollection& attributes, const IBOObjectCollection& objects, WireTree& w) {
   walkAttributes(attributes, [&w](const IBOAttribute& a, int parent) {
+    checkText(a.Name());
+    checkText(a.Value());
     w.attributes.append({parent, a.Name(), a.Value()});
     return int(w.attributes.size()) - 1;
   });
-  std::vector<std::pair<const IBOObject*, int>> stack;
-  for (int i = objects.Count() - 1; i >= 0; --i) stack.emplace_back(objects.Item(i), -1);
-  while (!stack.empty()) {
-    const auto [o, parent] = stack.back();
-    stack.pop_back();
-    checkText(o->ClassID());
-    checkText(o->ObjectID());
-    checkText(o->DisplayName());
-    w.objects.append({parent, o->ClassID(), o->ObjectID(), o->DisplayName()});
+  walkObjects(objects, [&w](const IBOObject& o, int parent) {
+    checkText(o.ClassID());
+    checkText(o.ObjectID());
+    checkText(o.DisplayName());
+    w.objects.append({parent, o.ClassID(), o.ObjectID(), o.DisplayName()});
     const int index = int(w.objects.size()) - 1;
-    walkAttributes(o->Attributes(), [&w, index](const IBOAttribute& a, int parentAttr) {
+    walkAttributes(o.Attributes(), [&w, index](const IBOAttribute& a, int parentAttr) {
+      checkText(a.Name());
+      checkText(a.Value());
       w.objectAttributes.append({index, parentAttr, a.Name(), a.Value()});
       return int(w.objectAttributes.size()) - 1;
     });
-    const IBOObjectCollection& children = o->Objects();
-    for (int i = children.Count() - 1; i >= 0; --i) stack.emplace_back(children.Item(i), index);
+    return index;
+  });
+}
+
+void checkAttributes(const IBOAttributeCollection& attributes) {
+  walkAttributes(attributes, [](const IBOAttribute& a, int) {
+    checkText(a.Name());
+    checkText(a.Value());
+    return 0;
+  });
+}
+
+void checkResponse(const IBOResponse& response) {
+  checkText(response.ErrorText());
+  checkAttributes(response.Attributes());
+  walkObjects(response, [](const IBOObject& o, int) {
+    checkText(o.ClassID());
+    checkText(o.ObjectID());
+    checkText(o.DisplayName());
+    checkAttributes(o.Attributes());
+    return 0;
+  });
+}
+
+// The response value S written from the tree in the order toWire() lists
+// it; a null response is the empty one.
+void writeResponse(QDBusArgument& a, const IBOResponse* r) {
+  a.beginStructure();
+  a.beginArray(QMetaType::fromType<WireAttribute>());
+  if (r) {
+    int next = 0;
+    walkAttributes(r->Attributes(), [&a, &next](const IBOAttribute& x, int parent) {
+      a.beginStructure();
+      a << parent << x.Name() << x.Value();
+      a.endStructure();
+      return next++;
+    });
   }
+  a.endArray();
+  a.beginArray(QMetaType::fromType<WireObject>());
+  if (r) {
+    int next = 0;
+    walkObjects(*r, [&a, &next](const IBOObject& o, int parent) {
+      a.beginStructure();
+      a << parent << o.ClassID() << o.ObjectID() << o.DisplayName();
+      a.endStructure();
+      return next++;
+    });
+  }
+  a.endArray();
+  a.beginArray(QMetaType::fromType<WireObjectAttribute>());
+  if (r) {
+    int nextObject = 0;
+    int next = 0;
+    walkObjects(*r, [&a, &nextObject, &next](const IBOObject& o, int) {
+      const int object = nextObject++;
+      walkAttributes(o.Attributes(), [&a, &next, object](const IBOAttribute& x, int parent) {
+        a.beginStructure();
+        a << object << parent << x.Name() << x.Value();
+        a.endStructure();
+        return next++;
+      });
+      return object;
+    });
+  }
+  a.endArray();
+  a << (r ? r->ErrorCode() : 0) << (r ? r->ErrorText() : QString());
+  a.endStructure();
 }
 
 void badParent(const char* what, qsizetype index, int parent) {
@@ -97,6 +175,65 @@ void decodeTree(const WireTree& w, IBOAttributeCollection& attributes, IBOObject
         a.parent < 0 ? obj[size_t(a.object)]->Attributes() : objAttr[size_t(a.parent)]->Attributes();
     objAttr[size_t(i)] = target.Add(a.name, a.value);
   }
+}
+
+// Reads the value S straight into a new tree, checking each parent as it
+// comes, and swaps it in only when the whole value was sound.
+void readResponseValue(const QDBusArgument& a, IBOResponse& response) {
+  IBOResponse fresh;
+  QString name, value;
+  a.beginStructure();
+  std::vector<IBOAttribute*> attr;
+  a.beginArray();
+  while (!a.atEnd()) {
+    int parent = -1;
+    a.beginStructure();
+    a >> parent >> name >> value;
+    a.endStructure();
+    const auto i = qsizetype(attr.size());
+    if (parent < -1 || parent >= i) badParent("атрибут", i, parent);
+    IBOAttributeCollection& target = parent < 0 ? fresh.Attributes() : attr[size_t(parent)]->Attributes();
+    attr.push_back(target.Add(name, value));
+  }
+  a.endArray();
+  std::vector<IBOObject*> obj;
+  QString classId, objectId, displayName;
+  a.beginArray();
+  while (!a.atEnd()) {
+    int parent = -1;
+    a.beginStructure();
+    a >> parent >> classId >> objectId >> displayName;
+    a.endStructure();
+    const auto i = qsizetype(obj.size());
+    if (parent < -1 || parent >= i) badParent("объект", i, parent);
+    IBOObjectCollection& target = parent < 0 ? fresh : obj[size_t(parent)]->Objects();
+    obj.push_back(target.Add(classId, objectId, displayName));
+  }
+  a.endArray();
+  std::vector<std::pair<IBOAttribute*, int>> objAttr;  // with its object
+  a.beginArray();
+  while (!a.atEnd()) {
+    int object = 0, parent = -1;
+    a.beginStructure();
+    a >> object >> parent >> name >> value;
+    a.endStructure();
+    const auto i = qsizetype(objAttr.size());
+    if (object < 0 || object >= qsizetype(obj.size()))
+      throw WireError(QString("Неверный номер объекта %1 у атрибута объекта %2").arg(object).arg(i));
+    if (parent < -1 || parent >= i || (parent >= 0 && objAttr[size_t(parent)].second != object))
+      badParent("атрибут объекта", i, parent);
+    IBOAttributeCollection& target =
+        parent < 0 ? obj[size_t(object)]->Attributes() : objAttr[size_t(parent)].first->Attributes();
+    objAttr.emplace_back(target.Add(name, value), object);
+  }
+  a.endArray();
+  int code = 0;
+  QString text;
+  a >> code >> text;
+  a.endStructure();
+  response.Attributes().Swap(fresh.Attributes());
+  response.Swap(fresh);
+  response.SetError(code, text);
 }
 
 template <class T>
@@ -155,6 +292,23 @@ void fromWire(const WireResponse& wire, IBOResponse& response) {
   response.SetError(wire.errorCode, wire.errorText);
 }
 
+QVariant responseOnWire(std::shared_ptr<const IBOResponse> response) {
+  checkResponse(*response);
+  return QVariant::fromValue(ResponseOnWire{std::move(response)});
+}
+
+void readResponse(const QVariant& value, IBOResponse& response) {
+  if (value.metaType() == QMetaType::fromType<QDBusArgument>()) {
+    readResponseValue(value.value<QDBusArgument>(), response);
+  } else if (value.metaType() == QMetaType::fromType<ResponseOnWire>()) {
+    // A call within one connection hands the server's value over as it is.
+    const std::shared_ptr<const IBOResponse> sent = value.value<ResponseOnWire>().response;
+    fromWire(sent ? toWire(*sent) : WireResponse(), response);
+  } else {
+    fromWire(qvariant_cast<WireResponse>(value), response);
+  }
+}
+
 void registerPellundTypes() {
   static const bool done = [] {
     qDBusRegisterMetaType<WireAttribute>();
@@ -165,6 +319,7 @@ void registerPellundTypes() {
     qDBusRegisterMetaType<QList<WireObjectAttribute>>();
     qDBusRegisterMetaType<WireRequest>();
     qDBusRegisterMetaType<WireResponse>();
+    qDBusRegisterMetaType<ResponseOnWire>();
     return true;
   }();
   (void)done;
@@ -240,6 +395,17 @@ const QDBusArgument& operator>>(const QDBusArgument& a, WireResponse& v) {
   readList(a, v.tree.objectAttributes);
   a >> v.errorCode >> v.errorText;
   a.endStructure();
+  return a;
+}
+
+QDBusArgument& operator<<(QDBusArgument& a, const ResponseOnWire& v) {
+  writeResponse(a, v.response.get());
+  return a;
+}
+const QDBusArgument& operator>>(const QDBusArgument& a, ResponseOnWire& v) {
+  auto response = std::make_shared<IBOResponse>();
+  readResponseValue(a, *response);
+  v.response = std::move(response);
   return a;
 }
 

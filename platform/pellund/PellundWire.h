@@ -12,6 +12,8 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <QVariant>
+#include <memory>
 
 #include "platform/pellund/Pellund.h"
 
@@ -72,6 +74,20 @@ WireResponse toWire(const IBOResponse& response);
 void fromWire(const WireRequest& wire, IBORequest& request);
 void fromWire(const WireResponse& wire, IBOResponse& response);
 
+// A response as a bus value of signature S, packed straight from its tree
+// (no flat lists in between): the same bytes as toWire() gives. The tree is
+// shared so that it lives until the reply holding it is sent.
+struct ResponseOnWire {
+  std::shared_ptr<const IBOResponse> response;
+};
+// Checks that the bus can carry every text of the response (throws
+// WireError for U+0000) and wraps it for a reply.
+QVariant responseOnWire(std::shared_ptr<const IBOResponse> response);
+// Reads a response value of a reply (a bus value of signature S, or a
+// WireResponse) straight into `response`, replacing its attributes, objects
+// and error; throws WireError for a malformed value, leaving it unchanged.
+void readResponse(const QVariant& value, IBOResponse& response);
+
 // Registers the types above with the bus; call once before the first call.
 void registerPellundTypes();
 
@@ -85,6 +101,8 @@ QDBusArgument& operator<<(QDBusArgument& a, const WireRequest& v);
 const QDBusArgument& operator>>(const QDBusArgument& a, WireRequest& v);
 QDBusArgument& operator<<(QDBusArgument& a, const WireResponse& v);
 const QDBusArgument& operator>>(const QDBusArgument& a, WireResponse& v);
+QDBusArgument& operator<<(QDBusArgument& a, const ResponseOnWire& v);
+const QDBusArgument& operator>>(const QDBusArgument& a, ResponseOnWire& v);
 
 }  // namespace pellund
 
@@ -93,3 +111,4 @@ Q_DECLARE_METATYPE(pellund::WireObject)
 Q_DECLARE_METATYPE(pellund::WireObjectAttribute)
 Q_DECLARE_METATYPE(pellund::WireRequest)
 Q_DECLARE_METATYPE(pellund::WireResponse)
+Q_DECLARE_METATYPE(pellund::ResponseOnWire)

@@ -10,8 +10,11 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <optional>
 
 #include "apps/Materials/MaterialsApp.h"
@@ -22,6 +25,8 @@
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/SavedObject.h"
 #include "catalogue/testing/OpenCatalogue.h"
+#include "codifier/Codification2Window.h"
+#include "codifier/testing/CodifierCatalogue.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
 #include "main_window/window/MainWindow.h"
@@ -35,6 +40,8 @@
 #include "platform/ui/DialogList.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiService.h"
+#include "platform/ui/WindowOpener.h"
+#include "window_entries/MainWindowEntries.h"
 
 namespace {
 
@@ -228,6 +235,88 @@ TEST_F(SelectObjectBus, APickEndsWhenItsClientLeavesTheBus) {
   QString reference;
   EXPECT_TRUE(next.SelectObject(true, reference, 0));
   EXPECT_EQ(reference, referenceOf(QString::fromUtf8("Сталь 20")));
+}
+
+// The code classifier opened from the catalogue window's menu: its
+// "Выбрать" shows only while a client waits in SelectObject, and a click
+// on it hands the chosen object to that client, one on a connection of this
+// process and one in a program of its own.
+TEST_F(SelectObjectBus, TheCodeClassifiersSelectHandsItsObjectToTheWaitingClient) {
+  codtest::CodifierCatalogue codification(sampleCatalogue->session());
+  codification.assign(codification.material, codification.g02, {});
+  // Acts as the user in the classifier once it is up: the object of group
+  // 02 made current; `choose` clicks "Выбрать".
+  bool selectShown = false, classifierDone = false;
+  const auto inClassifier = [&](bool choose) {
+    auto* timer = new QTimer(window.get());
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, window.get(), [&, timer, choose] {
+      auto* classifier = dynamic_cast<codifier::TfrmCodification2*>(QApplication::activeModalWidget());
+      if (!classifier || !classifier->isVisible()) return;
+      timer->stop();
+      timer->deleteLater();
+      auto* tree = classifier->findChild<QTreeWidget*>("TreeView");
+      tree->setCurrentItem(tree->findItems(QStringLiteral("02 - Группа 02"), Qt::MatchExactly).value(0));
+      auto* grid = classifier->findChild<QTableWidget*>("bgObjects");
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                        grid->visualRect(grid->model()->index(0, 0)).center());
+      auto* select = classifier->findChild<QAction*>("ActionSelect");
+      selectShown = select->isVisible() && select->isEnabled();
+      if (choose && selectShown) {
+        QToolButton* button = nullptr;
+        for (auto* b : classifier->findChildren<QToolButton*>())
+          if (b->defaultAction() == select) button = b;
+        EXPECT_NE(button, nullptr);
+        if (button) QTest::mouseClick(button, Qt::LeftButton);
+      }
+      if (classifier->isVisible()) classifier->reject();
+      classifierDone = true;
+    });
+    timer->start();
+  };
+
+  // Nobody waits: no "Выбрать".
+  window->show();
+  inClassifier(false);
+  window->Command(mainwindow::ActionCodification2)->trigger();
+  ASSERT_TRUE(classifierDone);
+  EXPECT_FALSE(selectShown);
+
+  IPellundProvider p = client("client");
+  classifierDone = false;
+  QObject::connect(window.get(), &TfrmMain::selectionStarted, window.get(), [&] {
+    QTimer::singleShot(0, window.get(), [&] {
+      inClassifier(true);
+      window->Command(mainwindow::ActionCodification2)->trigger();
+      // A choice that did not reach the pick ends it empty-handed.
+      if (window->SelectionWaiting()) window->close();
+    });
+  });
+  QString reference = referenceOf(QStringLiteral("Сталь 20"));
+  EXPECT_TRUE(p.SelectObject(true, reference, 0));
+  EXPECT_TRUE(classifierDone);
+  EXPECT_TRUE(selectShown);
+  EXPECT_EQ(reference, catalogue::GetObjectReference(codification.material));
+  EXPECT_FALSE(window->SelectionWaiting());
+
+  // The same for a client that is a program of its own.
+  classifierDone = selectShown = false;
+  QProcess* gdbus = bus.start(
+      "gdbus", {"call", "--session", "--dest", com::busName(QString::fromLatin1(materials::ServerName)),
+                "--object-path", p.ref()->path(), "--method",
+                automation::ProviderInterfaceName() + ".SelectObject", "true", "''", "0"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gdbus->state() == QProcess::NotRunning; }, 20000));
+  const QString answer = QString::fromUtf8(gdbus->readAllStandardOutput()).trimmed();
+  EXPECT_TRUE(classifierDone);
+  EXPECT_TRUE(selectShown);
+  EXPECT_EQ(answer, "(true, '" + catalogue::GetObjectReference(codification.material) + "')");
+  // With no pick waiting a hand-over is refused and the window stays.
+  window->show();
+  EXPECT_FALSE(uikit::windowOpener().call(mainwindow::kSelectionWaiting));
+  EXPECT_FALSE(
+      uikit::windowOpener().call(mainwindow::kTakeSelection, referenceOf(QStringLiteral("Сталь 20"))));
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(ui.boxes().isEmpty());
 }
 
 // The box a first start shows about the missing settings file is a modal

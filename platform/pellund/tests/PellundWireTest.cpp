@@ -1,8 +1,14 @@
 // The bus form of requests and responses: what goes in comes out, bad
 // values are refused before anything changes.
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 #include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusVirtualObject>
+#include <QDeadlineTimer>
+#include <optional>
 
 #include "platform/pellund/PellundWire.h"
 
@@ -43,6 +49,49 @@ QString dump(const IBOResponse& r) {
 template <class T>
 const T& throughBus(const T& value) {
   return value;
+}
+
+// Takes the one message a test sends to it.
+class Catcher : public QDBusVirtualObject {
+ public:
+  QString introspect(const QString&) const override { return {}; }
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    caught = message;
+    connection.send(message.createReply());
+    return true;
+  }
+  std::optional<QDBusMessage> caught;
+};
+
+// Carries `args` from one connection to another through the session bus, as
+// a reply's values travel: packed by one, unpacked by the other. Empty when
+// there is no bus.
+std::optional<QVariantList> overBus(const QVariantList& args, QString* signature = nullptr) {
+  registerPellundTypes();
+  std::optional<QVariantList> result;
+  {
+    QDBusConnection to = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "pellund-to");
+    QDBusConnection from = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "pellund-from");
+    Catcher catcher;
+    if (to.isConnected() && from.isConnected() &&
+        to.registerVirtualObject("/pellund/test", &catcher, QDBusConnection::SubPath)) {
+      QDBusMessage m =
+          QDBusMessage::createMethodCall(to.baseService(), "/pellund/test", "test.Pellund", "Carry");
+      m.setArguments(args);
+      from.send(m);
+      const QDeadlineTimer deadline(60000);
+      while (!catcher.caught && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+      if (catcher.caught) {
+        result = catcher.caught->arguments();
+        if (signature) *signature = catcher.caught->signature();
+      }
+      to.unregisterObject("/pellund/test", QDBusConnection::UnregisterTree);
+    }
+  }
+  QDBusConnection::disconnectFromBus("pellund-to");
+  QDBusConnection::disconnectFromBus("pellund-from");
+  return result;
 }
 
 void fillRequest(IBORequest& r) {
@@ -160,4 +209,93 @@ TEST(PellundWire, RefusesTextsTheBusCannotCarry) {
   IBOResponse byError;
   byError.SetError(1, nul);
   EXPECT_THROW(toWire(byError), WireError);
+}
+
+// A list as large as GetObjects of every material answers, with every kind
+// of item, through a real bus: what the tree packs is what the documented
+// lists carry, in both directions, field by field.
+TEST(PellundWire, LargeResponseTravelsStraightFromAndIntoTheTree) {
+  auto response = std::make_shared<IBOResponse>();
+  response->Attributes().Add("Count", "20000")->Attributes().Add("Sub", "ё");
+  for (int i = 0; i < 20000; ++i) {
+    IBOObject* o =
+        response->Add("Material", QString("{%1-ID}").arg(i), QString("Сплав %1 ГОСТ 1050-88").arg(i));
+    o->Attribute("Name")->SetValue(QString("Сплав %1").arg(i));
+    o->Attribute("Description")->SetValue(i % 3 ? "образец" : "");
+    o->Attribute("Properties")
+        ->Attributes()
+        .Add("PropCode", QString::number(i))
+        ->Attributes()
+        .Add("Value", "1,5");
+    o->Attribute("Document");
+    if (i % 1000 == 0) o->Objects().Add("Processing", "P", "обработка")->Attribute("Name")->SetValue("x");
+  }
+  response->SetError(12, "Ошибка \"базы\"");
+  const QString expected = dump(*response);
+
+  QString signature;
+  const auto carried =
+      overBus({responseOnWire(response), QVariant::fromValue(toWire(*response))}, &signature);
+  if (!carried) GTEST_SKIP() << "no session bus";
+  EXPECT_EQ(signature, QString(ResponseSignature) + ResponseSignature);
+  ASSERT_EQ(carried->size(), 2);
+  for (const QVariant& value : *carried) {
+    IBOResponse straight;
+    straight.Add("Old", "old", "old");
+    readResponse(value, straight);
+    EXPECT_EQ(dump(straight), expected);
+    IBOResponse throughLists;
+    fromWire(qdbus_cast<WireResponse>(value), throughLists);
+    EXPECT_EQ(dump(throughLists), expected);
+  }
+}
+
+TEST(PellundWire, ReadingAMalformedResponseLeavesTheTargetAlone) {
+  const auto obj = [](int parent) { return WireObject{parent, "Material", "V1", "n"}; };
+  const WireTree trees[] = {
+      {{{-1, "a", "v"}, {1, "b", "v"}}, {}, {}},
+      {{}, {obj(0)}, {}},
+      {{}, {obj(-1)}, {{1, -1, "a", "v"}}},
+      {{}, {obj(-1), obj(-1)}, {{0, -1, "a", "v"}, {1, 0, "b", "v"}}},
+  };
+  QVariantList args;
+  for (const WireTree& t : trees) args << QVariant::fromValue(WireResponse{t, 0, {}});
+  const auto carried = overBus(args);
+  if (!carried) GTEST_SKIP() << "no session bus";
+  ASSERT_EQ(carried->size(), args.size());
+  for (qsizetype i = 0; i < carried->size(); ++i) {
+    IBOResponse target;
+    target.Add("Material", "V9", "kept")->Attribute("Name")->SetValue("n");
+    target.SetError(1, "before");
+    const QString before = dump(target);
+    EXPECT_THROW(readResponse(carried->at(i), target), WireError) << i;
+    EXPECT_EQ(dump(target), before) << i;
+  }
+}
+
+TEST(PellundWire, ResponseStraightFromTheTreeRefusesTextsTheBusCannotCarry) {
+  const QString nul = QString("a") + QChar(u'\0') + "b";
+  auto byValue = std::make_shared<IBOResponse>();
+  byValue->Add("Material", "V1", "")->Attribute("Name")->Attributes().Add("x", nul);
+  EXPECT_THROW(responseOnWire(byValue), WireError);
+  auto byError = std::make_shared<IBOResponse>();
+  byError->SetError(1, nul);
+  EXPECT_THROW(responseOnWire(byError), WireError);
+  registerPellundTypes();
+  EXPECT_STREQ(QDBusMetaType::typeToSignature(QMetaType::fromType<ResponseOnWire>()), ResponseSignature);
+}
+
+// A call within one connection is not packed: the reply's value arrives as
+// the server made it, and reads the same.
+TEST(PellundWire, ResponseHandedOverWithoutTheBusReadsTheSame) {
+  auto response = std::make_shared<IBOResponse>();
+  response->Add("Material", "V1", "Сталь")->Attribute("Name")->Attributes().Add("Sub", "1");
+  response->Attributes().Add("Count", "1");
+  response->SetError(2, "текст");
+  IBOResponse read;
+  readResponse(responseOnWire(response), read);
+  EXPECT_EQ(dump(read), dump(*response));
+  IBOResponse fromLists;
+  readResponse(QVariant::fromValue(toWire(*response)), fromLists);
+  EXPECT_EQ(dump(fromLists), dump(*response));
 }
