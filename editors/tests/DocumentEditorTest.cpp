@@ -218,13 +218,16 @@ TEST_F(DocumentEditor, AMaterialStandardListsItsVisibleMaterialsAndConditionsOnl
     EXPECT_FALSE(d->pages()->isTabVisible(d->pages()->indexOf(d->templatePage())));
     EXPECT_EQ(d->objectsGrid()->model()->rowCount(), int(expected.size()));
     EXPECT_TRUE(d->informAction()->isEnabled());
-    QTabBar* bar = d->pages()->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(d->pages()->indexOf(d->objectsPage())).center());
-    d->objectsGrid()->setFocus();
-    QTest::keyClick(d->objectsGrid(), Qt::Key_F3);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].first, int(core::EditInfo));
-    EXPECT_EQ(shown[0].second, expected.front());
+    QTabBar* tabs = d->pages()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {},
+                      tabs->tabRect(d->pages()->indexOf(d->objectsPage())).center());
+    auto* bar = d->objectsPage()->findChild<QToolBar*>();
+    click(bar->widgetForAction(d->informAction()));
+    EXPECT_EQ(shown.size(), 1u);
+    if (shown.size() == 1) {
+      EXPECT_EQ(shown[0].first, int(core::EditInfo));
+      EXPECT_EQ(shown[0].second, expected.front());
+    }
     click(button(d, "btnOK"));
   });
   edit(core::EditInfo, conditions, [&](DocumentEditorDialog* d) {
