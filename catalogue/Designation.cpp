@@ -1,10 +1,6 @@
 #include "catalogue/Designation.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QLibrary>
-#include <cstdlib>
 #include <sstream>
 
 #include "catalogue/DesignationLayout.h"
@@ -14,6 +10,7 @@
 #include "core/Messages.h"
 #include "core/SharedServices.h"
 #include "core/ValueTexts.h"
+#include "designation_translator/TranslatorLibrary.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/ModelServices.h"
 #include "platform/objsys/ocl/Ocl.h"
@@ -24,13 +21,8 @@ namespace {
 
 // ---- translator: process-wide, from LoadDesignationTranslator to FreeDesignationTranslator
 
-struct Translator {
-  std::unique_ptr<QLibrary> library;
-  TranslatorFunction function = nullptr;
-};
-
-Translator& translator() {
-  static Translator t;
+trevant::Library& translator() {
+  static trevant::Library t;
   return t;
 }
 
@@ -82,41 +74,14 @@ void addFieldElement(TSortamentExDesignation& d, pugi::xml_node parent, TFieldDe
 // ---- translator
 
 bool LoadDesignationTranslator(const QString& folder) {
-  FreeDesignationTranslator();
-  const QString dir = folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
-  const QString path = QDir(dir).absoluteFilePath(QString::fromLatin1(kTranslatorFile));
-  if (!QFileInfo(path).isFile()) return false;
-  auto library = std::make_unique<QLibrary>(path);
-  if (!library->load()) return false;
-  auto function = reinterpret_cast<TranslatorFunction>(library->resolve(kTranslatorExport));
-  if (!function) {
-    library->unload();
-    return false;
-  }
-  translator().library = std::move(library);
-  translator().function = function;
-  return true;
+  return translator().Load(folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder);
 }
 
-void FreeDesignationTranslator() {
-  Translator& t = translator();
-  t.function = nullptr;
-  if (t.library) t.library->unload();
-  t.library.reset();
-}
+void FreeDesignationTranslator() { translator().Free(); }
 
-bool DesignationTranslatorLoaded() { return translator().function != nullptr; }
+bool DesignationTranslatorLoaded() { return translator().Loaded(); }
 
-QString TranslateDesignation(const QString& xml, int mode) {
-  TranslatorFunction function = translator().function;
-  if (!function) return xml;
-  char16_t* result = nullptr;
-  function(&result, reinterpret_cast<const char16_t*>(xml.utf16()), qint32(mode));
-  if (!result) return QString();
-  const QString text = QString::fromUtf16(result);
-  std::free(result);
-  return text;
-}
+QString TranslateDesignation(const QString& xml, int mode) { return translator().Translate(xml, mode); }
 
 // ---- pattern helpers
 

@@ -28,14 +28,6 @@ namespace catalogue {
 
 class TSDBlock;
 
-// The translator library, looked for only in the program's own folder.
-inline constexpr char kTranslatorFile[] = "libTrevant.so";
-// Its export: void (char16_t** result, const char16_t* xml, int32_t mode).
-// The result is a zero-ended text the library allocates with malloc; the
-// caller frees it with free().
-inline constexpr char kTranslatorExport[] = "TranslateSortamentExDesignation";
-using TranslatorFunction = void (*)(char16_t** result, const char16_t* xml, qint32 mode);
-
 // Translator modes.
 inline constexpr int kModeUserInterface = 1;
 inline constexpr int kModeAutomation = 0;
@@ -44,7 +36,8 @@ inline constexpr char kNoPatternText[] = "Не настроен шаблон о�
 inline constexpr char kNoTemplateDrawn[] = "Отсутствует шаблон обозначения";
 inline constexpr char kHiddenMaskCode[] = "Masked";
 
-// Loads the translator from `folder` (empty: the program's folder). False
+// Loads the translator (trevant::Library) from `folder` (empty: the
+// program's folder only). False
 // when the file or its export is missing; then the designation text is the
 // XML description.
 bool LoadDesignationTranslator(const QString& folder = QString());

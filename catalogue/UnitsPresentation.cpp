@@ -173,11 +173,11 @@ void TClientPropValuePresentation::remember(const QString& key, TMeasurementUnit
   Recent& r = recent_[nextRecent_];
   nextRecent_ = (nextRecent_ + 1) % recent_.size();
   r.key = key;
-  r.data = r.key.constData();
+  r.data = r.key.data_ptr().data();
   r.size = r.key.size();
   r.info = info;
-  r.byFactor = info->ByFactor();
-  r.factor = info->FromBasicFactor;
+  r.from = info->Conversion().Flat(1);
+  r.to = info->Conversion().Flat(0);
 }
 
 void TClientPropValuePresentation::forgetRecent() {
@@ -187,11 +187,11 @@ void TClientPropValuePresentation::forgetRecent() {
 
 TClientPropValuePresentation::Recent* TClientPropValuePresentation::findRecent(const QString& key) {
   for (Recent& r : recent_)
-    if (r.info && r.data == key.constData() && r.size == key.size()) return &r;
+    if (r.info && r.is(key.data_ptr().data(), key.size())) return &r;
   for (Recent& r : recent_)
     if (r.info && r.size == key.size() && r.key == key) {
       r.key = key;  // shares the caller's characters: the next call matches by address
-      r.data = r.key.constData();
+      r.data = r.key.data_ptr().data();
       return &r;
     }
   return nullptr;

@@ -53,6 +53,7 @@ class TMeasurementUnitInfo {
   // asked again.
   bool Loaded = false;
   bool ByFactor() const { return conversion_.byFactor(); }
+  const core::UnitConversion& Conversion() const { return conversion_; }
   // Direction 1 from the basic unit, 0 into it; NaN when refused.
   // Out of line, so that the callers' inline path for factor units stays short.
   double Convert(int direction, double value) const;
@@ -91,15 +92,19 @@ class TClientPropValuePresentation {
   // The unit data of the key's entity; null on any failure.
   const TMeasurementUnitInfo* GetUnitInfo(const QString& key);
   // Direction 1 from the basic unit into the bound one, 0 back.
-  double ConvertValue(const QString& key, int direction, double value) {
+  Q_ALWAYS_INLINE double ConvertValue(const QString& key, int direction, double value) {
     // Runs of conversions of a few keys (the values of one definition, or
     // of two in turn) cost no look-up: a key seen before is known by the
     // address of its characters.
-    for (const Recent& r : recent_)
-      if (r.data == key.constData() && r.size == key.size()) {
-        if (r.byFactor) return core::ConvertByFactor(direction, r.factor, value).orNaN();
-        return r.info->Convert(direction, value);
-      }
+    const void* data = key.data_ptr().data();
+    const qsizetype size = key.size();
+    const Recent* r = recent_.data();
+    if (r->is(data, size) || (++r)->is(data, size) || (++r)->is(data, size) || (++r)->is(data, size)) {
+      const core::TCalcExpress::FlatSteps& flat = direction == 1 ? r->from : r->to;
+      if (flat.affine()) [[likely]]
+        return flat.RunAffine(value);
+      return r->info->Convert(direction, value);
+    }
     return convertLooked(key, direction, value);
   }
   // The basic unit (identifier, designation) of the entity's nature, asked
@@ -150,11 +155,13 @@ class TClientPropValuePresentation {
   // value, and then its own characters are kept: no allocation either way.
   struct Recent {
     QString key;
-    const QChar* data = nullptr;
+    const void* data = nullptr;  // the key's characters; null only for a null key
     qsizetype size = -1;
+    bool is(const void* d, qsizetype n) const { return data == d && size == n; }
     TMeasurementUnitInfo* info = nullptr;
-    bool byFactor = false;  // then `factor` alone converts: one look-up less
-    double factor = 1.0;
+    // The unit's conversions copied here: a factor or a short formula runs
+    // without reaching `info`.
+    core::TCalcExpress::FlatSteps from, to;
   };
   Recent* findRecent(const QString& key);
   void remember(const QString& key, TMeasurementUnitInfo* info);

@@ -322,113 +322,79 @@ bool compare(int kind, double l, double r) {
   }
 }
 
-double eval(const Node* n, const std::vector<double>& v) {
-  if (!n) throw CalcFail{};
-  const int k = n->Kind;
-  if (k == TCalcExpress::Number) {
-    if (n->BadNumber) throw CalcFail{};
-    return n->Value;
-  }
-  if (k == TCalcExpress::Variable) {
-    const size_t i = size_t(n->Index);
-    if (n->Index < 0 || i >= v.size()) throw CalcFail{};
-    return finite(v[i]);
-  }
-  if (isFunction(k) || k == TCalcExpress::Negate) {
-    const double x = eval(n->Left.get(), v);
-    switch (k) {
-      case TCalcExpress::Negate:
-        return -x;
-      case TCalcExpress::Cos:
-        return finite(std::cos(x));
-      case TCalcExpress::Sin:
-        return finite(std::sin(x));
-      case TCalcExpress::Tg:
-        return finite(std::tan(x));
-      case TCalcExpress::Ctg: {
-        const double t = std::tan(x);
-        if (t == 0) throw CalcFail{};
-        return finite(1 / t);
-      }
-      case TCalcExpress::Abs:
-        return std::fabs(x);
-      case TCalcExpress::Sgn:
-        return x < 0 ? -1 : x > 0 ? 1 : 0;
-      case TCalcExpress::Sqrt:
-        if (x < 0) throw CalcFail{};
-        return std::sqrt(x);
-      case TCalcExpress::Ln:
-        if (x <= 0) throw CalcFail{};
-        return finite(std::log(x));
-      case TCalcExpress::Exp:
-        return finite(std::exp(x));
-      case TCalcExpress::ArcSin:
-        if (x < -1 || x > 1) throw CalcFail{};
-        return std::asin(x);
-      case TCalcExpress::ArcCos:
-        if (x < -1 || x > 1) throw CalcFail{};
-        return std::acos(x);
-      case TCalcExpress::ArcTg:
-        return std::atan(x);
-      case TCalcExpress::ArcCtg:
-        return std::numbers::pi / 2 - std::atan(x);
-      case TCalcExpress::Heaviside:
-        return x >= 0 ? 1 : 0;
-      default:
-        break;
-    }
-    const double ep = finite(std::exp(x)), em = finite(std::exp(-x));
-    switch (k) {
-      case TCalcExpress::Sh:
-        return finite((ep - em) / 2);
-      case TCalcExpress::Ch:
-        return finite((ep + em) / 2);
-      case TCalcExpress::Th:
-        return finite((ep - em) / (ep + em));
-      case TCalcExpress::Cth:
-        if (ep - em == 0) throw CalcFail{};
-        return finite((ep + em) / (ep - em));
-      default:
-        throw CalcFail{};  // a function code without a name
-    }
-  }
+// One function or sign change on a value (the tree's checks).
+double unary(int k, double x) {
   switch (k) {
-    case TCalcExpress::And: {
-      if (!(eval(n->Left.get(), v) > 0)) return 0;
-      return eval(n->Right.get(), v) > 0 ? 1 : 0;
+    case TCalcExpress::Negate:
+      return -x;
+    case TCalcExpress::Cos:
+      return finite(std::cos(x));
+    case TCalcExpress::Sin:
+      return finite(std::sin(x));
+    case TCalcExpress::Tg:
+      return finite(std::tan(x));
+    case TCalcExpress::Ctg: {
+      const double t = std::tan(x);
+      if (t == 0) throw CalcFail{};
+      return finite(1 / t);
     }
-    case TCalcExpress::Or: {
-      if (eval(n->Left.get(), v) > 0) return 1;
-      return eval(n->Right.get(), v) > 0 ? 1 : 0;
-    }
-    case TCalcExpress::Mod:
-    case TCalcExpress::Div: {
-      const int a = trunc32(eval(n->Left.get(), v));
-      const int b = trunc32(eval(n->Right.get(), v));
-      if (b == 0) throw CalcFail{};
-      if (b == -1) {
-        if (k == TCalcExpress::Mod) return 0;
-        if (a == INT_MIN) throw CalcFail{};
-      }
-      return k == TCalcExpress::Mod ? a % b : a / b;
-    }
+    case TCalcExpress::Abs:
+      return std::fabs(x);
+    case TCalcExpress::Sgn:
+      return x < 0 ? -1 : x > 0 ? 1 : 0;
+    case TCalcExpress::Sqrt:
+      if (x < 0) throw CalcFail{};
+      return std::sqrt(x);
+    case TCalcExpress::Ln:
+      if (x <= 0) throw CalcFail{};
+      return finite(std::log(x));
+    case TCalcExpress::Exp:
+      return finite(std::exp(x));
+    case TCalcExpress::ArcSin:
+      if (x < -1 || x > 1) throw CalcFail{};
+      return std::asin(x);
+    case TCalcExpress::ArcCos:
+      if (x < -1 || x > 1) throw CalcFail{};
+      return std::acos(x);
+    case TCalcExpress::ArcTg:
+      return std::atan(x);
+    case TCalcExpress::ArcCtg:
+      return std::numbers::pi / 2 - std::atan(x);
+    case TCalcExpress::Heaviside:
+      return x >= 0 ? 1 : 0;
     default:
       break;
   }
-  if (isComparison(k)) {
-    const int l = trunc32(eval(n->Left.get(), v));
-    const double r = eval(n->Right.get(), v);
-    const bool holds = compare(k, l, r);
-    const Node* lhs = n->Left.get();
-    const bool filter = n->Right && n->Right->Kind == TCalcExpress::Number &&
-                        lhs->Kind != TCalcExpress::Number && !isComparison(lhs->Kind);
-    if (!filter) return holds ? 1 : 0;
-    if (!holds) throw CalcFail{};
-    return l;
-  }
-  const double a = eval(n->Left.get(), v);
-  const double b = eval(n->Right.get(), v);
+  const double ep = finite(std::exp(x)), em = finite(std::exp(-x));
   switch (k) {
+    case TCalcExpress::Sh:
+      return finite((ep - em) / 2);
+    case TCalcExpress::Ch:
+      return finite((ep + em) / 2);
+    case TCalcExpress::Th:
+      return finite((ep - em) / (ep + em));
+    case TCalcExpress::Cth:
+      if (ep - em == 0) throw CalcFail{};
+      return finite((ep + em) / (ep - em));
+    default:
+      throw CalcFail{};  // a function code without a name
+  }
+}
+
+// Arithmetic and the integer operators on two values.
+double binary(int k, double a, double b) {
+  switch (k) {
+    case TCalcExpress::Mod:
+    case TCalcExpress::Div: {
+      const int x = trunc32(a);
+      const int y = trunc32(b);
+      if (y == 0) throw CalcFail{};
+      if (y == -1) {
+        if (k == TCalcExpress::Mod) return 0;
+        if (x == INT_MIN) throw CalcFail{};
+      }
+      return k == TCalcExpress::Mod ? x % y : x / y;
+    }
     case TCalcExpress::Plus:
       return finite(a + b);
     case TCalcExpress::Minus:
@@ -443,6 +409,55 @@ double eval(const Node* n, const std::vector<double>& v) {
     default:
       throw CalcFail{};
   }
+}
+
+// A comparison; as a filter ("x < 10" on a value, not a truth) it gives the
+// value where it holds and fails where not.
+double comparison(int k, double left, double r, bool filter) {
+  const int l = trunc32(left);
+  const bool holds = compare(k, l, r);
+  if (!filter) return holds ? 1 : 0;
+  if (!holds) throw CalcFail{};
+  return l;
+}
+
+bool isFilter(const Node* n) {
+  const Node* lhs = n->Left.get();
+  return n->Right && n->Right->Kind == TCalcExpress::Number && lhs->Kind != TCalcExpress::Number &&
+         !isComparison(lhs->Kind);
+}
+
+double eval(const Node* n, const std::vector<double>& v) {
+  if (!n) throw CalcFail{};
+  const int k = n->Kind;
+  if (k == TCalcExpress::Number) {
+    if (n->BadNumber) throw CalcFail{};
+    return n->Value;
+  }
+  if (k == TCalcExpress::Variable) {
+    const size_t i = size_t(n->Index);
+    if (n->Index < 0 || i >= v.size()) throw CalcFail{};
+    return finite(v[i]);
+  }
+  if (isFunction(k) || k == TCalcExpress::Negate) return unary(k, eval(n->Left.get(), v));
+  switch (k) {
+    case TCalcExpress::And: {
+      if (!(eval(n->Left.get(), v) > 0)) return 0;
+      return eval(n->Right.get(), v) > 0 ? 1 : 0;
+    }
+    case TCalcExpress::Or: {
+      if (eval(n->Left.get(), v) > 0) return 1;
+      return eval(n->Right.get(), v) > 0 ? 1 : 0;
+    }
+    default:
+      break;
+  }
+  if (isComparison(k)) {
+    const double l = eval(n->Left.get(), v);
+    return comparison(k, l, eval(n->Right.get(), v), isFilter(n));
+  }
+  const double a = eval(n->Left.get(), v);
+  return binary(k, a, eval(n->Right.get(), v));
 }
 
 bool hasVariable(const Node* n) {
@@ -460,7 +475,120 @@ std::optional<double> fold(const Node* n) {
   }
 }
 
+// Postfix code: node kinds for numbers, variables, functions and
+// operators, and these for what the tree does by its shape.
+enum CodeOp : int {
+  kFail = 100,     // the tree would fail here whatever the values
+  kAndTest,        // left of "и": not above 0 gives 0 and jumps to Arg
+  kOrTest,         // left of "или": above 0 gives 1 and jumps to Arg
+  kTruth,          // right of "и"/"или": 1 above 0, else 0
+  kCompare,        // comparison Arg
+  kCompareFilter,  // comparison Arg used as a filter
+};
+// The deepest stack the code may use; a deeper formula keeps the tree walk.
+constexpr int kCodeStack = 32;
+
+void compileNode(const Node* n, std::vector<TCalcExpress::Instr>& code, int& depth, int& deepest) {
+  auto push = [&](int op, int arg = 0, double value = 0) { code.push_back({op, arg, value}); };
+  const int k = n ? n->Kind : int(kFail);
+  if (!n || (k == TCalcExpress::Number && n->BadNumber) || (k == TCalcExpress::Variable && n->Index < 0)) {
+    push(kFail);
+    ++depth;
+  } else if (k == TCalcExpress::Number || k == TCalcExpress::Variable) {
+    push(k, n->Index, n->Value);
+    ++depth;
+  } else if (isFunction(k) || k == TCalcExpress::Negate) {
+    compileNode(n->Left.get(), code, depth, deepest);
+    push(k);
+  } else if (k == TCalcExpress::And || k == TCalcExpress::Or) {
+    compileNode(n->Left.get(), code, depth, deepest);
+    const size_t test = code.size();
+    push(k == TCalcExpress::And ? kAndTest : kOrTest);
+    --depth;
+    compileNode(n->Right.get(), code, depth, deepest);
+    push(kTruth);
+    code[test].Arg = int(code.size());
+  } else {
+    compileNode(n->Left.get(), code, depth, deepest);
+    compileNode(n->Right.get(), code, depth, deepest);
+    if (isComparison(k))
+      push(isFilter(n) ? kCompareFilter : kCompare, k);
+    else
+      push(k);
+    --depth;
+  }
+  deepest = std::max(deepest, depth);
+}
+
+double run(const std::vector<TCalcExpress::Instr>& code, const std::vector<double>& v) {
+  double stack[kCodeStack];
+  int sp = 0;
+  const size_t n = code.size();
+  for (size_t pc = 0; pc < n; ++pc) {
+    const TCalcExpress::Instr& c = code[pc];
+    switch (c.Op) {
+      case TCalcExpress::Number:
+        stack[sp++] = c.Value;
+        break;
+      case TCalcExpress::Variable:
+        if (size_t(c.Arg) >= v.size()) throw CalcFail{};
+        stack[sp++] = finite(v[size_t(c.Arg)]);
+        break;
+      case kFail:
+        throw CalcFail{};
+      case kAndTest:
+      case kOrTest: {
+        const bool above = stack[sp - 1] > 0;
+        if (above == (c.Op == kOrTest)) {
+          stack[sp - 1] = above ? 1 : 0;
+          pc = size_t(c.Arg) - 1;
+        } else {
+          --sp;
+        }
+        break;
+      }
+      case kTruth:
+        stack[sp - 1] = stack[sp - 1] > 0 ? 1 : 0;
+        break;
+      case kCompare:
+      case kCompareFilter:
+        --sp;
+        stack[sp - 1] = comparison(c.Arg, stack[sp - 1], stack[sp], c.Op == kCompareFilter);
+        break;
+      default:
+        if (isFunction(c.Op) || c.Op == TCalcExpress::Negate) {
+          stack[sp - 1] = unary(c.Op, stack[sp - 1]);
+        } else {
+          --sp;
+          stack[sp - 1] = binary(c.Op, stack[sp - 1], stack[sp]);
+        }
+        break;
+    }
+  }
+  return stack[0];
+}
+
 }  // namespace
+
+// The tree as postfix code, when its stack stays small.
+void TCalcExpress::compileCode() {
+  code_.clear();
+  int depth = 0, deepest = 0;
+  compileNode(tree_.get(), code_, depth, deepest);
+  if (deepest > kCodeStack) code_.clear();
+}
+
+double TCalcExpress::CalcByTree(const std::vector<double>& values) const {
+  if (failed_ || !tree_) return 0.0;
+  try {
+    const double r = eval(tree_.get(), values);
+    return std::isfinite(r) ? r : std::numeric_limits<double>::quiet_NaN();
+  } catch (const CalcFail&) {
+    return std::numeric_limits<double>::quiet_NaN();
+  } catch (const std::exception&) {
+    return std::numeric_limits<double>::quiet_NaN();  // no memory for a deep tree
+  }
+}
 
 // The tree as a list of steps from its one variable up to the root, when
 // every node on that path is +, -, *, / or a sign change whose other side
@@ -487,6 +615,69 @@ void TCalcExpress::compileSteps() {
   if (!n || n->Index < 0) return;
   steps_.assign(upward.rbegin(), upward.rend());
   stepsVariable_ = n->Index;
+  flat_ = Flatten(steps_.data(), steps_.size());
+}
+
+TCalcExpress::FlatSteps TCalcExpress::Flatten(const Step* steps, size_t count) {
+  using F = FlatSteps;
+  F out;
+  unsigned char ops[2] = {F::None, F::None};
+  double constants[2] = {0, 0};
+  size_t used = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const Step& s = steps[i];
+    if (!std::isfinite(s.Constant)) return {};
+    if (s.Op == Divide && !s.ConstantLeft && s.Constant == 0) {
+      out.Shape = F::Refused;
+      return out;
+    }
+    // c / value can turn an infinite value into a finite one: it keeps its
+    // checks, as does a list longer than two.
+    if (used == 2 || (s.Op == Divide && s.ConstantLeft)) return {};
+    if (s.Op == Minus && s.ConstantLeft) return {};  // c - value: two operations
+    const bool negate = s.Op == Negate;
+    ops[used] = negate || s.Op == Times ? F::Mul : s.Op == Divide ? F::Div : F::Add;
+    constants[used] = negate ? -1 : s.Op == Minus ? -s.Constant : s.Constant;
+    ++used;
+  }
+  // Each operation takes its place in (v·M + A) / D, in that order; one out
+  // of that order makes a pair.
+  int place = 0;
+  for (size_t i = 0; i < used; ++i) {
+    const int want = ops[i];  // Mul 2, Add 1, Div 3 → places 0, 1, 2
+    const int at = want == F::Mul ? 0 : want == F::Add ? 1 : 2;
+    if (at < place) {
+      out.Shape = F::Pair;
+      out.Ops[0] = ops[0];
+      out.Ops[1] = ops[1];
+      out.M = constants[0];
+      out.A = constants[1];
+      return out;
+    }
+    place = at + 1;
+    (at == 0 ? out.M : at == 1 ? out.A : out.D) = constants[i];
+  }
+  out.Shape = place == 3 ? F::AffineDiv : F::Affine;
+  return out;
+}
+
+double TCalcExpress::FlatSteps::runPair(double v) const {
+  if (Shape != Pair) return std::numeric_limits<double>::quiet_NaN();
+  const double c[2] = {M, A};
+  for (int i = 0; i < 2; ++i) switch (Ops[i]) {
+      case Add:
+        v = v + c[i];
+        break;
+      case Mul:
+        v = v * c[i];
+        break;
+      case Div:
+        v = v / c[i];
+        break;
+      default:
+        break;
+    }
+  return std::isfinite(v) ? v : std::numeric_limits<double>::quiet_NaN();
 }
 
 namespace {
@@ -500,7 +691,9 @@ TCalcExpress::~TCalcExpress() = default;
 
 void TCalcExpress::SetFormula(const QString& text) {
   tree_.reset();
+  code_.clear();
   steps_.clear();
+  flat_ = {};
   stepsVariable_ = -1;
   failed_ = false;
   reason_.clear();
@@ -516,6 +709,7 @@ void TCalcExpress::SetFormula(const QString& text) {
   }
   if (failed_) throw ECalcError(Msg(rs::FormulaError));
   compileSteps();
+  if (stepsVariable_ < 0) compileCode();
 }
 
 double TCalcExpress::Calc(const std::vector<double>& values) const { return TryCalc(values).value_or(0); }
@@ -530,15 +724,15 @@ double TCalcExpress::CalcOrNaN(const std::vector<double>& values) const {
   if (failed_ || !tree_) return 0.0;
   if (stepsVariable_ >= 0) {
     if (size_t(stepsVariable_) >= values.size()) return kNaN;
+    if (!flat_.general()) return flat_.Run(values[size_t(stepsVariable_)]);
     return RunSteps(steps_.data(), steps_.size(), values[size_t(stepsVariable_)]);
   }
+  if (code_.empty()) return CalcByTree(values);
   try {
-    const double r = eval(tree_.get(), values);
+    const double r = run(code_, values);
     return std::isfinite(r) ? r : kNaN;
   } catch (const CalcFail&) {
     return kNaN;  // division by zero, a value out of a function's domain, an overflow
-  } catch (const std::exception&) {
-    return kNaN;  // no memory for a deep tree
   }
 }
 

@@ -98,6 +98,15 @@ class TCalcExpress {
   // The same with NaN for nothing: cheaper to hand back, for conversions
   // made by the million.
   double CalcOrNaN(const std::vector<double>& values) const;
+  // CalcOrNaN by walking the tree: what the compiled forms must give.
+  double CalcByTree(const std::vector<double>& values) const;
+
+  // One instruction of the formula compiled to postfix code.
+  struct Instr {
+    int Op = 0;
+    int Arg = 0;  // a variable's index, a comparison, a jump's target
+    double Value = 0;
+  };
 
   // One step of the list: value = value <op> constant, or constant <op>
   // value when ConstantLeft; Negate takes no constant.
@@ -142,6 +151,58 @@ class TCalcExpress {
     return v;
   }
 
+  // The steps as at most two operations on the value, run straight through
+  // (none can turn a value that is no finite number back into one, so one
+  // check at the end does what the check after every step does). The usual
+  // shapes are v·M + A and (v·M + A) / D, where an operation left out is a
+  // product by 1 or a sum with -0 (both exact for every value, -0 included);
+  // a minus is the sum with the negated constant and a sign change the
+  // product by -1, both exact too. So the result is the steps' bit for bit.
+  struct FlatSteps {
+    enum Shape : unsigned char {
+      Affine = 0,     // v·M + A
+      AffineDiv = 1,  // (v·M + A) / D
+      Pair = 2,       // Ops[0] with M, then Ops[1] with A
+      Refused = 3,    // always NaN (a division by a constant zero)
+      General = 4,    // cannot be written so: run the steps or the tree
+    };
+    enum Op : unsigned char { None = 0, Add = 1, Mul = 2, Div = 3 };
+    unsigned char Shape = General;
+    unsigned char Ops[2] = {None, None};
+    double M = 1, A = -0.0, D = 1;
+
+    // By the factor alone: × factor from the basic unit, ÷ factor into it.
+    static FlatSteps ByFactor(int direction, double factor) {
+      FlatSteps f;
+      if (direction != 1 && factor == 0.0) {
+        f.Shape = Refused;
+      } else if (direction == 1) {
+        f.Shape = Affine;
+        f.M = factor;
+      } else {
+        f.Shape = AffineDiv;
+        f.D = factor;
+      }
+      return f;
+    }
+    bool general() const { return Shape == General; }
+    bool affine() const { return Shape <= AffineDiv; }
+    // Only for Affine and AffineDiv.
+    Q_ALWAYS_INLINE double RunAffine(double v) const {
+      v = v * M + A;
+      if (Shape == AffineDiv) v = v / D;
+      return std::isfinite(v) ? v : std::numeric_limits<double>::quiet_NaN();
+    }
+    // Not for General.
+    double Run(double v) const { return affine() ? RunAffine(v) : runPair(v); }
+
+   private:
+    double runPair(double v) const;
+  };
+  // The steps so, from StepsVariable(); General when there are none.
+  const FlatSteps& Flat() const { return flat_; }
+  static FlatSteps Flatten(const Step* steps, size_t count);
+
   const QString& Formula() const { return formula_; }
   const Node* Tree() const { return tree_.get(); }
   bool Failed() const { return failed_; }
@@ -151,8 +212,11 @@ class TCalcExpress {
  private:
   struct Parser;
   void compileSteps();
+  void compileCode();
+  std::vector<Instr> code_;  // empty: the tree is walked
   QString formula_;
   std::vector<Step> steps_;
+  FlatSteps flat_;
   int stepsVariable_ = -1;  // the variable the steps start from; -1: no list
   std::unique_ptr<Node> tree_;
   bool failed_ = false;

@@ -62,18 +62,15 @@ ConversionResult ConvertByUnitData(int direction, const QString& fromBasicFormul
 
 UnitConversion::UnitConversion(double factor, const QString& fromBasicFormula, const QString& toBasicFormula)
     : factor_(factor), fromBasic_(parsed(fromBasicFormula)), toBasic_(parsed(toBasicFormula)) {
-  fromSteps_ = stepsOf(fromBasic_.get());
-  toSteps_ = stepsOf(toBasic_.get());
+  fromFlat_ = flatOf(1, factor, fromBasic_.get());
+  toFlat_ = flatOf(0, factor, toBasic_.get());
 }
 
-UnitConversion::Steps UnitConversion::stepsOf(const TCalcExpression* formula) {
-  Steps out;
-  if (!formula) return out;
+TCalcExpress::FlatSteps UnitConversion::flatOf(int direction, double factor, const TCalcExpression* formula) {
+  if (!formula) return TCalcExpress::FlatSteps::ByFactor(direction, factor);
   const TCalcExpress& engine = formula->Engine();
-  if (engine.Failed() || engine.StepsVariable() != 0 || engine.Steps().size() > out.list.size()) return out;
-  std::copy(engine.Steps().begin(), engine.Steps().end(), out.list.begin());
-  out.count = int(engine.Steps().size());
-  return out;
+  if (engine.Failed() || engine.StepsVariable() != 0) return {};
+  return engine.Flat();
 }
 
 ConversionResult UnitConversion::convert(int direction, double value) const {

@@ -8,7 +8,6 @@
 // its result is no finite number (an overflow, an infinite or NaN value, a
 // formula that fails for the value).
 #include <QString>
-#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -66,23 +65,22 @@ class UnitConversion {
   bool byFactor() const { return !fromBasic_ && !toBasic_; }
   double factor() const { return factor_; }
   ConversionResult convert(int direction, double value) const;
-  // The result, or NaN when refused; a formula of a few steps (the usual
-  // unit formula) runs here without a call.
+  // The result, or NaN when refused; a factor or a formula of one or two
+  // operations on PARAM (the usual unit formula) runs here without a call.
   double convertOrNaN(int direction, double value) const {
-    const Steps& steps = direction == 1 ? fromSteps_ : toSteps_;
-    if (steps.count >= 0) return TCalcExpress::RunSteps(steps.list.data(), size_t(steps.count), value);
+    const TCalcExpress::FlatSteps& flat = Flat(direction);
+    if (flat.affine()) return flat.RunAffine(value);
+    if (!flat.general()) return flat.Run(value);
     return convert(direction, value).orNaN();
   }
+  // The direction's conversion as flat steps; General: convert() alone.
+  const TCalcExpress::FlatSteps& Flat(int direction) const { return direction == 1 ? fromFlat_ : toFlat_; }
 
  private:
-  // A formula's steps when it has at most four on PARAM; count -1: none.
-  struct Steps {
-    std::array<TCalcExpress::Step, 4> list{};
-    int count = -1;
-  };
-  static Steps stepsOf(const TCalcExpression* formula);
+  static TCalcExpress::FlatSteps flatOf(int direction, double factor, const TCalcExpression* formula);
   double factor_ = 1.0;
-  Steps fromSteps_, toSteps_;
+  TCalcExpress::FlatSteps fromFlat_ = TCalcExpress::FlatSteps::ByFactor(1, 1.0);
+  TCalcExpress::FlatSteps toFlat_ = TCalcExpress::FlatSteps::ByFactor(0, 1.0);
   std::shared_ptr<TCalcExpression> fromBasic_, toBasic_;
   // PARAM, set for each call: no allocation per conversion.
   mutable std::vector<double> param_ = {0.0};

@@ -1,16 +1,12 @@
 // Designations of sortament instances in the plug-in, and its translator.
 #include "request_plugin/Designation.h"
 
-#include <dlfcn.h>
-
-#include <QDir>
-#include <QFileInfo>
-#include <cstdlib>
 #include <pugixml.hpp>
 #include <sstream>
 
 #include "core/BOXMLUtils.h"
 #include "core/SharedServices.h"
+#include "designation_translator/TranslatorLibrary.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/persist/OclQuery.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
@@ -19,23 +15,9 @@ namespace brellin {
 
 namespace {
 
-using TranslatorFunction = void (*)(char16_t** result, const char16_t* xml, qint32 mode);
-
-struct Translator {
-  void* handle = nullptr;
-  TranslatorFunction function = nullptr;
-};
-
-Translator& translator() {
-  static Translator t;
+trevant::Library& translator() {
+  static trevant::Library t;
   return t;
-}
-
-// The folder of the library (or program) this code is linked into.
-QString ownFolder() {
-  Dl_info info{};
-  if (!dladdr(reinterpret_cast<void*>(&BindDesignationTranslator), &info) || !info.dli_fname) return {};
-  return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
 }
 
 // Status values of the system property definitions.
@@ -85,40 +67,18 @@ void addFieldDefElement(TSortamentExDesignation& d, pugi::xml_node parent, TFiel
 }  // namespace
 
 bool BindDesignationTranslator(const QString& folder) {
-  FreeDesignationTranslator();
-  const QString dir = folder.isEmpty() ? ownFolder() : folder;
-  if (dir.isEmpty()) return false;
-  const QString path = QDir(dir).absoluteFilePath(QString::fromLatin1(kTranslatorFile));
-  if (!QFileInfo(path).isFile()) return false;
-  void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle) return false;
-  auto function = reinterpret_cast<TranslatorFunction>(dlsym(handle, kTranslatorExport));
-  if (!function) {
-    dlclose(handle);
-    return false;
-  }
-  translator() = {handle, function};
-  return true;
+  // Without a folder: the folder of the library (or program) this code is
+  // linked into.
+  return translator().Load(
+      folder.isEmpty() ? trevant::FolderOfCode(reinterpret_cast<const void*>(&BindDesignationTranslator))
+                       : folder);
 }
 
-void FreeDesignationTranslator() {
-  Translator& t = translator();
-  if (t.handle) dlclose(t.handle);
-  t = {};
-}
+void FreeDesignationTranslator() { translator().Free(); }
 
-bool DesignationTranslatorBound() { return translator().function != nullptr; }
+bool DesignationTranslatorBound() { return translator().Loaded(); }
 
-QString TranslateDesignation(const QString& xml, int mode) {
-  TranslatorFunction function = translator().function;
-  if (!function) return xml;
-  char16_t* result = nullptr;
-  function(&result, reinterpret_cast<const char16_t*>(xml.utf16()), qint32(mode));
-  if (!result) return QString();
-  const QString text = QString::fromUtf16(result);
-  std::free(result);
-  return text;
-}
+QString TranslateDesignation(const QString& xml, int mode) { return translator().Translate(xml, mode); }
 
 const QStringList& TSortamentExDesignation::masks() {
   if (!masks_) {

@@ -10,14 +10,12 @@
 
 namespace brellin {
 
-// The translator: this file name only, in the folder of the library that
-// holds this code (libbrellin.so), never a scan of any folder.
-inline constexpr char kTranslatorFile[] = "libTrevant.so";
-inline constexpr char kTranslatorExport[] = "TranslateSortamentExDesignation";
 // The plug-in always asks for the user-interface text.
 inline constexpr int kTranslatorMode = 1;
 
-// Loads the translator from `folder` (empty: the plug-in's own folder);
+// Loads the translator (trevant::Library: its file name only, never a scan
+// of any folder) from `folder` (empty: the folder of the library that holds
+// this code, libbrellin.so);
 // false, leaving none bound, when the file or its export is missing.
 bool BindDesignationTranslator(const QString& folder = QString());
 void FreeDesignationTranslator();

@@ -12,8 +12,11 @@
 #include <functional>
 
 #include "catalogue/Session.h"
+#include "platform/objsys/ocl/Ocl.h"
 #include "platform/ui/WindowOpener.h"
 
+class QTableView;
+class QWidget;
 class TContext;
 class TPropDef;
 class QWidget;
@@ -60,6 +63,14 @@ inline constexpr uikit::WindowEntry<TContext*(const catalogue::Session& session,
                                               quintptr client)>
     kSelectContext{"SelectContext"};
 
+// The definitions manager as the value editor's picker, modal: definitions
+// listed by the OCL `condition` on them with its `variables`; the chosen
+// definition, none otherwise.
+inline constexpr uikit::WindowEntry<TPropDef*(const catalogue::Session& session, int operations,
+                                              TPropDef* current, const QString& condition,
+                                              const bo::ocl::Variables& variables, bool hideEmptyGroups)>
+    kPickPropDef{"PickPropDef"};
+
 // A context in its editor; runs in the caller's level. A cancelled add
 // deletes the new context. True on OK.
 inline constexpr uikit::WindowEntry<bool(int mode, TContext* context)> kEditContext{"EditContext"};
@@ -79,5 +90,32 @@ inline constexpr uikit::WindowEntry<QString(const catalogue::Session& session, T
 // The filter name dialog (mode 0 add, 1 change): true and the name as typed
 // on OK.
 inline constexpr uikit::WindowEntry<bool(int mode, QString& name)> kEditFilterName{"EditFilterName"};
+
+// "Информация об источнике свойства" on the object an inherited value
+// comes from.
+inline constexpr uikit::WindowEntry<void(bo::BusinessObject* source)> kShowInhInfo{"ShowInhInfo"};
+
+// The properties panel the catalogue window docks on its tab "Свойства".
+class PropertiesPanel {
+ public:
+  virtual ~PropertiesPanel() = default;
+  // The panel itself, owned by the tab it was docked into.
+  virtual QWidget* Widget() = 0;
+  // The current object (none: nothing selected); its own and inherited
+  // values are listed.
+  virtual void SetObject(bo::BusinessObject* object) = 0;
+  virtual bo::BusinessObject* Object() const = 0;
+  // The editing mode changed.
+  virtual void UpdateActions() = 0;
+  // Chooses the named filter ("Все свойства" or unknown: none) and applies it.
+  virtual void SelectFilter(const QString& name) = 0;
+  virtual QString SelectedFilter() const = 0;
+  virtual QTableView* Grid() = 0;
+};
+// Made and docked into `tabSheet`, filling it; `options` bit 1 allows
+// adding values (the catalogue window passes 11).
+inline constexpr uikit::WindowEntry<PropertiesPanel*(const catalogue::Session& session, int options,
+                                                     QWidget* tabSheet)>
+    kCreatePropertiesPanel{"CreatePropertiesPanel"};
 
 }  // namespace properties

@@ -8,18 +8,17 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTreeView>
 
 #include "admin/AdminCommon.h"
 #include "admin/CategoryAllDialog.h"
+#include "bench/common/BareSql.h"
 #include "bench/common/BenchMain.h"
+#include "bench/common/SampleBench.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/Categories.h"
 #include "catalogue/LookUps.h"
 #include "catalogue/UndoManager.h"
-#include "catalogue/testing/OpenCatalogue.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
 #include "model/MaterialClasses_classes.h"
@@ -27,65 +26,49 @@
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/persist/OclQuery.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
-#include "platform/testkit/TempHome.h"
 
 namespace {
 
 constexpr int kObjects = 10000;
 const QString kCategory = QStringLiteral("Крупная");
 
-// The settings and data folders of every run: the catalogue the first run
-// makes is the one the later runs open.
-const testkit::TempHome& home() {
-  static const testkit::TempHome dir;
-  return dir;
-}
-
-bo::BusinessObject* one(const QString& ocl) {
-  const auto e = bo::evaluateQuery(*catalogue::CatalogueMapper(), ocl);
-  return e.objects.empty() ? e.object : e.objects.front();
-}
-
 QString bareSelect;
 qint64 categoryId = 0;
 
 // Makes the catalogue once: the sample with a category of 10,000 instances.
 void prepare() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  const cattest::OpenCatalogue catalogue(home());
-  if (!catalogue.opened()) qFatal("the catalogue did not open");
-  auto& system = *catalogue::CatalogueSystem();
-  auto* link = catalogue::FindSortamentMaterial(
-      static_cast<TMaterial*>(one(QStringLiteral("Material.allInstances->select(name='Сталь 45')"))),
-      static_cast<TSortament*>(
-          one(QStringLiteral("Sortament.allInstances->select(gost_Sort.name='ГОСТ 2590-2006')"))));
-  auto* category = system.create<TAdmCategory>();
-  category->Set_Name(kCategory);
-  category->Set_Code(admin::FindFreeCategoryCode(system));
-  category->Set_Status(1);
-  category->Set_partOf(
-      static_cast<TAdmNode*>(one(QStringLiteral("AdmCategoryGroup.allInstances->select(partOf=nil)"))));
-  admin::FindBuiltInRole(system)->Get_admCategory().Add(category);
-  for (int i = 0; i < kObjects; ++i) {
-    auto* ex = system.create<TSortamentEx>();
-    ex->Set_sortamentMaterial(link);
-    ex->Set_Code(QStringLiteral("К-%1").arg(i, 5, 10, QLatin1Char('0')));
-    catalogue::LinkCategory(ex, category, QLatin1Char('A'));
-  }
-  catalogue::SaveChanges();
-  categoryId = category->id();
-  auto* mapper = catalogue::CatalogueMapper();
-  const bo::ClassInfo& ex = *system.model().findClass(u"SortamentEx");
-  const bo::ClassInfo& links = *system.model().findClass(u"Categories");
-  bareSelect = QStringLiteral(
-                   "SELECT e.BOLD_ID, e.%1, e.%2 FROM %3 l JOIN %4 e ON e.BOLD_ID = l.%5 WHERE l.%6 = ? "
-                   "ORDER BY e.%1")
-                   .arg(ex.findMember(u"Code")->column, ex.findMember(u"Category")->column,
-                        mapper->tableOf(links)->table, mapper->tableOf(ex)->table,
-                        links.findMember(u"cObject")->column, links.findMember(u"categoryObject")->column);
-  core::FreeConfigRegistry();
+  benchsupport::MakeSampleOnce([] {
+    auto& system = *catalogue::CatalogueSystem();
+    auto* link = catalogue::FindSortamentMaterial(
+        static_cast<TMaterial*>(
+            benchsupport::FirstOf(QStringLiteral("Material.allInstances->select(name='Сталь 45')"))),
+        static_cast<TSortament*>(benchsupport::FirstOf(
+            QStringLiteral("Sortament.allInstances->select(gost_Sort.name='ГОСТ 2590-2006')"))));
+    auto* category = system.create<TAdmCategory>();
+    category->Set_Name(kCategory);
+    category->Set_Code(admin::FindFreeCategoryCode(system));
+    category->Set_Status(1);
+    category->Set_partOf(static_cast<TAdmNode*>(
+        benchsupport::FirstOf(QStringLiteral("AdmCategoryGroup.allInstances->select(partOf=nil)"))));
+    admin::FindBuiltInRole(system)->Get_admCategory().Add(category);
+    for (int i = 0; i < kObjects; ++i) {
+      auto* ex = system.create<TSortamentEx>();
+      ex->Set_sortamentMaterial(link);
+      ex->Set_Code(QStringLiteral("К-%1").arg(i, 5, 10, QLatin1Char('0')));
+      catalogue::LinkCategory(ex, category, QLatin1Char('A'));
+    }
+    catalogue::SaveChanges();
+    categoryId = category->id();
+    auto* mapper = catalogue::CatalogueMapper();
+    const bo::ClassInfo& ex = *system.model().findClass(u"SortamentEx");
+    const bo::ClassInfo& links = *system.model().findClass(u"Categories");
+    bareSelect = QStringLiteral(
+                     "SELECT e.BOLD_ID, e.%1, e.%2 FROM %3 l JOIN %4 e ON e.BOLD_ID = l.%5 WHERE l.%6 = ? "
+                     "ORDER BY e.%1")
+                     .arg(ex.findMember(u"Code")->column, ex.findMember(u"Category")->column,
+                          mapper->tableOf(links)->table, mapper->tableOf(ex)->table,
+                          links.findMember(u"cObject")->column, links.findMember(u"categoryObject")->column);
+  });
 }
 
 QModelIndex categoryNode(QTreeView* tree) {
@@ -128,27 +111,10 @@ void BM_ExpandCategory(benchmark::State& state) {
 // session does.
 void BM_ReadRowsBareSql(benchmark::State& state) {
   prepare();
-  int serial = 0;
   for (auto _ : state) {
-    const QString name = QStringLiteral("bench%1").arg(++serial);
-    {
-      QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-      d.setDatabaseName(home().dataFolder() + "/MaterialsAccess.sqlite");
-      if (!d.open()) qFatal("cannot open %s", qPrintable(d.lastError().text()));
-      QSqlQuery q(d);
-      if (!q.prepare(bareSelect)) qFatal("%s", qPrintable(q.lastError().text()));
-      q.addBindValue(categoryId);
-      if (!q.exec()) qFatal("%s", qPrintable(q.lastError().text()));
-      int n = 0;
-      QString last;
-      while (q.next()) {
-        last = q.value(1).toString();
-        ++n;
-      }
-      benchmark::DoNotOptimize(last);
-      if (n < kObjects) qFatal("read %d rows", n);
-    }
-    QSqlDatabase::removeDatabase(name);
+    const int n =
+        benchsupport::ReadRowsOnFreshConnection(benchsupport::SampleFile(), bareSelect, {categoryId}, {1});
+    if (n < kObjects) qFatal("read %d rows", n);
   }
 }
 

@@ -8,11 +8,11 @@
 #include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <string>
 
+#include "bench/common/BareSql.h"
 #include "bench/common/BenchMain.h"
 #include "data/sample/SampleCatalogue.h"
 #include "platform/objsys/BusinessObject.h"
@@ -109,17 +109,7 @@ void BM_ExpandGroupInTree(benchmark::State& state) {
 void BM_ReadRowsBareSql(benchmark::State& state) {
   QSqlDatabase d = db();
   for (auto _ : state) {
-    QSqlQuery q(d);
-    if (!q.prepare(bareSelect)) qFatal("%s", qPrintable(q.lastError().text()));
-    q.addBindValue(groupId);
-    if (!q.exec()) qFatal("%s", qPrintable(q.lastError().text()));
-    int n = 0;
-    QString last;
-    while (q.next()) {
-      last = q.value(1).toString();
-      ++n;
-    }
-    benchmark::DoNotOptimize(last);
+    const int n = benchsupport::ReadRowsAsText(d, bareSelect, {groupId}, {1});
     if (n != kGroupMaterials) qFatal("read %d rows", n);
   }
 }

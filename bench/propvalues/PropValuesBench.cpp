@@ -14,29 +14,21 @@
 #include <cstdio>
 
 #include "bench/common/BenchMain.h"
+#include "bench/common/SampleBench.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/PropertyValues.h"
 #include "catalogue/UndoManager.h"
-#include "catalogue/testing/OpenCatalogue.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/persist/OclQuery.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
-#include "platform/testkit/TempHome.h"
 #include "properties/values/ValuesWindow.h"
 
 namespace {
 
 constexpr int kValues = 20000;
-
-// The settings and data folders of every run: the catalogue the first run
-// makes is the one the later runs open.
-const testkit::TempHome& home() {
-  static const testkit::TempHome dir;
-  return dir;
-}
 
 TPropDef* findDefinition() {
   const auto e = bo::evaluateQuery(*catalogue::CatalogueMapper(),
@@ -50,40 +42,36 @@ qint64 definitionId = 0;
 // Makes the catalogue once: 20,000 materials in one group, each with a
 // hardness value.
 void prepare() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  const cattest::OpenCatalogue catalogue(home());
-  if (!catalogue.opened()) qFatal("the catalogue did not open");
-  auto& system = *catalogue::CatalogueSystem();
-  TPropDef* hardness = findDefinition();
-  auto* group = system.create<TMaterialGroup>();
-  group->Set_Name(QStringLiteral("Стали для испытаний"));
-  catalogue::TPropValueRec rec;
-  rec.ValueKind = 1;
-  rec.Factor = 1.0;
-  for (int i = 0; i < kValues; ++i) {
-    auto* m = system.create<TMaterial>();
-    m->Set_Name(QStringLiteral("Сталь %1").arg(i, 5, 10, QLatin1Char('0')));
-    m->Set_partOf(group);
-    rec.Nominal = 100 + i % 300;
-    catalogue::SetPropertyValue(m, hardness, QString(), rec);
-  }
-  catalogue::SaveChanges();
-  definitionId = hardness->id();
-  auto* mapper = catalogue::CatalogueMapper();
-  const bo::ClassInfo& value = *system.model().findClass(u"PropValue");
-  const bo::ClassInfo& link = *system.model().findClass(u"Properties");
-  const bo::ClassInfo& material = *system.model().findClass(u"Material");
-  bareSelect = QStringLiteral(
-                   "SELECT m.%1, v.%2, v.%3, v.%4 FROM %5 v JOIN %6 p ON p.BOLD_ID = v.%7 "
-                   "JOIN %8 m ON m.BOLD_ID = p.%9 WHERE p.%10 = ? ORDER BY m.%1")
-                   .arg(material.findMember(u"Name")->column, value.findMember(u"BU_Origin")->column,
-                        value.findMember(u"FormatType")->column, value.findMember(u"context")->column,
-                        mapper->tableOf(value)->table, mapper->tableOf(link)->table,
-                        value.findMember(u"properties")->column, mapper->tableOf(material)->table,
-                        link.findMember(u"propHavingObject")->column, link.findMember(u"propDef")->column);
-  core::FreeConfigRegistry();
+  benchsupport::MakeSampleOnce([] {
+    auto& system = *catalogue::CatalogueSystem();
+    TPropDef* hardness = findDefinition();
+    auto* group = system.create<TMaterialGroup>();
+    group->Set_Name(QStringLiteral("Стали для испытаний"));
+    catalogue::TPropValueRec rec;
+    rec.ValueKind = 1;
+    rec.Factor = 1.0;
+    for (int i = 0; i < kValues; ++i) {
+      auto* m = system.create<TMaterial>();
+      m->Set_Name(QStringLiteral("Сталь %1").arg(i, 5, 10, QLatin1Char('0')));
+      m->Set_partOf(group);
+      rec.Nominal = 100 + i % 300;
+      catalogue::SetPropertyValue(m, hardness, QString(), rec);
+    }
+    catalogue::SaveChanges();
+    definitionId = hardness->id();
+    auto* mapper = catalogue::CatalogueMapper();
+    const bo::ClassInfo& value = *system.model().findClass(u"PropValue");
+    const bo::ClassInfo& link = *system.model().findClass(u"Properties");
+    const bo::ClassInfo& material = *system.model().findClass(u"Material");
+    bareSelect = QStringLiteral(
+                     "SELECT m.%1, v.%2, v.%3, v.%4 FROM %5 v JOIN %6 p ON p.BOLD_ID = v.%7 "
+                     "JOIN %8 m ON m.BOLD_ID = p.%9 WHERE p.%10 = ? ORDER BY m.%1")
+                     .arg(material.findMember(u"Name")->column, value.findMember(u"BU_Origin")->column,
+                          value.findMember(u"FormatType")->column, value.findMember(u"context")->column,
+                          mapper->tableOf(value)->table, mapper->tableOf(link)->table,
+                          value.findMember(u"properties")->column, mapper->tableOf(material)->table,
+                          link.findMember(u"propHavingObject")->column, link.findMember(u"propDef")->column);
+  });
 }
 
 void BM_ShowValuesWindow(benchmark::State& state) {
@@ -112,7 +100,7 @@ void BM_ShowValuesWindow(benchmark::State& state) {
 void BM_ReadRowsBareSql(benchmark::State& state) {
   prepare();
   QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench"));
-  d.setDatabaseName(home().dataFolder() + "/MaterialsAccess.sqlite");
+  d.setDatabaseName(benchsupport::SampleFile());
   if (!d.open()) qFatal("cannot open %s", qPrintable(d.lastError().text()));
   for (auto _ : state) {
     QSqlQuery q(d);

@@ -10,21 +10,18 @@
 #include <benchmark/benchmark.h>
 
 #include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "bench/common/BareSql.h"
 #include "bench/common/BenchMain.h"
+#include "bench/common/Databases.h"
 #include "data/sample/SampleCatalogue.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
-#include "platform/testkit/TestDatabases.h"
 #include "request_plugin/RestrictiveList.h"
 
 namespace {
@@ -43,16 +40,6 @@ struct Store {
   double writingMs = 0;
 };
 
-QTemporaryDir& folder() {
-  static QTemporaryDir dir;
-  return dir;
-}
-
-std::unique_ptr<testkit::TempPgDatabase>& pgDatabase() {
-  static std::unique_ptr<testkit::TempPgDatabase> d;
-  return d;
-}
-
 // Fills a new database with the catalogue and writes the hand-written query
 // in the mapper's own table and column.
 void fill(Store& store) {
@@ -69,44 +56,7 @@ void fill(Store& store) {
                        .arg(mapper.tableOf(material)->table, name);
 }
 
-Store* sqlite() {
-  static std::unique_ptr<Store> store = [] {
-    auto s = std::make_unique<Store>();
-    s->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("sqlite"));
-    s->db.setDatabaseName(folder().filePath(QStringLiteral("catalogue.sqlite")));
-    if (!s->db.open()) qFatal("cannot open %s", qPrintable(s->db.lastError().text()));
-    fill(*s);
-    return s;
-  }();
-  return store.get();
-}
-
-Store* postgres() {
-  static std::unique_ptr<Store> store = []() -> std::unique_ptr<Store> {
-    testkit::PgServer server;
-    if (!testkit::pgServer(server)) return nullptr;
-    pgDatabase() = std::make_unique<testkit::TempPgDatabase>(server);
-    auto s = std::make_unique<Store>();
-    s->db = pgDatabase()->open(QStringLiteral("postgres"));
-    if (!s->db.isOpen()) qFatal("cannot open the test database: %s", qPrintable(pgDatabase()->error()));
-    fill(*s);
-    return s;
-  }();
-  return store.get();
-}
-
-std::vector<std::pair<const char*, Store*>>& made() {
-  static std::vector<std::pair<const char*, Store*>> stores;
-  return stores;
-}
-
-Store* use(const char* name, Store* (*get)()) {
-  Store* s = get();
-  for (const auto& [n, known] : made())
-    if (known == s) return s;
-  if (s) made().push_back({name, s});
-  return s;
-}
+using Stores = benchsupport::Databases<Store, fill>;
 
 // The materials found by the request, as the plug-in answers it.
 size_t answer(bo::PersistenceMapper& mapper, Store& store, const char* options = "2") {
@@ -142,29 +92,14 @@ size_t answer(bo::PersistenceMapper& mapper, Store& store, const char* options =
   return handler.Materials.size();
 }
 
-int floor(Store& store) {
-  QSqlQuery q(store.db);
-  q.setForwardOnly(true);
-  if (!q.prepare(store.floorSql)) qFatal("%s", qPrintable(q.lastError().text()));
-  q.addBindValue(kPattern);
-  if (!q.exec()) qFatal("%s", qPrintable(q.lastError().text()));
-  const int columns = q.record().count();
-  int n = 0;
-  while (q.next()) {
-    for (int i = 0; i < columns; ++i) benchmark::DoNotOptimize(q.value(i));
-    ++n;
-  }
-  return n;
-}
-
 void BM_Floor(benchmark::State& state, const char* name, Store* (*get)()) {
-  Store* s = use(name, get);
+  Store* s = Stores::use(name, get);
   if (!s) return state.SkipWithError("no PostgreSQL test server");
-  for (auto _ : state) s->expected = floor(*s);
+  for (auto _ : state) s->expected = benchsupport::ReadEveryColumn(s->db, s->floorSql, {kPattern});
 }
 
 void BM_List(benchmark::State& state, const char* name, Store* (*get)(), const char* options) {
-  Store* s = use(name, get);
+  Store* s = Stores::use(name, get);
   if (!s) return state.SkipWithError("no PostgreSQL test server");
   for (auto _ : state) {
     // Opening the object system is no part of the request.
@@ -182,17 +117,21 @@ void BM_List(benchmark::State& state, const char* name, Store* (*get)(), const c
   }
 }
 
-BENCHMARK_CAPTURE(BM_Floor, sqlite, "sqlite", &sqlite)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(BM_List, sqlite, "sqlite", &sqlite, "2")->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(BM_Floor, postgres, "postgres", &postgres)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(BM_List, postgres, "postgres", &postgres, "2")
+BENCHMARK_CAPTURE(BM_Floor, sqlite, "sqlite", &Stores::sqlite)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_List, sqlite, "sqlite", &Stores::sqlite, "2")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_Floor, postgres, "postgres", &Stores::postgres)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_List, postgres, "postgres", &Stores::postgres, "2")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 // The whole tree: groups, materials, sortaments, instances with their sizes.
-BENCHMARK_CAPTURE(BM_List, tree_sqlite, "sqlite", &sqlite, "255")
+BENCHMARK_CAPTURE(BM_List, tree_sqlite, "sqlite", &Stores::sqlite, "255")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
-BENCHMARK_CAPTURE(BM_List, tree_postgres, "postgres", &postgres, "255")
+BENCHMARK_CAPTURE(BM_List, tree_postgres, "postgres", &Stores::postgres, "255")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
@@ -201,7 +140,7 @@ BENCHMARK_CAPTURE(BM_List, tree_postgres, "postgres", &postgres, "255")
 benchsupport::Benchmark benchsupport::ThisBenchmark() {
   return {
       .application = Application::Core, .summary = [](const Times& t) {
-        for (const auto& [db, store] : made()) {
+        for (const auto& [db, store] : Stores::made()) {
           const std::string suffix = std::string(db) + "/";
           const double floor = TimeOf(t, ("BM_Floor/" + suffix).c_str()),
                        list = TimeOf(t, ("BM_List/" + suffix).c_str());

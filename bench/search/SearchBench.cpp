@@ -12,10 +12,6 @@
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -23,7 +19,9 @@
 #include <utility>
 #include <vector>
 
+#include "bench/common/BareSql.h"
 #include "bench/common/BenchMain.h"
+#include "bench/common/Databases.h"
 #include "catalogue/SearchCondition.h"
 #include "data/sample/SampleCatalogue.h"
 #include "model/MaterialClasses_classes.h"
@@ -32,7 +30,6 @@
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/persist/OclQuery.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
-#include "platform/testkit/TestDatabases.h"
 
 namespace {
 
@@ -52,16 +49,6 @@ struct Store {
   int expected = 0, expectedNamed = 0;
   std::map<QString, long> loaded;  // materials in memory after a search, by benchmark
 };
-
-QTemporaryDir& folder() {
-  static QTemporaryDir dir;
-  return dir;
-}
-
-std::unique_ptr<testkit::TempPgDatabase>& pgDatabase() {
-  static std::unique_ptr<testkit::TempPgDatabase> d;
-  return d;
-}
 
 // Fills a new database with the catalogue, gives one group a value its
 // materials inherit, and writes the hand-written queries of the same search
@@ -119,45 +106,7 @@ void fill(Store& store) {
   store.floorMaterialsNamed = store.floorMaterials + named;
 }
 
-Store* sqlite() {
-  static std::unique_ptr<Store> store = [] {
-    auto s = std::make_unique<Store>();
-    s->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("sqlite"));
-    s->db.setDatabaseName(folder().filePath(QStringLiteral("catalogue.sqlite")));
-    if (!s->db.open()) qFatal("cannot open %s", qPrintable(s->db.lastError().text()));
-    fill(*s);
-    return s;
-  }();
-  return store.get();
-}
-
-Store* postgres() {
-  static std::unique_ptr<Store> store = []() -> std::unique_ptr<Store> {
-    testkit::PgServer server;
-    if (!testkit::pgServer(server)) return nullptr;
-    pgDatabase() = std::make_unique<testkit::TempPgDatabase>(server);
-    auto s = std::make_unique<Store>();
-    s->db = pgDatabase()->open(QStringLiteral("postgres"));
-    if (!s->db.isOpen()) qFatal("cannot open the test database: %s", qPrintable(pgDatabase()->error()));
-    fill(*s);
-    return s;
-  }();
-  return store.get();
-}
-
-// The stores the runs made; the summary makes none.
-std::vector<std::pair<const char*, Store*>>& made() {
-  static std::vector<std::pair<const char*, Store*>> stores;
-  return stores;
-}
-
-Store* use(const char* name, Store* (*get)()) {
-  Store* s = get();
-  for (const auto& [n, known] : made())
-    if (known == s) return s;
-  if (s) made().push_back({name, s});
-  return s;
-}
+using Stores = benchsupport::Databases<Store, fill>;
 
 // A fresh session: nothing of the catalogue in memory yet.
 struct Session {
@@ -194,36 +143,22 @@ size_t search(Session& session, bool withName, long* loaded) {
 
 // The hand-written floor: the same rows with every column read into values.
 int floor(Store& store, bool withName) {
-  int n = 0;
-  QString last;
-  for (const QString& sql : {withName ? store.floorGroupsNamed : store.floorGroups,
-                             withName ? store.floorMaterialsNamed : store.floorMaterials}) {
-    QSqlQuery q(store.db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) qFatal("%s", qPrintable(q.lastError().text()));
-    q.addBindValue(QStringLiteral("P1"));
-    q.addBindValue(kThreshold);
-    if (withName) q.addBindValue(kNamePattern);
-    if (!q.exec()) qFatal("%s", qPrintable(q.lastError().text()));
-    const int columns = q.record().count();
-    while (q.next()) {
-      for (int i = 0; i < columns; ++i) benchmark::DoNotOptimize(q.value(i));
-      last = q.value(0).toString();
-      ++n;
-    }
-  }
-  benchmark::DoNotOptimize(last);
-  return n;
+  QVariantList values{QStringLiteral("P1"), kThreshold};
+  if (withName) values << kNamePattern;
+  return benchsupport::ReadEveryColumn(store.db, withName ? store.floorGroupsNamed : store.floorGroups,
+                                       values) +
+         benchsupport::ReadEveryColumn(store.db, withName ? store.floorMaterialsNamed : store.floorMaterials,
+                                       values);
 }
 
 void BM_Floor(benchmark::State& state, const char* name, Store* (*get)(), bool withName) {
-  Store* s = use(name, get);
+  Store* s = Stores::use(name, get);
   if (!s) return state.SkipWithError("no PostgreSQL test server");
   for (auto _ : state) (withName ? s->expectedNamed : s->expected) = floor(*s, withName);
 }
 
 void BM_Search(benchmark::State& state, const char* name, Store* (*get)(), bool withName, const char* label) {
-  Store* s = use(name, get);
+  Store* s = Stores::use(name, get);
   if (!s) return state.SkipWithError("no PostgreSQL test server");
   const int expected = withName ? s->expectedNamed : s->expected;
   for (auto _ : state) {
@@ -241,26 +176,29 @@ void BM_Search(benchmark::State& state, const char* name, Store* (*get)(), bool 
   }
 }
 
-BENCHMARK_CAPTURE(BM_Floor, sqlite, "sqlite", &sqlite, false)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(BM_Search, sqlite, "sqlite", &sqlite, false, "sqlite, numeric condition")
+BENCHMARK_CAPTURE(BM_Floor, sqlite, "sqlite", &Stores::sqlite, false)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
-BENCHMARK_CAPTURE(BM_Floor, sqlite_name, "sqlite", &sqlite, true)
+BENCHMARK_CAPTURE(BM_Search, sqlite, "sqlite", &Stores::sqlite, false, "sqlite, numeric condition")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
-BENCHMARK_CAPTURE(BM_Search, sqlite_name, "sqlite", &sqlite, true, "sqlite, name and numeric conditions")
+BENCHMARK_CAPTURE(BM_Floor, sqlite_name, "sqlite", &Stores::sqlite, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
-BENCHMARK_CAPTURE(BM_Floor, postgres, "postgres", &postgres, false)
+BENCHMARK_CAPTURE(BM_Search, sqlite_name, "sqlite", &Stores::sqlite, true,
+                  "sqlite, name and numeric conditions")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
-BENCHMARK_CAPTURE(BM_Search, postgres, "postgres", &postgres, false, "postgres, numeric condition")
+BENCHMARK_CAPTURE(BM_Floor, postgres, "postgres", &Stores::postgres, false)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
-BENCHMARK_CAPTURE(BM_Floor, postgres_name, "postgres", &postgres, true)
+BENCHMARK_CAPTURE(BM_Search, postgres, "postgres", &Stores::postgres, false, "postgres, numeric condition")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
-BENCHMARK_CAPTURE(BM_Search, postgres_name, "postgres", &postgres, true,
+BENCHMARK_CAPTURE(BM_Floor, postgres_name, "postgres", &Stores::postgres, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_Search, postgres_name, "postgres", &Stores::postgres, true,
                   "postgres, name and numeric conditions")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
@@ -269,7 +207,7 @@ BENCHMARK_CAPTURE(BM_Search, postgres_name, "postgres", &postgres, true,
 
 benchsupport::Benchmark benchsupport::ThisBenchmark() {
   return {.application = Application::Core, .summary = [](const Times& t) {
-            for (const auto& [db, store] : made())
+            for (const auto& [db, store] : Stores::made())
               for (const char* variant : {"", "_name"}) {
                 const std::string suffix = std::string(db) + variant;
                 const double floor = TimeOf(t, ("BM_Floor/" + suffix + "/").c_str()),
@@ -278,7 +216,7 @@ benchsupport::Benchmark benchsupport::ThisBenchmark() {
                   ReportResult("search: " + suffix + " over the catalogue against hand-written SQL",
                                Millis(search), Millis(floor), search / floor, "<= 3x", search / floor <= 3);
               }
-            for (const auto& [db, store] : made()) {
+            for (const auto& [db, store] : Stores::made()) {
               for (const auto& [name, loaded] : store->loaded)
                 std::printf("%s: %ld materials loaded into memory (%d rows found by SQL, %d with the name)\n",
                             qPrintable(name), loaded, store->expected, store->expectedNamed);

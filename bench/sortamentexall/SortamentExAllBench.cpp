@@ -10,18 +10,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QTreeView>
 
 #include "admin/AdminCommon.h"
+#include "bench/common/BareSql.h"
 #include "bench/common/BenchMain.h"
+#include "bench/common/SampleBench.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/Categories.h"
 #include "catalogue/LookUps.h"
 #include "catalogue/UndoManager.h"
-#include "catalogue/testing/OpenCatalogue.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
 #include "core/ValueTexts.h"
@@ -31,7 +30,6 @@
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/persist/OclQuery.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
-#include "platform/testkit/TempHome.h"
 #include "platform/ui/Commands.h"
 
 namespace {
@@ -39,21 +37,9 @@ namespace {
 constexpr int kInstances = 5000;
 const QString kCategory = QStringLiteral("Крупная");
 
-// The settings and data folders of every run: the catalogue the first run
-// makes is the one the later runs open.
-const testkit::TempHome& home() {
-  static const testkit::TempHome dir;
-  return dir;
-}
-
-bo::BusinessObject* one(const QString& ocl) {
-  const auto e = bo::evaluateQuery(*catalogue::CatalogueMapper(), ocl);
-  return e.objects.empty() ? e.object : e.objects.front();
-}
-
 TSortament* findSortament() {
-  return static_cast<TSortament*>(
-      one(QStringLiteral("Sortament.allInstances->select(gost_Sort.name='ГОСТ 2590-2006')")));
+  return static_cast<TSortament*>(benchsupport::FirstOf(
+      QStringLiteral("Sortament.allInstances->select(gost_Sort.name='ГОСТ 2590-2006')")));
 }
 
 QString bareAll, bareAssigned;
@@ -64,8 +50,8 @@ TAdmCategory* makeCategory(bo::ObjectSystem& system) {
   category->Set_Name(kCategory);
   category->Set_Code(admin::FindFreeCategoryCode(system));
   category->Set_Status(1);
-  category->Set_partOf(
-      static_cast<TAdmNode*>(one(QStringLiteral("AdmCategoryGroup.allInstances->select(partOf=nil)"))));
+  category->Set_partOf(static_cast<TAdmNode*>(
+      benchsupport::FirstOf(QStringLiteral("AdmCategoryGroup.allInstances->select(partOf=nil)"))));
   admin::FindBuiltInRole(system)->Get_admCategory().Add(category);
   return category;
 }
@@ -108,23 +94,20 @@ void makeQueries(bo::ObjectSystem& system) {
 
 // Makes the catalogue once: the sample with the link's 5,000 more instances.
 void prepare() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  const cattest::OpenCatalogue catalogue(home());
-  if (!catalogue.opened()) qFatal("the catalogue did not open");
-  auto& system = *catalogue::CatalogueSystem();
-  TSortament* sortament = findSortament();
-  auto* link = catalogue::FindSortamentMaterial(
-      static_cast<TMaterial*>(one(QStringLiteral("Material.allInstances->select(name='Сталь 45')"))),
-      sortament);
-  TAdmCategory* category = makeCategory(system);
-  makeInstances(system, link, category);
-  catalogue::SaveChanges();
-  sortamentId = sortament->id();
-  categoryId = category->id();
-  makeQueries(system);
-  core::FreeConfigRegistry();
+  benchsupport::MakeSampleOnce([] {
+    auto& system = *catalogue::CatalogueSystem();
+    TSortament* sortament = findSortament();
+    auto* link = catalogue::FindSortamentMaterial(
+        static_cast<TMaterial*>(
+            benchsupport::FirstOf(QStringLiteral("Material.allInstances->select(name='Сталь 45')"))),
+        sortament);
+    TAdmCategory* category = makeCategory(system);
+    makeInstances(system, link, category);
+    catalogue::SaveChanges();
+    sortamentId = sortament->id();
+    categoryId = category->id();
+    makeQueries(system);
+  });
 }
 
 // The window on the sortament of a fresh session, shown.
@@ -204,27 +187,8 @@ void BM_OnlyAssignedRelists(benchmark::State& state) {
 
 // The floor opens its own connection each time, as the window's fresh
 // session does, and reads the rows the window lists.
-int readBare(const QString& sql, const QList<qint64>& values) {
-  static int serial = 0;
-  const QString name = QStringLiteral("bench%1").arg(++serial);
-  int n = 0;
-  {
-    QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    d.setDatabaseName(home().dataFolder() + "/MaterialsAccess.sqlite");
-    if (!d.open()) qFatal("cannot open %s", qPrintable(d.lastError().text()));
-    QSqlQuery q(d);
-    if (!q.prepare(sql)) qFatal("%s", qPrintable(q.lastError().text()));
-    for (qint64 v : values) q.addBindValue(v);
-    if (!q.exec()) qFatal("%s", qPrintable(q.lastError().text()));
-    QString last;
-    while (q.next()) {
-      last = q.value(1).toString() + q.value(2).toString();
-      ++n;
-    }
-    benchmark::DoNotOptimize(last);
-  }
-  QSqlDatabase::removeDatabase(name);
-  return n;
+int readBare(const QString& sql, const QVariantList& values) {
+  return benchsupport::ReadRowsOnFreshConnection(benchsupport::SampleFile(), sql, values, {1, 2});
 }
 
 void BM_ReadAllBareSql(benchmark::State& state) {

@@ -8,15 +8,15 @@
 
 #include <QApplication>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QTableView>
 #include <cstdio>
 #include <memory>
 
+#include "bench/common/BareSql.h"
 #include "bench/common/BenchMain.h"
+#include "bench/common/SampleBench.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/LookUps.h"
-#include "catalogue/testing/OpenCatalogue.h"
 #include "codifier/CodificationCommon.h"
 #include "codifier/CodificationObjectAllWindow.h"
 #include "core/BORegistry.h"
@@ -26,7 +26,6 @@
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/persist/OclQuery.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
-#include "platform/testkit/TempHome.h"
 
 namespace {
 
@@ -35,13 +34,6 @@ constexpr int kValues = 5;
 constexpr int kSections = 4;
 constexpr int kCodes = kMaterials * kValues;
 const QString kTableName = QStringLiteral("Коды для замера");
-
-// The settings and data folders of every run: the catalogue the first run
-// makes is the one the later runs open.
-const testkit::TempHome& home() {
-  static const testkit::TempHome dir;
-  return dir;
-}
 
 TCodificationTable* findTable() {
   bo::ocl::Variables vars;
@@ -62,49 +54,45 @@ qint64 tableId = 0;
 
 // Makes the catalogue once.
 void prepare() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  const cattest::OpenCatalogue catalogue(home());
-  if (!catalogue.opened()) qFatal("the catalogue did not open");
-  auto& s = *catalogue::CatalogueSystem();
-  auto* topic = static_cast<TCodificationTopic*>(
-      bo::ocl::evaluate(s, nullptr, u"CodificationTopic.allInstances->select(topic=0)->first").object);
-  if (!topic) qFatal("no material topic");
-  auto* grouping = topic->GetGroupingAttribute();
-  std::vector<TCodificationAttributeItem*> sections{grouping->GetHiddenItem()};
-  for (int i = 0; i < kSections; ++i) {
-    auto* item = s.create<TCodificationAttributeItem>();
-    item->Set_ItemValue(QStringLiteral("Раздел %1").arg(i + 1));
-    item->Set_attribute(grouping);
-    sections.push_back(item);
-  }
-  auto* attribute = s.create<TCodificationAttribute>();
-  attribute->Set_Name(QStringLiteral("Состояние"));
-  attribute->Set_codificationTopic(topic);
-  std::vector<TCodificationAttributeItem*> values;
-  for (int i = 0; i < kValues; ++i) {
-    auto* item = s.create<TCodificationAttributeItem>();
-    item->Set_ItemValue(QStringLiteral("Значение %1").arg(i + 1));
-    item->Set_attribute(attribute);
-    values.push_back(item);
-  }
-  auto* table = s.create<TCodificationTable>();
-  table->Set_Name(kTableName);
-  table->Set_CodeSize(5);
-  table->Set_attribute(attribute);
-  for (int m = 0; m < kMaterials; ++m) {
-    auto* material = s.create<TMaterial>();
-    material->Set_Name(QStringLiteral("Марка %1").arg(m, 4, 10, QLatin1Char('0')));
-    for (int v = 0; v < kValues; ++v) {
-      auto* code = codifier::MakeObjectTableCode(table, material, values[size_t(v)]);
-      code->Set_Code(QStringLiteral("%1").arg(m * kValues + v, 5, 10, QLatin1Char('0')));
-      code->Set_groupingItem(sections[size_t((m + v) % (kSections + 1))]);
+  benchsupport::MakeSampleOnce([] {
+    auto& s = *catalogue::CatalogueSystem();
+    auto* topic = static_cast<TCodificationTopic*>(
+        bo::ocl::evaluate(s, nullptr, u"CodificationTopic.allInstances->select(topic=0)->first").object);
+    if (!topic) qFatal("no material topic");
+    auto* grouping = topic->GetGroupingAttribute();
+    std::vector<TCodificationAttributeItem*> sections{grouping->GetHiddenItem()};
+    for (int i = 0; i < kSections; ++i) {
+      auto* item = s.create<TCodificationAttributeItem>();
+      item->Set_ItemValue(QStringLiteral("Раздел %1").arg(i + 1));
+      item->Set_attribute(grouping);
+      sections.push_back(item);
     }
-  }
-  catalogue::SaveChanges();
-  tableId = table->id();
-  core::FreeConfigRegistry();
+    auto* attribute = s.create<TCodificationAttribute>();
+    attribute->Set_Name(QStringLiteral("Состояние"));
+    attribute->Set_codificationTopic(topic);
+    std::vector<TCodificationAttributeItem*> values;
+    for (int i = 0; i < kValues; ++i) {
+      auto* item = s.create<TCodificationAttributeItem>();
+      item->Set_ItemValue(QStringLiteral("Значение %1").arg(i + 1));
+      item->Set_attribute(attribute);
+      values.push_back(item);
+    }
+    auto* table = s.create<TCodificationTable>();
+    table->Set_Name(kTableName);
+    table->Set_CodeSize(5);
+    table->Set_attribute(attribute);
+    for (int m = 0; m < kMaterials; ++m) {
+      auto* material = s.create<TMaterial>();
+      material->Set_Name(QStringLiteral("Марка %1").arg(m, 4, 10, QLatin1Char('0')));
+      for (int v = 0; v < kValues; ++v) {
+        auto* code = codifier::MakeObjectTableCode(table, material, values[size_t(v)]);
+        code->Set_Code(QStringLiteral("%1").arg(m * kValues + v, 5, 10, QLatin1Char('0')));
+        code->Set_groupingItem(sections[size_t((m + v) % (kSections + 1))]);
+      }
+    }
+    catalogue::SaveChanges();
+    tableId = table->id();
+  });
 }
 
 void BM_OpenTableCodes(benchmark::State& state) {
@@ -132,20 +120,10 @@ void BM_OpenTableCodes(benchmark::State& state) {
 void BM_ReadRowsBareSql(benchmark::State& state) {
   prepare();
   QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench"));
-  d.setDatabaseName(home().dataFolder() + "/MaterialsAccess.sqlite");
+  d.setDatabaseName(benchsupport::SampleFile());
   if (!d.open()) qFatal("cannot open %s", qPrintable(d.lastError().text()));
   for (auto _ : state) {
-    QSqlQuery q(d);
-    if (!q.prepare(QString::fromUtf8(kBareSelect))) qFatal("%s", qPrintable(q.lastError().text()));
-    q.addBindValue(tableId);
-    if (!q.exec()) qFatal("%s", qPrintable(q.lastError().text()));
-    int n = 0;
-    QString last;
-    while (q.next()) {
-      last = q.value(2).toString();
-      ++n;
-    }
-    benchmark::DoNotOptimize(last);
+    const int n = benchsupport::ReadRowsAsText(d, QString::fromUtf8(kBareSelect), {tableId}, {2});
     if (n != kCodes) qFatal("read %d rows", n);
   }
 }

@@ -7,22 +7,16 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QTemporaryDir>
-#include <cstdio>
 
+#include "bench/common/BareSql.h"
 #include "bench/common/BenchMain.h"
+#include "bench/common/SampleBench.h"
 #include "catalogue/BoldDataModule.h"
-#include "catalogue/Install.h"
 #include "catalogue/LookUps.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
 #include "core/ValueTexts.h"
 #include "main_window/panels/TypoSizesPanel.h"
-#include "model/Install.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
@@ -35,20 +29,12 @@ constexpr int kTypoSizes = 1000;
 constexpr int kPerTypoSize = 2;
 constexpr int kInstances = kTypoSizes * kPerTypoSize;
 
-QTemporaryDir& home() {
-  static QTemporaryDir dir;
-  return dir;
-}
-
 TSortamentMaterial* findLink() {
-  auto one = [&](const QString& ocl) {
-    const auto e = bo::evaluateQuery(*catalogue::CatalogueMapper(), ocl);
-    return e.objects.empty() ? e.object : e.objects.front();
-  };
   return catalogue::FindSortamentMaterial(
-      static_cast<TMaterial*>(one(QStringLiteral("Material.allInstances->select(name='Сталь 45')"))),
-      static_cast<TSortament*>(
-          one(QStringLiteral("Sortament.allInstances->select(gost_Sort.name='ГОСТ 2590-2006')"))));
+      static_cast<TMaterial*>(
+          benchsupport::FirstOf(QStringLiteral("Material.allInstances->select(name='Сталь 45')"))),
+      static_cast<TSortament*>(benchsupport::FirstOf(
+          QStringLiteral("Sortament.allInstances->select(gost_Sort.name='ГОСТ 2590-2006')"))));
 }
 
 QString bareSelect;
@@ -56,50 +42,37 @@ qint64 linkId = 0;
 
 // Makes the catalogue once: the sample with the link's 2,000 instances.
 void prepare() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  const QString data = home().path() + "/data/veltrano";
-  QDir().mkpath(data);
-  QDir().mkpath(home().path() + "/settings");
-  qputenv("VELTRANO_HOME", (home().path() + "/settings").toUtf8());
-  qputenv("XDG_DATA_HOME", (home().path() + "/data").toUtf8());
-  if (!QFile::copy(MATERIALS_SAMPLE, data + "/MaterialsAccess.sqlite")) qFatal("no sample catalogue");
-  model::Install();
-  catalogue::Install();
-  catalogue::TBoldDataModule dm;
-  if (!catalogue::SystemOpened()) qFatal("the catalogue did not open");
-  core::GetConfigRegistry();
-  core::ClearDeferredMessages();
-  auto& system = *catalogue::CatalogueSystem();
-  TSortamentMaterial* link = findLink();
-  TSortament* sortament = link->Get_sortament();
-  for (int i = 0; i < kTypoSizes; ++i) {
-    auto* tsv = system.create<TTypoSizeValue>();
-    const QString value = QStringLiteral("%1x%2").arg(100 + i / 10).arg(i % 10);
-    tsv->Set_ItemValue(value);
-    tsv->Set_ItemKey(core::MakeTypoSizeKey(value));
-    tsv->Set_sortament(sortament);
-    for (int k = 0; k < kPerTypoSize; ++k) {
-      auto* ex = system.create<TSortamentEx>();
-      ex->Set_sortamentMaterial(link);
-      ex->Set_typoSizeValue(tsv);
-      ex->Set_Code(QStringLiteral("%1-%2").arg(value).arg(k));
+  benchsupport::MakeSampleOnce([] {
+    auto& system = *catalogue::CatalogueSystem();
+    TSortamentMaterial* link = findLink();
+    TSortament* sortament = link->Get_sortament();
+    for (int i = 0; i < kTypoSizes; ++i) {
+      auto* tsv = system.create<TTypoSizeValue>();
+      const QString value = QStringLiteral("%1x%2").arg(100 + i / 10).arg(i % 10);
+      tsv->Set_ItemValue(value);
+      tsv->Set_ItemKey(core::MakeTypoSizeKey(value));
+      tsv->Set_sortament(sortament);
+      for (int k = 0; k < kPerTypoSize; ++k) {
+        auto* ex = system.create<TSortamentEx>();
+        ex->Set_sortamentMaterial(link);
+        ex->Set_typoSizeValue(tsv);
+        ex->Set_Code(QStringLiteral("%1-%2").arg(value).arg(k));
+      }
     }
-  }
-  catalogue::SaveChanges();
-  linkId = link->id();
-  auto* mapper = catalogue::CatalogueMapper();
-  const bo::ClassInfo& ex = *system.model().findClass(u"SortamentEx");
-  const bo::ClassInfo& ts = *system.model().findClass(u"TypoSizeValue");
-  bareSelect = QStringLiteral(
-                   "SELECT e.BOLD_ID, e.%1, t.%2 FROM %3 e JOIN %4 t ON t.BOLD_ID = e.%5 WHERE e.%6 = ? "
-                   "ORDER BY t.%7, e.%8")
-                   .arg(ex.findMember(u"Code")->column, ts.findMember(u"ItemValue")->column,
-                        mapper->tableOf(ex)->table, mapper->tableOf(ts)->table,
-                        ex.findMember(u"typoSizeValue")->column, ex.findMember(u"sortamentMaterial")->column,
-                        ts.findMember(u"ItemKey")->column, ex.findMember(u"Status")->column);
-  core::FreeConfigRegistry();
+    catalogue::SaveChanges();
+    linkId = link->id();
+    auto* mapper = catalogue::CatalogueMapper();
+    const bo::ClassInfo& ex = *system.model().findClass(u"SortamentEx");
+    const bo::ClassInfo& ts = *system.model().findClass(u"TypoSizeValue");
+    bareSelect =
+        QStringLiteral(
+            "SELECT e.BOLD_ID, e.%1, t.%2 FROM %3 e JOIN %4 t ON t.BOLD_ID = e.%5 WHERE e.%6 = ? "
+            "ORDER BY t.%7, e.%8")
+            .arg(ex.findMember(u"Code")->column, ts.findMember(u"ItemValue")->column,
+                 mapper->tableOf(ex)->table, mapper->tableOf(ts)->table,
+                 ex.findMember(u"typoSizeValue")->column, ex.findMember(u"sortamentMaterial")->column,
+                 ts.findMember(u"ItemKey")->column, ex.findMember(u"Status")->column);
+  });
 }
 
 void BM_FillAndDrawPanel(benchmark::State& state) {
@@ -129,30 +102,13 @@ void BM_FillAndDrawPanel(benchmark::State& state) {
 }
 
 // The floor opens its own connection each time, as the panel's fresh
-// session does, so neither side reads from a warm page cache of its own.
+// session does.
 void BM_ReadRowsBareSql(benchmark::State& state) {
   prepare();
-  int serial = 0;
   for (auto _ : state) {
-    const QString name = QStringLiteral("bench%1").arg(++serial);
-    {
-      QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-      d.setDatabaseName(home().path() + "/data/veltrano/MaterialsAccess.sqlite");
-      if (!d.open()) qFatal("cannot open %s", qPrintable(d.lastError().text()));
-      QSqlQuery q(d);
-      if (!q.prepare(bareSelect)) qFatal("%s", qPrintable(q.lastError().text()));
-      q.addBindValue(linkId);
-      if (!q.exec()) qFatal("%s", qPrintable(q.lastError().text()));
-      int n = 0;
-      QString last;
-      while (q.next()) {
-        last = q.value(2).toString();
-        ++n;
-      }
-      benchmark::DoNotOptimize(last);
-      if (n < kInstances) qFatal("read %d rows", n);
-    }
-    QSqlDatabase::removeDatabase(name);
+    const int n =
+        benchsupport::ReadRowsOnFreshConnection(benchsupport::SampleFile(), bareSelect, {linkId}, {2});
+    if (n < kInstances) qFatal("read %d rows", n);
   }
 }
 

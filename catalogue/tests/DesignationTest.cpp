@@ -9,6 +9,7 @@
 #include "catalogue/DesignationLayout.h"
 #include "catalogue/tests/DesignationFixture.h"
 #include "data/sample/SampleCatalogue.h"
+#include "designation_translator/TranslatorLibrary.h"
 
 using namespace catalogue;
 
@@ -192,7 +193,7 @@ TEST_F(Designation, AttributeThatCannotBeEvaluatedIsEmpty) {
 TEST_F(Designation, TranslatorInTheGivenFolderIsUsed) {
   field(pattern, {3, "Круг", " ", field(pattern, {0, "typoSizeValue.itemValue"}), 1});
   QTemporaryDir folder;
-  ASSERT_TRUE(QFile::copy(STANDIN_TRANSLATOR, QDir(folder.path()).filePath(kTranslatorFile)));
+  ASSERT_TRUE(QFile::copy(STANDIN_TRANSLATOR, QDir(folder.path()).filePath(trevant::kFile)));
   ASSERT_TRUE(LoadDesignationTranslator(folder.path()));
   EXPECT_TRUE(DesignationTranslatorLoaded());
 
@@ -215,7 +216,7 @@ TEST_F(Designation, TranslatorInTheGivenFolderIsUsed) {
 
 TEST_F(Designation, MissingOrDamagedTranslatorFallsBackToTheDescription) {
   QTemporaryDir empty, damaged;
-  QFile junk(QDir(damaged.path()).filePath(kTranslatorFile));
+  QFile junk(QDir(damaged.path()).filePath(trevant::kFile));
   ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
   junk.write("not a library");
   junk.close();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 #include "core/CalcExpress.h"
 #include "core/ValueTexts.h"
@@ -205,4 +208,120 @@ TEST(CalcExpress, StepsGiveWhatTheTreeGives) {
     EXPECT_FALSE(steps.TryCalc({7, INFINITY}).has_value()) << f;
     EXPECT_FALSE(steps.TryCalc({7}).has_value()) << f << ": no value for b";
   }
+}
+
+namespace {
+
+// The bits of a result: equal values of other signs or NaNs of other kinds
+// differ here.
+std::optional<uint64_t> bits(std::optional<double> x) {
+  if (!x) return std::nullopt;
+  return std::bit_cast<uint64_t>(*x);
+}
+
+}  // namespace
+
+// The flat form of a step list gives what the steps give, bit for bit
+// (signed zeros, overflows, division by zero included); what it cannot hold
+// stays on the steps.
+TEST(CalcExpress, FlatStepsGiveWhatTheStepsGive) {
+  struct Case {
+    const char* formula;
+    unsigned char shape;
+  };
+  using F = TCalcExpress::FlatSteps;
+  const Case cases[] = {
+      {"b*1.8+32", F::Affine},
+      {"(b-32)/1.8", F::AffineDiv},
+      {"b+273.15", F::Affine},
+      {"b-273.15", F::Affine},
+      {"b", F::Affine},
+      {"-b", F::Affine},
+      {"-b+1", F::Affine},
+      {"1.8*b+32", F::Affine},
+      {"b*5/9", F::AffineDiv},
+      {"b/1000", F::AffineDiv},
+      {"-(b/2)", F::Pair},
+      {"-(b*2)", F::Pair},
+      {"32+b/1e-300", F::Pair},
+      {"b/3/7", F::Pair},
+      {"b*1e308*10", F::Pair},
+      {"(b+1)*(2+1)", F::Pair},
+      {"b+1+2", F::Pair},
+      {"b/0", F::Refused},
+      {"(b-1)/(2-2)", F::Refused},
+      {"2-b", F::General},
+      {"1/b", F::General},
+      {"(b-32)*5/9", F::General},
+      {"100/(b*1e300)", F::General},
+  };
+  const double values[] = {0,     -0.0,    1,        -1,  100, 212,    -459.67,  1e-300,    -1e-310,
+                           1e300, 1.7e308, -1.7e308, 3.3, 0.1, 1e-320, INFINITY, -INFINITY, NAN};
+  for (const Case& c : cases) {
+    TCalcExpress e;
+    e.Variables = {"a", "b"};
+    e.SetFormula(c.formula);
+    ASSERT_EQ(e.StepsVariable(), 1) << c.formula;
+    EXPECT_EQ(int(e.Flat().Shape), int(c.shape)) << c.formula;
+    for (double v : values) {
+      const double viaSteps = TCalcExpress::RunSteps(e.Steps().data(), e.Steps().size(), v);
+      const std::optional<double> want = std::isnan(viaSteps) ? std::nullopt : std::optional(viaSteps);
+      EXPECT_EQ(bits(e.TryCalc({7, v})), bits(want)) << c.formula << " at " << v;
+      if (!e.Flat().general()) {
+        EXPECT_EQ(std::bit_cast<uint64_t>(e.Flat().Run(v)), std::bit_cast<uint64_t>(viaSteps))
+            << c.formula << " at " << v;
+      }
+    }
+  }
+}
+
+// Formulas that are no list of steps run as compiled code; they give what
+// the tree walk gives, bit for bit, and fail where it fails.
+TEST(CalcExpress, CompiledCodeGivesWhatTheTreeGives) {
+  const char* formulas[] = {"a*a-b",
+                            "sqrt(a)+ln(b)",
+                            "a^b",
+                            "2-a*b/(a-b)",
+                            "sin(a)*cos(b)+tg(a)-ctg(b)",
+                            "abs(a)+sgn(b)+h(a-b)",
+                            "exp(a)-exp(-b)",
+                            "arcsin(a/1000)+arccos(b/1000)+arctg(a)+arcctg(b)",
+                            "sh(a)+ch(b)-th(a)*cth(b)",
+                            "a mod b + a div b",
+                            "a > 0 и b > 0",
+                            "a < 0 или b < 0",
+                            "(a <= 1) и (1/b > 0)",
+                            "(a >= 1) или (1/b > 0)",
+                            "a <> b",
+                            "a = b",
+                            "a < 10",
+                            "a > b",
+                            "a*(b+(a*(b+(a*(b+1)))))",
+                            "1e400*a",
+                            "-(a+b)",
+                            "a/b/0"};
+  const double values[][2] = {{0, 0},   {-0.0, 1},     {1, -0.0},  {2, 3},       {-2, 0.5},         {7, -7},
+                              {0.1, 1}, {1e300, 2},    {2, 1e300}, {-1e-310, 5}, {2147483648.0, 1}, {800, 3},
+                              {9, 10},  {INFINITY, 1}, {1, NAN}};
+  for (const char* f : formulas) {
+    TCalcExpress e;
+    e.Variables = {"a", "b"};
+    e.SetFormula(f);
+    ASSERT_LT(e.StepsVariable(), 0) << f;
+    for (const auto& v : values) {
+      const std::vector<double> in = {v[0], v[1]};
+      EXPECT_EQ(std::bit_cast<uint64_t>(e.CalcOrNaN(in)), std::bit_cast<uint64_t>(e.CalcByTree(in)))
+          << f << " at " << v[0] << ", " << v[1];
+    }
+    EXPECT_EQ(std::bit_cast<uint64_t>(e.CalcOrNaN({1})), std::bit_cast<uint64_t>(e.CalcByTree({1})))
+        << f << ": no value for b";
+  }
+  // A formula too deep for the code's stack keeps the tree walk.
+  QString deep = "a";
+  for (int i = 0; i < 40; ++i) deep = QStringLiteral("b*(a+%1)").arg(deep);
+  TCalcExpress e;
+  e.Variables = {"a", "b"};
+  e.SetFormula(deep);
+  EXPECT_EQ(e.CalcOrNaN({0.5, 1}), e.CalcByTree({0.5, 1}));
+  EXPECT_EQ(e.CalcOrNaN({0.5, 1}), 40 * 0.5 + 0.5);
 }

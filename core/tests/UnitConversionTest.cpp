@@ -1,6 +1,8 @@
 // The conversion rule of the units server and its clients.
 #include <gtest/gtest.h>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "core/UnitConversion.h"
@@ -95,4 +97,22 @@ TEST(UnitConversion, ARefusalSaysWhy) {
   } catch (const core::UnitConversionError& e) {
     EXPECT_EQ(e.message(), "Пересчёт значения 1e+308 не даёт конечного числа");
   }
+}
+
+// A factor unit converts as the factor rule does, bit for bit, through the
+// flat form too.
+TEST(UnitConversion, FlatFactorIsTheFactorRule) {
+  const double factors[] = {1000, 0.001, 1.0 / 3, -2, 0, 1e-300, 1e300};
+  const double values[] = {0, -0.0, 1, -1, 0.1, 1e300, -1e-310, INFINITY, NAN};
+  for (double f : factors)
+    for (int direction : {0, 1}) {
+      const core::UnitConversion unit(f, "", "");
+      for (double v : values) {
+        const double want = core::ConvertByFactor(direction, f, v).orNaN();
+        const double got = unit.Flat(direction).Run(v);
+        EXPECT_EQ(std::bit_cast<uint64_t>(got), std::bit_cast<uint64_t>(want))
+            << f << " " << direction << " " << v;
+        EXPECT_EQ(std::bit_cast<uint64_t>(unit.convertOrNaN(direction, v)), std::bit_cast<uint64_t>(want));
+      }
+    }
 }

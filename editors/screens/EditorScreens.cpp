@@ -6,13 +6,18 @@
 // the sample's designations made by the suite's translator; the unit
 // pickers over a real Orvando on a bus of their own; the sortament instance
 // editor and the three editors of an outside classification; the sortament
-// instances list, plain and with its category panel; the document editor of
-// each class and the template's field dialog of each type.
+// editor's pages, "Редактор типоразмеров" and the size value editor in each
+// kind, with the usual units over a real Orvando; the sortament instances
+// list, plain and with its category panel; the document editor of each
+// class and the template's field dialog of each type.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -39,6 +44,9 @@
 #include "editors/material/MaterialEditorDialog.h"
 #include "editors/notes/ArticlesDialog.h"
 #include "editors/processing/ProcessingEditorDialog.h"
+#include "editors/sortament/DSVEditor.h"
+#include "editors/sortament/SortamentEditor.h"
+#include "editors/sortament/SortamentTSV.h"
 #include "editors/sortamentex/SortamentExEditorDialog.h"
 #include "editors/sortamentexall/SortamentExAllDialog.h"
 #include "editors/template/FieldDefDialog.h"
@@ -53,6 +61,7 @@
 #include "platform/testkit/ScreenShots.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/IconTable.h"
+#include "properties/enums/EnumsPanel.h"
 #include "units_server/client/OrvandoClient.h"
 #include "window_entries/EditorsEntries.h"
 
@@ -490,6 +499,73 @@ void shootDocuments(testkit::ScreenShots& shots) {
   }
 }
 
+// The round bar sortament: its editor's three pages, its typo-sizes in
+// "Редактор типоразмеров" with "20" chosen, and the value of "Диаметр" in
+// each kind.
+void shootSortament(testkit::ScreenShots& shots) {
+  screens::ScreenCatalogue catalogue({.units = true, .firstRun = true});
+  if (!catalogue.opened()) return shots.fail(QStringLiteral("the catalogue did not open"));
+  uikit::SetEditingMode(true);
+  auto* round = screens::first<TSortament>(
+      QStringLiteral("Sortament.allInstances->select(gost_Sort.name='ГОСТ 2590-2006')"));
+  if (!round) return shots.fail(QStringLiteral("no sortament ГОСТ 2590-2006"));
+  auto chooseTwenty = [](TfrmSortamentTSV* panel) {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    QTableView* grid = panel->typoSizes()->grid();
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+      if (grid->model()->index(r, 0).data().toString() == QStringLiteral("20"))
+        grid->setCurrentIndex(grid->model()->index(r, 0));
+    panel->valuesGrid()->setCurrentCell(0, 0);
+  };
+  {
+    TfrmSortamentEditor form(std::make_unique<SortamentEditorLogic>(core::EditChange, round));
+    form.fill();
+    shots.shoot(form, QStringLiteral("sortament-editor"), {680, 520});
+    form.pages()->setCurrentIndex(1);
+    chooseTwenty(form.sizePanel());
+    shots.shoot(form, QStringLiteral("sortament-editor-sizes"), {680, 520});
+    form.pages()->setCurrentIndex(2);
+    shots.shoot(form, QStringLiteral("sortament-editor-materials"), {680, 520});
+  }
+  {
+    TfrmTSVEditor form(core::EditAdd, round);
+    form.show();
+    chooseTwenty(form.panel());
+    shots.shoot(form, QStringLiteral("typo-size-editor"), {760, 480});
+  }
+  TTypoSizeValue* twenty = nullptr;
+  for (bo::BusinessObject* o : round->Get_typoSizeValue())
+    if (static_cast<TTypoSizeValue*>(o)->Get_ItemValue() == QStringLiteral("20"))
+      twenty = static_cast<TTypoSizeValue*>(o);
+  TDefinedSizeValue* diameter = nullptr;
+  if (twenty)
+    for (bo::BusinessObject* o : twenty->Get_DefinedSizeValue())
+      if (static_cast<TDefinedSizeValue*>(o)->Get_definedSizeDef()->Get_Name() == QStringLiteral("Диаметр"))
+        diameter = static_cast<TDefinedSizeValue*>(o);
+  if (!diameter) return shots.fail(QStringLiteral("no diameter of 20"));
+  const char* names[] = {"size-value-simple", "size-value-range", "size-value-tolerance"};
+  for (int kind = 0; kind < 3; ++kind) {
+    TfrmDSVEditor form(std::make_unique<DSVEditorLogic>(diameter, diameter->Get_definedSizeDef()));
+    form.LoadValue();
+    form.LoadUnits();
+    form.show();
+    if (kind > 0) QTest::mouseClick(form.kindButton(kind), Qt::LeftButton);
+    if (kind == 2) {
+      form.edit("edHigh")->setText(QStringLiteral("0,4"));
+      form.edit("edLow")->setText(QStringLiteral("-0,5"));
+    }
+    shots.shoot(form, QString::fromLatin1(names[kind]));
+  }
+  // An unreadable number: the error mark, OK and the kind switch off.
+  TfrmDSVEditor form(std::make_unique<DSVEditorLogic>(diameter, diameter->Get_definedSizeDef()));
+  form.LoadValue();
+  form.LoadUnits();
+  form.show();
+  form.edit("edNumberS")->clear();
+  QTest::keyClicks(form.edit("edNumberS"), QStringLiteral("20,,5"));
+  shots.shoot(form, QStringLiteral("size-value-error"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -501,6 +577,7 @@ int main(int argc, char** argv) {
   shootUnitPickers(shots);
   shootSortamentEx(shots);
   shootClassification(shots);
+  shootSortament(shots);
   shootSortamentExAll(shots);
   shootDocuments(shots);
   return shots.failures();

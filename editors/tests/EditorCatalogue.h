@@ -89,6 +89,24 @@ class EditorCatalogue : public ::testing::Test {
     return n;
   }
 
+  // One number a query gives over the stored catalogue (values bound).
+  qint64 storedNumber(const QString& sql, const QVariantList& binds = {}) const {
+    qint64 n = -1;
+    {
+      QSqlDatabase db =
+          QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("editors-number"));
+      db.setDatabaseName(databaseFile());
+      EXPECT_TRUE(db.open());
+      QSqlQuery q(db);
+      q.prepare(sql);
+      for (const QVariant& b : binds) q.addBindValue(b);
+      EXPECT_TRUE(q.exec() && q.next()) << sql.toStdString();
+      n = q.value(0).toLongLong();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("editors-number"));
+    return n;
+  }
+
   // Another program deletes the stored row of the object (the table is one
   // of the test's own words; the id is bound).
   void deleteAsAnotherProgram(const QString& table, qint64 id) const {

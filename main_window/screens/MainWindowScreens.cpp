@@ -22,6 +22,7 @@
 #include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -31,6 +32,7 @@
 #include "catalogue/CatalogueServices.h"
 #include "catalogue/ClipBoard.h"
 #include "catalogue/LookUps.h"
+#include "catalogue/PropertyValues.h"
 #include "catalogue/SavedObject.h"
 #include "catalogue/UndoManager.h"
 #include "catalogue/UnitsPresentation.h"
@@ -45,6 +47,7 @@
 #include "main_window/search/SearchDialog.h"
 #include "main_window/settings/SetupDialog.h"
 #include "main_window/window/MainWindow.h"
+#include "main_window/window/MainWindowPanels.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/testing/AnotherUser.h"
 #include "platform/objsys/ObjectSystem.h"
@@ -52,6 +55,7 @@
 #include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/objsys/views/BoldTreeModel.h"
 #include "platform/testkit/ScreenShots.h"
+#include "platform/ui/Commands.h"
 #include "platform/ui/IconTable.h"
 #include "platform/ui/Locator.h"
 #include "platform/ui/MessageBox.h"
@@ -87,6 +91,29 @@ void shootCatalogueWindow(testkit::ScreenShots& shots) {
   QApplication::processEvents();
   if (model->rowCount(group) > 1) tree->setCurrentIndex(model->index(1, 0, group));
   shots.shoot(w, QStringLiteral("main-06-group-expanded"));
+  // The properties panel in the editing mode, its first row chosen; the
+  // group gives the material a value it inherits.
+  if (auto* material = dynamic_cast<TMaterial*>(w.PropertiesPanel()->Object())) {
+    catalogue::TPropValueRec rec;
+    rec.ValueKind = 2;
+    rec.Nominal = rec.RangeMin = 180;
+    rec.RangeMax = 220;
+    rec.DeviationUp = 40;
+    catalogue::SetPropertyValue(
+        static_cast<TPropHavingObject*>(material->Get_partOf()),
+        screens::first<TPropDef>(QStringLiteral("PropDef.allInstances->select(code='HB')")), QString(), rec);
+    w.PropertiesPanel()->SetObject(material);
+  }
+  uikit::SetEditingMode(true);
+  SetDockedPanelsEditable(&w, true);
+  if (auto* grid = w.findChild<QTableView*>(QStringLiteral("bgProperties"))) {
+    grid->setFocus(Qt::OtherFocusReason);
+    grid->selectRow(0);
+  }
+  QApplication::processEvents();
+  shots.shoot(w, QStringLiteral("main-19-properties-panel"));
+  uikit::SetEditingMode(false);
+  SetDockedPanelsEditable(&w, false);
 
   // Menus open, on "Сталь 45" in the materials tree: the whole screen, since
   // a menu is a window of its own.

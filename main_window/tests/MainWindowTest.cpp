@@ -859,7 +859,7 @@ TEST_F(MainWindow, SettingsFontsGoOntoTheTreesAndTheDockedPanels) {
   w.Command(ActionSelected)->trigger();  // the favourites beside
   auto* typoSizes = w.findChild<TfrmTypoSizes*>();
   auto* objects = w.findChild<TfrmObjects*>();
-  auto* properties = w.findChild<TfrmProperties*>();
+  auto* properties = w.findChild<QTableView*>(QStringLiteral("bgProperties"));
   auto* favourites = w.findChild<FavouritesWindow*>();
   ASSERT_TRUE(typoSizes && objects && properties && favourites);
   const std::vector<std::pair<const char*, QWidget*>> shown = {
@@ -874,7 +874,7 @@ TEST_F(MainWindow, SettingsFontsGoOntoTheTreesAndTheDockedPanels) {
       {"Типоразмеры", typoSizes->dbgTypoSizes},
       {"Определяемые размеры", typoSizes->dbgSizes},
       {"Панель параметров объекта", objects->dbgObjects},
-      {"Панель свойств", properties->bgProperties},
+      {"Панель свойств", properties},
       {"Избранное", favourites->tree()},
   };
   for (int start : {8, 20}) {

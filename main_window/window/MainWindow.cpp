@@ -233,10 +233,10 @@ void TfrmMain::buildPropertiesPanel(QWidget* right) {
   propBox->setContentsMargins(0, 0, 0, 0);
   pcProperties_ = new QTabWidget(pnProperties_);
   pcProperties_->setObjectName(QStringLiteral("pcProperties"));
-  properties_ = new TfrmProperties(11);
-  properties_->setParent(pcProperties_);
-  auto* tsProperties = properties_;
-  pcProperties_->addTab(tsProperties, QStringLiteral("Свойства"));
+  tsProperties_ = new QWidget(pcProperties_);
+  tsProperties_->setObjectName(QStringLiteral("tsProperties"));
+  properties_ = CreatePropertiesTab(session_, tsProperties_);
+  pcProperties_->addTab(tsProperties_, QStringLiteral("Свойства"));
   // A tab only while the current entry has a material (added in updateTree).
   tsInfoMat_ = CreateStandInPanel(QStringLiteral("tsInfoMat"), this, session_, this);
   tsInfoMat_->hide();
@@ -390,8 +390,8 @@ void TfrmMain::updateTree(int kind) {
 void TfrmMain::updateObjectPanels() {
   bo::BusinessObject* current =
       currentTree_ >= 0 ? CurrentObject(currentTree_, selection_[size_t(currentTree_)]) : nullptr;
-  const bool shown = pnProperties_->isVisible() && pcProperties_->currentWidget() == properties_;
-  if (shown || !isVisible()) properties_->SetObject(current, catalogue::InheritedPropertiesOf(current));
+  const bool shown = pnProperties_->isVisible() && pcProperties_->currentWidget() == tsProperties_;
+  if (shown || !isVisible()) properties_->SetObject(current);
   UpdateDockedPanels(this, currentTree_, selection_, current);
 }
 
@@ -523,7 +523,7 @@ bool TfrmMain::LocateObject(const catalogue::TSavedObject& reference, bool expan
 }
 
 void TfrmMain::ShowPanelObject(bo::BusinessObject* object) {
-  properties_->SetObject(object, catalogue::InheritedPropertiesOf(object));
+  properties_->SetObject(object);
   if (auto* objects = findChild<TfrmObjects*>()) objects->SetObject(object);
 }
 

@@ -38,6 +38,9 @@ class TBoldTreeModel;
 namespace core {
 class TObjPath;
 }
+namespace properties {
+class PropertiesPanel;
+}
 namespace uikit {
 class TOutlookBar;
 class TPanelStatusBar;
@@ -45,7 +48,6 @@ class TPanelStatusBar;
 
 namespace mainwindow {
 
-class TfrmProperties;
 class ObjectHelpMode;
 
 class TfrmMain : public QMainWindow, public PanelHost, private MainCommandsHost {
@@ -71,7 +73,7 @@ class TfrmMain : public QMainWindow, public PanelHost, private MainCommandsHost 
   boviews::TBoldTreeModel* TreeModel(int kind) const { return models_[size_t(kind)]; }
   uikit::TOutlookBar* OutlookBar() const { return outlook_; }
   uikit::TPanelStatusBar* Status() const { return status_; }
-  TfrmProperties* PropertiesPanel() const { return properties_; }
+  properties::PropertiesPanel* PropertiesPanel() const { return properties_; }
   const catalogue::Session& Session() const { return session_; }
   void ShowPanelObject(bo::BusinessObject* object) override;
   QString PathText() const;
@@ -209,7 +211,8 @@ class TfrmMain : public QMainWindow, public PanelHost, private MainCommandsHost 
   QWidget* pnSortamentEx_ = nullptr;
   QStackedWidget* docTrees_ = nullptr;
   QToolBar* tbDocType_ = nullptr;
-  TfrmProperties* properties_ = nullptr;
+  properties::PropertiesPanel* properties_ = nullptr;
+  QWidget* tsProperties_ = nullptr;
   std::unique_ptr<core::TObjPath> path_;
 
   int currentTree_ = -1;

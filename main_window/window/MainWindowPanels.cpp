@@ -16,41 +16,44 @@
 #include "model/MaterialClasses_classes.h"
 #include "window_entries/MainWindowEntries.h"
 
-#include <QComboBox>
-#include <QHeaderView>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace mainwindow {
 
-TfrmProperties::TfrmProperties(int operations, QWidget* parent) : QFrame(parent), operations_(operations) {
-  setObjectName(QStringLiteral("frmProperties"));
-  auto* box = new QVBoxLayout(this);
-  box->setContentsMargins(2, 2, 2, 2);
-  cbFilters = new QComboBox(this);
-  cbFilters->setObjectName(QStringLiteral("cbFilters"));
-  cbFilters->addItem(QStringLiteral("Все свойства"));
-  bgProperties = new QTableWidget(0, 2, this);
-  bgProperties->setObjectName(QStringLiteral("bgProperties"));
-  bgProperties->setHorizontalHeaderLabels({QStringLiteral("Свойство"), QStringLiteral("Значение")});
-  bgProperties->horizontalHeader()->setStretchLastSection(true);
-  bgProperties->verticalHeader()->hide();
-  bgProperties->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  box->addWidget(cbFilters);
-  box->addWidget(bgProperties, 1);
-}
+namespace {
+// Without the properties library: an empty grid that keeps the object.
+class PropertiesStandIn : public QFrame, public properties::PropertiesPanel {
+ public:
+  explicit PropertiesStandIn(QWidget* parent) : QFrame(parent), grid_(new QTableView(this)) {
+    setObjectName(QStringLiteral("frmProperties"));
+    grid_->setObjectName(QStringLiteral("bgProperties"));
+    (new QVBoxLayout(this))->addWidget(grid_);
+  }
+  QWidget* Widget() override { return this; }
+  void SetObject(bo::BusinessObject* object) override { object_ = object; }
+  bo::BusinessObject* Object() const override { return object_; }
+  void UpdateActions() override {}
+  void SelectFilter(const QString& name) override { filter_ = name; }
+  QString SelectedFilter() const override { return filter_; }
+  QTableView* Grid() override { return grid_; }
 
-void TfrmProperties::SetObject(bo::BusinessObject* object, bo::BusinessObject* owner) {
-  object_ = object;
-  owner_ = owner;
-}
+ private:
+  QTableView* grid_;
+  bo::BusinessObject* object_ = nullptr;
+  QString filter_;
+};
+}  // namespace
 
-void TfrmProperties::SelectFilter(const QString& name) {
-  const int i = cbFilters->findText(name);
-  cbFilters->setCurrentIndex(i < 0 ? 0 : i);
+properties::PropertiesPanel* CreatePropertiesTab(const catalogue::Session& session, QWidget* tabSheet) {
+  auto& opener = uikit::windowOpener();
+  if (opener.has(properties::kCreatePropertiesPanel))
+    return opener.call(properties::kCreatePropertiesPanel, session, 11, tabSheet);
+  auto* standIn = new PropertiesStandIn(tabSheet);
+  auto* box = new QVBoxLayout(tabSheet);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->addWidget(standIn);
+  return standIn;
 }
-
-QString TfrmProperties::SelectedFilter() const { return cbFilters->currentText(); }
 
 QFrame* CreateStandInPanel(const QString& name, QWidget* parent, const catalogue::Session& session,
                            PanelHost* host) {
@@ -109,14 +112,18 @@ void ApplyDockedPanelFonts(QWidget* window, const DisplayFont& font) {
   }
   if (auto* objects = window->findChild<TfrmObjects*>())
     apply(objects->dbgObjects, QStringLiteral("Панель параметров объекта"));
-  if (auto* properties = window->findChild<TfrmProperties*>())
-    apply(properties->bgProperties, QStringLiteral("Панель свойств"));
+  if (auto* properties = window->findChild<QFrame*>(QStringLiteral("frmProperties")))
+    apply(properties->findChild<QTableView*>(QStringLiteral("bgProperties")),
+          QStringLiteral("Панель свойств"));
   if (auto* favourites = window->findChild<FavouritesWindow*>())
     apply(favourites->tree(), QStringLiteral("Избранное"));
 }
 
 void SetDockedPanelsEditable(QWidget* window, bool on) {
   if (auto* typoSizes = window->findChild<TfrmTypoSizes*>()) typoSizes->SetEditable(on);
+  if (auto* properties = dynamic_cast<properties::PropertiesPanel*>(
+          window->findChild<QFrame*>(QStringLiteral("frmProperties"))))
+    properties->UpdateActions();
 }
 
 void UpdateDockedPanels(QWidget* window, int treeKind, const TSelectionTable& selection,

@@ -1,8 +1,7 @@
 #pragma once
-// The panels the catalogue window docks. The typo-sizes, objects and
-// material supplement panels fill their hosts; the others are still
-// stand-ins: real, named, empty panels. The properties panel keeps what the
-// window gives it and offers its filter list and grid.
+// The panels the catalogue window docks. The typo-sizes, objects, material
+// supplement and properties panels fill their hosts; the others are still
+// stand-ins: real, named, empty panels.
 #include <QColor>
 #include <QFont>
 #include <QFrame>
@@ -10,9 +9,7 @@
 
 #include "catalogue/Session.h"
 #include "main_window/window/MainWindowLogic.h"
-
-class QComboBox;
-class QTableWidget;
+#include "window_entries/PropertiesEntries.h"
 
 namespace bo {
 class BusinessObject;
@@ -20,27 +17,10 @@ class BusinessObject;
 
 namespace mainwindow {
 
-class TfrmProperties : public QFrame {
-  Q_OBJECT
- public:
-  // `operations`: bits 1 add, 2 change, 4 information, 8 delete.
-  explicit TfrmProperties(int operations, QWidget* parent = nullptr);
-  void SetObject(bo::BusinessObject* object, bo::BusinessObject* owner);
-  bo::BusinessObject* Object() const { return object_; }
-  bo::BusinessObject* Owner() const { return owner_; }
-  void UpdateActions() {}
-  // Selects the named filter (the first item when no item has that text).
-  void SelectFilter(const QString& name);
-  QString SelectedFilter() const;
-
-  QComboBox* cbFilters;
-  QTableWidget* bgProperties;
-
- private:
-  int operations_;
-  bo::BusinessObject* object_ = nullptr;
-  bo::BusinessObject* owner_ = nullptr;
-};
+// The properties panel of the tab "Свойства", docked into `tabSheet`:
+// the properties library's; a program without it gets an empty stand-in
+// that only keeps the object.
+properties::PropertiesPanel* CreatePropertiesTab(const catalogue::Session& session, QWidget* tabSheet);
 
 class PanelHost;
 

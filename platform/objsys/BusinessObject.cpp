@@ -1,5 +1,7 @@
 #include "platform/objsys/BusinessObject.h"
 
+#include <utility>
+
 #include "platform/objsys/Internal.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/TextDerivation.h"
@@ -19,6 +21,11 @@ QVariant convertValue(const QVariant& v, const MemberInfo& m) {
   }
   if (v.metaType() == t.metaType) return v;
   return t.convert(v);
+}
+
+QVariant convertValue(QVariant&& v, const MemberInfo& m) {
+  if (v.isValid() && !v.isNull() && v.metaType() == valueTypeInfo(m.valueType).metaType) return std::move(v);
+  return convertValue(std::as_const(v), m);
 }
 
 void DerivedState::changed() {
@@ -76,19 +83,24 @@ BusinessObject::BusinessObject(ObjectSystem& system, const ClassInfo& cls) : sys
 BusinessObject::~BusinessObject() { releaseSlots(); }
 
 Slot* BusinessObject::slotArray() {
-  if (!slots_) {
-    const int n = class_->memberCount();
-    slots_ = static_cast<Slot*>(system_->allocate(sizeof(Slot) * n, alignof(Slot)));
-    const auto& start = class_->startValues();
-    // Null start values (roles, nullable attributes) need no copy.
-    for (int i = 0; i < n; ++i) {
-      if (start[i].isValid())
-        new (&slots_[i]) Slot{start[i], nullptr};
-      else
-        new (&slots_[i]) Slot;
-    }
-  }
+  static const std::vector<char> none;
+  if (!slots_) startLoaded(none);
   return slots_;
+}
+
+void BusinessObject::startLoaded(const std::vector<char>& loaded) {
+  if (slots_) return;
+  const int n = class_->memberCount();
+  slots_ = static_cast<Slot*>(system_->allocate(sizeof(Slot) * n, alignof(Slot)));
+  const auto& start = class_->startValues();
+  // Null start values (roles, nullable attributes) need no copy, nor do
+  // values about to be overwritten.
+  for (int i = 0; i < n; ++i) {
+    if (start[i].isValid() && !(size_t(i) < loaded.size() && loaded[size_t(i)]))
+      new (&slots_[i]) Slot{start[i], nullptr};
+    else
+      new (&slots_[i]) Slot;
+  }
 }
 
 void BusinessObject::noMember(int index) const {
@@ -250,6 +262,11 @@ void BusinessObject::writeAttribute(Slot& s, const MemberInfo& m, QVariant&& v, 
 
 void BusinessObject::setLoadedValue(int index, const QVariant& v) {
   slot(index).value = convertValue(v, *class_->members[index]);
+  system_->notifyMember(this, index);
+}
+
+void BusinessObject::setLoadedValue(int index, QVariant&& v) {
+  slot(index).value = convertValue(std::move(v), *class_->members[index]);
   system_->notifyMember(this, index);
 }
 

@@ -146,6 +146,10 @@ class BusinessObject {
   // For the database mapper: values and links as read, without undo,
   // dirty marking or link checks.
   void setLoadedValue(int index, const QVariant& v);
+  void setLoadedValue(int index, QVariant&& v);
+  // The slots of an object just read, before its values: members `loaded`
+  // marks get no start value, as the mapper sets each of them at once.
+  void startLoaded(const std::vector<char>& loaded);
   void setLoadedSingle(int index, BusinessObject* object);
 
  protected:

@@ -47,6 +47,8 @@ class LinkManager {
 
 const std::vector<BusinessObject*>& emptyObjects();
 QVariant convertValue(const QVariant& v, const MemberInfo& m);
+// The same, moving a value that needs no conversion.
+QVariant convertValue(QVariant&& v, const MemberInfo& m);
 // Equal values of one type: a change only when this says no.
 bool sameValue(const QVariant& a, const QVariant& b, ValueType t);
 

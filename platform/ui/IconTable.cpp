@@ -40,6 +40,7 @@ const QHash<int, QString>& actionNames() {
   static const QHash<int, QString> names{
       {2, QStringLiteral("document-open-symbolic")},  // read mode
       {8, QStringLiteral("document-edit-symbolic")},  // editing mode
+      {35, QStringLiteral("insert-link-symbolic")},   // an inherited property value
       {67, QStringLiteral("edit-paste-symbolic")},    // object clipboard
   };
   return names;

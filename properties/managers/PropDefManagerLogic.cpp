@@ -34,17 +34,35 @@ QString PropDefManagerLogic::definitionsExpression() const {
                                 : QStringLiteral("->select(%1)").arg(condition_));
 }
 
+std::vector<bo::BusinessObject*> PropDefManagerLogic::children(bo::BusinessObject* group,
+                                                               bo::Subscriber* watch) const {
+  std::vector<bo::BusinessObject*> out;
+  for (const QString& text : {kSubGroups, definitionsExpression()}) {
+    const bo::ocl::Element e = bo::ocl::evaluate(group->system(), group, text, &variables_, watch);
+    out.insert(out.end(), e.objects.begin(), e.objects.end());
+  }
+  return out;
+}
+
 boviews::TreeDescription PropDefManagerLogic::tree() const {
   boviews::TreeDescription d;
-  d.levels.push_back(
-      {QStringLiteral("PropDefGroup"), QStringLiteral("name"), {kSubGroups, definitionsExpression()}, {}});
+  if (variables_.isEmpty())
+    d.levels.push_back(
+        {QStringLiteral("PropDefGroup"), QStringLiteral("name"), {kSubGroups, definitionsExpression()}, {}});
+  else
+    d.levels.push_back({QStringLiteral("PropDefGroup"),
+                        QStringLiteral("name"),
+                        {},
+                        [this](bo::BusinessObject* group, bo::BusinessObject*, bo::Subscriber& watch) {
+                          return children(group, &watch);
+                        }});
   d.levels.push_back({QStringLiteral("PropDef"), QStringLiteral("name"), {}, {}});
   return d;
 }
 
 bool PropDefManagerLogic::listsDefinitionBelow(bo::BusinessObject* group) const {
   bo::ObjectSystem& system = *session().system;
-  if (!bo::ocl::evaluate(system, group, definitionsExpression()).objects.empty()) return true;
+  if (!bo::ocl::evaluate(system, group, definitionsExpression(), &variables_).objects.empty()) return true;
   for (bo::BusinessObject* sub : bo::ocl::evaluate(system, group, kSubGroups).objects)
     if (listsDefinitionBelow(sub)) return true;
   return false;

@@ -2,6 +2,7 @@
 // The property-definition manager's kind: groups of definitions and the
 // definitions (hidden system ones, with a negative Status, never show),
 // the definition editor, clipboard copies and pasting them into a group.
+#include "platform/objsys/ocl/Ocl.h"
 #include "properties/managers/TreeManagerLogic.h"
 
 namespace properties {
@@ -22,6 +23,9 @@ class PropDefManagerLogic : public TreeManagerLogic {
   void setListInvisible(bool on) { listInvisible_ = on; }
   // Groups with no listed definition anywhere below them are left out.
   void setHideEmptyGroups(bool on) { hideEmptyGroups_ = on; }
+  // The values of the condition's variables (a user's value never enters
+  // the text).
+  void setVariables(bo::ocl::Variables variables) { variables_ = std::move(variables); }
   bool hidesNode(bo::BusinessObject* element) const override;
 
   bo::BusinessObject* newLeaf() override;
@@ -43,7 +47,10 @@ class PropDefManagerLogic : public TreeManagerLogic {
   QString definitionsExpression() const;
   bool listsDefinitionBelow(bo::BusinessObject* group) const;
 
+  std::vector<bo::BusinessObject*> children(bo::BusinessObject* group, bo::Subscriber* watch) const;
+
   QString condition_;
+  bo::ocl::Variables variables_;
   bool listInvisible_ = false;
   bool hideEmptyGroups_ = false;
 };

@@ -410,6 +410,16 @@ TPropDef* SelectPropDef(const catalogue::Session& session, TPropDef* current, qu
   return dynamic_cast<TPropDef*>(runManager(std::move(logic), PropDefManagerTexts(), client, true));
 }
 
+TPropDef* PickPropDef(const catalogue::Session& session, int operations, TPropDef* current,
+                      const QString& condition, const bo::ocl::Variables& variables, bool hideEmptyGroups) {
+  auto logic =
+      std::make_unique<PropDefManagerLogic>(session, operations, current, ManagerCallback{}, condition);
+  logic->setVariables(variables);
+  logic->setHideEmptyGroups(hideEmptyGroups);
+  logic->setPicker(true);
+  return dynamic_cast<TPropDef*>(runManager(std::move(logic), PropDefManagerTexts(), 0, false));
+}
+
 TfrmTreeManager* DockPropDefManager(const catalogue::Session& session, int operations,
                                     bo::BusinessObject* start, const QString& condition, QWidget* host,
                                     bool hideEmptyGroups, ManagerCallback callback) {

@@ -103,6 +103,10 @@ bo::BusinessObject* ShowPropDefManager(const catalogue::Session& session, int op
 bo::BusinessObject* ShowContextManager(const catalogue::Session& session, int operations,
                                        bo::BusinessObject* start);
 TPropDef* SelectPropDef(const catalogue::Session& session, TPropDef* current, quintptr client);
+// The definitions manager as the value editor's picker: definitions listed
+// by `condition` with its variables; the definition chosen, none otherwise.
+TPropDef* PickPropDef(const catalogue::Session& session, int operations, TPropDef* current,
+                      const QString& condition, const bo::ocl::Variables& variables, bool hideEmptyGroups);
 // Docks the definitions manager into `host` (filling it), shown without a
 // modal run; the host owns it. `condition` limits the definitions listed.
 TfrmTreeManager* DockPropDefManager(const catalogue::Session& session, int operations,

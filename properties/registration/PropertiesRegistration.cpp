@@ -7,7 +7,10 @@
 #include "properties/filters/PropDefFilterWindow.h"
 #include "properties/managers/ContextEditor.h"
 #include "properties/managers/TreeManager.h"
+#include "properties/panel/PropertiesPanel.h"
+#include "properties/values/PropValueEditor.h"
 #include "properties/values/ValuesWindow.h"
+#include "window_entries/EditorsEntries.h"
 #include "window_entries/PropertiesEntries.h"
 
 namespace {
@@ -27,11 +30,16 @@ const bool registered = [] {
                                          std::move(callback));
              });
   opener.set(kSelectContext, SelectContext);
+  opener.set(kPickPropDef, PickPropDef);
   opener.set(kEditContext, EditContext);
   opener.set(kShowPropDefProperties, ShowPropDefProperties);
   opener.set(kShowContextProperties, ShowContextProperties);
   opener.set(kShowPropDefFilter, ShowPropDefFilter);
   opener.set(kEditFilterName, EditFilterName);
+  // Declared with the editors' entries, where its callers look for it.
+  opener.set(editors::kEditPropValue, EditPropValue);
+  opener.set(kShowInhInfo, ShowInhInfo);
+  opener.set(kCreatePropertiesPanel, CreatePropertiesPanel);
   return true;
 }();
 }  // namespace

@@ -3,7 +3,10 @@
 // (the measured number with its entity tree over a private Orvando, the
 // enumeration with its values and filter bar), the string input, the two
 // managers and the two values windows, the filter window with its marks
-// 0, 1 and 2 and the filter name dialog refusing the reserved name.
+// 0, 1 and 2 and the filter name dialog refusing the reserved name; the
+// value editor with each of its panels (a measured tolerance and range in
+// their units, an enumeration, a text, yes/no, the information mode and a
+// number that is not one) and the source of an inherited value.
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -27,6 +30,7 @@
 #include "properties/filters/FilterEditor.h"
 #include "properties/filters/PropDefFilterWindow.h"
 #include "properties/managers/TreeManager.h"
+#include "properties/values/PropValueEditor.h"
 #include "properties/values/ValuesWindow.h"
 
 using namespace properties;
@@ -180,6 +184,73 @@ void shootFilters(testkit::ScreenShots& shots) {
   catalogue::GetUndoManager()->RollbackTransaction();
 }
 
+TPropValue* valueOf(TPropHavingObject* owner, TPropDef* def, const catalogue::TPropValueRec& rec) {
+  return catalogue::SetPropertyValue(owner, def, QString(), rec);
+}
+
+void shootValueEditor(testkit::ScreenShots& shots, TPropValue* value, int mode, const QString& name,
+                      const std::function<void(TfrmPropValueEditor&)>& adjust = {}) {
+  TfrmPropValueEditor editor;
+  editor.start(std::make_unique<PropValueEditorLogic>(mode, value, nullptr));
+  if (adjust) adjust(editor);
+  shots.shoot(editor, name, QSize(400, 310));
+  editor.reject();
+}
+
+void shootValueEditors(testkit::ScreenShots& shots) {
+  screens::ScreenCatalogue catalogue({.units = true, .firstRun = true});
+  if (!catalogue.opened()) return shots.fail(QStringLiteral("the catalogue did not open"));
+  uikit::SetEditingMode(true);
+  catalogue::BeginTransaction();
+  bo::ObjectSystem& s = catalogue.system();
+  auto* steel = screens::first<TMaterial>(QStringLiteral("Material.allInstances->select(name='Сталь 45')"));
+  auto* group = screens::first<TPropDefGroup>(
+      QStringLiteral("PropDefGroup.allInstances->select(name='Механические свойства')"));
+  auto* strength = screens::first<TPropDef>(QStringLiteral("PropDef.allInstances->select(code='SIGMA_B')"));
+  auto* yield = screens::first<TPropDef>(QStringLiteral("PropDef.allInstances->select(code='SIGMA_T')"));
+  catalogue::TPropValueRec rec;
+  rec.ValueKind = 3;
+  rec.Nominal = 600;
+  rec.RangeMin = 590;
+  rec.RangeMax = 620;
+  rec.DeviationUp = 20;
+  rec.DeviationDown = -10;
+  TPropValue* tolerance = valueOf(steel, strength, rec);
+  rec = {};
+  rec.ValueKind = 2;
+  rec.Nominal = rec.RangeMin = 335;
+  rec.RangeMax = 360;
+  rec.DeviationUp = 25;
+  TPropValue* range = valueOf(steel, yield, rec);
+  shootValueEditor(shots, tolerance, 1, QStringLiteral("value-editor-tolerance"));
+  shootValueEditor(shots, range, 1, QStringLiteral("value-editor-range"));
+  shootValueEditor(shots, tolerance, 2, QStringLiteral("value-editor-information"));
+  shootValueEditor(shots, range, 1, QStringLiteral("value-editor-not-a-number"), [](TfrmPropValueEditor& e) {
+    e.edMax->setText(QStringLiteral("3б0"));
+    emit e.edMax->textEdited(e.edMax->text());
+  });
+  TPropDef* supply = definition(s, group, QStringLiteral("Состояние поставки"), 1, 1,
+                                {QStringLiteral("Горячекатаное"), QStringLiteral("Калиброванное"),
+                                 QStringLiteral("Отожжённое"), QStringLiteral("Термообработанное")});
+  rec = {};
+  rec.ValueKind = 5;
+  rec.EnumItem = dynamic_cast<TPropDefEnumItem*>(supply->Get_items().at(2));
+  shootValueEditor(shots, valueOf(steel, supply, rec), 1, QStringLiteral("value-editor-enumeration"));
+  rec = {};
+  rec.ValueKind = 4;
+  rec.ValueText = QStringLiteral("Поставляется в прутках длиной 6 м");
+  shootValueEditor(shots, valueOf(steel, definition(s, group, QStringLiteral("Примечание"), 2, 1), rec), 1,
+                   QStringLiteral("value-editor-text"));
+  rec = {};
+  rec.ValueKind = 6;
+  rec.Nominal = rec.RangeMin = rec.RangeMax = 1;
+  shootValueEditor(shots, valueOf(steel, definition(s, group, QStringLiteral("Свариваемость"), 3, 1), rec), 1,
+                   QStringLiteral("value-editor-boolean"));
+  TfrmInhInfo info(steel->Get_partOf());
+  shots.shoot(info, QStringLiteral("inherited-source"));
+  catalogue::GetUndoManager()->RollbackTransaction();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -189,5 +260,6 @@ int main(int argc, char** argv) {
   shootEditors(shots);
   shootManagersAndValues(shots);
   shootFilters(shots);
+  shootValueEditors(shots);
   return shots.failures();
 }

@@ -61,7 +61,7 @@ TfrmValuesWindow::TfrmValuesWindow(std::unique_ptr<ValuesWindowLogic> logic, con
   connect(help, &QPushButton::clicked, this, [helpContext] { core::ShowHelpContext(helpContext); });
   ActionChange = addCommand("ActionChange", QStringLiteral("Изменить..."), Qt::Key_F4);
   connect(ActionChange, &QAction::triggered, this, [this] {
-    logic_->change();
+    logic_->change([this] { return selectedValues(); });
     UpdateActions();
   });
   resize(640, 420);
@@ -115,13 +115,17 @@ QAction* TfrmValuesWindow::addCommand(const char* name, const QString& text, con
 void TfrmValuesWindow::UpdateActions() {
   const QModelIndex at = sorted_->mapToSource(grid_->currentIndex());
   logic_->setCurrent(at.isValid() ? dynamic_cast<TPropValue*>(model_->objectAt(at.row())) : nullptr);
+  logic_->setSelection(selectedValues());
+  ActionChange->setVisible(logic_->changeVisible());
+  ActionChange->setEnabled(logic_->changeEnabled());
+}
+
+std::vector<TPropValue*> TfrmValuesWindow::selectedValues() const {
   std::vector<TPropValue*> selected;
   for (const QModelIndex& row : grid_->selectionModel()->selectedRows())
     if (auto* v = dynamic_cast<TPropValue*>(model_->objectAt(sorted_->mapToSource(row).row())))
       selected.push_back(v);
-  logic_->setSelection(std::move(selected));
-  ActionChange->setVisible(logic_->changeVisible());
-  ActionChange->setEnabled(logic_->changeEnabled());
+  return selected;
 }
 
 void TfrmValuesWindow::fitColumns() { core::SetGridColumnWidths(grid_, logic_->shares()); }

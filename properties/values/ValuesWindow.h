@@ -52,6 +52,7 @@ class TfrmValuesWindow : public QDialog {
  private:
   void buildGrid();
   void fitColumns();
+  std::vector<TPropValue*> selectedValues() const;
 
   std::unique_ptr<ValuesWindowLogic> logic_;
   std::unique_ptr<boviews::TBoldSystemHandle> system_;

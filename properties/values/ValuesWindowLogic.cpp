@@ -34,13 +34,15 @@ bool ValuesWindowLogic::changeVisible() const {
 
 bool ValuesWindowLogic::changeEnabled() const { return changeVisible() && uikit::EditingMode(); }
 
-void ValuesWindowLogic::change() {
+void ValuesWindowLogic::change(const std::function<std::vector<TPropValue*>()>& selectionNow) {
   if (!changeEnabled()) return;
+  TPropValue* replaced = current_;
   auto* edited = dynamic_cast<TPropValue*>(
       uikit::windowOpener().call(editors::kEditPropValue, core::EditChange, current_, OwnerOf(current_)));
   if (!edited) return;
+  if (selectionNow) selection_ = selectionNow();
   for (TPropValue* value : selection_)
-    if (value != edited) catalogue::CopyPropValue(edited, value);
+    if (value != edited && value != replaced && !value->isDeleted()) catalogue::CopyPropValue(edited, value);
 }
 
 void ValuesWindowLogic::open() {

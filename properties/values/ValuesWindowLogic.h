@@ -5,6 +5,7 @@
 // editor, and the level an editable run is.
 #include <QList>
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "platform/objsys/views/BoldListModel.h"
@@ -47,8 +48,9 @@ class ValuesWindowLogic {
   virtual bool changeVisible() const;
   bool changeEnabled() const;
   // Opens the current value in the value editor; what it returns is copied
-  // onto every selected row's value.
-  void change();
+  // onto the selected rows' values, read again after the editor (which
+  // replaced the value it changed): live ones only, never the result.
+  void change(const std::function<std::vector<TPropValue*>()>& selectionNow = {});
 
   // An editable run is one level: opened here, committed on OK, rolled
   // back otherwise (after the rollback question).

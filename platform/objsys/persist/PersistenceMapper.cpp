@@ -374,6 +374,10 @@ void PersistenceMapper::readRows(const TableMap& t, const QString& sqlTail, cons
       break;
     }
   fresh = fresh && deleted.isEmpty();
+  // The members every row sets: their slots start empty.
+  std::vector<char> loaded(size_t(t.cls->memberCount()), 0);
+  for (const Col& c : cols)
+    if (!c.m->isRole()) loaded[size_t(c.m->index)] = 1;
   while (q.next()) {
     const qint64 id = q.value(0).toLongLong();
     if (BusinessObject* known = fresh ? nullptr : system_.find(id)) {
@@ -388,9 +392,10 @@ void PersistenceMapper::readRows(const TableMap& t, const QString& sqlTail, cons
     BusinessObject* o = system_.createLoaded(*t.cls, id);
     batch.owner = this;
     batch.created.push_back(o);
+    o->startLoaded(loaded);
     Snapshot& snap = snapshotOf(o, t);
     for (const auto& [m, c, at] : cols) {
-      const QVariant v = q.value(c);
+      QVariant v = q.value(c);
       snap.setKnown(at);
       if (m->isRole()) {
         const qint64 target = v.isNull() ? -1 : v.toLongLong();
@@ -406,7 +411,7 @@ void PersistenceMapper::readRows(const TableMap& t, const QString& sqlTail, cons
                  .arg(m->column.toUpper(), v.toString().left(80)),
              {});
       } else {
-        o->setLoadedValue(m->index, v);
+        o->setLoadedValue(m->index, std::move(v));
         snap.values[at] = o->valueRef(m->index);
       }
     }

@@ -1,0 +1,274 @@
+#include "properties/panel/PropertiesPanelLogic.h"
+
+#include <algorithm>
+
+#include "admin/AdminCommon.h"
+#include "catalogue/ClipBoard.h"
+#include "catalogue/PropertyValues.h"
+#include "catalogue/UndoManager.h"
+#include "catalogue/UnitsPresentation.h"
+#include "core/Messages.h"
+#include "model/MaterialClasses_classes.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/WindowOpener.h"
+#include "properties/filters/PropDefFilters.h"
+#include "properties/values/PropValueEditorLogic.h"
+#include "window_entries/EditorsEntries.h"
+#include "window_entries/MainWindowEntries.h"
+
+namespace properties {
+
+namespace {
+
+TPropDef* definitionOf(TPropValue* value) {
+  TProperties* link = value ? value->Get_properties() : nullptr;
+  return link ? link->Get_propDef() : nullptr;
+}
+
+TPropHavingObject* ownerOf(TPropValue* value) {
+  TProperties* link = value ? value->Get_properties() : nullptr;
+  return link ? link->Get_propHavingObject() : nullptr;
+}
+
+// A definition and a context as one key.
+QString twinKey(TPropValue* value) {
+  TPropDef* def = definitionOf(value);
+  TContext* context = value->Get_context();
+  return (def ? def->Get_ObjectID() : QString()) + QLatin1Char('|') +
+         (context ? context->Get_ObjectID() : QString());
+}
+
+QString displayName(TPropDef* def) { return def ? def->Get_DisplayName() : QString(); }
+
+}  // namespace
+
+PropertiesPanelLogic::PropertiesPanelLogic(int options, TPropDefFilters* filters)
+    : options_(options), filters_(filters) {}
+
+void PropertiesPanelLogic::setObject(bo::BusinessObject* object) {
+  object_ = object;
+  current_ = nullptr;
+  selection_.clear();
+  collectProtected();
+  refilter();
+}
+
+void PropertiesPanelLogic::collectProtected() {
+  protected_.clear();
+  auto* instance = dynamic_cast<TSortamentEx*>(object_);
+  TSortamentMaterial* link = instance ? instance->Get_sortamentMaterial() : nullptr;
+  if (!link || !link->Get_gost_TU()) return;
+  TDesignationPattern* pattern = instance->Get_designationPattern();
+  if (!pattern) return;
+  for (bo::BusinessObject* o : pattern->Get_fieldDef())
+    if (auto* field = dynamic_cast<TFieldDef*>(o))
+      if (TPropDef* def = field->Get_propDef()) protected_.insert(def);
+}
+
+bool PropertiesPanelLogic::isOwn(TPropValue* value) const {
+  return value && object_ && ownerOf(value) == object_;
+}
+
+bool PropertiesPanelLogic::mayCopy(TPropValue* value) const {
+  return isOwn(value) && !protected_.contains(definitionOf(value));
+}
+
+bool PropertiesPanelLogic::shown(TPropValue* value, const QSet<QString>& overridden) const {
+  const bool own = isOwn(value);
+  if (!inherited_ && !own) return false;
+  if (!own && overridden.contains(twinKey(value))) return false;
+  TPropDef* def = definitionOf(value);
+  if (!def) return false;
+  if (TPropDefFilter* f = filter()) {
+    auto* group = dynamic_cast<TPropDefGroup*>(def->Get_partOf());
+    if (!group || !f->Contains(group->Get_ObjectID())) return false;
+  }
+  return def->Get_Visible();
+}
+
+void PropertiesPanelLogic::refilter() {
+  rows_.clear();
+  auto* owner = dynamic_cast<TPropHavingObject*>(object_);
+  std::vector<TPropValue*> all;
+  std::vector<bo::BusinessObject*> links;
+  if (owner)
+    links = PropertyLinksOf(owner);
+  else if (object_)
+    try {
+      links = bo::ocl::evaluate(object_->system(), object_, u"inhProp").objects;
+    } catch (const std::exception&) {
+      // An object without inherited properties shows none.
+    }
+  for (bo::BusinessObject* o : links)
+    if (auto* link = dynamic_cast<TProperties*>(o))
+      for (bo::BusinessObject* v : link->Get_propValue())
+        if (auto* value = dynamic_cast<TPropValue*>(v); value && !value->isDeleted()) all.push_back(value);
+  // An own value hides the inherited one of its definition and context.
+  QSet<QString> overridden;
+  if (owner)
+    for (TPropValue* value : all)
+      if (isOwn(value)) overridden.insert(twinKey(value));
+  for (TPropValue* value : all)
+    if (shown(value, overridden)) rows_.push_back(value);
+  std::stable_sort(rows_.begin(), rows_.end(), [](TPropValue* a, TPropValue* b) {
+    return QString::localeAwareCompare(displayName(definitionOf(a)), displayName(definitionOf(b))) < 0;
+  });
+  if (std::find(rows_.begin(), rows_.end(), current_) == rows_.end()) current_ = nullptr;
+  std::erase_if(selection_,
+                [this](TPropValue* v) { return std::find(rows_.begin(), rows_.end(), v) == rows_.end(); });
+}
+
+void PropertiesPanelLogic::setInherited(bool on) {
+  inherited_ = on;
+  refilter();
+}
+
+void PropertiesPanelLogic::setFilter(const QString& name) {
+  filterName_ = filters_ && filters_->Find(name) ? name : QString();
+  refilter();
+}
+
+TPropDefFilter* PropertiesPanelLogic::filter() const {
+  return filters_ && !filterName_.isEmpty() ? filters_->Find(filterName_) : nullptr;
+}
+
+SelectionCounts PropertiesPanelLogic::counts() const {
+  SelectionCounts c;
+  for (TPropValue* value : selection_) {
+    if (isOwn(value)) {
+      ++c.own;
+      if (mayCopy(value)) ++c.copyable;
+    } else {
+      ++c.inherited;
+    }
+  }
+  return c;
+}
+
+bool PropertiesPanelLogic::editable() const {
+  auto* root = dynamic_cast<TBusinessClassesRoot*>(object_);
+  return uikit::EditingMode() && root && admin::CanEditPropValues(root) &&
+         !dynamic_cast<TClassificationLeaf*>(object_);
+}
+
+PanelCommands PropertiesPanelLogic::commands() const {
+  PanelCommands c;
+  const bool editing = uikit::EditingMode();
+  auto* root = dynamic_cast<TBusinessClassesRoot*>(object_);
+  const bool valuesEditable = editing && root && admin::CanEditPropValues(root);
+  const bool propHaving = dynamic_cast<TPropHavingObject*>(object_) != nullptr;
+  const bool edit = active_ && editable();
+  const SelectionCounts n = counts();
+  catalogue::TBOClipBoard& clip = catalogue::GetClipBoard();
+  c[kActionNew] = {valuesEditable, edit && (options_ & 1) && propHaving};
+  c[kActionUpdate] = {valuesEditable, edit && n.own == 1};
+  c[kActionDelete] = {valuesEditable, edit && n.own > 0};
+  c[kActionCopy] = {valuesEditable, edit && n.copyable > 0};
+  c[kActionPaste] = {editing && propHaving,
+                     active_ && editing && editable() && clip.CountOf(QStringLiteral("PropValue")) > 0};
+  c[kActionClipBoardInfo] = {editing, active_ && clip.Count() > 0};
+  c[kActionInhInfo] = {true, active_ && n.inherited == 1 && n.own == 0};
+  c[kActionFilter] = {true, active_};
+  c[kActionInherited] = {true, true};
+  return c;
+}
+
+bool PropertiesPanelLogic::save() {
+  try {
+    catalogue::UpdateDatabase();
+    return true;
+  } catch (const std::exception& e) {
+    core::ShowError(QString::fromUtf8(e.what()));
+    return false;
+  }
+}
+
+TPropValue* PropertiesPanelLogic::selectedOwn() const {
+  TPropValue* found = nullptr;
+  for (TPropValue* value : selection_)
+    if (isOwn(value)) {
+      if (found) return nullptr;
+      found = value;
+    }
+  return found;
+}
+
+bool PropertiesPanelLogic::add() {
+  if (!commands()[kActionNew].enabled) return false;
+  uikit::windowOpener().call(editors::kEditPropValue, core::EditAdd, nullptr, object_);
+  save();
+  return true;
+}
+
+bool PropertiesPanelLogic::change() {
+  if (!commands()[kActionUpdate].enabled) return false;
+  // The one own value selected, never an inherited row that happens to be
+  // current: changing replaces the value it edits.
+  TPropValue* value = selectedOwn();
+  if (!value) return false;
+  uikit::windowOpener().call(editors::kEditPropValue, core::EditChange, value, object_);
+  save();
+  return true;
+}
+
+bool PropertiesPanelLogic::remove() {
+  if (!commands()[kActionDelete].enabled) return false;
+  if (!core::ConfirmDelete(QString())) return false;
+  const std::vector<TPropValue*> doomed = selection_;
+  for (TPropValue* value : doomed) {
+    if (!isOwn(value) || value->isDeleted()) continue;
+    catalogue::GetClipBoard().Remove(value);
+    TProperties* link = value->Get_properties();
+    value->Delete();
+    if (link && !link->isDeleted() && link->Get_propValue().count() == 0) link->Delete();
+  }
+  selection_.clear();
+  current_ = nullptr;
+  return true;
+}
+
+void PropertiesPanelLogic::copy() {
+  if (!commands()[kActionCopy].enabled) return;
+  for (TPropValue* value : selection_)
+    if (mayCopy(value)) catalogue::GetClipBoard().Add(value);
+}
+
+bool PropertiesPanelLogic::paste() {
+  if (!commands()[kActionPaste].enabled) return false;
+  auto* target = dynamic_cast<TPropHavingObject*>(object_);
+  if (!target) return false;
+  int added = 0;
+  int replaced = 0;
+  for (bo::BusinessObject* o : catalogue::GetClipBoard().GetObjects(QStringLiteral("PropValue")))
+    if (auto* value = dynamic_cast<TPropValue*>(o); value && !value->isDeleted())
+      ++(catalogue::PasteNumericPropValue(value, target) ? added : replaced);
+  if (added + replaced > 0)
+    core::ShowInfo(core::FormatMsg(core::Msg("Добавлено : %d||Заменено  : %d"),
+                                   {QString::number(added), QString::number(replaced)}));
+  return true;
+}
+
+void PropertiesPanelLogic::clipBoardInfo() {
+  if (commands()[kActionClipBoardInfo].enabled) uikit::windowOpener().call(mainwindow::kShowClipBoard);
+}
+
+void PropertiesPanelLogic::inhInfo() {
+  if (!commands()[kActionInhInfo].enabled) return;
+  for (TPropValue* value : selection_)
+    if (!isOwn(value))
+      return uikit::windowOpener().call(kShowInhInfo, static_cast<bo::BusinessObject*>(ownerOf(value)));
+}
+
+QString PropertiesPanelLogic::entityOf(TPropValue* value) {
+  TPropDef* def = definitionOf(value);
+  TMEntityReference* entity = def ? def->Get_mEntityReference() : nullptr;
+  return entity ? entity->Get_ObjectID() : QString();
+}
+
+void PropertiesPanelLogic::bindUnit(TPropValue* value, const QString& unitID) {
+  const QString entity = entityOf(value);
+  if (entity.isEmpty() || unitID.isEmpty()) return;
+  catalogue::BindEntityUnit(entity, unitID);
+}
+
+}  // namespace properties

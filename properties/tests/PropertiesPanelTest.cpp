@@ -1,0 +1,702 @@
+// The properties panel and the value editor as a user reaches them on the
+// shipped sample: the panel on its tab, the editor from its commands and
+// from the values window, boxes answered by script.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "catalogue/ClipBoard.h"
+#include "catalogue/LookUps.h"
+#include "catalogue/PropertyValues.h"
+#include "catalogue/UnitsPresentation.h"
+#include "catalogue/testing/ScreenCatalogue.h"
+#include "core/BORegistry.h"
+#include "core/Messages.h"
+#include "platform/ui/WindowOpener.h"
+#include "properties/filters/PropDefFilters.h"
+#include "properties/panel/PropertiesPanel.h"
+#include "properties/tests/PropertiesCatalogue.h"
+#include "properties/values/PropValueEditor.h"
+#include "properties/values/ValuesWindow.h"
+#include "window_entries/EditorsEntries.h"
+
+namespace {
+
+using namespace properties;
+using namespace properties::testing;
+
+class Panel : public PropertiesCatalogue {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(sample.opened());
+    PropValueEditorLogic::forgetRemembered();
+    group_ = sys().create<TMaterialGroup>();
+    group_->Set_Name(QStringLiteral("Стали для испытаний"));
+    material_ = sys().create<TMaterial>();
+    material_->Set_Name(QStringLiteral("Сталь испытательная"));
+    material_->Set_partOf(group_);
+    defs_ = groupNamed(QStringLiteral("Механические свойства"));
+    ASSERT_TRUE(defs_);
+    uikit::SetEditingMode(true);
+    host_.resize(760, 360);
+    new QVBoxLayout(&host_);
+    panel_ = static_cast<TfrmProperties*>(CreatePropertiesPanel(sample.session(), 11, &host_));
+  }
+  void TearDown() override {
+    catalogue::GetClipBoard().Clear(false);
+    PropertiesCatalogue::TearDown();
+  }
+  static catalogue::TPropValueRec number(double n) {
+    catalogue::TPropValueRec rec;
+    rec.ValueKind = 1;
+    rec.Factor = 1.0;
+    rec.Nominal = rec.RangeMin = rec.RangeMax = n;
+    return rec;
+  }
+  TPropValue* put(TPropHavingObject* owner, TPropDef* def, double n, const QString& context = {}) {
+    return catalogue::SetPropertyValue(owner, def, context, number(n));
+  }
+  // The panel shown on `object`, the grid focused (the panel is active).
+  void showOn(bo::BusinessObject* object) {
+    panel_->SetObject(object);
+    show(host_);
+    panel_->bgProperties->setFocus(Qt::OtherFocusReason);
+    settle();
+    panel_->UpdateActions();
+  }
+  int rowOf(TPropValue* value) {
+    const auto& rows = panel_->logic().rows();
+    const auto at = std::find(rows.begin(), rows.end(), value);
+    return at == rows.end() ? -1 : int(at - rows.begin());
+  }
+  void click(int row, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    // Back in the window after a dialog closed.
+    QApplication::setActiveWindow(&host_);
+    QTableWidget* grid = panel_->bgProperties;
+    const QRect cell = grid->visualItemRect(grid->item(row, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, keys, cell.center());
+    settle();
+    panel_->UpdateActions();
+  }
+  std::vector<TPropValue*> ownValues(TPropHavingObject* owner, TPropDef* def) {
+    std::vector<TPropValue*> out;
+    for (bo::BusinessObject* o : PropertyLinksOf(owner))
+      if (auto* link = dynamic_cast<TProperties*>(o);
+          link && link->Get_propHavingObject() == owner && link->Get_propDef() == def)
+        for (bo::BusinessObject* v : link->Get_propValue())
+          if (!v->isDeleted()) out.push_back(static_cast<TPropValue*>(v));
+    return out;
+  }
+  static QPushButton* button(QWidget* dialog, const char* name) {
+    return dialog->findChild<QPushButton*>(QString::fromLatin1(name));
+  }
+
+  TMaterialGroup* group_ = nullptr;
+  TMaterial* material_ = nullptr;
+  TPropDefGroup* defs_ = nullptr;
+  QWidget host_;
+  TfrmProperties* panel_ = nullptr;
+};
+
+// An inherited value, then "Добавить свойство..." for its definition and
+// Yes to the question: an own value stands beside the group's.
+TEST_F(Panel, AnInheritedValueThenYesStoresAnOwnValueBesideIt) {
+  TPropDef* def = addDefinition(defs_, QStringLiteral("Испытательное число"), 0);
+  TPropValue* inherited = put(group_, def, 5);
+  showOn(material_);
+  ASSERT_EQ(rowOf(inherited), 0);
+  EXPECT_FALSE(panel_->logic().isOwn(inherited));
+  uikit::ScopedWindowEntry picker(kPickPropDef, [&](const catalogue::Session&, int, TPropDef*, const QString&,
+                                                    const bo::ocl::Variables&, bool) { return def; });
+  ui.answer(uikit::AnswerYes);
+  whenModal([&](QWidget* dialog) {
+    QTest::mouseClick(button(dialog, "btnPropDef"), Qt::LeftButton);
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("edNumberS"));
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("7,5"));
+    QTest::mouseClick(button(dialog, "btnOK"), Qt::LeftButton);
+  });
+  QTest::keyClick(panel_->bgProperties, Qt::Key_Insert);
+  ASSERT_EQ(ui.boxes().size(), 1);
+  EXPECT_EQ(ui.boxes()[0].text, QStringLiteral("Имеется унаследованное свойство.\nВвести собственное ?"));
+  const std::vector<TPropValue*> own = ownValues(material_, def);
+  ASSERT_EQ(own.size(), 1u);
+  EXPECT_DOUBLE_EQ(own[0]->Get_BU_Origin(), 7.5);
+  EXPECT_FALSE(inherited->isDeleted());
+  EXPECT_DOUBLE_EQ(inherited->Get_BU_Origin(), 5);
+  // The own value hides the one it overrides.
+  EXPECT_EQ(rowOf(inherited), -1);
+  EXPECT_GE(rowOf(own[0]), 0);
+}
+
+// The panel's keys come before the window's commands on the same key while
+// the panel's command is enabled; a disabled one leaves the key to them.
+TEST_F(Panel, ThePanelsEnabledCommandTakesItsKeyBeforeTheWindows) {
+  QAction windowNew(QStringLiteral("Новый материал..."), &host_);
+  windowNew.setShortcut(Qt::Key_Insert);
+  windowNew.setShortcutContext(Qt::WindowShortcut);
+  host_.addAction(&windowNew);
+  int windowRuns = 0;
+  QObject::connect(&windowNew, &QAction::triggered, [&] { ++windowRuns; });
+  int editorRuns = 0;
+  uikit::ScopedWindowEntry editor(editors::kEditPropValue,
+                                  [&](int mode, bo::BusinessObject*, bo::BusinessObject* owner) {
+                                    EXPECT_EQ(mode, 0);
+                                    EXPECT_EQ(owner, material_);
+                                    ++editorRuns;
+                                    return static_cast<bo::BusinessObject*>(nullptr);
+                                  });
+  showOn(material_);
+  ASSERT_TRUE(panel_->ActionNew->isEnabled());
+  QTest::keyClick(panel_->bgProperties, Qt::Key_Insert);
+  EXPECT_EQ(editorRuns, 1);
+  EXPECT_EQ(windowRuns, 0);
+  uikit::SetEditingMode(false);
+  panel_->UpdateActions();
+  QTest::keyClick(panel_->bgProperties, Qt::Key_Insert);
+  EXPECT_EQ(editorRuns, 1);
+  EXPECT_EQ(windowRuns, 1);
+}
+
+// A definition a designation template uses: the context is off and cannot
+// be ticked, both when a value of it is changed and when it is picked.
+TEST_F(Panel, ADefinitionUsedInATemplateTakesNoContext) {
+  TPropDef* def = addDefinition(defs_, QStringLiteral("Размер в обозначении"), 0);
+  auto* pattern = sys().create<TDesignationPattern>();
+  auto* field = sys().create<TFieldDef>();
+  field->Set_designationPattern(pattern);
+  field->Set_propDef(def);
+  auto* contexts = sys().create<TContextGroup>();
+  contexts->Set_Name(QStringLiteral("Состояние"));
+  auto* context = sys().create<TContext>();
+  context->Set_Name(QStringLiteral("Отожжённое"));
+  context->Set_partOf(contexts);
+  TPropValue* value = put(material_, def, 12, context->Get_ObjectID());
+  showOn(material_);
+  click(rowOf(value));
+  ASSERT_TRUE(panel_->ActionUpdate->isEnabled());
+  bool checked = false;
+  whenModal([&](QWidget* dialog) {
+    auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("cbContext"));
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(box->isEnabled());
+    EXPECT_TRUE(dialog->findChild<QLineEdit*>(QStringLiteral("beContext"))->text().isEmpty());
+    checked = true;
+    QTest::mouseClick(button(dialog, "btnCancel"), Qt::LeftButton);
+  });
+  QTest::keyClick(panel_->bgProperties, Qt::Key_F4);
+  EXPECT_TRUE(checked);
+  EXPECT_FALSE(value->isDeleted()) << "a cancelled change deletes nothing";
+
+  PropValueEditorLogic add(core::EditAdd, nullptr, material_);
+  add.tickContext(true);
+  add.setContext(context);
+  add.setDefinition(def);
+  EXPECT_FALSE(add.contextTicked());
+  EXPECT_FALSE(add.contextCheckEnabled());
+  EXPECT_EQ(add.context(), nullptr);
+}
+
+// An enumeration without items keeps OK disabled; with items the first is
+// chosen and OK stores it.
+TEST_F(Panel, AnEnumerationWithoutItemsKeepsOkDisabled) {
+  TPropDef* empty = addDefinition(defs_, QStringLiteral("Пустой перечень"), 1);
+  TPropDef* supply = addDefinition(defs_, QStringLiteral("Состояние поставки"), 1);
+  for (const char* text : {"Отожжённое", "Горячекатаное"}) {
+    auto* item = sys().create<TPropDefEnumItem>();
+    item->Set_ItemValue(QString::fromUtf8(text));
+    item->Set_propDef(supply);
+  }
+  showOn(material_);
+  TPropDef* offered = empty;
+  uikit::ScopedWindowEntry picker(kPickPropDef, [&](const catalogue::Session&, int, TPropDef*, const QString&,
+                                                    const bo::ocl::Variables&, bool) { return offered; });
+  bool seen = false;
+  whenModal([&](QWidget* dialog) {
+    QTest::mouseClick(button(dialog, "btnPropDef"), Qt::LeftButton);
+    auto* grid = dialog->findChild<QTableWidget*>(QStringLiteral("grdItems"));
+    EXPECT_TRUE(grid->isVisible());
+    EXPECT_EQ(grid->rowCount(), 0);
+    EXPECT_FALSE(button(dialog, "btnOK")->isEnabled());
+    QTest::keyClick(dialog, Qt::Key_Return);
+    EXPECT_TRUE(dialog->isVisible()) << "Enter stores nothing without an item";
+    offered = supply;
+    QTest::mouseClick(button(dialog, "btnPropDef"), Qt::LeftButton);
+    EXPECT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->item(grid->currentRow(), 0)->text(), QStringLiteral("Горячекатаное"));
+    EXPECT_TRUE(button(dialog, "btnOK")->isEnabled());
+    seen = true;
+    QTest::mouseClick(button(dialog, "btnOK"), Qt::LeftButton);
+  });
+  QTest::keyClick(panel_->bgProperties, Qt::Key_Insert);
+  ASSERT_TRUE(seen);
+  EXPECT_TRUE(ownValues(material_, empty).empty());
+  const std::vector<TPropValue*> stored = ownValues(material_, supply);
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0]->Get_FormatType(), 5);
+  ASSERT_TRUE(stored[0]->Get_enumItem());
+  EXPECT_EQ(stored[0]->Get_enumItem()->Get_ItemValue(), QStringLiteral("Горячекатаное"));
+}
+
+// "Информация об источнике свойства" for exactly one inherited row and no
+// own one; it names the group the value comes from.
+TEST_F(Panel, SourceInformationIsForExactlyOneInheritedRow) {
+  TPropDef* a = addDefinition(defs_, QStringLiteral("А наследуемое"), 0);
+  TPropDef* b = addDefinition(defs_, QStringLiteral("Б собственное"), 0);
+  TPropValue* inherited = put(group_, a, 1);
+  TPropValue* own = put(material_, b, 2);
+  showOn(material_);
+  ASSERT_GE(rowOf(inherited), 0);
+  ASSERT_GE(rowOf(own), 0);
+  click(rowOf(inherited));
+  EXPECT_TRUE(panel_->ActionInhInfo->isEnabled());
+  EXPECT_FALSE(panel_->ActionUpdate->isEnabled());
+  click(rowOf(own), Qt::ControlModifier);
+  EXPECT_EQ(panel_->logic().selection().size(), 2u);
+  EXPECT_FALSE(panel_->ActionInhInfo->isEnabled());
+  // The navigator moves the current row.
+  for (const auto& [name, row] : {std::pair{"btnLast", 1}, std::pair{"btnPrior", 0}, std::pair{"btnNext", 1},
+                                  std::pair{"btnFirst", 0}}) {
+    panel_->findChild<QAction*>(QString::fromLatin1(name))->trigger();
+    EXPECT_EQ(panel_->bgProperties->currentRow(), row) << name;
+  }
+  click(rowOf(inherited));
+  bo::BusinessObject* asked = nullptr;
+  uikit::ScopedWindowEntry info(kShowInhInfo, [&](bo::BusinessObject* source) { asked = source; });
+  QTest::keyClick(panel_->bgProperties, Qt::Key_F3);
+  EXPECT_EQ(asked, group_);
+  EXPECT_EQ(SourceKindCaption(group_), QStringLiteral("Группа"));
+  EXPECT_EQ(SourceText(group_), QStringLiteral("Стали для испытаний"));
+  EXPECT_EQ(SourceKindCaption(material_), QStringLiteral("Материал"));
+
+  // The real window shows the two read-only fields.
+  TfrmInhInfo window(group_);
+  EXPECT_EQ(window.edKind->text(), QStringLiteral("Группа"));
+  EXPECT_EQ(window.edObject->text(), QStringLiteral("Стали для испытаний"));
+  EXPECT_TRUE(window.edObject->isReadOnly());
+}
+
+// "Унаследованные свойства" off lists only own values; a named filter hides
+// definitions outside its groups, own values included.
+TEST_F(Panel, TheRowFilterFollowsTheSwitchAndTheNamedFilter) {
+  auto* other = sys().create<TPropDefGroup>();
+  other->Set_Name(QStringLiteral("Прочие"));
+  TPropDef* inGroup = addDefinition(defs_, QStringLiteral("В группе"), 0);
+  TPropDef* outside = addDefinition(other, QStringLiteral("Вне группы"), 0);
+  TPropDef* hidden = addDefinition(defs_, QStringLiteral("Системное"), 0, -1);
+  TPropValue* inherited = put(group_, inGroup, 1);
+  TPropValue* own = put(material_, outside, 2);
+  TPropValue* ownInGroup = put(material_, hidden, 3);
+  showOn(material_);
+  EXPECT_GE(rowOf(inherited), 0);
+  EXPECT_GE(rowOf(own), 0);
+  panel_->ActionInherited->trigger();
+  EXPECT_EQ(rowOf(inherited), -1);
+  EXPECT_GE(rowOf(own), 0);
+  panel_->ActionInherited->trigger();
+  // The filter window makes the filter and returns its name.
+  uikit::ScopedWindowEntry window(
+      kShowPropDefFilter, [&](const catalogue::Session&, TPropDefFilters* filters) {
+        EXPECT_TRUE(filters->Add(QStringLiteral("Механика"))->AddGroup(defs_->Get_ObjectID()));
+        return QStringLiteral("Механика");
+      });
+  QTest::keyClick(panel_->bgProperties, Qt::Key_F, Qt::AltModifier);
+  EXPECT_EQ(panel_->SelectedFilter(), QStringLiteral("Механика"));
+  EXPECT_GE(rowOf(inherited), 0);
+  EXPECT_EQ(rowOf(own), -1) << "an own value outside the filter is hidden too";
+  (void)ownInGroup;
+  panel_->SelectFilter(kAllPropertiesName);
+  EXPECT_GE(rowOf(own), 0);
+}
+
+// A sortament instance whose link has technical conditions: values of the
+// definitions its designation uses are never copied from the panel.
+TEST_F(Panel, AnInstancesDesignationValuesAreNeverCopied) {
+  TPropDef* designated = addDefinition(defs_, QStringLiteral("Диаметр в обозначении"), 0);
+  TPropDef* free = addDefinition(defs_, QStringLiteral("Примечание к экземпляру"), 0);
+  auto* sortament = sys().create<TSortament>();
+  sortament->Set_Name(QStringLiteral("Круг испытательный"));
+  sortament->Get_material().add(material_);
+  TSortamentMaterial* link = catalogue::FindSortamentMaterial(material_, sortament);
+  ASSERT_TRUE(link);
+  auto* tu = sys().create<TGOST_TU>();
+  tu->Set_Name(QStringLiteral("ТУ испытательные"));
+  link->Set_gost_TU(tu);
+  auto* pattern = sys().create<TDesignationPattern>();
+  pattern->Set_gost_TU(tu);
+  auto* field = sys().create<TFieldDef>();
+  field->Set_designationPattern(pattern);
+  field->Set_propDef(designated);
+  auto* instance = sys().create<TSortamentEx>();
+  instance->Set_sortamentMaterial(link);
+  TPropValue* kept = put(instance, designated, 20);
+  TPropValue* copied = put(instance, free, 1);
+  showOn(instance);
+
+  // The picker lists designation definitions (status 3) only when this
+  // instance's pattern uses them; the instance enters as a variable.
+  designated->Set_Status(3);
+  TPropDef* foreign = addDefinition(defs_, QStringLiteral("Чужое обозначение"), 0, 3);
+  QString condition;
+  bo::ocl::Variables variables;
+  bool hideEmpty = false;
+  uikit::ScopedWindowEntry picker(kPickPropDef,
+                                  [&](const catalogue::Session&, int operations, TPropDef*, const QString& c,
+                                      const bo::ocl::Variables& v, bool hide) {
+                                    EXPECT_EQ(operations, 19);
+                                    condition = c;
+                                    variables = v;
+                                    hideEmpty = hide;
+                                    return nullptr;
+                                  });
+  whenModal([&](QWidget* dialog) {
+    QTest::mouseClick(button(dialog, "btnPropDef"), Qt::LeftButton);
+    QTest::mouseClick(button(dialog, "btnCancel"), Qt::LeftButton);
+  });
+  QTest::keyClick(panel_->bgProperties, Qt::Key_Insert);
+  EXPECT_TRUE(hideEmpty);
+  ASSERT_TRUE(variables.find(QStringLiteral("varInstance")));
+  EXPECT_FALSE(condition.contains(instance->Get_ObjectID()));
+  const auto listed = [&](TPropDef* def) {
+    return bo::ocl::evaluate(sys(), def, condition, &variables).value.toBool();
+  };
+  EXPECT_TRUE(listed(designated));
+  EXPECT_FALSE(listed(foreign));
+  EXPECT_TRUE(listed(free));
+  click(rowOf(kept));
+  EXPECT_TRUE(panel_->ActionDelete->isEnabled());
+  EXPECT_FALSE(panel_->ActionCopy->isEnabled());
+  click(rowOf(copied), Qt::ControlModifier);
+  ASSERT_TRUE(panel_->ActionCopy->isEnabled());
+  QTest::keySequence(panel_->bgProperties, QKeySequence(Qt::CTRL | Qt::Key_C));
+  const auto onClipboard = catalogue::GetClipBoard().GetObjects(QStringLiteral("PropValue"));
+  ASSERT_EQ(onClipboard.size(), 1u);
+  EXPECT_EQ(onClipboard[0], copied);
+}
+
+// On a classification leaf the panel lists its prototype's values and
+// edits nothing.
+TEST_F(Panel, OnAClassificationLeafNothingIsEdited) {
+  TPropDef* def = addDefinition(defs_, QStringLiteral("Число прототипа"), 0);
+  TPropValue* value = put(material_, def, 4);
+  catalogue::GetClipBoard().Add(value);
+  auto* leaf = sys().create<TClassificationLeaf>();
+  leaf->Set_protoType(material_);
+  showOn(leaf);
+  ASSERT_GE(rowOf(value), 0);
+  click(rowOf(value));
+  EXPECT_FALSE(panel_->logic().isOwn(value));
+  for (QAction* a : {panel_->ActionNew, panel_->ActionUpdate, panel_->ActionDelete, panel_->ActionCopy,
+                     panel_->ActionPaste})
+    EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+  EXPECT_TRUE(panel_->ActionInhInfo->isEnabled());
+  QTest::keyClick(panel_->bgProperties, Qt::Key_Delete);
+  EXPECT_TRUE(ui.boxes().isEmpty());
+  EXPECT_FALSE(value->isDeleted());
+}
+
+// A double click on the unit cell of a measured value binds the chosen unit
+// to its entity, and every row of the entity is shown anew; on a value
+// without one it opens the editor as any other cell.
+TEST_F(Panel, ADoubleClickOnTheUnitCellRebindsTheEntitysUnit) {
+  TMaterial* steel =
+      first<TMaterial>("Material.allInstances->select(name=varName)", QStringLiteral("Сталь 45"));
+  ASSERT_TRUE(steel);
+  TPropDef* strength = byCode(QStringLiteral("SIGMA_B"));
+  ASSERT_TRUE(strength && strength->Get_mEntityReference());
+  const QString entity = strength->Get_mEntityReference()->Get_ObjectID();
+  TPropDef* plain = addDefinition(defs_, QStringLiteral("Число без единицы"), 0);
+  TPropValue* unmeasured = put(steel, plain, 3);
+  showOn(steel);
+  TPropValue* measured = nullptr;
+  for (TPropValue* v : panel_->logic().rows())
+    if (v->Get_properties()->Get_propDef() == strength) measured = v;
+  ASSERT_TRUE(measured);
+  QString entityAsked;
+  uikit::ScopedWindowEntry popup(editors::kPopupUnitSelect,
+                                 [&](QPoint, QTableView*, std::function<void(const QString&)> chosen,
+                                     int column, std::function<QString(int)> entityOf) {
+                                   EXPECT_EQ(column, 3);
+                                   entityAsked = entityOf(panel_->bgProperties->currentRow());
+                                   if (entityAsked.isEmpty()) return false;
+                                   chosen(QStringLiteral("VUNIT-KGS-MM2"));
+                                   return true;
+                                 });
+  QTableWidget* grid = panel_->bgProperties;
+  const auto doubleClick = [&](TPropValue* v) {
+    const QRect cell = grid->visualItemRect(grid->item(rowOf(v), 3));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    settle();
+  };
+  doubleClick(measured);
+  EXPECT_EQ(entityAsked, entity);
+  EXPECT_EQ(catalogue::ReadUnitBinding(core::GetConfigRegistry(), entity), QStringLiteral("VUNIT-KGS-MM2"));
+  for (int row = 0; row < grid->rowCount(); ++row) {
+    TPropValue* v = panel_->logic().rows()[size_t(row)];
+    EXPECT_EQ(grid->item(row, 3)->text(), v->Get_MUnitDesignation()) << row;
+  }
+  bool editorOpened = false;
+  whenModal([&](QWidget* dialog) {
+    editorOpened = dialog->objectName() == QStringLiteral("frmPropValueEditor");
+    QTest::mouseClick(button(dialog, "btnCancel"), Qt::LeftButton);
+  });
+  doubleClick(unmeasured);
+  EXPECT_TRUE(entityAsked.isEmpty());
+  EXPECT_TRUE(editorOpened);
+}
+
+// "Изменить..." in a values window on three selected rows: the edited value
+// is replaced, the two others take the result, and three live values stand.
+TEST_F(Panel, ChangingThreeSelectedRowsOfAValuesWindowLeavesThreeLiveValues) {
+  TPropDef* def = addDefinition(defs_, QStringLiteral("Общее число"), 0);
+  std::vector<TMaterial*> owners;
+  for (int i = 0; i < 3; ++i) {
+    auto* m = sys().create<TMaterial>();
+    m->Set_Name(QStringLiteral("Сталь %1").arg(i));
+    m->Set_partOf(group_);
+    put(m, def, i + 1);
+    owners.push_back(m);
+  }
+  TfrmPropDefProperties window(true, def, false);
+  show(window);
+  QTableView* grid = window.grid();
+  ASSERT_EQ(grid->model()->rowCount(), 3);
+  grid->setFocus(Qt::OtherFocusReason);
+  grid->setCurrentIndex(grid->model()->index(0, 0));
+  grid->selectAll();
+  window.UpdateActions();
+  ASSERT_TRUE(window.ActionChange->isEnabled());
+  whenModal([&](QWidget* dialog) {
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("edNumberS"));
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("42"));
+    QTest::mouseClick(button(dialog, "btnOK"), Qt::LeftButton);
+  });
+  window.ActionChange->trigger();
+  for (TMaterial* m : owners) {
+    const std::vector<TPropValue*> live = ownValues(m, def);
+    ASSERT_EQ(live.size(), 1u) << m->Get_Name().toStdString();
+    EXPECT_DOUBLE_EQ(live[0]->Get_BU_Origin(), 42);
+  }
+  window.reject();
+}
+
+}  // namespace
+
+namespace {
+
+using ValueEditor = Panel;
+
+// A new value of a definition and context the object has already: the
+// question decides; No stores nothing, Yes changes the value in place.
+TEST_F(ValueEditor, ANewValueWhereOneStandsAsksBeforeChangingIt) {
+  TPropDef* def = addDefinition(defs_, QStringLiteral("Число"), 0);
+  struct Case {
+    const char* name;
+    bool existing;
+    int answer;  // 0: no box expected
+    double stored;
+  };
+  const Case cases[] = {
+      {"none there: stored without a question", false, 0, 9},
+      {"own there, No: kept", true, uikit::AnswerNo, 5},
+      {"own there, Yes: changed in place", true, uikit::AnswerYes, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (TPropValue* v : ownValues(material_, def)) v->Delete();
+    TPropValue* before = c.existing ? put(material_, def, 5) : nullptr;
+    ui.clear();
+    if (c.answer) ui.answer(c.answer);
+    PropValueEditorLogic logic(core::EditAdd, nullptr, material_);
+    logic.setDefinition(def);
+    logic.numbers.edits.numberS = QStringLiteral("9");
+    EXPECT_TRUE(logic.ok({}, {}));
+    ASSERT_EQ(ui.boxes().size(), c.answer ? 1 : 0);
+    if (c.answer)
+      EXPECT_EQ(ui.boxes()[0].text,
+                QStringLiteral("В данном контексте уже имеется это свойство\nИзменить ?"));
+    const std::vector<TPropValue*> own = ownValues(material_, def);
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_DOUBLE_EQ(own[0]->Get_BU_Origin(), c.stored);
+    if (before) EXPECT_EQ(own[0], before);
+    EXPECT_EQ(logic.result(), c.answer == uikit::AnswerNo ? nullptr : own[0]);
+  }
+}
+
+// A change replaces the edited value by the new record; text and yes/no
+// store their kinds.
+TEST_F(ValueEditor, AChangeReplacesTheValueAndEachPanelStoresItsKind) {
+  TPropDef* text = addDefinition(defs_, QStringLiteral("Текст"), 2);
+  TPropDef* flag = addDefinition(defs_, QStringLiteral("Флаг"), 3);
+  catalogue::TPropValueRec rec;
+  rec.ValueKind = 4;
+  rec.ValueText = QStringLiteral("было");
+  TPropValue* old = catalogue::SetPropertyValue(material_, text, QString(), rec);
+  PropValueEditorLogic change(core::EditChange, old, nullptr);
+  EXPECT_EQ(change.owner(), material_);
+  EXPECT_EQ(change.panel(), kTextPanel);
+  EXPECT_EQ(change.text(), QStringLiteral("было"));
+  change.setText(QStringLiteral("стало"));
+  ASSERT_TRUE(change.ok({}, {}));
+  EXPECT_TRUE(old->isDeleted());
+  ASSERT_TRUE(change.result());
+  EXPECT_EQ(change.result()->Get_FormatType(), 4);
+  EXPECT_EQ(change.result()->Get_TextValue(), QStringLiteral("стало"));
+
+  PropValueEditorLogic add(core::EditAdd, nullptr, material_);
+  add.setDefinition(flag);
+  EXPECT_EQ(add.panel(), kBooleanPanel);
+  add.setYes(false);
+  ASSERT_TRUE(add.ok({}, {}));
+  EXPECT_EQ(add.result()->Get_FormatType(), 6);
+  EXPECT_DOUBLE_EQ(add.result()->Get_BU_Origin(), 0);
+
+  // Information: OK only closes.
+  PropValueEditorLogic info(core::EditInfo, add.result(), nullptr);
+  EXPECT_TRUE(info.okEnabled());
+  EXPECT_TRUE(info.ok({}, {}));
+  EXPECT_EQ(info.result(), nullptr);
+  EXPECT_FALSE(info.contextCheckEnabled());
+}
+
+// The definition and context of the last stored value are offered for the
+// next new value, and forgotten once deleted.
+TEST_F(ValueEditor, TheLastDefinitionAndContextAreOfferedUntilDeleted) {
+  TPropDef* def = addDefinition(defs_, QStringLiteral("Запомненное"), 0);
+  auto* contexts = sys().create<TContextGroup>();
+  contexts->Set_Name(QStringLiteral("Состояние"));
+  auto* context = sys().create<TContext>();
+  context->Set_Name(QStringLiteral("Закалённое"));
+  context->Set_partOf(contexts);
+  PropValueEditorLogic first(core::EditAdd, nullptr, material_);
+  first.setDefinition(def);
+  first.tickContext(true);
+  first.setContext(context);
+  ASSERT_TRUE(first.ok({}, {}));
+  EXPECT_EQ(first.result()->Get_context(), context);
+
+  PropValueEditorLogic next(core::EditAdd, nullptr, group_);
+  EXPECT_EQ(next.definition(), def);
+  EXPECT_EQ(next.context(), context);
+  EXPECT_TRUE(next.contextTicked());
+  EXPECT_TRUE(next.okEnabled());
+
+  first.result()->Delete();
+  context->Delete();
+  PropValueEditorLogic withoutContext(core::EditAdd, nullptr, group_);
+  EXPECT_EQ(withoutContext.definition(), def);
+  EXPECT_EQ(withoutContext.context(), nullptr);
+  EXPECT_FALSE(withoutContext.contextTicked());
+  def->Delete();
+  PropValueEditorLogic forgotten(core::EditAdd, nullptr, group_);
+  EXPECT_EQ(forgotten.definition(), nullptr);
+  EXPECT_FALSE(forgotten.okEnabled());
+}
+
+// "Удалить" takes the selected own values off the object and the
+// clipboard, and their property link when it holds no other value;
+// "Вставить" says how many it added and replaced.
+TEST_F(Panel, DeletingAndPastingValues) {
+  TPropDef* a = addDefinition(defs_, QStringLiteral("А"), 0);
+  TPropDef* b = addDefinition(defs_, QStringLiteral("Б"), 0);
+  TPropValue* inherited = put(group_, a, 1);
+  TPropValue* ownA = put(material_, a, 2);
+  TPropValue* ownB = put(material_, b, 3);
+  TProperties* linkB = ownB->Get_properties();
+  catalogue::GetClipBoard().Add(ownB);
+  showOn(material_);
+  click(rowOf(ownA));
+  click(rowOf(ownB), Qt::ControlModifier);
+  ui.answer(uikit::AnswerYes);
+  QTest::keyClick(panel_->bgProperties, Qt::Key_Delete);
+  ASSERT_EQ(ui.boxes().size(), 1);
+  EXPECT_EQ(ui.boxes()[0].text, QStringLiteral("Удалить ?"));
+  EXPECT_TRUE(ownA->isDeleted());
+  EXPECT_TRUE(ownB->isDeleted());
+  EXPECT_TRUE(linkB->isDeleted());
+  EXPECT_FALSE(inherited->isDeleted());
+  EXPECT_EQ(catalogue::GetClipBoard().CountOf(QStringLiteral("PropValue")), 0);
+  EXPECT_GE(rowOf(inherited), 0) << "the inherited value shows again";
+
+  // The group's value pasted onto the material: one added.
+  catalogue::GetClipBoard().Add(inherited);
+  ui.clear();
+  click(rowOf(inherited));
+  ASSERT_TRUE(panel_->ActionPaste->isEnabled());
+  QTest::keySequence(panel_->bgProperties, QKeySequence(Qt::CTRL | Qt::Key_V));
+  ASSERT_EQ(ui.boxes().size(), 1);
+  EXPECT_EQ(ui.boxes()[0].text, QStringLiteral("Добавлено : 1\nЗаменено  : 0"));
+  const std::vector<TPropValue*> pasted = ownValues(material_, a);
+  ASSERT_EQ(pasted.size(), 1u);
+  EXPECT_DOUBLE_EQ(pasted[0]->Get_BU_Origin(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// With a real Orvando: a unit chosen in the unit list of a measured row is
+// bound to its entity, and every row of that entity shows it, the own and
+// the inherited one; a row of another entity keeps its unit.
+TEST(PanelUnits, AReboundUnitShowsInEveryRowOfItsEntity) {
+  screens::ScreenCatalogue catalogue({.units = true, .firstRun = true});
+  ASSERT_TRUE(catalogue.opened());
+  auto* steel = screens::first<TMaterial>(QStringLiteral("Material.allInstances->select(name='Сталь 45')"));
+  auto* strength = screens::first<TPropDef>(QStringLiteral("PropDef.allInstances->select(code='SIGMA_B')"));
+  auto* yield = screens::first<TPropDef>(QStringLiteral("PropDef.allInstances->select(code='SIGMA_T')"));
+  ASSERT_TRUE(steel && strength && yield);
+  auto* contexts = catalogue.system().create<TContextGroup>();
+  contexts->Set_Name(QStringLiteral("Состояние"));
+  auto* annealed = catalogue.system().create<TContext>();
+  annealed->Set_Name(QStringLiteral("Отожжённое"));
+  annealed->Set_partOf(contexts);
+  catalogue::TPropValueRec rec;
+  rec.ValueKind = 1;
+  rec.Nominal = rec.RangeMin = rec.RangeMax = 500;
+  catalogue::SetPropertyValue(static_cast<TPropHavingObject*>(steel->Get_partOf()), strength,
+                              annealed->Get_ObjectID(), rec);
+  uikit::SetEditingMode(true);
+  QWidget host;
+  host.resize(760, 300);
+  new QVBoxLayout(&host);
+  auto* panel = static_cast<TfrmProperties*>(CreatePropertiesPanel(catalogue.session(), 11, &host));
+  panel->SetObject(steel);
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  QTableWidget* grid = panel->bgProperties;
+  const auto unitsOf = [&](TPropDef* def) {
+    QStringList texts;
+    for (int row = 0; row < grid->rowCount(); ++row)
+      if (panel->logic().rows()[size_t(row)]->Get_properties()->Get_propDef() == def)
+        texts << grid->item(row, 3)->text();
+    return texts;
+  };
+  ASSERT_EQ(unitsOf(strength), QStringList({"МПа", "МПа"}));
+  ASSERT_EQ(unitsOf(yield), QStringList({"МПа"}));
+  uikit::ScopedWindowEntry popup(
+      editors::kPopupUnitSelect,
+      [&](QPoint, QTableView*, std::function<void(const QString&)> chosen, int, std::function<QString(int)>) {
+        chosen(QStringLiteral("V408F536C16C242D387BA0342D5DEEF33"));  // кгс/мм²
+        return true;
+      });
+  int row = 0;
+  while (panel->logic().rows()[size_t(row)]->Get_properties()->Get_propDef() != strength) ++row;
+  const QRect cell = grid->visualItemRect(grid->item(row, 3));
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+  EXPECT_EQ(
+      catalogue::ReadUnitBinding(core::GetConfigRegistry(), strength->Get_mEntityReference()->Get_ObjectID()),
+      QStringLiteral("V408F536C16C242D387BA0342D5DEEF33"));
+  EXPECT_EQ(unitsOf(strength), QStringList({"кгс/мм²", "кгс/мм²"}));
+  EXPECT_EQ(unitsOf(yield), QStringList({"МПа"}));
+  uikit::SetEditingMode(false);
+}
+
+}  // namespace
