@@ -9,6 +9,7 @@
 // managers: 1 add, 2 change, 4 information, 8 delete, 16 select.
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 
 #include "catalogue/Session.h"
 #include "platform/objsys/ocl/Ocl.h"
@@ -18,6 +19,7 @@ class QTableView;
 class QWidget;
 class TContext;
 class TPropDef;
+class QWidget;
 namespace bo {
 class BusinessObject;
 }
@@ -42,6 +44,15 @@ inline constexpr uikit::WindowEntry<bo::BusinessObject*(const catalogue::Session
 inline constexpr uikit::WindowEntry<bo::BusinessObject*(const catalogue::Session& session, int operations,
                                                         bo::BusinessObject* start)>
     kShowContextManager{"ShowContextManager"};
+
+// The definitions manager docked into `host` (filling it, owned by it) for
+// an editor's choice: `condition` an OCL filter ("status=3"), `callback` as
+// the manager's (code 0: the element chosen). None when it cannot be made.
+inline constexpr uikit::WindowEntry<QWidget*(
+    const catalogue::Session& session, int operations, bo::BusinessObject* start, const QString& condition,
+    QWidget* host, bool hideEmptyGroups,
+    std::function<void(int code, bo::BusinessObject* element, int& answer)>)>
+    kDockPropDefManager{"DockPropDefManager"};
 
 // The pickers: the chosen definition or context, or `current` when the
 // window was closed without a choice.

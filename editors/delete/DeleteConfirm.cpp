@@ -92,7 +92,7 @@ void addStructureKinds(std::vector<DeleteKind>& k) {
                  S("fieldDef.designationPattern.gOST_TU->orderby(displayName)"),
                  {{S("Технические условия"), S("displayName")}},
                  {},
-                 DeleteDetails::None,
+                 DeleteDetails::Document,
                  true}}});
 }
 
@@ -323,6 +323,9 @@ void DeleteConfirmLogic::ShowDetails(int list, bo::BusinessObject* row) const {
       break;
     case DeleteDetails::Processing:
       if (auto* o = dynamic_cast<TProcessing*>(row)) opener.call(kEditProcessing, mode, o, client);
+      break;
+    case DeleteDetails::Document:
+      if (auto* o = dynamic_cast<TGOST*>(row)) opener.call(kEditDocument, mode, o, client);
       break;
   }
 }

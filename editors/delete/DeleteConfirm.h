@@ -29,7 +29,7 @@ enum class DeleteResult {
 
 // What "Подробнее..." of a list opens in information mode: the row's
 // object in its editor.
-enum class DeleteDetails { None, SortamentEx, Material, Sortament, Processing };
+enum class DeleteDetails { None, SortamentEx, Material, Sortament, Processing, Document };
 
 struct DeleteColumn {
   QString title;

@@ -11,6 +11,7 @@
 #include "editors/delete/DeleteConfirm.h"
 #include "editors/delete/DeleteConfirmDialog.h"
 #include "editors/designation/DesignationView.h"
+#include "editors/document/DocumentEditorDialog.h"
 #include "editors/material/MaterialEditorDialog.h"
 #include "editors/notes/ArticlesDialog.h"
 #include "editors/sortamentex/SortamentExEditorDialog.h"
@@ -31,6 +32,7 @@ const bool registered = [] {
   opener.set(kEditProcessing, EditProcessing);
   opener.set(kEditShape, EditShape);
   opener.set(kEditGroup, EditGroup);
+  opener.set(kEditDocument, EditDocument);
   opener.set(kAddProcessing, AddProcessing);
   opener.set(kAddShape, AddShape);
   opener.set(kAddGroup, AddGroup);

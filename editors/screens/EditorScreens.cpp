@@ -8,7 +8,8 @@
 // editor and the three editors of an outside classification; the sortament
 // editor's pages, "Редактор типоразмеров" and the size value editor in each
 // kind, with the usual units over a real Orvando; the sortament instances
-// list, plain and with its category panel.
+// list, plain and with its category panel; the document editor of each
+// class and the template's field dialog of each type.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,6 +39,7 @@
 #include "editors/classification/ExternalPropEditorDialog.h"
 #include "editors/delete/DeleteConfirmDialog.h"
 #include "editors/designation/DesignationView.h"
+#include "editors/document/DocumentEditorDialog.h"
 #include "editors/group/GroupEditorDialog.h"
 #include "editors/material/MaterialEditorDialog.h"
 #include "editors/notes/ArticlesDialog.h"
@@ -47,6 +49,8 @@
 #include "editors/sortament/SortamentTSV.h"
 #include "editors/sortamentex/SortamentExEditorDialog.h"
 #include "editors/sortamentexall/SortamentExAllDialog.h"
+#include "editors/template/FieldDefDialog.h"
+#include "editors/template/TemplateLogic.h"
 #include "editors/units/MeasurementUnitPopup.h"
 #include "editors/units/MeasurementUnitPopupLogic.h"
 #include "editors/units/MeasurementUnitSelect.h"
@@ -438,6 +442,63 @@ void shootClassification(testkit::ScreenShots& shots) {
   d.reject();
 }
 
+// The document editor of each class (technical conditions on the template
+// page, whose steel pattern has a fraction line), and the field dialog of
+// each field type.
+void shootDocuments(testkit::ScreenShots& shots) {
+  screens::ScreenCatalogue catalogue;
+  if (!catalogue.opened()) return shots.fail(QStringLiteral("the catalogue did not open"));
+  uikit::SetEditingMode(true);
+  bo::ObjectSystem& s = catalogue.system();
+  auto* processing =
+      screens::first<TProcessing>(QStringLiteral("Processing.allInstances->select(name='Горячекатаный')"));
+  auto* procStandard = s.create<TGost_Proc>();
+  procStandard->Set_Name("ГОСТ 7417-75");
+  processing->Set_gost_PROC(procStandard);
+  auto* conditions =
+      screens::first<TGOST_TU>(QStringLiteral("GOST_TU.allInstances->select(name='ГОСТ 1050-2013')"));
+  const std::pair<TGOST*, const char*> documents[] = {
+      {screens::first<TGOST>(QStringLiteral("GOST_Mat.allInstances->select(name='ГОСТ 1050-2013')")),
+       "material"},
+      {screens::first<TGOST>(QStringLiteral("GOST_SORT.allInstances->select(name='ГОСТ 2590-2006')")),
+       "sortament"},
+      {procStandard, "processing"},
+      {conditions, "conditions"}};
+  for (const auto& [document, name] : documents) {
+    if (!document) {
+      shots.fail(QStringLiteral("no %1 standard").arg(QString::fromLatin1(name)));
+      continue;
+    }
+    catalogue::BeginTransaction();
+    DocumentEditorDialog d(std::make_unique<DocumentEditorLogic>(core::EditChange, document));
+    d.fill();
+    if (d.templatePanel()) d.pages()->setCurrentWidget(d.templatePage());
+    shots.shoot(d, QStringLiteral("document-") + QString::fromLatin1(name), {560, 420});
+    if (TemplateLogic* t = d.documentLogic().templateLogic()) {
+      catalogue::TEnvList env(QStringLiteral("GOST_TU"));
+      auto* def = s.create<TPropDef>();
+      def->Set_Name(QStringLiteral("Состояние поставки"));
+      def->Set_Status(3);
+      const char* const kTypes[] = {"attribute", "property", "symbol", "text"};
+      for (int type = 0; type < 4; ++type) {
+        t->select(0);
+        TFieldDef* field = t->field(t->addField(type, tmpl::AlignTop));
+        field->Set_Expression(type == 0   ? QStringLiteral("sortamentMaterial.material.name")
+                              : type == 2 ? QStringLiteral("Symbol:177")
+                                          : QStringLiteral("Круг"));
+        if (type == 1) field->Set_propDef(def);
+        FieldDefLogic logic(core::EditChange, env, field, QFont().family());
+        FieldDefDialog f(logic);
+        shots.shoot(f, QStringLiteral("field-") + QString::fromLatin1(kTypes[type]));
+        f.reject();
+        t->deleteBranch(t->selected());
+      }
+    }
+    d.reject();
+    catalogue::RollbackTransaction();
+  }
+}
+
 // The round bar sortament: its editor's three pages, its typo-sizes in
 // "Редактор типоразмеров" with "20" chosen, and the value of "Диаметр" in
 // each kind.
@@ -518,5 +579,6 @@ int main(int argc, char** argv) {
   shootClassification(shots);
   shootSortament(shots);
   shootSortamentExAll(shots);
+  shootDocuments(shots);
   return shots.failures();
 }

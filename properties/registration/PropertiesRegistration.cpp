@@ -22,6 +22,13 @@ const bool registered = [] {
   opener.set(kShowPropDefManager, ShowPropDefManager);
   opener.set(kShowContextManager, ShowContextManager);
   opener.set(kSelectPropDef, SelectPropDef);
+  opener.set(kDockPropDefManager,
+             [](const catalogue::Session& session, int operations, bo::BusinessObject* start,
+                const QString& condition, QWidget* host, bool hideEmptyGroups,
+                ManagerCallback callback) -> QWidget* {
+               return DockPropDefManager(session, operations, start, condition, host, hideEmptyGroups,
+                                         std::move(callback));
+             });
   opener.set(kSelectContext, SelectContext);
   opener.set(kPickPropDef, PickPropDef);
   opener.set(kEditContext, EditContext);
