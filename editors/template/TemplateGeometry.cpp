@@ -23,11 +23,11 @@ bool* position(Slot& slot, int alignment) {
   }
 }
 
-void collect(const std::vector<Slot>& slots, int index, std::vector<int>& out) {
-  for (int i = 0; i < int(slots.size()); ++i)
-    if (slots[size_t(i)].base == index) {
+void collect(const std::vector<Slot>& places, int index, std::vector<int>& out) {
+  for (int i = 0; i < int(places.size()); ++i)
+    if (places[size_t(i)].base == index) {
       out.push_back(i);
-      collect(slots, i, out);
+      collect(places, i, out);
     }
 }
 
@@ -59,44 +59,44 @@ void Place(Slot& slot, const Rect& base) {
   }
 }
 
-int AddSlot(std::vector<Slot>& slots, int base, int alignment, bool line, int boxHeight) {
+int AddSlot(std::vector<Slot>& places, int base, int alignment, bool line, int boxHeight) {
   Slot slot;
   slot.base = base;
   slot.alignment = alignment;
   slot.line = line;
   slot.rect = {0, 0, kFieldWidth, line ? kLineHeight : kFieldHeight};
-  if (base < 0 || base >= int(slots.size())) {
+  if (base < 0 || base >= int(places.size())) {
     slot.base = -1;
     const Rect at = BaseFieldRect(boxHeight);
     slot.rect.left = at.left;
     slot.rect.top = at.top;
   } else {
-    if (bool* taken = position(slots[size_t(base)], alignment)) *taken = false;
+    if (bool* taken = position(places[size_t(base)], alignment)) *taken = false;
     // Above its base nothing fits below it, and the reverse.
     if (alignment == AlignTop) slot.freeBottom = false;
     if (alignment == AlignBottom) slot.freeTop = false;
-    Place(slot, slots[size_t(base)].rect);
+    Place(slot, places[size_t(base)].rect);
   }
-  slots.push_back(slot);
-  FitLines(slots);
-  return int(slots.size()) - 1;
+  places.push_back(slot);
+  FitLines(places);
+  return int(places.size()) - 1;
 }
 
-void FitLines(std::vector<Slot>& slots) {
-  for (int i = 0; i < int(slots.size()); ++i) {
-    Slot& line = slots[size_t(i)];
+void FitLines(std::vector<Slot>& places) {
+  for (int i = 0; i < int(places.size()); ++i) {
+    Slot& line = places[size_t(i)];
     if (!line.line) continue;
     std::vector<int> around;
-    for (int j = 0; j < int(slots.size()); ++j) {
-      const Slot& s = slots[size_t(j)];
+    for (int j = 0; j < int(places.size()); ++j) {
+      const Slot& s = places[size_t(j)];
       if (s.base == i && (s.alignment == AlignTop || s.alignment == AlignBottom)) {
         around.push_back(j);
-        collect(slots, j, around);
+        collect(places, j, around);
       }
     }
     int left = INT_MAX, right = INT_MIN;
     for (int j : around) {
-      const Slot& s = slots[size_t(j)];
+      const Slot& s = places[size_t(j)];
       if (s.line) continue;
       left = std::min(left, s.rect.left);
       right = std::max(right, s.rect.right());
@@ -105,49 +105,49 @@ void FitLines(std::vector<Slot>& slots) {
   }
 }
 
-void Relayout(std::vector<Slot>& slots) {
-  FitLines(slots);
-  for (Slot& slot : slots)
-    if (slot.base >= 0) Place(slot, slots[size_t(slot.base)].rect);
+void Relayout(std::vector<Slot>& places) {
+  FitLines(places);
+  for (Slot& slot : places)
+    if (slot.base >= 0) Place(slot, places[size_t(slot.base)].rect);
 }
 
-std::vector<int> BuiltOn(const std::vector<Slot>& slots, int index) {
+std::vector<int> BuiltOn(const std::vector<Slot>& places, int index) {
   std::vector<int> out;
-  collect(slots, index, out);
+  collect(places, index, out);
   return out;
 }
 
-void RemoveBranch(std::vector<Slot>& slots, int index, int& selected) {
-  if (index < 0 || index >= int(slots.size())) return;
-  std::vector<int> gone = BuiltOn(slots, index);
+void RemoveBranch(std::vector<Slot>& places, int index, int& selected) {
+  if (index < 0 || index >= int(places.size())) return;
+  std::vector<int> gone = BuiltOn(places, index);
   gone.push_back(index);
-  const int base = slots[size_t(index)].base;
+  const int base = places[size_t(index)].base;
   if (base >= 0)
-    if (bool* held = position(slots[size_t(base)], slots[size_t(index)].alignment)) *held = true;
+    if (bool* held = position(places[size_t(base)], places[size_t(index)].alignment)) *held = true;
   const bool selectedGone = std::find(gone.begin(), gone.end(), selected) != gone.end();
   int newSelected = selectedGone ? (selected == index ? base : -1) : selected;
-  std::vector<int> renumber(slots.size(), -1);
+  std::vector<int> renumber(places.size(), -1);
   std::vector<Slot> kept;
-  for (int i = 0; i < int(slots.size()); ++i) {
+  for (int i = 0; i < int(places.size()); ++i) {
     if (std::find(gone.begin(), gone.end(), i) != gone.end()) continue;
     renumber[size_t(i)] = int(kept.size());
-    kept.push_back(slots[size_t(i)]);
+    kept.push_back(places[size_t(i)]);
   }
   for (Slot& s : kept)
     if (s.base >= 0) s.base = renumber[size_t(s.base)];
   selected = newSelected >= 0 ? renumber[size_t(newSelected)] : -1;
-  slots = std::move(kept);
-  Relayout(slots);
+  places = std::move(kept);
+  Relayout(places);
 }
 
-void MoveBase(std::vector<Slot>& slots, int dx, int dy) {
-  for (Slot& s : slots)
+void MoveBase(std::vector<Slot>& places, int dx, int dy) {
+  for (Slot& s : places)
     if (s.base < 0) {
       s.rect.left = std::max(0, s.rect.left + dx);
       s.rect.top = std::max(0, s.rect.top + dy);
       break;
     }
-  Relayout(slots);
+  Relayout(places);
 }
 
 bool CanBuild(const Slot& slot, int alignment, bool line) {

@@ -44,20 +44,20 @@ void Place(Slot& slot, const Rect& base);
 // Adds a slot built on `base` (-1: the base field, at the left edge halfway
 // down the box): takes that position of the base, blocks its own opposite
 // one, places it and fits the lines. Answers its index.
-int AddSlot(std::vector<Slot>& slots, int base, int alignment, bool line, int boxHeight);
+int AddSlot(std::vector<Slot>& places, int base, int alignment, bool line, int boxHeight);
 // Each line as wide as the fields above and below it with their branches.
-void FitLines(std::vector<Slot>& slots);
+void FitLines(std::vector<Slot>& places);
 // Lines fitted, then every slot placed after its base; the base field stays.
-void Relayout(std::vector<Slot>& slots);
-// The slots built on `index`, recursively (not `index` itself).
-std::vector<int> BuiltOn(const std::vector<Slot>& slots, int index);
+void Relayout(std::vector<Slot>& places);
+// The places built on `index`, recursively (not `index` itself).
+std::vector<int> BuiltOn(const std::vector<Slot>& places, int index);
 // Removes `index` with its branch, frees the position it held on its base
 // and renumbers the rest. `selected` follows: the base when the removed slot
 // was selected, -1 when it went with the branch, else its new index.
-void RemoveBranch(std::vector<Slot>& slots, int index, int& selected);
+void RemoveBranch(std::vector<Slot>& places, int index, int& selected);
 // The base field dragged by (dx, dy), neither coordinate below 0; the rest
 // follows.
-void MoveBase(std::vector<Slot>& slots, int dx, int dy);
+void MoveBase(std::vector<Slot>& places, int dx, int dy);
 
 // Whether a new field may be built at `alignment` of the slot (a line only
 // right of a slot that is not a line).

@@ -10,9 +10,9 @@ using namespace editors::tmpl;
 constexpr int kBox = 201;  // odd: halves truncate
 
 TEST(TemplateGeometry, FieldsGoRightAboveAndBelowOfTheBase) {
-  std::vector<Slot> slots;
-  const int base = AddSlot(slots, -1, AlignBase, false, kBox);
-  EXPECT_EQ(slots[0].rect, (Rect{4, 100, 60, 24}));
+  std::vector<Slot> places;
+  const int base = AddSlot(places, -1, AlignBase, false, kBox);
+  EXPECT_EQ(places[0].rect, (Rect{4, 100, 60, 24}));
   struct Case {
     int alignment;
     bool line;
@@ -25,7 +25,7 @@ TEST(TemplateGeometry, FieldsGoRightAboveAndBelowOfTheBase) {
       {AlignRight, true, {68, 109, 60, 6}},
   };
   for (const Case& c : cases) {
-    std::vector<Slot> s = slots;
+    std::vector<Slot> s = places;
     const int i = AddSlot(s, base, c.alignment, c.line, kBox);
     EXPECT_EQ(s[size_t(i)].rect, c.expected) << c.alignment << " line " << c.line;
   }
