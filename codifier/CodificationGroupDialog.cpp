@@ -12,7 +12,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/Messages.h"
 #include "core/widgets/Help.h"
+#include "platform/base/Error.h"
 #include "platform/ui/DialogList.h"
 
 namespace codifier {
@@ -106,13 +108,20 @@ void TfrmCodificationGroup::ok() {
 void TfrmCodificationGroup::done(int result) {
   // Leaving without OK asks before the changes go; a "no" keeps it open.
   if (result != QDialog::Accepted && !logic_.CloseQuery()) return;
+  try {
+    closed_ = logic_.Close();
+  } catch (const veltrano::Error& e) {
+    // The save failed: the level stays open, so the user may try again or cancel.
+    core::ShowError(e.message());
+    return;
+  }
   QDialog::done(result);
 }
 
 TCodificationGroup* TfrmCodificationGroup::Run() {
   const uikit::DialogRegistration registered(this);
   exec();
-  return logic_.Close();
+  return closed_;
 }
 
 TCodificationGroup* EditCodificationGroup(const catalogue::Session& session, int mode,

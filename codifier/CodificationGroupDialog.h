@@ -32,6 +32,7 @@ class TfrmCodificationGroup : public QDialog {
   void ok();
 
   CodificationGroupLogic logic_;
+  TCodificationGroup* closed_ = nullptr;  // what Close() gave when the window closed
   QLineEdit* edName = nullptr;
   QLineEdit* edCode = nullptr;
   QPlainTextEdit* Description = nullptr;

@@ -14,10 +14,7 @@ namespace codifier {
 CodificationGroupLogic::CodificationGroupLogic(const catalogue::Session& session, int mode,
                                                TCodificationGroup* group, TCodificationGroup* parent)
     : session_(session), mode_(mode), group_(group), parent_(parent) {
-  if (mode_ == 0 || mode_ == 1) {
-    catalogue::BeginTransaction();
-    levelOpen_ = true;
-  }
+  if (mode_ == 0 || mode_ == 1) level_.open();
   if (!group_ && mode_ == 0 && session_.system) {
     group_ = session_.system->create<TCodificationGroup>();
     group_->Set_Status(0);
@@ -25,9 +22,7 @@ CodificationGroupLogic::CodificationGroupLogic(const catalogue::Session& session
   }
 }
 
-CodificationGroupLogic::~CodificationGroupLogic() {
-  if (levelOpen_) catalogue::RollbackTransaction();
-}
+CodificationGroupLogic::~CodificationGroupLogic() = default;
 
 QString CodificationGroupLogic::Caption() const { return core::EditModeCaption(mode_); }
 
@@ -73,17 +68,22 @@ bool CodificationGroupLogic::CloseQuery() const {
   // Only this editor's level counts: what the caller changed is not lost here.
   auto* undo = catalogue::GetUndoManager();
   const catalogue::Ask ask = [](const QString& question) { return core::AskWarningYesNo(question); };
-  if (undo && levelOpen_) return undo->ConfirmRollback(ask);
+  if (undo && level_.isOpen()) return level_.confirmRollback(ask);
   return !session_.system || catalogue::ConfirmDiscardChanges(*session_.system, ask);
 }
 
 TCodificationGroup* CodificationGroupLogic::Close() {
-  if (levelOpen_) {
-    levelOpen_ = false;
+  if (level_.isOpen()) {
     if (ok_) {
-      catalogue::CommitTransaction();
+      try {
+        level_.commit();
+      } catch (...) {
+        // The level stays open: the window stays, and a cancel rolls it back.
+        ok_ = false;
+        throw;
+      }
     } else {
-      catalogue::RollbackTransaction();
+      level_.rollback();
       group_ = nullptr;
     }
   }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "catalogue/Session.h"
+#include "catalogue/UndoManager.h"
 
 class TCodificationGroup;
 
@@ -53,7 +54,7 @@ class CodificationGroupLogic {
   TCodificationGroup* group_;
   TCodificationGroup* parent_;
   bool ok_ = false;
-  bool levelOpen_ = false;
+  catalogue::WindowLevel level_;
 };
 
 }  // namespace codifier

@@ -142,32 +142,31 @@ bool TemplateItemRules::Ok(bool typoSize, TCodificationTable* table) {
 
 CodificationSetupLogic::CodificationSetupLogic(const catalogue::Session& session) : session_(session) {}
 
-CodificationSetupLogic::~CodificationSetupLogic() {
-  if (levelOpen_) catalogue::RollbackTransaction();
-}
+CodificationSetupLogic::~CodificationSetupLogic() = default;
 
 void CodificationSetupLogic::Begin() {
   valuesChanged_ = templatesChanged_ = ok_ = false;
-  if (!levelOpen_) {
-    catalogue::BeginTransaction();
-    levelOpen_ = true;
-  }
+  level_.open();
 }
 
 bool CodificationSetupLogic::CloseQuery() const {
-  if (ok_ || !levelOpen_) return true;
-  auto* undo = catalogue::GetUndoManager();
-  return !undo ||
-         undo->ConfirmRollback([](const QString& question) { return core::AskWarningYesNo(question); });
+  if (ok_) return true;
+  return level_.confirmRollback([](const QString& question) { return core::AskWarningYesNo(question); });
 }
 
 void CodificationSetupLogic::Close() {
-  if (!levelOpen_) return;
-  levelOpen_ = false;
-  if (ok_)
-    catalogue::CommitTransaction();
-  else
-    catalogue::RollbackTransaction();
+  if (!level_.isOpen()) return;
+  if (!ok_) {
+    level_.rollback();
+    return;
+  }
+  try {
+    level_.commit();
+  } catch (...) {
+    // The level stays open: the window stays, and a cancel rolls it back.
+    ok_ = false;
+    throw;
+  }
 }
 
 bool CodificationSetupLogic::AttributeEditable(TCodificationAttribute* attribute) const {

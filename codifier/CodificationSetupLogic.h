@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "catalogue/Session.h"
+#include "catalogue/UndoManager.h"
 
 namespace bo {
 class BusinessObject;
@@ -133,7 +134,7 @@ class CodificationSetupLogic {
   bool valuesChanged_ = false;
   bool templatesChanged_ = false;
   bool ok_ = false;
-  bool levelOpen_ = false;
+  catalogue::WindowLevel level_;
 };
 
 // The rules of the attribute, table and template editors: OK and what it writes.

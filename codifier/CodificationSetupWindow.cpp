@@ -18,8 +18,10 @@
 #include "codifier/CodificationCommon.h"
 #include "codifier/CodificationImages.h"
 #include "codifier/CodificationTSVallWindow.h"
+#include "core/Messages.h"
 #include "core/widgets/Help.h"
 #include "model/MaterialClasses_classes.h"
+#include "platform/base/Error.h"
 #include "platform/ui/DialogList.h"
 #include "platform/ui/IconTable.h"
 #include "platform/ui/MenuTools.h"
@@ -456,13 +458,19 @@ bool TfrmCodificationSetup::Run() {
   const uikit::DialogRegistration registered(this);
   Prepare();
   exec();
-  logic_.Close();
   return logic_.Changed();
 }
 
 void TfrmCodificationSetup::done(int result) {
   // Leaving with changes asks first; a "no" keeps the window open.
   if (result != QDialog::Accepted && !logic_.CloseQuery()) return;
+  try {
+    logic_.Close();
+  } catch (const veltrano::Error& e) {
+    // The save failed: the level stays open, so the user may try again or cancel.
+    core::ShowError(e.message());
+    return;
+  }
   QDialog::done(result);
 }
 

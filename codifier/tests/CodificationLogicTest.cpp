@@ -4,6 +4,10 @@
 // rule on its level.
 #include <gtest/gtest.h>
 
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
 #include "catalogue/UndoManager.h"
 #include "codifier/CodificationCommon.h"
 #include "codifier/CodificationGroupLogic.h"
@@ -284,6 +288,34 @@ TEST_F(CodifierRules, TheGroupEditorKeepsCodesUniqueOnTheChosenLevel) {
   CodificationGroupLogic info(cc.session(), 2, cc.g02, nullptr);
   EXPECT_FALSE(info.RootEnabled());
   EXPECT_EQ(info.Close(), cc.g02);
+}
+
+TEST_F(CodifierRules, TheGroupEditorKeepsItsLevelWhenTheSaveFails) {
+  ASSERT_FALSE(cc.databaseFile().isEmpty());
+  catalogue::UpdateDatabase();  // the fixture's groups are in the file
+  {
+    // Another program refuses every write of a group.
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("refuse"));
+    db.setDatabaseName(cc.databaseFile());
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    for (const char* when : {"INSERT", "UPDATE"})
+      ASSERT_TRUE(q.exec(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE %1 ON CODIFICATIONGROUP "
+                                        "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                             .arg(QLatin1String(when))))
+          << q.lastError().text().toStdString();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("refuse"));
+  const QString before = cc.g001->Get_Code();
+  const int outer = catalogue::GetUndoManager()->Level();
+  CodificationGroupLogic change(cc.session(), 1, cc.g001, cc.g01);
+  ASSERT_TRUE(change.Ok(QStringLiteral("Группа 001"), QStringLiteral("009"), {}, false));
+  EXPECT_ANY_THROW(change.Close());
+  // The window keeps its level: the user may try again or cancel.
+  EXPECT_EQ(catalogue::GetUndoManager()->Level(), outer + 1);
+  EXPECT_EQ(change.Close(), nullptr);
+  EXPECT_EQ(catalogue::GetUndoManager()->Level(), outer);
+  EXPECT_EQ(cc.g001->Get_Code(), before);
 }
 
 }  // namespace
