@@ -111,8 +111,12 @@ TEST_F(Sizes, TheKindSwitchCarriesTheNumbers) {
   for (const Step& s : steps) {
     ASSERT_TRUE(simple.chooseForm(s.form));
     const properties::NumberEdits& e = simple.form().edits;
-    if (s.form == 2) EXPECT_EQ(QStringList({e.numberT, e.high, e.low}), QStringList({"10", "0", "0"}));
-    if (s.form == 1) EXPECT_EQ(QStringList({e.min, e.max}), QStringList({"10", "10"}));
+    if (s.form == 2) {
+      EXPECT_EQ(QStringList({e.numberT, e.high, e.low}), QStringList({"10", "0", "0"}));
+    }
+    if (s.form == 1) {
+      EXPECT_EQ(QStringList({e.min, e.max}), QStringList({"10", "10"}));
+    }
   }
   // A range 2..6 becomes a tolerance 2 +4 0.
   DSVEditorLogic range(v, v->Get_definedSizeDef());

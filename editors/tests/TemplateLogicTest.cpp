@@ -211,7 +211,9 @@ TEST_F(TemplateRules, OkDeletesTheValuesOfAPropertyThatLeftTheTemplate) {
     ASSERT_TRUE(l.closeQuery()) << c.name;
     l.close();
     EXPECT_EQ(values(condition), c.deleted ? 0 : instances()) << c.name;
-    if (!c.ok) EXPECT_EQ(field->Get_propDef(), condition) << "the field is back after the rollback";
+    if (!c.ok) {
+      EXPECT_EQ(field->Get_propDef(), condition) << "the field is back after the rollback";
+    }
     EXPECT_FALSE(t.hasCopy());
   }
 }

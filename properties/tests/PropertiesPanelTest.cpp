@@ -549,13 +549,16 @@ TEST_F(ValueEditor, ANewValueWhereOneStandsAsksBeforeChangingIt) {
     logic.numbers.edits.numberS = QStringLiteral("9");
     EXPECT_TRUE(logic.ok({}, {}));
     ASSERT_EQ(ui.boxes().size(), c.answer ? 1 : 0);
-    if (c.answer)
+    if (c.answer) {
       EXPECT_EQ(ui.boxes()[0].text,
                 QStringLiteral("В данном контексте уже имеется это свойство\nИзменить ?"));
+    }
     const std::vector<TPropValue*> own = ownValues(material_, def);
     ASSERT_EQ(own.size(), 1u);
     EXPECT_DOUBLE_EQ(own[0]->Get_BU_Origin(), c.stored);
-    if (before) EXPECT_EQ(own[0], before);
+    if (before) {
+      EXPECT_EQ(own[0], before);
+    }
     EXPECT_EQ(logic.result(), c.answer == uikit::AnswerNo ? nullptr : own[0]);
   }
 }
@@ -632,9 +635,10 @@ TEST_F(ValueEditor, AChangeMovedOntoAnotherValueAsksBeforeReplacingIt) {
     change.numbers.edits.numberS = QStringLiteral("9");
     EXPECT_TRUE(change.ok({}, {}));
     ASSERT_EQ(ui.boxes().size(), c.answer ? 1 : 0);
-    if (c.answer)
+    if (c.answer) {
       EXPECT_EQ(ui.boxes()[0].text,
                 QStringLiteral("В данном контексте уже имеется это свойство\nИзменить ?"));
+    }
     EXPECT_EQ(numbers(nullptr), c.plain);
     EXPECT_EQ(numbers(context), c.inContext);
     EXPECT_EQ(change.result() == nullptr, c.answer == uikit::AnswerNo);
