@@ -14,18 +14,6 @@
 
 namespace codifier {
 
-namespace {
-
-template <class T>
-std::vector<T*> objectsOf(const bo::ocl::Element& e) {
-  std::vector<T*> out;
-  if (e.kind == bo::ocl::Element::Kind::Object) out.push_back(static_cast<T*>(e.object));
-  for (auto* o : e.objects) out.push_back(static_cast<T*>(o));
-  return out;
-}
-
-}  // namespace
-
 Codification2Logic::Codification2Logic(const catalogue::Session& session, bool selectionWaiting)
     : session_(session), waiting_(selectionWaiting) {}
 
@@ -44,7 +32,7 @@ QString Codification2Logic::NodeText(TCodificationGroup* group) const {
 void Codification2Logic::SetGroup(TCodificationGroup* group) {
   group_ = group;
   object_ = nullptr;
-  objects_ = group ? objectsOf<TNameAbleObject>(bo::ocl::evaluate(
+  objects_ = group ? bo::ocl::objectsAs<TNameAbleObject>(bo::ocl::evaluate(
                          group->system(), group, u"objects->select(visibleFlat)->orderby(name)"))
                    : std::vector<TNameAbleObject*>{};
 }

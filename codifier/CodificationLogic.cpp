@@ -17,14 +17,6 @@ namespace codifier {
 
 namespace {
 
-template <class T>
-std::vector<T*> objectsOf(const bo::ocl::Element& e) {
-  std::vector<T*> out;
-  if (e.kind == bo::ocl::Element::Kind::Object && e.object) out.push_back(static_cast<T*>(e.object));
-  for (auto* o : e.objects) out.push_back(static_cast<T*>(o));
-  return out;
-}
-
 // A window another library may not provide: its absence told, not raised.
 template <class F>
 void opening(F&& f) {
@@ -59,7 +51,7 @@ void deleteGroupLink(TCodificationObject* link) {
 
 std::vector<TCodificationGroup*> CodificationRoots(const catalogue::Session& session, bool byCode) {
   if (!session.mapper) return {};
-  return objectsOf<TCodificationGroup>(bo::evaluateQuery(
+  return bo::ocl::objectsAs<TCodificationGroup>(bo::evaluateQuery(
       *session.mapper,
       byCode ? u"CodificationGroup.allInstances->select((partOf=nil)and(not hidden))->orderby(code)"
              : u"CodificationGroup.allInstances->select((partOf=nil)and(not hidden))->orderby(name)",
@@ -69,7 +61,7 @@ std::vector<TCodificationGroup*> CodificationRoots(const catalogue::Session& ses
 
 std::vector<TCodificationGroup*> CodificationMembers(TCodificationGroup* group, bool byCode) {
   if (!group) return {};
-  return objectsOf<TCodificationGroup>(bo::ocl::evaluate(
+  return bo::ocl::objectsAs<TCodificationGroup>(bo::ocl::evaluate(
       group->system(), group, byCode ? u"members->orderby(code)" : u"members->orderby(name)"));
 }
 
@@ -115,7 +107,7 @@ bool CodificationLogic::SetGroup(TCodificationGroup* group) {
 
 std::vector<TCodificationTemplateItem*> CodificationLogic::Items() const {
   if (!template_ || template_->isDeleted()) return {};
-  return objectsOf<TCodificationTemplateItem>(
+  return bo::ocl::objectsAs<TCodificationTemplateItem>(
       bo::ocl::evaluate(template_->system(), template_, u"items->orderby(num)"));
 }
 
@@ -140,7 +132,7 @@ QString CodificationLogic::DockText() const {
 
 std::vector<TNameAbleObject*> CodificationLogic::GroupObjects() const {
   if (!group_ || group_->isDeleted()) return {};
-  return objectsOf<TNameAbleObject>(
+  return bo::ocl::objectsAs<TNameAbleObject>(
       bo::ocl::evaluate(group_->system(), group_, u"objects->select(visibleFlat)->orderby(name)"));
 }
 

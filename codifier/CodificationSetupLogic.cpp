@@ -18,18 +18,10 @@ namespace codifier {
 namespace {
 
 template <class T>
-std::vector<T*> objectsOf(const bo::ocl::Element& e) {
-  std::vector<T*> out;
-  if (e.kind == bo::ocl::Element::Kind::Object && e.object) out.push_back(static_cast<T*>(e.object));
-  for (auto* o : e.objects) out.push_back(static_cast<T*>(o));
-  return out;
-}
-
-template <class T>
 std::vector<T*> query(const catalogue::Session& session, const char16_t* ocl) {
   if (!session.mapper) return {};
   // In memory: objects made in the set-up's level are not saved yet.
-  return objectsOf<T>(
+  return bo::ocl::objectsAs<T>(
       bo::evaluateQuery(*session.mapper, QString::fromUtf16(ocl), nullptr, bo::EvalMode::Memory));
 }
 
@@ -51,7 +43,7 @@ std::vector<TCodificationAttribute*> SetupAttributes(const catalogue::Session& s
 
 std::vector<TCodificationAttributeItem*> SetupValues(TCodificationAttribute* attribute) {
   if (!attribute) return {};
-  return objectsOf<TCodificationAttributeItem>(
+  return bo::ocl::objectsAs<TCodificationAttributeItem>(
       bo::ocl::evaluate(attribute->system(), attribute, u"items->select(not hidden)->orderby(itemValue)"));
 }
 
@@ -65,7 +57,7 @@ std::vector<TCodificationTemplate*> SetupTemplates(const catalogue::Session& ses
 
 std::vector<TCodificationTemplateItem*> SetupItems(TCodificationTemplate* tmpl) {
   if (!tmpl) return {};
-  return objectsOf<TCodificationTemplateItem>(
+  return bo::ocl::objectsAs<TCodificationTemplateItem>(
       bo::ocl::evaluate(tmpl->system(), tmpl, u"items->orderby(num)"));
 }
 

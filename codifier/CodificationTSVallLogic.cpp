@@ -10,23 +10,11 @@
 
 namespace codifier {
 
-namespace {
-
-template <class T>
-std::vector<T*> objectsOf(const bo::ocl::Element& e) {
-  std::vector<T*> out;
-  if (e.kind == bo::ocl::Element::Kind::Object) out.push_back(static_cast<T*>(e.object));
-  for (auto* o : e.objects) out.push_back(static_cast<T*>(o));
-  return out;
-}
-
-}  // namespace
-
 CodificationTSVallLogic::CodificationTSVallLogic(const catalogue::Session& session) : session_(session) {}
 
 std::vector<TSortament*> CodificationTSVallLogic::Sortaments() const {
   if (!session_.mapper) return {};
-  return objectsOf<TSortament>(bo::evaluateQuery(
+  return bo::ocl::objectsAs<TSortament>(bo::evaluateQuery(
       *session_.mapper, sortamentApplicability_
                             ? u"SortamentEx.allInstances.sortamentMaterial.sortament->asSet->orderby(name)"
                             : u"Sortament.allInstances->orderby(name)"));
@@ -43,7 +31,7 @@ std::vector<TTypoSizeValue*> CodificationTSVallLogic::Values() const {
                            : u"sortamentMaterial.sortamentEx.typoSizeValue->asSet->orderby(itemKey)")
           : (onlyAssigned_ ? u"typoSizeValue->select(codificationTSV<>nil)->orderby(itemKey)"
                            : u"typoSizeValue->orderby(itemKey)");
-  auto values = objectsOf<TTypoSizeValue>(bo::ocl::evaluate(sortament_->system(), sortament_, text));
+  auto values = bo::ocl::objectsAs<TTypoSizeValue>(bo::ocl::evaluate(sortament_->system(), sortament_, text));
   if (!locator_.isEmpty())
     std::erase_if(values, [&](TTypoSizeValue* v) {
       return !v->Get_ItemValue().contains(locator_, Qt::CaseInsensitive);

@@ -76,6 +76,15 @@ struct Element {
   }
 };
 
+// The objects of a result, one or a list, as the caller's class.
+template <class T>
+std::vector<T*> objectsAs(const Element& e) {
+  std::vector<T*> out;
+  if (e.kind == Element::Kind::Object && e.object) out.push_back(static_cast<T*>(e.object));
+  for (BusinessObject* o : e.objects) out.push_back(static_cast<T*>(o));
+  return out;
+}
+
 // Named values bound to a text: `varEnum`, `varTSV` and the like.
 class Variables {
  public:
