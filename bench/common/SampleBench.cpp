@@ -4,6 +4,7 @@
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/testing/OpenCatalogue.h"
 #include "core/BORegistry.h"
+#include "core/ValueTexts.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
@@ -44,6 +45,24 @@ TAdmCategory* MakeCategory(bo::ObjectSystem& system, const QString& name) {
       static_cast<TAdmNode*>(FirstOf(QStringLiteral("AdmCategoryGroup.allInstances->select(partOf=nil)"))));
   admin::FindBuiltInRole(system)->Get_admCategory().Add(category);
   return category;
+}
+
+std::vector<TSortamentEx*> MakeInstances(bo::ObjectSystem& system, TSortamentMaterial* link, int count) {
+  TSortament* sortament = link->Get_sortament();
+  std::vector<TSortamentEx*> made;
+  made.reserve(size_t(count));
+  for (int i = 0; i < count; ++i) {
+    auto* tsv = system.create<TTypoSizeValue>();
+    const QString value = QStringLiteral("%1x%2").arg(100 + i / 10).arg(i % 10);
+    tsv->Set_ItemValue(value);
+    tsv->Set_ItemKey(core::MakeTypoSizeKey(value));
+    tsv->Set_sortament(sortament);
+    auto* ex = system.create<TSortamentEx>();
+    ex->Set_sortamentMaterial(link);
+    ex->Set_typoSizeValue(tsv);
+    made.push_back(ex);
+  }
+  return made;
 }
 
 }  // namespace benchsupport

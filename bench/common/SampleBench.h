@@ -5,7 +5,11 @@
 #include <QString>
 #include <functional>
 
+#include <vector>
+
 class TAdmCategory;
+class TSortamentEx;
+class TSortamentMaterial;
 namespace bo {
 class BusinessObject;
 class ObjectSystem;
@@ -30,5 +34,8 @@ bo::BusinessObject* FirstOf(const QString& ocl);
 // A new active category `name` under the root category group, held by the
 // built-in role.
 TAdmCategory* MakeCategory(bo::ObjectSystem& system, const QString& name);
+// `count` new instances on the link, each on a typo-size of its own ("100x0",
+// "100x1", ...) added to the link's sortament; names and codes are the caller's.
+std::vector<TSortamentEx*> MakeInstances(bo::ObjectSystem& system, TSortamentMaterial* link, int count);
 
 }  // namespace benchsupport

@@ -45,17 +45,10 @@ QString bareAll, bareAssigned;
 qint64 sortamentId = 0, categoryId = 0;
 
 void makeInstances(bo::ObjectSystem& system, TSortamentMaterial* link, TAdmCategory* category) {
-  TSortament* sortament = link->Get_sortament();
+  const std::vector<TSortamentEx*> made = benchsupport::MakeInstances(system, link, kInstances);
   for (int i = 0; i < kInstances; ++i) {
-    auto* tsv = system.create<TTypoSizeValue>();
-    const QString value = QStringLiteral("%1x%2").arg(100 + i / 10).arg(i % 10);
-    tsv->Set_ItemValue(value);
-    tsv->Set_ItemKey(core::MakeTypoSizeKey(value));
-    tsv->Set_sortament(sortament);
-    auto* ex = system.create<TSortamentEx>();
-    ex->Set_sortamentMaterial(link);
-    ex->Set_typoSizeValue(tsv);
-    ex->Set_Name(QStringLiteral("Круг %1 ГОСТ 2590-2006").arg(value));
+    TSortamentEx* ex = made[size_t(i)];
+    ex->Set_Name(QStringLiteral("Круг %1 ГОСТ 2590-2006").arg(ex->Get_typoSizeValue()->Get_ItemValue()));
     ex->Set_Code(QStringLiteral("К-%1").arg(i, 5, 10, QLatin1Char('0')));
     if (i % 2 == 0) catalogue::LinkCategory(ex, category, QLatin1Char('A'));
   }

@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "bench/common/BenchMain.h"
+#include "bench/common/SampleBench.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/PropertyValues.h"
 #include "catalogue/UndoManager.h"
@@ -58,18 +59,9 @@ void restore() {
 }
 
 void addInstances(bo::ObjectSystem& system, TSortamentMaterial* link) {
-  TSortament* sortament = link->Get_sortament();
-  for (int i = 0; i < kInstances; ++i) {
-    auto* tsv = system.create<TTypoSizeValue>();
-    const QString value = QStringLiteral("%1x%2").arg(100 + i / 10).arg(i % 10);
-    tsv->Set_ItemValue(value);
-    tsv->Set_ItemKey(core::MakeTypoSizeKey(value));
-    tsv->Set_sortament(sortament);
-    auto* ex = system.create<TSortamentEx>();
-    ex->Set_sortamentMaterial(link);
-    ex->Set_typoSizeValue(tsv);
-    ex->Set_Code(QStringLiteral("B-%1").arg(i));
-  }
+  int i = 0;
+  for (TSortamentEx* ex : benchsupport::MakeInstances(system, link, kInstances))
+    ex->Set_Code(QStringLiteral("B-%1").arg(i++));
 }
 
 // The catalogue once: the instances, the property with its field and a value
