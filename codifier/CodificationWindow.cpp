@@ -96,11 +96,13 @@ TfrmCodification::~TfrmCodification() {
 }
 
 template <class F>
-void TfrmCodification::guarded(F&& f) {
-  // A failure while taking up a node or making a form leaves the window usable.
+bool TfrmCodification::guarded(F&& f) {
   try {
     f();
-  } catch (const std::exception&) {
+    return true;
+  } catch (const std::exception& e) {
+    core::ShowError(veltrano::UserMessage(e));
+    return false;
   }
 }
 
@@ -439,11 +441,32 @@ void TfrmCodification::SelectGroupNode(TCodificationGroup* group) {
 }
 
 void TfrmCodification::treeChanged() {
-  guarded([this] {
+  const bool taken = guarded([this] {
     auto* group = groupOf(TreeView->currentItem());
     if (group && group->isDeleted()) group = nullptr;
     if (group != logic_.Group() || forceGroup_) groupChanged();
+    updateActions();
   });
+  if (!taken) dropGroup();
+}
+
+// A group that could not be taken up is not shown half-read: the window
+// goes on without a current group, and the next click takes one up anew.
+void TfrmCodification::dropGroup() {
+  watcher_->unsubscribeAll();
+  {
+    const QSignalBlocker quiet(TreeView);
+    TreeView->setCurrentItem(nullptr);
+  }
+  FreeCodificationForms();
+  logic_.SetGroup(nullptr);
+  forceGroup_ = true;
+  fillObjects();
+  fillItems();
+  beTemplate->clear();
+  lblDock->setText(logic_.DockText());
+  lblDock->show();
+  edCurrentCode->clear();
   updateActions();
 }
 

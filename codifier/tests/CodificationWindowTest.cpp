@@ -11,16 +11,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
 
+#include "catalogue/BoldDataModule.h"
 #include "codifier/CodificationCommon.h"
 #include "codifier/CodificationForm.h"
 #include "codifier/CodificationLogic.h"
 #include "codifier/CodificationWindow.h"
 #include "codifier/testing/CodifierCatalogue.h"
 #include "codifier/tests/WhenShown.h"
+#include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowOpener.h"
 #include "window_entries/CodifierEntries.h"
@@ -184,6 +189,58 @@ TEST_F(CodifierWindow, ADeletedGroupLeavesTheTreeOnItsParent) {
     ASSERT_NE(current, nullptr);
     EXPECT_EQ(current->text(0), QStringLiteral("01 - Группа 01"));
     EXPECT_EQ(currentCode(w), QStringLiteral("01"));
+    ran = true;
+  });
+  EXPECT_TRUE(ran);
+}
+
+// Another program broke the template items' table under a catalogue read
+// afresh: taking up a group (the first one as the window opens, then one
+// clicked) tells the error each time and shows no half-read template; the
+// window goes on once the table is back.
+TEST_F(CodifierWindow, AGroupThatCannotBeReadTellsTheErrorAndTheWindowStaysUsable) {
+  cc.session().mapper->UpdateDatabase();
+  const QString file = cc.databaseFile();
+  auto* dm = catalogue::BoldDataModule();
+  ASSERT_NE(dm, nullptr);
+  EXPECT_TRUE(dm->CloseSystem().isEmpty());
+  dm->OpenSystem();  // nothing of the templates read yet
+  auto onFile = [&](const QString& sql) {
+    const QString name = QStringLiteral("other-program");
+    {
+      auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+      db.setDatabaseName(file);
+      ASSERT_TRUE(db.open());
+      QSqlQuery q(db);
+      ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase(name);
+  };
+  onFile(QStringLiteral("ALTER TABLE CODIFICATIONTEMPLATEITEM RENAME TO ITEMS_AWAY"));
+  bool ran = false;
+  open(nullptr, [&](TfrmCodification* w) {
+    auto* tree = child<QTreeWidget>(w, "TreeView");
+    auto* items = child<QTableWidget>(w, "bgItems");
+    ASSERT_EQ(boxes.boxes().size(), 1) << "the group the tree starts on";
+    EXPECT_EQ(boxes.boxes()[0].flags & uikit::BoxIconError, uikit::BoxIconError);
+    EXPECT_EQ(tree->currentItem(), nullptr);
+    auto* n001 = node(w, QStringLiteral("001 - Группа 001"));
+    ASSERT_NE(n001, nullptr);
+    n001->parent()->setExpanded(true);
+    tree->doItemsLayout();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(n001).center());
+    ASSERT_EQ(boxes.boxes().size(), 2);
+    EXPECT_EQ(items->rowCount(), 0);
+    EXPECT_TRUE(child<QLineEdit>(w, "beTemplate")->text().isEmpty());
+    EXPECT_TRUE(currentCode(w).isEmpty());
+    EXPECT_FALSE(action(w, "ActionUpdate")->isEnabled()) << "no group was taken up";
+    onFile(QStringLiteral("ALTER TABLE ITEMS_AWAY RENAME TO CODIFICATIONTEMPLATEITEM"));
+    click(w, QStringLiteral("001 - Группа 001"));
+    EXPECT_EQ(items->rowCount(), 2);
+    EXPECT_EQ(child<QLineEdit>(w, "beTemplate")->text(), QStringLiteral("Профиль и типоразмер"));
+    EXPECT_EQ(currentCode(w), QStringLiteral("01001"));
+    EXPECT_TRUE(action(w, "ActionUpdate")->isEnabled());
+    EXPECT_EQ(boxes.boxes().size(), 2);
     ran = true;
   });
   EXPECT_TRUE(ran);
