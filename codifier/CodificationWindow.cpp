@@ -646,6 +646,8 @@ void TfrmCodification::showEvent(QShowEvent* event) {
 void TfrmCodification::done(int result) {
   watcher_->unsubscribeAll();
   FreeCodificationForms();
+  // A save that fails is told; the changes stay for the catalogue's next save.
+  guarded([this] { logic_.Close(); });
   QDialog::done(result);
 }
 

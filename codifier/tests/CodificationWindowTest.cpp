@@ -246,4 +246,45 @@ TEST_F(CodifierWindow, AGroupThatCannotBeReadTellsTheErrorAndTheWindowStaysUsabl
   EXPECT_TRUE(ran);
 }
 
+// Opened as the catalogue window's "Кодификатор..." opens it (no object, no
+// level of a caller), what the user changed is in the file once it closes.
+TEST_F(CodifierWindow, WithoutACallersLevelItsChangesAreSavedWhenItCloses) {
+  cc.session().mapper->UpdateDatabase();
+  const QString parentOf002 =
+      QStringLiteral("SELECT PARTOF FROM CODIFICATIONGROUP WHERE BOLD_ID=%1").arg(cc.g002->id());
+  ASSERT_EQ(cc.saved(parentOf002).toLongLong(), cc.g01->id());
+  bool ran = false;
+  open(nullptr, [&](TfrmCodification* w) {
+    auto* tree = child<QTreeWidget>(w, "TreeView");
+    click(w, QStringLiteral("01 - Группа 01"));
+    codtest::WhenShown<QDialog>([&](QDialog* editor) {
+      for (const char* name : {"edName", "edCode"}) {
+        child<QLineEdit>(editor, name)->setFocus();
+        QTest::keyClicks(child<QLineEdit>(editor, name), QStringLiteral("003"));
+      }
+      QTest::mouseClick(child<QPushButton>(editor, "btnOK"), Qt::LeftButton);
+      EXPECT_FALSE(editor->isVisible());
+    });
+    QTest::keyClick(tree, Qt::Key_Insert);
+    ASSERT_NE(node(w, QStringLiteral("003 - 003")), nullptr);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    // The group editor's own level saved on its OK; the paste after it is the codifier's.
+    click(w, QStringLiteral("002 - Группа 002"));
+    QTest::keyClick(tree, Qt::Key_X, Qt::ControlModifier);
+    click(w, QStringLiteral("02 - Группа 02"));
+    QTest::keyClick(tree, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(cc.g002->Get_partOf(), cc.g02);
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+    ran = true;
+  });
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(cc.saved(parentOf002).toLongLong(), cc.g02->id());
+  EXPECT_EQ(cc.saved(QStringLiteral("SELECT COUNT(*) FROM CODIFICATIONGROUP WHERE CODE='003' AND PARTOF=%1")
+                         .arg(cc.g01->id()))
+                .toInt(),
+            1);
+}
+
 }  // namespace
