@@ -372,6 +372,7 @@ void TfrmCodificationTemplates::fillItems() {
 void TfrmCodificationTemplates::UpdateActions() {
   auto* t = CurrentTemplate();
   auto* i = item();
+  ActionNewTemplate->setEnabled(logic_.Changeable());
   ActionUpdateTemplate->setEnabled(logic_.TemplateEditable(t));
   ActionDeleteTemplate->setEnabled(logic_.TemplateEditable(t));
   ActionInformTemplate->setEnabled(t != nullptr);
