@@ -19,6 +19,7 @@
 #include "codifier/CodificationImages.h"
 #include "codifier/CodificationTSVallWindow.h"
 #include "core/Messages.h"
+#include "core/widgets/GridHelpers.h"
 #include "core/widgets/Help.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/base/Error.h"
@@ -194,8 +195,8 @@ TfrmCodificationTables::TfrmCodificationTables(CodificationSetupLogic& logic) : 
   setObjectName(QStringLiteral("frmCodificationTables"));
   bgTables = grid("bgTables", {QString(), QStringLiteral("Наименование"), QStringLiteral("Разм."),
                                QStringLiteral("Атрибут")});
-  for (int c : {1, 3}) bgTables->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
-  bgTables->setColumnWidth(2, 35);
+  // Name and attribute share the width; "Разм." keeps 35 pixels or its title's width.
+  core::SetGridColumnWidths(bgTables, {-24, 1, -35, 1});
   auto* bar = toolBar("ToolBar");
   ActionNewTable = Add(bgTables, bar, "ActionNewTable", QStringLiteral("Новая таблица..."), Qt::Key_Insert,
                        [this] { logic_.EditTable(0, nullptr); });
@@ -296,9 +297,7 @@ QWidget* TfrmCodificationTemplates::buildTemplates() {
 
 QWidget* TfrmCodificationTemplates::buildItems() {
   bgItems = grid("bgItems", {QString(), QStringLiteral("№"), QStringLiteral("Тип"), QStringLiteral("Разм.")});
-  bgItems->setColumnWidth(1, 24);
-  bgItems->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
-  bgItems->setColumnWidth(3, 35);
+  core::SetGridColumnWidths(bgItems, {-24, -24, 1, -35});
   auto* bar = toolBar("ToolBarItems");
   auto item = [this] { return this->item(); };
   ActionNewItem = Add(bgItems, bar, "ActionNewItem", QStringLiteral("Новый элемент шаблона..."),

@@ -25,6 +25,7 @@
 #include "codifier/CodificationObjectForm.h"
 #include "codifier/CodificationTSVForm.h"
 #include "core/Messages.h"
+#include "core/widgets/GridHelpers.h"
 #include "core/widgets/Help.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/base/Error.h"
@@ -275,11 +276,8 @@ QWidget* TfrmCodification::buildTemplateItems() {
   edCurrentCode = readOnlyEdit("edCurrentCode");
   beTemplate = readOnlyEdit("beTemplate");
   bgItems = grid("bgItems", {QString(), QStringLiteral("Элемент шаблона"), QStringLiteral("Разм.")});
-  bgItems->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
-  bgItems->setColumnWidth(0, 24);
-  bgItems->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-  bgItems->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Fixed);
-  bgItems->setColumnWidth(2, 36);
+  // The picture 24 pixels, "Разм." 36 (or its title's width), the item the rest.
+  core::SetGridColumnWidths(bgItems, {-24, 1, -36});
   auto* layout = new QVBoxLayout(pnTemplateItems);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(bar);
