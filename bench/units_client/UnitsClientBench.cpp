@@ -1,8 +1,8 @@
 // 100,000 conversions of a bound unit through the units client (its cache
 // filled once from a real Orvando on a private bus) against a factor
 // conversion written inline, in the same run: a factor unit (mm), a formula
-// unit (°F), and the two keys in turn, each against the same bare product
-// (the floor the goals are stated against). The caller's keys are strings of
+// unit (°F), and the two keys in turn, each against a bare product by a
+// factor (the floor the goals are stated against). The caller's keys are strings of
 // its own, not the ones the cache was filled with, as a caller reading a
 // definition's identifier has. Each pair runs in alternating blocks.
 #include <benchmark/benchmark.h>
@@ -122,15 +122,17 @@ void BM_FormulaUnit(benchmark::State& state) {
       [&](double x) { return w.units->ConvertValue(key, 1, x); });
 }
 
-// mm and °F in turn, each key a string of the caller's own.
+// mm and °F in turn, each key a string of the caller's own. The floor picks
+// the unit in turn as the caller does and converts by its factor alone.
 void BM_TwoKeysInTurn(benchmark::State& state) {
   World& w = world();
-  double factor = w.factor;
-  benchmark::DoNotOptimize(factor);
+  double factors[2] = {w.factor, 1.8};
+  benchmark::DoNotOptimize(factors[0]);
+  benchmark::DoNotOptimize(factors[1]);
   const QString keys[2] = {ownCopy(kLinearSize), ownCopy(kMeltingPoint)};
   int turn = 0;
   paired(
-      state, "conversion by two keys in turn (mm, °F)", [&](double x) { return x * factor; },
+      state, "conversion by two keys in turn (mm, °F)", [&](double x) { return x * factors[++turn & 1]; },
       [&](double x) { return w.units->ConvertValue(keys[++turn & 1], 1, x); });
 }
 
