@@ -96,20 +96,18 @@ class TClientPropValuePresentation {
     // Runs of conversions of one or two keys (the values of one definition,
     // or of two in turn) cost no look-up and no call when the unit converts
     // by v·M + A or (v·M + A) / D: a key seen before is known by the address
-    // and length of its characters. Everything else takes the call.
+    // and length of its characters, and the first two entries are checked
+    // here, the usual v·M + A first. Everything else takes the call.
     const void* data = key.data_ptr().data();
     const qsizetype size = key.size();
     const int way = direction == 1;
-    const Recent* r = recent_.data();
-    // The hint lays the first entry's path straight; the second is as common
-    // when two keys take turns.
-    if (r->data != data) [[unlikely]] {
-      ++r;
-      if (r->data != data) return convertLooked(key, direction, value);
-    }
-    if (r->affineSize[way] == size) [[likely]]
-      return r->run(way, value);
-    if (r->divSize[way] == size) return r->runDiv(way, value);
+    const Recent& r0 = recent_[0];
+    const Recent& r1 = recent_[1];
+    if (r0.data == data && r0.affineSize[way] == size) [[likely]]
+      return r0.run(way, value);
+    if (r1.data == data && r1.affineSize[way] == size) return r1.run(way, value);
+    const Recent* r = r0.data == data ? &r0 : &r1;
+    if (r->data == data && r->divSize[way] == size) return r->runDiv(way, value);
     return convertLooked(key, direction, value);
   }
   // The basic unit (identifier, designation) of the entity's nature, asked
