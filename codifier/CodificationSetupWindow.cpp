@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "codifier/CodificationCommon.h"
+#include "codifier/CodificationGrid.h"
 #include "codifier/CodificationImages.h"
 #include "codifier/CodificationTSVallWindow.h"
 #include "core/Messages.h"
@@ -33,21 +34,6 @@ namespace {
 constexpr int kHelpSetup = 316;
 constexpr int kHelpTemplates = 319;
 constexpr int kHelpTables = 320;
-
-QTableWidget* grid(const char* name, const QStringList& titles) {
-  auto* g = new QTableWidget(0, int(titles.size()));
-  g->setObjectName(QLatin1String(name));
-  g->setHorizontalHeaderLabels(titles);
-  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  g->setSelectionBehavior(QAbstractItemView::SelectRows);
-  g->setSelectionMode(QAbstractItemView::SingleSelection);
-  g->verticalHeader()->setDefaultSectionSize(20);
-  g->verticalHeader()->hide();
-  g->horizontalHeader()->setStretchLastSection(false);
-  // A first column without title holds the topic's picture only.
-  if (titles.size() > 1 && titles.front().isEmpty()) g->setColumnWidth(0, 24);
-  return g;
-}
 
 QToolBar* toolBar(const char* name) {
   auto* bar = new QToolBar;
@@ -117,8 +103,8 @@ QAction* SetupPage::Add(QTableWidget* grid, QToolBar* bar, const char* name, con
 
 TfrmCodificationAttributes::TfrmCodificationAttributes(CodificationSetupLogic& logic) : SetupPage(logic) {
   setObjectName(QStringLiteral("frmCodificationAttributes"));
-  bgAttributes = grid("bgAttributes", {QString(), QStringLiteral("Наименование")});
-  bgItems = grid("bgItems", {QStringLiteral("Значение")});
+  bgAttributes = MakeGrid("bgAttributes", {QString(), QStringLiteral("Наименование")});
+  bgItems = MakeGrid("bgItems", {QStringLiteral("Значение")});
   bgAttributes->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
   bgItems->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   auto* left = toolBar("ToolBarAttributes");
@@ -193,8 +179,8 @@ void TfrmCodificationAttributes::UpdateActions() {
 
 TfrmCodificationTables::TfrmCodificationTables(CodificationSetupLogic& logic) : SetupPage(logic) {
   setObjectName(QStringLiteral("frmCodificationTables"));
-  bgTables = grid("bgTables", {QString(), QStringLiteral("Наименование"), QStringLiteral("Разм."),
-                               QStringLiteral("Атрибут")});
+  bgTables = MakeGrid("bgTables", {QString(), QStringLiteral("Наименование"), QStringLiteral("Разм."),
+                                   QStringLiteral("Атрибут")});
   // Name and attribute share the width; "Разм." keeps 35 pixels or its title's width.
   core::SetGridColumnWidths(bgTables, {-24, 1, -35, 1});
   auto* bar = toolBar("ToolBar");
@@ -263,7 +249,7 @@ TfrmCodificationTemplates::TfrmCodificationTemplates(CodificationSetupLogic& log
 }
 
 QWidget* TfrmCodificationTemplates::buildTemplates() {
-  bgTemplates = grid("bgTemplates", {QStringLiteral("Наименование")});
+  bgTemplates = MakeGrid("bgTemplates", {QStringLiteral("Наименование")});
   bgTemplates->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   auto* bar = toolBar("ToolBarTemplates");
   ActionNewTemplate =
@@ -296,7 +282,8 @@ QWidget* TfrmCodificationTemplates::buildTemplates() {
 }
 
 QWidget* TfrmCodificationTemplates::buildItems() {
-  bgItems = grid("bgItems", {QString(), QStringLiteral("№"), QStringLiteral("Тип"), QStringLiteral("Разм.")});
+  bgItems =
+      MakeGrid("bgItems", {QString(), QStringLiteral("№"), QStringLiteral("Тип"), QStringLiteral("Разм.")});
   core::SetGridColumnWidths(bgItems, {-24, -24, 1, -35});
   auto* bar = toolBar("ToolBarItems");
   auto item = [this] { return this->item(); };

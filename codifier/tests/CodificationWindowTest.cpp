@@ -24,6 +24,7 @@
 #include "codifier/CodificationLogic.h"
 #include "codifier/CodificationWindow.h"
 #include "codifier/testing/CodifierCatalogue.h"
+#include "codifier/tests/NamedChild.h"
 #include "codifier/tests/WhenShown.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/ui/UiService.h"
@@ -33,15 +34,10 @@
 namespace {
 
 using codifier::TfrmCodification;
+using codtest::child;
 
 class CodifierWindow : public ::testing::Test {
  protected:
-  template <class T>
-  static T* child(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(QLatin1String(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-  }
   static QTreeWidgetItem* node(TfrmCodification* w, const QString& text) {
     const auto found =
         child<QTreeWidget>(w, "TreeView")->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
