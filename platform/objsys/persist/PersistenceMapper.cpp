@@ -41,6 +41,25 @@ const QString& valueName(int n) {
   return names.at(size_t(n));
 }
 
+// New rows per insert statement, and at most so many values bound to one
+// (SQLite's smallest limit is 999).
+constexpr int kRowsPerInsert = 32;
+constexpr int kMaxBoundValues = 999;
+
+// "(:v0,:v1),(:v2,:v3)" for 2 rows of 2 values.
+QString valueRows(int rows, int width) {
+  QString s;
+  for (int r = 0; r < rows; ++r) {
+    s += r ? QStringLiteral(",(") : QStringLiteral("(");
+    for (int c = 0; c < width; ++c) {
+      if (c) s += u',';
+      s += valueName(r * width + c);
+    }
+    s += u')';
+  }
+  return s;
+}
+
 // A held value SQL takes as it is (toSqlValue would return it unchanged).
 bool boundAsHeld(const QVariant& v, ValueType type) {
   switch (type) {
@@ -974,7 +993,9 @@ QString describe(const SaveConflict::Item& i) {
 
 // A table's insert statement, prepared once per save.
 struct PersistenceMapper::InsertPlan {
-  std::unique_ptr<QSqlQuery> query;
+  std::unique_ptr<QSqlQuery> query, batch;  // one row; rowsPerBatch rows
+  int rowsPerBatch = 1;
+  QString head;  // "INSERT INTO T (columns) VALUES "
   const TableMap* table = nullptr;
   int type = -1;
   std::vector<int> columns;     // the columns present, bound after BOLD_ID and BOLD_TYPE
@@ -985,24 +1006,29 @@ struct PersistenceMapper::InsertPlan {
 
 void PersistenceMapper::prepareInsert(const TableMap& t, InsertPlan& plan) {
   QStringList cols{QStringLiteral("BOLD_ID"), QStringLiteral("BOLD_TYPE")};
-  QStringList names{valueName(0), valueName(1)};
   for (size_t i = 0; i < t.columns.size(); ++i) {
     const MemberInfo& m = *t.columns[i];
     if (!t.present[i]) {
       if (m.valueType == ValueType::String && !m.isRole()) plan.absentTexts.push_back(int(i));
       continue;
     }
-    names << valueName(int(plan.columns.size()) + 2);
     plan.columns.push_back(int(i));
     plan.unset.push_back(m.isRole() || m.nullable ? nullOf(m) : defaultValue(m));
     cols << m.column.toUpper();
   }
   plan.table = &t;
   plan.type = typeNumber(*t.cls);
+  plan.head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(t.table, cols.join(u','));
+  plan.rowsPerBatch = std::max(1, std::min(kRowsPerInsert, kMaxBoundValues / int(cols.size())));
   plan.query = std::make_unique<QSqlQuery>(db_);
-  if (!plan.query->prepare(
-          QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t.table, cols.join(u','), names.join(u','))))
+  if (!plan.query->prepare(plan.head + valueRows(1, int(cols.size()))))
     fail(QStringLiteral("Saving a new %1 failed").arg(t.cls->name), plan.query->lastError().text());
+}
+
+void PersistenceMapper::prepareBatch(InsertPlan& plan) {
+  plan.batch = std::make_unique<QSqlQuery>(db_);
+  if (!plan.batch->prepare(plan.head + valueRows(plan.rowsPerBatch, int(plan.columns.size()) + 2)))
+    fail(QStringLiteral("Saving a new %1 failed").arg(plan.table->cls->name), plan.batch->lastError().text());
 }
 
 struct PersistenceMapper::Change {
@@ -1679,9 +1705,18 @@ void PersistenceMapper::UpdateDatabase() {
         if (target && target->isNew() && !target->isDeleted() && newIds.contains(target))
           c.memory[j] = QVariant(newIds.value(target));
       }
-    QSqlQuery reg(db_);
-    if (!reg.prepare(QStringLiteral("INSERT INTO BOLD_OBJECT (BOLD_ID, BOLD_TYPE) VALUES (:v0, :v1)")))
-      fail(QStringLiteral("Saving failed"), reg.lastError().text());
+    // The object register's inserts, by rows per statement.
+    std::map<int, std::unique_ptr<QSqlQuery>> registers;
+    auto registerFor = [&](int n) -> QSqlQuery& {
+      std::unique_ptr<QSqlQuery>& q = registers[n];
+      if (!q) {
+        q = std::make_unique<QSqlQuery>(db_);
+        if (!q->prepare(QStringLiteral("INSERT INTO BOLD_OBJECT (BOLD_ID, BOLD_TYPE) VALUES ") +
+                        valueRows(n, 2)))
+          fail(QStringLiteral("Saving failed"), q->lastError().text());
+      }
+      return *q;
+    };
     std::vector<InsertPlan> plans(tables_.size());
     // First what each new row holds, then the rows: read in one pass, the
     // objects' values come in at memory speed rather than between inserts.
@@ -1723,18 +1758,16 @@ void PersistenceMapper::UpdateDatabase() {
       if (!plan.absentTexts.empty()) checkLengths(o, &plan.absentTexts);
     }
     checkTargetsExist(std::move(stored), changes, newIds);
-    for (size_t k = 0; k < inserts.size(); ++k) {
-      const InsertPlan& plan = *rows[k].first;
-      const TableMap& t = *plan.table;
-      QSqlQuery& q = *plan.query;
-      const QVariant id(rows[k].second);
-      q.bindValue(valueName(0), id);
-      q.bindValue(valueName(1), plan.type);
+    // The rows of a table go several to a statement: Qt and the database
+    // pay a fixed cost per statement run, which a row at a time pays per row.
+    auto bindRow = [&](QSqlQuery& q, const InsertPlan& plan, int base, size_t k) {
+      q.bindValue(valueName(base), rows[k].second);
+      q.bindValue(valueName(base + 1), plan.type);
       const std::vector<QVariant>& w = written[k];
       for (size_t j = 0; j < plan.columns.size(); ++j) {
         const QVariant& v = w[size_t(plan.columns[j])];
-        const MemberInfo& m = *t.columns[plan.columns[j]];
-        const QString& name = valueName(int(j) + 2);
+        const MemberInfo& m = *plan.table->columns[plan.columns[j]];
+        const QString& name = valueName(base + 2 + int(j));
         if (!v.isValid())
           q.bindValue(name, plan.unset[j]);
         else if (m.isRole() || boundAsHeld(v, m.valueType))
@@ -1742,11 +1775,36 @@ void PersistenceMapper::UpdateDatabase() {
         else
           q.bindValue(name, toSqlValue(v, m.valueType));
       }
-      if (!q.exec()) fail(QStringLiteral("Saving a new %1 failed").arg(t.cls->name), q.lastError().text());
-      reg.bindValue(valueName(0), id);
-      reg.bindValue(valueName(1), plan.type);
-      if (!reg.exec())
-        fail(QStringLiteral("Registering a new %1 failed").arg(t.cls->name), reg.lastError().text());
+    };
+    std::vector<std::vector<size_t>> byPlan(plans.size());
+    std::vector<size_t> order;  // the plans in the order their first rows come
+    for (size_t k = 0; k < inserts.size(); ++k) {
+      std::vector<size_t>& list = byPlan[rows[k].first->table->cls->index];
+      if (list.empty()) order.push_back(rows[k].first->table->cls->index);
+      list.push_back(k);
+    }
+    for (const size_t p : order) {
+      InsertPlan& plan = plans[p];
+      const std::vector<size_t>& list = byPlan[p];
+      const int width = int(plan.columns.size()) + 2;
+      for (size_t from = 0; from < list.size();) {
+        const bool many = list.size() - from >= size_t(plan.rowsPerBatch) && plan.rowsPerBatch > 1;
+        const int n = many ? plan.rowsPerBatch : 1;
+        if (many && !plan.batch) prepareBatch(plan);
+        QSqlQuery& q = many ? *plan.batch : *plan.query;
+        QSqlQuery& r = registerFor(n);
+        for (int i = 0; i < n; ++i) {
+          bindRow(q, plan, i * width, list[from + size_t(i)]);
+          r.bindValue(valueName(2 * i), rows[list[from + size_t(i)]].second);
+          r.bindValue(valueName(2 * i + 1), plan.type);
+        }
+        if (!q.exec())
+          fail(QStringLiteral("Saving a new %1 failed").arg(plan.table->cls->name), q.lastError().text());
+        if (!r.exec())
+          fail(QStringLiteral("Registering a new %1 failed").arg(plan.table->cls->name),
+               r.lastError().text());
+        from += size_t(n);
+      }
     }
     // One prepared statement per table and set of changed columns.
     std::vector<std::unique_ptr<QSqlQuery>> owned;
@@ -1792,7 +1850,7 @@ void PersistenceMapper::UpdateDatabase() {
     if (!deletes.empty()) checkNothingPointsAt(deletes);
     save = Unsettled{inserts, updates, deletes, settled, newIds, changes, std::move(written)};
     // Statements go before the commit, so none outlives a connection opened again.
-    reg = QSqlQuery();
+    registers.clear();
     plans.clear();
     updatesBySet.clear();
     owned.clear();

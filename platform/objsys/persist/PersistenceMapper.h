@@ -292,6 +292,7 @@ class PersistenceMapper : public MemberLoader {
   struct Unsettled;
   struct InsertPlan;
   void prepareInsert(const TableMap& t, InsertPlan& plan);
+  void prepareBatch(InsertPlan& plan);
 
   // Changed rows that no longer hold what was last read (or, `againstNew`,
   // what this save wrote), and rows that are gone.
