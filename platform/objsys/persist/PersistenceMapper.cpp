@@ -41,6 +41,16 @@ const QString& valueName(int n) {
   return names.at(size_t(n));
 }
 
+// ":v0,:v1,:v2" for 3 values.
+QString valueList(int n) {
+  QString s;
+  for (int i = 0; i < n; ++i) {
+    if (i) s += u',';
+    s += valueName(i);
+  }
+  return s;
+}
+
 // New rows per insert statement, and at most so many values bound to one
 // (SQLite's smallest limit is 999).
 constexpr int kRowsPerInsert = 32;
@@ -1192,12 +1202,12 @@ std::vector<SaveConflict::Item> PersistenceMapper::rowsDiffer(const std::vector<
         // Locks the rows on PostgreSQL; SQLite holds the write lock already.
         if (!q.prepare(QStringLiteral("SELECT BOLD_ID%1 FROM %2 WHERE BOLD_ID IN (%3)%4")
                            .arg(names.isEmpty() ? QString() : u',' + names.join(u','), t.table,
-                                placeholders(int(n)),
+                                valueList(int(n)),
                                 dialect_.postgres ? QStringLiteral(" FOR UPDATE") : QString())))
           fail(QStringLiteral("Checking %1 rows failed").arg(t.cls->name), q.lastError().text());
         fullReady = fullReady || &q == &full;
       }
-      for (size_t k = 0; k < n; ++k) q.bindValue(int(k), list[from + k]->object->id());
+      for (size_t k = 0; k < n; ++k) q.bindValue(valueName(int(k)), list[from + k]->object->id());
       if (!q.exec()) fail(QStringLiteral("Checking %1 rows failed").arg(t.cls->name), q.lastError().text());
       QHash<qint64, std::vector<QVariant>> rows;
       while (q.next()) {
