@@ -31,11 +31,13 @@ QString placeholders(int n) {
 QVariant defaultValue(const MemberInfo& m) { return defaultValueOf(m.valueType); }
 
 // The name of the n-th value a write statement binds. Values are bound by
-// name: Qt makes up a name for every value bound by position.
+// name: Qt makes up a name for every value bound by position. Enough for a
+// row of as many columns as SQLite allows a table (2000).
+constexpr int kValueNames = 2048;
 const QString& valueName(int n) {
   static const std::vector<QString> names = [] {
     std::vector<QString> out;
-    for (int i = 0; i < 1024; ++i) out.push_back(QStringLiteral(":v%1").arg(i));
+    for (int i = 0; i < kValueNames; ++i) out.push_back(QStringLiteral(":v%1").arg(i));
     return out;
   }();
   return names.at(size_t(n));
