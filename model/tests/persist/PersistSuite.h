@@ -640,6 +640,46 @@ TEST_P(PersistSuite, ChangesAndDeletionsAreSaved) {
   EXPECT_EQ(c.system.objectCount(), b.system.objectCount());
 }
 
+TEST_P(PersistSuite, ChangedValuesOfEveryKindAreWrittenAsHeld) {
+  struct Case {
+    const char* cls;
+    const char* member;
+    QVariant first, changed;
+  };
+  const std::vector<Case> cases{
+      {"Material", "Name", QString("Сталь"), QString("")},
+      {"Material", "Code", QString("A1"), QVariant()},
+      {"Material", "Ability", 3, 0},
+      {"Material", "Description", QByteArray("a"), QByteArray("\0b", 2)},
+      {"PropValue", "BU_Max", 1.5, -0.25},
+  };
+  Session a(db_);
+  a.mapper.open();
+  std::vector<qint64> ids;
+  for (const Case& c : cases) {
+    BusinessObject* o = a.system.create(QString::fromLatin1(c.cls));
+    setValue(o, c.member, c.first);
+    a.mapper.UpdateDatabase();
+    ids.push_back(o->id());
+  }
+
+  Session b(db_);
+  b.mapper.open();
+  for (size_t i = 0; i < cases.size(); ++i) {
+    BusinessObject* o = b.mapper.load({ids[i]}).at(0);
+    EXPECT_EQ(value(o, cases[i].member), cases[i].first) << cases[i].member;
+    setValue(o, cases[i].member, cases[i].changed);
+  }
+  b.mapper.UpdateDatabase();
+
+  Session c(db_);
+  c.mapper.open();
+  for (size_t i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(value(c.mapper.load({ids[i]}).at(0), cases[i].member), cases[i].changed) << cases[i].member;
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIAL WHERE BOLD_ID = ? AND NAME = ''", {ids[0]}), 1);
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIAL WHERE BOLD_ID = ? AND CODE IS NULL", {ids[1]}), 1);
+}
+
 TEST_P(PersistSuite, TooLongTextIsRefusedNamingClassMemberAndLimit) {
   Session a(db_);
   a.mapper.open();

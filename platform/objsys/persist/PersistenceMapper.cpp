@@ -87,6 +87,18 @@ bool boundAsHeld(const QVariant& v, ValueType type) {
 
 QVariant nullOf(const MemberInfo& m) { return sqlNullOf(m.valueType); }
 
+// Binds an attribute's value, in memory form, as SQL takes it; `unset`
+// when it has none.
+void bindAttribute(QSqlQuery& q, const QString& name, const QVariant& v, const MemberInfo& m,
+                   const QVariant& unset) {
+  if (!v.isValid())
+    q.bindValue(name, unset);
+  else if (boundAsHeld(v, m.valueType))
+    q.bindValue(name, v);
+  else
+    q.bindValue(name, toSqlValue(v, m.valueType));
+}
+
 // The link end of a link object that points to `role`'s own class.
 const MemberInfo* ownerSideLinkEnd(const MemberInfo& role) {
   const AssociationInfo& as = *role.association;
@@ -1780,12 +1792,10 @@ void PersistenceMapper::UpdateDatabase() {
         const QVariant& v = w[size_t(plan.columns[j])];
         const MemberInfo& m = *plan.table->columns[plan.columns[j]];
         const QString& name = valueName(base + 2 + int(j));
-        if (!v.isValid())
-          q.bindValue(name, plan.unset[j]);
-        else if (m.isRole() || boundAsHeld(v, m.valueType))
-          q.bindValue(name, v);
+        if (m.isRole())
+          q.bindValue(name, v.isValid() ? v : plan.unset[j]);
         else
-          q.bindValue(name, toSqlValue(v, m.valueType));
+          bindAttribute(q, name, v, m, plan.unset[j]);
       }
     };
     std::vector<std::vector<size_t>> byPlan(plans.size());
@@ -1838,8 +1848,14 @@ void PersistenceMapper::UpdateDatabase() {
           fail(QStringLiteral("Saving %1 %2 failed").arg(t->cls->name).arg(c.object->id()),
                q->lastError().text());
       }
-      for (size_t j = 0; j < c.columns.size(); ++j)
-        q->bindValue(valueName(int(j) + 1), columnValue(c.object, *t->columns[c.columns[j]], newIds));
+      // Attributes as the change holds them, read when it was made up.
+      for (size_t j = 0; j < c.columns.size(); ++j) {
+        const MemberInfo& m = *t->columns[c.columns[j]];
+        if (m.isRole())
+          q->bindValue(valueName(int(j) + 1), columnValue(c.object, m, newIds));
+        else
+          bindAttribute(*q, valueName(int(j) + 1), c.memory[j], m, m.nullable ? nullOf(m) : defaultValue(m));
+      }
       q->bindValue(valueName(0), c.object->id());
       if (!q->exec())
         fail(QStringLiteral("Saving %1 %2 failed").arg(t->cls->name).arg(c.object->id()),
