@@ -255,6 +255,7 @@ void BusinessObject::writeAttribute(Slot& s, const MemberInfo& m, QVariant&& v, 
     r.old = s.value;
     u.record(std::move(r));
   }
+  system_->memberChanging(this, m);
   s.value = std::move(v);
   if (m.storage == Storage::Stored) system_->markDirty(this);
   system_->notifyMember(this, m.index);
@@ -389,6 +390,7 @@ BusinessObject* LinkManager::at(BusinessObject* o, const MemberInfo& m, int pos)
 
 void LinkManager::insertAt(BusinessObject* o, const MemberInfo& m, BusinessObject* t, int pos) {
   if (!m.isMulti()) {
+    o->system().memberChanging(o, m);
     o->slot(m.index).ptr = t;
     return;
   }
@@ -401,6 +403,7 @@ void LinkManager::insertAt(BusinessObject* o, const MemberInfo& m, BusinessObjec
 
 void LinkManager::removeAt(BusinessObject* o, const MemberInfo& m, int pos) {
   if (!m.isMulti()) {
+    o->system().memberChanging(o, m);
     o->slot(m.index).ptr = nullptr;
     return;
   }
@@ -439,6 +442,7 @@ void LinkManager::rawLinkPair(BusinessObject* a, const MemberInfo& ra, BusinessO
     if (rb->linkObjects) insertAt(b, *rb->linkObjects, lo, posB);
   }
   if (lo) {
+    for (bool toTarget : {true, false}) lo->system().memberChanging(lo, *linkEndTo(ra, toTarget));
     lo->slot(linkEndTo(ra, true)->index).ptr = b;
     lo->slot(linkEndTo(ra, false)->index).ptr = a;
   }
@@ -458,6 +462,7 @@ void LinkManager::rawUnlinkPair(BusinessObject* a, const MemberInfo& ra, Busines
     }
   }
   if (lo) {
+    for (bool toTarget : {true, false}) lo->system().memberChanging(lo, *linkEndTo(ra, toTarget));
     lo->slot(linkEndTo(ra, true)->index).ptr = nullptr;
     lo->slot(linkEndTo(ra, false)->index).ptr = nullptr;
   }
