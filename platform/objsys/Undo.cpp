@@ -79,7 +79,7 @@ void UndoHandler::undoRecords(std::vector<Record>& records, size_t downTo) {
       BusinessObject* o = r.object;
       switch (r.kind) {
         case Record::Kind::Value:
-          o->slot(r.member).value = r.old;
+          o->store(r.member, std::move(r.old));
           system_.markDirty(o);
           system_.notifyMember(o, r.member);
           break;

@@ -403,7 +403,7 @@ void PersistenceMapper::readRows(const TableMap& t, const QString& sqlTail, cons
         snap.values[at] = target > 0 ? QVariant(target) : QVariant();
       } else if (v.isNull()) {
         o->setLoadedValue(m->index, m->nullable ? QVariant() : defaultValue(*m));
-        snap.values[at] = o->valueRef(m->index);
+        snap.values[at] = o->value(m->index);
       } else if (!readsAsNumber(v, *m)) {
         fail(QStringLiteral("Table %1, object %2: column %3 holds \"%4\", not a number")
                  .arg(t.table)
@@ -412,7 +412,7 @@ void PersistenceMapper::readRows(const TableMap& t, const QString& sqlTail, cons
              {});
       } else {
         o->setLoadedValue(m->index, std::move(v));
-        snap.values[at] = o->valueRef(m->index);
+        snap.values[at] = o->value(m->index);
       }
     }
     if (out) out->push_back(o);
@@ -845,7 +845,7 @@ void PersistenceMapper::checkLengths(BusinessObject* o, const std::vector<int>* 
     // Never read: unchanged, and not to be read just for this check.
     if (m->valueType != ValueType::String || m->isRole() || !isMemberFetched(o, *m)) continue;
     const int limit = m->length > 0 ? m->length : system_.model().defaultStringLength();
-    const QVariant& v = o->valueRef(m->index);
+    const QVariant v = o->value(m->index);
     const qsizetype n = v.isValid() ? v.toString().size() : 0;
     if (n > limit)
       throw PersistError(QStringLiteral("%1.%2 holds %3 characters, more than the %4 its column takes")
@@ -969,7 +969,7 @@ PersistenceMapper::Snapshot& PersistenceMapper::snapshotOf(BusinessObject* o, co
 }
 
 QVariant PersistenceMapper::memoryValue(BusinessObject* o, const MemberInfo& m) const {
-  if (!m.isRole()) return o->valueRef(m.index);
+  if (!m.isRole()) return o->value(m.index);
   BusinessObject* t = o->single(m.index);
   if (!t || t->isDeleted()) return QVariant();
   return QVariant(t->id());  // a new target's temporary number never equals a read one
@@ -1468,7 +1468,7 @@ void PersistenceMapper::reread(const std::vector<BusinessObject*>& objects) {
                    {});
             const QVariant value = v.isNull() ? (m.nullable ? QVariant() : defaultValue(m)) : v;
             if (!sameColumn(memoryValue(o, m), convertValue(value, m), m)) o->setLoadedValue(m.index, value);
-            snap.values[at] = o->valueRef(m.index);
+            snap.values[at] = o->value(m.index);
           }
         }
       });
