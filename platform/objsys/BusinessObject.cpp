@@ -368,7 +368,7 @@ bool sameValue(const QVariant& a, const QVariant& b, ValueType t) {
 // The steps of every write of a stored or transient attribute: `same`
 // tells an equal value (no change), `put` writes the new one.
 template <class Same, class Put>
-void BusinessObject::writeWith(int index, bool record, Same same, Put put) {
+void BusinessObject::writeWith(int index, bool record, Same&& same, Put&& put) {
   const MemberInfo& m = *class_->members[size_t(index)];
   UndoHandler& u = system_->undo_;
   const bool undoable = record && u.recording() && undoBlock_ != u.currentBlock();
@@ -384,9 +384,8 @@ void BusinessObject::writeWith(int index, bool record, Same same, Put put) {
     u.record(std::move(r));
   }
   put();
-  // Inline tests for the usual case: already listed as changed, nobody watching.
-  if (m.storage == Storage::Stored && !(inDirtyList() && state_ != State::Clean)) system_->markDirty(this);
-  if (hasPublishers_) system_->notifyMember(this, m.index);
+  if (m.storage == Storage::Stored) system_->markDirty(this);
+  system_->notifyMember(this, m.index);
 }
 
 void BusinessObject::writeAttribute(int index, QVariant&& v, bool record) {

@@ -205,7 +205,7 @@ class BusinessObject {
   void ensureCurrent(int index);
   void writeAttribute(int index, QVariant&& v, bool record);
   template <class Same, class Put>
-  void writeWith(int index, bool record, Same same, Put put);
+  void writeWith(int index, bool record, Same&& same, Put&& put);
 
   ObjectSystem* system_;
   const ClassInfo* class_;

@@ -254,12 +254,11 @@ void ObjectSystem::callLoader(BusinessObject* o, const MemberInfo& m) {
   loading_ = false;
 }
 
-void ObjectSystem::notifyMember(BusinessObject* o, int memberIndex) {
-  if (!o->hasPublishers_ || closing_) return;
+void ObjectSystem::publishMember(BusinessObject* o, int memberIndex) {
   if (Publisher* p = publishers_.value(qMakePair(o, memberIndex), nullptr)) p->notify();
 }
 
-void ObjectSystem::markDirty(BusinessObject* o) {
+void ObjectSystem::listDirty(BusinessObject* o) {
   if (o->class_->transient) return;
   if (o->state_ == BusinessObject::State::Clean) o->state_ = BusinessObject::State::Modified;
   if (!o->inDirtyList()) {
