@@ -214,9 +214,10 @@ class BusinessObject {
   quint64 serial_ = 0;     // creation or load order within the system
   quint32 undoBlock_ = 0;  // block in which the object was created
   int extentPos_ = -1;     // position in its class's extent
-  State state_ = State::New;
-  int dirtyIndex_ = -1;  // position in the system's dirty list, -1 when not there
+  int dirtyIndex_ = -1;    // position in the system's dirty list, -1 when not there
   bool inDirtyList() const { return dirtyIndex_ >= 0; }
+  // The small fields together, so the object has no padding inside.
+  State state_ = State::New;
   bool hasPublishers_ = false;
   bool deleting_ = false;
 };
