@@ -107,6 +107,14 @@ void BusinessObject::startLoaded(const std::vector<char>& loaded) {
     else
       new (p) QByteArray(copy ? *static_cast<const QByteArray*>(start[size_t(i)].constData()) : QByteArray());
   }
+  // Members the mapper is about to set start null, as a row read half
+  // leaves them: empty and without a value.
+  for (size_t i = 0; i < loaded.size() && i < cells.size(); ++i) {
+    if (!loaded[i] || cells[i].kind == CellKind::Pointer) continue;
+    if (cells[i].kind != CellKind::Text && cells[i].kind != CellKind::Bytes)
+      std::memset(block_ + cells[i].offset, 0, cellSize(cells[i].kind));
+    setHasValue(int(i), false);
+  }
 }
 
 void BusinessObject::noMember(int index) const {

@@ -619,38 +619,35 @@ void ModelLoader::linkOtherEnds() {
 // concrete classes below each class, in class order.
 // Cells by alignment, largest first, so the block has no padding inside.
 void ModelLoader::layOut(ClassInfo& c) {
-  struct Kind {
-    CellKind kind;
-    quint32 size;
-  };
-  auto kindOf = [](const MemberInfo& mi) -> Kind {
-    if (mi.isRole() || mi.isDerived()) return {CellKind::Pointer, sizeof(void*)};
+  auto kindOf = [](const MemberInfo& mi) {
+    if (mi.isRole() || mi.isDerived()) return CellKind::Pointer;
     switch (mi.valueType) {
       case ValueType::String:
-        return {CellKind::Text, sizeof(QString)};
+        return CellKind::Text;
       case ValueType::Integer:
-        return {CellKind::Integer, sizeof(int)};
+        return CellKind::Integer;
       case ValueType::Boolean:
-        return {CellKind::Boolean, sizeof(bool)};
+        return CellKind::Boolean;
       case ValueType::Float:
-        return {CellKind::Float, sizeof(double)};
+        return CellKind::Float;
       case ValueType::Blob:
-        return {CellKind::Bytes, sizeof(QByteArray)};
+        return CellKind::Bytes;
       case ValueType::Object:
         break;
     }
-    return {CellKind::Pointer, sizeof(void*)};
+    return CellKind::Pointer;
   };
   static_assert(sizeof(QString) % 8 == 0 && sizeof(QByteArray) % 8 == 0 && alignof(QString) <= 8);
   c.cells_.assign(c.members.size(), MemberCell{});
   quint32 at = 0;
   for (quint32 align : {8u, 4u, 1u}) {
     for (const MemberInfo* mi : c.members) {
-      const Kind k = kindOf(*mi);
-      if ((k.size % 8 == 0 ? 8u : k.size) != align) continue;
+      const CellKind k = kindOf(*mi);
+      const quint32 size = cellSize(k);
+      if ((size % 8 == 0 ? 8u : size) != align) continue;
       c.cells_[size_t(mi->index)] =
-          MemberCell{at, k.kind, mi->isAttribute() && !mi->isDerived() && !mi->fetchOnFirstUse};
-      at += k.size;
+          MemberCell{at, k, mi->isAttribute() && !mi->isDerived() && !mi->fetchOnFirstUse};
+      at += size;
     }
   }
   c.valueBits_ = at;

@@ -39,6 +39,25 @@ struct MemberCell {
   bool direct = false;  // an attribute read as held: neither derived nor fetched on first use
 };
 
+// The bytes a cell takes in the block.
+constexpr quint32 cellSize(CellKind kind) {
+  switch (kind) {
+    case CellKind::Text:
+      return sizeof(QString);
+    case CellKind::Bytes:
+      return sizeof(QByteArray);
+    case CellKind::Integer:
+      return sizeof(int);
+    case CellKind::Boolean:
+      return sizeof(bool);
+    case CellKind::Float:
+      return sizeof(double);
+    case CellKind::Pointer:
+      break;
+  }
+  return sizeof(void*);
+}
+
 struct MemberInfo {
   QString name;
   int index = -1;  // fixed position in the object's members

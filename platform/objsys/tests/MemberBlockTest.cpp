@@ -36,24 +36,6 @@ const bo::ModelInfo& blocksModel() {
   return *m;
 }
 
-quint32 cellSize(bo::CellKind k) {
-  switch (k) {
-    case bo::CellKind::Text:
-      return sizeof(QString);
-    case bo::CellKind::Bytes:
-      return sizeof(QByteArray);
-    case bo::CellKind::Integer:
-      return sizeof(int);
-    case bo::CellKind::Boolean:
-      return sizeof(bool);
-    case bo::CellKind::Float:
-      return sizeof(double);
-    case bo::CellKind::Pointer:
-      return sizeof(void*);
-  }
-  return 0;
-}
-
 TEST(MemberBlock, CellsTileTheBlockAlignedWithoutOverlapOrPadding) {
   for (const bo::ClassInfo* c : blocksModel().classes()) {
     SCOPED_TRACE(c->name.toStdString());
@@ -62,7 +44,7 @@ TEST(MemberBlock, CellsTileTheBlockAlignedWithoutOverlapOrPadding) {
     quint32 total = 0;
     for (const bo::MemberInfo* m : c->members) {
       const bo::MemberCell& cell = c->cells()[size_t(m->index)];
-      const quint32 size = cellSize(cell.kind);
+      const quint32 size = bo::cellSize(cell.kind);
       EXPECT_EQ(cell.offset % std::min<quint32>(size, 8), 0u) << m->name.toStdString();
       ASSERT_LE(cell.offset + size, c->valueBitsOffset()) << m->name.toStdString();
       for (quint32 b = cell.offset; b < cell.offset + size; ++b)
@@ -193,6 +175,20 @@ TEST_F(MemberBlockValues, RolesAndValuesShareTheBlockWithoutDisturbingEachOther)
   a->Delete();
   EXPECT_EQ(h->objects(index(h, "held")), (std::vector<bo::BusinessObject*>{b}));
   EXPECT_EQ(a->value(index(a, "Note")), QVariant(QString("a"))) << "a deleted object keeps its values";
+}
+
+TEST_F(MemberBlockValues, MembersAReadRowWillSetStartNullTheOthersAsNew) {
+  const bo::ClassInfo& cls = *blocksModel().findClass(u"Every");
+  bo::BusinessObject* o = sys->createLoaded(cls, 5);
+  std::vector<char> loaded(size_t(cls.memberCount()), 0);
+  for (const char* m : {"TI", "II", "BI", "FI", "Y"}) loaded[size_t(index(o, m))] = 1;
+  o->startLoaded(loaded);
+  for (const char* m : {"TI", "II", "BI", "FI", "Y"}) EXPECT_TRUE(o->isNull(index(o, m))) << m;
+  EXPECT_EQ(*static_cast<const int*>(o->valueData(index(o, "I"))), 0);
+  EXPECT_EQ(o->value(index(o, "T")), QVariant(QString("")));
+  o->setLoadedValue(index(o, "II"), QString("12"));
+  EXPECT_EQ(o->value(index(o, "II")), QVariant(12));
+  EXPECT_EQ(o->state(), bo::BusinessObject::State::Clean);
 }
 
 // The generated accessors read and write the block directly.
