@@ -14,6 +14,7 @@
 #include "model/MaterialClasses_classes.h"
 #include "model/ModelServices.h"
 #include "platform/objsys/ocl/Ocl.h"
+#include "platform/objsys/ocl/ValueText.h"
 
 namespace catalogue {
 
@@ -30,20 +31,6 @@ trevant::Library& translator() {
 
 constexpr int kVariablesStatus = -2;
 constexpr int kMaskedStatus = -1;
-
-QString elementText(const bo::ocl::Element& e) {
-  switch (e.kind) {
-    case bo::ocl::Element::Kind::Value:
-      return e.value.toString();
-    case bo::ocl::Element::Kind::ValueList: {
-      QStringList parts;
-      for (const QVariant& v : e.values) parts << v.toString();
-      return parts.join(QLatin1Char(' '));
-    }
-    default:
-      return QString();
-  }
-}
 
 // The instance's own first value of the definition.
 TPropValue* ownValue(TSortamentEx* instance, TPropDef* def) {
@@ -203,7 +190,7 @@ QString TSortamentExDesignation::FieldValue(TFieldDef* field) {
     case 0: {
       QString text;
       try {
-        text = elementText(bo::ocl::evaluate(instance_->system(), instance_, field->Get_Expression()));
+        text = bo::ocl::valueText(bo::ocl::evaluate(instance_->system(), instance_, field->Get_Expression()));
       } catch (const veltrano::Error&) {
         text.clear();  // a field that cannot be evaluated shows nothing
       }

@@ -1,7 +1,6 @@
 #include "catalogue/SearchStream.h"
 
 #include <QFile>
-#include <array>
 #include <cmath>
 
 #include "catalogue/DataStream.h"
@@ -17,38 +16,6 @@ namespace catalogue {
 namespace {
 
 QString u(const char* text) { return QString::fromUtf8(text); }
-
-// The characters of the bytes 0x80..0xFF, found once by asking the encoder
-// about every character the code page can hold.
-const std::array<char16_t, 128>& upperHalf1251() {
-  static const std::array<char16_t, 128> table = [] {
-    std::array<char16_t, 128> t{};
-    auto probe = [&t](char16_t from, char16_t to) {
-      for (char16_t c = from; c <= to; ++c) {
-        const QByteArray b = ToCodePage1251(QString(QChar(c)));
-        const auto byte = static_cast<unsigned char>(b.at(0));
-        if (byte >= 0x80 && t[byte - 0x80] == 0) t[byte - 0x80] = c;
-      }
-    };
-    probe(0x00A0, 0x00BB);
-    probe(0x0400, 0x045F);
-    probe(0x0490, 0x0491);
-    probe(0x2013, 0x2122);
-    return t;
-  }();
-  return table;
-}
-
-QString fromCodePage1251(const QByteArray& bytes) {
-  QString text;
-  text.reserve(bytes.size());
-  for (char ch : bytes) {
-    const auto byte = static_cast<unsigned char>(ch);
-    const char16_t c = byte < 0x80 ? char16_t(byte) : upperHalf1251()[byte - 0x80];
-    text.append(QChar(c ? c : u'?'));
-  }
-  return text;
-}
 
 [[noreturn]] void fail(const QString& what) { throw TSearchFileError(what); }
 
@@ -123,7 +90,9 @@ QString TSearchStream::ReadField() {
   if (!ok || length < 0) fail(u("Неправильная длина поля \"%1\"").arg(lengthText));
   pos_ += 3;
   if (pos_ + length > bytes_.size()) fail(u("Файл кончается внутри поля"));
-  const QString value = fromCodePage1251(bytes_.mid(pos_, length));
+  // The byte the code page leaves empty reads as "?", as the files always have.
+  const QString value =
+      FromCodePage1251(bytes_.mid(pos_, length)).replace(QChar::ReplacementCharacter, QLatin1Char('?'));
   pos_ += length;
   return value;
 }

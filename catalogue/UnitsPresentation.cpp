@@ -3,6 +3,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusServiceWatcher>
 #include <QStandardItemModel>
+#include <algorithm>
 
 #include "catalogue/LookUps.h"
 #include "core/BORegistry.h"
@@ -170,26 +171,34 @@ void TClientPropValuePresentation::load(const Resolved& r, TMeasurementUnitInfo&
 
 void TClientPropValuePresentation::remember(const QString& key, TMeasurementUnitInfo* info) {
   if (!info) return;
-  Recent& r = recent_[nextRecent_];
-  nextRecent_ = (nextRecent_ + 1) % recent_.size();
+  // The newest first; the oldest is dropped.
+  std::rotate(recent_.begin(), recent_.end() - 1, recent_.end());
+  Recent& r = recent_.front();
   r.key = key;
   r.data = r.key.data_ptr().data();
   r.size = r.key.size();
   r.info = info;
-  r.from = info->Conversion().Flat(1);
-  r.to = info->Conversion().Flat(0);
+  for (int way : {0, 1}) {
+    using Flat = core::TCalcExpress::FlatSteps;
+    const Flat& flat = info->Conversion().Flat(way);
+    const bool inlined = flat.affine();
+    r.affineSize[way] = flat.Shape == Flat::Affine ? r.size : -1;
+    r.divSize[way] = flat.Shape == Flat::AffineDiv ? r.size : -1;
+    r.m[way] = inlined ? flat.M : 1;
+    r.a[way] = inlined ? flat.A : -0.0;
+    r.d[way] = inlined ? flat.D : 1;
+  }
 }
 
-void TClientPropValuePresentation::forgetRecent() {
-  recent_.fill({});
-  nextRecent_ = 0;
-}
+void TClientPropValuePresentation::forgetRecent() { recent_.fill({}); }
 
 TClientPropValuePresentation::Recent* TClientPropValuePresentation::findRecent(const QString& key) {
+  const void* data = key.data_ptr().data();
+  const qsizetype size = key.size();
   for (Recent& r : recent_)
-    if (r.info && r.is(key.data_ptr().data(), key.size())) return &r;
+    if (r.info && r.data == data && r.size == size) return &r;
   for (Recent& r : recent_)
-    if (r.info && r.size == key.size() && r.key == key) {
+    if (r.info && r.size == size && r.key == key) {
       r.key = key;  // shares the caller's characters: the next call matches by address
       r.data = r.key.data_ptr().data();
       return &r;
@@ -198,6 +207,14 @@ TClientPropValuePresentation::Recent* TClientPropValuePresentation::findRecent(c
 }
 
 double TClientPropValuePresentation::convertLooked(const QString& key, int direction, double value) {
+  if (Recent* r = findRecent(key)) {
+    const int way = direction == 1;
+    if (r->affineSize[way] < 0 && r->divSize[way] < 0) return r->info->Convert(direction, value);
+    // It runs inline from now on: first, where a run of it finds it at once.
+    std::rotate(recent_.begin(), recent_.begin() + (r - recent_.data()), r + 1);
+    const Recent& front = recent_.front();
+    return front.affineSize[way] >= 0 ? front.run(way, value) : front.runDiv(way, value);
+  }
   const TMeasurementUnitInfo* info = GetUnitInfo(key);
   return info ? info->Convert(direction, value) : value;
 }

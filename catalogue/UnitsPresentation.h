@@ -93,18 +93,21 @@ class TClientPropValuePresentation {
   const TMeasurementUnitInfo* GetUnitInfo(const QString& key);
   // Direction 1 from the basic unit into the bound one, 0 back.
   Q_ALWAYS_INLINE double ConvertValue(const QString& key, int direction, double value) {
-    // Runs of conversions of a few keys (the values of one definition, or
-    // of two in turn) cost no look-up: a key seen before is known by the
-    // address of its characters.
+    // Runs of conversions of one or two keys (the values of one definition,
+    // or of two in turn) cost no look-up and no call when the unit converts
+    // by v·M + A or (v·M + A) / D: a key seen before is known by the address
+    // and length of its characters, and the first two entries are checked
+    // here, the usual v·M + A first. Everything else takes the call.
     const void* data = key.data_ptr().data();
     const qsizetype size = key.size();
-    const Recent* r = recent_.data();
-    if (r->is(data, size) || (++r)->is(data, size) || (++r)->is(data, size) || (++r)->is(data, size)) {
-      const core::TCalcExpress::FlatSteps& flat = direction == 1 ? r->from : r->to;
-      if (flat.affine()) [[likely]]
-        return flat.RunAffine(value);
-      return r->info->Convert(direction, value);
-    }
+    const int way = direction == 1;
+    const Recent& r0 = recent_[0];
+    const Recent& r1 = recent_[1];
+    if (r0.data == data && r0.affineSize[way] == size) [[likely]]
+      return r0.run(way, value);
+    if (r1.data == data && r1.affineSize[way] == size) return r1.run(way, value);
+    const Recent* r = r0.data == data ? &r0 : &r1;
+    if (r->data == data && r->divSize[way] == size) return r->runDiv(way, value);
     return convertLooked(key, direction, value);
   }
   // The basic unit (identifier, designation) of the entity's nature, asked
@@ -150,25 +153,35 @@ class TClientPropValuePresentation {
   bo::ObjectSystem* system_ = nullptr;
   std::map<QString, std::unique_ptr<TMeasurementUnitInfo>> entities_;  // by entity ID
   QHash<QString, Resolved> resolved_;                                  // by key
-  // The keys asked last and their data, once loaded with the cache on. A
+  // The keys asked last and their data, once loaded with the cache on,
+  // the latest found by the call first: the first two are checked inline. A
   // key is found by its characters' address (kept alive by `key`), else by
   // value, and then its own characters are kept: no allocation either way.
   struct Recent {
-    QString key;
+    // What the inline check reads, together.
     const void* data = nullptr;  // the key's characters; null only for a null key
+    // Per direction (0 into the basic unit, 1 from it): the key's length
+    // when the conversion is v·M + A (or (v·M + A) / D), else -1, which no
+    // key matches.
+    qsizetype affineSize[2] = {-1, -1};
+    qsizetype divSize[2] = {-1, -1};
+    double m[2] = {1, 1};
+    double a[2] = {-0.0, -0.0};
+    double d[2] = {1, 1};
+    // The flat form's steps and its check, bit for bit.
+    Q_ALWAYS_INLINE double run(int way, double v) const { return core::FiniteOrNaN(v * m[way] + a[way]); }
+    Q_ALWAYS_INLINE double runDiv(int way, double v) const {
+      return core::FiniteOrNaN((v * m[way] + a[way]) / d[way]);
+    }
+    QString key;
     qsizetype size = -1;
-    bool is(const void* d, qsizetype n) const { return data == d && size == n; }
     TMeasurementUnitInfo* info = nullptr;
-    // The unit's conversions copied here: a factor or a short formula runs
-    // without reaching `info`.
-    core::TCalcExpress::FlatSteps from, to;
   };
   Recent* findRecent(const QString& key);
   void remember(const QString& key, TMeasurementUnitInfo* info);
   void forgetRecent();
   double convertLooked(const QString& key, int direction, double value);
   std::array<Recent, 4> recent_;
-  size_t nextRecent_ = 0;
 };
 
 // The unit bound to the entity, empty when none; reads without creating.

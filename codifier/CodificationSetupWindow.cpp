@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "codifier/CodificationCommon.h"
+#include "codifier/CodificationGrid.h"
 #include "codifier/CodificationImages.h"
 #include "codifier/CodificationTSVallWindow.h"
 #include "core/Messages.h"
@@ -32,21 +33,6 @@ namespace {
 constexpr int kHelpSetup = 316;
 constexpr int kHelpTemplates = 319;
 constexpr int kHelpTables = 320;
-
-QTableWidget* grid(const char* name, const QStringList& titles) {
-  auto* g = new QTableWidget(0, int(titles.size()));
-  g->setObjectName(QLatin1String(name));
-  g->setHorizontalHeaderLabels(titles);
-  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  g->setSelectionBehavior(QAbstractItemView::SelectRows);
-  g->setSelectionMode(QAbstractItemView::SingleSelection);
-  g->verticalHeader()->setDefaultSectionSize(20);
-  g->verticalHeader()->hide();
-  g->horizontalHeader()->setStretchLastSection(false);
-  // A first column without title holds the topic's picture only.
-  if (titles.size() > 1 && titles.front().isEmpty()) g->setColumnWidth(0, 24);
-  return g;
-}
 
 QToolBar* toolBar(const char* name) {
   auto* bar = new QToolBar;
@@ -116,8 +102,8 @@ QAction* SetupPage::Add(QTableWidget* grid, QToolBar* bar, const char* name, con
 
 TfrmCodificationAttributes::TfrmCodificationAttributes(CodificationSetupLogic& logic) : SetupPage(logic) {
   setObjectName(QStringLiteral("frmCodificationAttributes"));
-  bgAttributes = grid("bgAttributes", {QString(), QStringLiteral("Наименование")});
-  bgItems = grid("bgItems", {QStringLiteral("Значение")});
+  bgAttributes = MakeGrid("bgAttributes", {QString(), QStringLiteral("Наименование")});
+  bgItems = MakeGrid("bgItems", {QStringLiteral("Значение")});
   bgAttributes->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
   bgItems->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   auto* left = toolBar("ToolBarAttributes");
@@ -192,8 +178,8 @@ void TfrmCodificationAttributes::UpdateActions() {
 
 TfrmCodificationTables::TfrmCodificationTables(CodificationSetupLogic& logic) : SetupPage(logic) {
   setObjectName(QStringLiteral("frmCodificationTables"));
-  bgTables = grid("bgTables", {QString(), QStringLiteral("Наименование"), QStringLiteral("Разм."),
-                               QStringLiteral("Атрибут")});
+  bgTables = MakeGrid("bgTables", {QString(), QStringLiteral("Наименование"), QStringLiteral("Разм."),
+                                   QStringLiteral("Атрибут")});
   for (int c : {1, 3}) bgTables->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
   bgTables->setColumnWidth(2, 35);
   auto* bar = toolBar("ToolBar");
@@ -262,7 +248,7 @@ TfrmCodificationTemplates::TfrmCodificationTemplates(CodificationSetupLogic& log
 }
 
 QWidget* TfrmCodificationTemplates::buildTemplates() {
-  bgTemplates = grid("bgTemplates", {QStringLiteral("Наименование")});
+  bgTemplates = MakeGrid("bgTemplates", {QStringLiteral("Наименование")});
   bgTemplates->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   auto* bar = toolBar("ToolBarTemplates");
   ActionNewTemplate =
@@ -295,7 +281,8 @@ QWidget* TfrmCodificationTemplates::buildTemplates() {
 }
 
 QWidget* TfrmCodificationTemplates::buildItems() {
-  bgItems = grid("bgItems", {QString(), QStringLiteral("№"), QStringLiteral("Тип"), QStringLiteral("Разм.")});
+  bgItems =
+      MakeGrid("bgItems", {QString(), QStringLiteral("№"), QStringLiteral("Тип"), QStringLiteral("Разм.")});
   bgItems->setColumnWidth(1, 24);
   bgItems->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
   bgItems->setColumnWidth(3, 35);

@@ -21,6 +21,7 @@
 
 #include "catalogue/BoldDataModule.h"
 #include "codifier/CodificationCommon.h"
+#include "codifier/CodificationGrid.h"
 #include "codifier/CodificationImages.h"
 #include "codifier/CodificationObjectForm.h"
 #include "codifier/CodificationTSVForm.h"
@@ -49,18 +50,6 @@ QLineEdit* readOnlyEdit(const char* name) {
   edit->setObjectName(QLatin1String(name));
   edit->setReadOnly(true);
   return edit;
-}
-
-QTableWidget* grid(const char* name, const QStringList& titles) {
-  auto* g = new QTableWidget(0, int(titles.size()));
-  g->setObjectName(QLatin1String(name));
-  g->setHorizontalHeaderLabels(titles);
-  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  g->setSelectionBehavior(QAbstractItemView::SelectRows);
-  g->setSelectionMode(QAbstractItemView::SingleSelection);
-  g->verticalHeader()->setDefaultSectionSize(20);
-  g->verticalHeader()->hide();
-  return g;
 }
 
 }  // namespace
@@ -235,7 +224,7 @@ QWidget* TfrmCodification::buildLeft() {
   TreeView = new QTreeWidget;
   TreeView->setObjectName(QStringLiteral("TreeView"));
   TreeView->setHeaderHidden(true);
-  bgObjects = grid("bgObjects", {QStringLiteral("Объекты")});
+  bgObjects = MakeGrid("bgObjects", {QStringLiteral("Объекты")});
   bgObjects->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   beCodificationCode = readOnlyEdit("beCodificationCode");
   auto* bar = new QToolBar;
@@ -272,7 +261,7 @@ QWidget* TfrmCodification::buildTemplateItems() {
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   edCurrentCode = readOnlyEdit("edCurrentCode");
   beTemplate = readOnlyEdit("beTemplate");
-  bgItems = grid("bgItems", {QString(), QStringLiteral("Элемент шаблона"), QStringLiteral("Разм.")});
+  bgItems = MakeGrid("bgItems", {QString(), QStringLiteral("Элемент шаблона"), QStringLiteral("Разм.")});
   bgItems->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
   bgItems->setColumnWidth(0, 24);
   bgItems->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);

@@ -686,6 +686,8 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 }  // namespace
 
+double RefusedNaN() { return kNaN; }
+
 TCalcExpress::TCalcExpress() { SetFormula(QStringLiteral("0")); }
 TCalcExpress::~TCalcExpress() = default;
 

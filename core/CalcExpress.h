@@ -17,6 +17,20 @@
 
 namespace core {
 
+// NaN, out of line: the branch to it stays a branch, never predicted taken,
+// instead of a select the compiler would put on every conversion's path.
+[[gnu::cold, gnu::noinline]] double RefusedNaN();
+
+// The value, or NaN when it is no finite number. v - v is +0 for every
+// finite v and NaN for an infinite or NaN one: one subtraction and a compare,
+// cheaper than testing the exponent, with the same result.
+Q_ALWAYS_INLINE double FiniteOrNaN(double v) {
+  const double zero = v - v;
+  if (zero != zero) [[unlikely]]
+    return RefusedNaN();
+  return v;
+}
+
 // A formula that cannot be read ("Ошибка в формуле").
 class ECalcError : public veltrano::Error {
  public:
@@ -191,7 +205,7 @@ class TCalcExpress {
     Q_ALWAYS_INLINE double RunAffine(double v) const {
       v = v * M + A;
       if (Shape == AffineDiv) v = v / D;
-      return std::isfinite(v) ? v : std::numeric_limits<double>::quiet_NaN();
+      return FiniteOrNaN(v);
     }
     // Not for General.
     double Run(double v) const { return affine() ? RunAffine(v) : runPair(v); }

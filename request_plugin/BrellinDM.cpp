@@ -119,7 +119,12 @@ void TDM::SyncDatabaseAlias() { Connect(ResolveMaterialsAlias()); }
 void TDM::Connect(const QString& alias) {
   if (alias.isEmpty() || (alias == alias_ && Connected())) return;
   disconnect();
-  QSqlDatabase db = openCatalogue(alias);
+  openSystem(openCatalogue(alias));
+  alias_ = alias;
+}
+
+void TDM::openSystem(QSqlDatabase db) {
+  mapper_.reset();
   try {
     system_ = std::make_unique<bo::ObjectSystem>(Model());
     mapper_ = std::make_unique<bo::PersistenceMapper>(*system_, db);
@@ -129,23 +134,12 @@ void TDM::Connect(const QString& alias) {
     throw;
   }
   SetUnitsSystem(system_.get());
-  alias_ = alias;
 }
 
 bo::PersistenceMapper& TDM::FreshSystem() {
   if (!Connected())
     throw veltrano::Error(QStringLiteral("Каталог не подключён: псевдоним базы данных не настроен"));
-  QSqlDatabase db = mapper_->database();
-  mapper_.reset();
-  system_ = std::make_unique<bo::ObjectSystem>(Model());
-  try {
-    mapper_ = std::make_unique<bo::PersistenceMapper>(*system_, db);
-    mapper_->open(bo::PersistenceMapper::OpenMode::ReadOnly);
-  } catch (...) {
-    disconnect();
-    throw;
-  }
-  SetUnitsSystem(system_.get());
+  openSystem(mapper_->database());
   return *mapper_;
 }
 

@@ -2,6 +2,7 @@
 // The plug-in's data module: its own object system of the plug-in's model
 // over the catalogue that Materials' settings name, opened read-only. One
 // per process, made by the first request that reads the catalogue.
+#include <QSqlDatabase>
 #include <QString>
 #include <memory>
 
@@ -36,6 +37,9 @@ class TDM {
 
  private:
   void disconnect();
+  // A new object system and a read-only mapper over `db`; when that fails,
+  // nothing stays connected.
+  void openSystem(QSqlDatabase db);
   QString alias_;
   std::unique_ptr<bo::ObjectSystem> system_;
   std::unique_ptr<bo::PersistenceMapper> mapper_;

@@ -8,6 +8,7 @@
 #include "core/SharedServices.h"
 #include "designation_translator/TranslatorLibrary.h"
 #include "platform/objsys/ocl/Ocl.h"
+#include "platform/objsys/ocl/ValueText.h"
 #include "platform/objsys/persist/OclQuery.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
 
@@ -35,20 +36,6 @@ TPropDef* propDefOfStatus(bo::ObjectSystem& system, int status) {
                                         : bo::ocl::evaluate(system, nullptr, text, &variables);
   if (found.kind == bo::ocl::Element::Kind::Object) return dynamic_cast<TPropDef*>(found.object);
   return found.objects.empty() ? nullptr : dynamic_cast<TPropDef*>(found.objects.front());
-}
-
-QString elementText(const bo::ocl::Element& e) {
-  switch (e.kind) {
-    case bo::ocl::Element::Kind::Value:
-      return e.value.toString();
-    case bo::ocl::Element::Kind::ValueList: {
-      QStringList parts;
-      for (const QVariant& v : e.values) parts << v.toString();
-      return parts.join(QLatin1Char(' '));
-    }
-    default:
-      return QString();
-  }
 }
 
 void addFieldDefElement(TSortamentExDesignation& d, pugi::xml_node parent, TFieldDef* definition, int depth) {
@@ -139,7 +126,8 @@ QString TSortamentExDesignation::GetFieldValue(TFieldDef* definition) {
       case 0: {
         QString text;
         try {
-          text = elementText(bo::ocl::evaluate(instance_->system(), instance_, definition->Get_Expression()));
+          text = bo::ocl::valueText(
+              bo::ocl::evaluate(instance_->system(), instance_, definition->Get_Expression()));
         } catch (const std::exception&) {
           text.clear();
         }

@@ -3,7 +3,6 @@
 // Reading changes nothing the program saves when it ends.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <map>
@@ -43,9 +42,8 @@ std::map<QString, QString> names(const QString& file, const QString& rename = {}
 TEST(DesignationNamesBus, PropertiesOfEveryInstanceAnswerItsDesignationAndStoreNothing) {
   comtest::PrivateBus bus;
   ASSERT_TRUE(bus.ok());
-  ASSERT_TRUE(QDir().mkpath(bus.dataHome() + "/veltrano"));
-  const QString file = bus.dataHome() + "/veltrano/MaterialsAccess.sqlite";
-  ASSERT_TRUE(cattest::copyShippedSample(file));
+  const QString file = cattest::placeShippedSample(bus.dataHome() + "/veltrano");
+  ASSERT_FALSE(file.isEmpty());
   const auto shipped = names(file);
   // Names out of date, as a catalogue filled by an older program may have them.
   const auto before = names(file, kStale);

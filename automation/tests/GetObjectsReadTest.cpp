@@ -12,7 +12,7 @@
 #include "automation/tests/FileHost.h"
 #include "data/sample/SampleCatalogue.h"
 #include "model/MaterialClasses_classes.h"
-#include "model/ModelServices.h"
+#include "model/testing/CatalogueDb.h"
 #include "model/testing/SampleFiles.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/persist/OclQuery.h"
@@ -29,14 +29,11 @@ class GetObjectsRead : public ::testing::Test {
     ASSERT_TRUE(dir.isValid());
     file = dir.filePath("MaterialsAccess.sqlite");
     ASSERT_TRUE(cattest::copyShippedSample(file));
-    model::modelServices() = model::ModelServices();
     {
-      QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "grow");
-      db.setDatabaseName(file);
-      ASSERT_TRUE(db.open());
-      bo::ObjectSystem s(sample::catalogueModel());
-      bo::PersistenceMapper mapper(s, db);
-      mapper.open();
+      cattest::CatalogueDb catalogue;
+      catalogue.openFile(file);
+      bo::ObjectSystem& s = *catalogue.sys;
+      bo::PersistenceMapper& mapper = *catalogue.mapper;
       const auto groups = bo::evaluateQuery(mapper, u"MaterialGroup.allInstances").objects;
       for (int i = 0; i < kAdded; ++i) {
         auto* m = s.create<TMaterial>();
@@ -45,11 +42,10 @@ class GetObjectsRead : public ::testing::Test {
         m->Set_partOf(static_cast<TAbsTreeNode*>(groups.at(size_t(i) % groups.size())));
       }
       mapper.UpdateDatabase();
-      QSqlQuery q(db);
+      QSqlQuery q(mapper.database());
       q.exec("SELECT COUNT(*) FROM MATERIAL");
       materials = q.next() ? q.value(0).toInt() : 0;
     }
-    QSqlDatabase::removeDatabase("grow");
     db = QSqlDatabase::addDatabase("QSQLITE", "read");
     db.setDatabaseName(file);
     ASSERT_TRUE(db.open());
@@ -114,12 +110,10 @@ TEST_F(GetObjectsRead, ASecondListSeesRowsAnotherProgramAddedOrDeleted) {
   ASSERT_EQ(first.Count(), materials);
   // Another program on the same file: one material gone, one new.
   {
-    QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
-    other.setDatabaseName(file);
-    ASSERT_TRUE(other.open());
-    bo::ObjectSystem s(sample::catalogueModel());
-    bo::PersistenceMapper m(s, other);
-    m.open();
+    cattest::CatalogueDb catalogue;
+    catalogue.openFile(file);
+    bo::ObjectSystem& s = *catalogue.sys;
+    bo::PersistenceMapper& m = *catalogue.mapper;
     const auto all = bo::evaluateQuery(m, u"Material.allInstances").objects;
     all.front()->Delete();
     auto* fresh = s.create<TMaterial>();
@@ -127,7 +121,6 @@ TEST_F(GetObjectsRead, ASecondListSeesRowsAnotherProgramAddedOrDeleted) {
     fresh->Set_Description(QByteArray("новый"));
     m.UpdateDatabase();
   }
-  QSqlDatabase::removeDatabase("other");
   pellund::IBOResponse second;
   listMaterials(second);
   ASSERT_EQ(second.Count(), materials);

@@ -2,7 +2,6 @@
 // Materials started by the bus over a copy of the sample catalogue.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -10,9 +9,8 @@
 #include "automation/handlers/Handlers.h"
 #include "automation/tests/FileHost.h"
 #include "core/BORegistry.h"
-#include "data/sample/SampleCatalogue.h"
 #include "model/MaterialClasses_classes.h"
-#include "model/ModelServices.h"
+#include "model/testing/CatalogueDb.h"
 #include "model/testing/SampleFiles.h"
 #include "platform/com/testing/PrivateBus.h"
 #include "platform/objsys/ObjectSystem.h"
@@ -37,66 +35,57 @@ QString idOf(bo::BusinessObject* o) { return o ? static_cast<TIDAbleObject*>(o)-
 // 20 mm like Сталь 20, none of 30 mm.
 Ids prepare(const QString& file) {
   Ids ids;
-  sample::catalogueModel();
-  model::modelServices() = model::ModelServices();
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "prepare");
-    db.setDatabaseName(file);
-    EXPECT_TRUE(db.open());
-    bo::ObjectSystem s(sample::catalogueModel());
-    bo::PersistenceMapper mapper(s, db);
-    mapper.open();
-    const auto one = [&](const QString& ocl) {
-      const auto found = bo::evaluateQuery(mapper, ocl).objects;
-      EXPECT_EQ(found.size(), 1u) << ocl.toStdString();
-      return found.empty() ? nullptr : found.front();
-    };
-    auto* steel20 = static_cast<TMaterial*>(one("Material.allInstances->select(name = 'Сталь 20')"));
-    auto* steel45 = static_cast<TMaterial*>(one("Material.allInstances->select(name = 'Сталь 45')"));
-    auto* steel10 = static_cast<TMaterial*>(one("Material.allInstances->select(name = 'Сталь 10')"));
-    auto* alu = static_cast<TMaterial*>(one("Material.allInstances->select(name = 'Д16')"));
-    ids.steel20 = idOf(steel20);
-    ids.steel45 = idOf(steel45);
-    ids.steel10 = idOf(steel10);
-    ids.alu = idOf(alu);
-    ids.carbonGroup = idOf(steel20->Get_partOf());
-    ids.steelsGroup = idOf(steel20->Get_partOf()->Get_partOf());
-    auto* round =
-        static_cast<TSortament*>(one("Sortament.allInstances->select(name = 'Круг горячекатаный')"));
-    ids.round = idOf(round);
-    ids.roundStandard = idOf(round->Get_gost_SORT());
-    ids.roundShape = idOf(round->Get_shape());
-    ids.shapeGroup = idOf(round->Get_shape()->Get_partOf());
-    ids.tuSteel = idOf(one("GOST_TU.allInstances->select(name = 'ГОСТ 1050-2013')"));
-    ids.tuAlu = idOf(one("GOST_TU.allInstances->select(name = 'ГОСТ 21488-97')"));
-    for (bo::BusinessObject* o : bo::evaluateQuery(mapper, u"SortamentEx.allInstances").objects) {
-      auto* i = static_cast<TSortamentEx*>(o);
-      TSortamentMaterial* link = i->Get_sortamentMaterial();
-      if (link->Get_material() != steel20 || link->Get_sortament() != round) continue;
-      if (i->Get_typoSizeValue()->Get_ItemValue() == "20") ids.steel20Round20 = idOf(i);
-      if (i->Get_typoSizeValue()->Get_ItemValue() == "30") ids.steel20Round30 = idOf(i);
-    }
-    // Two instances share a code; Сталь 45's square bars lost their document.
-    int coded = 0;
-    for (bo::BusinessObject* o : steel45->Get_SortamentMaterial()) {
-      auto* link = static_cast<TSortamentMaterial*>(o);
-      // Only the square bars are not offered to the user (status bit 0 off).
-      link->Get_sortament()->Set_Status(1);
-      if (link->Get_sortament()->Get_Name() == "Квадрат горячекатаный") {
-        ids.square = idOf(link->Get_sortament());
-        link->Set_gost_TU(nullptr);
-        link->Get_sortament()->Set_Status(0);
-      }
-      for (bo::BusinessObject* i : link->Get_sortamentEx())
-        if (coded++ < 2) static_cast<TSortamentEx*>(i)->Set_Code("ДВА");
-    }
-    steel20->Get_substitutes().Add(steel45);
-    steel20->Get_substitutes().Add(steel10);
-    for (bo::BusinessObject* l : steel20->Get_substitutesSubstitution())
-      static_cast<TSubstitution*>(l)->Set_Description("замена");
-    mapper.UpdateDatabase();
+  cattest::CatalogueDb catalogue;
+  catalogue.openFile(file);
+  bo::PersistenceMapper& mapper = *catalogue.mapper;
+  const auto one = [&](const QString& ocl) {
+    const auto found = bo::evaluateQuery(mapper, ocl).objects;
+    EXPECT_EQ(found.size(), 1u) << ocl.toStdString();
+    return found.empty() ? nullptr : found.front();
+  };
+  auto* steel20 = static_cast<TMaterial*>(one("Material.allInstances->select(name = 'Сталь 20')"));
+  auto* steel45 = static_cast<TMaterial*>(one("Material.allInstances->select(name = 'Сталь 45')"));
+  auto* steel10 = static_cast<TMaterial*>(one("Material.allInstances->select(name = 'Сталь 10')"));
+  auto* alu = static_cast<TMaterial*>(one("Material.allInstances->select(name = 'Д16')"));
+  ids.steel20 = idOf(steel20);
+  ids.steel45 = idOf(steel45);
+  ids.steel10 = idOf(steel10);
+  ids.alu = idOf(alu);
+  ids.carbonGroup = idOf(steel20->Get_partOf());
+  ids.steelsGroup = idOf(steel20->Get_partOf()->Get_partOf());
+  auto* round = static_cast<TSortament*>(one("Sortament.allInstances->select(name = 'Круг горячекатаный')"));
+  ids.round = idOf(round);
+  ids.roundStandard = idOf(round->Get_gost_SORT());
+  ids.roundShape = idOf(round->Get_shape());
+  ids.shapeGroup = idOf(round->Get_shape()->Get_partOf());
+  ids.tuSteel = idOf(one("GOST_TU.allInstances->select(name = 'ГОСТ 1050-2013')"));
+  ids.tuAlu = idOf(one("GOST_TU.allInstances->select(name = 'ГОСТ 21488-97')"));
+  for (bo::BusinessObject* o : bo::evaluateQuery(mapper, u"SortamentEx.allInstances").objects) {
+    auto* i = static_cast<TSortamentEx*>(o);
+    TSortamentMaterial* link = i->Get_sortamentMaterial();
+    if (link->Get_material() != steel20 || link->Get_sortament() != round) continue;
+    if (i->Get_typoSizeValue()->Get_ItemValue() == "20") ids.steel20Round20 = idOf(i);
+    if (i->Get_typoSizeValue()->Get_ItemValue() == "30") ids.steel20Round30 = idOf(i);
   }
-  QSqlDatabase::removeDatabase("prepare");
+  // Two instances share a code; Сталь 45's square bars lost their document.
+  int coded = 0;
+  for (bo::BusinessObject* o : steel45->Get_SortamentMaterial()) {
+    auto* link = static_cast<TSortamentMaterial*>(o);
+    // Only the square bars are not offered to the user (status bit 0 off).
+    link->Get_sortament()->Set_Status(1);
+    if (link->Get_sortament()->Get_Name() == "Квадрат горячекатаный") {
+      ids.square = idOf(link->Get_sortament());
+      link->Set_gost_TU(nullptr);
+      link->Get_sortament()->Set_Status(0);
+    }
+    for (bo::BusinessObject* i : link->Get_sortamentEx())
+      if (coded++ < 2) static_cast<TSortamentEx*>(i)->Set_Code("ДВА");
+  }
+  steel20->Get_substitutes().Add(steel45);
+  steel20->Get_substitutes().Add(steel10);
+  for (bo::BusinessObject* l : steel20->Get_substitutesSubstitution())
+    static_cast<TSubstitution*>(l)->Set_Description("замена");
+  mapper.UpdateDatabase();
   return ids;
 }
 
@@ -104,9 +93,8 @@ class ObjectRequests : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(bus.ok());
-    ASSERT_TRUE(QDir().mkpath(bus.dataHome() + "/veltrano"));
-    file = bus.dataHome() + "/veltrano/MaterialsAccess.sqlite";
-    ASSERT_TRUE(cattest::copyShippedSample(file));
+    file = cattest::placeShippedSample(bus.dataHome() + "/veltrano");
+    ASSERT_FALSE(file.isEmpty());
     ids = prepare(file);
     ASSERT_EQ(bus.run(MATERIALS_PROGRAM, {"-RegServer"}), 0);
     client = bus.connect("client");
@@ -196,12 +184,9 @@ QString dumpObjects(const pellund::IBOObjectCollection& c, const QString& indent
 // answer over the same file.
 TEST_F(ObjectRequests, ListsOverTheBusAreTheHandlersAnswerFieldByField) {
   {
-    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "local");
-    db.setDatabaseName(file);
-    ASSERT_TRUE(db.open());
-    bo::ObjectSystem system(sample::catalogueModel());
-    bo::PersistenceMapper mapper(system, db);
-    mapper.open();
+    cattest::CatalogueDb catalogue;
+    catalogue.openFile(file);
+    bo::ObjectSystem& system = *catalogue.sys;
     automation::testing::FileHost host(system);
     automation::SetHost(&host);
     const std::pair<const char*, int> lists[] = {{"MATERIAL", 0}, {"MATERIAL", 4}, {"MaterialGroup", 4}};
@@ -216,7 +201,6 @@ TEST_F(ObjectRequests, ListsOverTheBusAreTheHandlersAnswerFieldByField) {
     }
     automation::SetHost(nullptr);
   }
-  QSqlDatabase::removeDatabase("local");
 }
 
 TEST_F(ObjectRequests, GroupTreesAndMembers) {

@@ -16,6 +16,7 @@
 #include "model/testing/SampleFiles.h"
 #include "platform/com/Names.h"
 #include "platform/com/ServerKit.h"
+#include "platform/com/testing/Introspection.h"
 #include "platform/com/testing/PrivateBus.h"
 #include "platform/pellund/PellundWire.h"
 #include "units_server/testing/OrvandoOnBus.h"
@@ -365,19 +366,12 @@ TEST_P(AnyServer, GdbusCreatesAProviderAndExecutesARequest) {
 
 TEST_P(AnyServer, IntrospectionMatchesTheRepositoryXml) {
   IPellundProvider p = create();
-  QDBusMessage m = QDBusMessage::createMethodCall(p.ref()->service(), p.ref()->path(),
-                                                  "org.freedesktop.DBus.Introspectable", "Introspect");
-  const QString xml = client.call(m).arguments().value(0).toString();
-  const QRegularExpression iface(
-      QString("<interface name=\"%1\">.*?</interface>").arg(QRegularExpression::escape(kInterface)),
-      QRegularExpression::DotMatchesEverythingOption);
-  QFile f(QString(AUTOMATION_INTERFACES_DIR) + "/" + kInterface + ".xml");
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
-  const QRegularExpressionMatch served = iface.match(xml);
-  const QRegularExpressionMatch kept = iface.match(QString::fromUtf8(f.readAll()));
-  ASSERT_TRUE(served.hasMatch()) << xml.toStdString();
-  ASSERT_TRUE(kept.hasMatch()) << f.fileName().toStdString();
-  EXPECT_EQ(served.captured(0).simplified(), kept.captured(0).simplified());
+  const QString served = comtest::ServedInterface(client, p.ref()->service(), p.ref()->path(), kInterface);
+  const QString kept =
+      comtest::KeptInterface(QString(AUTOMATION_INTERFACES_DIR) + "/" + kInterface + ".xml", kInterface);
+  ASSERT_FALSE(served.isEmpty());
+  ASSERT_FALSE(kept.isEmpty());
+  EXPECT_EQ(served, kept);
 }
 
 // An installed dispatcher plug-in answers what the handlers do not know; one

@@ -4,7 +4,6 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -16,9 +15,8 @@
 #include "automation/client/PellundClient.h"
 #include "core/BORegistry.h"
 #include "core/ConfigKeys.h"
-#include "data/sample/SampleCatalogue.h"
 #include "model/MaterialClasses_classes.h"
-#include "model/ModelServices.h"
+#include "model/testing/CatalogueDb.h"
 #include "model/testing/SampleFiles.h"
 #include "platform/com/Names.h"
 #include "platform/com/testing/PrivateBus.h"
@@ -55,71 +53,63 @@ QString id(bo::BusinessObject* o) {
 // text value on the material's group, which the material inherits.
 Facts prepare(const QString& file) {
   Facts f;
-  sample::catalogueModel();
-  model::modelServices() = model::ModelServices();
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "prepare");
-    db.setDatabaseName(file);
-    EXPECT_TRUE(db.open());
-    bo::ObjectSystem s(sample::catalogueModel());
-    bo::PersistenceMapper mapper(s, db);
-    mapper.open();
-    auto* steel = static_cast<TMaterial*>(
-        bo::evaluateQuery(mapper, u"Material.allInstances->select(name = 'Сталь 20')").objects.at(0));
-    f.material = id(steel);
-    f.group = id(steel->Get_partOf());
-    auto* tensile = static_cast<TPropDef*>(
-        bo::evaluateQuery(mapper, u"PropDef.allInstances->select(code = 'SIGMA_B')").objects.at(0));
-    f.tensile = id(tensile);
-    const auto define = [&](const QString& code, int type) {
-      auto* d = s.create<TPropDef>();
-      d->Set_ObjectID("VTEST" + code);
-      d->Set_Name(code.toLower());
-      d->Set_Code(code);
-      d->Set_PropType(type);
-      d->Set_partOf(tensile->Get_partOf());
-      return d;
-    };
-    TPropDef* grade = define("GRADE", 1);
-    for (const char* text : {"A", "B"}) {
-      auto* item = s.create<TPropDefEnumItem>();
-      item->Set_ItemValue(text);
-      grade->Get_items().Add(item);
-    }
-    f.grade = id(grade);
-    f.weldable = id(define("WELDABLE", 3));
-    TPropDef* note = define("NOTE", 2);
-    f.note = id(note);
-    auto* context = s.create<TContext>();
-    context->Set_ObjectID("VTESTCONTEXT");
-    context->Set_Name("При 20 °C");
-    f.context = id(context);
-    auto* group = static_cast<TMaterialGroup*>(steel->Get_partOf());
-    group->Get_propDef().Add(note);
-    auto* value = s.create<TPropValue>();
-    value->Set_properties(group->Get_propDefProperties().GetItem(group->Get_propDef().IndexOf(note)));
-    value->Set_FormatType(4);
-    value->Set_TextValue("группа");
-
-    // Сталь 20 as a round bar of 20 mm.
-    TSortamentEx* instance = nullptr;
-    for (bo::BusinessObject* o : bo::evaluateQuery(mapper, u"SortamentEx.allInstances").objects) {
-      auto* i = static_cast<TSortamentEx*>(o);
-      TSortamentMaterial* link = i->Get_sortamentMaterial();
-      if (link && link->Get_material() == steel &&
-          link->Get_sortament()->Get_Name() == "Круг горячекатаный" &&
-          i->Get_typoSizeValue()->Get_ItemValue() == "20")
-        instance = i;
-    }
-    EXPECT_TRUE(instance);
-    f.instance = id(instance);
-    TSortament* sortament = instance->Get_sortamentMaterial()->Get_sortament();
-    f.sortament = id(sortament);
-    f.shape = id(sortament->Get_shape());
-    f.processing = id(sortament->Get_processing());
-    mapper.UpdateDatabase();
+  cattest::CatalogueDb catalogue;
+  catalogue.openFile(file);
+  bo::ObjectSystem& s = *catalogue.sys;
+  bo::PersistenceMapper& mapper = *catalogue.mapper;
+  auto* steel = static_cast<TMaterial*>(
+      bo::evaluateQuery(mapper, u"Material.allInstances->select(name = 'Сталь 20')").objects.at(0));
+  f.material = id(steel);
+  f.group = id(steel->Get_partOf());
+  auto* tensile = static_cast<TPropDef*>(
+      bo::evaluateQuery(mapper, u"PropDef.allInstances->select(code = 'SIGMA_B')").objects.at(0));
+  f.tensile = id(tensile);
+  const auto define = [&](const QString& code, int type) {
+    auto* d = s.create<TPropDef>();
+    d->Set_ObjectID("VTEST" + code);
+    d->Set_Name(code.toLower());
+    d->Set_Code(code);
+    d->Set_PropType(type);
+    d->Set_partOf(tensile->Get_partOf());
+    return d;
+  };
+  TPropDef* grade = define("GRADE", 1);
+  for (const char* text : {"A", "B"}) {
+    auto* item = s.create<TPropDefEnumItem>();
+    item->Set_ItemValue(text);
+    grade->Get_items().Add(item);
   }
-  QSqlDatabase::removeDatabase("prepare");
+  f.grade = id(grade);
+  f.weldable = id(define("WELDABLE", 3));
+  TPropDef* note = define("NOTE", 2);
+  f.note = id(note);
+  auto* context = s.create<TContext>();
+  context->Set_ObjectID("VTESTCONTEXT");
+  context->Set_Name("При 20 °C");
+  f.context = id(context);
+  auto* group = static_cast<TMaterialGroup*>(steel->Get_partOf());
+  group->Get_propDef().Add(note);
+  auto* value = s.create<TPropValue>();
+  value->Set_properties(group->Get_propDefProperties().GetItem(group->Get_propDef().IndexOf(note)));
+  value->Set_FormatType(4);
+  value->Set_TextValue("группа");
+
+  // Сталь 20 as a round bar of 20 mm.
+  TSortamentEx* instance = nullptr;
+  for (bo::BusinessObject* o : bo::evaluateQuery(mapper, u"SortamentEx.allInstances").objects) {
+    auto* i = static_cast<TSortamentEx*>(o);
+    TSortamentMaterial* link = i->Get_sortamentMaterial();
+    if (link && link->Get_material() == steel && link->Get_sortament()->Get_Name() == "Круг горячекатаный" &&
+        i->Get_typoSizeValue()->Get_ItemValue() == "20")
+      instance = i;
+  }
+  EXPECT_TRUE(instance);
+  f.instance = id(instance);
+  TSortament* sortament = instance->Get_sortamentMaterial()->Get_sortament();
+  f.sortament = id(sortament);
+  f.shape = id(sortament->Get_shape());
+  f.processing = id(sortament->Get_processing());
+  mapper.UpdateDatabase();
   return f;
 }
 
@@ -129,9 +119,8 @@ class Requests : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(bus.ok());
-    ASSERT_TRUE(QDir().mkpath(bus.dataHome() + "/veltrano"));
-    const QString file = bus.dataHome() + "/veltrano/MaterialsAccess.sqlite";
-    ASSERT_TRUE(cattest::copyShippedSample(file));
+    const QString file = cattest::placeShippedSample(bus.dataHome() + "/veltrano");
+    ASSERT_FALSE(file.isEmpty());
     facts = prepare(file);
     ASSERT_EQ(bus.run(MATERIALS_PROGRAM, {"-RegServer"}), 0);
     ASSERT_TRUE(unitstest::RegisterOrvando(bus));

@@ -2,7 +2,6 @@
 // bus over a copy of the sample catalogue.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -10,9 +9,8 @@
 #include <set>
 
 #include "automation/client/PellundClient.h"
-#include "data/sample/SampleCatalogue.h"
 #include "model/MaterialClasses_classes.h"
-#include "model/ModelServices.h"
+#include "model/testing/CatalogueDb.h"
 #include "model/testing/SampleFiles.h"
 #include "platform/com/testing/PrivateBus.h"
 #include "platform/objsys/ObjectSystem.h"
@@ -31,26 +29,18 @@ struct Facts {
 
 Facts read(const QString& file) {
   Facts f;
-  sample::catalogueModel();
-  model::modelServices() = model::ModelServices();
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "facts");
-    db.setDatabaseName(file);
-    EXPECT_TRUE(db.open());
-    bo::ObjectSystem s(sample::catalogueModel());
-    bo::PersistenceMapper mapper(s, db);
-    mapper.open();
-    f.alloyed = static_cast<TMaterialGroup*>(
-                    bo::evaluateQuery(mapper,
-                                      u"MaterialGroup.allInstances->select(name = 'Стали легированные "
-                                      u"конструкционные')")
-                        .objects.at(0))
-                    ->Get_ObjectID();
-    f.hardness = static_cast<TPropDef*>(
-                     bo::evaluateQuery(mapper, u"PropDef.allInstances->select(code = 'HB')").objects.at(0))
-                     ->Get_ObjectID();
-  }
-  QSqlDatabase::removeDatabase("facts");
+  cattest::CatalogueDb catalogue;
+  catalogue.openFile(file);
+  bo::PersistenceMapper& mapper = *catalogue.mapper;
+  f.alloyed = static_cast<TMaterialGroup*>(
+                  bo::evaluateQuery(mapper,
+                                    u"MaterialGroup.allInstances->select(name = 'Стали легированные "
+                                    u"конструкционные')")
+                      .objects.at(0))
+                  ->Get_ObjectID();
+  f.hardness = static_cast<TPropDef*>(
+                   bo::evaluateQuery(mapper, u"PropDef.allInstances->select(code = 'HB')").objects.at(0))
+                   ->Get_ObjectID();
   return f;
 }
 
@@ -64,9 +54,8 @@ class SearchRequest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(bus.ok());
-    ASSERT_TRUE(QDir().mkpath(bus.dataHome() + "/veltrano"));
-    const QString file = bus.dataHome() + "/veltrano/MaterialsAccess.sqlite";
-    ASSERT_TRUE(cattest::copyShippedSample(file));
+    const QString file = cattest::placeShippedSample(bus.dataHome() + "/veltrano");
+    ASSERT_FALSE(file.isEmpty());
     facts = read(file);
     ASSERT_EQ(bus.run(MATERIALS_PROGRAM, {"-RegServer"}), 0);
     client = bus.connect("client");

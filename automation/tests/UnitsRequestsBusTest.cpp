@@ -2,8 +2,6 @@
 // the sample catalogue, when the real Orvando runs without its database.
 #include <gtest/gtest.h>
 
-#include <QDir>
-
 #include "automation/client/PellundClient.h"
 #include "model/testing/SampleFiles.h"
 #include "platform/com/testing/PrivateBus.h"
@@ -19,8 +17,7 @@ const QString kLength = "V6C279BD4B4B24246A12A4C1EC3D94A0D";
 TEST(UnitsRequests, WithoutTheUnitsDatabaseTheyAnswerAUnitsErrorNamingTheServersState) {
   comtest::PrivateBus bus;
   ASSERT_TRUE(bus.ok());
-  ASSERT_TRUE(QDir().mkpath(bus.dataHome() + "/veltrano"));
-  ASSERT_TRUE(cattest::copyShippedSample(bus.dataHome() + "/veltrano/MaterialsAccess.sqlite"));
+  ASSERT_FALSE(cattest::placeShippedSample(bus.dataHome() + "/veltrano").isEmpty());
   ASSERT_EQ(bus.run(MATERIALS_PROGRAM, {"-RegServer"}), 0);
   // No settings file: Orvando looks for a database of kind 0, which no one has.
   ASSERT_EQ(bus.run(ORVANDO_PROGRAM, {"/RegServer"}), 0);

@@ -1,8 +1,9 @@
 // 100,000 conversions of a bound unit through the units client (its cache
-// filled once from a real Orvando on a private bus) against the same
-// arithmetic written inline, in the same run: a factor unit (mm), a formula
-// unit (°F), and the two keys in turn. The caller's keys are strings of its
-// own, not the ones the cache was filled with, as a caller reading a
+// filled once from a real Orvando on a private bus) against a factor
+// conversion written inline, in the same run: a factor unit (mm), a formula
+// unit (°F), and the two keys in turn, each against a bare product by a
+// factor (the floor the goals are stated against). The caller's keys are strings of
+// its own, not the ones the cache was filled with, as a caller reading a
 // definition's identifier has. Each pair runs in alternating blocks.
 #include <benchmark/benchmark.h>
 
@@ -61,7 +62,7 @@ World& world() {
   return w;
 }
 
-// Inline arithmetic and the client in alternating blocks of 100,000
+// The inline product and the client in alternating blocks of 100,000
 // conversions, so that both meet the same load of a busy machine.
 using Clock = std::chrono::steady_clock;
 struct Run {
@@ -113,27 +114,25 @@ void BM_FactorUnit(benchmark::State& state) {
 
 void BM_FormulaUnit(benchmark::State& state) {
   World& w = world();
-  double a = 1.8, b = 32;
-  benchmark::DoNotOptimize(a);
-  benchmark::DoNotOptimize(b);
+  double factor = w.factor;
+  benchmark::DoNotOptimize(factor);
   const QString key = ownCopy(kMeltingPoint);
   paired(
-      state, "conversion to a formula unit (°F)", [&](double x) { return x * a + b; },
+      state, "conversion to a formula unit (°F)", [&](double x) { return x * factor; },
       [&](double x) { return w.units->ConvertValue(key, 1, x); });
 }
 
-// mm and °F in turn, each key a string of the caller's own.
+// mm and °F in turn, each key a string of the caller's own. The floor picks
+// the unit in turn as the caller does and converts by its factor alone.
 void BM_TwoKeysInTurn(benchmark::State& state) {
   World& w = world();
-  double factor = w.factor, a = 1.8, b = 32;
-  benchmark::DoNotOptimize(factor);
-  benchmark::DoNotOptimize(a);
-  benchmark::DoNotOptimize(b);
+  double factors[2] = {w.factor, 1.8};
+  benchmark::DoNotOptimize(factors[0]);
+  benchmark::DoNotOptimize(factors[1]);
   const QString keys[2] = {ownCopy(kLinearSize), ownCopy(kMeltingPoint)};
   int turn = 0;
   paired(
-      state, "conversion by two keys in turn (mm, °F)",
-      [&](double x) { return (++turn & 1) ? x * factor : x * a + b; },
+      state, "conversion by two keys in turn (mm, °F)", [&](double x) { return x * factors[++turn & 1]; },
       [&](double x) { return w.units->ConvertValue(keys[++turn & 1], 1, x); });
 }
 
@@ -147,7 +146,7 @@ benchsupport::Benchmark benchsupport::ThisBenchmark() {
   return {.application = Application::Widgets,
           .summary =
               [](const Times&) {
-                // Medians of the runs; the floor is the same arithmetic inline.
+                // Medians of the runs; the floor is a factor conversion inline.
                 for (auto& [name, r] : runs) {
                   std::sort(r.begin(), r.end(), [](const Run& x, const Run& y) { return x.ratio < y.ratio; });
                   const Run& m = r[r.size() / 2];

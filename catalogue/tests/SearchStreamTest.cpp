@@ -57,6 +57,30 @@ TEST(SearchStream, ValuesLongerThan999CharactersAreRefused) {
   EXPECT_EQ(s.Bytes().size(), 3 + 999);
 }
 
+// Every byte of the code page reads as its character; the one byte the code
+// page leaves empty reads as "?".
+TEST(SearchStream, FieldsReadEveryByteOfTheCodePage) {
+  QByteArray bytes;
+  for (int b = 1; b < 256; ++b) bytes.append(char(b));
+  QByteArray field = TSearchStream::FormatLength(int(bytes.size())).toLatin1() + bytes;
+  const QString text = TSearchStream::FromBytes(field).ReadField();
+  ASSERT_EQ(text.size(), 255);
+  for (int b = 1; b < 256; ++b) {
+    const QChar c = text.at(b - 1);
+    if (b == 0x98) {
+      EXPECT_EQ(c, QLatin1Char('?'));
+      continue;
+    }
+    EXPECT_EQ(TSearchStream::FromBytes("1  " + QByteArray(1, char(b))).ReadField(), QString(c)) << b;
+    TSearchStream back;
+    back.WriteString(QString(c));
+    EXPECT_EQ(back.Bytes(), "1  " + QByteArray(1, char(b))) << b;
+  }
+  EXPECT_EQ(text.at(0xC0 - 1), QChar(0x0410));
+  EXPECT_EQ(text.at(0xA8 - 1), QChar(0x0401));
+  EXPECT_EQ(text.at(0xB9 - 1), QChar(0x2116));
+}
+
 class SearchFiles : public SearchCatalogueTest {};
 
 TEST_F(SearchFiles, TheSeventyCharacterExampleByteForByte) {

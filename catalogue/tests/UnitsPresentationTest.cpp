@@ -5,8 +5,11 @@
 #include <QDBusConnectionInterface>
 #include <QFile>
 #include <QStandardItemModel>
+#include <bit>
 #include <cmath>
 #include <csignal>
+#include <functional>
+#include <map>
 
 #include "catalogue/LookUps.h"
 #include "catalogue/PropertyValues.h"
@@ -142,6 +145,64 @@ TEST_F(UnitsClient, KeysAreKnownByValueWhateverStringHoldsThem) {
   EXPECT_DOUBLE_EQ(u.ConvertValue(held, 1, 0.5), 0.5) << "unbound: the basic unit again";
   EXPECT_DOUBLE_EQ(u.ConvertValue(copy(kLinearSize), 1, 0.5), 0.5);
   EXPECT_EQ(u.GetDesignation(copy(kMeltingPoint)), "°F");
+}
+
+// Whatever path a key takes (the first or the second entry checked inline,
+// found by address or by value, moved to the front, dropped for a newer key
+// and loaded again), its conversions are the rule's on the unit's data, bit
+// for bit: signed zeros, subnormals, overflows, infinities and NaN included.
+TEST_F(UnitsClient, CachedConversionsAreTheRuleBitForBit) {
+  installOrvando();
+  auto& u = units();
+  catalogue::BindEntityUnit(kMeltingPoint, kFahrenheit);  // v·1.8 + 32, (v - 32) / 1.8
+  catalogue::BindEntityUnit(kLinearSize, kMillimetre);    // ×1000, ÷1000
+  catalogue::BindEntityUnit(kThickness, kMillimetre);
+  const auto copy = [](const QString& key) { return QString::fromUtf8(key.toUtf8()); };
+  // Kelvin's identifier as a key names no entity: 1:1, as does "Vnone".
+  const QString keys[] = {kMeltingPoint, kLinearSize, kThickness, kKelvin, "Vnone"};
+  const double values[] = {0,         -0.0,    1,        -1,      100,      212,      0.1,       1e-310,
+                           -4.9e-324, 1.7e305, -1.7e305, 1.7e308, -1.7e308, INFINITY, -INFINITY, NAN};
+  std::map<QString, std::function<double(int, double)>> rule;
+  for (const QString& key : keys) {
+    const catalogue::TMeasurementUnitInfo* info = u.GetUnitInfo(key);
+    ASSERT_NE(info, nullptr) << key.toStdString();
+    const catalogue::TMeasurementUnitInfo data = *info;
+    rule[key] = [data](int direction, double v) {
+      return core::ConvertByUnitData(direction, data.FromBasicFormula, data.ToBasicFormula,
+                                     data.FromBasicFactor, v)
+          .orNaN();
+    };
+  }
+  ASSERT_EQ(rule[kLinearSize](1, 0.5), 500);
+  ASSERT_EQ(rule[kMeltingPoint](1, 100), 212);
+
+  const QString held[] = {copy(keys[0]), copy(keys[1]), copy(keys[2]), copy(keys[3]), copy(keys[4])};
+  struct Pattern {
+    const char* name;
+    std::vector<int> turn;  // indices into keys, in turn
+    bool freshCopies;       // a string of its own for every call
+  };
+  const Pattern patterns[] = {
+      {"one key", {0}, false},
+      {"one key, a new string each call", {1}, true},
+      {"two keys in turn", {0, 1}, false},
+      {"two keys in turn, new strings", {0, 1}, true},
+      {"three keys in turn", {0, 1, 2}, false},
+      {"five keys in turn", {0, 1, 2, 3, 4}, false},
+      {"a run, then another key", {1, 1, 1, 0, 0, 0, 4, 1}, false},
+  };
+  for (const Pattern& p : patterns)
+    for (int round = 0; round < 3; ++round)
+      for (double v : values)
+        for (int direction : {1, 0, 1, 2})  // 2: any direction other than 1 is into the basic unit
+          for (int k : p.turn) {
+            const QString key = p.freshCopies ? copy(keys[k]) : held[k];
+            const double want = rule[keys[k]](direction, v);
+            const double got = u.ConvertValue(key, direction, v);
+            ASSERT_EQ(std::bit_cast<uint64_t>(got), std::bit_cast<uint64_t>(want))
+                << p.name << ": " << keys[k].toStdString() << " direction " << direction << " at " << v
+                << " = " << got << ", want " << want;
+          }
 }
 
 TEST_F(UnitsClient, ValuesShowInTheBoundUnitAndFollowARebinding) {

@@ -18,6 +18,7 @@
 #include "codifier/CodificationObjectForm.h"
 #include "codifier/CodificationTSVForm.h"
 #include "codifier/testing/CodifierCatalogue.h"
+#include "codifier/tests/NamedChild.h"
 #include "core/BORegistry.h"
 #include "core/ConfigKeys.h"
 #include "platform/ui/UiService.h"
@@ -29,18 +30,13 @@ namespace {
 
 using codifier::TfrmCodificationObject;
 using codifier::TfrmCodificationTSV;
+using codtest::child;
 
 class CodeForms : public ::testing::Test {
  protected:
   CodeForms() : panel(std::make_unique<QWidget>()) { panel->resize(700, 260); }
   ~CodeForms() override { panel.reset(); }
 
-  template <class T>
-  T* child(QWidget* form, const char* name) {
-    T* w = form->findChild<T*>(QLatin1String(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-  }
   QStringList entries(QComboBox* box) {
     QStringList out;
     for (int i = 0; i < box->count(); ++i) out << box->itemText(i);

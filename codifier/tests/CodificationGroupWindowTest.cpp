@@ -16,6 +16,7 @@
 #include "codifier/CodificationLogic.h"
 #include "codifier/CodificationWindow.h"
 #include "codifier/testing/CodifierCatalogue.h"
+#include "codifier/tests/NamedChild.h"
 #include "codifier/tests/WhenShown.h"
 #include "core/Messages.h"
 #include "platform/ui/UiService.h"
@@ -26,15 +27,10 @@ namespace {
 
 using codifier::TfrmCodification;
 using codifier::TfrmCodificationGroup;
+using codtest::child;
 
 class GroupEditorWindow : public ::testing::Test {
  protected:
-  template <class T>
-  static T* child(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(QLatin1String(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-  }
   static void type(QLineEdit* edit, const QString& text) {
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);

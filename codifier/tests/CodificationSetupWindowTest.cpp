@@ -21,6 +21,7 @@
 #include "codifier/CodificationSetupWindow.h"
 #include "codifier/CodificationWindow.h"
 #include "codifier/testing/CodifierCatalogue.h"
+#include "codifier/tests/NamedChild.h"
 #include "codifier/tests/WhenShown.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowOpener.h"
@@ -30,15 +31,10 @@ namespace {
 
 using codifier::TfrmCodification;
 using codifier::TfrmCodificationSetup;
+using codtest::child;
 
 class SetupWindow : public ::testing::Test {
  protected:
-  template <class T>
-  static T* child(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(QLatin1String(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-  }
   static QTableWidget* gridOn(QWidget* page, const char* name) { return child<QTableWidget>(page, name); }
   // The grid of the window in front takes the keys.
   static void focus(QWidget* w) {

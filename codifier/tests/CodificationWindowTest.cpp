@@ -20,6 +20,7 @@
 #include "codifier/CodificationLogic.h"
 #include "codifier/CodificationWindow.h"
 #include "codifier/testing/CodifierCatalogue.h"
+#include "codifier/tests/NamedChild.h"
 #include "codifier/tests/WhenShown.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowOpener.h"
@@ -28,15 +29,10 @@
 namespace {
 
 using codifier::TfrmCodification;
+using codtest::child;
 
 class CodifierWindow : public ::testing::Test {
  protected:
-  template <class T>
-  static T* child(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(QLatin1String(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-  }
   static QTreeWidgetItem* node(TfrmCodification* w, const QString& text) {
     const auto found =
         child<QTreeWidget>(w, "TreeView")->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);

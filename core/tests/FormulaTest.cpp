@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "core/CalcExpress.h"
@@ -220,6 +222,31 @@ std::optional<uint64_t> bits(std::optional<double> x) {
 }
 
 }  // namespace
+
+// The check every conversion ends with: a finite value unchanged to the
+// bit, anything else the one quiet NaN.
+TEST(CalcExpress, FiniteOrNaNKeepsFiniteValuesToTheBit) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double values[] = {0,
+                           -0.0,
+                           1,
+                           -1,
+                           4.9e-324,
+                           -4.9e-324,
+                           2.2250738585072014e-308,
+                           DBL_MAX,
+                           -DBL_MAX,
+                           1e-320,
+                           INFINITY,
+                           -INFINITY,
+                           nan,
+                           -nan,
+                           std::bit_cast<double>(0x7ff0000000000001ull)};
+  for (double v : values) {
+    const double want = std::isfinite(v) ? v : nan;
+    EXPECT_EQ(std::bit_cast<uint64_t>(core::FiniteOrNaN(v)), std::bit_cast<uint64_t>(want)) << v;
+  }
+}
 
 // The flat form of a step list gives what the steps give, bit for bit
 // (signed zeros, overflows, division by zero included); what it cannot hold

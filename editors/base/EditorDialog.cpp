@@ -13,9 +13,9 @@
 
 #include "core/widgets/Help.h"
 #include "core/widgets/WindowHelpers.h"
+#include "editors/base/CloseLogic.h"
 #include "editors/base/DescEditor.h"
 #include "model/MaterialClasses_classes.h"
-#include "platform/base/Error.h"
 #include "platform/ui/DialogList.h"
 #include "platform/ui/WindowOpener.h"
 #include "window_entries/AdminEntries.h"
@@ -165,15 +165,7 @@ void EditorDialog::onOk() {
 }
 
 void EditorDialog::done(int result) {
-  if (!logic_->closeQuery()) return;
-  try {
-    logic_->close();
-  } catch (const veltrano::Error& e) {
-    // The save after OK failed: the level stays open, so the user may try
-    // again or cancel.
-    core::ShowError(e.message());
-    return;
-  }
+  if (!CloseLogic(*logic_)) return;
   core::HideApplicationWindow();
   QDialog::done(logic_->okFlag() ? QDialog::Accepted : result);
 }

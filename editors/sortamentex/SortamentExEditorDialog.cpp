@@ -23,10 +23,10 @@
 #include "core/Messages.h"
 #include "core/widgets/Help.h"
 #include "core/widgets/WindowHelpers.h"
+#include "editors/base/CloseLogic.h"
 #include "editors/base/EditorDialog.h"
 #include "editors/designation/DesignationViewLogic.h"
 #include "model/MaterialClasses_classes.h"
-#include "platform/base/Error.h"
 #include "platform/objsys/Subscription.h"
 #include "platform/ui/DialogList.h"
 #include "platform/ui/WindowOpener.h"
@@ -461,15 +461,7 @@ void TfrmSortamentEx::onDelete() {
 }
 
 void TfrmSortamentEx::done(int result) {
-  if (logic_) {
-    if (!logic_->closeQuery()) return;
-    try {
-      logic_->close();
-    } catch (const veltrano::Error& e) {
-      core::ShowError(e.message());
-      return;
-    }
-  }
+  if (logic_ && !CloseLogic(*logic_)) return;
   core::HideApplicationWindow();
   QDialog::done(logic_ && logic_->okFlag() ? QDialog::Accepted : result);
 }

@@ -25,6 +25,7 @@
 #include "core/Messages.h"
 #include "core/widgets/GridHelpers.h"
 #include "core/widgets/Help.h"
+#include "editors/base/CloseLogic.h"
 #include "editors/base/EditorDialog.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/base/Error.h"
@@ -652,15 +653,7 @@ bool TfrmSortamentExAll::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmSortamentExAll::done(int result) {
-  if (logic_) {
-    if (!logic_->closeQuery()) return;
-    try {
-      logic_->close();
-    } catch (const veltrano::Error& e) {
-      core::ShowError(e.message());
-      return;
-    }
-  }
+  if (logic_ && !CloseLogic(*logic_)) return;
   QDialog::done(result);
 }
 

@@ -2,14 +2,11 @@
 // a copy of the sample catalogue with one designation pattern.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
-#include <QSqlDatabase>
 
 #include "automation/client/PellundClient.h"
-#include "data/sample/SampleCatalogue.h"
 #include "model/MaterialClasses_classes.h"
-#include "model/ModelServices.h"
+#include "model/testing/CatalogueDb.h"
 #include "model/testing/DesignationPattern.h"
 #include "model/testing/SampleFiles.h"
 #include "platform/com/ClientKit.h"
@@ -26,23 +23,17 @@ class DesignationTrace : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(bus.ok());
-    ASSERT_TRUE(QDir().mkpath(bus.dataHome() + "/veltrano"));
-    const QString file = bus.dataHome() + "/veltrano/MaterialsAccess.sqlite";
-    ASSERT_TRUE(cattest::copyShippedSample(file));
-    sample::catalogueModel();
-    model::modelServices() = model::ModelServices();
+    const QString file = cattest::placeShippedSample(bus.dataHome() + "/veltrano");
+    ASSERT_FALSE(file.isEmpty());
     {
-      QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "prepare");
-      db.setDatabaseName(file);
-      ASSERT_TRUE(db.open());
-      bo::ObjectSystem s(sample::catalogueModel());
-      bo::PersistenceMapper mapper(s, db);
-      mapper.open();
+      cattest::CatalogueDb catalogue;
+      catalogue.openFile(file);
+      bo::ObjectSystem& s = *catalogue.sys;
+      bo::PersistenceMapper& mapper = *catalogue.mapper;
       TSortamentEx* instance = cattest::addDesignationPattern(s, mapper);
       ASSERT_NE(instance, nullptr);
       instanceId = instance->Get_ObjectID();
     }
-    QSqlDatabase::removeDatabase("prepare");
     ASSERT_EQ(bus.run(MATERIALS_PROGRAM, {"-RegServer"}), 0);
     client = bus.connect("client");
   }

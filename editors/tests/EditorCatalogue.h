@@ -12,6 +12,7 @@
 #include "catalogue/UndoManager.h"
 #include "catalogue/testing/OpenCatalogue.h"
 #include "core/SharedServices.h"
+#include "platform/testkit/WhenModal.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 
@@ -21,32 +22,9 @@ inline void settle() {
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
 
-inline const QString kWaitingForModal = QStringLiteral("whenModal");
-
-// Runs `step` on the modal dialog once it is up (inside its exec()). Until
-// then the timer waits under the application; the fixture fails a test that
-// ends with one still waiting, so the window is proven to have opened.
-inline void whenModal(std::function<void(QWidget*)> step) {
-  auto* timer = new QTimer(qApp);
-  timer->setObjectName(kWaitingForModal);
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, step] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible()) return;
-    timer->stop();
-    timer->setObjectName(QString());
-    timer->deleteLater();
-    step(modal);
-  });
-  timer->start();
-}
-
-// The steps whose modal dialog never opened; they are dropped.
-inline int dropWaitingForModal() {
-  const auto waiting = qApp->findChildren<QTimer*>(kWaitingForModal, Qt::FindDirectChildrenOnly);
-  qDeleteAll(waiting);
-  return int(waiting.size());
-}
+using testkit::dropWaitingForModal;
+using testkit::kWaitingForModal;
+using testkit::whenModal;
 
 class EditorCatalogue : public ::testing::Test {
  protected:

@@ -2,19 +2,17 @@
 // name rule, the leaving warning, and the close flow with its transaction.
 #include <gtest/gtest.h>
 
-#include "catalogue/Install.h"
 #include "catalogue/UndoManager.h"
 #include "core/SharedServices.h"
 #include "editors/base/AddLogic.h"
 #include "editors/base/DescEditorLogic.h"
 #include "editors/base/EditorLogic.h"
 #include "editors/designation/DesignationViewLogic.h"
+#include "editors/tests/NewCatalogue.h"
 #include "editors/units/MeasurementUnitPopupLogic.h"
-#include "model/Install.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/base/Error.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
-#include "platform/testkit/TestDatabases.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 
@@ -22,34 +20,15 @@ namespace {
 
 using namespace editors;
 
-class EditorPattern : public ::testing::Test {
+class EditorPattern : public editors::testing::NewCatalogue {
  protected:
   void SetUp() override {
-    model::Install();
-    catalogue::Install();
-    sys = std::make_unique<bo::ObjectSystem>(BusinessClasses_model());
-    mapper = std::make_unique<bo::PersistenceMapper>(*sys, file.db());
-    mapper->createSchema();
-    catalogue::SetUndoSystem(sys.get(), mapper.get());
+    NewCatalogue::SetUp();
     group = sys->create<TMaterialGroup>();
     group->Set_Name("Стали");
     group->Set_Description("углеродистые");
     mapper->UpdateDatabase();
   }
-  void TearDown() override {
-    while (catalogue::GetUndoManager()->Level() >= 0) catalogue::RollbackTransaction();
-    catalogue::SetUndoSystem(nullptr, nullptr);
-    uikit::SetEditingMode(false);
-    mapper.reset();
-    sys.reset();
-    UnregisterBusinessClasses();
-  }
-  int level() const { return catalogue::GetUndoManager()->Level(); }
-
-  uikit::AnsweringUiService ui;
-  testkit::TempCatalogue file;
-  std::unique_ptr<bo::ObjectSystem> sys;
-  std::unique_ptr<bo::PersistenceMapper> mapper;
   TMaterialGroup* group = nullptr;
 };
 

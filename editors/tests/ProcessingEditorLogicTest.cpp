@@ -3,14 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/Categories.h"
-#include "catalogue/Install.h"
 #include "catalogue/UndoManager.h"
 #include "core/SharedServices.h"
 #include "editors/processing/ProcessingEditorLogic.h"
-#include "model/Install.h"
+#include "editors/tests/NewCatalogue.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
-#include "platform/testkit/TestDatabases.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowOpener.h"
@@ -22,15 +20,10 @@ namespace {
 using namespace editors;
 using mainwindow::kSelectDocument;
 
-class ProcessingStandard : public ::testing::Test {
+class ProcessingStandard : public editors::testing::NewCatalogue {
  protected:
   void SetUp() override {
-    model::Install();
-    catalogue::Install();
-    sys = std::make_unique<bo::ObjectSystem>(BusinessClasses_model());
-    mapper = std::make_unique<bo::PersistenceMapper>(*sys, file.db());
-    mapper->createSchema();
-    catalogue::SetUndoSystem(sys.get(), mapper.get());
+    NewCatalogue::SetUp();
     processing = sys->create<TProcessing>();
     processing->Set_Name("Горячекатаный");
     older = sys->create<TGost_Proc>();
@@ -42,13 +35,6 @@ class ProcessingStandard : public ::testing::Test {
     processing->Set_gost_PROC(older);
     catalogue::ApplyCategory(processing, category, 'A');
     mapper->UpdateDatabase();
-  }
-  void TearDown() override {
-    while (catalogue::GetUndoManager()->Level() >= 0) catalogue::RollbackTransaction();
-    catalogue::SetUndoSystem(nullptr, nullptr);
-    mapper.reset();
-    sys.reset();
-    UnregisterBusinessClasses();
   }
   uikit::ScopedWindowEntry picker(TGOST* answer) {
     return uikit::ScopedWindowEntry(
@@ -71,10 +57,6 @@ class ProcessingStandard : public ::testing::Test {
   }
   static bool applicable(TCategoryObject* o) { return o->Get_Status() & 1; }
 
-  uikit::AnsweringUiService ui;
-  testkit::TempCatalogue file;
-  std::unique_ptr<bo::ObjectSystem> sys;
-  std::unique_ptr<bo::PersistenceMapper> mapper;
   TProcessing* processing = nullptr;
   TGost_Proc *older = nullptr, *newer = nullptr;
   TAdmCategory* category = nullptr;

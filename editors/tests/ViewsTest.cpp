@@ -166,6 +166,24 @@ TEST_F(Notes, NewRetitleAndDelete) {
   d.reject();
 }
 
+// What a designation's trace draws: its texts in order and its lines.
+struct Drawn {
+  bool read = false;
+  QStringList texts;
+  int lines = 0;
+};
+Drawn drawnIn(const QString& trace) {
+  Drawn drawn;
+  pugi::xml_document doc;
+  drawn.read = bool(doc.load_string(trace.toUtf8().constData()));
+  for (pugi::xml_node n : doc.child("Nodes").children("Node")) {
+    const QString mode = QString::fromUtf8(n.attribute("Mode").value());
+    if (mode == "3") drawn.texts << QString::fromUtf8(n.attribute("Text").value());
+    if (mode == "2") ++drawn.lines;
+  }
+  return drawn;
+}
+
 class DesignationView : public EditorCatalogue {
  protected:
   void SetUp() override {
@@ -219,17 +237,11 @@ TEST_F(DesignationView, TracesDifferBySizeAndLeaveTheChoicesAlone) {
   EXPECT_LT(small.width(), large.width());
   EXPECT_LT(small.height(), large.height());
   EXPECT_NE(smallTrace, largeTrace);
-  pugi::xml_document doc;
-  ASSERT_TRUE(doc.load_string(largeTrace.toUtf8().constData()));
-  QStringList texts;
-  int lines = 0;
-  for (pugi::xml_node n : doc.child("Nodes").children("Node")) {
-    if (QString::fromUtf8(n.attribute("Mode").value()) == "3")
-      texts << QString::fromUtf8(n.attribute("Text").value());
-    if (QString::fromUtf8(n.attribute("Mode").value()) == "2") ++lines;
-  }
-  EXPECT_EQ(texts, (QStringList{"Круг 20", "ГОСТ 2590-2006", "Сталь 20"})) << texts.join('|').toStdString();
-  EXPECT_EQ(lines, 1);
+  const Drawn drawn = drawnIn(largeTrace);
+  ASSERT_TRUE(drawn.read);
+  EXPECT_EQ(drawn.texts, (QStringList{"Круг 20", "ГОСТ 2590-2006", "Сталь 20"}))
+      << drawn.texts.join('|').toStdString();
+  EXPECT_EQ(drawn.lines, 1);
   EXPECT_EQ(ViewFontSizeIndex(), 5);
   EXPECT_FALSE(ViewItalic());
 
@@ -273,17 +285,10 @@ TEST_F(DesignationView, SampleInstancesDrawTheirTemplates) {
     int height = 0;
     QString trace;
     GetDesignationTrace(sampleCatalogue.session(), found->Get_ObjectID(), false, 14, extent, height, trace);
-    pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_string(trace.toUtf8().constData()));
-    QStringList texts;
-    int lines = 0;
-    for (pugi::xml_node n : doc.child("Nodes").children("Node")) {
-      if (QString::fromUtf8(n.attribute("Mode").value()) == "3")
-        texts << QString::fromUtf8(n.attribute("Text").value());
-      if (QString::fromUtf8(n.attribute("Mode").value()) == "2") ++lines;
-    }
-    EXPECT_EQ(texts, c.texts) << c.material;
-    EXPECT_EQ(lines, c.texts.size() == 3 ? 1 : 0) << c.material;
+    const Drawn drawn = drawnIn(trace);
+    ASSERT_TRUE(drawn.read) << c.material;
+    EXPECT_EQ(drawn.texts, c.texts) << c.material;
+    EXPECT_EQ(drawn.lines, c.texts.size() == 3 ? 1 : 0) << c.material;
   }
 }
 

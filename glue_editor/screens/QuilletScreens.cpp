@@ -2,7 +2,6 @@
 // catalogue with a few glue assignments, in a throw-away home, into the
 // folder given (scripts/screenshots glue_editor).
 #include <QApplication>
-#include <QDir>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -148,9 +147,8 @@ int main(int argc, char** argv) {
   uikit::AnsweringUiService boxes;  // no box waits for a person
   {
     testkit::TempHome home;
-    QDir().mkpath(home.dataFolder());
-    const QString file = home.dataFolder() + QStringLiteral("/MaterialsAccess.sqlite");
-    if (!cattest::copyShippedSample(file))
+    const QString file = cattest::placeShippedSample(home);
+    if (file.isEmpty())
       shots.fail(QStringLiteral("no sample catalogue"));
     else
       shootQuillet(shots, file);

@@ -1,7 +1,6 @@
 // The editor's start against Materials over a private session bus: a real
 // Materials started by the bus on a copy of the sample catalogue, with a
 // real Orvando; and Materials in this process for showing a glue there.
-#include <QDir>
 #include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
@@ -36,9 +35,8 @@ class QuilletBus : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(bus.ok());
-    ASSERT_TRUE(QDir().mkpath(bus.dataHome() + "/veltrano"));
-    file = bus.dataHome() + "/veltrano/MaterialsAccess.sqlite";
-    ASSERT_TRUE(cattest::copyShippedSample(file));
+    file = cattest::placeShippedSample(bus.dataHome() + "/veltrano");
+    ASSERT_FALSE(file.isEmpty());
     ASSERT_TRUE(unitstest::RegisterOrvando(bus));
     // This process resolves the alias Materials answers through its own store.
     dbalias::AliasStore().define("MaterialsAccess", {"QSQLITE", file});

@@ -2,9 +2,7 @@
 // rows that tree shows, not the big classes.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
-#include <QSqlDatabase>
 #include <QTest>
 #include <QTreeView>
 
@@ -15,6 +13,7 @@
 #include "data/sample/SampleCatalogue.h"
 #include "main_window/window/MainWindow.h"
 #include "model/Install.h"
+#include "model/testing/CatalogueDb.h"
 #include "model/testing/SampleFiles.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
@@ -26,21 +25,17 @@ namespace {
 
 TEST(MainWindowScale, FirstTreeOfAHundredThousandObjectsReadsFewerThanTwoThousand) {
   testkit::TempHome home;
-  QDir().mkpath(home.dataFolder());
-  const QString file = home.dataFolder() + "/MaterialsAccess.sqlite";
-  ASSERT_TRUE(cattest::copyShippedSample(file));
+  const QString file = cattest::placeShippedSample(home);
+  ASSERT_FALSE(file.isEmpty());
   int stored = 0;
   {
-    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "generate");
-    db.setDatabaseName(file);
-    ASSERT_TRUE(db.open());
-    bo::ObjectSystem system(sample::catalogueModel());
-    bo::PersistenceMapper mapper(system, db);
-    mapper.open();
+    cattest::CatalogueDb catalogue;
+    catalogue.openFile(file);
+    bo::ObjectSystem& system = *catalogue.sys;
+    bo::PersistenceMapper& mapper = *catalogue.mapper;
     stored = sample::buildCatalogue(system, 100000).objects;
     mapper.UpdateDatabase();
   }
-  QSqlDatabase::removeDatabase("generate");
   ASSERT_GE(stored, 100000);
 
   uikit::AnsweringUiService ui;

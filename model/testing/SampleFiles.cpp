@@ -20,11 +20,13 @@ bool copyShippedSample(const QString& file) {
   return QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
 }
 
-QString placeShippedSample(const testkit::TempHome& home) {
-  const QString file = home.dataFolder() + QStringLiteral("/MaterialsAccess.sqlite");
-  if (!QDir().mkpath(home.dataFolder()) || !copyShippedSample(file)) return {};
+QString placeShippedSample(const QString& dataFolder) {
+  const QString file = dataFolder + QStringLiteral("/MaterialsAccess.sqlite");
+  if (!QDir().mkpath(dataFolder) || !copyShippedSample(file)) return {};
   return file;
 }
+
+QString placeShippedSample(const testkit::TempHome& home) { return placeShippedSample(home.dataFolder()); }
 
 namespace {
 

@@ -1,5 +1,4 @@
 // Display names, paths, dotted names and code texts of the catalogue objects.
-#include <QSqlDatabase>
 #include <QTemporaryDir>
 
 #include "model/CodeTexts.h"
@@ -67,28 +66,21 @@ TEST(ShippedSampleNames, EverySortamentNamesItsStandardOnce) {
   QTemporaryDir dir;
   const QString file = dir.path() + "/sample.sqlite";
   ASSERT_TRUE(cattest::copyShippedSample(file));
-  const QString connection = QStringLiteral("shipped-sample-names");
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connection);
-    db.setDatabaseName(file);
-    ASSERT_TRUE(db.open());
-    cattest::CatalogueDb catalogue;
-    catalogue.open(db);
-    catalogue.mapper->loadAll();
-    const auto& sortaments = catalogue.sys->extentObjects(TSortament::staticClassInfo());
-    ASSERT_GE(sortaments.size(), 9u);
-    for (bo::BusinessObject* o : sortaments) {
-      auto* sortament = static_cast<TSortament*>(o);
-      const QString shown = sortament->Get_DisplayName();
-      TGOST_SORT* standard = sortament->Get_gost_SORT();
-      ASSERT_NE(standard, nullptr) << shown.toStdString();
-      const QString standardName = standard->Get_DisplayName();
-      ASSERT_FALSE(standardName.isEmpty()) << shown.toStdString();
-      EXPECT_EQ(shown, sortament->Get_Name() + " " + standardName);
-      EXPECT_EQ(shown.count(standardName), 1) << shown.toStdString();
-    }
+  cattest::CatalogueDb catalogue;
+  catalogue.openFile(file);
+  catalogue.mapper->loadAll();
+  const auto& sortaments = catalogue.sys->extentObjects(TSortament::staticClassInfo());
+  ASSERT_GE(sortaments.size(), 9u);
+  for (bo::BusinessObject* o : sortaments) {
+    auto* sortament = static_cast<TSortament*>(o);
+    const QString shown = sortament->Get_DisplayName();
+    TGOST_SORT* standard = sortament->Get_gost_SORT();
+    ASSERT_NE(standard, nullptr) << shown.toStdString();
+    const QString standardName = standard->Get_DisplayName();
+    ASSERT_FALSE(standardName.isEmpty()) << shown.toStdString();
+    EXPECT_EQ(shown, sortament->Get_Name() + " " + standardName);
+    EXPECT_EQ(shown.count(standardName), 1) << shown.toStdString();
   }
-  QSqlDatabase::removeDatabase(connection);
 }
 
 TEST_F(ModelDisplayNames, CodificationAttributeFullName) {

@@ -391,6 +391,7 @@ void BusinessObject::writeWith(int index, bool record, Same&& same, Put&& put) {
     r.old = storedValue(index);
     u.record(std::move(r));
   }
+  system_->memberChanging(this, m);
   put();
   if (m.storage == Storage::Stored) system_->markDirty(this);
   system_->notifyMember(this, m.index);
@@ -582,6 +583,7 @@ BusinessObject* LinkManager::at(BusinessObject* o, const MemberInfo& m, int pos)
 
 void LinkManager::insertAt(BusinessObject* o, const MemberInfo& m, BusinessObject* t, int pos) {
   if (!m.isMulti()) {
+    o->system().memberChanging(o, m);
     o->pointer(m.index) = t;
     return;
   }
@@ -594,6 +596,7 @@ void LinkManager::insertAt(BusinessObject* o, const MemberInfo& m, BusinessObjec
 
 void LinkManager::removeAt(BusinessObject* o, const MemberInfo& m, int pos) {
   if (!m.isMulti()) {
+    o->system().memberChanging(o, m);
     o->pointer(m.index) = nullptr;
     return;
   }
@@ -632,6 +635,7 @@ void LinkManager::rawLinkPair(BusinessObject* a, const MemberInfo& ra, BusinessO
     if (rb->linkObjects) insertAt(b, *rb->linkObjects, lo, posB);
   }
   if (lo) {
+    for (bool toTarget : {true, false}) lo->system().memberChanging(lo, *linkEndTo(ra, toTarget));
     lo->pointer(linkEndTo(ra, true)->index) = b;
     lo->pointer(linkEndTo(ra, false)->index) = a;
   }
@@ -651,6 +655,7 @@ void LinkManager::rawUnlinkPair(BusinessObject* a, const MemberInfo& ra, Busines
     }
   }
   if (lo) {
+    for (bool toTarget : {true, false}) lo->system().memberChanging(lo, *linkEndTo(ra, toTarget));
     lo->pointer(linkEndTo(ra, true)->index) = nullptr;
     lo->pointer(linkEndTo(ra, false)->index) = nullptr;
   }

@@ -135,6 +135,42 @@ void ObjectSystem::assignDatabaseId(BusinessObject* o, qint64 dbId) {
   byDbId_.insert(dbId, o);
 }
 
+void ObjectSystem::IdIndex::insert(qint64 id, BusinessObject* o) {
+  if (quint64(id) >= flat_.size() && id > 0) {
+    // Grow when the number is near: never past twice the entries (plus a
+    // fixed start), so a few huge numbers cannot make a huge array.
+    const size_t bound = 2 * (count_ + 1) + 65536;
+    if (quint64(id) < bound) {
+      flat_.resize(std::min(bound, std::max(size_t(id) + 1, flat_.size() * 3 / 2)), nullptr);
+      for (auto it = far_.begin(); it != far_.end();)
+        if (quint64(it.key()) < flat_.size()) {
+          flat_[size_t(it.key())] = it.value();
+          it = far_.erase(it);
+        } else {
+          ++it;
+        }
+    }
+  }
+  if (quint64(id) < flat_.size()) {
+    BusinessObject*& at = flat_[size_t(id)];
+    if (!at) ++count_;
+    at = o;
+    return;
+  }
+  const qsizetype before = far_.size();
+  far_.insert(id, o);
+  count_ += size_t(far_.size() - before);
+}
+
+void ObjectSystem::IdIndex::remove(qint64 id) {
+  if (quint64(id) < flat_.size()) {
+    if (flat_[size_t(id)]) --count_;
+    flat_[size_t(id)] = nullptr;
+  } else {
+    count_ -= size_t(far_.remove(id) ? 1 : 0);
+  }
+}
+
 void ObjectSystem::markClean(BusinessObject* o) {
   if (o->state_ != BusinessObject::State::Deleted) o->state_ = BusinessObject::State::Clean;
   // Saving marks every dirty object clean: find its slot directly, so a
@@ -156,7 +192,7 @@ BusinessObject* ObjectSystem::find(qint64 id) const {
   if (id < 0) {
     if (-id <= qint64(newById_.size())) o = newById_[-id - 1];
   } else {
-    o = byDbId_.value(id, nullptr);
+    o = byDbId_.value(id);
   }
   return o && !o->isDeleted() ? o : nullptr;
 }

@@ -41,6 +41,13 @@ class MemberLoader {
  public:
   virtual ~MemberLoader() = default;
   virtual void ensureMember(BusinessObject* owner, const MemberInfo& member) = 0;
+  // A stored member of a stored object is about to change (an attribute, a
+  // single role or link end with a column): the loader may keep the value
+  // it read, for the check that the row still holds it when saving.
+  virtual void memberChanging(BusinessObject* owner, const MemberInfo& member) {
+    Q_UNUSED(owner);
+    Q_UNUSED(member);
+  }
 };
 
 class ObjectSystem {
@@ -94,6 +101,8 @@ class ObjectSystem {
   void setMemberLoader(MemberLoader* loader) { loader_ = loader; }
   MemberLoader* memberLoader() const { return loader_; }
   void assignDatabaseId(BusinessObject* object, qint64 dbId);
+  // Creation or load order within the system.
+  static quint64 serialOf(const BusinessObject* object) { return object->serial_; }
   void markClean(BusinessObject* object);
   // An object whose row another program deleted: its links are cleared
   // (the other ends change as on unlinking), it leaves memory and nothing
@@ -138,6 +147,12 @@ class ObjectSystem {
       callLoader(o, m);
   }
   void callLoader(BusinessObject* o, const MemberInfo& m);
+  // Called before a member of `o` changes (see MemberLoader::memberChanging).
+  void memberChanging(BusinessObject* o, const MemberInfo& m) {
+    if (loader_ && o->state_ != BusinessObject::State::New && m.storage == Storage::Stored &&
+        !m.column.isEmpty())
+      loader_->memberChanging(o, m);
+  }
   void dropPublishers(BusinessObject* o);
   void deleteObject(BusinessObject* o);                               // the steps of Delete
   void killObject(BusinessObject* o);                                 // unlinked already: leave the shell
@@ -160,7 +175,23 @@ class ObjectSystem {
     size_t left = 0;
   } arena_;
   std::vector<BusinessObject*> newById_;  // temporary id -n at n-1
-  QHash<qint64, BusinessObject*> byDbId_;
+  // Objects by database number. The numbers come from one counter, so
+  // they are mostly dense: a flat array indexed by number, bounded by the
+  // number of entries; numbers far past it go to a hash.
+  class IdIndex {
+   public:
+    BusinessObject* value(qint64 id) const {
+      return quint64(id) < flat_.size() ? flat_[size_t(id)] : far_.value(id, nullptr);
+    }
+    void insert(qint64 id, BusinessObject* o);
+    void remove(qint64 id);
+
+   private:
+    std::vector<BusinessObject*> flat_;
+    QHash<qint64, BusinessObject*> far_;
+    size_t count_ = 0;
+  };
+  IdIndex byDbId_;
   std::vector<Extent> extents_;  // by class index
   quint64 extentVersion_ = 0;    // bumped on every extent change
   std::vector<BusinessObject*> dirty_;

@@ -13,6 +13,7 @@
 #include "catalogue/UndoManager.h"
 #include "catalogue/testing/OpenCatalogue.h"
 #include "model/MaterialClasses_classes.h"
+#include "platform/testkit/WhenModal.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 
@@ -22,30 +23,16 @@ inline void settle() {
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
 
-inline const QString kWaitingForModal = QStringLiteral("whenModal");
-// Runs `step` on the modal dialog once it is up (inside its exec()); the
-// fixture fails a test that ends with one still waiting.
+// Runs `step` on the modal dialog once it is up (inside its exec()), unless
+// that is `notThis`; the fixture fails a test that ends with one still waiting.
 inline void whenModal(std::function<void(QWidget*)> step, QWidget* notThis = nullptr) {
-  auto* timer = new QTimer(qApp);
-  timer->setObjectName(kWaitingForModal);
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, step, notThis] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible() || modal == notThis) return;
-    timer->stop();
-    timer->setObjectName(QString());
-    timer->deleteLater();
-    step(modal);
-  });
-  timer->start();
+  testkit::whenModal(std::move(step), [notThis](QWidget* modal) { return modal != notThis; });
 }
 
 class PropertiesCatalogue : public ::testing::Test {
  protected:
   void TearDown() override {
-    const auto waiting = qApp->findChildren<QTimer*>(kWaitingForModal, Qt::FindDirectChildrenOnly);
-    EXPECT_EQ(waiting.size(), 0) << "a modal dialog the test waited for never opened";
-    qDeleteAll(waiting);
+    EXPECT_EQ(testkit::dropWaitingForModal(), 0) << "a modal dialog the test waited for never opened";
   }
   ~PropertiesCatalogue() override {
     if (auto* undo = catalogue::GetUndoManager())

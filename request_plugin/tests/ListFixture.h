@@ -27,6 +27,21 @@ T* named(T* o, const char* id, const char* name) {
   return o;
 }
 
+// The names of found objects, and a list, in order: what a query finds
+// compares without regard to the order it comes in.
+template <class T>
+QStringList sortedNames(const std::vector<T*>& objects) {
+  QStringList out;
+  for (T* o : objects) out << o->Get_Name();
+  out.sort();
+  return out;
+}
+
+inline QStringList sorted(QStringList list) {
+  list.sort();
+  return list;
+}
+
 // Fills a new catalogue in an empty database through the catalogue model.
 inline void writeCatalogue(QSqlDatabase db, const std::function<void(bo::ObjectSystem&)>& fill) {
   ASSERT_TRUE(db.isOpen());

@@ -28,24 +28,13 @@ using brellin::TRestrictiveList;
 using brellin::TSizeValue;
 using brellintest::ListRequest;
 using brellintest::responseText;
+using brellintest::sorted;
+using brellintest::sortedNames;
 using Build = std::function<void(ListRequest&)>;
 
 QTemporaryDir& folder() {
   static QTemporaryDir dir;
   return dir;
-}
-
-template <class T>
-QStringList sortedNames(const std::vector<T*>& objects) {
-  QStringList out;
-  for (T* o : objects) out << o->Get_Name();
-  out.sort();
-  return out;
-}
-
-QStringList sorted(QStringList list) {
-  list.sort();
-  return list;
 }
 
 class RestrictiveList : public ::testing::Test {

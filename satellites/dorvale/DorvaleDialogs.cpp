@@ -106,12 +106,7 @@ void CSectionGridDlg::done(int result) {
 CDeleteSectionDlg::CDeleteSectionDlg(const QString& section, const QList<FricRow>& rows, QWidget* parent)
     : SatelliteDialog(156, "Удаление объекта", parent) {
   auto* layout = new QVBoxLayout(this);
-  auto* warning = new QHBoxLayout;
-  auto* icon = new QLabel(this);
-  icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
-  warning->addWidget(icon);
-  warning->addWidget(new QLabel("Компоненты группы будут удалены!", this), 1);
-  layout->addLayout(warning);
+  addWarningRow(layout, "Компоненты группы будут удалены!");
   auto* name = new QLineEdit(section, this);
   name->setObjectName("ctl1044");
   name->setReadOnly(true);

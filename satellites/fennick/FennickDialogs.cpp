@@ -169,14 +169,8 @@ void CAddGroupDlg::done(int result) {
 CDeleteObjectDlg::CDeleteObjectDlg(const QTreeWidgetItem* selected, QWidget* parent)
     : SatelliteDialog(156, "Удаление объекта", parent) {
   auto* layout = new QVBoxLayout(this);
-  auto* warning = new QHBoxLayout;
-  auto* icon = new QLabel(this);
-  icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
-  warning->addWidget(icon);
-  label_ = new QLabel("Компоненты группы будут удалены!", this);
+  label_ = addWarningRow(layout, "Компоненты группы будут удалены!");
   label_->setObjectName("ctl1046");
-  warning->addWidget(label_, 1);
-  layout->addLayout(warning);
   tree_ = new QTreeWidget(this);
   tree_->setObjectName("ctl1045");
   tree_->setHeaderHidden(true);

@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -100,6 +101,17 @@ QPushButton* SatelliteDialog::makeButton(QWidget* parent, const QString& text, i
   auto* button = new QPushButton(text, parent);
   button->setObjectName(QStringLiteral("ctl%1").arg(id));
   return button;
+}
+
+QLabel* SatelliteDialog::addWarningRow(QBoxLayout* layout, const QString& text) {
+  auto* row = new QHBoxLayout;
+  auto* icon = new QLabel(this);
+  icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
+  row->addWidget(icon);
+  auto* label = new QLabel(text, this);
+  row->addWidget(label, 1);
+  layout->addLayout(row);
+  return label;
 }
 
 QPushButton* SatelliteDialog::addButtonRow(QBoxLayout* layout, const QString& okText,

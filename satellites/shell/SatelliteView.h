@@ -9,6 +9,7 @@
 #include <optional>
 
 class QBoxLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -63,6 +64,9 @@ class SatelliteDialog : public QDialog {
   // OK (1, the default), "О&тмена" (2) and help at the right of a new row
   // of the layout; gives the OK button.
   QPushButton* addButtonRow(QBoxLayout* layout, const QString& okText, const QString& helpText);
+  // The warning sign and `text` in a new row of the layout, as a deletion
+  // asks; gives the text's label.
+  QLabel* addWarningRow(QBoxLayout* layout, const QString& text);
   // A search dialog's column at the right: "&Найти далее" (the default, with
   // the given id), cancel (2) and help; gives the find button.
   QPushButton* addSearchButtons(QBoxLayout* layout, int findId, const QString& cancelText,

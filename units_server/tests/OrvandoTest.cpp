@@ -16,6 +16,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include "platform/com/Names.h"
+#include "platform/com/testing/Introspection.h"
 #include "platform/ui/UiService.h"
 #include "units_server/UOrvandoApp.h"
 #include "units_server/tests/OrvandoFixture.h"
@@ -266,21 +267,6 @@ TEST_F(OrvandoServer, IntrospectionMatchesTheRepositoryXml) {
   const auto units = server.MUnitCol();
   const auto entities = nature.MEntityCol();
   const QString service = server.ref()->service();
-  auto live = [&](const QString& path, const QString& iface) {
-    QDBusMessage m =
-        QDBusMessage::createMethodCall(service, path, "org.freedesktop.DBus.Introspectable", "Introspect");
-    const QString xml = client.call(m).arguments().value(0).toString();
-    QRegularExpression re(
-        QString("<interface name=\"%1\">.*?</interface>").arg(QRegularExpression::escape(iface)),
-        QRegularExpression::DotMatchesEverythingOption);
-    return re.match(xml).captured(0).simplified();
-  };
-  auto stored = [](const QString& iface) {
-    QFile f(QString(ORVANDO_INTERFACES_DIR) + "/" + iface + ".xml");
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
-    QRegularExpression re("<interface .*</interface>", QRegularExpression::DotMatchesEverythingOption);
-    return re.match(QString::fromUtf8(f.readAll())).captured(0).simplified();
-  };
   const struct {
     QString path, iface;
   } cases[] = {
@@ -293,9 +279,10 @@ TEST_F(OrvandoServer, IntrospectionMatchesTheRepositoryXml) {
       {entities.ref()->path(), "org.veltrano.Orvando.IMEntityCol"},
   };
   for (const auto& c : cases) {
-    const QString got = live(c.path, c.iface);
+    const QString got = comtest::ServedInterface(client, service, c.path, c.iface);
     EXPECT_FALSE(got.isEmpty()) << c.iface.toStdString();
-    EXPECT_EQ(got, stored(c.iface)) << c.iface.toStdString();
+    EXPECT_EQ(got, comtest::KeptInterface(QString(ORVANDO_INTERFACES_DIR) + "/" + c.iface + ".xml", c.iface))
+        << c.iface.toStdString();
   }
 }
 

@@ -429,8 +429,7 @@ QString fileText(const QString& path) {
 // A client (a shell's gdbus) killed while the user has not picked yet: its
 // pick ends, and the copy started for it ends with its last client.
 TEST_F(MaterialsProgram, AClientKilledWhilePickingLeavesNoPickBehind) {
-  ASSERT_TRUE(QDir().mkpath(bus.dataHome() + "/veltrano"));
-  ASSERT_TRUE(cattest::copyShippedSample(catalogue()));
+  ASSERT_EQ(cattest::placeShippedSample(bus.dataHome() + "/veltrano"), catalogue());
   ASSERT_TRUE(QDir().mkpath(bus.settingsHome()));
   const QString trace = bus.settingsHome() + "/TRACE.LOG";
   ASSERT_TRUE(QFile(trace).open(QIODevice::WriteOnly));

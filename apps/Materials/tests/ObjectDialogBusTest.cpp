@@ -8,22 +8,18 @@
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
-#include <optional>
 
 #include "apps/Materials/MaterialsApp.h"
-#include "automation/CatalogueProviderHost.h"
-#include "automation/Install.h"
+#include "apps/Materials/tests/ProviderOnBus.h"
 #include "automation/client/PellundClient.h"
 #include "catalogue/AvailableClasses.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/UndoManager.h"
-#include "catalogue/testing/OpenCatalogue.h"
 #include "core/Messages.h"
 #include "main_window/window/MainWindow.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/com/ClientKit.h"
 #include "platform/com/ServerKit.h"
-#include "platform/com/testing/PrivateBus.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/persist/OclQuery.h"
 #include "platform/ui/Commands.h"
@@ -35,17 +31,10 @@ namespace {
 using automation::IPellundProvider;
 using Attrs = QList<QPair<QString, QString>>;
 
-class ObjectDialogBus : public ::testing::Test {
+class ObjectDialogBus : public materialstest::ProviderOnBus {
  protected:
   ObjectDialogBus() {
-    materials::StartUnits({});
-    sampleCatalogue.emplace();
-    EXPECT_TRUE(bus.ok());
-    server = bus.connect("server");
-    table = std::make_unique<com::ObjectTable>(server, QString::fromLatin1(materials::ServerName));
-    automation::Install(*table, host);
-    EXPECT_TRUE(table->publish());
-    EXPECT_TRUE(table->acquireName());
+    publishProvider();
     window = std::make_unique<mainwindow::TfrmMain>(sampleCatalogue->session());
     core::ClearDeferredMessages();  // no units server here: its start warning is not this test's
     com::setWaitMode(com::WaitMode::KeepPainting);
@@ -53,9 +42,7 @@ class ObjectDialogBus : public ::testing::Test {
   ~ObjectDialogBus() override {
     com::setWaitMode(com::WaitMode::Block);
     window.reset();
-    table->stop();
-    table.reset();
-    sampleCatalogue.reset();
+    stopProvider();
   }
 
   IPellundProvider client(const QString& name) { return IPellundProvider::Create(bus.connect(name)); }
@@ -83,12 +70,6 @@ class ObjectDialogBus : public ::testing::Test {
     timer->start();
   }
 
-  uikit::AnsweringUiService ui;
-  comtest::PrivateBus bus;
-  QDBusConnection server{QString()};
-  std::optional<cattest::OpenCatalogue> sampleCatalogue;
-  automation::CatalogueProviderHost host;
-  std::unique_ptr<com::ObjectTable> table;
   std::unique_ptr<mainwindow::TfrmMain> window;
 };
 

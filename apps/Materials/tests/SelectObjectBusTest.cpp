@@ -15,16 +15,13 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <optional>
 
 #include "apps/Materials/MaterialsApp.h"
-#include "automation/CatalogueProviderHost.h"
-#include "automation/Install.h"
+#include "apps/Materials/tests/ProviderOnBus.h"
 #include "automation/Provider.h"
 #include "automation/client/PellundClient.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/SavedObject.h"
-#include "catalogue/testing/OpenCatalogue.h"
 #include "codifier/Codification2Window.h"
 #include "codifier/testing/CodifierCatalogue.h"
 #include "core/BORegistry.h"
@@ -34,7 +31,6 @@
 #include "platform/com/ClientKit.h"
 #include "platform/com/Names.h"
 #include "platform/com/ServerKit.h"
-#include "platform/com/testing/PrivateBus.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/persist/OclQuery.h"
 #include "platform/ui/DialogList.h"
@@ -48,17 +44,10 @@ namespace {
 using automation::IPellundProvider;
 using mainwindow::TfrmMain;
 
-class SelectObjectBus : public ::testing::Test {
+class SelectObjectBus : public materialstest::ProviderOnBus {
  protected:
   SelectObjectBus() {
-    materials::StartUnits({});
-    sampleCatalogue.emplace();
-    EXPECT_TRUE(bus.ok());
-    server = bus.connect("server");
-    table = std::make_unique<com::ObjectTable>(server, QString::fromLatin1(materials::ServerName));
-    automation::Install(*table, host);
-    EXPECT_TRUE(table->publish());
-    EXPECT_TRUE(table->acquireName());
+    publishProvider();
     window = std::make_unique<TfrmMain>(sampleCatalogue->session());
     core::ClearDeferredMessages();  // no units server here: its start warning is not this test's
     window->SetAutomationObjectCount([this] { return table->liveObjects(); });
@@ -70,9 +59,7 @@ class SelectObjectBus : public ::testing::Test {
   ~SelectObjectBus() override {
     com::setWaitMode(com::WaitMode::Block);
     window.reset();
-    table->stop();
-    table.reset();
-    sampleCatalogue.reset();
+    stopProvider();
   }
 
   IPellundProvider client(const QString& name) { return IPellundProvider::Create(bus.connect(name)); }
@@ -90,12 +77,6 @@ class SelectObjectBus : public ::testing::Test {
     window->Command(mainwindow::ActionSelectExt)->trigger();
   }
 
-  uikit::AnsweringUiService ui;
-  comtest::PrivateBus bus;
-  QDBusConnection server{QString()};
-  std::optional<cattest::OpenCatalogue> sampleCatalogue;
-  automation::CatalogueProviderHost host;
-  std::unique_ptr<com::ObjectTable> table;
   std::unique_ptr<TfrmMain> window;
 };
 

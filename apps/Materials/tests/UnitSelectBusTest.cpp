@@ -9,21 +9,17 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <functional>
-#include <optional>
 
 #include "apps/Materials/MaterialsApp.h"
-#include "automation/CatalogueProviderHost.h"
-#include "automation/Install.h"
+#include "apps/Materials/tests/ProviderOnBus.h"
 #include "automation/client/PellundClient.h"
 #include "catalogue/UnitsPresentation.h"
-#include "catalogue/testing/OpenCatalogue.h"
 #include "core/Messages.h"
 #include "editors/units/MeasurementUnitSelect.h"
 #include "main_window/window/MainWindow.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/com/ClientKit.h"
 #include "platform/com/ServerKit.h"
-#include "platform/com/testing/PrivateBus.h"
 #include "platform/testkit/Printers.h"
 #include "platform/ui/DialogList.h"
 #include "platform/ui/MessageBox.h"
@@ -38,30 +34,21 @@ using editors::TfrmMeasurementUnitSelect;
 const QString kMetre = "V689DA594A71A4B2FBF96E4FDC38E780F";
 const QString kMillimetre = "V3307750B722646E4A5C22E5AE79DBFFC";
 
-class UnitSelectBus : public ::testing::Test {
+class UnitSelectBus : public materialstest::ProviderOnBus {
  protected:
   UnitSelectBus() {
-    materials::StartUnits({});
-    sampleCatalogue.emplace();
-    EXPECT_TRUE(bus.ok());
     EXPECT_TRUE(unitstest::RegisterOrvando(bus));
     core::ClearDeferredMessages();  // the note of the new settings file made just now
     // The unit cache asks the Orvando of this bus.
     catalogue::FreePropValuePresentation();
     catalogue::CreatePropValuePresentation(bus.connect("units"));
-    server = bus.connect("server");
-    table = std::make_unique<com::ObjectTable>(server, QString::fromLatin1(materials::ServerName));
-    automation::Install(*table, host);
-    EXPECT_TRUE(table->publish());
-    EXPECT_TRUE(table->acquireName());
+    publishProvider();
     com::setWaitMode(com::WaitMode::KeepPainting);
   }
   ~UnitSelectBus() override {
     com::setWaitMode(com::WaitMode::Block);
-    table->stop();
-    table.reset();
+    stopProvider();
     catalogue::FreePropValuePresentation();
-    sampleCatalogue.reset();
   }
 
   // Acts as the user once the picker shows; records what it saw.
@@ -100,12 +87,6 @@ class UnitSelectBus : public ::testing::Test {
     return found.isEmpty() ? nullptr : found.first();
   }
 
-  uikit::AnsweringUiService ui;
-  comtest::PrivateBus bus;
-  QDBusConnection server{QString()};
-  std::optional<cattest::OpenCatalogue> sampleCatalogue;
-  automation::CatalogueProviderHost host;
-  std::unique_ptr<com::ObjectTable> table;
   int opened = 0;
   bool sawInDialogList = false, selectEnabled = false;
   QString selectedText;

@@ -389,6 +389,10 @@ TEST_P(PersistSuite, MissingAndDanglingLinksReadAsNoLink) {
   b.mapper.open();
   b.mapper.loadExtent(b.cls("Material"));
   for (BusinessObject* m : {m1, m2, m3}) EXPECT_EQ(single(b.system.find(m->id()), "partOf"), nullptr);
+  // Saved, the row says what memory holds: no link.
+  setValue(b.system.find(m3->id()), "Name", QString("Изменён"));
+  b.mapper.UpdateDatabase();
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIAL WHERE BOLD_ID = ? AND PARTOF IS NULL", {m3->id()}), 1);
 }
 
 TEST_P(PersistSuite, RowsWrittenWithPlainSqlAreReadAsObjects) {

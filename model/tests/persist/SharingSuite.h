@@ -518,4 +518,158 @@ TEST_P(SharingSuite, AfterAValueConflictTheObjectReadAgainCanBeChangedAndSaved) 
   EXPECT_FALSE(b->system.hasDirtyObjects());
 }
 
+// A value changed and undone is as read: the save writes nothing of it,
+// so another program's value stays; changed again, it is checked against
+// the value read. An undo after a save writes the value back, checked
+// against what the save wrote.
+TEST_P(SharingSuite, AChangeUndoneIsCheckedAgainstTheValueAsRead) {
+  bo::UndoHandler& undo = a->system.undoHandler();
+  undo.setEnabled(true);
+  const std::vector<BusinessObject*> mats = first(*a, "Material", 3);
+  const QVariant read = value(mats[2], "Name");
+  for (BusinessObject* m : mats) {
+    undo.setCheckPoint("name");
+    setValue(m, "Name", QString("Имя от А"));
+    ASSERT_TRUE(undo.undoLatest());
+    setValue(m, "Code", QString("Код от А"));
+  }
+  undo.setCheckPoint("again");
+  setValue(mats[2], "Name", QString("Снова от А"));
+  for (BusinessObject* m : mats) setValue(twin(*b, m), "Name", QString("Имя от Б"));
+  b->mapper.UpdateDatabase();
+  // The third changed its name again: refused, against the name as read.
+  try {
+    a->mapper.UpdateDatabase();
+    FAIL() << "saved over the other program's name";
+  } catch (const bo::SaveConflict& e) {
+    ASSERT_EQ(e.items().size(), 1u) << e.message().toStdString();
+    EXPECT_EQ(e.items()[0].object, mats[2]);
+    EXPECT_EQ(e.items()[0].member, QString("Name"));
+  }
+  ASSERT_TRUE(undo.undoLatest());
+  EXPECT_EQ(value(mats[2], "Name"), read);
+  ASSERT_EQ(saveError(*a), QString());
+  for (BusinessObject* m : mats)
+    EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIAL WHERE BOLD_ID = ? AND NAME = ? AND CODE = ?",
+                     {m->id(), QString("Имя от Б"), QString("Код от А")}),
+              1)
+        << m->id();
+  // Saved, then undone: the saved value goes back to the row.
+  BusinessObject* group = a->system.extentObjects(a->cls("MaterialGroup")).front();
+  const QVariant groupName = value(group, "Name");
+  undo.setCheckPoint("group");
+  setValue(group, "Name", QString("Группа от А"));
+  a->mapper.UpdateDatabase();
+  ASSERT_TRUE(undo.undoLatest());
+  ASSERT_TRUE(a->system.hasDirtyObjects());
+  ASSERT_EQ(saveError(*a), QString());
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIALGROUP WHERE BOLD_ID = ? AND NAME = ?",
+                   {group->id(), groupName}),
+            1);
+}
+
+// A link changed on a clean object is checked against the link as read:
+// another program's move makes the save fail, every time, and nothing of
+// it is written; a link changed and put back writes nothing.
+TEST_P(SharingSuite, ALinkChangedOnACleanObjectIsCheckedAgainstTheLinkAsRead) {
+  const std::vector<BusinessObject*> mats = first(*a, "Material", 2);
+  BusinessObject* moved = mats[0];
+  BusinessObject* putBack = mats[1];
+  auto another = [&](BusinessObject* group) {
+    for (BusinessObject* g : a->system.extentObjects(a->cls("MaterialGroup")))
+      if (g != group) return g;
+    return static_cast<BusinessObject*>(nullptr);
+  };
+  BusinessObject* was = single(putBack, "partOf");
+  BusinessObject* toA = another(single(moved, "partOf"));
+  ASSERT_TRUE(was && toA && another(was));
+  link(moved, "partOf", toA);
+  link(putBack, "partOf", another(was));
+  link(putBack, "partOf", was);
+  setValue(putBack, "Code", QString("Код от А"));
+  BusinessObject* toB = b->system.create(u"MaterialGroup");
+  setValue(toB, "Name", QString("Группа от Б"));
+  for (BusinessObject* m : mats) link(twin(*b, m), "partOf", toB);
+  b->mapper.UpdateDatabase();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      a->mapper.UpdateDatabase();
+      FAIL() << "saved over the other program's link";
+    } catch (const bo::SaveConflict& e) {
+      ASSERT_EQ(e.items().size(), 1u) << e.message().toStdString();
+      EXPECT_EQ(e.items()[0].object, moved);
+      EXPECT_EQ(e.items()[0].member, QString("partOf"));
+      EXPECT_EQ(e.items()[0].reason, bo::SaveConflict::Reason::Changed);
+    }
+    EXPECT_EQ(scalar(db_, "SELECT PARTOF FROM MATERIAL WHERE BOLD_ID = ?", {moved->id()}), toB->id());
+    EXPECT_EQ(single(moved, "partOf"), toA);
+  }
+  // Read again, the move saves; the link put back never overwrote B's.
+  a->mapper.reread({moved});
+  ASSERT_NE(single(moved, "partOf"), nullptr);
+  EXPECT_EQ(single(moved, "partOf")->id(), toB->id());
+  link(moved, "partOf", toA);
+  ASSERT_EQ(saveError(*a), QString());
+  EXPECT_EQ(scalar(db_, "SELECT PARTOF FROM MATERIAL WHERE BOLD_ID = ?", {moved->id()}), toA->id());
+  EXPECT_EQ(scalar(db_, "SELECT PARTOF FROM MATERIAL WHERE BOLD_ID = ? AND CODE = ?",
+                   {putBack->id(), QString("Код от А")}),
+            toB->id());
+}
+
+// A link set on a saved object that had none, to a group another program
+// deleted: taking the refused link back leaves the object without one, as
+// saved, and the rest saves.
+TEST_P(SharingSuite, ALinkSetWhereThereWasNoneIsTakenBackToNone) {
+  BusinessObject* mat = a->system.create(u"Material");
+  setValue(mat, "Name", QString("Без группы"));
+  BusinessObject* group = a->system.create(u"MaterialGroup");
+  a->mapper.UpdateDatabase();
+  const std::vector<BusinessObject*> gone = b->mapper.load({group->id()});
+  ASSERT_EQ(gone.size(), 1u);
+  gone.front()->Delete();
+  b->mapper.UpdateDatabase();
+  link(mat, "partOf", group);
+  setValue(mat, "Code", QString("Код от А"));
+  int asked = 0;
+  ASSERT_TRUE(a->mapper.SaveDroppingVanished([&](const bo::SaveConflict&) { return ++asked > 0; }));
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(single(mat, "partOf"), nullptr);
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIAL WHERE BOLD_ID = ? AND PARTOF IS NULL AND CODE = ?",
+                   {mat->id(), QString("Код от А")}),
+            1);
+}
+
+// Refresh with a change not saved: the change stays and is saved over the
+// other program's change of another member; the clean objects take the
+// other program's values and links, against which later changes are checked.
+TEST_P(SharingSuite, RefreshAfterAChangeKeepsItAndChecksLaterOnesAgainstWhatItRead) {
+  const std::vector<BusinessObject*> mats = first(*a, "Material", 2);
+  BusinessObject* changed = mats[0];
+  BusinessObject* clean = mats[1];
+  BusinessObject* group = single(clean, "partOf");
+  BusinessObject* toB = nullptr;
+  for (BusinessObject* g : b->system.extentObjects(b->cls("MaterialGroup")))
+    if (g->id() != group->id()) toB = g;
+  ASSERT_NE(toB, nullptr);
+  setValue(changed, "Name", QString("Имя от А"));
+  setValue(twin(*b, changed), "Code", QString("Код от Б"));
+  setValue(twin(*b, clean), "Name", QString("Имя от Б"));
+  link(twin(*b, clean), "partOf", toB);
+  b->mapper.UpdateDatabase();
+  a->mapper.refresh();
+  EXPECT_EQ(value(changed, "Name"), QVariant(QString("Имя от А")));
+  EXPECT_EQ(value(clean, "Name"), QVariant(QString("Имя от Б")));
+  EXPECT_EQ(single(clean, "partOf"), a->system.find(toB->id()));
+  // The clean one changed after the refresh: checked against what it read.
+  setValue(clean, "Name", QString("После обновления"));
+  link(clean, "partOf", group);
+  ASSERT_EQ(saveError(*a), QString());
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIAL WHERE BOLD_ID = ? AND NAME = ? AND CODE = ?",
+                   {changed->id(), QString("Имя от А"), QString("Код от Б")}),
+            1);
+  EXPECT_EQ(scalar(db_, "SELECT PARTOF FROM MATERIAL WHERE BOLD_ID = ? AND NAME = ?",
+                   {clean->id(), QString("После обновления")}),
+            group->id());
+}
+
 }  // namespace persisttest

@@ -5,12 +5,12 @@
 #include <QDBusPendingReply>
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QRegularExpression>
 #include <QThread>
 
 #include "platform/com/Activation.h"
 #include "platform/com/ClientKit.h"
 #include "platform/com/Names.h"
+#include "platform/com/testing/Introspection.h"
 #include "platform/com/testing/PrivateBus.h"
 
 namespace {
@@ -306,22 +306,11 @@ TEST_F(ComTest, SecondCopyEndsWhileTheFirstServes) {
 TEST_F(ComTest, IntrospectionMatchesTheRepositoryXml) {
   com::RemoteRefPtr tester = create();
   com::RemoteRefPtr child = com::adopt(*tester, tester->call("Child", {QString("a")}).value(0), kChild);
-  auto live = [&](const QString& path, const QString& iface) {
-    QDBusMessage m = QDBusMessage::createMethodCall(tester->service(), path,
-                                                    "org.freedesktop.DBus.Introspectable", "Introspect");
-    const QString xml = client.call(m).arguments().value(0).toString();
-    QRegularExpression re(
-        QString("<interface name=\"%1\">.*?</interface>").arg(QRegularExpression::escape(iface)),
-        QRegularExpression::DotMatchesEverythingOption);
-    return re.match(xml).captured(0).simplified();
-  };
   auto stored = [](const QString& iface) {
-    QFile f(QString(iface.contains("ComTest") ? COM_TEST_INTERFACES_DIR : COM_INTERFACES_DIR) + "/" + iface +
-            ".xml");
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
-    const QString xml = QString::fromUtf8(f.readAll());
-    QRegularExpression re("<interface .*</interface>", QRegularExpression::DotMatchesEverythingOption);
-    return re.match(xml).captured(0).simplified();
+    return comtest::KeptInterface(
+        QString(iface.contains("ComTest") ? COM_TEST_INTERFACES_DIR : COM_INTERFACES_DIR) + "/" + iface +
+            ".xml",
+        iface);
   };
   const struct {
     QString path, iface;
@@ -329,7 +318,7 @@ TEST_F(ComTest, IntrospectionMatchesTheRepositoryXml) {
                {tester->path(), kTester},
                {child->path(), kChild}};
   for (const auto& c : cases) {
-    const QString got = live(c.path, c.iface);
+    const QString got = comtest::ServedInterface(client, tester->service(), c.path, c.iface);
     EXPECT_FALSE(got.isEmpty()) << c.iface.toStdString();
     EXPECT_EQ(got, stored(c.iface)) << c.iface.toStdString();
   }

@@ -128,6 +128,8 @@ void PersistenceMapper::buildTables() {
       t.columns.push_back(m);
     }
     t.present.assign(t.columns.size(), true);
+    t.columnOf.assign(size_t(c->memberCount()), -1);
+    for (size_t i = 0; i < t.columns.size(); ++i) t.columnOf[size_t(t.columns[i]->index)] = int(i);
   }
 }
 
@@ -392,18 +394,22 @@ void PersistenceMapper::readRows(const TableMap& t, const QString& sqlTail, cons
     BusinessObject* o = system_.createLoaded(*t.cls, id);
     batch.owner = this;
     batch.created.push_back(o);
+    // Objects are made one after another: their serials form one range.
+    const quint64 serial = ObjectSystem::serialOf(o);
+    if (!readSerials_.empty() && readSerials_.back().second + 1 == serial)
+      readSerials_.back().second = serial;
+    else
+      readSerials_.push_back({serial, serial});
     o->startLoaded(loaded);
-    Snapshot& snap = snapshotOf(o, t);
+    // What is read stays only in the object: a value is kept aside when
+    // it first changes (memberChanging).
     for (const auto& [m, c, at] : cols) {
       QVariant v = q.value(c);
-      snap.setKnown(at);
       if (m->isRole()) {
         const qint64 target = v.isNull() ? -1 : v.toLongLong();
-        if (target > 0) batch.fixups.push_back({o, m, target, id, m->index});
-        snap.values[at] = target > 0 ? QVariant(target) : QVariant();
+        if (target > 0) batch.fixups.push_back({o, m, target, id, m->index, int(at)});
       } else if (v.isNull()) {
         o->setLoadedValue(m->index, m->nullable ? QVariant() : defaultValue(*m));
-        snap.values[at] = o->value(m->index);
       } else if (!readsAsNumber(v, *m)) {
         fail(QStringLiteral("Table %1, object %2: column %3 holds \"%4\", not a number")
                  .arg(t.table)
@@ -412,7 +418,6 @@ void PersistenceMapper::readRows(const TableMap& t, const QString& sqlTail, cons
              {});
       } else {
         o->setLoadedValue(m->index, std::move(v));
-        snap.values[at] = o->value(m->index);
       }
     }
     if (out) out->push_back(o);
@@ -494,9 +499,38 @@ void PersistenceMapper::resolve(Batch& batch) {
 
 void PersistenceMapper::apply(Batch& batch) {
   // Owners in number order, so multi roles list their objects in load order.
-  std::sort(batch.fixups.begin(), batch.fixups.end(), [](const Fixup& a, const Fixup& b) {
+  // Each statement's rows come in number order: its fixups are one sorted
+  // run, and the runs are merged.
+  auto less = [](const Fixup& a, const Fixup& b) {
     return a.ownerId != b.ownerId ? a.ownerId < b.ownerId : a.memberIndex < b.memberIndex;
-  });
+  };
+  auto& fixups = batch.fixups;
+  std::vector<size_t> runs{0};
+  for (size_t i = 1; i < fixups.size(); ++i)
+    if (less(fixups[i], fixups[i - 1])) runs.push_back(i);
+  runs.push_back(fixups.size());
+  if (runs.size() > 65) {
+    std::sort(fixups.begin(), fixups.end(), less);
+  } else {
+    while (runs.size() > 2) {
+      std::vector<size_t> merged{0};
+      for (size_t k = 0; k + 1 < runs.size(); k += 2) {
+        if (k + 2 < runs.size())
+          std::inplace_merge(fixups.begin() + ptrdiff_t(runs[k]), fixups.begin() + ptrdiff_t(runs[k + 1]),
+                             fixups.begin() + ptrdiff_t(runs[k + 2]), less);
+        merged.push_back(runs[std::min(k + 2, runs.size() - 1)]);
+      }
+      runs = std::move(merged);
+    }
+  }
+  // The links are made as read: nothing of them is a change.
+  const bool wasQuiet = quiet_;
+  quiet_ = true;
+  struct Restore {
+    bool& flag;
+    bool value;
+    ~Restore() { flag = value; }
+  } restore{quiet_, wasQuiet};
   // A link object's two ends are next to each other after the sort.
   BusinessObject* lo = nullptr;
   BusinessObject* ends[2] = {nullptr, nullptr};
@@ -521,7 +555,11 @@ void PersistenceMapper::apply(Batch& batch) {
   for (const Fixup& f : batch.fixups) {
     BusinessObject* t = f.object ? f.object : system_.find(f.target);
     if (f.owner != lo) flush();
-    if (!t || t->isDeleted() || !t->classInfo().isA(*f.member->target)) continue;  // dangling: no link
+    if (!t || t->isDeleted() || !t->classInfo().isA(*f.member->target)) {
+      // Dangling: no link in memory, the number as read kept for the row.
+      setStored(f.owner, *tableOf(f.owner->classInfo()), size_t(f.column), QVariant(f.target));
+      continue;
+    }
     if (const AssociationInfo* as = f.member->linkEndOf) {
       lo = f.owner;
       ends[f.member == as->linkEnds[0] ? 0 : 1] = t;
@@ -664,9 +702,7 @@ void PersistenceMapper::fetchMember(const std::vector<BusinessObject*>& owners, 
           if (!o) continue;
           const QVariant v = fromColumn(q.value(1), member);
           o->setLoadedValue(member.index, v);
-          Snapshot& snap = snapshotOf(o, *t);
-          snap.values[c - t->columns.begin()] = v;
-          snap.setKnown(c - t->columns.begin());
+          setStored(o, *t, size_t(c - t->columns.begin()), v);
         }
       });
     }
@@ -959,13 +995,66 @@ struct PersistenceMapper::Unsettled {
 };
 
 PersistenceMapper::Snapshot& PersistenceMapper::snapshotOf(BusinessObject* o, const TableMap& t) {
-  Snapshot& s = read_[o];
+  Snapshot& s = kept_[o];
   if (s.values.size() != t.columns.size()) {
     s.values.assign(t.columns.size(), QVariant());
     s.knownBits = 0;
     s.knownMore.assign(t.columns.size() > 64 ? t.columns.size() - 64 : 0, false);
   }
   return s;
+}
+
+bool PersistenceMapper::readHere(BusinessObject* o) const {
+  const quint64 serial = ObjectSystem::serialOf(o);
+  const auto it =
+      std::upper_bound(readSerials_.begin(), readSerials_.end(), serial,
+                       [](quint64 v, const std::pair<quint64, quint64>& r) { return v < r.first; });
+  if (it != readSerials_.begin() && serial <= std::prev(it)->second) return true;
+  return born_.contains(o);
+}
+
+bool PersistenceMapper::storedValue(BusinessObject* o, const TableMap& t, size_t i, QVariant& out) const {
+  if (const auto k = kept_.constFind(o);
+      k != kept_.cend() && k->values.size() == t.columns.size() && k->known(i)) {
+    out = k->values[i];
+    return true;
+  }
+  const MemberInfo& m = *t.columns[i];
+  if (!t.present[i] || !readHere(o) || !isMemberFetched(o, m)) return false;
+  out = memoryValue(o, m);
+  return true;
+}
+
+void PersistenceMapper::setStored(BusinessObject* o, const TableMap& t, size_t i, const QVariant& v) {
+  const MemberInfo& m = *t.columns[i];
+  if (readHere(o) && isMemberFetched(o, m) && sameColumn(memoryValue(o, m), v, m)) {
+    // Memory holds it: nothing to keep.
+    const auto k = kept_.find(o);
+    if (k == kept_.end() || k->values.size() != t.columns.size() || !k->known(i)) return;
+    k->values[i] = QVariant();
+    k->clearKnown(i);
+    if (k->empty()) kept_.erase(k);
+    return;
+  }
+  Snapshot& snap = snapshotOf(o, t);
+  snap.values[i] = v;
+  snap.setKnown(i);
+}
+
+void PersistenceMapper::memberChanging(BusinessObject* o, const MemberInfo& m) {
+  if (quiet_) return;
+  const TableMap* t = tableOf(o->classInfo());
+  if (!t || size_t(m.index) >= t->columnOf.size() || t->columnOf[size_t(m.index)] < 0) return;
+  const size_t i = size_t(t->columnOf[size_t(m.index)]);
+  if (const auto k = kept_.constFind(o);
+      k != kept_.cend() && k->values.size() == t->columns.size() && k->known(i))
+    return;  // kept since the first change
+  // Only what was read is worth keeping.
+  if (!t->present[i] || !readHere(o) || !isMemberFetched(o, m)) return;
+  QVariant before = memoryValue(o, m);
+  Snapshot& snap = snapshotOf(o, *t);
+  snap.values[i] = std::move(before);
+  snap.setKnown(i);
 }
 
 QVariant PersistenceMapper::memoryValue(BusinessObject* o, const MemberInfo& m) const {
@@ -1123,13 +1212,16 @@ std::vector<SaveConflict::Item> PersistenceMapper::rowsDiffer(const std::vector<
           continue;
         }
         // An object this mapper never read (made by other code) has nothing to compare.
-        const auto snap = read_.constFind(c.object);
         for (size_t j = 0; j < c.columns.size(); ++j) {
           const int i = c.columns[j];
-          if (!againstNew && (snap == read_.cend() || !snap->known(i))) continue;
+          QVariant then;
+          if (againstNew)
+            then = c.memory[j];
+          else if (!storedValue(c.object, t, size_t(i), then))
+            continue;
           const MemberInfo& m = *t.columns[i];
           const QVariant now = fromColumn((*row)[std::find(cols.begin(), cols.end(), i) - cols.begin()], m);
-          if (!sameColumn(now, againstNew ? c.memory[j] : snap->values[i], m))
+          if (!sameColumn(now, then, m))
             out.push_back({c.object, t.cls->name, c.object->id(), m.name, SaveConflict::Reason::Changed});
         }
       }
@@ -1249,12 +1341,12 @@ void PersistenceMapper::takeBack(const SaveConflict& conflict) {
         // A stored object moved to the deleted one gets its saved link back.
         const MemberInfo* m = o->classInfo().findMember(i.member);
         const TableMap* t = tableOf(o->classInfo());
-        const auto snap = read_.constFind(o);
         BusinessObject* back = nullptr;
-        if (m && t && snap != read_.cend())
+        QVariant saved;
+        if (m && t)
           for (size_t c = 0; c < t->columns.size(); ++c)
-            if (t->columns[c] == m && snap->known(c) && snap->values[c].isValid()) {
-              const qint64 id = snap->values[c].toLongLong();
+            if (t->columns[c] == m && storedValue(o, *t, c, saved) && saved.isValid()) {
+              const qint64 id = saved.toLongLong();
               back = system_.find(id);
               if (!back && id != i.target) {
                 const std::vector<BusinessObject*> got = load({id});
@@ -1286,11 +1378,11 @@ void PersistenceMapper::restoreDeleted(const std::vector<BusinessObject*>& refus
     if (o && o->isDeleted() && !o->isNew() && !ids.contains(o->id())) deleted.push_back(o);
   auto pointsInto = [&](BusinessObject* o) {
     const TableMap* t = tableOf(o->classInfo());
-    const auto snap = read_.constFind(o);
-    if (!t || snap == read_.cend()) return false;
+    if (!t) return false;
+    QVariant saved;
     for (size_t i = 0; i < t->columns.size(); ++i)
-      if (t->columns[i]->isRole() && snap->known(i) && snap->values[i].isValid() &&
-          ids.contains(snap->values[i].toLongLong()))
+      if (t->columns[i]->isRole() && storedValue(o, *t, i, saved) && saved.isValid() &&
+          ids.contains(saved.toLongLong()))
         return true;
     return false;
   };
@@ -1305,18 +1397,18 @@ void PersistenceMapper::restoreDeleted(const std::vector<BusinessObject*>& refus
       }
   }
   // Live objects the deletions unlinked: their links are put back once the
-  // objects are read again.
+  // objects are read again. Unlinking kept the link as read aside.
   struct Unlinked {
     BusinessObject* owner;
     const MemberInfo* member;
     qint64 target;
   };
   std::vector<Unlinked> unlinked;
-  for (auto snap = read_.cbegin(); snap != read_.cend(); ++snap) {
+  for (auto snap = kept_.cbegin(); snap != kept_.cend(); ++snap) {
     BusinessObject* o = snap.key();
     if (o->isDeleted() || o->isNew()) continue;
     const TableMap* t = tableOf(o->classInfo());
-    if (!t) continue;
+    if (!t || snap->values.size() != t->columns.size()) continue;
     for (size_t i = 0; i < t->columns.size(); ++i) {
       const MemberInfo& m = *t->columns[i];
       if (m.isRole() && snap->known(i) && snap->values[i].isValid() && !o->single(m.index) &&
@@ -1327,7 +1419,7 @@ void PersistenceMapper::restoreDeleted(const std::vector<BusinessObject*>& refus
   QList<qint64> again;
   for (BusinessObject* o : shells) {
     system_.dropDeletedShell(o);
-    read_.remove(o);
+    kept_.remove(o);
     again.append(o->id());
   }
   load(again);
@@ -1393,12 +1485,13 @@ void PersistenceMapper::forgetVanished(const std::vector<BusinessObject*>& objec
   QSet<BusinessObject*> gone;
   for (BusinessObject* o : objects) {
     gone.insert(o);
-    read_.remove(o);
     born_.remove(o);
   }
   // Their pointers may come back for other objects.
   fetched_.removeIf([&](const QPair<BusinessObject*, int>& key) { return gone.contains(key.first); });
   for (BusinessObject* o : objects) system_.forgetObject(o);
+  // Unlinking them kept their links aside, for nothing now.
+  for (BusinessObject* o : objects) kept_.remove(o);
 }
 
 void PersistenceMapper::reread(const std::vector<BusinessObject*>& objects) {
@@ -1422,6 +1515,8 @@ void PersistenceMapper::reread(const std::vector<BusinessObject*>& objects) {
       BusinessObject* owner;
       const MemberInfo* member;
       qint64 target;
+      const TableMap* table;
+      size_t column;
     };
     std::vector<Relink> relinks;
     QSet<qint64> seen;
@@ -1447,17 +1542,17 @@ void PersistenceMapper::reread(const std::vector<BusinessObject*>& objects) {
           BusinessObject* o = byId.value(q.value(0).toLongLong());
           if (!o) continue;
           seen.insert(o->id());
-          Snapshot& snap = snapshotOf(o, t);
           for (size_t c = 0; c < cols.size(); ++c) {
             const size_t at = cols[c];
             const MemberInfo& m = *t.columns[at];
             if (m.fetchOnFirstUse && !isMemberFetched(o, m)) continue;  // read when first wanted
             const QVariant v = q.value(int(c) + 1);
-            snap.setKnown(at);
             if (m.isRole()) {
-              snap.values[at] = fromColumn(v, m);
-              if (!m.linkEndOf)
-                relinks.push_back({o, &m, snap.values[at].isValid() ? snap.values[at].toLongLong() : 0});
+              const QVariant target = fromColumn(v, m);
+              if (m.linkEndOf)
+                setStored(o, t, at, target);
+              else
+                relinks.push_back({o, &m, target.isValid() ? target.toLongLong() : 0, &t, at});
               continue;
             }
             if (!v.isNull() && !readsAsNumber(v, m))
@@ -1468,7 +1563,7 @@ void PersistenceMapper::reread(const std::vector<BusinessObject*>& objects) {
                    {});
             const QVariant value = v.isNull() ? (m.nullable ? QVariant() : defaultValue(m)) : v;
             if (!sameColumn(memoryValue(o, m), convertValue(value, m), m)) o->setLoadedValue(m.index, value);
-            snap.values[at] = o->value(m.index);
+            setStored(o, t, at, o->value(m.index));
           }
         }
       });
@@ -1482,12 +1577,15 @@ void PersistenceMapper::reread(const std::vector<BusinessObject*>& objects) {
       BusinessObject* now = r.owner->single(r.member->index);
       BusinessObject* then = r.target > 0 ? system_.find(r.target) : nullptr;
       if (then && (then->isDeleted() || !then->classInfo().isA(*r.member->target))) then = nullptr;
-      if (now == then) continue;
-      if (now) LinkManager::rawUnlinkPair(r.owner, *r.member, now);
-      if (then) {
-        LinkManager::rawLinkPair(r.owner, *r.member, then, -1, -1, nullptr);
-        LinkManager::notifyPair(r.owner, *r.member, then, nullptr);
+      if (now != then) {
+        if (now) LinkManager::rawUnlinkPair(r.owner, *r.member, now);
+        if (then) {
+          LinkManager::rawLinkPair(r.owner, *r.member, then, -1, -1, nullptr);
+          LinkManager::notifyPair(r.owner, *r.member, then, nullptr);
+        }
       }
+      // The row's number, also where memory cannot follow it.
+      setStored(r.owner, *r.table, r.column, r.target > 0 ? QVariant(r.target) : QVariant());
     }
     std::vector<BusinessObject*> gone;
     for (BusinessObject* o : byId) {
@@ -1506,8 +1604,11 @@ void PersistenceMapper::reread(const std::vector<BusinessObject*>& objects) {
 void PersistenceMapper::refresh() {
   reading([&] {
     std::vector<BusinessObject*> stored;
-    for (auto it = read_.cbegin(); it != read_.cend(); ++it)
-      if (it.key()->state() == BusinessObject::State::Clean) stored.push_back(it.key());
+    for (const TableMap& t : tables_)
+      if (t.cls)
+        for (BusinessObject* o : system_.extentObjects(*t.cls))
+          if (o->state() == BusinessObject::State::Clean && (readHere(o) || kept_.contains(o)))
+            stored.push_back(o);
     // Number order: the same statements whatever order memory holds them in.
     std::sort(stored.begin(), stored.end(),
               [](const BusinessObject* a, const BusinessObject* b) { return a->id() < b->id(); });
@@ -1580,13 +1681,18 @@ void PersistenceMapper::UpdateDatabase() {
   std::vector<Change> changes;
   for (BusinessObject* o : updates) {
     const TableMap* t = tableOf(o->classInfo());
-    const auto snap = read_.constFind(o);
+    // A member of an object read here without a kept value is as read.
+    const bool here = readHere(o);
+    const auto k = kept_.constFind(o);
+    const Snapshot* snap = k != kept_.cend() && k->values.size() == t->columns.size() ? &*k : nullptr;
     Change c{o, t, {}, {}};
     for (size_t i = 0; i < t->columns.size(); ++i) {
       const MemberInfo* m = t->columns[i];
       if (!t->present[i] || !isMemberFetched(o, *m)) continue;  // never read: unchanged
+      const bool known = snap && snap->known(i);
+      if (here && !known) continue;
       QVariant now = memoryValue(o, *m);
-      if (snap != read_.cend() && snap->known(i) && sameColumn(now, snap->values[i], *m)) continue;
+      if (known && sameColumn(now, snap->values[i], *m)) continue;
       c.columns.push_back(int(i));
       c.memory.push_back(std::move(now));
     }
@@ -1769,42 +1875,32 @@ void PersistenceMapper::finishSave(Unsettled& save, bool late) {
     else
       system_.markToInsert(o);
   }
-  // Saved now, read never: every member and link of these is in memory.
-  // What was written becomes the snapshot as it is, without a copy.
+  // Saved now, read never: every member and link of these is in memory,
+  // which holds what was written unless the answer came late.
   for (BusinessObject* o : inserts) {
     born_.insert(o);
+    kept_.remove(o);
     const TableMap& t = *tableOf(o->classInfo());
-    const auto w = save.written.find(o);
-    if (w == save.written.end() || w->size() != t.columns.size()) {
-      snapshotOf(o, t);
-      continue;
-    }
-    Snapshot& snap = read_[o];
-    snap.values = std::move(*w);
-    snap.knownBits = 0;
-    snap.knownMore.assign(t.columns.size() > 64 ? t.columns.size() - 64 : 0, false);
+    const auto w = save.written.constFind(o);
+    if (!late || w == save.written.cend() || w->size() != t.columns.size()) continue;
     for (size_t i = 0; i < t.columns.size(); ++i)
-      if (t.present[i]) snap.setKnown(i);
+      if (t.present[i]) setStored(o, t, i, (*w)[i]);
   }
-  for (const Change& c : changes) {
-    Snapshot& snap = snapshotOf(c.object, *c.table);
-    for (size_t j = 0; j < c.columns.size(); ++j) {
-      snap.values[c.columns[j]] = c.memory[j];
-      snap.setKnown(c.columns[j]);
-    }
-  }
-  for (BusinessObject* o : deletes) read_.remove(o);
+  for (const Change& c : changes)
+    for (size_t j = 0; j < c.columns.size(); ++j)
+      setStored(c.object, *c.table, size_t(c.columns[j]), c.memory[j]);
+  for (BusinessObject* o : deletes) kept_.remove(o);
   // The answer came after the objects were changed again: those changes
   // are still to save.
   if (late)
     for (auto* list : {&inserts, &updates}) {
       for (BusinessObject* o : *list) {
         const TableMap* t = tableOf(o->classInfo());
-        const auto snap = read_.constFind(o);
-        if (o->isDeleted() || !t || snap == read_.cend()) continue;
+        if (o->isDeleted() || !t) continue;
+        QVariant saved;
         for (size_t i = 0; i < t->columns.size(); ++i)
-          if (t->present[i] && snap->known(i) && isMemberFetched(o, *t->columns[i]) &&
-              !sameColumn(memoryValue(o, *t->columns[i]), snap->values[i], *t->columns[i])) {
+          if (storedValue(o, *t, i, saved) &&
+              !sameColumn(memoryValue(o, *t->columns[i]), saved, *t->columns[i])) {
             system_.markChanged(o);
             break;
           }

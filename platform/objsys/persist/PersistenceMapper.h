@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -88,6 +89,7 @@ struct TableMap {
   QString table;
   std::vector<const MemberInfo*> columns;  // in member order
   std::vector<bool> present;               // the column exists in the database
+  std::vector<int> columnOf;               // by member index: its column, -1 for none
   bool found = true;                       // the table exists in the database
 };
 
@@ -145,6 +147,8 @@ class PersistenceMapper : public MemberLoader {
   bool isMemberFetched(BusinessObject* owner, const MemberInfo& member) const;
   // Fetches the member or link when it has not been read yet.
   void ensureMember(BusinessObject* owner, const MemberInfo& member) override;
+  // Keeps the value as read of a member about to change.
+  void memberChanging(BusinessObject* owner, const MemberInfo& member) override;
 
   // Writes every change of the dirty list in one transaction, turns
   // temporary ids into database numbers and runs CompleteUpdate. On
@@ -234,6 +238,7 @@ class PersistenceMapper : public MemberLoader {
     qint64 target;
     qint64 ownerId;  // sort keys kept in place: no pointer chasing
     int memberIndex;
+    int column;                        // of the owner's table
     BusinessObject* object = nullptr;  // the target once found
   };
   struct Batch;
@@ -269,8 +274,9 @@ class PersistenceMapper : public MemberLoader {
                        const QHash<BusinessObject*, qint64>& newIds) const;
   // Texts longer than their columns take; `only` limits it to some columns.
   void checkLengths(BusinessObject* o, const std::vector<int>* only = nullptr) const;
-  // Last read or written values of stored objects, in memory form (roles:
-  // the target's number), by column of the object's table.
+  // What this mapper last read or wrote of a stored object, where memory
+  // no longer holds it (the value before the first change since), in
+  // memory form (roles: the target's number), by column of its table.
   struct Snapshot {
     std::vector<QVariant> values;
     // Which columns hold a value read or written: bits, a list past 64.
@@ -283,8 +289,25 @@ class PersistenceMapper : public MemberLoader {
       else
         knownMore[i - 64] = true;
     }
+    void clearKnown(size_t i) {
+      if (i < 64)
+        knownBits &= ~(quint64(1) << i);
+      else
+        knownMore[i - 64] = false;
+    }
+    bool empty() const {
+      return !knownBits && std::find(knownMore.begin(), knownMore.end(), true) == knownMore.end();
+    }
   };
   Snapshot& snapshotOf(BusinessObject* o, const TableMap& t);
+  // Objects this mapper read or saved: for them, a column without a kept
+  // value holds what memory holds. Others know only their kept values.
+  bool readHere(BusinessObject* o) const;
+  // The value column `i` of `o`'s row held when this mapper last read or
+  // wrote it; false when it is not known.
+  bool storedValue(BusinessObject* o, const TableMap& t, size_t i, QVariant& out) const;
+  // The row now holds `v` in column `i`, whatever memory holds.
+  void setStored(BusinessObject* o, const TableMap& t, size_t i, const QVariant& v);
   QVariant memoryValue(BusinessObject* o, const MemberInfo& m) const;
   QVariant fromColumn(const QVariant& v, const MemberInfo& m) const;
   struct Change;
@@ -327,7 +350,10 @@ class PersistenceMapper : public MemberLoader {
   // (object, member index) pairs whose link or delayed member was read.
   QSet<QPair<BusinessObject*, int>> fetched_;
   QSet<BusinessObject*> born_;  // created here and saved: nothing to read
-  QHash<BusinessObject*, Snapshot> read_;
+  QHash<BusinessObject*, Snapshot> kept_;
+  // Serial ranges [first, last] of the objects read here.
+  std::vector<std::pair<quint64, quint64>> readSerials_;
+  bool quiet_ = false;  // links being made as read: no value to keep
   int inTransaction_ = 0;
   int readActions_ = 0;
   bool readTransaction_ = false;  // SQLite: the actions' read transaction is open

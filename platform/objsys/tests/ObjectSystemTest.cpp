@@ -32,6 +32,26 @@ TEST_F(ObjectSystemTest, CreationGivesTemporaryIdsStartValuesAndRunsHooksFromThe
   EXPECT_EQ(sys->create(u"leaf")->classInfo().name, "Leaf");
 }
 
+// Database numbers: near ones in the flat index, far ones in the hash,
+// which move into the flat index as it grows; a changed number leaves the old.
+TEST_F(ObjectSystemTest, ObjectsAreFoundByAnyDatabaseNumber) {
+  const bo::ClassInfo& leaf = *sys->model().findClass(u"Leaf");
+  std::vector<std::pair<qint64, bo::BusinessObject*>> made;
+  for (qint64 id : {qint64(3), qint64(200000), qint64(1), qint64(5000000000000), qint64(70001)})
+    made.push_back({id, sys->createLoaded(leaf, id)});
+  for (qint64 id = 10; id < 150000; id += 2) made.push_back({id, sys->createLoaded(leaf, id)});
+  for (const auto& [id, o] : made) ASSERT_EQ(sys->find(id), o) << id;
+  for (qint64 id : {qint64(0), qint64(2), qint64(11), qint64(199999), qint64(200001), qint64(5000000000001)})
+    EXPECT_EQ(sys->find(id), nullptr) << id;
+  bo::BusinessObject* far = sys->find(5000000000000);
+  sys->assignDatabaseId(far, 4);
+  sys->assignDatabaseId(sys->find(200000), 9000000000000);
+  EXPECT_EQ(sys->find(5000000000000), nullptr);
+  EXPECT_EQ(sys->find(200000), nullptr);
+  EXPECT_EQ(sys->find(4), far);
+  EXPECT_EQ(sys->find(9000000000000)->id(), 9000000000000);
+}
+
 TEST_F(ObjectSystemTest, AttributesConvertAndNullOnlyWhereAllowed) {
   TItem* i = make<TItem>();
   i->setValue(TItem::kQty, QStringLiteral("12"));

@@ -14,18 +14,8 @@
 
 namespace {
 
-template <class T>
-QStringList sortedNames(const std::vector<T*>& objects) {
-  QStringList out;
-  for (T* o : objects) out << o->Get_Name();
-  out.sort();
-  return out;
-}
-
-QStringList sorted(QStringList list) {
-  list.sort();
-  return list;
-}
+using brellintest::sorted;
+using brellintest::sortedNames;
 
 TEST(RestrictiveListPg, QueriesFindWhatTheyFindOnSqlite) {
   TESTKIT_REQUIRE_PG(server);

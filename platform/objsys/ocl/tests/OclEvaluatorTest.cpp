@@ -6,6 +6,7 @@
 
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
+#include "platform/objsys/ocl/ValueText.h"
 
 namespace bo::ocl {
 namespace {
@@ -587,5 +588,26 @@ TEST_F(OclFixture, DerivedMemberRecomputesOnlyAfterAFarChange) {
   EXPECT_EQ(elka->value(landName).toString(), "South");
 }
 
+// What a designation's field shows of its expression.
+TEST_F(OclFixture, ValueTextJoinsValuesAndShowsNothingOfObjects) {
+  const struct {
+    const char* context;
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"Ёлка", "name", "Ёлка"},
+      {"", "Item.allInstances.status", "1 0 2 3"},
+      {"", "Item.allInstances->select(status>5).status", ""},
+      {"Ёлка", "maker", ""},
+      {"", "Item.allInstances", ""},
+      {"Ёлка", "partOf.partOf", ""},
+      {"", "Group", ""},
+  };
+  for (const auto& c : cases) {
+    BusinessObject* self = *c.context ? objects.value(QString::fromUtf8(c.context)) : nullptr;
+    EXPECT_EQ(valueText(evaluate(sys, self, QString::fromUtf8(c.text))), QString::fromUtf8(c.expected))
+        << c.context << " | " << c.text;
+  }
+}
 }  // namespace
 }  // namespace bo::ocl
