@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "catalogue/LookUps.h"
+#include "catalogue/UndoManager.h"
 #include "codifier/CodificationCommon.h"
 #include "core/Messages.h"
 #include "model/MaterialClasses_classes.h"
@@ -89,6 +90,11 @@ TCodificationGroup* CodificationLogic::Open() {
   if (initialCode_.isEmpty() || !session_.system) return nullptr;
   QString rest = initialCode_;
   return FindCodificationGroupByCodePath(*session_.system, rest);
+}
+
+void CodificationLogic::Close() {
+  // Nothing while a caller's level is open: the caller commits or rolls back.
+  catalogue::SaveChanges();
 }
 
 bool CodificationLogic::SetGroup(TCodificationGroup* group) {

@@ -4,7 +4,8 @@
 // code with "?" for what is not chosen, the assignment of the code, the
 // unlinking of an object, cut and paste of groups, the group's template,
 // and the windows its actions open. No widgets; it opens no transaction:
-// its changes belong to the caller's.
+// its changes belong to the caller's level, and without one (the catalogue
+// window's "Кодификатор...") they are saved when it closes.
 #include <QString>
 #include <functional>
 #include <vector>
@@ -67,6 +68,9 @@ class CodificationLogic {
   // group its stored code begins with; none without either. Clears the cut
   // group.
   TCodificationGroup* Open();
+  // Closing: saves the changes no caller's level holds; a failed save is
+  // raised and leaves them pending for the catalogue's next save.
+  void Close();
   // Whether the object belongs to a group ("Показать кодифицированные объекты").
   bool ObjectIsGrouped() const;
 

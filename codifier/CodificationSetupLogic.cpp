@@ -222,12 +222,17 @@ void CodificationSetupLogic::DeleteValue(TCodificationAttributeItem* value) {
 
 bool CodificationSetupLogic::TableEditable(TCodificationTable* table) const { return table && !InUse(table); }
 
+bool CodificationSetupLogic::Changeable() const {
+  const catalogue::TUndoManager* undo = catalogue::GetUndoManager();
+  return undo && undo->Level() >= 0;
+}
+
 bool CodificationSetupLogic::TemplateEditable(TCodificationTemplate* tmpl) const {
-  return tmpl && !InUse(tmpl);
+  return tmpl && !InUse(tmpl) && Changeable();
 }
 
 bool CodificationSetupLogic::ItemEditable(TCodificationTemplateItem* item) const {
-  return item && !InUse(item);
+  return item && !InUse(item) && Changeable();
 }
 
 bool CodificationSetupLogic::EditTable(int mode, TCodificationTable* table) {
@@ -248,7 +253,7 @@ void CodificationSetupLogic::ShowTableCodes(TCodificationTable* table) {
 }
 
 TCodificationTemplate* CodificationSetupLogic::EditTemplate(int mode, TCodificationTemplate* tmpl) {
-  if (mode == 1 && !TemplateEditable(tmpl)) return nullptr;
+  if ((mode == 0 && !Changeable()) || (mode == 1 && !TemplateEditable(tmpl))) return nullptr;
   TCodificationTemplate* result = nullptr;
   opening([&] { result = uikit::windowOpener().call(kEditCodificationTemplate, session_, mode, tmpl); });
   return result;

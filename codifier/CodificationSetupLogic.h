@@ -107,7 +107,10 @@ class CodificationSetupLogic {
   void DeleteTable(TCodificationTable* table);
   void ShowTableCodes(TCodificationTable* table);
 
-  // Templates page.
+  // Templates page. The picker edits only inside a caller's level (the
+  // set-up always has its own): without one a change would be written
+  // outside any undo.
+  bool Changeable() const;
   bool TemplateEditable(TCodificationTemplate* tmpl) const;
   TCodificationTemplate* EditTemplate(int mode, TCodificationTemplate* tmpl);
   bool DeleteTemplate(TCodificationTemplate* tmpl);

@@ -20,6 +20,7 @@
 #include "codifier/CodificationImages.h"
 #include "codifier/CodificationTSVallWindow.h"
 #include "core/Messages.h"
+#include "core/widgets/GridHelpers.h"
 #include "core/widgets/Help.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/base/Error.h"
@@ -180,8 +181,8 @@ TfrmCodificationTables::TfrmCodificationTables(CodificationSetupLogic& logic) : 
   setObjectName(QStringLiteral("frmCodificationTables"));
   bgTables = MakeGrid("bgTables", {QString(), QStringLiteral("Наименование"), QStringLiteral("Разм."),
                                    QStringLiteral("Атрибут")});
-  for (int c : {1, 3}) bgTables->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
-  bgTables->setColumnWidth(2, 35);
+  // Name and attribute share the width; "Разм." keeps 35 pixels or its title's width.
+  core::SetGridColumnWidths(bgTables, {-24, 1, -35, 1});
   auto* bar = toolBar("ToolBar");
   ActionNewTable = Add(bgTables, bar, "ActionNewTable", QStringLiteral("Новая таблица..."), Qt::Key_Insert,
                        [this] { logic_.EditTable(0, nullptr); });
@@ -283,9 +284,7 @@ QWidget* TfrmCodificationTemplates::buildTemplates() {
 QWidget* TfrmCodificationTemplates::buildItems() {
   bgItems =
       MakeGrid("bgItems", {QString(), QStringLiteral("№"), QStringLiteral("Тип"), QStringLiteral("Разм.")});
-  bgItems->setColumnWidth(1, 24);
-  bgItems->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
-  bgItems->setColumnWidth(3, 35);
+  core::SetGridColumnWidths(bgItems, {-24, -24, 1, -35});
   auto* bar = toolBar("ToolBarItems");
   auto item = [this] { return this->item(); };
   ActionNewItem = Add(bgItems, bar, "ActionNewItem", QStringLiteral("Новый элемент шаблона..."),
@@ -359,6 +358,7 @@ void TfrmCodificationTemplates::fillItems() {
 void TfrmCodificationTemplates::UpdateActions() {
   auto* t = CurrentTemplate();
   auto* i = item();
+  ActionNewTemplate->setEnabled(logic_.Changeable());
   ActionUpdateTemplate->setEnabled(logic_.TemplateEditable(t));
   ActionDeleteTemplate->setEnabled(logic_.TemplateEditable(t));
   ActionInformTemplate->setEnabled(t != nullptr);

@@ -26,6 +26,7 @@
 #include "codifier/CodificationObjectForm.h"
 #include "codifier/CodificationTSVForm.h"
 #include "core/Messages.h"
+#include "core/widgets/GridHelpers.h"
 #include "core/widgets/Help.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/base/Error.h"
@@ -85,11 +86,13 @@ TfrmCodification::~TfrmCodification() {
 }
 
 template <class F>
-void TfrmCodification::guarded(F&& f) {
-  // A failure while taking up a node or making a form leaves the window usable.
+bool TfrmCodification::guarded(F&& f) {
   try {
     f();
-  } catch (const std::exception&) {
+    return true;
+  } catch (const std::exception& e) {
+    core::ShowError(veltrano::UserMessage(e));
+    return false;
   }
 }
 
@@ -262,11 +265,8 @@ QWidget* TfrmCodification::buildTemplateItems() {
   edCurrentCode = readOnlyEdit("edCurrentCode");
   beTemplate = readOnlyEdit("beTemplate");
   bgItems = MakeGrid("bgItems", {QString(), QStringLiteral("Элемент шаблона"), QStringLiteral("Разм.")});
-  bgItems->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
-  bgItems->setColumnWidth(0, 24);
-  bgItems->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-  bgItems->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Fixed);
-  bgItems->setColumnWidth(2, 36);
+  // The picture 24 pixels, "Разм." 36 (or its title's width), the item the rest.
+  core::SetGridColumnWidths(bgItems, {-24, 1, -36});
   auto* layout = new QVBoxLayout(pnTemplateItems);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(bar);
@@ -428,11 +428,32 @@ void TfrmCodification::SelectGroupNode(TCodificationGroup* group) {
 }
 
 void TfrmCodification::treeChanged() {
-  guarded([this] {
+  const bool taken = guarded([this] {
     auto* group = groupOf(TreeView->currentItem());
     if (group && group->isDeleted()) group = nullptr;
     if (group != logic_.Group() || forceGroup_) groupChanged();
+    updateActions();
   });
+  if (!taken) dropGroup();
+}
+
+// A group that could not be taken up is not shown half-read: the window
+// goes on without a current group, and the next click takes one up anew.
+void TfrmCodification::dropGroup() {
+  watcher_->unsubscribeAll();
+  {
+    const QSignalBlocker quiet(TreeView);
+    TreeView->setCurrentItem(nullptr);
+  }
+  FreeCodificationForms();
+  logic_.SetGroup(nullptr);
+  forceGroup_ = true;
+  fillObjects();
+  fillItems();
+  beTemplate->clear();
+  lblDock->setText(logic_.DockText());
+  lblDock->show();
+  edCurrentCode->clear();
   updateActions();
 }
 
@@ -612,6 +633,8 @@ void TfrmCodification::showEvent(QShowEvent* event) {
 void TfrmCodification::done(int result) {
   watcher_->unsubscribeAll();
   FreeCodificationForms();
+  // A save that fails is told; the changes stay for the catalogue's next save.
+  guarded([this] { logic_.Close(); });
   QDialog::done(result);
 }
 

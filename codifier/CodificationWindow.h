@@ -65,8 +65,10 @@ class TfrmCodification : public QDialog {
   void watch();
   void scheduleRefresh();
   void afterGroupEdit(TCodificationGroup* select);
+  void dropGroup();
+  // Runs a step; a failure is told in a box and answered false.
   template <class F>
-  void guarded(F&& f);
+  bool guarded(F&& f);
 
   CodificationLogic logic_;
   std::unique_ptr<bo::Subscriber> watcher_;

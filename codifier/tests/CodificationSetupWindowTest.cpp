@@ -17,7 +17,9 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "catalogue/UndoManager.h"
 #include "codifier/CodificationSetupEditors.h"
+#include "codifier/CodificationSetupLogic.h"
 #include "codifier/CodificationSetupWindow.h"
 #include "codifier/CodificationWindow.h"
 #include "codifier/testing/CodifierCatalogue.h"
@@ -156,23 +158,44 @@ TEST_F(SetupWindow, CancelTakesATableAddedByKeysBack) {
   EXPECT_EQ(cc.supply->Get_tables().Count(), before);
 }
 
-TEST_F(SetupWindow, ThePickerGivesAGroupItsTemplate) {
-  bool ran = false;
-  codtest::WhenShown<TfrmCodification>([&](TfrmCodification* w) {
-    w->SelectGroupNode(cc.g02);
-    codtest::WhenShown<QDialog>([&](QDialog* picker) {
-      EXPECT_EQ(picker->objectName(), QStringLiteral("frmSelectCodificationTemplate"));
-      pickRow(child<QTableWidget>(picker, "bgTemplates"), cc.gradeTemplate->Get_Name(), 0);
-      QTest::mouseClick(child<QPushButton>(picker, "btnSelect"), Qt::LeftButton);
-      ran = true;
+// Without a level (the codifier of the catalogue window) the picker only
+// picks: what it would change would be written outside any undo. Inside a
+// caller's level (the codifier of an editor) it edits templates as the
+// set-up does, and the caller's cancel takes that back.
+TEST_F(SetupWindow, ThePickerGivesAGroupItsTemplateAndEditsOnlyInsideALevel) {
+  const char* const changing[] = {"ActionNewTemplate", "ActionUpdateTemplate", "ActionDeleteTemplate",
+                                  "ActionNewItem",     "ActionUpdateItem",     "ActionDeleteItem",
+                                  "ActionMoveDown"};
+  for (const bool level : {false, true}) {
+    if (level) catalogue::BeginTransaction();
+    cc.g02->Set_template(nullptr);
+    const auto templates = codifier::SetupTemplates(cc.session()).size();
+    bool ran = false;
+    codtest::WhenShown<TfrmCodification>([&](TfrmCodification* w) {
+      w->SelectGroupNode(cc.g02);
+      codtest::WhenShown<QDialog>([&](QDialog* picker) {
+        EXPECT_EQ(picker->objectName(), QStringLiteral("frmSelectCodificationTemplate"));
+        auto* grid = child<QTableWidget>(picker, "bgTemplates");
+        pickRow(grid, cc.profileTemplate->Get_Name(), 0);
+        pickRow(child<QTableWidget>(picker, "bgItems"), QStringLiteral("1"), 1);
+        for (const char* name : changing)
+          EXPECT_EQ(child<QAction>(picker, name)->isEnabled(), level) << name << " level " << level;
+        EXPECT_TRUE(child<QAction>(picker, "ActionInformTemplate")->isEnabled());
+        EXPECT_TRUE(child<QAction>(picker, "ActionInformItem")->isEnabled());
+        pickRow(grid, cc.gradeTemplate->Get_Name(), 0);
+        QTest::mouseClick(child<QPushButton>(picker, "btnSelect"), Qt::LeftButton);
+        ran = true;
+      });
+      child<QAction>(w, "ActionSelectTemplate")->trigger();
+      EXPECT_EQ(child<QLineEdit>(w, "beTemplate")->text(), cc.gradeTemplate->Get_Name());
+      EXPECT_TRUE(child<QAction>(w, "ActionUnSelectTemplate")->isEnabled());
     });
-    child<QAction>(w, "ActionSelectTemplate")->trigger();
-    EXPECT_EQ(child<QLineEdit>(w, "beTemplate")->text(), cc.gradeTemplate->Get_Name());
-    EXPECT_TRUE(child<QAction>(w, "ActionUnSelectTemplate")->isEnabled());
-  });
-  uikit::windowOpener().call(codifier::kShowCodifier, nullptr);
-  EXPECT_TRUE(ran);
-  EXPECT_EQ(cc.g02->Get_template(), cc.gradeTemplate);
+    uikit::windowOpener().call(codifier::kShowCodifier, nullptr);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(cc.g02->Get_template(), cc.gradeTemplate);
+    EXPECT_EQ(codifier::SetupTemplates(cc.session()).size(), templates);
+    if (level) catalogue::RollbackTransaction();
+  }
 }
 
 }  // namespace

@@ -11,10 +11,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
 
+#include "catalogue/BoldDataModule.h"
 #include "codifier/CodificationCommon.h"
 #include "codifier/CodificationForm.h"
 #include "codifier/CodificationLogic.h"
@@ -22,6 +26,7 @@
 #include "codifier/testing/CodifierCatalogue.h"
 #include "codifier/tests/NamedChild.h"
 #include "codifier/tests/WhenShown.h"
+#include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowOpener.h"
 #include "window_entries/CodifierEntries.h"
@@ -183,6 +188,99 @@ TEST_F(CodifierWindow, ADeletedGroupLeavesTheTreeOnItsParent) {
     ran = true;
   });
   EXPECT_TRUE(ran);
+}
+
+// Another program broke the template items' table under a catalogue read
+// afresh: taking up a group (the first one as the window opens, then one
+// clicked) tells the error each time and shows no half-read template; the
+// window goes on once the table is back.
+TEST_F(CodifierWindow, AGroupThatCannotBeReadTellsTheErrorAndTheWindowStaysUsable) {
+  cc.session().mapper->UpdateDatabase();
+  const QString file = cc.databaseFile();
+  auto* dm = catalogue::BoldDataModule();
+  ASSERT_NE(dm, nullptr);
+  EXPECT_TRUE(dm->CloseSystem().isEmpty());
+  dm->OpenSystem();  // nothing of the templates read yet
+  auto onFile = [&](const QString& sql) {
+    const QString name = QStringLiteral("other-program");
+    {
+      auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+      db.setDatabaseName(file);
+      ASSERT_TRUE(db.open());
+      QSqlQuery q(db);
+      ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase(name);
+  };
+  onFile(QStringLiteral("ALTER TABLE CODIFICATIONTEMPLATEITEM RENAME TO ITEMS_AWAY"));
+  bool ran = false;
+  open(nullptr, [&](TfrmCodification* w) {
+    auto* tree = child<QTreeWidget>(w, "TreeView");
+    auto* items = child<QTableWidget>(w, "bgItems");
+    ASSERT_EQ(boxes.boxes().size(), 1) << "the group the tree starts on";
+    EXPECT_EQ(boxes.boxes()[0].flags & uikit::BoxIconError, uikit::BoxIconError);
+    EXPECT_EQ(tree->currentItem(), nullptr);
+    auto* n001 = node(w, QStringLiteral("001 - Группа 001"));
+    ASSERT_NE(n001, nullptr);
+    n001->parent()->setExpanded(true);
+    tree->doItemsLayout();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(n001).center());
+    ASSERT_EQ(boxes.boxes().size(), 2);
+    EXPECT_EQ(items->rowCount(), 0);
+    EXPECT_TRUE(child<QLineEdit>(w, "beTemplate")->text().isEmpty());
+    EXPECT_TRUE(currentCode(w).isEmpty());
+    EXPECT_FALSE(action(w, "ActionUpdate")->isEnabled()) << "no group was taken up";
+    onFile(QStringLiteral("ALTER TABLE ITEMS_AWAY RENAME TO CODIFICATIONTEMPLATEITEM"));
+    click(w, QStringLiteral("001 - Группа 001"));
+    EXPECT_EQ(items->rowCount(), 2);
+    EXPECT_EQ(child<QLineEdit>(w, "beTemplate")->text(), QStringLiteral("Профиль и типоразмер"));
+    EXPECT_EQ(currentCode(w), QStringLiteral("01001"));
+    EXPECT_TRUE(action(w, "ActionUpdate")->isEnabled());
+    EXPECT_EQ(boxes.boxes().size(), 2);
+    ran = true;
+  });
+  EXPECT_TRUE(ran);
+}
+
+// Opened as the catalogue window's "Кодификатор..." opens it (no object, no
+// level of a caller), what the user changed is in the file once it closes.
+TEST_F(CodifierWindow, WithoutACallersLevelItsChangesAreSavedWhenItCloses) {
+  cc.session().mapper->UpdateDatabase();
+  const QString parentOf002 =
+      QStringLiteral("SELECT PARTOF FROM CODIFICATIONGROUP WHERE BOLD_ID=%1").arg(cc.g002->id());
+  ASSERT_EQ(cc.saved(parentOf002).toLongLong(), cc.g01->id());
+  bool ran = false;
+  open(nullptr, [&](TfrmCodification* w) {
+    auto* tree = child<QTreeWidget>(w, "TreeView");
+    click(w, QStringLiteral("01 - Группа 01"));
+    codtest::WhenShown<QDialog>([&](QDialog* editor) {
+      for (const char* name : {"edName", "edCode"}) {
+        child<QLineEdit>(editor, name)->setFocus();
+        QTest::keyClicks(child<QLineEdit>(editor, name), QStringLiteral("003"));
+      }
+      QTest::mouseClick(child<QPushButton>(editor, "btnOK"), Qt::LeftButton);
+      EXPECT_FALSE(editor->isVisible());
+    });
+    QTest::keyClick(tree, Qt::Key_Insert);
+    ASSERT_NE(node(w, QStringLiteral("003 - 003")), nullptr);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    // The group editor's own level saved on its OK; the paste after it is the codifier's.
+    click(w, QStringLiteral("002 - Группа 002"));
+    QTest::keyClick(tree, Qt::Key_X, Qt::ControlModifier);
+    click(w, QStringLiteral("02 - Группа 02"));
+    QTest::keyClick(tree, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(cc.g002->Get_partOf(), cc.g02);
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+    ran = true;
+  });
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(cc.saved(parentOf002).toLongLong(), cc.g02->id());
+  EXPECT_EQ(cc.saved(QStringLiteral("SELECT COUNT(*) FROM CODIFICATIONGROUP WHERE CODE='003' AND PARTOF=%1")
+                         .arg(cc.g01->id()))
+                .toInt(),
+            1);
 }
 
 }  // namespace

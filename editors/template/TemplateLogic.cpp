@@ -4,6 +4,8 @@
 
 #include "catalogue/Designation.h"
 #include "model/MaterialClasses_classes.h"
+#include "platform/objsys/ObjectSystem.h"
+#include "platform/objsys/Undo.h"
 
 namespace editors {
 
@@ -141,14 +143,18 @@ std::vector<int> TemplateLogic::branch(int index) const {
 void TemplateLogic::deleteBranch(int index) {
   if (index < 0 || index >= count()) return;
   std::vector<int> gone = branch(index);
-  // Deepest first: a field's own deletion would take its branch along.
-  for (auto it = gone.rbegin(); it != gone.rend(); ++it) {
-    try {
-      fields_[size_t(*it)]->Delete();
-    } catch (const std::exception&) {
-      // The panel goes anyway; the rollback of the level undoes the rest.
-    }
+  // All or nothing: a field that cannot go takes the ones deleted before it
+  // back, and the template keeps every slot.
+  bo::UndoHandler& undo = pattern_->system().undoHandler();
+  undo.startTransaction();
+  try {
+    // Deepest first: a field's own deletion would take its branch along.
+    for (auto it = gone.rbegin(); it != gone.rend(); ++it) fields_[size_t(*it)]->Delete();
+  } catch (...) {
+    undo.rollbackTransaction();
+    throw;
   }
+  undo.commitTransaction();
   std::sort(gone.begin(), gone.end());
   for (auto it = gone.rbegin(); it != gone.rend(); ++it) fields_.erase(fields_.begin() + *it);
   tmpl::RemoveBranch(slots_, index, selected_);

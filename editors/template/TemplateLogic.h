@@ -65,8 +65,9 @@ class TemplateLogic {
   static bool opensDialog(int type) { return type != ftText && type != ftLine; }
   // The slot and every slot built on it (painted red before the question).
   std::vector<int> branch(int index) const;
-  // Deletes the fields of the branch (errors on the way are ignored), frees
-  // its place on its base and selects the base when it was selected.
+  // Deletes the fields of the branch, frees its place on its base and
+  // selects the base when it was selected. A field that cannot be deleted
+  // raises its error with nothing deleted and the template as it was.
   void deleteBranch(int index);
 
   void copy();

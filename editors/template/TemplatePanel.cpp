@@ -13,6 +13,7 @@
 
 #include "core/Messages.h"
 #include "editors/template/FieldDefDialog.h"
+#include "platform/base/Error.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MenuTools.h"
 
@@ -246,12 +247,14 @@ void TemplatePanel::deleteSelected() {
   refresh();
   const bool yes = core::AskWarningYesNo(QStringLiteral("Удаление полей шаблона обозначения"));
   doomed_.clear();
-  if (yes) {
+  if (!yes) return refresh();
+  try {
     logic_->deleteBranch(logic_->selected());
-    rebuildPanels();
-  } else {
-    refresh();
+  } catch (const std::exception& e) {
+    core::ShowError(veltrano::UserMessage(e));
+    return refresh();
   }
+  rebuildPanels();
 }
 
 void TemplatePanel::properties(int index) {

@@ -18,6 +18,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "catalogue/BoldDataModule.h"
 #include "catalogue/UndoManager.h"
 #include "editors/document/DocumentEditorDialog.h"
 #include "editors/template/FieldDefDialog.h"
@@ -256,6 +257,61 @@ TEST_F(DocumentEditor, RemovingAPropertyFieldDeletesItsValuesOnOk) {
   });
   EXPECT_EQ(answer, conditions);
   EXPECT_EQ(values(condition), 0);
+}
+
+// Deleting a branch that fails half-way (another program took the fields'
+// table away, and the property field's definition must read its fields)
+// tells the error and leaves the template as it was: the text field built
+// on the property field, deleted first, is back.
+TEST_F(DocumentEditor, ABranchDeletionThatFailsTellsTheErrorAndChangesNothing) {
+  cattest::FieldSpec spec;
+  spec.expression = QStringLiteral("текст");
+  spec.parent = field;
+  spec.alignment = 1;
+  TFieldDef* text = cattest::addField(sys(), pattern, spec);
+  catalogue::SaveChanges();
+  const qint64 childId = text->id();
+  const qint64 fieldId = field->id();
+  // Read afresh: the definition's fields are read when first needed.
+  auto* dm = catalogue::BoldDataModule();
+  EXPECT_TRUE(dm->CloseSystem().isEmpty());
+  dm->OpenSystem();
+  auto* document = first<TGOST_TU>(QStringLiteral("GOST_TU.allInstances->select(name = varName)"),
+                                   QStringLiteral("ГОСТ 1050-2013"));
+  ASSERT_NE(document, nullptr);
+  catalogue::TransactionForWindow level;
+  edit(core::EditChange, document, [&](DocumentEditorDialog* d) {
+    showTemplate(d);
+    TemplatePanel* t = d->templatePanel();
+    TemplateLogic& l = *d->documentLogic().templateLogic();
+    const int count = l.count();
+    TFieldDef* property = nullptr;
+    TFieldDef* child = nullptr;
+    for (int i = 0; i < count; ++i) {
+      if (l.field(i)->id() == fieldId) property = l.field(i);
+      if (l.field(i)->id() == childId) child = l.field(i);
+    }
+    ASSERT_NE(property, nullptr);
+    ASSERT_NE(child, nullptr);
+    click(panelOf(t, l, property));
+    renameAsAnotherProgram(QStringLiteral("FIELDDEF"), QStringLiteral("FIELDS_AWAY"));
+    ui.answer(uikit::AnswerYes);
+    QTest::keyClick(t->panels()[0], Qt::Key_Delete);
+    renameAsAnotherProgram(QStringLiteral("FIELDS_AWAY"), QStringLiteral("FIELDDEF"));
+    ASSERT_EQ(ui.boxes().size(), 2);  // the question, then the error
+    EXPECT_EQ(ui.boxes()[1].icon, QMessageBox::Critical);
+    EXPECT_FALSE(child->isDeleted());
+    EXPECT_FALSE(property->isDeleted());
+    EXPECT_EQ(child->Get_basedOn(), property);
+    EXPECT_EQ(l.count(), count);
+    EXPECT_EQ(l.selected(), l.indexOf(property));
+    EXPECT_EQ(int(t->panels().size()), count);
+    ui.answer(uikit::AnswerYes);  // the taken-back fields count as touched: drop
+    click(button(d, "btnExit"));
+  });
+  EXPECT_EQ(storedNumber(QStringLiteral("SELECT COUNT(*) FROM FIELDDEF WHERE BOLD_ID IN (?, ?)"),
+                         {fieldId, childId}),
+            2);
 }
 
 TEST_F(DocumentEditor, ViewingATemplateWithALostPropertyLeavesNoUnsavedChange) {

@@ -101,6 +101,18 @@ class EditorCatalogue : public ::testing::Test {
     QSqlDatabase::removeDatabase(QStringLiteral("other-program"));
   }
 
+  // Another program renames a table (both names the test's own words).
+  void renameAsAnotherProgram(const QString& table, const QString& to) const {
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other-program"));
+      db.setDatabaseName(databaseFile());
+      ASSERT_TRUE(db.open());
+      QSqlQuery q(db);
+      ASSERT_TRUE(q.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(table, to)));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other-program"));
+  }
+
   uikit::AnsweringUiService ui;
   cattest::OpenCatalogue sampleCatalogue;
   const testkit::TempHome& home = sampleCatalogue.home();

@@ -31,7 +31,8 @@ namespace properties {
 
 namespace {
 constexpr int kUnitColumn = 3;
-const QList<double> kShares{2.5, 1, 0.7, 1.6};
+// The picture column keeps 22 pixels; the others share the rest.
+const QList<double> kShares{-22, 2.5, 1, 0.7, 1.6};
 
 std::unique_ptr<TPropDefFilters> filtersOf(const catalogue::Session& session) {
   if (!session.system) return nullptr;
@@ -338,13 +339,7 @@ bool TfrmProperties::eventFilter(QObject* watched, QEvent* event) {
   return QFrame::eventFilter(watched, event);
 }
 
-void TfrmProperties::fitColumns() {
-  const int width = bgProperties->viewport()->width() - 40;
-  double total = 0;
-  for (double s : kShares) total += s;
-  for (int i = 0; i < kShares.size(); ++i)
-    bgProperties->setColumnWidth(i + 1, int(width * kShares[i] / total));
-}
+void TfrmProperties::fitColumns() { core::SetGridColumnWidths(bgProperties, kShares); }
 
 void TfrmProperties::resizeEvent(QResizeEvent* event) {
   QFrame::resizeEvent(event);

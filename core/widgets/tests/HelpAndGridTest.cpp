@@ -1,9 +1,11 @@
+#include <QtCore/qtestsupport_core.h>
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -127,28 +129,48 @@ TEST(ObjPath, MeasuresWithTheFieldsFont) {
 
 TEST(Grids, ColumnWidths) {
   struct Case {
-    int width, columns;  // data columns
+    int room, columns;  // data columns
     QList<double> shares;
+    QList<int> least;
     QList<int> widths;  // empty: nothing changes
   } cases[] = {
-      {440, 2, {}, {200, 200}},
-      {440, 3, {1, 1, -100}, {150, 150, 100}},
-      {440, 2, {0, -50}, {}},  // all fixed: nothing changes
-      {440, 2, {1}, {}},       // not one entry per column
-      {340, 2, {1, 2}, {100, 200}},
-      {45, 2, {1, 1}, {2, 2}},  // unit 2.5 rounds to the even 2
-      {47, 2, {1, 1}, {4, 4}},  // unit 3.5 rounds to the even 4
+      {440, 2, {}, {}, {220, 220}},
+      {440, 3, {1, 1, -100}, {}, {170, 170, 100}},
+      {440, 2, {0, -50}, {}, {}},                            // all fixed: nothing changes
+      {440, 2, {1}, {}, {}},                                 // not one entry per column
+      {440, 2, {1, 1}, {1}, {}},                             // nor of least widths
+      {340, 2, {1, 2}, {}, {113, 227}},                      // the last takes what rounding leaves: no gap
+      {300, 3, {-24, 1, -36}, {10, 60, 44}, {24, 232, 44}},  // a fixed column as wide as its title
+      {200, 3, {2.5, 1, 0.7}, {0, 70, 60}, {70, 70, 60}},    // shared ones held at their titles
+      {100, 2, {1, 1}, {80, 80}, {80, 80}},                  // too narrow: titles whole, the grid scrolls
   };
-  for (const auto& c : cases) EXPECT_EQ(ColumnWidthsFor(c.width, c.columns, c.shares), c.widths) << c.width;
+  for (const auto& c : cases)
+    EXPECT_EQ(ColumnWidthsFor(c.room, c.columns, c.shares, c.least), c.widths) << c.room;
 
+  // A grid's columns fill its viewport: no gap, no scroll bar; a title
+  // wider than its share keeps its column wide enough, and a picture column
+  // narrower than the header allows takes the header's minimum.
   QStandardItemModel model(1, 3);
+  model.setHorizontalHeaderLabels(
+      {QString(), QStringLiteral("Значение"), QStringLiteral("Единица измерения")});
   QTableView grid;
   grid.setModel(&model);
   grid.resize(440, 200);
-  SetGridColumnWidths(&grid, {1, 1, -100});
-  EXPECT_EQ(grid.columnWidth(0), 150);
-  EXPECT_EQ(grid.columnWidth(1), 150);
-  EXPECT_EQ(grid.columnWidth(2), 100);
+  grid.show();
+  SetGridColumnWidths(&grid, {-4, 4, 1});
+  QCoreApplication::processEvents();
+  const QHeaderView* header = grid.horizontalHeader();
+  auto fill = [&] { return grid.columnWidth(0) + grid.columnWidth(1) + grid.columnWidth(2); };
+  EXPECT_EQ(fill(), grid.viewport()->width());
+  EXPECT_FALSE(grid.horizontalScrollBar()->isVisible());
+  EXPECT_EQ(grid.columnWidth(0), header->minimumSectionSize());
+  EXPECT_GE(grid.columnWidth(2), header->sectionSizeHint(2));
+  EXPECT_GT(grid.columnWidth(1), grid.columnWidth(2));
+  // Rows enough for the vertical scroll bar: the columns follow the narrower viewport.
+  const int before = grid.viewport()->width();
+  model.setRowCount(60);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return grid.viewport()->width() < before; }));
+  EXPECT_EQ(fill(), grid.viewport()->width());
 }
 
 TEST(Grids, FontAndRowHeight) {
