@@ -198,7 +198,19 @@ struct InsertRow {
   QVariantList values;
 };
 
+// Names of bound values: binding by name spares Qt making one up for each
+// value bound by position, as the mapper does.
+const QStringList& valueNames() {
+  static const QStringList names = [] {
+    QStringList out;
+    for (int i = 0; i < 256; ++i) out << QStringLiteral(":v%1").arg(i);
+    return out;
+  }();
+  return names;
+}
+
 void BM_CommitBareInserts(benchmark::State& state) {
+  const QStringList& names = valueNames();
   for (auto _ : state) {
     state.PauseTiming();
     QSqlDatabase db = openFile(QStringLiteral("commit%1").arg(++serial));
@@ -219,7 +231,7 @@ void BM_CommitBareInserts(benchmark::State& state) {
           QStringList cols{QStringLiteral("BOLD_ID"), QStringLiteral("BOLD_TYPE")};
           for (const bo::MemberInfo* m : t->columns) cols << m->column.toUpper();
           QStringList marks;
-          for (int i = 0; i < cols.size(); ++i) marks << QStringLiteral("?");
+          for (int i = 0; i < cols.size(); ++i) marks << names[i];
           index.insert(t, int(sqls.size()));
           sqls.push_back(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                              .arg(t->table, cols.join(u','), marks.join(u',')));
@@ -241,20 +253,29 @@ void BM_CommitBareInserts(benchmark::State& state) {
     const auto t0 = std::chrono::steady_clock::now();
     QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE"));
     {
+      // The numbers come from the shared counter, as the mapper takes them.
+      QSqlQuery take(db);
+      take.prepare(QStringLiteral("UPDATE BOLD_ID SET BOLD_ID = BOLD_ID + :n"));
+      take.bindValue(QStringLiteral(":n"), qint64(rows.size()));
+      if (!take.exec() || !take.exec(QStringLiteral("SELECT BOLD_ID FROM BOLD_ID")) || !take.next())
+        state.SkipWithError(qPrintable(take.lastError().text()));
+      // The rows were numbered from the counter's start.
+      if (take.value(0).toLongLong() - qint64(rows.size()) != 1)
+        state.SkipWithError("the counter did not start at 1");
       std::vector<std::unique_ptr<QSqlQuery>> prepared;
       for (const QString& sql : sqls) {
         prepared.push_back(std::make_unique<QSqlQuery>(db));
         prepared.back()->prepare(sql);
       }
       QSqlQuery reg(db);
-      reg.prepare(QStringLiteral("INSERT INTO BOLD_OBJECT (BOLD_ID, BOLD_TYPE) VALUES (?, ?)"));
+      reg.prepare(QStringLiteral("INSERT INTO BOLD_OBJECT (BOLD_ID, BOLD_TYPE) VALUES (:v0, :v1)"));
       for (const InsertRow& r : rows) {
         QSqlQuery& q = *prepared[r.table];
-        for (int i = 0; i < r.values.size(); ++i) q.bindValue(i, r.values[i]);
+        for (int i = 0; i < r.values.size(); ++i) q.bindValue(names[i], r.values[i]);
         if (!q.exec()) state.SkipWithError(qPrintable(q.lastError().text()));
-        reg.bindValue(0, r.values[0]);
-        reg.bindValue(1, r.type);
-        reg.exec();
+        reg.bindValue(names[0], r.values[0]);
+        reg.bindValue(names[1], r.type);
+        if (!reg.exec()) state.SkipWithError(qPrintable(reg.lastError().text()));
       }
     }
     QSqlQuery(db).exec(QStringLiteral("COMMIT"));
@@ -328,6 +349,7 @@ void BM_SaveChangesChecked(benchmark::State& state) {
 }
 
 void BM_SaveChangesBareUpdates(benchmark::State& state) {
+  const QStringList& names = valueNames();
   QSqlDatabase db = changeDb();
   for (auto _ : state) {
     state.PauseTiming();
@@ -343,7 +365,7 @@ void BM_SaveChangesBareUpdates(benchmark::State& state) {
       mapper.open();
       mapper.loadAll();
       for (const auto& [o, m] : textsToChange(system))
-        rows.push_back({QStringLiteral("UPDATE %1 SET %2=? WHERE BOLD_ID=?")
+        rows.push_back({QStringLiteral("UPDATE %1 SET %2=:v1 WHERE BOLD_ID=:v0")
                             .arg(mapper.tableOf(o->classInfo())->table, m->column.toUpper()),
                         o->id(), QStringLiteral("b%1-%2").arg(serial).arg(o->id())});
     }
@@ -361,8 +383,8 @@ void BM_SaveChangesBareUpdates(benchmark::State& state) {
           q = owned.back().get();
           q->prepare(r.sql);
         }
-        q->bindValue(0, r.value);
-        q->bindValue(1, r.id);
+        q->bindValue(names[1], r.value);
+        q->bindValue(names[0], r.id);
         if (!q->exec()) state.SkipWithError(qPrintable(q->lastError().text()));
       }
     }

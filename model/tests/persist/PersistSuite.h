@@ -644,6 +644,46 @@ TEST_P(PersistSuite, ChangesAndDeletionsAreSaved) {
   EXPECT_EQ(c.system.objectCount(), b.system.objectCount());
 }
 
+TEST_P(PersistSuite, ChangedValuesOfEveryKindAreWrittenAsHeld) {
+  struct Case {
+    const char* cls;
+    const char* member;
+    QVariant first, changed;
+  };
+  const std::vector<Case> cases{
+      {"Material", "Name", QString("Сталь"), QString("")},
+      {"Material", "Code", QString("A1"), QVariant()},
+      {"Material", "Ability", 3, 0},
+      {"Material", "Description", QByteArray("a"), QByteArray("\0b", 2)},
+      {"PropValue", "BU_Max", 1.5, -0.25},
+  };
+  Session a(db_);
+  a.mapper.open();
+  std::vector<qint64> ids;
+  for (const Case& c : cases) {
+    BusinessObject* o = a.system.create(QString::fromLatin1(c.cls));
+    setValue(o, c.member, c.first);
+    a.mapper.UpdateDatabase();
+    ids.push_back(o->id());
+  }
+
+  Session b(db_);
+  b.mapper.open();
+  for (size_t i = 0; i < cases.size(); ++i) {
+    BusinessObject* o = b.mapper.load({ids[i]}).at(0);
+    EXPECT_EQ(value(o, cases[i].member), cases[i].first) << cases[i].member;
+    setValue(o, cases[i].member, cases[i].changed);
+  }
+  b.mapper.UpdateDatabase();
+
+  Session c(db_);
+  c.mapper.open();
+  for (size_t i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(value(c.mapper.load({ids[i]}).at(0), cases[i].member), cases[i].changed) << cases[i].member;
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIAL WHERE BOLD_ID = ? AND NAME = ''", {ids[0]}), 1);
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIAL WHERE BOLD_ID = ? AND CODE IS NULL", {ids[1]}), 1);
+}
+
 TEST_P(PersistSuite, TooLongTextIsRefusedNamingClassMemberAndLimit) {
   Session a(db_);
   a.mapper.open();
@@ -664,6 +704,75 @@ TEST_P(PersistSuite, TooLongTextIsRefusedNamingClassMemberAndLimit) {
   EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIAL WHERE CODE = ?", {QString(50, u'Ж')}), 1);
 }
 
+// Saving fails with a message naming `what`.
+inline void expectSaveRefused(PersistenceMapper& mapper, const char* what) {
+  try {
+    mapper.UpdateDatabase();
+    FAIL() << "saved";
+  } catch (const bo::PersistError& e) {
+    EXPECT_TRUE(e.message().contains(QLatin1String(what))) << e.message().toStdString();
+  }
+}
+
+// More new rows than one insert statement carries: 100 materials of one
+// group, the group first.
+inline std::vector<BusinessObject*> manyMaterials(Session& a, BusinessObject* group) {
+  std::vector<BusinessObject*> mats;
+  for (int i = 0; i < 100; ++i) {
+    mats.push_back(a.system.create(u"Material"));
+    setValue(mats.back(), "Name", QStringLiteral("Сталь %1").arg(i));
+    link(mats.back(), "partOf", group);
+  }
+  return mats;
+}
+
+TEST_P(PersistSuite, ARowRefusedAmongManyNewOnesLeavesNothingSaved) {
+  Session a(db_);
+  a.mapper.open();
+  BusinessObject* g = a.system.create(u"MaterialGroup");
+  const std::vector<BusinessObject*> mats = manyMaterials(a, g);
+  const qint64 counter = scalar(db_, "SELECT BOLD_ID FROM BOLD_ID");
+  // The number the 70th material will take is already used by a row.
+  run(db_, "INSERT INTO MATERIAL (BOLD_ID, BOLD_TYPE) VALUES (?, 0)", {counter + 70});
+  expectSaveRefused(a.mapper, "Material");
+  EXPECT_EQ(scalar(db_, "SELECT BOLD_ID FROM BOLD_ID"), counter);
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM BOLD_OBJECT"), 0);
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIAL"), 1);
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIALGROUP"), 0);
+  for (BusinessObject* m : mats) EXPECT_TRUE(m->isNew());
+  EXPECT_TRUE(g->isNew());
+
+  run(db_, "DELETE FROM MATERIAL");
+  a.mapper.UpdateDatabase();
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM BOLD_OBJECT"), 101);
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIAL WHERE PARTOF = ?", {g->id()}), 100);
+  for (int i : {0, 31, 32, 63, 64, 69, 95, 96, 99})
+    EXPECT_EQ(scalar(db_,
+                     "SELECT COUNT(*) FROM MATERIAL m JOIN BOLD_OBJECT o ON o.BOLD_ID = m.BOLD_ID "
+                     "WHERE m.BOLD_ID = ? AND m.NAME = ? AND o.BOLD_TYPE = m.BOLD_TYPE",
+                     {mats[size_t(i)]->id(), QStringLiteral("Сталь %1").arg(i)}),
+              1)
+        << i;
+}
+
+TEST_P(PersistSuite, ATooLongTextInALaterNewObjectLeavesNothingSaved) {
+  Session a(db_);
+  a.mapper.open();
+  BusinessObject* g = a.system.create(u"MaterialGroup");
+  const std::vector<BusinessObject*> mats = manyMaterials(a, g);
+  setValue(mats[80], "Code", QString(51, u'Ж'));
+  expectSaveRefused(a.mapper, "Material.Code");
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM BOLD_OBJECT"), 0);
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIAL"), 0);
+  for (BusinessObject* m : mats) EXPECT_TRUE(m->isNew());
+  setValue(mats[80], "Code", QString(50, u'Ж'));
+  a.mapper.UpdateDatabase();
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIAL"), 100);
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIAL WHERE BOLD_ID = ? AND CODE = ?",
+                   {mats[80]->id(), QString(50, u'Ж')}),
+            1);
+}
+
 TEST_P(PersistSuite, FailedSaveLeavesDatabaseAndObjectsAsTheyWere) {
   Session a(db_);
   a.mapper.open();
@@ -681,12 +790,7 @@ TEST_P(PersistSuite, FailedSaveLeavesDatabaseAndObjectsAsTheyWere) {
   const size_t dirty = a.system.dirtyObjects().size();
   std::vector<qint64> temps;
   for (BusinessObject* m : mats) temps.push_back(m->id());
-  try {
-    a.mapper.UpdateDatabase();
-    FAIL() << "saved";
-  } catch (const bo::PersistError& e) {
-    EXPECT_TRUE(e.message().contains("Material")) << e.message().toStdString();
-  }
+  expectSaveRefused(a.mapper, "Material");
   EXPECT_EQ(scalar(db_, "SELECT BOLD_ID FROM BOLD_ID"), counter);
   EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM BOLD_OBJECT"), 1);
   EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIAL"), 1);

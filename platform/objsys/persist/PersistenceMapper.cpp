@@ -30,7 +30,74 @@ QString placeholders(int n) {
 
 QVariant defaultValue(const MemberInfo& m) { return defaultValueOf(m.valueType); }
 
+// The name of the n-th value a write statement binds. Values are bound by
+// name: Qt makes up a name for every value bound by position. Enough for a
+// row of as many columns as SQLite allows a table (2000).
+constexpr int kValueNames = 2048;
+const QString& valueName(int n) {
+  static const std::vector<QString> names = [] {
+    std::vector<QString> out;
+    for (int i = 0; i < kValueNames; ++i) out.push_back(QStringLiteral(":v%1").arg(i));
+    return out;
+  }();
+  return names.at(size_t(n));
+}
+
+// ":v0,:v1,:v2" for 3 values.
+QString valueList(int n) {
+  QString s;
+  for (int i = 0; i < n; ++i) {
+    if (i) s += u',';
+    s += valueName(i);
+  }
+  return s;
+}
+
+// New rows per insert statement, and at most so many values bound to one
+// (SQLite's smallest limit is 999).
+constexpr int kRowsPerInsert = 32;
+constexpr int kMaxBoundValues = 999;
+
+// "(:v0,:v1),(:v2,:v3)" for 2 rows of 2 values.
+QString valueRows(int rows, int width) {
+  QString s;
+  for (int r = 0; r < rows; ++r) {
+    s += r ? QStringLiteral(",(") : QStringLiteral("(");
+    for (int c = 0; c < width; ++c) {
+      if (c) s += u',';
+      s += valueName(r * width + c);
+    }
+    s += u')';
+  }
+  return s;
+}
+
+// A held value SQL takes as it is (toSqlValue would return it unchanged).
+bool boundAsHeld(const QVariant& v, ValueType type) {
+  switch (type) {
+    case ValueType::Integer:
+    case ValueType::Float:
+      return true;
+    case ValueType::String:
+      return v.userType() == QMetaType::QString && !static_cast<const QString*>(v.constData())->isNull();
+    default:
+      return false;
+  }
+}
+
 QVariant nullOf(const MemberInfo& m) { return sqlNullOf(m.valueType); }
+
+// Binds an attribute's value, in memory form, as SQL takes it; `unset`
+// when it has none.
+void bindAttribute(QSqlQuery& q, const QString& name, const QVariant& v, const MemberInfo& m,
+                   const QVariant& unset) {
+  if (!v.isValid())
+    q.bindValue(name, unset);
+  else if (boundAsHeld(v, m.valueType))
+    q.bindValue(name, v);
+  else
+    q.bindValue(name, toSqlValue(v, m.valueType));
+}
 
 // The link end of a link object that points to `role`'s own class.
 const MemberInfo* ownerSideLinkEnd(const MemberInfo& role) {
@@ -880,15 +947,21 @@ void PersistenceMapper::checkLengths(BusinessObject* o, const std::vector<int>* 
     const MemberInfo* m = t->columns[only ? size_t((*only)[k]) : k];
     // Never read: unchanged, and not to be read just for this check.
     if (m->valueType != ValueType::String || m->isRole() || !isMemberFetched(o, *m)) continue;
-    const int limit = m->length > 0 ? m->length : system_.model().defaultStringLength();
-    const QVariant v = o->value(m->index);
-    const qsizetype n = v.isValid() ? v.toString().size() : 0;
-    if (n > limit)
-      throw PersistError(QStringLiteral("%1.%2 holds %3 characters, more than the %4 its column takes")
-                             .arg(o->classInfo().name, m->name)
-                             .arg(n)
-                             .arg(limit));
+    checkLength(o, *m, o->value(m->index));
   }
+}
+
+void PersistenceMapper::checkLength(BusinessObject* o, const MemberInfo& m, const QVariant& v) const {
+  const int limit = m.length > 0 ? m.length : system_.model().defaultStringLength();
+  const qsizetype n = !v.isValid() ? 0
+                      : v.userType() == QMetaType::QString
+                          ? static_cast<const QString*>(v.constData())->size()
+                          : v.toString().size();
+  if (n > limit)
+    throw PersistError(QStringLiteral("%1.%2 holds %3 characters, more than the %4 its column takes")
+                           .arg(o->classInfo().name, m.name)
+                           .arg(n)
+                           .arg(limit));
 }
 
 QVariant PersistenceMapper::columnValue(BusinessObject* o, const MemberInfo& m,
@@ -978,6 +1051,46 @@ QString describe(const SaveConflict::Item& i) {
 
 }  // namespace
 
+// A table's insert statement, prepared once per save.
+struct PersistenceMapper::InsertPlan {
+  std::unique_ptr<QSqlQuery> query, batch;  // one row; rowsPerBatch rows
+  int rowsPerBatch = 1;
+  QString head;  // "INSERT INTO T (columns) VALUES "
+  const TableMap* table = nullptr;
+  int type = -1;
+  std::vector<int> columns;     // the columns present, bound after BOLD_ID and BOLD_TYPE
+  std::vector<QVariant> unset;  // per column: bound for an unset member or no link
+  // Texts whose columns the database lacks: not written, their lengths still checked.
+  std::vector<int> absentTexts;
+};
+
+void PersistenceMapper::prepareInsert(const TableMap& t, InsertPlan& plan) {
+  QStringList cols{QStringLiteral("BOLD_ID"), QStringLiteral("BOLD_TYPE")};
+  for (size_t i = 0; i < t.columns.size(); ++i) {
+    const MemberInfo& m = *t.columns[i];
+    if (!t.present[i]) {
+      if (m.valueType == ValueType::String && !m.isRole()) plan.absentTexts.push_back(int(i));
+      continue;
+    }
+    plan.columns.push_back(int(i));
+    plan.unset.push_back(m.isRole() || m.nullable ? nullOf(m) : defaultValue(m));
+    cols << m.column.toUpper();
+  }
+  plan.table = &t;
+  plan.type = typeNumber(*t.cls);
+  plan.head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(t.table, cols.join(u','));
+  plan.rowsPerBatch = std::max(1, std::min(kRowsPerInsert, kMaxBoundValues / int(cols.size())));
+  plan.query = std::make_unique<QSqlQuery>(db_);
+  if (!plan.query->prepare(plan.head + valueRows(1, int(cols.size()))))
+    fail(QStringLiteral("Saving a new %1 failed").arg(t.cls->name), plan.query->lastError().text());
+}
+
+void PersistenceMapper::prepareBatch(InsertPlan& plan) {
+  plan.batch = std::make_unique<QSqlQuery>(db_);
+  if (!plan.batch->prepare(plan.head + valueRows(plan.rowsPerBatch, int(plan.columns.size()) + 2)))
+    fail(QStringLiteral("Saving a new %1 failed").arg(plan.table->cls->name), plan.batch->lastError().text());
+}
+
 struct PersistenceMapper::Change {
   BusinessObject* object;
   const TableMap* table;
@@ -990,8 +1103,9 @@ struct PersistenceMapper::Unsettled {
   std::vector<BusinessObject*> inserts, updates, deletes, settled;
   QHash<BusinessObject*, qint64> newIds;
   std::vector<Change> changes;
-  // Per inserted object, its columns as written (memory form, links as numbers).
-  QHash<BusinessObject*, std::vector<QVariant>> written;
+  // Per inserted object (as in `inserts`), its columns as written (memory
+  // form, links as numbers).
+  std::vector<std::vector<QVariant>> written;
 };
 
 PersistenceMapper::Snapshot& PersistenceMapper::snapshotOf(BusinessObject* o, const TableMap& t) {
@@ -1191,12 +1305,12 @@ std::vector<SaveConflict::Item> PersistenceMapper::rowsDiffer(const std::vector<
         // Locks the rows on PostgreSQL; SQLite holds the write lock already.
         if (!q.prepare(QStringLiteral("SELECT BOLD_ID%1 FROM %2 WHERE BOLD_ID IN (%3)%4")
                            .arg(names.isEmpty() ? QString() : u',' + names.join(u','), t.table,
-                                placeholders(int(n)),
+                                valueList(int(n)),
                                 dialect_.postgres ? QStringLiteral(" FOR UPDATE") : QString())))
           fail(QStringLiteral("Checking %1 rows failed").arg(t.cls->name), q.lastError().text());
         fullReady = fullReady || &q == &full;
       }
-      for (size_t k = 0; k < n; ++k) q.bindValue(int(k), list[from + k]->object->id());
+      for (size_t k = 0; k < n; ++k) q.bindValue(valueName(int(k)), list[from + k]->object->id());
       if (!q.exec()) fail(QStringLiteral("Checking %1 rows failed").arg(t.cls->name), q.lastError().text());
       QHash<qint64, std::vector<QVariant>> rows;
       while (q.next()) {
@@ -1264,34 +1378,22 @@ void PersistenceMapper::checkNothingPointsAt(const std::vector<BusinessObject*>&
   if (!found.empty()) throwConflict(std::move(found));
 }
 
-void PersistenceMapper::checkTargetsExist(const std::vector<BusinessObject*>& inserts,
-                                          const std::vector<Change>& changes,
+void PersistenceMapper::checkTargetsExist(std::vector<StoredLink> links, const std::vector<Change>& changes,
                                           const QHash<BusinessObject*, qint64>& newIds) {
   // Links to objects this save inserts need no check; any other target
   // must still have its row, which another program may have deleted since
   // this one read it.
-  struct Link {
-    BusinessObject* owner;
-    const MemberInfo* member;
-    qint64 target;
-  };
-  std::vector<Link> links;
   auto add = [&](BusinessObject* o, const MemberInfo& m) {
     BusinessObject* t = o->single(m.index);
     if (t && !t->isDeleted() && !t->isNew()) links.push_back({o, &m, t->id()});
   };
-  for (BusinessObject* o : inserts) {
-    const TableMap& t = *tableOf(o->classInfo());
-    for (size_t i = 0; i < t.columns.size(); ++i)
-      if (t.present[i] && t.columns[i]->isRole()) add(o, *t.columns[i]);
-  }
   for (const Change& c : changes)
     for (int i : c.columns)
       if (c.table->columns[i]->isRole()) add(c.object, *c.table->columns[i]);
   if (links.empty()) return;
   QList<qint64> ids;
   QSet<qint64> seen;
-  for (const Link& l : links)
+  for (const StoredLink& l : links)
     if (!seen.contains(l.target)) {
       seen.insert(l.target);
       ids.append(l.target);
@@ -1310,7 +1412,7 @@ void PersistenceMapper::checkTargetsExist(const std::vector<BusinessObject*>& in
     while (q.next()) stored.insert(q.value(0).toLongLong());
   });
   std::vector<SaveConflict::Item> missing;
-  for (const Link& l : links) {
+  for (const StoredLink& l : links) {
     if (stored.contains(l.target)) continue;
     BusinessObject* t = l.owner->single(l.member->index);
     missing.push_back({l.owner, l.owner->classInfo().name,
@@ -1674,7 +1776,6 @@ void PersistenceMapper::UpdateDatabase() {
     else
       updates.push_back(o);
   }
-  for (BusinessObject* o : inserts) checkLengths(o);
 
   // Only members that differ from what was last read are written: another
   // program's changes to the others stay.
@@ -1719,12 +1820,12 @@ void PersistenceMapper::UpdateDatabase() {
     int fresh = 0;
     for (BusinessObject* o : inserts) fresh += o->isNew() ? 1 : 0;
     qint64 next = fresh ? allocateIds(fresh) : 0;
+    newIds.reserve(qsizetype(inserts.size()));
     for (BusinessObject* o : inserts) newIds.insert(o, o->isNew() ? next++ : o->id());
     // Rows that changed or went since they were read fail the save before
     // anything is written over them.
     if (std::vector<SaveConflict::Item> differ = rowsDiffer(changes, false); !differ.empty())
       throwConflict(std::move(differ));
-    checkTargetsExist(inserts, changes, newIds);
     // Links to new objects hold the numbers just taken.
     for (Change& c : changes)
       for (size_t j = 0; j < c.columns.size(); ++j) {
@@ -1734,38 +1835,107 @@ void PersistenceMapper::UpdateDatabase() {
         if (target && target->isNew() && !target->isDeleted() && newIds.contains(target))
           c.memory[j] = QVariant(newIds.value(target));
       }
-    QSqlQuery reg(db_);
-    if (!reg.prepare(QStringLiteral("INSERT INTO BOLD_OBJECT (BOLD_ID, BOLD_TYPE) VALUES (?, ?)")))
-      fail(QStringLiteral("Saving failed"), reg.lastError().text());
-    QHash<const TableMap*, QSqlQuery*> prepared;
-    std::vector<std::unique_ptr<QSqlQuery>> owned;
-    for (BusinessObject* o : inserts) {
-      const TableMap* t = tableOf(o->classInfo());
-      const int type = typeNumber(*t->cls);
-      QSqlQuery*& q = prepared[t];
+    // The object register's inserts, by rows per statement.
+    std::map<int, std::unique_ptr<QSqlQuery>> registers;
+    auto registerFor = [&](int n) -> QSqlQuery& {
+      std::unique_ptr<QSqlQuery>& q = registers[n];
       if (!q) {
-        QStringList cols{QStringLiteral("BOLD_ID"), QStringLiteral("BOLD_TYPE")};
-        for (size_t i = 0; i < t->columns.size(); ++i)
-          if (t->present[i]) cols << t->columns[i]->column.toUpper();
-        owned.push_back(std::make_unique<QSqlQuery>(db_));
-        q = owned.back().get();
-        if (!q->prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(t->table, cols.join(u','), placeholders(int(cols.size())))))
-          fail(QStringLiteral("Saving a new %1 failed").arg(t->cls->name), q->lastError().text());
+        q = std::make_unique<QSqlQuery>(db_);
+        if (!q->prepare(QStringLiteral("INSERT INTO BOLD_OBJECT (BOLD_ID, BOLD_TYPE) VALUES ") +
+                        valueRows(n, 2)))
+          fail(QStringLiteral("Saving failed"), q->lastError().text());
       }
-      const qint64 id = newIds.value(o);
-      int p = 0;
-      q->bindValue(p++, id);
-      q->bindValue(p++, type);
-      for (size_t i = 0; i < t->columns.size(); ++i)
-        if (t->present[i]) q->bindValue(p++, columnValue(o, *t->columns[i], newIds));
-      if (!q->exec()) fail(QStringLiteral("Saving a new %1 failed").arg(t->cls->name), q->lastError().text());
-      reg.bindValue(0, id);
-      reg.bindValue(1, type);
-      if (!reg.exec())
-        fail(QStringLiteral("Registering a new %1 failed").arg(t->cls->name), reg.lastError().text());
+      return *q;
+    };
+    std::vector<InsertPlan> plans(tables_.size());
+    // First what each new row holds, then the rows: read in one pass, the
+    // objects' values come in at memory speed rather than between inserts.
+    // What is bound is also what the row holds once committed: a value per
+    // column of the table (none for columns not written).
+    std::vector<std::vector<QVariant>> written(inserts.size());
+    // Per new row its table's plan and its number: the second pass
+    // touches no object.
+    std::vector<std::pair<const InsertPlan*, qint64>> rows(inserts.size());
+    std::vector<StoredLink> stored;
+    for (size_t k = 0; k < inserts.size(); ++k) {
+      BusinessObject* o = inserts[k];
+      const TableMap& t = *tableOf(o->classInfo());
+      InsertPlan& plan = plans[t.cls->index];
+      if (!plan.query) prepareInsert(t, plan);
+      rows[k] = {&plan, newIds.value(o)};
+      std::vector<QVariant>& w = written[k];
+      w.reserve(t.columns.size());
+      for (const int i : plan.columns) {
+        const MemberInfo& m = *t.columns[i];
+        w.resize(size_t(i));
+        if (m.isRole()) {
+          BusinessObject* target = o->single(m.index);
+          qint64 number = 0;
+          if (target && !target->isDeleted()) {
+            number = target->isNew() ? newIds.value(target, 0) : target->id();
+            if (!target->isNew()) stored.push_back({o, &m, number});
+          }
+          w.push_back(number ? QVariant(number) : QVariant());
+          continue;
+        }
+        // Never read: not to be read just for the length check.
+        const bool check = m.valueType == ValueType::String && isMemberFetched(o, m);
+        QVariant v = o->value(m.index);
+        if (check) checkLength(o, m, v);
+        w.push_back(std::move(v));
+      }
+      w.resize(t.columns.size());
+      if (!plan.absentTexts.empty()) checkLengths(o, &plan.absentTexts);
+    }
+    checkTargetsExist(std::move(stored), changes, newIds);
+    // The rows of a table go several to a statement: Qt and the database
+    // pay a fixed cost per statement run, which a row at a time pays per row.
+    auto bindRow = [&](QSqlQuery& q, const InsertPlan& plan, int base, size_t k) {
+      q.bindValue(valueName(base), rows[k].second);
+      q.bindValue(valueName(base + 1), plan.type);
+      const std::vector<QVariant>& w = written[k];
+      for (size_t j = 0; j < plan.columns.size(); ++j) {
+        const QVariant& v = w[size_t(plan.columns[j])];
+        const MemberInfo& m = *plan.table->columns[plan.columns[j]];
+        const QString& name = valueName(base + 2 + int(j));
+        if (m.isRole())
+          q.bindValue(name, v.isValid() ? v : plan.unset[j]);
+        else
+          bindAttribute(q, name, v, m, plan.unset[j]);
+      }
+    };
+    std::vector<std::vector<size_t>> byPlan(plans.size());
+    std::vector<size_t> order;  // the plans in the order their first rows come
+    for (size_t k = 0; k < inserts.size(); ++k) {
+      std::vector<size_t>& list = byPlan[rows[k].first->table->cls->index];
+      if (list.empty()) order.push_back(rows[k].first->table->cls->index);
+      list.push_back(k);
+    }
+    for (const size_t p : order) {
+      InsertPlan& plan = plans[p];
+      const std::vector<size_t>& list = byPlan[p];
+      const int width = int(plan.columns.size()) + 2;
+      for (size_t from = 0; from < list.size();) {
+        const bool many = list.size() - from >= size_t(plan.rowsPerBatch) && plan.rowsPerBatch > 1;
+        const int n = many ? plan.rowsPerBatch : 1;
+        if (many && !plan.batch) prepareBatch(plan);
+        QSqlQuery& q = many ? *plan.batch : *plan.query;
+        QSqlQuery& r = registerFor(n);
+        for (int i = 0; i < n; ++i) {
+          bindRow(q, plan, i * width, list[from + size_t(i)]);
+          r.bindValue(valueName(2 * i), rows[list[from + size_t(i)]].second);
+          r.bindValue(valueName(2 * i + 1), plan.type);
+        }
+        if (!q.exec())
+          fail(QStringLiteral("Saving a new %1 failed").arg(plan.table->cls->name), q.lastError().text());
+        if (!r.exec())
+          fail(QStringLiteral("Registering a new %1 failed").arg(plan.table->cls->name),
+               r.lastError().text());
+        from += size_t(n);
+      }
     }
     // One prepared statement per table and set of changed columns.
+    std::vector<std::unique_ptr<QSqlQuery>> owned;
     std::map<std::pair<const TableMap*, std::vector<int>>, QSqlQuery*> updatesBySet;
     const Change* last = nullptr;
     QSqlQuery* lastQuery = nullptr;
@@ -1775,16 +1945,24 @@ void PersistenceMapper::UpdateDatabase() {
           last && last->table == t && last->columns == c.columns ? lastQuery : updatesBySet[{t, c.columns}];
       if (!q) {
         QStringList sets;
-        for (int i : c.columns) sets << t->columns[i]->column.toUpper() + QStringLiteral("=?");
+        for (size_t j = 0; j < c.columns.size(); ++j)
+          sets << t->columns[c.columns[j]]->column.toUpper() + u'=' + valueName(int(j) + 1);
         owned.push_back(std::make_unique<QSqlQuery>(db_));
         q = owned.back().get();
-        if (!q->prepare(QStringLiteral("UPDATE %1 SET %2 WHERE BOLD_ID=?").arg(t->table, sets.join(u','))))
+        if (!q->prepare(QStringLiteral("UPDATE %1 SET %2 WHERE BOLD_ID=%3")
+                            .arg(t->table, sets.join(u','), valueName(0))))
           fail(QStringLiteral("Saving %1 %2 failed").arg(t->cls->name).arg(c.object->id()),
                q->lastError().text());
       }
-      int p = 0;
-      for (int i : c.columns) q->bindValue(p++, columnValue(c.object, *t->columns[i], newIds));
-      q->bindValue(p, c.object->id());
+      // Attributes as the change holds them, read when it was made up.
+      for (size_t j = 0; j < c.columns.size(); ++j) {
+        const MemberInfo& m = *t->columns[c.columns[j]];
+        if (m.isRole())
+          q->bindValue(valueName(int(j) + 1), columnValue(c.object, m, newIds));
+        else
+          bindAttribute(*q, valueName(int(j) + 1), c.memory[j], m, m.nullable ? nullOf(m) : defaultValue(m));
+      }
+      q->bindValue(valueName(0), c.object->id());
       if (!q->exec())
         fail(QStringLiteral("Saving %1 %2 failed").arg(t->cls->name).arg(c.object->id()),
              q->lastError().text());
@@ -1804,23 +1982,10 @@ void PersistenceMapper::UpdateDatabase() {
         fail(QStringLiteral("Deleting %1 %2 failed").arg(t->cls->name).arg(o->id()), q.lastError().text());
     }
     if (!deletes.empty()) checkNothingPointsAt(deletes);
-    save = Unsettled{inserts, updates, deletes, settled, newIds, changes, {}};
-    for (BusinessObject* o : inserts) {
-      const TableMap& t = *tableOf(o->classInfo());
-      std::vector<QVariant>& w = save.written[o];
-      w.resize(t.columns.size());
-      for (size_t i = 0; i < t.columns.size(); ++i) {
-        if (!t.present[i]) continue;
-        const MemberInfo& m = *t.columns[i];
-        BusinessObject* target = m.isRole() ? o->single(m.index) : nullptr;
-        w[i] = target && target->isNew() && !target->isDeleted()
-                   ? (newIds.contains(target) ? QVariant(newIds.value(target)) : QVariant())
-                   : memoryValue(o, m);
-      }
-    }
+    save = Unsettled{inserts, updates, deletes, settled, newIds, changes, std::move(written)};
     // Statements go before the commit, so none outlives a connection opened again.
-    reg = QSqlQuery();
-    prepared.clear();
+    registers.clear();
+    plans.clear();
     updatesBySet.clear();
     owned.clear();
     if (!commit(cause)) {
@@ -1877,12 +2042,14 @@ void PersistenceMapper::finishSave(Unsettled& save, bool late) {
   }
   // Saved now, read never: every member and link of these is in memory,
   // which holds what was written unless the answer came late.
-  for (BusinessObject* o : inserts) {
+  born_.reserve(born_.size() + qsizetype(inserts.size()));
+  for (size_t k = 0; k < inserts.size(); ++k) {
+    BusinessObject* o = inserts[k];
     born_.insert(o);
     kept_.remove(o);
     const TableMap& t = *tableOf(o->classInfo());
-    const auto w = save.written.constFind(o);
-    if (!late || w == save.written.cend() || w->size() != t.columns.size()) continue;
+    const std::vector<QVariant>* w = k < written.size() ? &written[k] : nullptr;
+    if (!late || !w || w->size() != t.columns.size()) continue;
     for (size_t i = 0; i < t.columns.size(); ++i)
       if (t.present[i]) setStored(o, t, i, (*w)[i]);
   }

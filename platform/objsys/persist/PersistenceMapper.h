@@ -274,6 +274,7 @@ class PersistenceMapper : public MemberLoader {
                        const QHash<BusinessObject*, qint64>& newIds) const;
   // Texts longer than their columns take; `only` limits it to some columns.
   void checkLengths(BusinessObject* o, const std::vector<int>* only = nullptr) const;
+  void checkLength(BusinessObject* o, const MemberInfo& m, const QVariant& v) const;
   // What this mapper last read or wrote of a stored object, where memory
   // no longer holds it (the value before the first change since), in
   // memory form (roles: the target's number), by column of its table.
@@ -312,13 +313,24 @@ class PersistenceMapper : public MemberLoader {
   QVariant fromColumn(const QVariant& v, const MemberInfo& m) const;
   struct Change;
   struct Unsettled;
+  struct InsertPlan;
+  void prepareInsert(const TableMap& t, InsertPlan& plan);
+  void prepareBatch(InsertPlan& plan);
+
   // Changed rows that no longer hold what was last read (or, `againstNew`,
   // what this save wrote), and rows that are gone.
   std::vector<SaveConflict::Item> rowsDiffer(const std::vector<Change>& changes, bool againstNew);
   void checkNothingPointsAt(const std::vector<BusinessObject*>& deletes);
-  // Every link the save writes points at an object still stored (on
-  // PostgreSQL kept so until the commit against a concurrent deletion).
-  void checkTargetsExist(const std::vector<BusinessObject*>& inserts, const std::vector<Change>& changes,
+  // A link a save writes to an object stored before it.
+  struct StoredLink {
+    BusinessObject* owner;
+    const MemberInfo* member;
+    qint64 target;
+  };
+  // Every link the save writes (`links` of the new rows, those of the
+  // changes) points at an object still stored (on PostgreSQL kept so until
+  // the commit against a concurrent deletion).
+  void checkTargetsExist(std::vector<StoredLink> links, const std::vector<Change>& changes,
                          const QHash<BusinessObject*, qint64>& newIds);
   // The objects after a commit that landed: numbers, clean, what was written.
   void finishSave(Unsettled& save, bool late);
