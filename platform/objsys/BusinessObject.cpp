@@ -455,8 +455,63 @@ template void BusinessObject::setTyped(int, const QByteArray&);
 
 void BusinessObject::setLoadedValue(int index, const QVariant& v) { setLoadedValue(index, QVariant(v)); }
 
+namespace {
+// A read value put straight into its cell when the driver handed it as the
+// cell's type (or an integer read for a number or flag); false for the
+// rest, which the member's conversion takes. Same results as that conversion.
+bool putRead(char* p, CellKind kind, QVariant& v) {
+  const int type = v.metaType().id();
+  switch (kind) {
+    case CellKind::Text:
+      if (type != QMetaType::QString) return false;
+      at<QString>(p) = taken<QString>(v);
+      return true;
+    case CellKind::Integer:
+      if (type == QMetaType::Int) {
+        at<int>(p) = held<int>(v);
+        return true;
+      }
+      if (type != QMetaType::LongLong || held<qlonglong>(v) != qlonglong(int(held<qlonglong>(v))))
+        return false;
+      at<int>(p) = int(held<qlonglong>(v));
+      return true;
+    case CellKind::Boolean:
+      if (type == QMetaType::LongLong)
+        at<bool>(p) = held<qlonglong>(v) != 0;
+      else if (type == QMetaType::Int)
+        at<bool>(p) = held<int>(v) != 0;
+      else if (type == QMetaType::Bool)
+        at<bool>(p) = held<bool>(v);
+      else
+        return false;
+      return true;
+    case CellKind::Float:
+      if (type == QMetaType::Double)
+        at<double>(p) = held<double>(v);
+      else if (type == QMetaType::LongLong)
+        at<double>(p) = double(held<qlonglong>(v));
+      else
+        return false;
+      return true;
+    case CellKind::Bytes:
+      if (type != QMetaType::QByteArray) return false;
+      at<QByteArray>(p) = taken<QByteArray>(v);
+      return true;
+    case CellKind::Pointer:
+      break;
+  }
+  return false;
+}
+}  // namespace
+
 void BusinessObject::setLoadedValue(int index, QVariant&& v) {
-  cell(index);
+  char* p = cell(index);
+  const MemberCell& c = class_->cells()[size_t(index)];
+  if (c.direct && !v.isNull() && putRead(p, c.kind, v)) {
+    setHasValue(index, true);
+    system_->notifyMember(this, index);
+    return;
+  }
   const MemberInfo& m = *class_->members[size_t(index)];
   if (m.isDerived())
     derivedState(index).value = convertValue(std::move(v), m);

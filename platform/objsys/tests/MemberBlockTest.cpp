@@ -191,6 +191,46 @@ TEST_F(MemberBlockValues, MembersAReadRowWillSetStartNullTheOthersAsNew) {
   EXPECT_EQ(o->state(), bo::BusinessObject::State::Clean);
 }
 
+// What a driver hands for a column goes into the member as the member's
+// conversion makes it, whatever type it came as.
+TEST_F(MemberBlockValues, ReadValuesOfEveryDriverTypeLandAsConverted) {
+  const bo::ClassInfo& cls = *blocksModel().findClass(u"Every");
+  struct Case {
+    const char* member;
+    QVariant read;
+    QVariant held;
+  };
+  const Case cases[] = {
+      {"II", QVariant(qlonglong(7)), QVariant(7)},
+      {"II", QVariant(qlonglong(-2147483648LL)), QVariant(int(-2147483647 - 1))},
+      {"II", QVariant(qlonglong(4294967297LL)), QVariant(qlonglong(4294967297LL)).toInt()},
+      {"II", QVariant(QString("12")), QVariant(12)},
+      {"II", QVariant(2.7), QVariant(2.7).toInt()},
+      {"BI", QVariant(qlonglong(2)), QVariant(true)},
+      {"BI", QVariant(qlonglong(0)), QVariant(false)},
+      {"BI", QVariant(QString("true")), QVariant(true)},
+      {"FI", QVariant(qlonglong(3)), QVariant(3.0)},
+      {"FI", QVariant(0.25), QVariant(0.25)},
+      {"FI", QVariant(QString("1.5")), QVariant(1.5)},
+      {"TI", QVariant(QString("text")), QVariant(QString("text"))},
+      {"TI", QVariant(qlonglong(42)), QVariant(QString("42"))},
+      {"TI", QVariant(QString("")), QVariant(QString(""))},
+      {"Y", QVariant(QByteArray("\x01\x02")), QVariant(QByteArray("\x01\x02"))},
+      {"Y", QVariant(QString("ab")), QVariant(QByteArray("ab"))},
+  };
+  qint64 id = 100;
+  for (const Case& c : cases) {
+    bo::BusinessObject* o = sys->createLoaded(cls, ++id);
+    std::vector<char> loaded(size_t(cls.memberCount()), 0);
+    loaded[size_t(index(o, c.member))] = 1;
+    o->startLoaded(loaded);
+    o->setLoadedValue(index(o, c.member), QVariant(c.read));
+    EXPECT_EQ(o->value(index(o, c.member)), c.held) << c.member << " from " << qPrintable(c.read.toString());
+    EXPECT_EQ(o->value(index(o, c.member)).metaType(), c.held.metaType()) << c.member;
+    EXPECT_EQ(o->state(), bo::BusinessObject::State::Clean);
+  }
+}
+
 // The generated accessors read and write the block directly.
 using GeneratedAccessors = TestModelFixture;
 
