@@ -83,38 +83,64 @@ BusinessObject::BusinessObject(ObjectSystem& system, const ClassInfo& cls) : sys
 
 BusinessObject::~BusinessObject() { releaseBlock(); }
 
-char* BusinessObject::makeBlock() {
-  static const std::vector<char> none;
-  startLoaded(none);
-  return block_;
+namespace {
+// A text or byte cell made in place, a copy of `start` or empty.
+void placeText(char* p, bool bytes, const void* start) {
+  if (bytes)
+    new (p) QByteArray(start ? *static_cast<const QByteArray*>(start) : QByteArray());
+  else
+    new (p) QString(start ? *static_cast<const QString*>(start) : QString());
 }
+}  // namespace
 
-void BusinessObject::startLoaded(const std::vector<char>& loaded) {
-  if (block_) return;
-  const quint32 size = class_->blockSize();
-  block_ = static_cast<char*>(system_->allocate(size, 8));
+char* BusinessObject::makeBlock() {
   // Numbers, booleans, value bits and empty links as the class starts
   // them; then the texts and bytes, each made in its place.
+  const quint32 size = class_->blockSize();
+  block_ = static_cast<char*>(system_->allocate(size, 8));
   std::memcpy(block_, class_->startBlock().data(), size);
   const auto& cells = class_->cells();
   const auto& start = class_->startValues();
   for (int i : class_->textCells()) {
-    char* p = block_ + cells[size_t(i)].offset;
-    // Null start values need no copy, nor do values about to be overwritten.
-    const bool copy = start[size_t(i)].isValid() && !(size_t(i) < loaded.size() && loaded[size_t(i)]);
-    if (cells[size_t(i)].kind == CellKind::Text)
-      new (p) QString(copy ? *static_cast<const QString*>(start[size_t(i)].constData()) : QString());
-    else
-      new (p) QByteArray(copy ? *static_cast<const QByteArray*>(start[size_t(i)].constData()) : QByteArray());
+    const QVariant& s = start[size_t(i)];
+    placeText(block_ + cells[size_t(i)].offset, cells[size_t(i)].kind == CellKind::Bytes,
+              s.isValid() ? s.constData() : nullptr);
   }
+  return block_;
+}
+
+BusinessObject::LoadedStart::LoadedStart(const ClassInfo& cls, const std::vector<char>& loaded)
+    : class_(&cls), image_(cls.startBlock()) {
+  const auto& cells = cls.cells();
+  const auto& start = cls.startValues();
   // Members the mapper is about to set start null, as a row read half
   // leaves them: empty and without a value.
   for (size_t i = 0; i < loaded.size() && i < cells.size(); ++i) {
     if (!loaded[i] || cells[i].kind == CellKind::Pointer) continue;
     if (cells[i].kind != CellKind::Text && cells[i].kind != CellKind::Bytes)
-      std::memset(block_ + cells[i].offset, 0, cellSize(cells[i].kind));
-    setHasValue(int(i), false);
+      std::memset(image_.data() + cells[i].offset, 0, cellSize(cells[i].kind));
+    image_[cls.valueBitsOffset() + i / 8] &= char(~(1u << (i % 8)));
   }
+  // Texts and bytes are made in place; null start values need no copy, nor
+  // do values about to be overwritten.
+  for (int i : cls.textCells()) {
+    const bool copy = start[size_t(i)].isValid() && !(size_t(i) < loaded.size() && loaded[size_t(i)]);
+    texts_.push_back({cells[size_t(i)].offset, cells[size_t(i)].kind == CellKind::Bytes,
+                      copy ? start[size_t(i)].constData() : nullptr});
+  }
+}
+
+void BusinessObject::startLoaded(const std::vector<char>& loaded) {
+  startLoaded(LoadedStart(*class_, loaded));
+}
+
+void BusinessObject::startLoaded(const LoadedStart& start) {
+  if (block_) return;
+  Q_ASSERT(start.class_ == class_);
+  const quint32 size = class_->blockSize();
+  block_ = static_cast<char*>(system_->allocate(size, 8));
+  std::memcpy(block_, start.image_.data(), size);
+  for (const LoadedStart::Text& t : start.texts_) placeText(block_ + t.offset, t.bytes, t.start);
 }
 
 void BusinessObject::noMember(int index) const {
@@ -643,6 +669,9 @@ void LinkManager::insertAt(BusinessObject* o, const MemberInfo& m, BusinessObjec
     return;
   }
   auto& v = vec(o, m);
+  // Room for three from the first link: the heap's smallest block holds
+  // them anyway, and most lists stay that short.
+  if (v.capacity() == 0) v.reserve(3);
   if (pos < 0 || pos > int(v.size()))
     v.push_back(t);
   else

@@ -151,6 +151,23 @@ class BusinessObject {
   // The members of an object just read, before its values: members `loaded`
   // marks get no start value, as the mapper sets each of them at once.
   void startLoaded(const std::vector<char>& loaded);
+  // The same start worked out once for every row of one read.
+  class LoadedStart {
+   public:
+    LoadedStart(const ClassInfo& cls, const std::vector<char>& loaded);
+
+   private:
+    friend class BusinessObject;
+    struct Text {
+      quint32 offset;
+      bool bytes;
+      const void* start;  // the start value to copy, none for empty
+    };
+    const ClassInfo* class_;
+    std::vector<char> image_;  // the start block with the loaded members empty and null
+    std::vector<Text> texts_;
+  };
+  void startLoaded(const LoadedStart& start);
   void setLoadedSingle(int index, BusinessObject* object);
 
  protected:

@@ -447,6 +447,7 @@ void PersistenceMapper::readRows(const TableMap& t, const QString& sqlTail, cons
   std::vector<char> loaded(size_t(t.cls->memberCount()), 0);
   for (const Col& c : cols)
     if (!c.m->isRole()) loaded[size_t(c.m->index)] = 1;
+  const BusinessObject::LoadedStart start(*t.cls, loaded);
   while (q.next()) {
     const qint64 id = q.value(0).toLongLong();
     if (BusinessObject* known = fresh ? nullptr : system_.find(id)) {
@@ -467,7 +468,7 @@ void PersistenceMapper::readRows(const TableMap& t, const QString& sqlTail, cons
       readSerials_.back().second = serial;
     else
       readSerials_.push_back({serial, serial});
-    o->startLoaded(loaded);
+    o->startLoaded(start);
     // What is read stays only in the object: a value is kept aside when
     // it first changes (memberChanging).
     for (const auto& [m, c, at] : cols) {
