@@ -178,6 +178,12 @@ bool readsAsNumber(const QVariant& v, const MemberInfo& m) {
   return ok;
 }
 
+// A number column as read: drivers hand most as qlonglong, read in place.
+qint64 readNumber(const QVariant& v) {
+  if (v.metaType().id() == QMetaType::LongLong) return *static_cast<const qlonglong*>(v.constData());
+  return v.isNull() ? -1 : v.toLongLong();
+}
+
 }  // namespace
 
 void PersistenceMapper::buildTables() {
@@ -449,7 +455,7 @@ void PersistenceMapper::readRows(const TableMap& t, const QString& sqlTail, cons
     if (!c.m->isRole()) loaded[size_t(c.m->index)] = 1;
   const BusinessObject::LoadedStart start(*t.cls, loaded);
   while (q.next()) {
-    const qint64 id = q.value(0).toLongLong();
+    const qint64 id = readNumber(q.value(0));
     if (BusinessObject* known = fresh ? nullptr : system_.find(id)) {
       if (out) out->push_back(known);
       continue;
@@ -474,7 +480,7 @@ void PersistenceMapper::readRows(const TableMap& t, const QString& sqlTail, cons
     for (const auto& [m, c, at] : cols) {
       QVariant v = q.value(c);
       if (m->isRole()) {
-        const qint64 target = v.isNull() ? -1 : v.toLongLong();
+        const qint64 target = readNumber(v);
         if (target > 0) batch.fixups.push_back({o, m, target, id, m->index, int(at)});
       } else if (v.isNull()) {
         o->setLoadedValue(m->index, m->nullable ? QVariant() : defaultValue(*m));
