@@ -80,7 +80,8 @@ void UndoHandler::undoRecords(std::vector<Record>& records, size_t downTo) {
       switch (r.kind) {
         case Record::Kind::Value:
           system_.memberChanging(o, *o->classInfo().members[r.member]);
-          o->store(r.member, std::move(r.old));
+          // A copy: a failure further down leaves the record to an outer rollback.
+          o->store(r.member, QVariant(r.old));
           system_.markDirty(o);
           system_.notifyMember(o, r.member);
           break;

@@ -373,6 +373,27 @@ TEST_P(PersistSuite, EmptyTextsStayEmptyAndNullsStayNull) {
   EXPECT_EQ(value(t2, "ItemKey"), QVariant(QString("")));
 }
 
+// A number that may not be null, written as null, holds 0 in memory; the row
+// holds the same, as a text holds empty text, inserted or updated.
+TEST_P(PersistSuite, ANumberThatMayNotBeNullWrittenNullIsStoredAsZero) {
+  Session a(db_);
+  a.mapper.open();
+  BusinessObject* m = a.system.create(u"Material");
+  setValue(m, "Name", QString("X"));
+  setValue(m, "Ability", 3);
+  a.mapper.UpdateDatabase();
+  setValue(m, "Ability", QVariant());
+  BusinessObject* n = a.system.create(u"Material");
+  setValue(n, "Name", QString("Y"));
+  setValue(n, "Ability", 4);
+  setValue(n, "Ability", QVariant());
+  a.mapper.UpdateDatabase();
+  EXPECT_EQ(value(m, "Ability"), QVariant(0));
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIAL WHERE ABILITY = 0 AND BOLD_ID IN (?, ?)",
+                   {m->id(), n->id()}),
+            2);
+}
+
 TEST_P(PersistSuite, MissingAndDanglingLinksReadAsNoLink) {
   Session a(db_);
   a.mapper.open();

@@ -105,6 +105,32 @@ TEST_F(UndoTest, RollbackOfAnInMemoryTransaction) {
   EXPECT_EQ(a->Get_Name(), "a");
 }
 
+// A watcher failing during an inner rollback stops it half way; the outer
+// rollback must still put back the values from before both, texts included.
+TEST_F(UndoTest, AnOuterRollbackAfterAFailedInnerOneRestoresTheValuesFromBefore) {
+  bo::UndoHandler& u = sys->undoHandler();
+  TLeaf* a = make<TLeaf>("before");
+  TItem* i = make<TItem>();
+  i->Set_Qty(1);
+  bool armed = false;
+  auto fail = [&] {
+    if (!armed) return;
+    armed = false;
+    throw bo::ObjectError(QStringLiteral("watcher failed"));
+  };
+  bo::FunctionSubscriber<decltype(fail)> watcher(fail);
+  watcher.subscribeMember(i, i->Get_M_Qty().index());
+  u.startTransaction();
+  u.startTransaction();
+  i->Set_Qty(2);
+  a->Set_Name("inner");
+  armed = true;
+  EXPECT_THROW(u.rollbackTransaction(), bo::ObjectError);
+  u.rollbackTransaction();
+  EXPECT_EQ(a->Get_Name(), "before");
+  EXPECT_EQ(i->Get_Qty(), 1);
+}
+
 }  // namespace
 
 namespace {
