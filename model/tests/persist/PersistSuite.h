@@ -848,6 +848,66 @@ TEST_P(PersistSuite, UndoingASavedDeletionInsertsTheObjectAgainWithItsNumber) {
   EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM BOLD_OBJECT WHERE BOLD_ID = ?", {id}), 1);
 }
 
+// The objects deleted with a saved deletion come back together: the links
+// among them point at rows the same save inserts again.
+TEST_P(PersistSuite, UndoingASavedDeletionOfAGroupInsertsItsMaterialsLinkedToIt) {
+  Session a(db_);
+  a.mapper.open();
+  BusinessObject* g = a.system.create(u"MaterialGroup");
+  BusinessObject* m = a.system.create(u"Material");
+  setValue(m, "Name", QString("Сталь 45"));
+  link(m, "partOf", g);
+  a.mapper.UpdateDatabase();
+  const qint64 groupId = g->id(), materialId = m->id();
+  a.system.undoHandler().setEnabled(true);
+  a.system.undoHandler().setCheckPoint("delete");
+  g->Delete();
+  ASSERT_TRUE(m->isDeleted());
+  a.mapper.UpdateDatabase();
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIAL WHERE BOLD_ID = ?", {materialId}), 0);
+  ASSERT_TRUE(a.system.undoHandler().undoLatest());
+  ASSERT_NO_THROW(a.mapper.UpdateDatabase());
+  EXPECT_FALSE(a.system.hasDirtyObjects());
+  EXPECT_EQ(scalar(db_, "SELECT PARTOF FROM MATERIAL WHERE BOLD_ID = ?", {materialId}), groupId);
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIALGROUP WHERE BOLD_ID = ?", {groupId}), 1);
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM BOLD_OBJECT WHERE BOLD_ID IN (?, ?)", {groupId, materialId}),
+            2);
+}
+
+// Members read on first use that were never read before the deletion
+// still go back with the object: the row the deletion removed held them.
+TEST_P(PersistSuite, UndoingASavedDeletionKeepsMembersNeverRead) {
+  Session a(db_);
+  a.mapper.open();
+  BusinessObject* m = a.system.create(u"Material");
+  setValue(m, "Name", QString("Бронза"));
+  setValue(m, "VersionID", QString("2.0"));
+  setValue(m, "Description", QByteArray("long text"));
+  a.mapper.UpdateDatabase();
+  const qint64 id = m->id();
+
+  Session b(db_);
+  b.mapper.open();
+  b.mapper.loadExtent(b.cls("Material"));
+  BusinessObject* m2 = b.system.find(id);
+  ASSERT_NE(m2, nullptr);
+  ASSERT_FALSE(b.mapper.isMemberFetched(m2, b.member("Material", "VersionID")));
+  b.system.undoHandler().setEnabled(true);
+  b.system.undoHandler().setCheckPoint("delete");
+  m2->Delete();
+  b.mapper.UpdateDatabase();
+  ASSERT_TRUE(b.system.undoHandler().undoLatest());
+  b.mapper.UpdateDatabase();
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIAL WHERE BOLD_ID = ? AND VERSIONID = ? AND NAME = ?",
+                   {id, QString("2.0"), QString("Бронза")}),
+            1);
+  Session c(db_);
+  c.mapper.open();
+  BusinessObject* m3 = c.mapper.load({id}).at(0);
+  EXPECT_EQ(m3->value(c.member("Material", "Description").index).toByteArray(), QByteArray("long text"));
+  EXPECT_EQ(m3->value(c.member("Material", "VersionID").index), QVariant(QString("2.0")));
+}
+
 TEST_P(PersistSuite, ObjectsDeletedInMemoryDoNotComeBackWhenReading) {
   Session a(db_);
   a.mapper.open();

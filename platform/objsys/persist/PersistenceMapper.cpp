@@ -777,6 +777,16 @@ void PersistenceMapper::fetchMember(const std::vector<BusinessObject*>& owners, 
   });
 }
 
+void PersistenceMapper::readDelayedMembers(const std::vector<BusinessObject*>& objects) {
+  QHash<const ClassInfo*, std::vector<BusinessObject*>> byClass;
+  for (BusinessObject* o : objects) byClass[&o->classInfo()].push_back(o);
+  for (auto it = byClass.cbegin(); it != byClass.cend(); ++it)
+    if (const TableMap* t = tableOf(*it.key()))
+      for (size_t i = 0; i < t->columns.size(); ++i)
+        if (t->present[i] && t->columns[i]->fetchOnFirstUse && t->columns[i]->isAttribute())
+          fetchMember(it.value(), *t->columns[i]);
+}
+
 std::vector<BusinessObject*> PersistenceMapper::siblingsOf(BusinessObject* owner) const {
   std::vector<BusinessObject*> out{owner};
   const auto it = siblings_.constFind(owner->id());
@@ -1383,9 +1393,10 @@ void PersistenceMapper::checkTargetsExist(std::vector<StoredLink> links, const s
   // Links to objects this save inserts need no check; any other target
   // must still have its row, which another program may have deleted since
   // this one read it.
+  // (A saved deletion undone is to insert again with its old number.)
   auto add = [&](BusinessObject* o, const MemberInfo& m) {
     BusinessObject* t = o->single(m.index);
-    if (t && !t->isDeleted() && !t->isNew()) links.push_back({o, &m, t->id()});
+    if (t && !t->isDeleted() && !t->isNew() && !newIds.contains(t)) links.push_back({o, &m, t->id()});
   };
   for (const Change& c : changes)
     for (int i : c.columns)
@@ -1873,7 +1884,7 @@ void PersistenceMapper::UpdateDatabase() {
           qint64 number = 0;
           if (target && !target->isDeleted()) {
             number = target->isNew() ? newIds.value(target, 0) : target->id();
-            if (!target->isNew()) stored.push_back({o, &m, number});
+            if (!target->isNew() && !newIds.contains(target)) stored.push_back({o, &m, number});
           }
           w.push_back(number ? QVariant(number) : QVariant());
           continue;
@@ -1969,6 +1980,10 @@ void PersistenceMapper::UpdateDatabase() {
       last = &c;
       lastQuery = q;
     }
+    // A deletion that can still be undone brings the object back with what
+    // its row held: members read on first use are read before the row goes.
+    if (!deletes.empty() && (system_.undoHandler().canUndo() || system_.undoHandler().inTransaction()))
+      readDelayedMembers(deletes);
     for (BusinessObject* o : deletes) {
       const TableMap* t = tableOf(o->classInfo());
       QSqlQuery q(db_);

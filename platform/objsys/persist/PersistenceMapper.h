@@ -254,6 +254,8 @@ class PersistenceMapper : public MemberLoader {
     QSqlQuery& query;
   };
   void endReadTransaction();
+  // Reads every member fetched on first use that `objects` have not read yet.
+  void readDelayedMembers(const std::vector<BusinessObject*>& objects);
   // The objects one statement read with `owner` (itself first).
   std::vector<BusinessObject*> siblingsOf(BusinessObject* owner) const;
 
