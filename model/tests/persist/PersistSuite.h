@@ -477,6 +477,29 @@ TEST_P(PersistSuite, MembersFetchedOnFirstUseAreReadOnlyWhenAsked) {
   EXPECT_EQ(m2->value(ver.index), QVariant(QString("2.0")));
 }
 
+// A member read on first use is held once, by the object: nothing of the
+// rows read is kept aside, whether read for one object or many.
+TEST_P(PersistSuite, MembersReadOnFirstUseAreNotKeptTwice) {
+  Session a(db_);
+  a.mapper.open();
+  for (int i = 0; i < 3; ++i) {
+    BusinessObject* m = a.system.create(u"Material");
+    setValue(m, "VersionID", QString("v%1").arg(i));
+    setValue(m, "Description", QByteArray("text"));
+  }
+  a.mapper.UpdateDatabase();
+
+  Session b(db_);
+  b.mapper.open();
+  b.mapper.loadExtent(b.cls("Material"));
+  const auto& all = b.system.extentObjects(b.cls("Material"));
+  const std::vector<BusinessObject*> materials(all.begin(), all.end());
+  b.mapper.ensureMember(materials.front(), b.member("Material", "VersionID"));
+  b.mapper.fetchMember(materials, b.member("Material", "Description"));
+  EXPECT_EQ(b.mapper.keptSnapshots(), 0);
+  EXPECT_EQ(materials.back()->value(b.member("Material", "Description").index).toByteArray(), "text");
+}
+
 TEST_P(PersistSuite, AMemberWrittenBeforeItsFirstReadKeepsTheWrite) {
   Session a(db_);
   a.mapper.open();

@@ -769,6 +769,8 @@ void PersistenceMapper::fetchMember(const std::vector<BusinessObject*>& owners, 
           if (!o) continue;
           const QVariant v = fromColumn(q.value(1), member);
           o->setLoadedValue(member.index, v);
+          // Read now: memory holds the row's value, nothing to keep aside.
+          fetched_.insert({o, member.index});
           setStored(o, *t, size_t(c - t->columns.begin()), v);
         }
       });

@@ -213,6 +213,9 @@ class PersistenceMapper : public MemberLoader {
   // Read statements run since the mapper was made (reads of objects,
   // links and members; not the opening, not saves).
   qint64 readStatements() const { return readStatements_; }
+  // Objects with values kept aside from memory (read before a change, or a
+  // row memory cannot follow): memory the mapper holds beyond the objects.
+  qsizetype keptSnapshots() const { return kept_.size(); }
 
   // One user action's reads (a search), while one lives: on SQLite they
   // share one read transaction (one snapshot, not a transaction opened per
