@@ -477,6 +477,32 @@ TEST_P(PersistSuite, MembersFetchedOnFirstUseAreReadOnlyWhenAsked) {
   EXPECT_EQ(m2->value(ver.index), QVariant(QString("2.0")));
 }
 
+// The system tells one mapper of its changes: a second one on the same
+// objects is refused, and the first still saves what changes.
+TEST_P(PersistSuite, ASecondMapperOnTheSameObjectsIsRefused) {
+  Session a(db_);
+  a.mapper.open();
+  BusinessObject* m = a.system.create(u"Material");
+  setValue(m, "Name", QString("Медь"));
+  a.mapper.UpdateDatabase();
+  try {
+    PersistenceMapper second(a.system, db_);
+    ADD_FAILURE() << "a second mapper was made";
+  } catch (const bo::PersistError& e) {
+    EXPECT_TRUE(e.message().contains("already have a database mapper")) << e.message().toStdString();
+  }
+  EXPECT_EQ(a.system.memberLoader(), &a.mapper);
+  setValue(m, "Name", QString("Медь М1"));
+  a.mapper.UpdateDatabase();
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIAL WHERE BOLD_ID = ? AND NAME = ?",
+                   {m->id(), QString("Медь М1")}),
+            1);
+  // Once the first is gone, another may take its place.
+  ObjectSystem other(sample::catalogueModel());
+  { PersistenceMapper first(other, db_); }
+  EXPECT_NO_THROW({ PersistenceMapper again(other, db_); });
+}
+
 // A member read on first use is held once, by the object: nothing of the
 // rows read is kept aside, whether read for one object or many.
 TEST_P(PersistSuite, MembersReadOnFirstUseAreNotKeptTwice) {

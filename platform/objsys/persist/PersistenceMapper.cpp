@@ -129,6 +129,12 @@ struct PersistenceMapper::Batch {
 
 PersistenceMapper::PersistenceMapper(ObjectSystem& system, QSqlDatabase db)
     : system_(system), db_(std::move(db)) {
+  // The system tells one loader of its changes: a second mapper would take
+  // them from the first, whose saves would then miss them.
+  if (system_.memberLoader())
+    throw PersistError(
+        QStringLiteral("The objects already have a database mapper; a second one on them "
+                       "is refused (its changes would go unsaved)"));
   const QString driver = db_.driverName();
   dialect_.postgres = driver.startsWith(QLatin1String("QPSQL"));
   dialect_.sqlite = driver.startsWith(QLatin1String("QSQLITE"));

@@ -100,6 +100,7 @@ class PersistenceMapper : public MemberLoader {
  public:
   // The mapper of `system` over the open connection `db`. Call open()
   // (existing database) or createSchema() (empty database) before use.
+  // One mapper per system: PersistError when `system` has one already.
   PersistenceMapper(ObjectSystem& system, QSqlDatabase db);
   ~PersistenceMapper() override;
   PersistenceMapper(const PersistenceMapper&) = delete;
