@@ -1835,6 +1835,16 @@ void PersistenceMapper::UpdateDatabase() {
   ++inTransaction_;
   bool outcomeUnknown = false;
   Unsettled save;
+  // The save's statements live past a failure until the rollback: on
+  // PostgreSQL one freed inside the aborted transaction stays prepared.
+  std::map<int, std::unique_ptr<QSqlQuery>> registers;
+  std::vector<InsertPlan> plans;
+  std::vector<std::unique_ptr<QSqlQuery>> owned;
+  const auto dropStatements = [&] {
+    registers.clear();
+    plans.clear();
+    owned.clear();
+  };
   try {
     int fresh = 0;
     for (BusinessObject* o : inserts) fresh += o->isNew() ? 1 : 0;
@@ -1855,7 +1865,6 @@ void PersistenceMapper::UpdateDatabase() {
           c.memory[j] = QVariant(newIds.value(target));
       }
     // The object register's inserts, by rows per statement.
-    std::map<int, std::unique_ptr<QSqlQuery>> registers;
     auto registerFor = [&](int n) -> QSqlQuery& {
       std::unique_ptr<QSqlQuery>& q = registers[n];
       if (!q) {
@@ -1866,7 +1875,7 @@ void PersistenceMapper::UpdateDatabase() {
       }
       return *q;
     };
-    std::vector<InsertPlan> plans(tables_.size());
+    plans.resize(tables_.size());
     // First what each new row holds, then the rows: read in one pass, the
     // objects' values come in at memory speed rather than between inserts.
     // What is bound is also what the row holds once committed: a value per
@@ -1954,7 +1963,6 @@ void PersistenceMapper::UpdateDatabase() {
       }
     }
     // One prepared statement per table and set of changed columns.
-    std::vector<std::unique_ptr<QSqlQuery>> owned;
     std::map<std::pair<const TableMap*, std::vector<int>>, QSqlQuery*> updatesBySet;
     const Change* last = nullptr;
     QSqlQuery* lastQuery = nullptr;
@@ -1992,9 +2000,10 @@ void PersistenceMapper::UpdateDatabase() {
     // its row held: members read on first use are read before the row goes.
     if (!deletes.empty() && (system_.undoHandler().canUndo() || system_.undoHandler().inTransaction()))
       readDelayedMembers(deletes);
+    if (!deletes.empty()) owned.push_back(std::make_unique<QSqlQuery>(db_));
     for (BusinessObject* o : deletes) {
       const TableMap* t = tableOf(o->classInfo());
-      QSqlQuery q(db_);
+      QSqlQuery& q = *owned.back();
       q.prepare(QStringLiteral("DELETE FROM %1 WHERE BOLD_ID=?").arg(t->table));
       q.addBindValue(o->id());
       if (!q.exec())
@@ -2007,10 +2016,8 @@ void PersistenceMapper::UpdateDatabase() {
     if (!deletes.empty()) checkNothingPointsAt(deletes);
     save = Unsettled{inserts, updates, deletes, settled, newIds, changes, std::move(written)};
     // Statements go before the commit, so none outlives a connection opened again.
-    registers.clear();
-    plans.clear();
     updatesBySet.clear();
-    owned.clear();
+    dropStatements();
     if (!commit(cause)) {
       // The server may have committed before the connection broke. Until a
       // connection says whether it did, no save runs.
@@ -2036,6 +2043,7 @@ void PersistenceMapper::UpdateDatabase() {
   } catch (...) {
     --inTransaction_;
     if (!outcomeUnknown) rollback();
+    dropStatements();
     throw;
   }
   --inTransaction_;

@@ -51,6 +51,32 @@ TEST_P(PostgresSharing, ACommitTheServerRefusesReportsTheServersCause) {
   expectCommitRefused("No space left on device", "DROP TRIGGER full_disk ON MATERIAL");
 }
 
+// A statement the server refuses aborts the save's transaction: the save's
+// prepared statements are freed after the rollback, not left on the
+// connection with a warning that they could not be.
+TEST_P(PostgresSharing, AFailedSaveLeavesNoPreparedStatementsBehind) {
+  static QStringList warnings;
+  warnings.clear();
+  const QtMessageHandler before =
+      qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { warnings << m; });
+  run(db_,
+      "CREATE FUNCTION refuse_update() RETURNS trigger LANGUAGE plpgsql AS "
+      "$$ BEGIN RAISE EXCEPTION 'material rows are frozen'; END $$");
+  run(db_, "CREATE TRIGGER frozen BEFORE UPDATE ON MATERIAL FOR EACH ROW EXECUTE FUNCTION refuse_update()");
+  const PendingSave p = pendingSave(*a, "Заморожено");
+  const QString error = saveError(*a);
+  qInstallMessageHandler(before);
+  EXPECT_TRUE(error.contains("frozen")) << error.toStdString();
+  EXPECT_TRUE(warnings.filter("Unable to free statement").isEmpty()) << warnings.join('\n').toStdString();
+  EXPECT_EQ(
+      scalar(QSqlDatabase::database(QStringLiteral("program_a")),
+             "SELECT COUNT(*) FROM pg_prepared_statements WHERE statement ~* ' AS (INSERT|UPDATE|DELETE)'"),
+      0);
+  expectNotSaved(p);
+  run(db_, "DROP TRIGGER frozen ON MATERIAL");
+  expectRetrySaves(p);
+}
+
 // Another program has deleted a group but not committed yet when this one
 // saves materials into it: the save waits for that deletion and is then
 // refused, so no stored link points at the row that went.
