@@ -398,7 +398,8 @@ void PersistenceMapper::requireColumns() const {
 qint64 PersistenceMapper::allocateIds(int count) {
   // One statement raises the counter, so no other writer can take the same
   // numbers; the counter holds the next free number.
-  QSqlQuery q(db_);
+  std::unique_ptr<QSqlQuery> own;
+  QSqlQuery& q = saveStatement(own);
   if (!q.prepare(QStringLiteral("UPDATE BOLD_ID SET BOLD_ID = BOLD_ID + ?")) ||
       (q.addBindValue(count), !q.exec()))
     fail(QStringLiteral("Taking %1 object numbers failed").arg(count), q.lastError().text());
@@ -1204,6 +1205,15 @@ QVariant PersistenceMapper::fromColumn(const QVariant& v, const MemberInfo& m) c
   return convertValue(v.isNull() ? QVariant() : v, m);
 }
 
+QSqlQuery& PersistenceMapper::saveStatement(std::unique_ptr<QSqlQuery>& own) {
+  if (!inTransaction_) {
+    own = std::make_unique<QSqlQuery>(db_);
+    return *own;
+  }
+  saveStatements_.push_back(std::make_unique<QSqlQuery>(db_));
+  return *saveStatements_.back();
+}
+
 bool PersistenceMapper::connectionAlive() {
   if (!db_.isOpen()) return false;
   QSqlQuery q(db_);
@@ -1212,6 +1222,7 @@ bool PersistenceMapper::connectionAlive() {
 
 void PersistenceMapper::reopen(const QString& cause) {
   statements_.clear();
+  saveStatements_.clear();
   db_.close();
   if (!db_.open())
     fail(QStringLiteral("The connection to the database was lost and could not be opened again"),
@@ -1311,14 +1322,15 @@ std::vector<SaveConflict::Item> PersistenceMapper::rowsDiffer(const std::vector<
     for (int i : cols) names << t.columns[i]->column.toUpper();
     // Preparing a statement with hundreds of placeholders is costly: full
     // chunks share one.
-    QSqlQuery full(db_);
+    std::unique_ptr<QSqlQuery> ownFull;
+    QSqlQuery& full = saveStatement(ownFull);
     full.setForwardOnly(true);
     bool fullReady = false;
     for (size_t from = 0; from < list.size(); from += kChunk) {
       const size_t n = std::min(list.size() - from, size_t(kChunk));
-      QSqlQuery part(db_);
-      QSqlQuery& q = n == size_t(kChunk) ? full : part;
-      if (&q == &part || !fullReady) {
+      std::unique_ptr<QSqlQuery> ownPart;
+      QSqlQuery& q = n == size_t(kChunk) ? full : saveStatement(ownPart);
+      if (&q != &full || !fullReady) {
         q.setForwardOnly(true);
         // Locks the rows on PostgreSQL; SQLite holds the write lock already.
         if (!q.prepare(QStringLiteral("SELECT BOLD_ID%1 FROM %2 WHERE BOLD_ID IN (%3)%4")
@@ -1377,7 +1389,8 @@ void PersistenceMapper::checkNothingPointsAt(const std::vector<BusinessObject*>&
       for (BusinessObject* o : deletes)
         if (o->classInfo().isA(*m.target)) ids.append(o->id());
       forChunks(ids, [&](const QList<qint64>& chunk) {
-        QSqlQuery q(db_);
+        std::unique_ptr<QSqlQuery> own;
+        QSqlQuery& q = saveStatement(own);
         q.setForwardOnly(true);
         q.prepare(QStringLiteral("SELECT BOLD_ID, %2 FROM %1 WHERE %2 IN (%3) ORDER BY BOLD_ID")
                       .arg(t.table, m.column.toUpper(), placeholders(int(chunk.size()))));
@@ -1421,7 +1434,8 @@ void PersistenceMapper::checkTargetsExist(std::vector<StoredLink> links, const s
   // program waits, then finds the new links and is refused.
   QSet<qint64> stored;
   forChunks(ids, [&](const QList<qint64>& chunk) {
-    QSqlQuery q(db_);
+    std::unique_ptr<QSqlQuery> own;
+    QSqlQuery& q = saveStatement(own);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT BOLD_ID FROM BOLD_OBJECT WHERE BOLD_ID IN (%1)%2")
                   .arg(placeholders(int(chunk.size())),
@@ -1844,6 +1858,7 @@ void PersistenceMapper::UpdateDatabase() {
     registers.clear();
     plans.clear();
     owned.clear();
+    saveStatements_.clear();
   };
   try {
     int fresh = 0;
@@ -2047,6 +2062,7 @@ void PersistenceMapper::UpdateDatabase() {
     throw;
   }
   --inTransaction_;
+  dropStatements();
   finishSave(save, false);
 }
 

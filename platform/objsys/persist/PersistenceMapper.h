@@ -341,6 +341,10 @@ class PersistenceMapper : public MemberLoader {
   // The objects after a commit that landed: numbers, clean, what was written.
   void finishSave(Unsettled& save, bool late);
   void restoreDeleted(const std::vector<BusinessObject*>& refused);
+  // A statement of a save: one made inside the save's transaction lives
+  // until that has ended (on PostgreSQL one freed in an aborted transaction
+  // stays prepared on the connection); outside one, `own` holds it.
+  QSqlQuery& saveStatement(std::unique_ptr<QSqlQuery>& own);
   bool begin(QString& cause);
   bool commit(QString& cause);
   void rollback();
@@ -377,6 +381,7 @@ class PersistenceMapper : public MemberLoader {
   bool readTransaction_ = false;  // SQLite: the actions' read transaction is open
   qint64 readStatements_ = 0;
   QHash<QString, std::shared_ptr<QSqlQuery>> statements_;
+  std::vector<std::unique_ptr<QSqlQuery>> saveStatements_;  // see saveStatement
   int statementsInUse_ = 0;
   // Ids read by the same statement, by id.
   QHash<qint64, std::shared_ptr<const std::vector<qint64>>> siblings_;
