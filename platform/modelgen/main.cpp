@@ -25,11 +25,6 @@ QString paramType(ValueType t) {
                                                         : cppType(t);
 }
 
-QString fromVariant(ValueType t, const QString& expr) {
-  const char* to = valueTypeInfo(t).toMethod;
-  return *to ? expr + u'.' + QLatin1String(to) + QStringLiteral("()") : expr;
-}
-
 QString valueTypeEnum(ValueType t) { return QStringLiteral("bo::ValueType::") + valueTypeName(t); }
 
 QString listOf(const ClassInfo* c) { return c->typeName + QStringLiteral("List"); }
@@ -170,11 +165,13 @@ struct Gen {
         o << "bo::Member " << t << "::Get_M_" << mi->name << "() { return checkedMember(" << k << ", \""
           << mi->name << "\", " << valueTypeEnum(mi->valueType) << "); }\n";
         if (mi->isAttribute()) {
-          o << cppType(mi->valueType) << " " << t << "::Get_" << mi->name << "() { return "
-            << fromVariant(mi->valueType, QStringLiteral("valueRef(%1)").arg(k)) << "; }\n";
+          // Read where the value is held: no QVariant; null reads as the empty value.
+          const QString ct = cppType(mi->valueType);
+          o << ct << " " << t << "::Get_" << mi->name << "() {\n  const void* p = valueData(" << k
+            << ");\n  return p ? *static_cast<const " << ct << "*>(p) : " << ct << "();\n}\n";
           if (mi->isWritable())
             o << "void " << t << "::Set_" << mi->name << "(" << paramType(mi->valueType)
-              << " value) { setValue(" << k << ", QVariant::fromValue(value)); }\n";
+              << " value) { setTyped(" << k << ", value); }\n";
         } else if (!mi->isMulti()) {
           const QString tt = mi->target->typeName;
           o << tt << "* " << t << "::Get_" << mi->name << "() { return static_cast<" << tt

@@ -1,5 +1,6 @@
 #include "platform/objsys/BusinessObject.h"
 
+#include <cstring>
 #include <utility>
 
 #include "platform/objsys/Internal.h"
@@ -51,7 +52,7 @@ bool Member::isCurrent() const { return owner_->isCurrent(index_); }
 void Member::invalidate() const { owner_->invalidate(index_); }
 Publisher& Member::publisher() const { return owner_->system().memberPublisher(owner_, index_); }
 
-QVariant DerivedMember::value() const { return owner_->slot(index_).value; }
+QVariant DerivedMember::value() const { return owner_->derivedState(index_).value; }
 
 BusinessObject* DerivedMember::object() const {
   const auto& v = objects();
@@ -63,7 +64,7 @@ const std::vector<BusinessObject*>& DerivedMember::objects() const {
 }
 
 void DerivedMember::setValue(const QVariant& v) const {
-  owner_->slot(index_).value = convertValue(v, info());
+  owner_->derivedState(index_).value = convertValue(v, info());
 }
 
 void DerivedMember::setObject(BusinessObject* o) const {
@@ -80,26 +81,39 @@ void DerivedMember::setObjects(std::vector<BusinessObject*> objects) const {
 
 BusinessObject::BusinessObject(ObjectSystem& system, const ClassInfo& cls) : system_(&system), class_(&cls) {}
 
-BusinessObject::~BusinessObject() { releaseSlots(); }
+BusinessObject::~BusinessObject() { releaseBlock(); }
 
-Slot* BusinessObject::slotArray() {
+char* BusinessObject::makeBlock() {
   static const std::vector<char> none;
-  if (!slots_) startLoaded(none);
-  return slots_;
+  startLoaded(none);
+  return block_;
 }
 
 void BusinessObject::startLoaded(const std::vector<char>& loaded) {
-  if (slots_) return;
-  const int n = class_->memberCount();
-  slots_ = static_cast<Slot*>(system_->allocate(sizeof(Slot) * n, alignof(Slot)));
+  if (block_) return;
+  const quint32 size = class_->blockSize();
+  block_ = static_cast<char*>(system_->allocate(size, 8));
+  // Numbers, booleans, value bits and empty links as the class starts
+  // them; then the texts and bytes, each made in its place.
+  std::memcpy(block_, class_->startBlock().data(), size);
+  const auto& cells = class_->cells();
   const auto& start = class_->startValues();
-  // Null start values (roles, nullable attributes) need no copy, nor do
-  // values about to be overwritten.
-  for (int i = 0; i < n; ++i) {
-    if (start[i].isValid() && !(size_t(i) < loaded.size() && loaded[size_t(i)]))
-      new (&slots_[i]) Slot{start[i], nullptr};
+  for (int i : class_->textCells()) {
+    char* p = block_ + cells[size_t(i)].offset;
+    // Null start values need no copy, nor do values about to be overwritten.
+    const bool copy = start[size_t(i)].isValid() && !(size_t(i) < loaded.size() && loaded[size_t(i)]);
+    if (cells[size_t(i)].kind == CellKind::Text)
+      new (p) QString(copy ? *static_cast<const QString*>(start[size_t(i)].constData()) : QString());
     else
-      new (&slots_[i]) Slot;
+      new (p) QByteArray(copy ? *static_cast<const QByteArray*>(start[size_t(i)].constData()) : QByteArray());
+  }
+  // Members the mapper is about to set start null, as a row read half
+  // leaves them: empty and without a value.
+  for (size_t i = 0; i < loaded.size() && i < cells.size(); ++i) {
+    if (!loaded[i] || cells[i].kind == CellKind::Pointer) continue;
+    if (cells[i].kind != CellKind::Text && cells[i].kind != CellKind::Bytes)
+      std::memset(block_ + cells[i].offset, 0, cellSize(cells[i].kind));
+    setHasValue(int(i), false);
   }
 }
 
@@ -107,20 +121,120 @@ void BusinessObject::noMember(int index) const {
   throw ObjectError(QStringLiteral("%1 has no member number %2").arg(class_->name).arg(index));
 }
 
-void BusinessObject::releaseSlots() {
-  if (!slots_) return;
+void BusinessObject::releaseBlock() {
+  if (!block_) return;
   const int n = class_->memberCount();
+  const auto& cells = class_->cells();
   for (int i = 0; i < n; ++i) {
-    const MemberInfo& m = *class_->members[i];
-    void* p = slots_[i].ptr;
-    if (!p) continue;
-    if (m.isDerived())
-      delete static_cast<DerivedState*>(p);
-    else if (m.isMulti())
-      delete static_cast<std::vector<BusinessObject*>*>(p);
+    char* p = block_ + cells[size_t(i)].offset;
+    switch (cells[size_t(i)].kind) {
+      case CellKind::Text:
+        reinterpret_cast<QString*>(p)->~QString();
+        break;
+      case CellKind::Bytes:
+        reinterpret_cast<QByteArray*>(p)->~QByteArray();
+        break;
+      case CellKind::Pointer: {
+        void* ptr = *reinterpret_cast<void**>(p);
+        const MemberInfo& m = *class_->members[size_t(i)];
+        if (!ptr) break;
+        if (m.isDerived())
+          delete static_cast<DerivedState*>(ptr);
+        else if (m.isMulti())
+          delete static_cast<std::vector<BusinessObject*>*>(ptr);
+        break;
+      }
+      default:
+        break;
+    }
   }
-  for (int i = 0; i < n; ++i) slots_[i].~Slot();  // the memory goes with the system
-  slots_ = nullptr;
+  block_ = nullptr;  // the memory goes with the system
+}
+
+namespace {
+template <class T>
+T& at(char* p) {
+  return *reinterpret_cast<T*>(p);
+}
+template <class T>
+const T& held(const QVariant& v) {
+  return *static_cast<const T*>(v.constData());
+}
+template <class T>
+T taken(QVariant& v) {
+  return std::move(*static_cast<T*>(v.data()));
+}
+}  // namespace
+
+QVariant BusinessObject::storedValue(int index) {
+  char* p = cell(index);
+  if (!hasValue(index)) return QVariant();
+  switch (class_->cells()[size_t(index)].kind) {
+    case CellKind::Text:
+      return QVariant(at<QString>(p));
+    case CellKind::Integer:
+      return QVariant(at<int>(p));
+    case CellKind::Boolean:
+      return QVariant(at<bool>(p));
+    case CellKind::Float:
+      return QVariant(at<double>(p));
+    case CellKind::Bytes:
+      return QVariant(at<QByteArray>(p));
+    case CellKind::Pointer:
+      break;
+  }
+  return QVariant();
+}
+
+void BusinessObject::store(int index, QVariant&& v) {
+  char* p = cell(index);
+  const MemberInfo& m = *class_->members[size_t(index)];
+  const bool on = v.isValid();
+  if (on && v.metaType() != valueTypeInfo(m.valueType).metaType) v = valueTypeInfo(m.valueType).convert(v);
+  switch (class_->cells()[size_t(index)].kind) {
+    case CellKind::Text:
+      at<QString>(p) = on ? taken<QString>(v) : QString();
+      break;
+    case CellKind::Integer:
+      at<int>(p) = on ? held<int>(v) : 0;
+      break;
+    case CellKind::Boolean:
+      at<bool>(p) = on && held<bool>(v);
+      break;
+    case CellKind::Float:
+      at<double>(p) = on ? held<double>(v) : 0.0;
+      break;
+    case CellKind::Bytes:
+      at<QByteArray>(p) = on ? taken<QByteArray>(v) : QByteArray();
+      break;
+    case CellKind::Pointer:
+      return;
+  }
+  setHasValue(index, on);
+}
+
+// Equal values are no change: as sameValue, without a QVariant of the held value.
+bool BusinessObject::storedEquals(int index, const QVariant& v) {
+  char* p = cell(index);
+  if (hasValue(index) != v.isValid()) return false;
+  if (!v.isValid()) return true;
+  const MemberInfo& m = *class_->members[size_t(index)];
+  if (v.metaType() != valueTypeInfo(m.valueType).metaType) return storedValue(index) == v;
+  switch (class_->cells()[size_t(index)].kind) {
+    case CellKind::Text:
+      return at<QString>(p) == held<QString>(v);
+    case CellKind::Integer:
+      return at<int>(p) == held<int>(v);
+    case CellKind::Boolean:
+      return at<bool>(p) == held<bool>(v);
+    case CellKind::Float:
+      return at<double>(p) == held<double>(v);
+    case CellKind::Bytes:
+      return at<QByteArray>(p) == held<QByteArray>(v);
+    case CellKind::Pointer:
+      break;
+  }
+  return false;
 }
 
 // A settable derived member was written: run the reverse derivation, then
@@ -136,9 +250,9 @@ void BusinessObject::finishSettableWrite(int index, DerivedState& d) {
 }
 
 DerivedState& BusinessObject::derivedState(int index) {
-  Slot& s = slot(index);
-  if (!s.ptr) s.ptr = new DerivedState(this, index);
-  return *static_cast<DerivedState*>(s.ptr);
+  void*& p = pointer(index);
+  if (!p) p = new DerivedState(this, index);
+  return *static_cast<DerivedState*>(p);
 }
 
 void BusinessObject::checkWritable() const {
@@ -160,9 +274,9 @@ void BusinessObject::ensureCurrent(int index) {
     if (m.storage == Storage::DerivedOcl) {
       TextResult r = evaluateText(*system_, this, m.ocl, &d);
       if (m.isAttribute()) {
-        slot(index).value = r.kind == TextResult::Kind::Value ? convertValue(r.value, m)
-                            : m.nullable                      ? QVariant()
-                                                              : convertValue(QVariant(), m);
+        d.value = r.kind == TextResult::Kind::Value ? convertValue(r.value, m)
+                  : m.nullable                      ? QVariant()
+                                                    : convertValue(QVariant(), m);
       } else {
         d.objects = std::move(r.objects);
       }
@@ -195,20 +309,42 @@ void BusinessObject::invalidate(int index) {
   system_->notifyMember(this, index);
 }
 
-const QVariant& BusinessObject::valueRef(int index) {
-  Slot& s = slot(index);
-  const MemberInfo& m = *class_->members[index];
+const void* BusinessObject::valueDataSlow(int index) {
+  char* p = cell(index);
+  const MemberInfo& m = *class_->members[size_t(index)];
   if (!m.isAttribute()) throw ObjectError(QStringLiteral("%1.%2 is no attribute").arg(class_->name, m.name));
-  if (m.isDerived())
+  if (m.isDerived()) {
     ensureCurrent(index);
-  else if (m.fetchOnFirstUse)
-    system_->ensureLoaded(this, m);
-  return s.value;
+    const QVariant& v = static_cast<DerivedState*>(pointer(index))->value;
+    return v.isValid() ? v.constData() : nullptr;
+  }
+  if (m.fetchOnFirstUse) system_->ensureLoaded(this, m);
+  return hasValue(index) ? p : nullptr;
+}
+
+QVariant BusinessObject::value(int index) {
+  const void* p = valueData(index);
+  if (!p) return QVariant();
+  switch (class_->members[size_t(index)]->valueType) {
+    case ValueType::String:
+      return QVariant(*static_cast<const QString*>(p));
+    case ValueType::Integer:
+      return QVariant(*static_cast<const int*>(p));
+    case ValueType::Boolean:
+      return QVariant(*static_cast<const bool*>(p));
+    case ValueType::Float:
+      return QVariant(*static_cast<const double*>(p));
+    case ValueType::Blob:
+      return QVariant(*static_cast<const QByteArray*>(p));
+    case ValueType::Object:
+      break;
+  }
+  return QVariant();
 }
 
 void BusinessObject::setValue(int index, QVariant&& v) {
-  Slot& s = slot(index);
-  const MemberInfo& m = *class_->members[index];
+  cell(index);
+  const MemberInfo& m = *class_->members[size_t(index)];
   if (!m.isAttribute()) throw ObjectError(QStringLiteral("%1.%2 is no attribute").arg(class_->name, m.name));
   checkWritable();
   if (!m.isWritable()) throw ObjectError(QStringLiteral("%1.%2 cannot be set").arg(class_->name, m.name));
@@ -216,7 +352,7 @@ void BusinessObject::setValue(int index, QVariant&& v) {
     // Settable derived member: keep the value, run the reverse derivation,
     // and make it (and what depends on it) derive again, even when equal.
     DerivedState& d = derivedState(index);
-    s.value = convertValue(v, m);
+    d.value = convertValue(v, m);
     finishSettableWrite(index, d);
     return;
   }
@@ -224,9 +360,9 @@ void BusinessObject::setValue(int index, QVariant&& v) {
   // cannot put the stored value back over the write (and undo keeps the old one).
   if (m.fetchOnFirstUse) system_->ensureLoaded(this, m);
   if (v.metaType() == valueTypeInfo(m.valueType).metaType)
-    writeAttribute(s, m, std::move(v), true);
+    writeAttribute(index, std::move(v), true);
   else
-    writeAttribute(s, m, convertValue(v, m), true);
+    writeAttribute(index, convertValue(v, m), true);
 }
 
 // Equal values are no change: typed comparison, without the generic one.
@@ -237,61 +373,119 @@ bool sameValue(const QVariant& a, const QVariant& b, ValueType t) {
   return valueTypeInfo(t).same(a, b);
 }
 
-void BusinessObject::writeAttribute(int index, QVariant&& v, bool record) {
-  writeAttribute(slot(index), *class_->members[index], std::move(v), record);
-}
-
-void BusinessObject::writeAttribute(Slot& s, const MemberInfo& m, QVariant&& v, bool record) {
+// The steps of every write of a stored or transient attribute: `same`
+// tells an equal value (no change), `put` writes the new one.
+template <class Same, class Put>
+void BusinessObject::writeWith(int index, bool record, Same&& same, Put&& put) {
+  const MemberInfo& m = *class_->members[size_t(index)];
   UndoHandler& u = system_->undo_;
   const bool undoable = record && u.recording() && undoBlock_ != u.currentBlock();
   // A new object nobody watches, made in this undo block: an equal value
   // changes nothing either, so the comparison is spared.
   const bool unobserved = state_ == State::New && inDirtyList() && !hasPublishers_ && !undoable;
-  if (!unobserved && sameValue(s.value, v, m.valueType)) return;
+  if (!unobserved && same()) return;
   if (undoable) {
     UndoHandler::Record r{UndoHandler::Record::Kind::Value};
     r.object = this;
     r.member = m.index;
-    r.old = s.value;
+    r.old = storedValue(index);
     u.record(std::move(r));
   }
   system_->memberChanging(this, m);
-  s.value = std::move(v);
+  put();
   if (m.storage == Storage::Stored) system_->markDirty(this);
   system_->notifyMember(this, m.index);
 }
 
-void BusinessObject::setLoadedValue(int index, const QVariant& v) {
-  slot(index).value = convertValue(v, *class_->members[index]);
-  system_->notifyMember(this, index);
+void BusinessObject::writeAttribute(int index, QVariant&& v, bool record) {
+  writeWith(
+      index, record, [&] { return storedEquals(index, v); }, [&] { store(index, std::move(v)); });
 }
 
+namespace {
+template <class T>
+constexpr ValueType typeOf();
+template <>
+constexpr ValueType typeOf<QString>() {
+  return ValueType::String;
+}
+template <>
+constexpr ValueType typeOf<int>() {
+  return ValueType::Integer;
+}
+template <>
+constexpr ValueType typeOf<bool>() {
+  return ValueType::Boolean;
+}
+template <>
+constexpr ValueType typeOf<double>() {
+  return ValueType::Float;
+}
+template <>
+constexpr ValueType typeOf<QByteArray>() {
+  return ValueType::Blob;
+}
+}  // namespace
+
+template <class T>
+void BusinessObject::setTyped(int index, const T& v) {
+  char* p = cell(index);
+  const MemberInfo& m = *class_->members[size_t(index)];
+  // Derived members, members of another type and the checks' failures take
+  // the general way.
+  if (m.isDerived() || m.valueType != typeOf<T>() || !m.isWritable() || !m.isAttribute() ||
+      state_ == State::Deleted) {
+    setValue(index, QVariant::fromValue(v));
+    return;
+  }
+  if (m.fetchOnFirstUse) system_->ensureLoaded(this, m);
+  writeWith(
+      index, true, [&] { return hasValue(index) && at<T>(p) == v; },
+      [&] {
+        at<T>(p) = v;
+        setHasValue(index, true);
+      });
+}
+
+template void BusinessObject::setTyped(int, const QString&);
+template void BusinessObject::setTyped(int, const int&);
+template void BusinessObject::setTyped(int, const bool&);
+template void BusinessObject::setTyped(int, const double&);
+template void BusinessObject::setTyped(int, const QByteArray&);
+
+void BusinessObject::setLoadedValue(int index, const QVariant& v) { setLoadedValue(index, QVariant(v)); }
+
 void BusinessObject::setLoadedValue(int index, QVariant&& v) {
-  slot(index).value = convertValue(std::move(v), *class_->members[index]);
+  cell(index);
+  const MemberInfo& m = *class_->members[size_t(index)];
+  if (m.isDerived())
+    derivedState(index).value = convertValue(std::move(v), m);
+  else
+    store(index, convertValue(std::move(v), m));
   system_->notifyMember(this, index);
 }
 
 void BusinessObject::setLoadedSingle(int index, BusinessObject* object) {
-  slot(index).ptr = object;
+  pointer(index) = object;
   system_->notifyMember(this, index);
 }
 
 BusinessObject* BusinessObject::single(int index) {
-  Slot& s = slot(index);
+  void*& p = pointer(index);
   const MemberInfo& m = *class_->members[index];
   if (m.kind != MemberKind::SingleRole)
     throw ObjectError(QStringLiteral("%1.%2 is no single link").arg(class_->name, m.name));
   if (m.isDerived()) {
     ensureCurrent(index);
-    const auto& v = static_cast<DerivedState*>(s.ptr)->objects;
+    const auto& v = static_cast<DerivedState*>(p)->objects;
     return v.empty() ? nullptr : v.front();
   }
   system_->ensureLoaded(this, m);
-  return static_cast<BusinessObject*>(s.ptr);
+  return static_cast<BusinessObject*>(p);
 }
 
 void BusinessObject::setSingle(int index, BusinessObject* object) {
-  slot(index);
+  cell(index);
   const MemberInfo& m = *class_->members[index];
   if (m.kind != MemberKind::SingleRole)
     throw ObjectError(QStringLiteral("%1.%2 is no single link").arg(class_->name, m.name));
@@ -314,20 +508,20 @@ void BusinessObject::setSingle(int index, BusinessObject* object) {
 }
 
 const std::vector<BusinessObject*>& BusinessObject::objects(int index) {
-  Slot& s = slot(index);
+  void*& p = pointer(index);
   const MemberInfo& m = *class_->members[index];
   if (m.kind != MemberKind::MultiRole)
     throw ObjectError(QStringLiteral("%1.%2 is no multi link").arg(class_->name, m.name));
   if (m.isDerived()) {
     ensureCurrent(index);
-    return static_cast<DerivedState*>(s.ptr)->objects;
+    return static_cast<DerivedState*>(p)->objects;
   }
   system_->ensureLoaded(this, m);
-  return s.ptr ? *static_cast<std::vector<BusinessObject*>*>(s.ptr) : emptyObjects();
+  return p ? *static_cast<std::vector<BusinessObject*>*>(p) : emptyObjects();
 }
 
 void BusinessObject::addObject(int index, BusinessObject* object) {
-  slot(index);
+  cell(index);
   const MemberInfo& m = *class_->members[index];
   if (m.kind != MemberKind::MultiRole)
     throw ObjectError(QStringLiteral("%1.%2 is no multi link").arg(class_->name, m.name));
@@ -335,7 +529,7 @@ void BusinessObject::addObject(int index, BusinessObject* object) {
 }
 
 void BusinessObject::removeObject(int index, BusinessObject* object) {
-  slot(index);
+  cell(index);
   const MemberInfo& m = *class_->members[index];
   if (m.kind != MemberKind::MultiRole)
     throw ObjectError(QStringLiteral("%1.%2 is no multi link").arg(class_->name, m.name));
@@ -366,16 +560,16 @@ BusinessObject* BusinessObject::checkedSingle(int index, const ClassInfo& target
 // ---------------------------------------------------------------- links
 
 std::vector<BusinessObject*>& LinkManager::vec(BusinessObject* o, const MemberInfo& m) {
-  Slot& s = o->slot(m.index);
-  if (!s.ptr) s.ptr = new std::vector<BusinessObject*>();
-  return *static_cast<std::vector<BusinessObject*>*>(s.ptr);
+  void*& p = o->pointer(m.index);
+  if (!p) p = new std::vector<BusinessObject*>();
+  return *static_cast<std::vector<BusinessObject*>*>(p);
 }
 
 int LinkManager::indexOf(BusinessObject* o, const MemberInfo& m, const BusinessObject* t) {
-  Slot& s = o->slot(m.index);
-  if (!m.isMulti()) return s.ptr == t && t ? 0 : -1;
-  if (!s.ptr) return -1;
-  const auto& v = *static_cast<std::vector<BusinessObject*>*>(s.ptr);
+  void* p = o->pointer(m.index);
+  if (!m.isMulti()) return p == t && t ? 0 : -1;
+  if (!p) return -1;
+  const auto& v = *static_cast<std::vector<BusinessObject*>*>(p);
   // Searched from the end: removals mostly take recent links.
   for (int i = int(v.size()) - 1; i >= 0; --i)
     if (v[i] == t) return i;
@@ -383,15 +577,14 @@ int LinkManager::indexOf(BusinessObject* o, const MemberInfo& m, const BusinessO
 }
 
 BusinessObject* LinkManager::at(BusinessObject* o, const MemberInfo& m, int pos) {
-  Slot& s = o->slot(m.index);
-  if (!m.isMulti()) return static_cast<BusinessObject*>(s.ptr);
+  if (!m.isMulti()) return static_cast<BusinessObject*>(o->pointer(m.index));
   return vec(o, m).at(pos);
 }
 
 void LinkManager::insertAt(BusinessObject* o, const MemberInfo& m, BusinessObject* t, int pos) {
   if (!m.isMulti()) {
     o->system().memberChanging(o, m);
-    o->slot(m.index).ptr = t;
+    o->pointer(m.index) = t;
     return;
   }
   auto& v = vec(o, m);
@@ -404,7 +597,7 @@ void LinkManager::insertAt(BusinessObject* o, const MemberInfo& m, BusinessObjec
 void LinkManager::removeAt(BusinessObject* o, const MemberInfo& m, int pos) {
   if (!m.isMulti()) {
     o->system().memberChanging(o, m);
-    o->slot(m.index).ptr = nullptr;
+    o->pointer(m.index) = nullptr;
     return;
   }
   auto& v = vec(o, m);
@@ -443,8 +636,8 @@ void LinkManager::rawLinkPair(BusinessObject* a, const MemberInfo& ra, BusinessO
   }
   if (lo) {
     for (bool toTarget : {true, false}) lo->system().memberChanging(lo, *linkEndTo(ra, toTarget));
-    lo->slot(linkEndTo(ra, true)->index).ptr = b;
-    lo->slot(linkEndTo(ra, false)->index).ptr = a;
+    lo->pointer(linkEndTo(ra, true)->index) = b;
+    lo->pointer(linkEndTo(ra, false)->index) = a;
   }
 }
 
@@ -463,14 +656,14 @@ void LinkManager::rawUnlinkPair(BusinessObject* a, const MemberInfo& ra, Busines
   }
   if (lo) {
     for (bool toTarget : {true, false}) lo->system().memberChanging(lo, *linkEndTo(ra, toTarget));
-    lo->slot(linkEndTo(ra, true)->index).ptr = nullptr;
-    lo->slot(linkEndTo(ra, false)->index).ptr = nullptr;
+    lo->pointer(linkEndTo(ra, true)->index) = nullptr;
+    lo->pointer(linkEndTo(ra, false)->index) = nullptr;
   }
   notifyPair(a, ra, b, lo);
 }
 
 void LinkManager::rawClearAll(BusinessObject* o) {
-  if (!o->slots_) return;
+  if (!o->block_) return;
   const ClassInfo& c = o->classInfo();
   for (const MemberInfo* m : c.members) {
     if (!m->isRole() || m->isDerived()) continue;
@@ -478,14 +671,14 @@ void LinkManager::rawClearAll(BusinessObject* o) {
     std::vector<BusinessObject*> targets;
     if (m->isMulti())
       targets = o->objects(m->index);
-    else if (auto* t = static_cast<BusinessObject*>(o->slot(m->index).ptr))
+    else if (auto* t = static_cast<BusinessObject*>(o->pointer(m->index)))
       targets.push_back(t);
     for (auto it = targets.rbegin(); it != targets.rend(); ++it) rawUnlinkPair(o, *m, *it);
   }
   if (const AssociationInfo* as = c.linkClassOf) {
     // A link object: take it out of its pair's lists.
-    BusinessObject* t0 = static_cast<BusinessObject*>(o->slot(as->linkEnds[0]->index).ptr);
-    BusinessObject* t1 = static_cast<BusinessObject*>(o->slot(as->linkEnds[1]->index).ptr);
+    BusinessObject* t0 = static_cast<BusinessObject*>(o->pointer(as->linkEnds[0]->index));
+    BusinessObject* t1 = static_cast<BusinessObject*>(o->pointer(as->linkEnds[1]->index));
     if (t0 && t1) {
       if (as->ends[0])
         rawUnlinkPair(t1, *as->ends[0], t0);
@@ -514,14 +707,14 @@ void LinkManager::link(BusinessObject* a, const MemberInfo& ra, BusinessObject* 
   if (rb) sys.ensureLoaded(b, *rb);
   // Already linked? Look at the cheaper end.
   if (rb && !rb->isMulti() && ra.isMulti()) {
-    if (b->slot(rb->index).ptr == a) return;
+    if (b->pointer(rb->index) == a) return;
   } else if (indexOf(a, ra, b) >= 0) {
     return;
   }
   if (!ra.isMulti())
-    if (auto* old = static_cast<BusinessObject*>(a->slot(ra.index).ptr)) unlink(a, ra, old);
+    if (auto* old = static_cast<BusinessObject*>(a->pointer(ra.index))) unlink(a, ra, old);
   if (rb && !rb->isMulti())
-    if (auto* old = static_cast<BusinessObject*>(b->slot(rb->index).ptr)) unlink(b, *rb, old);
+    if (auto* old = static_cast<BusinessObject*>(b->pointer(rb->index))) unlink(b, *rb, old);
   BusinessObject* lo = nullptr;
   if (ra.association->linkClass) lo = sys.create(*ra.association->linkClass);
   rawLinkPair(a, ra, b, -1, -1, lo);

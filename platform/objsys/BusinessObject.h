@@ -38,14 +38,6 @@ class ObjectError : public veltrano::Error {
   using veltrano::Error::Error;
 };
 
-// One member slot. Attributes keep their value in `value` (invalid = null);
-// single roles keep the object in `ptr`, multi roles a vector, derived
-// members their DerivedState (derived attributes cache in `value`).
-struct Slot {
-  QVariant value;
-  void* ptr = nullptr;
-};
-
 // The holder of one member of one object: a light handle, cheap to copy.
 class Member {
  public:
@@ -108,10 +100,19 @@ class BusinessObject {
 
   // Attributes. A null value is an invalid QVariant; derived members are
   // brought up to date first. Writing converts to the member's type.
-  QVariant value(int index) { return valueRef(index); }
-  // The same without a copy; valid until the member changes.
-  const QVariant& valueRef(int index);
-  bool isNull(int index) { return !valueRef(index).isValid(); }
+  QVariant value(int index);
+  // The same without a QVariant: null for a null value, else where the value
+  // is held, as the member's C++ type (ValueTypeInfo::cppType); valid until
+  // the member changes.
+  const void* valueData(int index) {
+    // Most reads: a plain attribute of an object whose members exist.
+    if (block_ && unsigned(index) < unsigned(class_->memberCount())) {
+      const MemberCell& c = class_->cells()[size_t(index)];
+      if (c.direct) return hasValue(index) ? block_ + c.offset : nullptr;
+    }
+    return valueDataSlow(index);
+  }
+  bool isNull(int index) { return valueData(index) == nullptr; }
   void setValue(int index, const QVariant& v) { setValue(index, QVariant(v)); }
   void setValue(int index, QVariant&& v);
   // Single roles; setting links the other end too (none unlinks).
@@ -147,7 +148,7 @@ class BusinessObject {
   // dirty marking or link checks.
   void setLoadedValue(int index, const QVariant& v);
   void setLoadedValue(int index, QVariant&& v);
-  // The slots of an object just read, before its values: members `loaded`
+  // The members of an object just read, before its values: members `loaded`
   // marks get no start value, as the mapper sets each of them at once.
   void startLoaded(const std::vector<char>& loaded);
   void setLoadedSingle(int index, BusinessObject* object);
@@ -156,6 +157,11 @@ class BusinessObject {
   // For generated accessors: the member at `index` after checking its name
   // and value type against the model (AssertionFailure otherwise).
   Member checkedMember(int index, const char* name, ValueType type);
+  // For generated setters: the value of the member's own type (QString,
+  // int, bool, double, QByteArray) written without a QVariant; the same
+  // rules as setValue.
+  template <class T>
+  void setTyped(int index, const T& value);
   // The single role's object after checking that it conforms to `target`.
   BusinessObject* checkedSingle(int index, const ClassInfo& target);
 
@@ -167,31 +173,51 @@ class BusinessObject {
   friend class UndoHandler;
   friend struct DerivedState;
 
-  // The member's slot; the array is made on first use.
-  Slot& slot(int index) {
+  // Members live in one block per object, laid out by the class
+  // (ClassInfo::cells); it is made on first use. A null attribute has its
+  // value bit clear and its cell holds the empty value of its type.
+  char* cell(int index) {
     if (unsigned(index) >= unsigned(class_->memberCount())) noMember(index);
-    return (slots_ ? slots_ : slotArray())[index];
+    return (block_ ? block_ : makeBlock()) + class_->cells()[size_t(index)].offset;
+  }
+  // The pointer of a role or derived member.
+  void*& pointer(int index) { return *reinterpret_cast<void**>(cell(index)); }
+  bool hasValue(int index) const {
+    return block_[class_->valueBitsOffset() + unsigned(index) / 8] & (1u << (unsigned(index) % 8));
+  }
+  void setHasValue(int index, bool on) {
+    unsigned char& b =
+        reinterpret_cast<unsigned char&>(block_[class_->valueBitsOffset() + unsigned(index) / 8]);
+    b = on ? b | (1u << (unsigned(index) % 8)) : b & ~(1u << (unsigned(index) % 8));
   }
   [[noreturn]] void noMember(int index) const;
-  Slot* slotArray();
-  void releaseSlots();
+  const void* valueDataSlow(int index);
+  char* makeBlock();
+  void releaseBlock();
+  // A stored attribute's value as held, and putting a value of the
+  // member's type (or null) in its place.
+  QVariant storedValue(int index);
+  void store(int index, QVariant&& v);
+  bool storedEquals(int index, const QVariant& v);
   void checkWritable() const;
   DerivedState& derivedState(int index);
   void finishSettableWrite(int index, DerivedState& d);
   void ensureCurrent(int index);
   void writeAttribute(int index, QVariant&& v, bool record);
-  void writeAttribute(Slot& s, const MemberInfo& m, QVariant&& v, bool record);
+  template <class Same, class Put>
+  void writeWith(int index, bool record, Same&& same, Put&& put);
 
   ObjectSystem* system_;
   const ClassInfo* class_;
-  Slot* slots_ = nullptr;
+  char* block_ = nullptr;
   qint64 id_ = 0;
   quint64 serial_ = 0;     // creation or load order within the system
   quint32 undoBlock_ = 0;  // block in which the object was created
   int extentPos_ = -1;     // position in its class's extent
-  State state_ = State::New;
-  int dirtyIndex_ = -1;  // position in the system's dirty list, -1 when not there
+  int dirtyIndex_ = -1;    // position in the system's dirty list, -1 when not there
   bool inDirtyList() const { return dirtyIndex_ >= 0; }
+  // The small fields together, so the object has no padding inside.
+  State state_ = State::New;
   bool hasPublishers_ = false;
   bool deleting_ = false;
 };

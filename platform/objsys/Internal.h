@@ -8,13 +8,15 @@
 namespace bo {
 
 // State of one derived member of one object: current or not, its cached
-// objects (derived roles), and its subscriptions as a subscriber.
+// value (derived attributes) or objects (derived roles), and its
+// subscriptions as a subscriber.
 struct DerivedState : public Subscriber {
   DerivedState(BusinessObject* o, int i) : owner(o), index(i) {}
   BusinessObject* owner;
   int index;
   bool valid = false;
   bool deriving = false;
+  QVariant value;
   std::vector<BusinessObject*> objects;
 
  protected:

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QSet>
 #include <algorithm>
+#include <cstring>
 
 namespace bo {
 
@@ -182,6 +183,7 @@ class ModelLoader {
   void addLinkEnds(ClassInfo* c);
   void linkOtherEnds();
   void finishClasses();
+  static void layOut(ClassInfo& c);
 
   ClassInfo* classNamed(const QString& name, const QString& where);
   MemberInfo* newMember(ClassInfo* owner, const QString& name);
@@ -615,6 +617,62 @@ void ModelLoader::linkOtherEnds() {
 
 // Overrides must name inherited members derived in code; start values;
 // concrete classes below each class, in class order.
+// Cells by alignment, largest first, so the block has no padding inside.
+void ModelLoader::layOut(ClassInfo& c) {
+  auto kindOf = [](const MemberInfo& mi) {
+    if (mi.isRole() || mi.isDerived()) return CellKind::Pointer;
+    switch (mi.valueType) {
+      case ValueType::String:
+        return CellKind::Text;
+      case ValueType::Integer:
+        return CellKind::Integer;
+      case ValueType::Boolean:
+        return CellKind::Boolean;
+      case ValueType::Float:
+        return CellKind::Float;
+      case ValueType::Blob:
+        return CellKind::Bytes;
+      case ValueType::Object:
+        break;
+    }
+    return CellKind::Pointer;
+  };
+  static_assert(sizeof(QString) % 8 == 0 && sizeof(QByteArray) % 8 == 0 && alignof(QString) <= 8);
+  c.cells_.assign(c.members.size(), MemberCell{});
+  quint32 at = 0;
+  for (quint32 align : {8u, 4u, 1u}) {
+    for (const MemberInfo* mi : c.members) {
+      const CellKind k = kindOf(*mi);
+      const quint32 size = cellSize(k);
+      if ((size % 8 == 0 ? 8u : size) != align) continue;
+      c.cells_[size_t(mi->index)] =
+          MemberCell{at, k, mi->isAttribute() && !mi->isDerived() && !mi->fetchOnFirstUse};
+      at += size;
+    }
+  }
+  c.valueBits_ = at;
+  at += quint32(c.members.size() + 7) / 8;
+  c.blockSize_ = (at + 7) & ~7u;
+  c.startBlock_.assign(c.blockSize_, 0);
+  for (const MemberInfo* mi : c.members) {
+    const MemberCell cell = c.cells_[size_t(mi->index)];
+    if (cell.kind == CellKind::Text || cell.kind == CellKind::Bytes) c.textCells_.push_back(mi->index);
+    const QVariant& v = c.startValues_[size_t(mi->index)];
+    if (!v.isValid() || cell.kind == CellKind::Pointer) continue;
+    c.startBlock_[c.valueBits_ + quint32(mi->index) / 8] |= char(1 << (mi->index % 8));
+    char* p = c.startBlock_.data() + cell.offset;
+    if (cell.kind == CellKind::Integer) {
+      const int i = v.toInt();
+      std::memcpy(p, &i, sizeof i);
+    } else if (cell.kind == CellKind::Float) {
+      const double d = v.toDouble();
+      std::memcpy(p, &d, sizeof d);
+    } else if (cell.kind == CellKind::Boolean) {
+      *p = char(v.toBool());
+    }
+  }
+}
+
 void ModelLoader::finishClasses() {
   for (auto& cup : m->classes_) {
     ClassInfo* c = cup.get();
@@ -640,6 +698,7 @@ void ModelLoader::finishClasses() {
         c->startValues_.push_back(QVariant());
     }
   }
+  for (auto& cup : m->classes_) layOut(*cup);
   // Concrete classes below each class, in class order.
   for (auto& cup : m->classes_) {
     for (const ClassInfo* a = cup.get(); a; a = a->super)

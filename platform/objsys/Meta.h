@@ -29,6 +29,35 @@ enum class MemberKind : unsigned char { Attribute, SingleRole, MultiRole };
 enum class Storage : unsigned char { Stored, Transient, DerivedOcl, DerivedCode, External };
 enum class DeleteAction : unsigned char { Allow, Cascade, Prohibit };
 
+// How one member is held in an object's block of members: attributes by
+// their value type, roles and derived members as one pointer (the object,
+// the list of a multi role, the derived member's state).
+enum class CellKind : unsigned char { Text, Integer, Boolean, Float, Bytes, Pointer };
+struct MemberCell {
+  quint32 offset = 0;  // in the block
+  CellKind kind = CellKind::Pointer;
+  bool direct = false;  // an attribute read as held: neither derived nor fetched on first use
+};
+
+// The bytes a cell takes in the block.
+constexpr quint32 cellSize(CellKind kind) {
+  switch (kind) {
+    case CellKind::Text:
+      return sizeof(QString);
+    case CellKind::Bytes:
+      return sizeof(QByteArray);
+    case CellKind::Integer:
+      return sizeof(int);
+    case CellKind::Boolean:
+      return sizeof(bool);
+    case CellKind::Float:
+      return sizeof(double);
+    case CellKind::Pointer:
+      break;
+  }
+  return sizeof(void*);
+}
+
 struct MemberInfo {
   QString name;
   int index = -1;  // fixed position in the object's members
@@ -106,12 +135,28 @@ struct ClassInfo {
   const std::vector<const ClassInfo*>& concreteClasses() const { return concrete_; }
   // Start values of the members of a new object (null QVariant for roles).
   const std::vector<QVariant>& startValues() const { return startValues_; }
+  // The layout of an object's block of members: a cell per member (by
+  // index), then one bit per member telling a value from null, at
+  // `valueBitsOffset()`; `blockSize()` bytes in all, 8-byte aligned.
+  const std::vector<MemberCell>& cells() const { return cells_; }
+  quint32 valueBitsOffset() const { return valueBits_; }
+  quint32 blockSize() const { return blockSize_; }
+  // The block of a new object as bytes: start numbers and value bits set,
+  // text and byte cells empty; `textCells()` lists the members held as
+  // QString or QByteArray, whose start values are copied one by one.
+  const std::vector<char>& startBlock() const { return startBlock_; }
+  const std::vector<int>& textCells() const { return textCells_; }
 
  private:
   friend class ModelLoader;
   QHash<QString, const MemberInfo*> byName_;  // lower-case names
   std::vector<const ClassInfo*> concrete_;
   std::vector<QVariant> startValues_;
+  std::vector<MemberCell> cells_;
+  quint32 valueBits_ = 0;
+  quint32 blockSize_ = 0;
+  std::vector<char> startBlock_;
+  std::vector<int> textCells_;
 };
 
 struct AssociationInfo {

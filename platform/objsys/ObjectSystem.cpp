@@ -47,7 +47,7 @@ ObjectSystem::ObjectSystem(const ModelInfo& model)
 ObjectSystem::~ObjectSystem() {
   closing_ = true;
   // Derived members unsubscribe from publishers that still exist.
-  for (BusinessObject* o : all_) o->releaseSlots();
+  for (BusinessObject* o : all_) o->releaseBlock();
   for (BusinessObject* o : all_) o->~BusinessObject();
   all_.clear();
   for (Publisher* p : std::as_const(publishers_)) delete p;
@@ -75,7 +75,7 @@ void ObjectSystem::checkBound(const ClassInfo& cls) const {
 
 void* ObjectSystem::allocate(size_t size, size_t align) {
   // Objects are many and small and all go when the system closes: a bump
-  // allocator spares a heap block (and its header) per object and slot array.
+  // allocator spares a heap block (and its header) per object and member block.
   constexpr size_t kBlock = 256 * 1024;
   size_t pad = (align - reinterpret_cast<uintptr_t>(arena_.next) % align) % align;
   if (!arena_.next || pad + size > arena_.left) {
@@ -290,12 +290,11 @@ void ObjectSystem::callLoader(BusinessObject* o, const MemberInfo& m) {
   loading_ = false;
 }
 
-void ObjectSystem::notifyMember(BusinessObject* o, int memberIndex) {
-  if (!o->hasPublishers_ || closing_) return;
+void ObjectSystem::publishMember(BusinessObject* o, int memberIndex) {
   if (Publisher* p = publishers_.value(qMakePair(o, memberIndex), nullptr)) p->notify();
 }
 
-void ObjectSystem::markDirty(BusinessObject* o) {
+void ObjectSystem::listDirty(BusinessObject* o) {
   if (o->class_->transient) return;
   if (o->state_ == BusinessObject::State::Clean) o->state_ = BusinessObject::State::Modified;
   if (!o->inDirtyList()) {
@@ -331,8 +330,8 @@ void ObjectSystem::deleteObject(BusinessObject* o) {
     // A link object takes its pair apart first.
     if (const AssociationInfo* as = c.linkClassOf) {
       // linkEnds[i] holds the object that ends[i] points to.
-      BusinessObject* t0 = static_cast<BusinessObject*>(o->slot(as->linkEnds[0]->index).ptr);
-      BusinessObject* t1 = static_cast<BusinessObject*>(o->slot(as->linkEnds[1]->index).ptr);
+      BusinessObject* t0 = static_cast<BusinessObject*>(o->pointer(as->linkEnds[0]->index));
+      BusinessObject* t1 = static_cast<BusinessObject*>(o->pointer(as->linkEnds[1]->index));
       if (t0 && t1) {
         if (as->ends[0])
           LinkManager::unlink(t1, *as->ends[0], t0, false);
@@ -397,10 +396,10 @@ void ObjectSystem::killObject(BusinessObject* o) {
   o->state_ = BusinessObject::State::Deleted;
   --liveCount_;
   // Derived members stop listening; whoever read this object hears of it.
-  if (o->slots_) {
+  if (o->block_) {
     for (const MemberInfo* m : o->class_->members)
-      if (m->isDerived() && o->slots_[m->index].ptr) {
-        auto* d = static_cast<DerivedState*>(o->slots_[m->index].ptr);
+      if (m->isDerived() && o->pointer(m->index)) {
+        auto* d = static_cast<DerivedState*>(o->pointer(m->index));
         d->unsubscribeAll();
         d->valid = false;
       }

@@ -131,8 +131,15 @@ class ObjectSystem {
   void addToExtent(BusinessObject* o);
   void removeFromExtent(BusinessObject* o);
   void notifyExtent(const ClassInfo& cls);
-  void markDirty(BusinessObject* o);
-  void notifyMember(BusinessObject* o, int memberIndex);
+  // Inline for the usual case: already listed as changed, nobody watching.
+  void markDirty(BusinessObject* o) {
+    if (!o->inDirtyList() || o->state_ == BusinessObject::State::Clean) listDirty(o);
+  }
+  void listDirty(BusinessObject* o);
+  void notifyMember(BusinessObject* o, int memberIndex) {
+    if (o->hasPublishers_ && !closing_) publishMember(o, memberIndex);
+  }
+  void publishMember(BusinessObject* o, int memberIndex);
   // Lets the loader complete `m` of stored object `o` when it may be incomplete.
   void ensureLoaded(BusinessObject* o, const MemberInfo& m) {
     if (loader_ && !loading_ && !o->isNew() && m.storage == Storage::Stored &&

@@ -80,7 +80,7 @@ void UndoHandler::undoRecords(std::vector<Record>& records, size_t downTo) {
       switch (r.kind) {
         case Record::Kind::Value:
           system_.memberChanging(o, *o->classInfo().members[r.member]);
-          o->slot(r.member).value = r.old;
+          o->store(r.member, std::move(r.old));
           system_.markDirty(o);
           system_.notifyMember(o, r.member);
           break;

@@ -487,6 +487,35 @@ class Evaluator {
     return x;
   }
 
+  // An attribute's value where the object holds it (ValueTypeInfo::cppType), no QVariant in between.
+  static Scalar scalarAt(const void* p, ValueType t) {
+    Scalar x;
+    if (!p) return x;
+    switch (t) {
+      case ValueType::Boolean:
+        x.kind = Scalar::Kind::Bool;
+        x.b = *static_cast<const bool*>(p);
+        return x;
+      case ValueType::Integer:
+        x.kind = Scalar::Kind::Int;
+        x.i = *static_cast<const int*>(p);
+        return x;
+      case ValueType::Float:
+        x.kind = Scalar::Kind::Real;
+        x.d = *static_cast<const double*>(p);
+        return x;
+      case ValueType::String:
+        x.kind = Scalar::Kind::String;
+        x.s = *static_cast<const QString*>(p);
+        return x;
+      case ValueType::Blob:
+        return scalarOf(QVariant(*static_cast<const QByteArray*>(p)));
+      case ValueType::Object:
+        break;
+    }
+    return x;
+  }
+
   static Scalar scalarOf(Element e) {
     switch (e.kind) {
       case EK::Nil:
@@ -622,7 +651,7 @@ class Evaluator {
     if (!m) return {};
     if (m->kind == MemberKind::Attribute) {
       if (env_.subscriber) env_.subscriber->subscribeMember(o, m->index);
-      return scalarOf(o->valueRef(m->index));
+      return scalarAt(o->valueData(m->index), m->valueType);
     }
     if (m->kind == MemberKind::SingleRole) {
       if (env_.subscriber) env_.subscriber->subscribeMember(o, m->index);

@@ -966,7 +966,7 @@ void PersistenceMapper::checkLengths(BusinessObject* o, const std::vector<int>* 
     const MemberInfo* m = t->columns[only ? size_t((*only)[k]) : k];
     // Never read: unchanged, and not to be read just for this check.
     if (m->valueType != ValueType::String || m->isRole() || !isMemberFetched(o, *m)) continue;
-    checkLength(o, *m, o->valueRef(m->index));
+    checkLength(o, *m, o->value(m->index));
   }
 }
 
@@ -1191,7 +1191,7 @@ void PersistenceMapper::memberChanging(BusinessObject* o, const MemberInfo& m) {
 }
 
 QVariant PersistenceMapper::memoryValue(BusinessObject* o, const MemberInfo& m) const {
-  if (!m.isRole()) return o->valueRef(m.index);
+  if (!m.isRole()) return o->value(m.index);
   BusinessObject* t = o->single(m.index);
   if (!t || t->isDeleted()) return QVariant();
   return QVariant(t->id());  // a new target's temporary number never equals a read one
@@ -1698,7 +1698,7 @@ void PersistenceMapper::reread(const std::vector<BusinessObject*>& objects) {
                    {});
             const QVariant value = v.isNull() ? (m.nullable ? QVariant() : defaultValue(m)) : v;
             if (!sameColumn(memoryValue(o, m), convertValue(value, m), m)) o->setLoadedValue(m.index, value);
-            setStored(o, t, at, o->valueRef(m.index));
+            setStored(o, t, at, o->value(m.index));
           }
         }
       });
@@ -1923,9 +1923,9 @@ void PersistenceMapper::UpdateDatabase() {
         }
         // Never read: not to be read just for the length check.
         const bool check = m.valueType == ValueType::String && isMemberFetched(o, m);
-        const QVariant& v = o->valueRef(m.index);
+        QVariant v = o->value(m.index);
         if (check) checkLength(o, m, v);
-        w.push_back(v);
+        w.push_back(std::move(v));
       }
       w.resize(t.columns.size());
       if (!plan.absentTexts.empty()) checkLengths(o, &plan.absentTexts);
