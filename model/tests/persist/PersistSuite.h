@@ -498,6 +498,55 @@ TEST_P(PersistSuite, MembersFetchedOnFirstUseAreReadOnlyWhenAsked) {
   EXPECT_EQ(m2->value(ver.index), QVariant(QString("2.0")));
 }
 
+// The system tells one mapper of its changes: a second one on the same
+// objects is refused, and the first still saves what changes.
+TEST_P(PersistSuite, ASecondMapperOnTheSameObjectsIsRefused) {
+  Session a(db_);
+  a.mapper.open();
+  BusinessObject* m = a.system.create(u"Material");
+  setValue(m, "Name", QString("Медь"));
+  a.mapper.UpdateDatabase();
+  try {
+    PersistenceMapper second(a.system, db_);
+    ADD_FAILURE() << "a second mapper was made";
+  } catch (const bo::PersistError& e) {
+    EXPECT_TRUE(e.message().contains("already have a database mapper")) << e.message().toStdString();
+  }
+  EXPECT_EQ(a.system.memberLoader(), &a.mapper);
+  setValue(m, "Name", QString("Медь М1"));
+  a.mapper.UpdateDatabase();
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIAL WHERE BOLD_ID = ? AND NAME = ?",
+                   {m->id(), QString("Медь М1")}),
+            1);
+  // Once the first is gone, another may take its place.
+  ObjectSystem other(sample::catalogueModel());
+  { PersistenceMapper first(other, db_); }
+  EXPECT_NO_THROW({ PersistenceMapper again(other, db_); });
+}
+
+// A member read on first use is held once, by the object: nothing of the
+// rows read is kept aside, whether read for one object or many.
+TEST_P(PersistSuite, MembersReadOnFirstUseAreNotKeptTwice) {
+  Session a(db_);
+  a.mapper.open();
+  for (int i = 0; i < 3; ++i) {
+    BusinessObject* m = a.system.create(u"Material");
+    setValue(m, "VersionID", QString("v%1").arg(i));
+    setValue(m, "Description", QByteArray("text"));
+  }
+  a.mapper.UpdateDatabase();
+
+  Session b(db_);
+  b.mapper.open();
+  b.mapper.loadExtent(b.cls("Material"));
+  const auto& all = b.system.extentObjects(b.cls("Material"));
+  const std::vector<BusinessObject*> materials(all.begin(), all.end());
+  b.mapper.ensureMember(materials.front(), b.member("Material", "VersionID"));
+  b.mapper.fetchMember(materials, b.member("Material", "Description"));
+  EXPECT_EQ(b.mapper.keptSnapshots(), 0);
+  EXPECT_EQ(materials.back()->value(b.member("Material", "Description").index).toByteArray(), "text");
+}
+
 TEST_P(PersistSuite, AMemberWrittenBeforeItsFirstReadKeepsTheWrite) {
   Session a(db_);
   a.mapper.open();
@@ -867,6 +916,66 @@ TEST_P(PersistSuite, UndoingASavedDeletionInsertsTheObjectAgainWithItsNumber) {
   EXPECT_EQ(
       scalar(db_, "SELECT COUNT(*) FROM MATERIAL WHERE BOLD_ID = ? AND NAME = ?", {id, QString("Титан")}), 1);
   EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM BOLD_OBJECT WHERE BOLD_ID = ?", {id}), 1);
+}
+
+// The objects deleted with a saved deletion come back together: the links
+// among them point at rows the same save inserts again.
+TEST_P(PersistSuite, UndoingASavedDeletionOfAGroupInsertsItsMaterialsLinkedToIt) {
+  Session a(db_);
+  a.mapper.open();
+  BusinessObject* g = a.system.create(u"MaterialGroup");
+  BusinessObject* m = a.system.create(u"Material");
+  setValue(m, "Name", QString("Сталь 45"));
+  link(m, "partOf", g);
+  a.mapper.UpdateDatabase();
+  const qint64 groupId = g->id(), materialId = m->id();
+  a.system.undoHandler().setEnabled(true);
+  a.system.undoHandler().setCheckPoint("delete");
+  g->Delete();
+  ASSERT_TRUE(m->isDeleted());
+  a.mapper.UpdateDatabase();
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIAL WHERE BOLD_ID = ?", {materialId}), 0);
+  ASSERT_TRUE(a.system.undoHandler().undoLatest());
+  ASSERT_NO_THROW(a.mapper.UpdateDatabase());
+  EXPECT_FALSE(a.system.hasDirtyObjects());
+  EXPECT_EQ(scalar(db_, "SELECT PARTOF FROM MATERIAL WHERE BOLD_ID = ?", {materialId}), groupId);
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIALGROUP WHERE BOLD_ID = ?", {groupId}), 1);
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM BOLD_OBJECT WHERE BOLD_ID IN (?, ?)", {groupId, materialId}),
+            2);
+}
+
+// Members read on first use that were never read before the deletion
+// still go back with the object: the row the deletion removed held them.
+TEST_P(PersistSuite, UndoingASavedDeletionKeepsMembersNeverRead) {
+  Session a(db_);
+  a.mapper.open();
+  BusinessObject* m = a.system.create(u"Material");
+  setValue(m, "Name", QString("Бронза"));
+  setValue(m, "VersionID", QString("2.0"));
+  setValue(m, "Description", QByteArray("long text"));
+  a.mapper.UpdateDatabase();
+  const qint64 id = m->id();
+
+  Session b(db_);
+  b.mapper.open();
+  b.mapper.loadExtent(b.cls("Material"));
+  BusinessObject* m2 = b.system.find(id);
+  ASSERT_NE(m2, nullptr);
+  ASSERT_FALSE(b.mapper.isMemberFetched(m2, b.member("Material", "VersionID")));
+  b.system.undoHandler().setEnabled(true);
+  b.system.undoHandler().setCheckPoint("delete");
+  m2->Delete();
+  b.mapper.UpdateDatabase();
+  ASSERT_TRUE(b.system.undoHandler().undoLatest());
+  b.mapper.UpdateDatabase();
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIAL WHERE BOLD_ID = ? AND VERSIONID = ? AND NAME = ?",
+                   {id, QString("2.0"), QString("Бронза")}),
+            1);
+  Session c(db_);
+  c.mapper.open();
+  BusinessObject* m3 = c.mapper.load({id}).at(0);
+  EXPECT_EQ(m3->value(c.member("Material", "Description").index).toByteArray(), QByteArray("long text"));
+  EXPECT_EQ(m3->value(c.member("Material", "VersionID").index), QVariant(QString("2.0")));
 }
 
 TEST_P(PersistSuite, ObjectsDeletedInMemoryDoNotComeBackWhenReading) {

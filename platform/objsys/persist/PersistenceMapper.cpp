@@ -129,6 +129,12 @@ struct PersistenceMapper::Batch {
 
 PersistenceMapper::PersistenceMapper(ObjectSystem& system, QSqlDatabase db)
     : system_(system), db_(std::move(db)) {
+  // The system tells one loader of its changes: a second mapper would take
+  // them from the first, whose saves would then miss them.
+  if (system_.memberLoader())
+    throw PersistError(
+        QStringLiteral("The objects already have a database mapper; a second one on them "
+                       "is refused (its changes would go unsaved)"));
   const QString driver = db_.driverName();
   dialect_.postgres = driver.startsWith(QLatin1String("QPSQL"));
   dialect_.sqlite = driver.startsWith(QLatin1String("QSQLITE"));
@@ -398,7 +404,8 @@ void PersistenceMapper::requireColumns() const {
 qint64 PersistenceMapper::allocateIds(int count) {
   // One statement raises the counter, so no other writer can take the same
   // numbers; the counter holds the next free number.
-  QSqlQuery q(db_);
+  std::unique_ptr<QSqlQuery> own;
+  QSqlQuery& q = saveStatement(own);
   if (!q.prepare(QStringLiteral("UPDATE BOLD_ID SET BOLD_ID = BOLD_ID + ?")) ||
       (q.addBindValue(count), !q.exec()))
     fail(QStringLiteral("Taking %1 object numbers failed").arg(count), q.lastError().text());
@@ -776,12 +783,24 @@ void PersistenceMapper::fetchMember(const std::vector<BusinessObject*>& owners, 
           if (!o) continue;
           const QVariant v = fromColumn(q.value(1), member);
           o->setLoadedValue(member.index, v);
+          // Read now: memory holds the row's value, nothing to keep aside.
+          fetched_.insert({o, member.index});
           setStored(o, *t, size_t(c - t->columns.begin()), v);
         }
       });
     }
     for (BusinessObject* o : byId) fetched_.insert({o, member.index});
   });
+}
+
+void PersistenceMapper::readDelayedMembers(const std::vector<BusinessObject*>& objects) {
+  QHash<const ClassInfo*, std::vector<BusinessObject*>> byClass;
+  for (BusinessObject* o : objects) byClass[&o->classInfo()].push_back(o);
+  for (auto it = byClass.cbegin(); it != byClass.cend(); ++it)
+    if (const TableMap* t = tableOf(*it.key()))
+      for (size_t i = 0; i < t->columns.size(); ++i)
+        if (t->present[i] && t->columns[i]->fetchOnFirstUse && t->columns[i]->isAttribute())
+          fetchMember(it.value(), *t->columns[i]);
 }
 
 std::vector<BusinessObject*> PersistenceMapper::siblingsOf(BusinessObject* owner) const {
@@ -1193,6 +1212,15 @@ QVariant PersistenceMapper::fromColumn(const QVariant& v, const MemberInfo& m) c
   return convertValue(v.isNull() ? QVariant() : v, m);
 }
 
+QSqlQuery& PersistenceMapper::saveStatement(std::unique_ptr<QSqlQuery>& own) {
+  if (!inTransaction_) {
+    own = std::make_unique<QSqlQuery>(db_);
+    return *own;
+  }
+  saveStatements_.push_back(std::make_unique<QSqlQuery>(db_));
+  return *saveStatements_.back();
+}
+
 bool PersistenceMapper::connectionAlive() {
   if (!db_.isOpen()) return false;
   QSqlQuery q(db_);
@@ -1201,6 +1229,7 @@ bool PersistenceMapper::connectionAlive() {
 
 void PersistenceMapper::reopen(const QString& cause) {
   statements_.clear();
+  saveStatements_.clear();
   db_.close();
   if (!db_.open())
     fail(QStringLiteral("The connection to the database was lost and could not be opened again"),
@@ -1300,14 +1329,15 @@ std::vector<SaveConflict::Item> PersistenceMapper::rowsDiffer(const std::vector<
     for (int i : cols) names << t.columns[i]->column.toUpper();
     // Preparing a statement with hundreds of placeholders is costly: full
     // chunks share one.
-    QSqlQuery full(db_);
+    std::unique_ptr<QSqlQuery> ownFull;
+    QSqlQuery& full = saveStatement(ownFull);
     full.setForwardOnly(true);
     bool fullReady = false;
     for (size_t from = 0; from < list.size(); from += kChunk) {
       const size_t n = std::min(list.size() - from, size_t(kChunk));
-      QSqlQuery part(db_);
-      QSqlQuery& q = n == size_t(kChunk) ? full : part;
-      if (&q == &part || !fullReady) {
+      std::unique_ptr<QSqlQuery> ownPart;
+      QSqlQuery& q = n == size_t(kChunk) ? full : saveStatement(ownPart);
+      if (&q != &full || !fullReady) {
         q.setForwardOnly(true);
         // Locks the rows on PostgreSQL; SQLite holds the write lock already.
         if (!q.prepare(QStringLiteral("SELECT BOLD_ID%1 FROM %2 WHERE BOLD_ID IN (%3)%4")
@@ -1366,7 +1396,8 @@ void PersistenceMapper::checkNothingPointsAt(const std::vector<BusinessObject*>&
       for (BusinessObject* o : deletes)
         if (o->classInfo().isA(*m.target)) ids.append(o->id());
       forChunks(ids, [&](const QList<qint64>& chunk) {
-        QSqlQuery q(db_);
+        std::unique_ptr<QSqlQuery> own;
+        QSqlQuery& q = saveStatement(own);
         q.setForwardOnly(true);
         q.prepare(QStringLiteral("SELECT BOLD_ID, %2 FROM %1 WHERE %2 IN (%3) ORDER BY BOLD_ID")
                       .arg(t.table, m.column.toUpper(), placeholders(int(chunk.size()))));
@@ -1390,9 +1421,10 @@ void PersistenceMapper::checkTargetsExist(std::vector<StoredLink> links, const s
   // Links to objects this save inserts need no check; any other target
   // must still have its row, which another program may have deleted since
   // this one read it.
+  // (A saved deletion undone is to insert again with its old number.)
   auto add = [&](BusinessObject* o, const MemberInfo& m) {
     BusinessObject* t = o->single(m.index);
-    if (t && !t->isDeleted() && !t->isNew()) links.push_back({o, &m, t->id()});
+    if (t && !t->isDeleted() && !t->isNew() && !newIds.contains(t)) links.push_back({o, &m, t->id()});
   };
   for (const Change& c : changes)
     for (int i : c.columns)
@@ -1409,7 +1441,8 @@ void PersistenceMapper::checkTargetsExist(std::vector<StoredLink> links, const s
   // program waits, then finds the new links and is refused.
   QSet<qint64> stored;
   forChunks(ids, [&](const QList<qint64>& chunk) {
-    QSqlQuery q(db_);
+    std::unique_ptr<QSqlQuery> own;
+    QSqlQuery& q = saveStatement(own);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT BOLD_ID FROM BOLD_OBJECT WHERE BOLD_ID IN (%1)%2")
                   .arg(placeholders(int(chunk.size())),
@@ -1823,6 +1856,17 @@ void PersistenceMapper::UpdateDatabase() {
   ++inTransaction_;
   bool outcomeUnknown = false;
   Unsettled save;
+  // The save's statements live past a failure until the rollback: on
+  // PostgreSQL one freed inside the aborted transaction stays prepared.
+  std::map<int, std::unique_ptr<QSqlQuery>> registers;
+  std::vector<InsertPlan> plans;
+  std::vector<std::unique_ptr<QSqlQuery>> owned;
+  const auto dropStatements = [&] {
+    registers.clear();
+    plans.clear();
+    owned.clear();
+    saveStatements_.clear();
+  };
   try {
     int fresh = 0;
     for (BusinessObject* o : inserts) fresh += o->isNew() ? 1 : 0;
@@ -1843,7 +1887,6 @@ void PersistenceMapper::UpdateDatabase() {
           c.memory[j] = QVariant(newIds.value(target));
       }
     // The object register's inserts, by rows per statement.
-    std::map<int, std::unique_ptr<QSqlQuery>> registers;
     auto registerFor = [&](int n) -> QSqlQuery& {
       std::unique_ptr<QSqlQuery>& q = registers[n];
       if (!q) {
@@ -1854,7 +1897,7 @@ void PersistenceMapper::UpdateDatabase() {
       }
       return *q;
     };
-    std::vector<InsertPlan> plans(tables_.size());
+    plans.resize(tables_.size());
     // First what each new row holds, then the rows: read in one pass, the
     // objects' values come in at memory speed rather than between inserts.
     // What is bound is also what the row holds once committed: a value per
@@ -1880,7 +1923,7 @@ void PersistenceMapper::UpdateDatabase() {
           qint64 number = 0;
           if (target && !target->isDeleted()) {
             number = target->isNew() ? newIds.value(target, 0) : target->id();
-            if (!target->isNew()) stored.push_back({o, &m, number});
+            if (!target->isNew() && !newIds.contains(target)) stored.push_back({o, &m, number});
           }
           w.push_back(number ? QVariant(number) : QVariant());
           continue;
@@ -1942,7 +1985,6 @@ void PersistenceMapper::UpdateDatabase() {
       }
     }
     // One prepared statement per table and set of changed columns.
-    std::vector<std::unique_ptr<QSqlQuery>> owned;
     std::map<std::pair<const TableMap*, std::vector<int>>, QSqlQuery*> updatesBySet;
     const Change* last = nullptr;
     QSqlQuery* lastQuery = nullptr;
@@ -1976,9 +2018,14 @@ void PersistenceMapper::UpdateDatabase() {
       last = &c;
       lastQuery = q;
     }
+    // A deletion that can still be undone brings the object back with what
+    // its row held: members read on first use are read before the row goes.
+    if (!deletes.empty() && (system_.undoHandler().canUndo() || system_.undoHandler().inTransaction()))
+      readDelayedMembers(deletes);
+    if (!deletes.empty()) owned.push_back(std::make_unique<QSqlQuery>(db_));
     for (BusinessObject* o : deletes) {
       const TableMap* t = tableOf(o->classInfo());
-      QSqlQuery q(db_);
+      QSqlQuery& q = *owned.back();
       q.prepare(QStringLiteral("DELETE FROM %1 WHERE BOLD_ID=?").arg(t->table));
       q.addBindValue(o->id());
       if (!q.exec())
@@ -1991,10 +2038,8 @@ void PersistenceMapper::UpdateDatabase() {
     if (!deletes.empty()) checkNothingPointsAt(deletes);
     save = Unsettled{inserts, updates, deletes, settled, newIds, changes, std::move(written)};
     // Statements go before the commit, so none outlives a connection opened again.
-    registers.clear();
-    plans.clear();
     updatesBySet.clear();
-    owned.clear();
+    dropStatements();
     if (!commit(cause)) {
       // The server may have committed before the connection broke. Until a
       // connection says whether it did, no save runs.
@@ -2020,9 +2065,11 @@ void PersistenceMapper::UpdateDatabase() {
   } catch (...) {
     --inTransaction_;
     if (!outcomeUnknown) rollback();
+    dropStatements();
     throw;
   }
   --inTransaction_;
+  dropStatements();
   finishSave(save, false);
 }
 

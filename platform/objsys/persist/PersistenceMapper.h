@@ -100,6 +100,7 @@ class PersistenceMapper : public MemberLoader {
  public:
   // The mapper of `system` over the open connection `db`. Call open()
   // (existing database) or createSchema() (empty database) before use.
+  // One mapper per system: PersistError when `system` has one already.
   PersistenceMapper(ObjectSystem& system, QSqlDatabase db);
   ~PersistenceMapper() override;
   PersistenceMapper(const PersistenceMapper&) = delete;
@@ -213,6 +214,9 @@ class PersistenceMapper : public MemberLoader {
   // Read statements run since the mapper was made (reads of objects,
   // links and members; not the opening, not saves).
   qint64 readStatements() const { return readStatements_; }
+  // Objects with values kept aside from memory (read before a change, or a
+  // row memory cannot follow): memory the mapper holds beyond the objects.
+  qsizetype keptSnapshots() const { return kept_.size(); }
 
   // One user action's reads (a search), while one lives: on SQLite they
   // share one read transaction (one snapshot, not a transaction opened per
@@ -254,6 +258,8 @@ class PersistenceMapper : public MemberLoader {
     QSqlQuery& query;
   };
   void endReadTransaction();
+  // Reads every member fetched on first use that `objects` have not read yet.
+  void readDelayedMembers(const std::vector<BusinessObject*>& objects);
   // The objects one statement read with `owner` (itself first).
   std::vector<BusinessObject*> siblingsOf(BusinessObject* owner) const;
 
@@ -335,6 +341,10 @@ class PersistenceMapper : public MemberLoader {
   // The objects after a commit that landed: numbers, clean, what was written.
   void finishSave(Unsettled& save, bool late);
   void restoreDeleted(const std::vector<BusinessObject*>& refused);
+  // A statement of a save: one made inside the save's transaction lives
+  // until that has ended (on PostgreSQL one freed in an aborted transaction
+  // stays prepared on the connection); outside one, `own` holds it.
+  QSqlQuery& saveStatement(std::unique_ptr<QSqlQuery>& own);
   bool begin(QString& cause);
   bool commit(QString& cause);
   void rollback();
@@ -371,6 +381,7 @@ class PersistenceMapper : public MemberLoader {
   bool readTransaction_ = false;  // SQLite: the actions' read transaction is open
   qint64 readStatements_ = 0;
   QHash<QString, std::shared_ptr<QSqlQuery>> statements_;
+  std::vector<std::unique_ptr<QSqlQuery>> saveStatements_;  // see saveStatement
   int statementsInUse_ = 0;
   // Ids read by the same statement, by id.
   QHash<qint64, std::shared_ptr<const std::vector<qint64>>> siblings_;

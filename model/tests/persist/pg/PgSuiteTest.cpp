@@ -51,6 +51,51 @@ TEST_P(PostgresSharing, ACommitTheServerRefusesReportsTheServersCause) {
   expectCommitRefused("No space left on device", "DROP TRIGGER full_disk ON MATERIAL");
 }
 
+// A statement the server refuses (a trigger's error, a lock waited for too
+// long) aborts the save's transaction: the save's prepared statements are
+// freed after the rollback, not left on the connection with a warning that
+// they could not be.
+TEST_P(PostgresSharing, AFailedSaveLeavesNoPreparedStatementsBehind) {
+  run(db_,
+      "CREATE FUNCTION refuse_update() RETURNS trigger LANGUAGE plpgsql AS "
+      "$$ BEGIN RAISE EXCEPTION 'material rows are frozen'; END $$");
+  QSqlDatabase holder = openAgain(QStringLiteral("holder"));
+  const struct {
+    const char* cause;
+    const char* error;
+    const char* removeCause;
+    const char* name;
+  } cases[] = {
+      {"CREATE TRIGGER frozen BEFORE UPDATE ON MATERIAL FOR EACH ROW EXECUTE FUNCTION refuse_update()",
+       "frozen", "DROP TRIGGER frozen ON MATERIAL", "Заморожено"},
+      {"SELECT BOLD_ID FROM MATERIAL WHERE BOLD_ID = (SELECT MIN(BOLD_ID) FROM MATERIAL) FOR UPDATE",
+       "lock timeout", "ROLLBACK", "Заперто"},
+  };
+  static QStringList warnings;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cause);
+    const bool locked = QLatin1String(c.removeCause) == QLatin1String("ROLLBACK");
+    if (locked) run(holder, "BEGIN");
+    run(locked ? holder : db_, QString::fromLatin1(c.cause));
+    const PendingSave p = pendingSave(*a, c.name);
+    warnings.clear();
+    const QtMessageHandler before =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { warnings << m; });
+    const QString error = saveError(*a);
+    qInstallMessageHandler(before);
+    EXPECT_TRUE(error.contains(QLatin1String(c.error))) << error.toStdString();
+    EXPECT_TRUE(warnings.filter("Unable to free statement").isEmpty()) << warnings.join('\n').toStdString();
+    EXPECT_EQ(
+        scalar(QSqlDatabase::database(QStringLiteral("program_a")),
+               "SELECT COUNT(*) FROM pg_prepared_statements WHERE statement ~* ' AS (INSERT|UPDATE|DELETE)' "
+               "OR statement ~* 'FOR (UPDATE|KEY SHARE)'"),
+        0);
+    run(locked ? holder : db_, QString::fromLatin1(c.removeCause));
+    expectNotSaved(p);
+    expectRetrySaves(p);
+  }
+}
+
 // Another program has deleted a group but not committed yet when this one
 // saves materials into it: the save waits for that deletion and is then
 // refused, so no stored link points at the row that went.
