@@ -29,6 +29,31 @@ TEST_P(SqlitePersist, TextInANumberColumnIsReportedNotReadAsZero) {
   }
 }
 
+// A row numbered below 1 (written by hand into a damaged file) is refused by
+// name: such numbers are memory's own for unsaved objects, and the row must
+// never be taken for one of them.
+TEST_P(SqlitePersist, ARowNumberedBelowOneIsRefusedNotTakenForAnUnsavedObject) {
+  Session a(db_);
+  a.mapper.open();
+  BusinessObject* m = a.system.create(u"Material");
+  setValue(m, "Name", QString("Сталь"));
+  a.mapper.UpdateDatabase();
+  run(db_, "INSERT INTO MATERIAL (BOLD_ID, BOLD_TYPE, NAME) SELECT -1, BOLD_TYPE, 'damaged' FROM MATERIAL");
+  Session b(db_);
+  b.mapper.open();
+  b.mapper.load({m->id()});
+  BusinessObject* unsaved = b.system.create(u"Material");
+  setValue(unsaved, "Name", QString("new"));
+  try {
+    b.mapper.loadExtent(b.cls("Material"));
+    ADD_FAILURE() << "the row numbered -1 was read";
+  } catch (const bo::PersistError& e) {
+    for (const char* part : {"MATERIAL", "-1"})
+      EXPECT_TRUE(e.message().contains(QLatin1String(part))) << e.message().toStdString();
+  }
+  EXPECT_EQ(value(unsaved, "Name"), QVariant(QString("new")));
+}
+
 // A load that fails on a bad row leaves nothing half-read behind: neither
 // that object nor those read before it in the same load, whose links were
 // not yet set, stay in memory to be written back over good rows.

@@ -463,6 +463,11 @@ void PersistenceMapper::readRows(const TableMap& t, const QString& sqlTail, cons
   const BusinessObject::LoadedStart start(*t.cls, loaded);
   while (q.next()) {
     const qint64 id = readNumber(q.value(0));
+    // Numbers below 1 are memory's own for unsaved objects: such a row is damage.
+    if (id <= 0)
+      fail(QStringLiteral("Reading %1 failed").arg(t.cls->name),
+           QStringLiteral("Table %1 holds a row numbered %2; object numbers start at 1")
+               .arg(t.table, q.value(0).isNull() ? QStringLiteral("NULL") : QString::number(id)));
     if (BusinessObject* known = fresh ? nullptr : system_.find(id)) {
       if (out) out->push_back(known);
       continue;
