@@ -9,6 +9,7 @@
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/ui/UiService.h"
+#include "platform/ui/WindowOpener.h"
 
 namespace codifier {
 
@@ -176,6 +177,14 @@ int NodeImageIndex(bo::BusinessObject* object, bool selected, bool expandedWithC
 QString CodeSizeText(TCodificationTemplateItem* item) {
   auto* table = item ? item->Get_codificationTable() : nullptr;
   return table ? QString::number(table->Get_CodeSize()) : QString();
+}
+
+void OpenWindow(const std::function<void()>& open) {
+  try {
+    open();
+  } catch (const uikit::WindowNotAvailable& e) {
+    core::ShowError(veltrano::UserMessage(e));
+  }
 }
 
 }  // namespace codifier

@@ -5,6 +5,7 @@
 // node images of the codifier's trees and the code size text of a template
 // item. No widgets.
 #include <QString>
+#include <functional>
 
 namespace bo {
 class BusinessObject;
@@ -20,6 +21,10 @@ class TCodificationTemplateItem;
 class TNameAbleObject;
 
 namespace codifier {
+
+// Runs `open`, which opens a window another library may not provide: its
+// absence is told to the user, not raised.
+void OpenWindow(const std::function<void()>& open);
 
 namespace rs {
 inline constexpr char GroupCodeLengths[] =

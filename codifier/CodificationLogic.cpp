@@ -18,16 +18,6 @@ namespace codifier {
 
 namespace {
 
-// A window another library may not provide: its absence told, not raised.
-template <class F>
-void opening(F&& f) {
-  try {
-    f();
-  } catch (const uikit::WindowNotAvailable& e) {
-    core::ShowError(veltrano::UserMessage(e));
-  }
-}
-
 void writeCode(bo::BusinessObject* object, const QString& code) {
   if (auto* m = dynamic_cast<TMaterial*>(object))
     m->Set_Code(code);
@@ -260,7 +250,8 @@ bool CodificationLogic::Paste() {
 
 TCodificationGroup* CodificationLogic::NewGroup() {
   TCodificationGroup* made = nullptr;
-  opening([&] { made = uikit::windowOpener().call(kEditCodificationGroup, session_, 0, nullptr, group_); });
+  OpenWindow(
+      [&] { made = uikit::windowOpener().call(kEditCodificationGroup, session_, 0, nullptr, group_); });
   if (made) CheckGroupCodeLengths(made);
   return made;
 }
@@ -268,7 +259,7 @@ TCodificationGroup* CodificationLogic::NewGroup() {
 TCodificationGroup* CodificationLogic::UpdateGroup() {
   if (!group_) return nullptr;
   TCodificationGroup* changed = nullptr;
-  opening([&] {
+  OpenWindow([&] {
     changed = uikit::windowOpener().call(kEditCodificationGroup, session_, 1, group_, group_->Get_partOf());
   });
   if (changed) CheckGroupCodeLengths(changed);
@@ -277,20 +268,20 @@ TCodificationGroup* CodificationLogic::UpdateGroup() {
 
 void CodificationLogic::InformGroup() {
   if (!group_) return;
-  opening(
+  OpenWindow(
       [&] { uikit::windowOpener().call(kEditCodificationGroup, session_, 2, group_, group_->Get_partOf()); });
 }
 
 void CodificationLogic::DeleteGroup() {
   if (!group_) return;
-  opening([&] { uikit::windowOpener().call(kDeleteCodificationGroup, group_); });
+  OpenWindow([&] { uikit::windowOpener().call(kDeleteCodificationGroup, group_); });
   cut_ = nullptr;
 }
 
 void CodificationLogic::SelectTemplate() {
   if (!group_) return;
   TCodificationTemplate* chosen = nullptr;
-  opening([&] {
+  OpenWindow([&] {
     chosen = uikit::windowOpener().call(kSelectCodificationTemplate, session_, group_->Get_template());
   });
   if (chosen && chosen != group_->Get_template()) group_->Set_template(chosen);
@@ -318,12 +309,12 @@ void CodificationLogic::ShowNotes(CodifierNotes which) {
       target = item_->Get_template();
       break;
   }
-  if (target) opening([&] { uikit::windowOpener().call(editors::kShowArticles, target, false); });
+  if (target) OpenWindow([&] { uikit::windowOpener().call(editors::kShowArticles, target, false); });
 }
 
 void CodificationLogic::ShowAll() {
   if (!item_) return;
-  opening([&] {
+  OpenWindow([&] {
     if (auto* table = item_->Get_codificationTable())
       uikit::windowOpener().call(kShowTableCodes, table, nullptr, nullptr, false);
     else
@@ -333,7 +324,7 @@ void CodificationLogic::ShowAll() {
 
 bool CodificationLogic::Setup() {
   bool changed = false;
-  opening([&] { changed = uikit::windowOpener().call(kShowCodifierSetup, session_); });
+  OpenWindow([&] { changed = uikit::windowOpener().call(kShowCodifierSetup, session_); });
   return changed;
 }
 

@@ -25,15 +25,6 @@ std::vector<T*> query(const catalogue::Session& session, const char16_t* ocl) {
       bo::evaluateQuery(*session.mapper, QString::fromUtf16(ocl), nullptr, bo::EvalMode::Memory));
 }
 
-template <class F>
-void opening(F&& f) {
-  try {
-    f();
-  } catch (const uikit::WindowNotAvailable& e) {
-    core::ShowError(veltrano::UserMessage(e));
-  }
-}
-
 }  // namespace
 
 std::vector<TCodificationAttribute*> SetupAttributes(const catalogue::Session& session) {
@@ -166,17 +157,17 @@ bool CodificationSetupLogic::AttributeEditable(TCodificationAttribute* attribute
 }
 
 void CodificationSetupLogic::NewAttribute() {
-  opening([&] { uikit::windowOpener().call(kEditCodificationAttribute, session_, 0, nullptr); });
+  OpenWindow([&] { uikit::windowOpener().call(kEditCodificationAttribute, session_, 0, nullptr); });
 }
 
 void CodificationSetupLogic::EditAttribute(int mode, TCodificationAttribute* attribute) {
   if (!attribute || (mode != 2 && !AttributeEditable(attribute))) return;
-  opening([&] { uikit::windowOpener().call(kEditCodificationAttribute, session_, mode, attribute); });
+  OpenWindow([&] { uikit::windowOpener().call(kEditCodificationAttribute, session_, mode, attribute); });
 }
 
 void CodificationSetupLogic::DeleteAttribute(TCodificationAttribute* attribute) {
   if (!AttributeEditable(attribute)) return;
-  opening([&] { uikit::windowOpener().call(kDeleteCodificationAttribute, attribute); });
+  OpenWindow([&] { uikit::windowOpener().call(kDeleteCodificationAttribute, attribute); });
 }
 
 bool CodificationSetupLogic::ValueEditable(TCodificationAttribute* attribute,
@@ -188,7 +179,7 @@ TCodificationAttributeItem* CodificationSetupLogic::NewValue(TCodificationAttrib
   if (!attribute || !session_.system) return nullptr;
   QString text;
   bool accepted = false;
-  opening([&] {
+  OpenWindow([&] {
     accepted = uikit::windowOpener().call(mainwindow::kInputString, attribute->Get_FullName(), text, true);
   });
   if (!accepted) return nullptr;
@@ -205,7 +196,7 @@ bool CodificationSetupLogic::UpdateValue(TCodificationAttribute* attribute,
   if (!ValueEditable(attribute, value)) return false;
   QString text = value->Get_ItemValue();
   bool accepted = false;
-  opening([&] {
+  OpenWindow([&] {
     accepted = uikit::windowOpener().call(mainwindow::kInputString, attribute->Get_FullName(), text, true);
   });
   if (!accepted) return false;
@@ -216,7 +207,7 @@ bool CodificationSetupLogic::UpdateValue(TCodificationAttribute* attribute,
 
 void CodificationSetupLogic::DeleteValue(TCodificationAttributeItem* value) {
   if (!value || !ValueEditable(value->Get_attribute(), value)) return;
-  opening([&] { uikit::windowOpener().call(kDeleteCodificationAttributeItem, value); });
+  OpenWindow([&] { uikit::windowOpener().call(kDeleteCodificationAttributeItem, value); });
   valuesChanged_ = true;
 }
 
@@ -238,31 +229,31 @@ bool CodificationSetupLogic::ItemEditable(TCodificationTemplateItem* item) const
 bool CodificationSetupLogic::EditTable(int mode, TCodificationTable* table) {
   if (mode == 1 && !TableEditable(table)) return false;
   bool ok = false;
-  opening([&] { ok = uikit::windowOpener().call(kEditCodificationTable, session_, mode, table); });
+  OpenWindow([&] { ok = uikit::windowOpener().call(kEditCodificationTable, session_, mode, table); });
   return ok;
 }
 
 void CodificationSetupLogic::DeleteTable(TCodificationTable* table) {
   if (!TableEditable(table)) return;
-  opening([&] { uikit::windowOpener().call(kDeleteCodificationTable, table); });
+  OpenWindow([&] { uikit::windowOpener().call(kDeleteCodificationTable, table); });
 }
 
 void CodificationSetupLogic::ShowTableCodes(TCodificationTable* table) {
   if (!table) return;
-  opening([&] { uikit::windowOpener().call(kShowTableCodes, table, nullptr, nullptr, false); });
+  OpenWindow([&] { uikit::windowOpener().call(kShowTableCodes, table, nullptr, nullptr, false); });
 }
 
 TCodificationTemplate* CodificationSetupLogic::EditTemplate(int mode, TCodificationTemplate* tmpl) {
   if ((mode == 0 && !Changeable()) || (mode == 1 && !TemplateEditable(tmpl))) return nullptr;
   TCodificationTemplate* result = nullptr;
-  opening([&] { result = uikit::windowOpener().call(kEditCodificationTemplate, session_, mode, tmpl); });
+  OpenWindow([&] { result = uikit::windowOpener().call(kEditCodificationTemplate, session_, mode, tmpl); });
   return result;
 }
 
 bool CodificationSetupLogic::DeleteTemplate(TCodificationTemplate* tmpl) {
   if (!TemplateEditable(tmpl)) return false;
   bool deleted = false;
-  opening([&] { deleted = uikit::windowOpener().call(kDeleteCodificationTemplate, tmpl); });
+  OpenWindow([&] { deleted = uikit::windowOpener().call(kDeleteCodificationTemplate, tmpl); });
   templatesChanged_ |= deleted;
   return deleted;
 }
@@ -274,7 +265,7 @@ TCodificationTemplateItem* CodificationSetupLogic::NewItem(TCodificationTemplate
   item->Set_num(count);
   item->Set_template(tmpl);
   bool ok = false;
-  opening([&] { ok = uikit::windowOpener().call(kEditCodificationTemplateItem, item, false, true); });
+  OpenWindow([&] { ok = uikit::windowOpener().call(kEditCodificationTemplateItem, item, false, true); });
   if (ok) return item;
   item->Delete();
   return nullptr;
@@ -283,7 +274,7 @@ TCodificationTemplateItem* CodificationSetupLogic::NewItem(TCodificationTemplate
 bool CodificationSetupLogic::EditItem(TCodificationTemplateItem* item, bool readOnly) {
   if (!item || (!readOnly && !ItemEditable(item))) return false;
   bool ok = false;
-  opening([&] { ok = uikit::windowOpener().call(kEditCodificationTemplateItem, item, readOnly, false); });
+  OpenWindow([&] { ok = uikit::windowOpener().call(kEditCodificationTemplateItem, item, readOnly, false); });
   return ok;
 }
 
@@ -291,7 +282,7 @@ bool CodificationSetupLogic::DeleteItem(TCodificationTemplateItem* item) {
   if (!ItemEditable(item)) return false;
   auto* tmpl = item->Get_template();
   bool deleted = false;
-  opening([&] { deleted = uikit::windowOpener().call(kDeleteCodificationTemplateItem, item); });
+  OpenWindow([&] { deleted = uikit::windowOpener().call(kDeleteCodificationTemplateItem, item); });
   if (!deleted) return false;
   Renumber(tmpl);
   templatesChanged_ = true;
@@ -335,7 +326,7 @@ void CodificationSetupLogic::ShowItemCodes(TCodificationTemplateItem* item) {
   if (auto* table = item->Get_codificationTable())
     ShowTableCodes(table);
   else
-    opening([&] { uikit::windowOpener().call(kShowTypoSizeCodes, session_, nullptr, nullptr, false); });
+    OpenWindow([&] { uikit::windowOpener().call(kShowTypoSizeCodes, session_, nullptr, nullptr, false); });
 }
 
 // ---- the editors
