@@ -1,15 +1,28 @@
-# Shared build rules: warnings, precompiled Qt headers, libraries and tests.
+# Shared build rules: warnings, build cost, libraries and tests.
 include(GoogleTest)
 
 set(VELTRANO_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter -Wno-missing-field-initializers)
 
-# Qt headers every library pulls in; precompiled once per target.
-set(VELTRANO_PCH <QtCore/QString> <QtCore/QVariant> <QtCore/QList> <QtCore/QHash>
-                 <QtCore/QObject> <memory> <vector> <string> <functional>)
+# What a build costs. No precompiled headers: each was a 160 MB file per
+# target, written again for every library and test program, and the compiler
+# cache (scripts/build keeps it in the user's cache folder) cannot reuse a
+# compile that read one. Debug information at level 1 (functions and lines,
+# enough for a backtrace) instead of full: full doubles the objects and makes
+# every link slow; configure with -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g"
+# to get it back. lld links the large test programs in a fraction of ld's time.
+add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
+find_program(VELTRANO_LLD ld.lld)
+if(VELTRANO_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+# Test programs' own code is compiled without optimisation: what they test is
+# in the libraries, built as shipped; optimising the test cases only doubled
+# their compile time.
+set(VELTRANO_TEST_OPTIMISATION -O0)
 
-# veltrano_library(<name> SOURCES ... [DEPS ...] [NO_PCH])
+# veltrano_library(<name> SOURCES ... [DEPS ...] [SHARED])
 function(veltrano_library name)
-  cmake_parse_arguments(A "NO_PCH;SHARED" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "SHARED" "" "SOURCES;DEPS" ${ARGN})
   if(A_SHARED)
     add_library(${name} SHARED ${A_SOURCES})
   else()
@@ -19,9 +32,6 @@ function(veltrano_library name)
   target_compile_options(${name} PRIVATE ${VELTRANO_WARNINGS})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
-  if(NOT A_NO_PCH)
-    target_precompile_headers(${name} PRIVATE ${VELTRANO_PCH})
-  endif()
 endfunction()
 
 # veltrano_tests(<name> SOURCES ... [DEPS ...] [LABELS ...])
@@ -32,13 +42,11 @@ function(veltrano_tests lib)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   set(exe ${lib}_tests)
   add_executable(${exe} ${A_SOURCES})
-  target_compile_options(${exe} PRIVATE ${VELTRANO_WARNINGS})
+  target_compile_options(${exe} PRIVATE ${VELTRANO_WARNINGS} ${VELTRANO_TEST_OPTIMISATION})
   if(TARGET ${lib})
     target_link_libraries(${exe} PRIVATE ${lib})
   endif()
   target_link_libraries(${exe} PRIVATE testkit ${A_DEPS})
-  target_precompile_headers(${exe} PRIVATE ${VELTRANO_PCH} <gtest/gtest.h>
-                            ${PROJECT_SOURCE_DIR}/platform/testkit/Printers.h)
   set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   if(A_LABELS)
     list(APPEND props LABELS "${A_LABELS}")
