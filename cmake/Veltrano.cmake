@@ -3,13 +3,14 @@ include(GoogleTest)
 
 set(VELTRANO_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter -Wno-missing-field-initializers)
 
-# What a build costs. No precompiled headers: each was a 160 MB file per
-# target, written again for every library and test program, and the compiler
-# cache (scripts/build keeps it in the user's cache folder) cannot reuse a
-# compile that read one. Debug information at level 1 (functions and lines,
-# enough for a backtrace) instead of full: full doubles the objects and makes
-# every link slow; configure with -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g"
-# to get it back. lld links the large test programs in a fraction of ld's time.
+# What a build costs. One precompiled header, for the test programs (below),
+# instead of one per target: each was a 160 MB file written again for every
+# library and test program. Libraries have none: the compiler cache
+# (scripts/build keeps it in the user's cache folder) serves them. Debug
+# information at level 1 (functions and lines, enough for a backtrace)
+# instead of full: full doubles the objects and makes every link slow;
+# configure with -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" to get it back.
+# lld links the large test programs in a fraction of ld's time.
 add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
 find_program(VELTRANO_LLD ld.lld)
 if(VELTRANO_LLD)
@@ -34,6 +35,51 @@ function(veltrano_library name)
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
 
+# veltrano_paths(<target> [INTERFACE] <NAME> <path> [<NAME> <path> ...])
+# Files and folders a target's code names at build time (a program a test
+# starts, a data file). Each NAME is a macro for a constant text; the paths
+# themselves are compiled in one generated file of the target. Written on the
+# compile lines instead, the clone's absolute folders would keep the compiler
+# cache from serving any other clone. The macros' header holds no C token, so
+# it may come before a precompiled header; each macro names its text by its
+# own symbol (one declaration per name: a block-scope declaration names the
+# entity of the enclosing namespace), whatever namespace it is used in.
+function(veltrano_paths target)
+  set(args ${ARGN})
+  set(scope PRIVATE)
+  list(GET args 0 first)
+  if(first STREQUAL "INTERFACE")
+    set(scope INTERFACE)
+    list(REMOVE_AT args 0)
+  endif()
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_paths)
+  set(header "#pragma once\n")
+  set(source "")
+  while(args)
+    list(POP_FRONT args name path)
+    set(symbol veltrano_path_${target}_${name})
+    string(APPEND header "#define ${name} ([]() -> const char* { extern const char ${symbol}[] __asm__(\"${symbol}\"); return ${symbol}; }())\n")
+    string(APPEND source "extern const char ${symbol}[] = \"${path}\";\n")
+  endwhile()
+  file(GENERATE OUTPUT ${dir}/Paths.h CONTENT "${header}")
+  file(GENERATE OUTPUT ${dir}/Paths.cpp CONTENT "${source}")
+  target_sources(${target} ${scope} ${dir}/Paths.cpp)
+  target_compile_options(${target} ${scope} "SHELL:-include ${dir}/Paths.h")
+endfunction()
+
+# One precompiled header for every test program: GoogleTest and the Qt
+# modules the tests use cost more to read than most test files themselves.
+# Test programs share its flags; only system headers go in, so the compiler
+# cache makes the same file again in another clone and serves every test
+# file from it.
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/veltrano_test_pch.cpp CONTENT "")
+add_library(veltrano_test_pch STATIC ${PROJECT_BINARY_DIR}/veltrano_test_pch.cpp)
+set_target_properties(veltrano_test_pch PROPERTIES AUTOMOC OFF)
+target_compile_options(veltrano_test_pch PRIVATE ${VELTRANO_WARNINGS} ${VELTRANO_TEST_OPTIMISATION})
+target_link_libraries(veltrano_test_pch PRIVATE GTest::gtest GTest::gmock Qt6::Widgets Qt6::Sql)
+target_precompile_headers(veltrano_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> <QtWidgets/QtWidgets>
+                          <QtSql/QtSql> <memory> <vector> <string> <functional>)
+
 # veltrano_tests(<name> SOURCES ... [DEPS ...] [LABELS ...])
 # One test executable per library (<name>_tests, linked to the library <name>
 # when there is one); each test case becomes a CTest test so ctest can run
@@ -47,6 +93,7 @@ function(veltrano_tests lib)
     target_link_libraries(${exe} PRIVATE ${lib})
   endif()
   target_link_libraries(${exe} PRIVATE testkit ${A_DEPS})
+  target_precompile_headers(${exe} REUSE_FROM veltrano_test_pch)
   set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   if(A_LABELS)
     list(APPEND props LABELS "${A_LABELS}")

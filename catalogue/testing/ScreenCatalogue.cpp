@@ -23,10 +23,10 @@ ScreenCatalogue::ScreenCatalogue(CatalogueOptions options) : options_(options) {
     // Made before the data module, which would make one on the session bus.
     catalogue::CreatePropValuePresentation(bus_->connect(QStringLiteral("screens")));
   }
-  if (options_.translator) catalogue::LoadDesignationTranslator(QStringLiteral(TREVANT_FOLDER));
+  if (options_.translator) catalogue::LoadDesignationTranslator(QString::fromUtf8(TREVANT_FOLDER));
   if (options_.firstRun) {
     QProcess script;
-    script.start(QStringLiteral(FIRST_RUN_SETTINGS), {home_.settingsFolder()});
+    script.start(QString::fromUtf8(FIRST_RUN_SETTINGS), {home_.settingsFolder()});
     if (!script.waitForFinished(30000) || script.exitStatus() != QProcess::NormalExit ||
         script.exitCode() != 0)
       std::fprintf(stderr, "first-run settings failed: %s\n", script.readAllStandardError().constData());

@@ -36,7 +36,7 @@ struct Translator {
     if (model::modelServices().sortamentExDesignation.empty())
       catalogue::InstallDesignationServices(model::modelServices());
     if (present) {
-      EXPECT_TRUE(catalogue::LoadDesignationTranslator(QStringLiteral(TREVANT_FOLDER)));
+      EXPECT_TRUE(catalogue::LoadDesignationTranslator(QString::fromUtf8(TREVANT_FOLDER)));
     }
   }
   ~Translator() { catalogue::FreeDesignationTranslator(); }

@@ -219,7 +219,7 @@ void shootMaterial(testkit::ScreenShots& shots) {
 
 // Orvando registered on the bus with its units database.
 bool startOrvando(comtest::PrivateBus& bus) {
-  if (!bus.ok() || bus.run(QStringLiteral(ORVANDO_PROGRAM), {QStringLiteral("/RegServer")}) != 0)
+  if (!bus.ok() || bus.run(QString::fromUtf8(ORVANDO_PROGRAM), {QStringLiteral("/RegServer")}) != 0)
     return false;
   core::TBORegistry settings;
   settings.LoadFromFile(bus.settingsHome() + "/configOrvando.xml");

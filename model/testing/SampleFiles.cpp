@@ -12,7 +12,7 @@
 
 namespace cattest {
 
-QString shippedSample() { return QStringLiteral(MATERIALS_SAMPLE); }
+QString shippedSample() { return QString::fromUtf8(MATERIALS_SAMPLE); }
 
 bool copyShippedSample(const QString& file) {
   QFile::remove(file);

@@ -65,7 +65,7 @@ TEST(ModelCensus, AttributesCountTheTwoPlainFieldsOfTheRoot) {
       if (m->owner == c && m->isAttribute()) ++members;
   // Tag and DirtyStatus are fields of every object, not members.
   EXPECT_EQ(members, 147);
-  QFile f(QStringLiteral(MODEL_JSON));
+  QFile f(QString::fromUtf8(MODEL_JSON));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   int described = 0;
   for (const QJsonValue c : QJsonDocument::fromJson(f.readAll()).object().value("classes").toArray())

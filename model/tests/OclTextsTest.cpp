@@ -17,7 +17,7 @@ using testing::corpus;
 // Every text names classes and members the catalogue model has: each binds
 // in some context (the object system, an object or a list of some class).
 TEST(OclParser, BindsEveryTextAgainstTheCatalogueModel) {
-  QFile f(QStringLiteral(MODEL_JSON));
+  QFile f(QString::fromUtf8(MODEL_JSON));
   if (!f.open(QIODevice::ReadOnly)) GTEST_SKIP() << "no catalogue model";
   const auto model = ModelInfo::fromJson(f.readAll());
   std::vector<StaticType> contexts{StaticType::of(StaticType::Kind::Nil)};

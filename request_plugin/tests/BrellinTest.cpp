@@ -312,9 +312,11 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BrellinBuffer,
                          });
 
 TEST_F(Brellin, ReadmeHostExampleWorksAsWritten) {
-  const QString example = QString::fromUtf8(readFile(BRELLIN_SOURCE_DIR "/examples/host_example.c"));
+  const QString example =
+      QString::fromUtf8(readFile(QString::fromUtf8(BRELLIN_SOURCE_DIR) + "/examples/host_example.c"));
   ASSERT_FALSE(example.isEmpty());
-  EXPECT_TRUE(QString::fromUtf8(readFile(BRELLIN_SOURCE_DIR "/README.md")).contains(example))
+  EXPECT_TRUE(
+      QString::fromUtf8(readFile(QString::fromUtf8(BRELLIN_SOURCE_DIR) + "/README.md")).contains(example))
       << "the README shows examples/host_example.c as it stands";
   writeFile(settings("config.xml"), materialsEntry("1"));
   const HostRun r = run({}, BRELLIN_HOST_EXAMPLE);

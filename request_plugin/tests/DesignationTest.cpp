@@ -144,7 +144,7 @@ TEST_F(BrellinDesignation, TheTranslatorIsFoundByItsNameInTheGivenFolderOnly) {
   // the build puts the translator beside libbrellin.so.
   FreeDesignationTranslator();
   EXPECT_TRUE(BindDesignationTranslator());
-  EXPECT_TRUE(QFile::exists(QFileInfo(QStringLiteral(BRELLIN_LIBRARY)).dir().filePath("libTrevant.so")));
+  EXPECT_TRUE(QFile::exists(QFileInfo(QString::fromUtf8(BRELLIN_LIBRARY)).dir().filePath("libTrevant.so")));
 }
 
 // The plug-in loaded from a folder of other libraries loads none of them.

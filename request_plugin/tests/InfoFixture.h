@@ -101,7 +101,7 @@ class InfoHost : public ::testing::Test {
     QDir().mkpath(home.dataFolder());
     // Materials opens "MaterialsAccess"; the settings say "materialsAccess".
     catalogue = home.dataFolder() + "/MaterialsAccess.sqlite";
-    ASSERT_TRUE(QFile::copy(QStringLiteral(BRELLIN_SAMPLE_CATALOGUE), catalogue));
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(BRELLIN_SAMPLE_CATALOGUE), catalogue));
     QFile(catalogue).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     addFixture(catalogue);
   }

@@ -268,7 +268,7 @@ void expectCountsMatchTrees(const QStringList& lines) {
   }
 }
 
-QString golden(const char* name) { return QStringLiteral(BRELLIN_SOURCE_DIR "/tests/golden/") + name; }
+QString golden(const char* name) { return QString::fromUtf8(BRELLIN_SOURCE_DIR) + "/tests/golden/" + name; }
 
 // Compares with the golden file; BRELLIN_WRITE_GOLDEN=1 writes it instead.
 void expectGolden(const QStringList& lines, const char* name) {

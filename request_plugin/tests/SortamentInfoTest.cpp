@@ -143,7 +143,7 @@ TEST_F(SortamentInfo, EachRequestReadsTheCatalogueAsItIsNow) {
 
   // A changed database kind connects anew at the next request.
   const QString second = home.file("second.sqlite");
-  ASSERT_TRUE(QFile::copy(QStringLiteral(BRELLIN_SAMPLE_CATALOGUE), second));
+  ASSERT_TRUE(QFile::copy(QString::fromUtf8(BRELLIN_SAMPLE_CATALOGUE), second));
   dbalias::AliasStore().define("materialsInterBase", {"QSQLITE", second, {}, 0, {}, {}});
   r = runWithChange({"Material=VMAT'1"},
                     [&] { writeFile(home.settingsFolder() + "/config.xml", configOfKind(2)); },

@@ -22,7 +22,7 @@ using namespace satellites::fennick;
 namespace {
 
 QString golden(const QString& name) {
-  QFile f(QStringLiteral(SATELLITES_TEST_DATA) + "/golden/" + name + ".txt");
+  QFile f(QString::fromUtf8(SATELLITES_TEST_DATA) + "/golden/" + name + ".txt");
   if (!f.open(QIODevice::ReadOnly)) return "missing golden " + name;
   return QString::fromUtf8(f.readAll());
 }

@@ -5,7 +5,7 @@
 namespace unitstest {
 
 bool RegisterOrvando(comtest::PrivateBus& bus, int measurement) {
-  if (bus.run(QStringLiteral(ORVANDO_PROGRAM), {QStringLiteral("/RegServer")}) != 0) return false;
+  if (bus.run(QString::fromUtf8(ORVANDO_PROGRAM), {QStringLiteral("/RegServer")}) != 0) return false;
   WriteOrvandoSettings(bus, measurement);
   return true;
 }

@@ -16,12 +16,12 @@
 
 namespace {
 
-const QString kSources = QStringLiteral(VELTRANO_SOURCE_DIR);
+const QString kSources = QString::fromUtf8(VELTRANO_SOURCE_DIR);
 
 QString shippedHelp(const QString& program) {
-  if (program == "Fennick") return QStringLiteral(FENNICK_HELP);
-  if (program == "Dorvale") return QStringLiteral(DORVALE_HELP);
-  return QFileInfo(QStringLiteral(MATERIALS_PROGRAM)).absolutePath() + "/help";
+  if (program == "Fennick") return QString::fromUtf8(FENNICK_HELP);
+  if (program == "Dorvale") return QString::fromUtf8(DORVALE_HELP);
+  return QFileInfo(QString::fromUtf8(MATERIALS_PROGRAM)).absolutePath() + "/help";
 }
 
 QString read(const QString& path) {

@@ -18,7 +18,7 @@ GenRun modelgen(const QByteArray& json, const QString& unit, const QString& outD
   f.write(json);
   f.close();
   QProcess p;
-  p.start(QStringLiteral(MODELGEN_EXE), {f.fileName(), outDir, unit});
+  p.start(QString::fromUtf8(MODELGEN_EXE), {f.fileName(), outDir, unit});
   EXPECT_TRUE(p.waitForFinished(30000));
   return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
 }

@@ -8,7 +8,7 @@
 namespace bo::ocl::testing {
 
 inline QStringList corpus() {
-  QFile f(QStringLiteral(OCL_CORPUS_FILE));
+  QFile f(QString::fromUtf8(OCL_CORPUS_FILE));
   if (!f.open(QIODevice::ReadOnly)) return {};
   QStringList texts;
   for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n')) {

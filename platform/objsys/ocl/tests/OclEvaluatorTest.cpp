@@ -13,7 +13,7 @@ namespace {
 
 const ModelInfo& testModel() {
   static std::unique_ptr<ModelInfo> model = [] {
-    QFile f(QStringLiteral(OCL_TEST_DATA "/OclTestModel.json"));
+    QFile f(QString::fromUtf8(OCL_TEST_DATA) + "/OclTestModel.json");
     if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("OclTestModel.json missing");
     return ModelInfo::fromJson(f.readAll());
   }();
