@@ -543,13 +543,18 @@ TEST_F(ObjectRequests, ASaveAnotherUserRefusesAnswers14AndTheNextChangeIsServed)
 // A client that opened an editor and then left the bus: the editor ends as
 // cancelled (nothing written) and change requests are served again.
 TEST_F(ObjectRequests, AnEditorWhoseClientLeftEndsAsCancelled) {
-  QDBusConnection leaver = bus.connect("leaver");
-  IPellundProvider theirs = IPellundProvider::Create(leaver);
-  theirs.Request().SetName("objectupdate");
-  theirs.Request().Attributes().Add("ClassID", "Material");
-  theirs.Request().Attributes().Add("ObjectID", ids.steel20);
-  theirs.Request().Attributes().Add("ReadOnly", "false");
-  ASSERT_TRUE(theirs.SendExecute());
+  // The connection closes only once no object of this test holds it.
+  QString leaver;
+  {
+    QDBusConnection connection = bus.connect("leaver");
+    leaver = connection.name();
+    IPellundProvider theirs = IPellundProvider::Create(connection);
+    theirs.Request().SetName("objectupdate");
+    theirs.Request().Attributes().Add("ClassID", "Material");
+    theirs.Request().Attributes().Add("ObjectID", ids.steel20);
+    theirs.Request().Attributes().Add("ReadOnly", "false");
+    ASSERT_TRUE(theirs.SendExecute());
+  }
   // A change is refused while the editor is open; one that names nothing
   // says 2 once it is gone.
   const auto changeAnswers = [&](int code) {
@@ -563,8 +568,7 @@ TEST_F(ObjectRequests, AnEditorWhoseClientLeftEndsAsCancelled) {
     return false;
   };
   ASSERT_TRUE(changeAnswers(13)) << "the editor did not open";
-  theirs = {};
-  QDBusConnection::disconnectFromBus(leaver.name());
+  QDBusConnection::disconnectFromBus(leaver);
   EXPECT_TRUE(changeAnswers(2)) << "the editor stayed open after its client left";
   pellund::IBOResponse& r = run("objectnew", {{"ClassID", "MaterialGroup"}, {"Name", "После редактора"}});
   EXPECT_EQ(r.ErrorCode(), 0) << r.ErrorText().toStdString();

@@ -159,18 +159,19 @@ TEST_F(UnitSelectBus, TheClientGetsTheUsersChoiceOrItsOwnUnitBack) {
 // A client that leaves the bus while its picker is open: the picker ends as
 // cancelled at once, no box is shown, and change requests are served.
 TEST_F(UnitSelectBus, APickerWhoseClientLeftEndsAsCancelled) {
-  QDBusConnection leaver = bus.connect("leaver");
-  IPellundProvider theirs = IPellundProvider::Create(leaver);
-  theirs.Request().SetName("measurementunitselect");
-  theirs.Request().Attributes().Add("Client", "0");
-  theirs.Request().Attributes().Add("MUnitID", kMillimetre);
-  const QString name = leaver.name();
+  // The connection closes only once no object of this test holds it.
+  QString leaver;
+  {
+    QDBusConnection connection = bus.connect("leaver");
+    leaver = connection.name();
+    IPellundProvider theirs = IPellundProvider::Create(connection);
+    theirs.Request().SetName("measurementunitselect");
+    theirs.Request().Attributes().Add("Client", "0");
+    theirs.Request().Attributes().Add("MUnitID", kMillimetre);
+    ASSERT_TRUE(theirs.SendExecute());
+  }
   // Once the picker shows, its client goes.
-  whenPicker([&theirs, name](TfrmMeasurementUnitSelect*) {
-    theirs = {};
-    QDBusConnection::disconnectFromBus(name);
-  });
-  ASSERT_TRUE(theirs.SendExecute());
+  whenPicker([leaver](TfrmMeasurementUnitSelect*) { QDBusConnection::disconnectFromBus(leaver); });
   EXPECT_TRUE(QTest::qWaitFor([this] { return opened == 1 && !uikit::HasOpenDialogs(); }, 10000))
       << "the picker stayed open after its client left";
   EXPECT_TRUE(ui.boxes().isEmpty());
