@@ -42,6 +42,9 @@ enum ErrorCode {
   // A request that would change the catalogue or open an editor while a
   // dialog or a transaction level is open; nothing was changed.
   ErrDialogOpen = 13,
+  // A save met other users' saved changes: what they refuse was taken back
+  // (or, for values they changed, read again) and the text says which.
+  ErrSaveConflict = 14,
 };
 
 namespace rs {

@@ -11,6 +11,7 @@
 #include "automation/RequestCommon.h"
 #include "automation/handlers/Handlers.h"
 #include "catalogue/SavedObject.h"
+#include "catalogue/UndoManager.h"
 #include "core/Messages.h"
 #include "core/Trace.h"
 #include "model/MaterialClasses_classes.h"
@@ -18,6 +19,7 @@
 #include "platform/com/ServerKit.h"
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/Meta.h"
+#include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/pellund/PellundWire.h"
 
 namespace automation {
@@ -293,6 +295,15 @@ void TBOMaterialsProvider::DoExecute(IBORequest& request, IBOResponse& response)
 
 void TBOMaterialsProvider::Answer(IBORequest& request, IBOResponse& response) {
   const QString action = request.Name().toLower();
+  // Nobody may be there to answer a question: a save the request runs
+  // takes back what other users' saved changes refuse, and says so.
+  const catalogue::SavesWithoutUser unattended;
+  const auto refused = [&](const QString& text) {
+    // The request stopped half way: nothing else it answered holds.
+    response.Clear();
+    response.Attributes().Clear();
+    response.SetError(ErrSaveConflict, com::quotedInError(request.Name()) + QStringLiteral(". ") + text);
+  };
   try {
     if (const ActionHandler* handler = FindAction(action)) {
       (*handler)(request, response);
@@ -302,6 +313,10 @@ void TBOMaterialsProvider::Answer(IBORequest& request, IBOResponse& response) {
       automation::SetResponseError(response, ErrUnknownAction, rs::UnknownAction, {request.Name()});
   } catch (const EBOException& e) {
     response.SetError(e.Code, e.message());
+  } catch (const catalogue::ChangesTakenBack& e) {
+    refused(e.message());
+  } catch (const bo::SaveConflict& e) {
+    refused(e.message());
   }
   // A dispatcher's or an exception's text is bounded as the handlers' are.
   response.SetError(response.ErrorCode(), com::boundedErrorText(response.ErrorText()));

@@ -149,7 +149,13 @@ void TBoldDataModule::OpenSystem() {
       system_ = std::make_unique<bo::ObjectSystem>(BusinessClasses_model());
       mapper_ = std::make_unique<bo::PersistenceMapper>(*system_, db);
       if (hasObjectTables(db)) {
-        mapper_->open();
+        try {
+          mapper_->open();
+        } catch (const bo::LockWaitExpired& e) {
+          core::Trace(QStringLiteral("open: ") + e.message());
+          throw veltrano::Error(core::FormatMsg(
+              core::Msg(rs::CatalogueLocked), {QString::number(bo::PersistenceMapper::kLockWaitMs / 1000)}));
+        }
       } else {
         mapper_->createSchema();
         // A new catalogue records its structure at once: a later start
@@ -246,7 +252,9 @@ QString TBoldDataModule::CloseSystem() {
   }
   if (!failure.isEmpty()) {
     core::Trace(QStringLiteral("CloseSystem: ") + failure);
-    std::fprintf(stderr, "Materials: the catalogue could not be saved: %s\n", qPrintable(failure));
+    // The line an automation copy leaves where a user would have seen the box.
+    const QString line = QString::fromUtf8(rs::NotSavedAtClose).trimmed() + u' ' + failure;
+    std::fprintf(stderr, "Materials: %s\n", line.toUtf8().constData());
   }
   dropSystem();
   closeDatabase();

@@ -32,6 +32,9 @@ namespace rs {
 inline constexpr char AppServerUnreachable[] = "Невозможно установить соединение с сервером приложений";
 inline constexpr char ServerUnreachable[] = "Невозможно установить соединение с сервером||||(%s)";
 inline constexpr char SystemNotActivated[] = "Не удалось открыть систему объектов справочника.||||%s";
+inline constexpr char CatalogueLocked[] =
+    "Справочник занят другим сеансом: он держит блокировку счётчика номеров объектов дольше %s с. Повторите "
+    "попытку позже.";
 inline constexpr char TopicSections[] = "Разделы";
 // Said by the program before the failure's message when the changes could
 // not be saved at close.

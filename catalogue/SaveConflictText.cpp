@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "core/Messages.h"
+#include "model/MaterialClasses_classes.h"
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/Meta.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
@@ -48,6 +49,8 @@ QString line(const bo::SaveConflict::Item& i, bo::PersistenceMapper* mapper) {
   const QString owner = titleOf(i.object, i.className, i.id, mapper);
   switch (i.reason) {
     case R::Changed:
+      if (i.object && i.object->isDeleted())
+        return core::FormatMsg(text(rs::ConflictDeletedChanged), {owner, MemberCaption(i.member)});
       return core::FormatMsg(text(rs::ConflictChanged), {owner, MemberCaption(i.member)});
     case R::Vanished:
       return core::FormatMsg(text(rs::ConflictVanished), {owner});
@@ -97,19 +100,58 @@ QString ClassCaption(const QString& className) {
 
 QString MemberCaption(const QString& member) {
   static const std::pair<const char*, const char*> captions[] = {
-      {"Name", "Наименование"},      {"Description", "Описание"},
-      {"partOf", "Группа"},          {"Code", "Код"},
-      {"ObjectID", "Идентификатор"}, {"Status", "Состояние"},
-      {"Category", "Категория"},     {"GOST_Mat", "Документ на материал"},
-      {"GOST_TU", "Документ на ТУ"}, {"Sortament", "Сортамент"},
-      {"Material", "Материал"},      {"Ability", "Применимость"},
+      {"Name", "Наименование"},
+      {"Description", "Описание"},
+      {"partOf", "Группа"},
+      {"Code", "Код"},
+      {"ObjectID", "Идентификатор"},
+      {"Status", "Состояние"},
+      {"Category", "Категория"},
+      {"GOST_Mat", "Документ на материал"},
+      {"GOST_TU", "Документ на ТУ"},
+      {"Sortament", "Сортамент"},
+      {"Material", "Материал"},
+      {"Ability", "Применимость"},
+      {"propDef", "Свойство"},
+      {"propHavingObject", "Объект"},
+      {"properties", "Свойство объекта"},
+      {"context", "Контекст"},
   };
   for (const auto& [name, caption] : captions)
     if (member.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return text(caption);
   return member;
 }
 
+namespace {
+
+// A property value has no name of its own: its property and the object it
+// belongs to say which it is ("Значение свойства «Плотность» (Материал
+// «Сталь 45»)"). Empty when they cannot be had.
+QString valueTitle(const bo::BusinessObject* object) {
+  auto* o = const_cast<bo::BusinessObject*>(object);
+  TProperties* link = nullptr;
+  try {
+    if (auto* value = dynamic_cast<TPropValue*>(o))
+      link = value->Get_properties();
+    else
+      link = dynamic_cast<TProperties*>(o);
+    if (!link) return {};
+    TPropDef* def = link->Get_propDef();
+    TPropHavingObject* owner = link->Get_propHavingObject();
+    const QString property = def ? displayName(def) : QString();
+    if (property.isEmpty() || !owner) return {};
+    return QStringLiteral("%1 «%2» (%3)")
+        .arg(ClassCaption(QStringLiteral("PropValue")), property, ObjectTitle(owner));
+  } catch (const std::exception&) {
+    // Links of a row another user deleted may not read: the number will do.
+    return {};
+  }
+}
+
+}  // namespace
+
 QString ObjectTitle(const bo::BusinessObject* object) {
+  if (const QString value = valueTitle(object); !value.isEmpty()) return value;
   const QString kind = ClassCaption(object->classInfo().name);
   const QString name = displayName(object);
   if (!name.isEmpty()) return QStringLiteral("%1 «%2»").arg(kind, name);

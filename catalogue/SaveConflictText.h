@@ -16,6 +16,8 @@ namespace rs {
 inline constexpr char ConflictNotSaved[] =
     "Изменения не сохранены: их не принимают изменения других пользователей.";
 inline constexpr char ConflictChanged[] = "%s: поле «%s» изменено другим пользователем.";
+inline constexpr char ConflictDeletedChanged[] =
+    "%s: удалить нельзя — другой пользователь изменил поле «%s» после того, как объект был прочитан.";
 inline constexpr char ConflictVanished[] = "%s: объект удалён другим пользователем.";
 inline constexpr char ConflictDeletionRefused[] =
     "%s: удалить нельзя — другой пользователь сохранил ссылку на этот объект: %s, поле «%s».";
@@ -25,6 +27,8 @@ inline constexpr char ConflictMore[] = "… и ещё %d";
 inline constexpr char ConflictQuestion[] =
     "Часть изменений сохранить нельзя:||%s||||Отказаться от этих изменений и сохранить остальные?";
 inline constexpr char ConflictRestSaved[] = "Эти изменения отменены, остальные сохранены.";
+inline constexpr char ConflictTakenBack[] =
+    "Часть изменений сохранить нельзя:||%s||||Эти изменения отменены, остальные сохранены.";
 inline constexpr char ConflictReadAgain[] =
     "Эти объекты прочитаны заново из базы данных: ваши несохранённые изменения в них отменены, их можно "
     "изменить снова.";
@@ -32,8 +36,9 @@ inline constexpr char SomeObject[] = "Объект";
 inline constexpr char DatabaseRefusedSave[] = "База данных не приняла изменения: ";
 }  // namespace rs
 
-// "Материал «Сталь 45»"; the kind alone with the number when the object
-// has no name.
+// "Материал «Сталь 45»"; a property value by its property and its object
+// ("Значение свойства «Плотность» (Материал «Сталь 45»)"); the kind alone
+// with the number when the object has no name.
 QString ObjectTitle(const bo::BusinessObject* object);
 // The kind of object as the user knows it ("Группа материалов").
 QString ClassCaption(const QString& className);

@@ -9,6 +9,7 @@
 #include "core/Messages.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
+#include "platform/ui/Commands.h"
 
 namespace catalogue {
 
@@ -67,7 +68,17 @@ bool ofExactClass(const bo::BusinessObject* o, const std::vector<const bo::Class
   return std::find(classes.begin(), classes.end(), &o->classInfo()) != classes.end();
 }
 
+int withoutUser = 0;
+int rollbackUnasked = 0;
+
 }  // namespace
+
+RollbackUnasked::RollbackUnasked() { ++rollbackUnasked; }
+RollbackUnasked::~RollbackUnasked() { --rollbackUnasked; }
+
+SavesWithoutUser::SavesWithoutUser() { ++withoutUser; }
+SavesWithoutUser::~SavesWithoutUser() { --withoutUser; }
+bool SavingWithoutUser() { return withoutUser > 0 && !uikit::DialogsOpen(); }
 
 TUndoManager::TUndoManager(bo::ObjectSystem& system, bo::PersistenceMapper* mapper, Ask dropVanished)
     : system_(system), mapper_(mapper), dropVanished_(std::move(dropVanished)) {
@@ -77,11 +88,21 @@ TUndoManager::TUndoManager(bo::ObjectSystem& system, bo::PersistenceMapper* mapp
 TUndoManager::~TUndoManager() { system_.undoHandler().setEnabled(false); }
 
 void TUndoManager::UpdateDatabase() {
-  if (!mapper_) return;
+  if (const QString back = save(); !back.isEmpty()) throw ChangesTakenBack(back);
+}
+
+QString TUndoManager::save() {
+  if (!mapper_) return {};
   std::optional<bo::SaveConflict> declined;
+  QStringList takenBack;
   bool saved = false;
   try {
-    saved = saveTelling(*mapper_, [this, &declined](const bo::SaveConflict& e) {
+    saved = saveTelling(*mapper_, [this, &declined, &takenBack](const bo::SaveConflict& e) {
+      // Nobody to ask: taken back as at close, and said afterwards.
+      if (SavingWithoutUser()) {
+        takenBack << ConflictLines(e, mapper_);
+        return true;
+      }
       if (dropVanished_ && dropVanished_(VanishedQuestion(e, mapper_))) return true;
       declined = e;
       return false;
@@ -102,6 +123,9 @@ void TUndoManager::UpdateDatabase() {
   if (!saved && declined) throw bo::SaveConflict(ConflictMessage(*declined, mapper_), declined->items());
   // Undoing after this cannot bring the database back with the objects.
   if (saved && !levels_.empty()) savedInsideLevel_ = true;
+  if (takenBack.isEmpty()) return {};
+  return core::FormatMsg(core::FixLineBreaks(QString::fromUtf8(rs::ConflictTakenBack)),
+                         {takenBack.join(u'\n')});
 }
 
 void TUndoManager::BeginTransaction(const QString& name) {
@@ -119,10 +143,11 @@ void TUndoManager::CommitTransaction() {
   if (levels_.size() == 1) {
     // Saved before the level goes: a failed save leaves it open, with the
     // objects and their undo as they were.
-    UpdateDatabase();
+    const QString back = save();
     popLevel();
     savedInsideLevel_ = false;
     system_.undoHandler().clearAllBlocks();
+    if (!back.isEmpty()) throw ChangesTakenBack(back);
     return;
   }
   popLevel();
@@ -188,7 +213,7 @@ QString TUndoManager::RollbackQuestion() {
 }
 
 bool TUndoManager::ConfirmRollback(const Ask& ask) {
-  if (levels_.empty()) return true;
+  if (levels_.empty() || rollbackUnasked > 0) return true;
   CollectChanges();
   if (levels_.front().second.DirtyObjects.empty()) return true;
   return ask && ask(RollbackQuestion());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "catalogue/CatalogueServices.h"  // Ask
+#include "platform/base/Error.h"
 #include "platform/objsys/ObjectSystem.h"
 
 namespace bo {
@@ -62,18 +63,24 @@ class TUndoManager {
   // users' changes refuse (rows they deleted, a deletion their links
   // refuse, a link to an object they deleted) are taken back when the
   // dropVanished question says yes, and the rest is saved; else the
-  // conflict is raised in the user's words and nothing is saved.
+  // conflict is raised in the user's words and nothing is saved. While
+  // nobody is asked (SavesWithoutUser) they are taken back unasked, the
+  // rest is saved and ChangesTakenBack raised once the stack is in order.
   void UpdateDatabase();
   // The innermost level's list: the dirty objects no outer level holds.
   void CollectChanges();
   // Before an editor closes without OK: true when nothing was changed in the
-  // innermost level, else `ask`'s answer to RollbackQuestion().
+  // innermost level or RollbackUnasked lives, else `ask`'s answer to
+  // RollbackQuestion().
   bool ConfirmRollback(const Ask& ask);
   // The message ConfirmRollback shows for the innermost level's changes.
   QString RollbackQuestion();
 
  private:
   void popLevel();
+  // The save of UpdateDatabase; what was taken back unasked, in the
+  // user's words ("" when nothing).
+  QString save();
 
   bo::ObjectSystem& system_;
   bo::PersistenceMapper* mapper_;
@@ -85,6 +92,38 @@ class TUndoManager {
   std::vector<int> blocksBefore_;
   int checkPoints_ = 0;
   bool savedInsideLevel_ = false;
+};
+
+// A save that met other users' saved changes with nobody to ask: the
+// changes they refuse were taken back as at close and the rest was saved;
+// the message says which, in the user's words.
+class ChangesTakenBack : public veltrano::Error {
+ public:
+  using veltrano::Error::Error;
+};
+
+// While one lives (a client's request is answered), no save asks about
+// other users' saved changes: what they refuse is taken back as at close
+// and said by ChangesTakenBack. A dialog open meanwhile is a user's
+// window, whose saves ask as always.
+class SavesWithoutUser {
+ public:
+  SavesWithoutUser();
+  ~SavesWithoutUser();
+  SavesWithoutUser(const SavesWithoutUser&) = delete;
+  SavesWithoutUser& operator=(const SavesWithoutUser&) = delete;
+};
+// A save now asks nobody.
+bool SavingWithoutUser();
+
+// While one lives, windows closed as cancelled roll their changes back
+// without asking (ConfirmRollback says yes): nobody is there to answer.
+class RollbackUnasked {
+ public:
+  RollbackUnasked();
+  ~RollbackUnasked();
+  RollbackUnasked(const RollbackUnasked&) = delete;
+  RollbackUnasked& operator=(const RollbackUnasked&) = delete;
 };
 
 // The process-wide manager over the system the data module set; created on

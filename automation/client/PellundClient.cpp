@@ -1,5 +1,7 @@
 #include "automation/client/PellundClient.h"
 
+#include <QDBusMessage>
+
 #include "platform/com/Names.h"
 #include "platform/pellund/PellundWire.h"
 
@@ -49,6 +51,13 @@ void IPellundProvider::Execute() {
     emptyResponse(d_->response);
     throw;
   }
+}
+
+bool IPellundProvider::SendExecute() {
+  const com::RemoteRef& r = *d_->ref;
+  QDBusMessage call = QDBusMessage::createMethodCall(r.service(), r.path(), r.interface(), "Execute");
+  call << QVariant::fromValue(pellund::toWire(d_->request));
+  return r.connection().send(call);
 }
 
 pellund::IBOObject* IPellundProvider::ObjectProperties(const QString& ClassID, const QString& ObjectID,

@@ -29,6 +29,9 @@ class IPellundProvider {
   // empty afterwards, also when the call failed (then the response is empty
   // too and the failure is thrown).
   void Execute();
+  // Sends the request without waiting for its answer, which this proxy
+  // never reads; the request stays as it is. False when it was not sent.
+  bool SendExecute();
   // The first result object of a "properties" get, or null; the request is
   // left filled.
   pellund::IBOObject* ObjectProperties(const QString& ClassID, const QString& ObjectID, int Options);

@@ -8,19 +8,58 @@
 #include "automation/handlers/Handlers.h"
 #include "catalogue/UndoManager.h"
 #include "core/Messages.h"
+#include "core/Trace.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/pellund/Pellund.h"
 #include "platform/ui/Commands.h"
+#include "platform/ui/UiService.h"
 #include "platform/ui/WindowOpener.h"
 #include "window_entries/EditorsEntries.h"
 
 namespace automation::handlers {
+
+namespace {
+
+// Boxes of windows closed for a client that left: nobody reads them; each
+// gets its answer that writes nothing and goes to the trace.
+class NobodyToAsk : public uikit::UiService {
+ public:
+  int messageBox(const QString&, const QString& text, int flags) override {
+    core::Trace(QStringLiteral("unanswered: ") + text);
+    return uikit::safeAnswer(flags);
+  }
+  bool openUrl(const QUrl&) override { return false; }
+};
+
+}  // namespace
+
+EndWithClient::EndWithClient() : keep_(uikit::OpenDialogCount()) {
+  // The bus's notice comes through the event loop of the open window.
+  timer_.setInterval(100);
+  QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { check(); });
+  timer_.start();
+}
+
+void EndWithClient::check() {
+  if (!caller_.left() || uikit::OpenDialogCount() <= keep_) return;
+  timer_.stop();
+  core::Trace(QStringLiteral("the client left the bus: its windows close as cancelled"));
+  NobodyToAsk quiet;
+  uikit::UiService& was = uikit::uiService();
+  uikit::setUiService(&quiet);
+  {
+    const catalogue::RollbackUnasked unasked;
+    uikit::CancelDialogsPast(keep_);
+  }
+  uikit::setUiService(&was);
+}
 
 EditingModeOn::EditingModeOn() : was_(uikit::EditingMode()) { uikit::SetEditingMode(true); }
 EditingModeOn::~EditingModeOn() { uikit::SetEditingMode(was_); }
 
 bool OpenEditor(bo::BusinessObject* object, int mode, quintptr client) {
   using namespace editors;
+  const EndWithClient whileTheClientStays;
   const uikit::WindowOpener& opener = uikit::windowOpener();
   // Material, processing, shape and document change inside a level opened
   // here, which their editor closes; one that fails before it does has the

@@ -3,8 +3,11 @@
 // action names in the action table.
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QtGlobal>
 #include <vector>
+
+#include "platform/com/ServerKit.h"
 
 namespace bo {
 class BusinessObject;
@@ -49,6 +52,24 @@ bool OpenEditor(bo::BusinessObject* object, int mode, quintptr client);
 // The optional "Client" window: absent or empty gives 0; else an integer
 // (error 4 and false otherwise).
 bool ReadClientWindow(pellund::IBORequest& request, pellund::IBOResponse& response, quintptr& client);
+
+// Windows a request opens while one lives end as cancelled, unasked and
+// with nothing written, once the client that asked for them leaves the bus:
+// nobody is left to close them, and while they stay every client's change
+// is refused.
+class EndWithClient {
+ public:
+  EndWithClient();
+  EndWithClient(const EndWithClient&) = delete;
+  EndWithClient& operator=(const EndWithClient&) = delete;
+
+ private:
+  void check();
+
+  com::CallerWatch caller_;
+  int keep_;  // the dialogs open before the request's
+  QTimer timer_;
+};
 
 // Switches the editing mode on for a scope and back to what it was.
 class EditingModeOn {

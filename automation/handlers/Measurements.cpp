@@ -99,7 +99,8 @@ void answerMeasurement(pellund::IBORequest& request, pellund::IBOResponse& respo
   } else if (action == "measurementunitselect") {
     const qint64 client = request.Attribute("Client")->AsInteger();
     const QString unitID = directText(request, "MUnitID");
-    server();  // no server, no picker: the call fails before a window opens
+    server();                                 // no server, no picker: the call fails before a window opens
+    const EndWithClient whileTheClientStays;  // gone, it gets nothing: the picker ends as cancelled
     const QString chosen = uikit::windowOpener().call(
         editors::kSelectMeasurementUnit, catalogue::Session{&RequireCatalogue()}, unitID, quintptr(client));
     response.Attributes().Add("MUnitID", chosen);

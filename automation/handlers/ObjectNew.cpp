@@ -246,6 +246,7 @@ void newSortamentEx(IBORequest& request, IBOResponse& response, quintptr client)
   {
     EditingModeOn editing;
     if (showDialog) {
+      const EndWithClient whileTheClientStays;
       if (!uikit::windowOpener().call(editors::kEditSortamentEx, instance, core::EditAdd, client)) {
         if (levelOpen()) catalogue::RollbackTransaction();
         response.Attributes().ItemByName("OK")->SetAsBoolean(false);

@@ -1,7 +1,8 @@
 // Requests that let the user pick for a client: a favourite ("selected"), a
 // group ("selectgroup"), a property definition ("selectproperty") and a
 // context ("selectcontext"). The pickers are windows reached through the
-// window opener; the catalogue they show is the request's.
+// window opener; the catalogue they show is the request's. A picker whose
+// client leaves the bus ends as cancelled.
 #include "automation/Actions.h"
 #include "automation/BOMatConst.h"
 #include "automation/ProviderHost.h"
@@ -27,6 +28,7 @@ quintptr directClient(IBORequest& request) {
 void answerSelected(IBORequest& request, IBOResponse& response) {
   const catalogue::Session session = RequestSession();
   const quintptr client = directClient(request);
+  const EndWithClient whileTheClientStays;
   const QString location = uikit::windowOpener().call(mainwindow::kSelectFromFavourites, session, client);
   response.Attributes().ItemByName("Location")->SetAsString(location);
 }
@@ -35,6 +37,7 @@ void answerSelectGroup(IBORequest& request, IBOResponse& response) {
   const catalogue::Session session = RequestSession();
   const QString className = request.Attribute(QStringLiteral("ClassID"))->Value();
   const quintptr client = directClient(request);
+  const EndWithClient whileTheClientStays;
   bo::BusinessObject* group =
       uikit::windowOpener().call(mainwindow::kSelectGroup, session, className, false, client);
   response.Attributes().Clear();
@@ -57,6 +60,7 @@ void answerPick(IBORequest& request, IBOResponse& response, const char* classNam
     start = dynamic_cast<T*>(FindRequestObject(request, response, "ObjectID", className, startId));
   int client = 0;
   if (!ReadIntegerAttribute(request, response, "Client", client)) return;
+  const EndWithClient whileTheClientStays;
   T* chosen = uikit::windowOpener().call(picker, session, start, quintptr(quint32(client)));
   if (!chosen) return;
   response.Attributes().Find("ObjectID")->SetAsString(chosen->Get_ObjectID());

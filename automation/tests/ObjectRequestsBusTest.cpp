@@ -2,8 +2,10 @@
 // Materials started by the bus over a copy of the sample catalogue.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QThread>
 
 #include "automation/client/PellundClient.h"
 #include "automation/handlers/Handlers.h"
@@ -26,7 +28,7 @@ using Attrs = QList<QPair<QString, QString>>;
 // Identifiers the tests read in the sample, and what they add to it.
 struct Ids {
   QString steel20, steel45, steel10, carbonGroup, steelsGroup, round, roundStandard, steel20Round20,
-      steel20Round30, shapeGroup, roundShape, tuSteel, tuAlu, alu, square;
+      steel20Round30, shapeGroup, roundShape, tuSteel, tuAlu, alu, square, tensile;
 };
 
 QString idOf(bo::BusinessObject* o) { return o ? static_cast<TIDAbleObject*>(o)->Get_ObjectID() : QString(); }
@@ -60,6 +62,7 @@ Ids prepare(const QString& file) {
   ids.shapeGroup = idOf(round->Get_shape()->Get_partOf());
   ids.tuSteel = idOf(one("GOST_TU.allInstances->select(name = 'ГОСТ 1050-2013')"));
   ids.tuAlu = idOf(one("GOST_TU.allInstances->select(name = 'ГОСТ 21488-97')"));
+  ids.tensile = idOf(one("PropDef.allInstances->select(code = 'SIGMA_B')"));
   for (bo::BusinessObject* o : bo::evaluateQuery(mapper, u"SortamentEx.allInstances").objects) {
     auto* i = static_cast<TSortamentEx*>(o);
     TSortamentMaterial* link = i->Get_sortamentMaterial();
@@ -437,4 +440,137 @@ TEST_F(ObjectRequests, InstancesSilentlyAndTheirDuplicates) {
     EXPECT_EQ(answer("ObjectID"), "") << d.what;
   }
   EXPECT_EQ(rows("SELECT COUNT(*) FROM SortamentEx"), instances);
+}
+
+// Another user's program on the same file: its own objects and saves.
+class AnotherUser {
+ public:
+  explicit AnotherUser(const QString& file) { db_.openFile(file); }
+  bo::BusinessObject* find(const QString& ocl) {
+    const auto found = bo::evaluateQuery(*db_.mapper, ocl).objects;
+    EXPECT_EQ(found.size(), 1u) << ocl.toStdString();
+    return found.empty() ? nullptr : found.front();
+  }
+  bo::ObjectSystem& system() { return *db_.sys; }
+  void save() { db_.commit(); }
+
+ private:
+  cattest::CatalogueDb db_;
+};
+
+// A save that meets another user's saved change in a copy the bus started
+// asks nobody: the request answers error 14 at once with the conflict in
+// the user's words, what stood in the way is taken back, and the next
+// change is served.
+TEST_F(ObjectRequests, ASaveAnotherUserRefusesAnswers14AndTheNextChangeIsServed) {
+  const auto made = [&](const Attrs& attrs) {
+    pellund::IBOResponse& r = run("objectnew", attrs);
+    EXPECT_EQ(r.ErrorCode(), 0) << r.ErrorText().toStdString();
+    return answer("ObjectID");
+  };
+  const QString emptied = made({{"ClassID", "MaterialGroup"}, {"Name", "Пустая"}});
+  const QString filled = made({{"ClassID", "MaterialGroup"}, {"Name", "Наполненная"}});
+  const QString steel = made({{"ClassID", "Material"}, {"Name", "Сталь 99"}, {"PartOf", ids.carbonGroup}});
+  // A value of the material, saved with the next change.
+  pellund::IBOResponse& value =
+      run("setproperty",
+          {{"ClassID", "Material"}, {"ObjectID", steel}, {"PropID", ids.tensile}, {"Value", "612"}});
+  ASSERT_EQ(value.ErrorCode(), 0) << value.ErrorText().toStdString();
+  {
+    AnotherUser other(file);
+    other.find(QStringLiteral("MaterialGroup.allInstances->select(name = 'Пустая')"))->Delete();
+    other.find(QStringLiteral("Material.allInstances->select(name = 'Сталь 99')"))->Delete();
+    auto* added = other.system().create<TMaterial>();
+    added->Set_Name(QStringLiteral("Сталь 98"));
+    added->Set_partOf(static_cast<TAbsTreeNode*>(
+        other.find(QStringLiteral("MaterialGroup.allInstances->select(name = 'Наполненная')"))));
+    other.save();
+  }
+  const struct {
+    const char* what;
+    QString action;
+    Attrs attrs;
+    QStringList says;
+  } cases[] = {
+      {"a value of an object another user deleted",
+       "objectnew",
+       {{"ClassID", "MaterialGroup"}, {"Name", "После значения"}},
+       {"Значение свойства «", "» (Материал «Сталь 99»)", "удалённый другим пользователем"}},
+      {"adding into a group another user deleted",
+       "objectnew",
+       {{"ClassID", "Material"}, {"Name", "Сталь 97"}, {"PartOf", emptied}},
+       {"Материал «Сталь 97»: поле «Группа» ссылается на объект, удалённый другим пользователем: Группа "
+        "материалов «Пустая»"}},
+      {"deleting a group another user filled",
+       "objectdelete",
+       {{"ClassID", "MaterialGroup"}, {"ObjectID", filled}},
+       {"Группа материалов «Наполненная»: удалить нельзя — другой пользователь сохранил ссылку на этот "
+        "объект: Материал «Сталь 98», поле «Группа»"}},
+  };
+  int next = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QElapsedTimer t;
+    t.start();
+    pellund::IBOResponse& r = run(c.action, c.attrs);
+    EXPECT_LT(t.elapsed(), 10000);
+    EXPECT_EQ(r.ErrorCode(), 14) << r.ErrorText().toStdString();
+    EXPECT_TRUE(r.ErrorText().startsWith(c.action + ". Часть изменений сохранить нельзя:\n"))
+        << r.ErrorText().toStdString();
+    for (const QString& says : c.says)
+      EXPECT_TRUE(r.ErrorText().contains(says)) << r.ErrorText().toStdString();
+    EXPECT_TRUE(r.ErrorText().endsWith("Эти изменения отменены, остальные сохранены."))
+        << r.ErrorText().toStdString();
+    EXPECT_EQ(r.Attributes().Count() + r.Count(), 0);
+    // Nothing waits for an answer, and the next change is served.
+    const QString name = QStringLiteral("Следующая %1").arg(++next);
+    pellund::IBOResponse& after = run("objectnew", {{"ClassID", "MaterialGroup"}, {"Name", name}});
+    EXPECT_EQ(after.ErrorCode(), 0) << after.ErrorText().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM MaterialGroup WHERE Name = '%1'").arg(name)), 1);
+  }
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM MaterialGroup WHERE Name = 'После значения'"), 0);
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM Material WHERE Name = 'Сталь 97'"), 0);
+  EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM MaterialGroup WHERE Name = 'Наполненная'")), 1);
+  EXPECT_EQ(
+      rows("SELECT COUNT(*) FROM Material WHERE PartOf IS NOT NULL AND PartOf NOT IN (SELECT BOLD_ID FROM "
+           "MaterialGroup)"),
+      0);
+  EXPECT_EQ(
+      run("properties", {{"Action", "get"}, {"ClassID", "MaterialGroup"}, {"ObjectID", filled}}).ErrorCode(),
+      0);
+}
+
+// A client that opened an editor and then left the bus: the editor ends as
+// cancelled (nothing written) and change requests are served again.
+TEST_F(ObjectRequests, AnEditorWhoseClientLeftEndsAsCancelled) {
+  // The connection closes only once no object of this test holds it.
+  QString leaver;
+  {
+    QDBusConnection connection = bus.connect("leaver");
+    leaver = connection.name();
+    IPellundProvider theirs = IPellundProvider::Create(connection);
+    theirs.Request().SetName("objectupdate");
+    theirs.Request().Attributes().Add("ClassID", "Material");
+    theirs.Request().Attributes().Add("ObjectID", ids.steel20);
+    theirs.Request().Attributes().Add("ReadOnly", "false");
+    ASSERT_TRUE(theirs.SendExecute());
+  }
+  // A change is refused while the editor is open; one that names nothing
+  // says 2 once it is gone.
+  const auto changeAnswers = [&](int code) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 20000) {
+      if (run("objectdelete", {{"ClassID", "Material"}, {"ObjectID", "VNOSUCH"}}).ErrorCode() == code)
+        return true;
+      QThread::msleep(50);
+    }
+    return false;
+  };
+  ASSERT_TRUE(changeAnswers(13)) << "the editor did not open";
+  QDBusConnection::disconnectFromBus(leaver);
+  EXPECT_TRUE(changeAnswers(2)) << "the editor stayed open after its client left";
+  pellund::IBOResponse& r = run("objectnew", {{"ClassID", "MaterialGroup"}, {"Name", "После редактора"}});
+  EXPECT_EQ(r.ErrorCode(), 0) << r.ErrorText().toStdString();
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM Material WHERE Name = 'Сталь 20'"), 1);
 }

@@ -7,6 +7,8 @@
 
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/Install.h"
+#include "catalogue/PropertyValues.h"
+#include "catalogue/UndoManager.h"
 #include "catalogue/tests/DataModuleChecks.h"
 #include "core/DatabaseUpgrade.h"
 #include "core/Messages.h"
@@ -157,6 +159,48 @@ TEST_F(BoldDataModule, FailedSaveAtCloseIsReturned) {
   EXPECT_FALSE(dm.CloseSystem().isEmpty());
   EXPECT_FALSE(catalogue::SystemOpened());
   EXPECT_EQ(dm.CloseSystem(), QString());  // closed: nothing more to save
+  EXPECT_TRUE(ui.boxes().isEmpty());
+}
+
+// A value given to a material another user deleted cannot be saved at
+// close: the line left where no user sees a box is Russian, and names the
+// value by its property and its material rather than by a number.
+TEST_F(BoldDataModule, AValueRefusedAtCloseIsNamedByItsPropertyAndObject) {
+  uikit::ScriptedUiService ui;
+  catalogue::TBoldDataModule dm;
+  ASSERT_TRUE(catalogue::SystemOpened());
+  bo::ObjectSystem& s = *catalogue::CatalogueSystem();
+  auto* steel = s.create<TMaterial>();
+  steel->Set_Name(QStringLiteral("Сталь 45"));
+  auto* density = s.create<TPropDef>();
+  density->Set_Name(QStringLiteral("Плотность"));
+  density->Set_PropType(1);
+  catalogue::UpdateDatabase();
+  const qint64 id = steel->id();
+  onFile([id](QSqlDatabase& db) {
+    for (const char* table : {"MATERIAL", "BOLD_OBJECT"}) {
+      QSqlQuery q(db);
+      q.prepare(QStringLiteral("DELETE FROM %1 WHERE BOLD_ID = ?").arg(QLatin1String(table)));
+      q.addBindValue(id);
+      ASSERT_TRUE(q.exec());
+    }
+  });
+  catalogue::TPropValueRec value;
+  value.ValueKind = 1;
+  value.Nominal = 7850;
+  value.Factor = 1;
+  catalogue::SetPropertyValue(steel, density, QString(), value);
+  testing::internal::CaptureStderr();
+  const QString failure = dm.CloseSystem();
+  const QString err = QString::fromUtf8(testing::internal::GetCapturedStderr());
+  const QString named = QString::fromUtf8("Значение свойства «Плотность» (Материал «Сталь 45»)");
+  EXPECT_TRUE(failure.contains(named)) << failure.toStdString();
+  EXPECT_TRUE(
+      err.startsWith(QString::fromUtf8("Materials: Изменения справочника не сохранены при закрытии. ")))
+      << err.toStdString();
+  EXPECT_TRUE(err.contains(named)) << err.toStdString();
+  EXPECT_FALSE(err.contains(QStringLiteral("could not be saved"))) << err.toStdString();
+  EXPECT_FALSE(err.contains(QString::fromUtf8("№"))) << err.toStdString();
   EXPECT_TRUE(ui.boxes().isEmpty());
 }
 

@@ -25,6 +25,10 @@ TEST_F(UndoOnSqlite, FailedSaveKeepsTheLevelOpenThenRollbackDiscards) { failedSa
 
 TEST_F(UndoOnSqlite, VanishedRowIsDroppedWhenTheUserAgrees) { vanishedRowIsDroppedWhenTheUserAgrees(); }
 
+TEST_F(UndoOnSqlite, WithoutAUserAVanishedRowIsTakenBackUnasked) {
+  withoutUserAVanishedRowIsTakenBackUnasked();
+}
+
 TEST_F(UndoOnSqlite, AValueConflictIsReadAgainAndSavesAfterwards) {
   valueConflictIsReadAgainAndSavesAfterwards();
 }

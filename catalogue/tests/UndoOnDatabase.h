@@ -235,6 +235,43 @@ class UndoOnDatabase : public CatalogueSystemTest {
     EXPECT_EQ(stored("SHAPE", "NAME", shape).toString(), "Square");
   }
 
+  // With nobody to ask (a client's request is answered) the same conflict
+  // asks nothing: the change is taken back as at close, the rest is saved,
+  // the level closed, and ChangesTakenBack says which; then a user is
+  // asked again.
+  void withoutUserAVanishedRowIsTakenBackUnasked() {
+    const qint64 id = material->id();
+    undo->BeginTransaction({});
+    material->Set_Name(QStringLiteral("St4"));
+    shape->Set_Name(QStringLiteral("Oval"));
+    exec(QStringLiteral("DELETE FROM MATERIAL WHERE BOLD_ID = %1").arg(id));
+    {
+      const catalogue::SavesWithoutUser unattended;
+      try {
+        undo->CommitTransaction();
+        ADD_FAILURE() << "taken back without a word";
+      } catch (const catalogue::ChangesTakenBack& e) {
+        EXPECT_TRUE(e.message().startsWith(QString::fromUtf8("Часть изменений сохранить нельзя:\n")))
+            << e.message().toStdString();
+        EXPECT_TRUE(
+            e.message().contains(QString::fromUtf8("Материал «St4»: объект удалён другим пользователем")))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().endsWith(QString::fromUtf8(catalogue::rs::ConflictRestSaved)));
+      }
+    }
+    EXPECT_TRUE(questions.asked.isEmpty());
+    EXPECT_EQ(undo->Level(), -1);
+    EXPECT_EQ(stored("SHAPE", "NAME", shape).toString(), "Oval");
+    EXPECT_EQ(sys->find(id), nullptr);
+    EXPECT_FALSE(sys->hasDirtyObjects());
+    auto* another = named<TMaterial>("St5");
+    undo->UpdateDatabase();
+    exec(QStringLiteral("DELETE FROM MATERIAL WHERE BOLD_ID = %1").arg(another->id()));
+    another->Set_Name(QStringLiteral("St6"));
+    EXPECT_THROW(undo->UpdateDatabase(), bo::SaveConflict);
+    EXPECT_EQ(questions.asked.size(), 1) << "a user's save asks";
+  }
+
   // Another program saved a name this one changed too: the save is
   // refused once, the material is read again with the other name, and the
   // same member changed again saves.

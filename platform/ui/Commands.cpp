@@ -5,6 +5,8 @@ namespace {
 bool editing = false;
 bool refresh = true;
 bool (*dialogsOpen)() = nullptr;
+int (*dialogCount)() = nullptr;
+void (*cancelDialogs)(int) = nullptr;
 }  // namespace
 
 bool EditingMode() { return editing; }
@@ -12,6 +14,15 @@ void SetEditingMode(bool on) { editing = on; }
 
 bool DialogsOpen() { return dialogsOpen && dialogsOpen(); }
 void SetDialogsOpenQuery(bool (*query)()) { dialogsOpen = query; }
+
+int OpenDialogCount() { return dialogCount ? dialogCount() : 0; }
+void CancelDialogsPast(int keep) {
+  if (cancelDialogs) cancelDialogs(keep);
+}
+void SetDialogListHooks(int (*count)(), void (*cancel)(int)) {
+  dialogCount = count;
+  cancelDialogs = cancel;
+}
 
 bool CommandRefresh() { return refresh; }
 void SetCommandRefresh(bool on) { refresh = on; }

@@ -12,6 +12,12 @@ void SetEditingMode(bool on);
 // whose registration installs the query; without widgets none is).
 bool DialogsOpen();
 void SetDialogsOpenQuery(bool (*query)());
+// The length of the open-dialog list, and closing as cancelled the dialogs
+// past its first `keep`, the newest first (ui_kit installs both; without
+// widgets there are none).
+int OpenDialogCount();
+void CancelDialogsPast(int keep);
+void SetDialogListHooks(int (*count)(), void (*cancel)(int));
 
 // True from start; false while a dialog opened from a command runs and for
 // good once the main window closes.

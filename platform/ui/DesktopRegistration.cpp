@@ -9,7 +9,8 @@
 
 namespace {
 const bool registered = (uikit::setDefaultUiService(&uikit::desktopUiService()),
-                         uikit::SetDialogsOpenQuery(&uikit::HasOpenDialogs), true);
+                         uikit::SetDialogsOpenQuery(&uikit::HasOpenDialogs),
+                         uikit::SetDialogListHooks(&uikit::DialogCount, &uikit::RejectDialogsPast), true);
 
 // Runs as the application object is made: the translator needs it.
 void loadTranslations() { uikit::LoadQtTranslations(); }

@@ -1,5 +1,7 @@
 #include "platform/ui/DialogList.h"
 
+#include <QDialog>
+
 namespace uikit {
 namespace {
 
@@ -42,6 +44,18 @@ QList<QWidget*> OpenDialogs() {
   QList<QWidget*> out;
   for (const auto& p : dialogs()) out.append(p.data());
   return out;
+}
+
+int DialogCount() { return int(OpenDialogs().size()); }
+
+void RejectDialogsPast(int keep) {
+  const QList<QWidget*> open = OpenDialogs();
+  for (qsizetype i = open.size() - 1; i >= keep && i >= 0; --i) {
+    if (auto* dialog = qobject_cast<QDialog*>(open[i]))
+      dialog->reject();
+    else
+      open[i]->close();
+  }
 }
 
 void SetMainWindow(QWidget* window) { mainWindow = window; }

@@ -156,6 +156,31 @@ TEST_F(UnitSelectBus, TheClientGetsTheUsersChoiceOrItsOwnUnitBack) {
   EXPECT_TRUE(ui.boxes().isEmpty());
 }
 
+// A client that leaves the bus while its picker is open: the picker ends as
+// cancelled at once, no box is shown, and change requests are served.
+TEST_F(UnitSelectBus, APickerWhoseClientLeftEndsAsCancelled) {
+  // The connection closes only once no object of this test holds it.
+  QString leaver;
+  {
+    QDBusConnection connection = bus.connect("leaver");
+    leaver = connection.name();
+    IPellundProvider theirs = IPellundProvider::Create(connection);
+    theirs.Request().SetName("measurementunitselect");
+    theirs.Request().Attributes().Add("Client", "0");
+    theirs.Request().Attributes().Add("MUnitID", kMillimetre);
+    ASSERT_TRUE(theirs.SendExecute());
+  }
+  // Once the picker shows, its client goes.
+  whenPicker([leaver](TfrmMeasurementUnitSelect*) { QDBusConnection::disconnectFromBus(leaver); });
+  EXPECT_TRUE(QTest::qWaitFor([this] { return opened == 1 && !uikit::HasOpenDialogs(); }, 10000))
+      << "the picker stayed open after its client left";
+  EXPECT_TRUE(ui.boxes().isEmpty());
+  // The next client is served as ever.
+  whenPicker([](TfrmMeasurementUnitSelect* form) { QTest::keyClick(form->Tree(), Qt::Key_Escape); });
+  EXPECT_EQ(select(kMetre), kMetre);
+  EXPECT_EQ(opened, 2);
+}
+
 // With the units server answering the window starts without its warning.
 TEST_F(UnitSelectBus, TheWindowStartsWithoutAWarningWhenTheUnitsServerAnswers) {
   mainwindow::TfrmMain window(sampleCatalogue->session());

@@ -1,8 +1,14 @@
 // The catalogue data module on the PostgreSQL server of the test run.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QSqlQuery>
+
+#include "catalogue/BoldDataModule.h"
+#include "catalogue/Install.h"
 #include "catalogue/tests/DataModuleChecks.h"
 #include "core/Messages.h"
+#include "model/Install.h"
 #include "platform/dbalias/AliasStore.h"
 #include "platform/testkit/TempHome.h"
 #include "platform/testkit/TestDatabases.h"
@@ -40,5 +46,37 @@ PG_CASE(FreshCatalogueIsSeededAndTheSessionLinkGoesAtClose,
 PG_CASE(SecondStartSeedsNothingTwice, secondStartSeedsNothingTwice)
 PG_CASE(BuiltInRoleGetsEveryCategory, builtInRoleGetsEveryCategory)
 PG_CASE(NamedSettingsLiveInTheCatalogue, namedSettingsLiveInTheCatalogue)
+
+// Another session holds the number counter's table: the catalogue does not
+// open after waiting for ever, but after the lock wait of a save, with the
+// reason in Russian; once the lock is gone it opens.
+TEST_F(BoldDataModulePg, AnotherSessionsLockOnTheCounterFailsTheOpeningAfterTheLockWait) {
+  TESTKIT_REQUIRE_PG(server);
+  if (!point(server)) return;
+  model::Install();
+  catalogue::Install();
+  { catalogue::TBoldDataModule made; }
+  core::ClearDeferredMessages();
+  QSqlDatabase holder = db->open(QStringLiteral("holder"));
+  ASSERT_TRUE(QSqlQuery(holder).exec(QStringLiteral("BEGIN")));
+  ASSERT_TRUE(QSqlQuery(holder).exec(QStringLiteral("LOCK TABLE BOLD_ID IN EXCLUSIVE MODE")));
+  QElapsedTimer waited;
+  waited.start();
+  {
+    catalogue::TBoldDataModule dm;
+    EXPECT_FALSE(catalogue::SystemOpened());
+  }
+  EXPECT_LT(waited.elapsed(), 30000);
+  const auto messages = core::DeferredMessages();
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].text.contains(QString::fromUtf8("Справочник занят другим сеансом")))
+      << messages[0].text.toStdString();
+  core::ClearDeferredMessages();
+  ASSERT_TRUE(QSqlQuery(holder).exec(QStringLiteral("ROLLBACK")));
+  holder = QSqlDatabase();
+  QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+  catalogue::TBoldDataModule again;
+  EXPECT_TRUE(catalogue::SystemOpened());
+}
 
 }  // namespace

@@ -238,6 +238,45 @@ TEST_P(SharingSuite, DeletingAGroupAnotherProgramAddedMaterialsToLeavesNothingDa
             0);
 }
 
+// A deletes a material B renamed since A read it: the deletion would lose
+// the new name without a word, so it is refused naming the member; taken
+// back, the material is read again with B's name and the rest saves. A
+// deletion of a row nobody changed still goes.
+TEST_P(SharingSuite, ADeletionOverAnotherProgramsRenameIsRefusedAndTakenBack) {
+  BusinessObject* renamedA = a->system.create(u"Material");
+  BusinessObject* untouchedA = a->system.create(u"Material");
+  setValue(renamedA, "Name", QString("Сталь 35"));
+  setValue(untouchedA, "Name", QString("Сталь 40"));
+  a->mapper.UpdateDatabase();
+  const qint64 id = renamedA->id();
+  BusinessObject* renamedB = b->mapper.load({id}).front();
+  setValue(renamedB, "Name", QString("Сталь 35 переименованная"));
+  b->mapper.UpdateDatabase();
+  renamedA->Delete();
+  untouchedA->Delete();
+  try {
+    a->mapper.UpdateDatabase();
+    FAIL() << "deleted a row another program changed since it was read";
+  } catch (const bo::SaveConflict& e) {
+    ASSERT_EQ(e.items().size(), 1u) << e.message().toStdString();
+    EXPECT_EQ(e.items().front().reason, bo::SaveConflict::Reason::Changed);
+    EXPECT_EQ(e.items().front().member, "Name");
+    EXPECT_EQ(e.items().front().id, id);
+    EXPECT_TRUE(e.canTakeBack());
+    a->mapper.takeBack(e);
+  }
+  ASSERT_EQ(saveError(*a), QString());
+  BusinessObject* back = a->system.find(id);
+  ASSERT_NE(back, nullptr);
+  EXPECT_FALSE(back->isDeleted());
+  EXPECT_EQ(value(back, "Name"), QVariant(QString("Сталь 35 переименованная")));
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIAL WHERE BOLD_ID = ? AND NAME = ?",
+                   {id, QString("Сталь 35 переименованная")}),
+            1);
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIAL WHERE NAME = 'Сталь 40'"), 0);
+  EXPECT_FALSE(a->system.hasDirtyObjects());
+}
+
 // Stored links, in every link column, to a number no row has.
 inline qint64 danglingLinks(QSqlDatabase db, Session& s) {
   qint64 n = 0;

@@ -151,6 +151,13 @@ PersistenceMapper::~PersistenceMapper() {
   throw PersistError(cause.isEmpty() ? what : what + QStringLiteral(": ") + cause, cause);
 }
 
+[[noreturn]] void PersistenceMapper::failStatement(const QString& what, const QSqlError& error) const {
+  // PostgreSQL's lock_not_available: the lock_timeout ran out.
+  if (dialect_.postgres && error.nativeErrorCode() == QLatin1String("55P03"))
+    throw LockWaitExpired(what + QStringLiteral(": ") + error.text(), error.text());
+  fail(what, error.text());
+}
+
 void PersistenceMapper::exec(const QString& sql) {
   QSqlQuery q(db_);
   if (!q.exec(sql)) fail(QStringLiteral("Statement failed (%1)").arg(sql), q.lastError().text());
@@ -275,7 +282,7 @@ void PersistenceMapper::readTypes(bool writeMissing) {
     QSqlQuery q(db_);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT BOLD_TYPE, CLASSNAME FROM BOLD_TYPE ORDER BY BOLD_TYPE")))
-      fail(QStringLiteral("Reading the class numbers failed"), q.lastError().text());
+      failStatement(QStringLiteral("Reading the class numbers failed"), q.lastError());
     while (q.next()) {
       const int n = q.value(0).toInt();
       used.insert(n);
@@ -329,7 +336,7 @@ void PersistenceMapper::readTypes(bool writeMissing) {
     q.bindValue(0, n);
     q.bindValue(1, name);
     if (!q.exec())
-      fail(QStringLiteral("Recording class number %1 of %2 failed").arg(n).arg(name), q.lastError().text());
+      failStatement(QStringLiteral("Recording class number %1 of %2 failed").arg(n).arg(name), q.lastError());
   }
 }
 
@@ -377,6 +384,11 @@ void PersistenceMapper::open(OpenMode mode) {
   probeDialect();
   if (!db_.transaction()) fail(QStringLiteral("Reading the class numbers failed"), db_.lastError().text());
   try {
+    // A lock another session holds would keep the opening waiting for
+    // ever: it gives up after as long as a save does.
+    if (QSqlQuery q(db_);
+        dialect_.postgres && !q.exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(kLockWaitMs)))
+      fail(QStringLiteral("Reading the class numbers failed"), q.lastError().text());
     if (mode == OpenMode::RecordMissingTypes) probeWritable();
     readTypes(mode == OpenMode::RecordMissingTypes);
     if (!db_.commit()) fail(QStringLiteral("Recording class numbers failed"), db_.lastError().text());
@@ -1035,7 +1047,7 @@ bool SaveConflict::canTakeBack() const {
       case Reason::PointsAtDeleted:
         return i.targetObject != nullptr;
       case Reason::Changed:
-        return false;
+        return i.object && i.object->isDeleted();  // the deletion is undone
     }
     return false;
   });
@@ -1307,7 +1319,7 @@ void PersistenceMapper::probeWritable() {
                             ? code == QLatin1String("8") || cause.contains(QLatin1String("readonly"))
                             : code == QLatin1String("42501") || code == QLatin1String("25006");
   if (!readOnly && dialect_.sqlite) return;  // locked by a writer: saves wait or say so
-  if (!readOnly) fail(QStringLiteral("The catalogue cannot be written now"), cause);
+  if (!readOnly) failStatement(QStringLiteral("The catalogue cannot be written now"), error);
   if (dialect_.sqlite)
     fail(QStringLiteral("The catalogue file %1 cannot be written (it is read-only or its folder is)")
              .arg(db_.databaseName()),
@@ -1504,6 +1516,10 @@ void PersistenceMapper::takeBack(const SaveConflict& conflict) {
         break;
       }
       case SaveConflict::Reason::Changed:
+        // A deletion over another program's change: the row is read again.
+        if (i.object && i.object->isDeleted() &&
+            std::find(refused.begin(), refused.end(), i.object) == refused.end())
+          refused.push_back(i.object);
         break;
     }
   }
@@ -1879,9 +1895,23 @@ void PersistenceMapper::UpdateDatabase() {
     newIds.reserve(qsizetype(inserts.size()));
     for (BusinessObject* o : inserts) newIds.insert(o, o->isNew() ? next++ : o->id());
     // Rows that changed or went since they were read fail the save before
-    // anything is written over them.
-    if (std::vector<SaveConflict::Item> differ = rowsDiffer(changes, false); !differ.empty())
-      throwConflict(std::move(differ));
+    // anything is written over them; so do rows to delete whose values
+    // another program changed since (its change would go without a word).
+    std::vector<SaveConflict::Item> differ = rowsDiffer(changes, false);
+    std::vector<Change> deleted;
+    for (BusinessObject* o : deletes) {
+      const TableMap* t = tableOf(o->classInfo());
+      Change c{o, t, {}, {}};
+      for (size_t i = 0; i < t->columns.size(); ++i) {
+        QVariant then;
+        if (!t->columns[i]->isRole() && t->present[i] && storedValue(o, *t, i, then))
+          c.columns.push_back(int(i));
+      }
+      if (!c.columns.empty()) deleted.push_back(std::move(c));
+    }
+    for (SaveConflict::Item& i : rowsDiffer(deleted, false))
+      if (i.reason == SaveConflict::Reason::Changed) differ.push_back(std::move(i));
+    if (!differ.empty()) throwConflict(std::move(differ));
     // Links to new objects hold the numbers just taken.
     for (Change& c : changes)
       for (size_t j = 0; j < c.columns.size(); ++j) {

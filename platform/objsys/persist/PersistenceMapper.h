@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -37,13 +38,20 @@ class PersistError : public veltrano::Error {
   QString cause_;
 };
 
+// A statement gave up waiting for a lock another connection held
+// (PersistenceMapper::kLockWaitMs).
+class LockWaitExpired : public PersistError {
+ public:
+  using PersistError::PersistError;
+};
+
 // A save that met rows other programs changed or deleted since this one
 // read them, or rows still pointing at an object being deleted. Nothing of
 // the save was written and the objects are unchanged.
 class SaveConflict : public PersistError {
  public:
   enum class Reason {
-    Changed,          // `member` of the row differs from what was last read
+    Changed,          // `member` of the row (to change or delete) differs from what was last read
     Vanished,         // the row is no longer in the database
     PointsAtDeleted,  // the row (not in memory) points at `target`, which this save deletes
     TargetMissing     // the row would point through `member` at `target`, which is no longer stored
@@ -66,8 +74,8 @@ class SaveConflict : public PersistError {
   // Only vanished rows stand in the way.
   bool onlyVanished() const;
   // Every item is a change the mapper can take back (takeBack): a vanished
-  // row, a deletion another program's link refuses, a link to an object
-  // no longer stored. Values others changed are not.
+  // row, a deletion another program's link or change refuses, a link to an
+  // object no longer stored. Values others changed are not.
   bool canTakeBack() const;
 
  private:
@@ -113,6 +121,8 @@ class PersistenceMapper : public MemberLoader {
   // Reads the class numbers from BOLD_TYPE and the columns the tables
   // really have; adds BOLD_TYPE rows for classes the database lacks, unless
   // the database is only read (such classes then get numbers in memory).
+  // It waits for locks other connections hold as long as a save does, then
+  // raises LockWaitExpired.
   void open(OpenMode mode = OpenMode::RecordMissingTypes);
   // After open(): throws PersistError naming the first table or column of
   // the model that the database lacks. For a database that must have the
@@ -155,7 +165,8 @@ class PersistenceMapper : public MemberLoader {
   // temporary ids into database numbers and runs CompleteUpdate. On
   // failure the database and the objects stay as they were (PersistError).
   // Each changed row is first checked to still hold what this program last
-  // read for the members it changes (SaveConflict otherwise); only changed
+  // read for the members it changes, each row to delete for its values
+  // (SaveConflict otherwise); only changed
   // members are written, and no row may be left pointing at a deleted one.
   void UpdateDatabase();
   // How long a save waits for a lock another connection holds before it
@@ -172,9 +183,9 @@ class PersistenceMapper : public MemberLoader {
   // memory, nothing of them written.
   void forgetVanished(const std::vector<BusinessObject*>& objects);
   // Takes back what the conflict refuses: vanished objects are forgotten; a
-  // refused deletion is undone (the objects deleted with it are read again
-  // and links cleared by it restored); a new object linked to an object no
-  // longer stored is deleted, a stored one gets its last saved link back.
+  // refused deletion (a link to the object, or a change of its row) is undone (the objects deleted with it
+  // are read again and links cleared by it restored); a new object linked to an object no longer stored is
+  // deleted, a stored one gets its last saved link back.
   void takeBack(const SaveConflict& conflict);
 
   // Reads the rows of `objects` again: values and links other programs
@@ -360,6 +371,8 @@ class PersistenceMapper : public MemberLoader {
   auto reading(F f) -> decltype(f());
   void probeWritable();
   [[noreturn]] void fail(const QString& what, const QString& cause) const;
+  // fail(), or LockWaitExpired when the statement gave up waiting for a lock.
+  [[noreturn]] void failStatement(const QString& what, const QSqlError& error) const;
   void exec(const QString& sql);
 
   ObjectSystem& system_;

@@ -41,6 +41,33 @@ TEST_P(PostgresSharing, ALockedTableOrRowFailsTheSaveAfterTheLockWait) {
   }
 }
 
+// Another session holds the number counter's table: opening the catalogue
+// gives up after the lock wait, as a save does, and opens once it is free.
+TEST_P(PostgresSharing, AnOpeningKeptWaitingByALockOnTheCounterGivesUpAfterTheLockWait) {
+  QSqlDatabase holder = openAgain(QStringLiteral("holder"));
+  QSqlDatabase opener = openAgain(QStringLiteral("opener"));
+  // Without a lock wait of its own the opening would stop here, not hang.
+  run(opener, "SET statement_timeout = 30000");
+  run(holder, "BEGIN");
+  run(holder, "LOCK TABLE BOLD_ID IN EXCLUSIVE MODE");
+  {
+    Session s(opener);
+    QElapsedTimer waited;
+    waited.start();
+    try {
+      s.mapper.open();
+      ADD_FAILURE() << "opened past the lock";
+    } catch (const bo::LockWaitExpired& e) {
+      EXPECT_TRUE(e.message().contains("lock timeout")) << e.message().toStdString();
+    }
+    EXPECT_GE(waited.elapsed(), PersistenceMapper::kLockWaitMs * 9 / 10);
+    EXPECT_LT(waited.elapsed(), PersistenceMapper::kLockWaitMs * 3);
+  }
+  run(holder, "ROLLBACK");
+  Session again(opener);
+  EXPECT_NO_THROW(again.mapper.open());
+}
+
 TEST_P(PostgresSharing, ACommitTheServerRefusesReportsTheServersCause) {
   run(db_,
       "CREATE FUNCTION refuse_commit() RETURNS trigger LANGUAGE plpgsql AS "
