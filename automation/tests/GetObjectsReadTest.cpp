@@ -140,9 +140,10 @@ TEST_F(GetObjectsRead, ASecondListSeesRowsAnotherProgramAddedOrDeleted) {
 // another program added and deleted since is answered.
 TEST_F(GetObjectsRead, GroupMembersReadTheirRowsInOneStatement) {
   automation::RegisterHandlers();
-  const auto group = static_cast<TAbsTreeNode*>(
-      bo::evaluateQuery(*mapper, u"Material.allInstances->select(name = 'Сплав 0')").objects.at(0))
-                         ->Get_partOf();
+  const auto group =
+      static_cast<TAbsTreeNode*>(
+          bo::evaluateQuery(*mapper, u"Material.allInstances->select(name = 'Сплав 0')").objects.at(0))
+          ->Get_partOf();
   ASSERT_NE(group, nullptr);
   const QString groupId = group->Get_ObjectID();
   const auto members = [&](qint64& statements) {
