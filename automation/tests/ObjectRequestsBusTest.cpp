@@ -450,6 +450,8 @@ TEST_F(ObjectRequests, ListsAnswerWhatAnotherProgramSavedSince) {
   ASSERT_TRUE(names(*p.GetObjects("Material", 0)).contains("Сталь 10 ГОСТ 1050-2013"));
   const pellund::IBOResponse& tree = run("classifier", {{"ClassID", "MaterialGroup"}});
   ASSERT_FALSE(dumpObjects(tree).contains("Новая подгруппа"));
+  const Attrs roundBars = {{"ClassID", "Shape"}, {"ObjectID", ids.roundShape}, {"Options", "0"}};
+  ASSERT_TRUE(names(run("sortaments", roundBars)).filter("Круг шлифованный").isEmpty());
   QString added;
   {
     cattest::CatalogueDb other;
@@ -466,6 +468,10 @@ TEST_F(ObjectRequests, ListsAnswerWhatAnotherProgramSavedSince) {
     sub->Set_Name("Новая подгруппа");
     sub->Set_partOf(group);
     one("Material.allInstances->select(name = 'Сталь 10')")->Delete();
+    auto* hot = static_cast<TSortament*>(one("Sortament.allInstances->select(name = 'Круг горячекатаный')"));
+    auto* drawn = other.sys->create<TSortament>();
+    drawn->Set_Name("Круг шлифованный");
+    drawn->Set_shape(hot->Get_shape());
     mapper.UpdateDatabase();
     added = fresh->Get_ObjectID();
   }
@@ -479,6 +485,7 @@ TEST_F(ObjectRequests, ListsAnswerWhatAnotherProgramSavedSince) {
   ASSERT_EQ(substitutes.Count(), 1);
   EXPECT_EQ(substitutes.Item(0)->ObjectID(), ids.steel45);
   EXPECT_TRUE(dumpObjects(run("classifier", {{"ClassID", "MaterialGroup"}})).contains("Новая подгруппа"));
+  EXPECT_FALSE(names(run("sortaments", roundBars)).filter("Круг шлифованный").isEmpty());
 
   // The deleted one is unknown to object requests; the new one is known.
   pellund::IBOResponse& gone =
