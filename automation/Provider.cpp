@@ -306,7 +306,13 @@ void TBOMaterialsProvider::Answer(IBORequest& request, IBOResponse& response) {
   };
   try {
     if (const ActionHandler* handler = FindAction(action)) {
-      (*handler)(request, response);
+      try {
+        (*handler)(request, response);
+      } catch (const EBOException& e) {
+        // Half an answer would read as a whole one.
+        response.Clear();
+        response.SetError(e.Code, com::boundedErrorText(e.message()));
+      }
       return;
     }
     if (!DispatchToShared(request, response, Host() ? Host()->ObjectSystem() : nullptr))
@@ -339,7 +345,12 @@ void TBOMaterialsProvider::DoGetObjects(const QString& classId, int options, IBO
     automation::SetResponseError(response, ErrUnknownClass, rs::UnknownClass, {"GetObjects", classId});
     return;
   }
-  handlers::AnswerGetObjects(classId, options, response);
+  try {
+    handlers::AnswerGetObjects(classId, options, response);
+  } catch (const EBOException& e) {
+    response.Clear();
+    response.SetError(e.Code, com::boundedErrorText(e.message()));
+  }
 }
 
 bool TBOMaterialsProvider::DoSelectObject(bool select, QString& reference, int clientWindow) {
@@ -393,7 +404,7 @@ int TBOMaterialsProvider::DoGetStatus() {
   if (!host) return 1 + 2 + 8;
   int status = 0;
   if (!host->DatabaseOpen()) status += 1;
-  if (!host->UnitsServerPresent()) status += 2;
+  if (!host->UnitsServerReady()) status += 2;
   if (!host->ObjectSystem()) status += 8;
   return status;
 }

@@ -1,6 +1,6 @@
 #include "automation/ProviderHost.h"
 
-#include "catalogue/UnitsPresentation.h"
+#include "automation/RequestCommon.h"
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/Meta.h"
 
@@ -30,10 +30,14 @@ ProviderHost::~ProviderHost() {
 
 QString ProviderHost::SelectExternal(bool, int, const QString&, const std::function<bool()>&) { return {}; }
 
-bool ProviderHost::UnitsServerPresent() {
-  catalogue::TClientPropValuePresentation* p = catalogue::PropValuePresentation();
-  if (!p) p = catalogue::CreatePropValuePresentation();
-  return p && p->Server();
+bool ProviderHost::UnitsServerReady() {
+  try {
+    ReadyUnitsServer();
+    return true;
+  } catch (const std::exception&) {
+    // Missing, not ready, or gone from the bus while asked.
+    return false;
+  }
 }
 
 }  // namespace automation

@@ -24,9 +24,10 @@ class ProviderHost {
   // The catalogue's object system; null while closed.
   virtual bo::ObjectSystem* ObjectSystem() const = 0;
   virtual bool DatabaseOpen() const = 0;
-  // Whether the process's unit presentation holds a units server object;
-  // the default asks the process-wide one, made here when missing.
-  virtual bool UnitsServerPresent();
+  // Whether the process's unit presentation holds a units server object
+  // that is ready (the units requests answer error 11 otherwise); the
+  // default asks the process-wide one, made here when missing.
+  virtual bool UnitsServerReady();
 
   // The main window's external selection: the reference chosen in this
   // call, empty when none. Each call has its own result, so two clients

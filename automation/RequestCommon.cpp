@@ -1,21 +1,43 @@
 #include "automation/RequestCommon.h"
 
+#include <QSet>
+
+#include "automation/BOException.h"
 #include "automation/BOMatConst.h"
 #include "automation/ProviderHost.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/LookUps.h"
 #include "catalogue/Session.h"
 #include "catalogue/UndoManager.h"
+#include "catalogue/UnitsPresentation.h"
 #include "core/Messages.h"
 #include "core/ValueTexts.h"
 #include "platform/base/Error.h"
 #include "platform/com/ServerKit.h"
+#include "platform/objsys/BusinessObject.h"
+#include "platform/objsys/Meta.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/pellund/Pellund.h"
 #include "platform/ui/Commands.h"
+#include "units_server/client/OrvandoClient.h"
 
 namespace automation {
+namespace {
+
+// What the units server's state code means (0 is ready).
+QString unitsStateText(int state) {
+  switch (state) {
+    case -1:
+      return QString::fromUtf8(rs::UnitsDatabaseNotOpen);
+    case -2:
+      return QString::fromUtf8(rs::UnitsSystemNotActive);
+    default:
+      return QString::fromUtf8(rs::UnitsStateUnknown);
+  }
+}
+
+}  // namespace
 
 void SetResponseError(IBOResponse& response, int code, const char* text,
                       std::initializer_list<QString> args) {
@@ -40,6 +62,59 @@ bool RefuseWhileBusy(IBORequest& request, IBOResponse& response) {
   if (!CatalogueBusy()) return false;
   SetResponseError(response, ErrDialogOpen, rs::DialogOpen, {request.Name()});
   return true;
+}
+
+std::vector<bo::BusinessObject*> CurrentObjects(bo::BusinessObject* owner, const bo::MemberInfo& role,
+                                                const bo::ClassInfo* only) {
+  using bo::BusinessObject;
+  auto* mapper = dynamic_cast<bo::PersistenceMapper*>(owner->system().memberLoader());
+  // The rows that carry the link: the link objects of an association with a
+  // link class, else the listed objects themselves.
+  const bo::MemberInfo& link = role.linkedRole ? *role.linkedRole : role;
+  const bo::MemberInfo* rows = &link;
+  const bo::MemberInfo* column = link.otherEnd;
+  const bo::ClassInfo* rowClass = link.target;
+  if (const bo::AssociationInfo* as = link.association; as && as->linkClass) {
+    rows = link.linkObjects;
+    rowClass = as->linkClass;
+    column = as->linkEnds[as->ends[0] == &link ? 1 : 0];
+  } else if (only && rowClass && only->isA(*rowClass)) {
+    rowClass = only;
+  }
+  if (mapper && rows && column && rowClass && !column->column.isEmpty() &&
+      link.storage == bo::Storage::Stored && !owner->isNew() && !owner->isDeleted()) {
+    const std::vector<BusinessObject*> held = owner->objects(rows->index);
+    const std::vector<BusinessObject*> stored =
+        mapper->selectWhere(*rowClass, column->column.toUpper() + QStringLiteral(" = ?"), {owner->id()});
+    const QSet<BusinessObject*> inDatabase(stored.begin(), stored.end());
+    // Rows gone or moved since they were read; this program's own unsaved
+    // changes stay as they are.
+    const auto settled = [](BusinessObject* o) {
+      return !o->isNew() && o->state() == BusinessObject::State::Clean;
+    };
+    std::vector<BusinessObject*> stale;
+    for (BusinessObject* o : held)
+      if (!inDatabase.contains(o) && o->classInfo().isA(*rowClass) && settled(o)) stale.push_back(o);
+    for (BusinessObject* o : stored)
+      if (o->single(column->index) != owner && settled(o)) stale.push_back(o);
+    if (!stale.empty()) mapper->reread(stale);
+  }
+  std::vector<BusinessObject*> out;
+  for (BusinessObject* o : owner->objects(role.index))
+    if (!o->isDeleted()) out.push_back(o);
+  return out;
+}
+
+const orvando::IOrvando& ReadyUnitsServer() {
+  catalogue::TClientPropValuePresentation* p = catalogue::PropValuePresentation();
+  if (!p) p = catalogue::CreatePropValuePresentation();
+  if (!p || !p->Server()) throw EBOException(ErrUnitsServer, QString::fromUtf8(rs::NoUnitsServer));
+  const orvando::IOrvando& s = *p->Server();
+  const int state = s.RunCommand(QStringLiteral("GETSTATE"));
+  if (state != 0)
+    throw EBOException::CreateCode(ErrUnitsServer, QString::fromUtf8(rs::UnitsServerState),
+                                   {QString::number(state), unitsStateText(state)});
+  return s;
 }
 
 catalogue::Session RequestSession() {

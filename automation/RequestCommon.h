@@ -4,12 +4,19 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace bo {
 class BusinessObject;
 class ObjectSystem;
+struct ClassInfo;
+struct MemberInfo;
 }  // namespace bo
 namespace catalogue {
 struct Session;
+}
+namespace orvando {
+class IOrvando;
 }
 namespace pellund {
 class IBORequest;
@@ -48,6 +55,23 @@ bool CheckNonEmptyAttribute(IBORequest& request, IBOResponse& response, const QS
 // they answer error 13 and change nothing (true: refused).
 bool CatalogueBusy();
 bool RefuseWhileBusy(IBORequest& request, IBOResponse& response);
+
+// The objects of the multi role `role` of `owner` (or of its list of link
+// objects) as the database holds them now, for a list a client reads on a
+// catalogue others change: rows other programs added come in, rows they
+// deleted are forgotten, rows they moved elsewhere leave. One statement per
+// concrete row class when nothing changed; objects with this program's
+// unsaved changes keep them. Without a database, the list memory holds.
+// Objects deleted in memory are left out. With `only`, rows of that class
+// alone are read (one table instead of every table the role reaches).
+std::vector<bo::BusinessObject*> CurrentObjects(bo::BusinessObject* owner, const bo::MemberInfo& role,
+                                                const bo::ClassInfo* only = nullptr);
+
+// The units server of the process's unit presentation when it is ready; a
+// server missing or without its database (it would answer every question
+// with nothing, read as "no units") raises EBOException with error 11
+// naming its state.
+const orvando::IOrvando& ReadyUnitsServer();
 
 // The catalogue as the windows a request opens get it.
 catalogue::Session RequestSession();

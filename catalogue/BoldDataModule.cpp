@@ -1,6 +1,7 @@
 #include "catalogue/BoldDataModule.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <cstdio>
 
@@ -140,6 +141,13 @@ void TBoldDataModule::OpenSystem() {
   try {
     closeDatabase();
     core::Trace(QStringLiteral("Alias: ") + Alias);
+    // A copy started for clients never makes an empty catalogue in place of
+    // a missing file: its clients would read empty trees as the catalogue.
+    if (AutomationMode()) {
+      const dbalias::AliasDefinition def = dbalias::AliasStore().resolve(Alias);
+      if (def.driver == QLatin1String("QSQLITE") && !QFileInfo::exists(def.database))
+        throw veltrano::Error(QString::fromUtf8("файл справочника \"%1\" не найден").arg(def.database));
+    }
     // No user name or password is passed: the alias names the server's own means.
     QSqlDatabase db = dbalias::openAlias(Alias, QLatin1String(CatalogueConnection));
     core::Trace(QStringLiteral("База данных открыта успешно"));

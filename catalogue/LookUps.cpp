@@ -75,8 +75,12 @@ BusinessObject* FindObjectByID(bo::ObjectSystem& system, const QString& classNam
   vars.set(QStringLiteral("varID"), text(objectID));
   const QString condition = QStringLiteral("objectID = varID");
   auto found = selectObjects(system, cls, condition, vars, inDatabase ? Where::Database : Where::Memory);
-  // New objects are not in the database yet.
-  if (found.empty() && inDatabase) found = selectObjects(system, cls, condition, vars, Where::Memory);
+  // New objects are not in the database yet; a stored one the database no
+  // longer holds was deleted by another program.
+  if (found.empty() && inDatabase) {
+    found = selectObjects(system, cls, condition, vars, Where::Memory);
+    if (mapperOf(system)) std::erase_if(found, [](BusinessObject* o) { return !o->isNew(); });
+  }
   return found.empty() ? nullptr : found.front();
 }
 

@@ -25,7 +25,8 @@ namespace catalogue {
 // The object of that model class (name without regard to case) with that
 // ObjectID, or null. "EK_<key>" names an external-classification element of
 // the library the legacy dispatcher has open. With `inDatabase` the database
-// answers first, then the objects in memory (new ones included). A class
+// answers first, then the new objects in memory: a stored object others
+// deleted is not found. A class
 // name that is no model class throws bo::ocl::OclError.
 bo::BusinessObject* FindObjectByID(bo::ObjectSystem& system, const QString& className,
                                    const QString& objectID, bool inDatabase);

@@ -342,11 +342,13 @@ QString TSearchCondition::GetExpression() const {
     case ckDesignation:
       return GetTextMatch("designation");
     case ckDefinedSize:
+      // A size is named by its name or by its code ("D").
       test = GetNumberTest();
-      return test.isEmpty()
-                 ? test
-                 : QString("typoSizeValue.definedSizeValue->select(definedSizeDef.name=%1)->exists(%2)")
-                       .arg(bo::ocl::stringLiteral(Text), test);
+      return test.isEmpty() ? test
+                            : QString(
+                                  "typoSizeValue.definedSizeValue->select((definedSizeDef.name=%1)or"
+                                  "(definedSizeDef.code=%1))->exists(%2)")
+                                  .arg(bo::ocl::stringLiteral(Text), test);
     default:
       return {};
   }

@@ -20,7 +20,7 @@ class IBOResponse;
 
 namespace automation::handlers {
 
-// Service requests: "fileversion", "taskinfo", "clearmessages".
+// Service requests: "fileversion", "taskinfo", "aliasname", "clearmessages".
 void RegisterServiceHandlers();
 // "properties", "propertiesasxml", "setproperty".
 void RegisterPropertyHandlers();

@@ -1,7 +1,6 @@
 // Units-of-measure requests: natures, units and the user's bindings, read
 // from the units server of the process-wide unit presentation.
 #include "automation/Actions.h"
-#include "automation/BOException.h"
 #include "automation/BOMatConst.h"
 #include "automation/RequestCommon.h"
 #include "automation/handlers/Handlers.h"
@@ -17,33 +16,6 @@ namespace {
 
 inline constexpr char MeasurementEntityClass[] = "MeasurementEntity";
 inline constexpr char MeasurementUnitClass[] = "MeasurementUnit";
-// What the server's state code means (0 is ready).
-QString stateText(int state) {
-  switch (state) {
-    case -1:
-      return QString::fromUtf8(rs::UnitsDatabaseNotOpen);
-    case -2:
-      return QString::fromUtf8(rs::UnitsSystemNotActive);
-    default:
-      return QString::fromUtf8(rs::UnitsStateUnknown);
-  }
-}
-
-// A server without its database answers every question with nothing, which
-// a client would take for "no units" or "no such unit": the request answers
-// the units error naming the server's state instead.
-const orvando::IOrvando& server() {
-  catalogue::TClientPropValuePresentation* p = catalogue::PropValuePresentation();
-  if (!p) p = catalogue::CreatePropValuePresentation();
-  if (!p || !p->Server()) throw EBOException(ErrUnitsServer, QString::fromUtf8(rs::NoUnitsServer));
-  const orvando::IOrvando& s = *p->Server();
-  const int state = s.RunCommand(QStringLiteral("GETSTATE"));
-  if (state != 0)
-    throw EBOException::CreateCode(ErrUnitsServer, QString::fromUtf8(rs::UnitsServerState),
-                                   {QString::number(state), stateText(state)});
-  return s;
-}
-
 void writeUnit(const orvando::IMUnit& unit, const QString& basicUnitID,
                pellund::IBOObjectCollection& target) {
   pellund::IBOObject* o = target.Add(MeasurementUnitClass, unit.ID(), unit.Name());
@@ -69,11 +41,11 @@ QString directText(pellund::IBORequest& request, const char* name) {
 void answerMeasurement(pellund::IBORequest& request, pellund::IBOResponse& response) {
   const QString action = request.Name().toLower();
   if (action == "measuremententities") {
-    const orvando::IMNatureCol natures = server().MNatureCol();
+    const orvando::IMNatureCol natures = ReadyUnitsServer().MNatureCol();
     for (int i = 0; i < natures.Count(); ++i) writeNature(natures.Item(i), response);
   } else if (action == "measuremententity") {
     const QString id = directText(request, "ObjectID");
-    const orvando::IMNature nature = server().MNature(id);
+    const orvando::IMNature nature = ReadyUnitsServer().MNature(id);
     if (nature.isNull() || nature.ID().isEmpty())
       SetResponseError(response, ErrObjectNotFound, rs::ObjectNotFound,
                        {MeasurementEntityClass, MeasurementEntityClass, id});
@@ -81,14 +53,14 @@ void answerMeasurement(pellund::IBORequest& request, pellund::IBOResponse& respo
       writeNature(nature, response);
   } else if (action == "measurementunit") {
     const QString id = directText(request, "ObjectID");
-    const orvando::IMUnit unit = server().MUnit(id);
+    const orvando::IMUnit unit = ReadyUnitsServer().MUnit(id);
     if (unit.isNull() || unit.ID().isEmpty())
       SetResponseError(response, ErrObjectNotFound, rs::ObjectNotFound,
                        {MeasurementUnitClass, MeasurementUnitClass, id});
     else
       writeUnit(unit, unit.MNature().BasicUnit().ID(), response);
   } else if (action == "measurementuserunits") {
-    const orvando::IMNatureCol natures = server().MNatureCol();
+    const orvando::IMNatureCol natures = ReadyUnitsServer().MNatureCol();
     core::TBORegistry& settings = core::GetConfigRegistry();
     for (int i = 0; i < natures.Count(); ++i) {
       const orvando::IMNature nature = natures.Item(i);
@@ -99,7 +71,7 @@ void answerMeasurement(pellund::IBORequest& request, pellund::IBOResponse& respo
   } else if (action == "measurementunitselect") {
     const qint64 client = request.Attribute("Client")->AsInteger();
     const QString unitID = directText(request, "MUnitID");
-    server();                                 // no server, no picker: the call fails before a window opens
+    ReadyUnitsServer();                       // no server, no picker: the call fails before a window opens
     const EndWithClient whileTheClientStays;  // gone, it gets nothing: the picker ends as cancelled
     const QString chosen = uikit::windowOpener().call(
         editors::kSelectMeasurementUnit, catalogue::Session{&RequireCatalogue()}, unitID, quintptr(client));

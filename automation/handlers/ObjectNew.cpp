@@ -56,6 +56,32 @@ bool readReferences(IBORequest& request, IBOResponse& response, std::initializer
   return true;
 }
 
+// A text longer than the member's column takes is refused by the
+// attribute's name (error 4) before anything is made: the save would fail
+// on it only after the object was made.
+bool fitsColumn(IBORequest& request, IBOResponse& response, const char* attribute, const QString& value,
+                const bo::ClassInfo& cls, const char* member) {
+  const bo::MemberInfo* m = cls.findMember(QString::fromLatin1(member));
+  const int limit = m && m->length > 0 ? m->length : cls.model->defaultStringLength();
+  if (value.size() <= limit) return true;
+  SetResponseError(response, ErrBadValue, rs::BadAttributeValue, {request.Name(), value, attribute});
+  return false;
+}
+
+// The typo-size text: not blank (error 7) and without blanks around it
+// (error 4), which would make a second value that reads as the first.
+bool readTypoSize(IBORequest& request, IBOResponse& response, const QString& text) {
+  if (text.trimmed().isEmpty()) {
+    SetResponseError(response, ErrEmptyAttribute, rs::EmptyAttribute, {"TypoSize"});
+    return false;
+  }
+  if (text != text.trimmed()) {
+    SetResponseError(response, ErrBadValue, rs::BadAttributeValue, {request.Name(), text, "TypoSize"});
+    return false;
+  }
+  return fitsColumn(request, response, "TypoSize", text, TTypoSizeValue::staticClassInfo(), "ItemValue");
+}
+
 // "Name" (required, not blank), "Description" and the references of the row.
 struct Named {
   QString name, description;
@@ -67,6 +93,8 @@ bool readNamed(IBORequest& request, IBOResponse& response, std::initializer_list
   out.name = ReadRequestAttribute(request, response, "Name", true);
   if (out.name == QLatin1String(AbsentMarker)) return false;
   if (!CheckNonEmptyAttribute(request, response, "Name")) return false;
+  if (!fitsColumn(request, response, "Name", out.name, TNameAbleObject::staticClassInfo(), "Name"))
+    return false;
   out.description = ReadRequestAttribute(request, response, "Description", false);
   return readReferences(request, response, specs, out.refs);
 }
@@ -114,6 +142,7 @@ void newDocument(IBORequest& request, IBOResponse& response, const QString& clas
   Named in;
   if (!readNamed(request, response, {}, in)) return;
   const QString url = ReadRequestAttribute(request, response, "URL", false);
+  if (!fitsColumn(request, response, "URL", url, TGOST::staticClassInfo(), "URL")) return;
   bo::ObjectSystem& system = RequireCatalogue();
   const catalogue::TransactionForWindow level;
   auto* document = static_cast<TGOST*>(system.create(classId));
@@ -184,6 +213,9 @@ TTypoSizeValue* findOrMakeTypoSize(TSortament* sortament, const QString& text) {
   value->Set_DerivedItemKey(QStringLiteral("x"));
   for (bo::BusinessObject* def : sortament->Get_definedSizeDef())
     value->Get_definedSizeDef().Add(static_cast<TDefinedSizeDef*>(def));
+  // Its sizes are not known yet: empty, not a size of 0.
+  for (bo::BusinessObject* size : value->Get_DefinedSizeValue())
+    static_cast<TDefinedSizeValue*>(size)->Set_FormatType(0);
   return value;
 }
 
@@ -193,6 +225,7 @@ void newTypoSizeValue(IBORequest& request, IBOResponse& response) {
   if (!readReferences(request, response, {{"Sortament", "SORTAMENT", true}}, refs)) return;
   const QString text = ReadRequestAttribute(request, response, "TypoSize", true);
   if (text == QLatin1String(AbsentMarker)) return;
+  if (!readTypoSize(request, response, text)) return;
   const catalogue::TransactionForWindow level;
   findOrMakeTypoSize(static_cast<TSortament*>(refs[0]), text);
   catalogue::CommitTransaction();
@@ -217,13 +250,15 @@ void newSortamentEx(IBORequest& request, IBOResponse& response, quintptr client)
   TSortamentMaterial* link = catalogue::FindSortamentMaterial(material, sortament);
   if (!link || !link->Get_gost_TU()) return SetResponseError(response, ErrNoTUDocument, rs::NoTUDocument);
   const QString code = directText(request, "Code");
+  if (!fitsColumn(request, response, "Code", code, TSortamentEx::staticClassInfo(), "Code")) return;
+  const QString typoSize = directText(request, "TypoSize");
+  if (!readTypoSize(request, response, typoSize)) return;
   bo::ObjectSystem& system = RequireCatalogue();
   catalogue::UpdateDatabase();
   int holders = 0;
   catalogue::FindByCode(system, code, holders);
   // Two holders are as much a duplicate as one.
   if (holders > 0) return SetResponseError(response, ErrDuplicates, rs::Duplicates);
-  const QString typoSize = directText(request, "TypoSize");
   bool showDialog = false;
   try {
     showDialog = request.Attributes().ItemByName(QStringLiteral("ShowDialog"))->AsBoolean();

@@ -1,6 +1,7 @@
 // Object lists: the objects of a class, the classes a client accepts, group
 // trees and members, the sortaments of an object and the substitutes of a
 // material or sortament instance.
+#include <QSet>
 #include <algorithm>
 #include <optional>
 
@@ -69,7 +70,10 @@ void answerAvClasses(IBORequest& request, IBOResponse& response) {
   catalogue::SetAvailableClasses(accepted);
 }
 
-void writeGroupTree(pellund::IBOObjectCollection& target, const QString& classId, const Objects& groups) {
+// `current`: the groups of the class the database holds now; groups others
+// deleted since they were read are left out, new ones are there.
+void writeGroupTree(pellund::IBOObjectCollection& target, const QString& classId, const Objects& groups,
+                    const QSet<bo::BusinessObject*>& current) {
   for (bo::BusinessObject* o : groups) {
     auto* group = dynamic_cast<TAbsTreeNode*>(o);
     if (!group || group->isDeleted()) continue;
@@ -77,9 +81,10 @@ void writeGroupTree(pellund::IBOObjectCollection& target, const QString& classId
     pellund::IBOObject* result = target.Add(classId, group->Get_ObjectID(), group->Get_DisplayName());
     Objects children;
     for (bo::BusinessObject* part : group->Get_parts())
-      if (dynamic_cast<TAbsTreeNode*>(part)) children.push_back(part);
+      if (dynamic_cast<TAbsTreeNode*>(part) && (part->isNew() || current.contains(part)))
+        children.push_back(part);
     sortByName(children);
-    writeGroupTree(result->Objects(), classId, children);
+    writeGroupTree(result->Objects(), classId, children, current);
   }
 }
 
@@ -90,11 +95,14 @@ void answerClassifier(IBORequest& request, IBOResponse& response) {
   if (!CheckAttributeValue(request, response, "ClassID", GroupClassTable())) return;
   const bo::ClassInfo* cls = system.model().findClass(classId);
   if (!cls) return;
+  // One read of the class's rows for the whole tree.
+  const Objects all = allInstances(system, *cls);
+  const QSet<bo::BusinessObject*> current(all.begin(), all.end());
   Objects roots;
-  for (bo::BusinessObject* o : allInstances(system, *cls))
+  for (bo::BusinessObject* o : all)
     if (auto* group = dynamic_cast<TAbsTreeNode*>(o); group && !group->Get_partOf()) roots.push_back(o);
   sortByName(roots);
-  writeGroupTree(response, classId, roots);
+  writeGroupTree(response, classId, roots, current);
 }
 
 void answerGroupMembers(IBORequest& request, IBOResponse& response) {
@@ -107,8 +115,9 @@ void answerGroupMembers(IBORequest& request, IBOResponse& response) {
   const bo::ClassInfo* cls = system.model().findClass(memberClass);
   if (!group || !cls) return;
   Objects members;
-  for (bo::BusinessObject* part : group->Get_parts())
-    if (!part->isDeleted() && part->classInfo().isA(*cls)) members.push_back(part);
+  for (bo::BusinessObject* part :
+       CurrentObjects(group, *group->classInfo().members[TAbsTreeNode::kparts], cls))
+    if (part->classInfo().isA(*cls)) members.push_back(part);
   sortByName(members);
   for (bo::BusinessObject* member : members) addListed(response, member);
 }
@@ -125,12 +134,11 @@ void answerSortaments(IBORequest& request, IBOResponse& response) {
   if (options != 0 && options != 1)
     return SetResponseError(response, ErrBadValue, rs::BadAttributeValue,
                             {request.Name(), request.Attributes().Find("Options")->Value(), "Options"});
-  Objects sortaments;
-  if (auto* m = dynamic_cast<TMaterial*>(object)) sortaments = m->Get_sortament().objects();
-  if (auto* s = dynamic_cast<TShape*>(object)) sortaments = s->Get_sortament().objects();
-  if (auto* p = dynamic_cast<TProcessing*>(object)) sortaments = p->Get_sortament().objects();
+  // Material, shape and processing each list their sortaments.
+  const bo::MemberInfo* list = object->classInfo().findMember(u"sortament");
+  Objects sortaments = list ? CurrentObjects(object, *list) : Objects{};
   std::erase_if(sortaments, [&](bo::BusinessObject* o) {
-    return o->isDeleted() || (options == 1 && !static_cast<TSortament*>(o)->Get_AbilityVisible());
+    return options == 1 && !static_cast<TSortament*>(o)->Get_AbilityVisible();
   });
   sortByName(sortaments);
   for (bo::BusinessObject* s : sortaments) addListed(response, s);
@@ -139,9 +147,10 @@ void answerSortaments(IBORequest& request, IBOResponse& response) {
 // The substitution links of a material, by the substitute's name.
 std::vector<TSubstitution*> substitutions(TMaterial* material) {
   std::vector<TSubstitution*> links;
-  for (bo::BusinessObject* o : material->Get_substitutesSubstitution()) {
+  for (bo::BusinessObject* o :
+       CurrentObjects(material, *material->classInfo().members[TMaterial::ksubstitutesSubstitution])) {
     auto* link = static_cast<TSubstitution*>(o);
-    if (!link->isDeleted() && link->Get_substitutes()) links.push_back(link);
+    if (link->Get_substitutes()) links.push_back(link);
   }
   std::stable_sort(links.begin(), links.end(), [](TSubstitution* a, TSubstitution* b) {
     return a->Get_substitutes()->Get_Name().localeAwareCompare(b->Get_substitutes()->Get_Name()) < 0;

@@ -30,15 +30,27 @@ namespace automation::handlers {
 namespace {
 
 // The basic unit (ID, designation) of a definition's entity; the units
-// client keeps what the server answered for the whole session.
+// client keeps what the server answered for the whole session. No answer
+// from a server missing or not ready is error 11 (EBOException), as for
+// the units requests, never an empty unit.
 class BasicUnits {
  public:
   std::pair<QString, QString> of(TPropDefAbs* def) {
     TMEntityReference* ref = def ? def->Get_mEntityReference() : nullptr;
     const QString entity = ref ? ref->Get_ObjectID() : QString();
+    if (entity.isEmpty()) return {};
     catalogue::TClientPropValuePresentation* p = catalogue::PropValuePresentation();
-    return p && !entity.isEmpty() ? p->BasicUnit(entity) : std::pair<QString, QString>();
+    std::pair<QString, QString> unit = p ? p->BasicUnit(entity) : std::pair<QString, QString>();
+    if (unit.first.isEmpty() && !serverReady_) {
+      ReadyUnitsServer();
+      serverReady_ = true;
+      if ((p = catalogue::PropValuePresentation())) unit = p->BasicUnit(entity);
+    }
+    return unit;
   }
+
+ private:
+  bool serverReady_ = false;  // asked once per answer
 };
 
 // Which of the classes a writer asks about each C++ class of the written

@@ -1,5 +1,5 @@
-// Service requests: the program's version, the database it works on, and
-// the queue of deferred messages.
+// Service requests: the program's version, the database it works on and
+// its alias, and the queue of deferred messages.
 #include <QCoreApplication>
 
 #include "automation/Actions.h"
@@ -44,22 +44,51 @@ QString versionMember(const char* member) {
   return MemberText(version.object, member);
 }
 
+// The alias the catalogue is opened with and its login. The login is the
+// alias store's: a server's password comes from the server's own means
+// (peer authentication, ~/.pgpass), never from here, and an embedded file
+// has no login at all.
+struct AliasLogin {
+  int kind = 0;
+  QString alias, user, driver;
+};
+
+AliasLogin aliasLogin() {
+  AliasLogin a;
+  a.kind = catalogueKind();
+  a.alias = dbalias::BuildAliasName(QString::fromUtf8(core::rs::BaseAliasName), a.kind);
+  const dbalias::AliasDefinition def = dbalias::AliasStore().resolve(a.alias);
+  a.driver = def.driver;
+  if (def.driver != QLatin1String("QSQLITE")) a.user = def.user;
+  return a;
+}
+
+// The kind's own name, or the server the alias really reaches when that is
+// none of the kinds.
+QString driverName(const AliasLogin& a) {
+  if (a.driver == QLatin1String("QPSQL")) return QStringLiteral("PostgreSQL");
+  const int named = a.kind >= 0 && a.kind < dbalias::DatabaseKindCount ? a.kind : 0;
+  return dbalias::DatabaseKindNames[named];
+}
+
+void answerAliasName(pellund::IBORequest&, pellund::IBOResponse& response) {
+  const AliasLogin a = aliasLogin();
+  response.Attributes().Clear();
+  response.Attributes().Add("Alias", a.alias);
+  response.Attributes().Add("UserName", a.user);
+  response.Attributes().Add("PassWord", QString());
+}
+
 void answerTaskInfo(pellund::IBORequest& request, pellund::IBOResponse& response) {
   answerFileVersion(request, response);
   response.Attributes().Add("TaskVersion", "v1.2");
-  const int kind = catalogueKind();
-  const QString alias = dbalias::BuildAliasName(QString::fromUtf8(core::rs::BaseAliasName), kind);
-  // The login is the alias store's: a server login comes from the server's
-  // own means (peer authentication, ~/.pgpass), never from here, and an
-  // embedded file has none.
-  const dbalias::AliasDefinition def = dbalias::AliasStore().resolve(alias);
-  response.Attributes().Add("Alias", alias);
-  response.Attributes().Add("UserName", def.driver == QLatin1String("QSQLITE") ? QString() : def.user);
+  const AliasLogin a = aliasLogin();
+  response.Attributes().Add("Alias", a.alias);
+  response.Attributes().Add("UserName", a.user);
   response.Attributes().Add("Password", QString());
   response.Attributes().Add("ExeFileName", QCoreApplication::applicationFilePath());
-  const int named = kind >= 0 && kind < dbalias::DatabaseKindCount ? kind : 0;
-  response.Attributes().Add("AliasDriverName", dbalias::DatabaseKindNames[named]);
-  response.Attributes().Add("AliasType", QString::number(kind));
+  response.Attributes().Add("AliasDriverName", driverName(a));
+  response.Attributes().Add("AliasType", QString::number(a.kind));
   response.Attributes().Add("Version.Num", versionMember("Num"));
   response.Attributes().Add("Version.SubNum", versionMember("SubNum"));
 }
@@ -83,6 +112,7 @@ FileVersionParts SplitFileVersion(const QString& text) {
 void RegisterServiceHandlers() {
   RegisterAction({"fileversion"}, answerFileVersion);
   RegisterAction({"taskinfo"}, answerTaskInfo);
+  RegisterAction({"aliasname"}, answerAliasName);
   // The queue of deferred messages is emptied without being shown.
   RegisterAction({"clearmessages"},
                  [](pellund::IBORequest&, pellund::IBOResponse&) { core::ClearDeferredMessages(); });

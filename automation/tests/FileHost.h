@@ -13,7 +13,7 @@ class FileHost : public automation::ProviderHost {
   void OpenForAutomation() override {}
   bo::ObjectSystem* ObjectSystem() const override { return &system_; }
   bool DatabaseOpen() const override { return true; }
-  bool UnitsServerPresent() override { return false; }
+  bool UnitsServerReady() override { return false; }
 
  private:
   bo::ObjectSystem& system_;

@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include "automation/Actions.h"
 #include "automation/ProviderHost.h"
 #include "automation/handlers/Handlers.h"
 #include "automation/tests/FileHost.h"
@@ -134,3 +135,47 @@ TEST_F(GetObjectsRead, ASecondListSeesRowsAnotherProgramAddedOrDeleted) {
 }
 
 }  // namespace
+
+// A group's members read again: one statement while nothing changed; what
+// another program added and deleted since is answered.
+TEST_F(GetObjectsRead, GroupMembersReadTheirRowsInOneStatement) {
+  automation::RegisterHandlers();
+  const auto group =
+      static_cast<TAbsTreeNode*>(
+          bo::evaluateQuery(*mapper, u"Material.allInstances->select(name = 'Сплав 0')").objects.at(0))
+          ->Get_partOf();
+  ASSERT_NE(group, nullptr);
+  const QString groupId = group->Get_ObjectID();
+  const auto members = [&](qint64& statements) {
+    pellund::IBORequest request;
+    request.SetName("groupmembers");
+    request.Attributes().Add("ClassID", "MaterialGroup");
+    request.Attributes().Add("ObjectID", groupId);
+    pellund::IBOResponse response;
+    const qint64 before = mapper->readStatements();
+    (*automation::FindAction("groupmembers"))(request, response);
+    statements = mapper->readStatements() - before;
+    EXPECT_EQ(response.ErrorCode(), 0) << response.ErrorText().toStdString();
+    QStringList names;
+    for (int i = 0; i < response.Count(); ++i) names << response.Item(i)->DisplayName();
+    return names;
+  };
+  qint64 statements = 0;
+  ASSERT_TRUE(members(statements).contains("Сплав 0"));
+  QStringList again = members(statements);
+  EXPECT_TRUE(again.contains("Сплав 0"));
+  EXPECT_LE(statements, 2) << "the group's object and its members' numbers";
+  {
+    cattest::CatalogueDb catalogue;
+    catalogue.openFile(file);
+    bo::PersistenceMapper& m = *catalogue.mapper;
+    bo::evaluateQuery(m, u"Material.allInstances->select(name = 'Сплав 0')").objects.at(0)->Delete();
+    auto* fresh = catalogue.sys->create<TMaterial>();
+    fresh->Set_Name("Сплав новый");
+    fresh->Set_partOf(static_cast<TAbsTreeNode*>(m.load({group->id()}).at(0)));
+    m.UpdateDatabase();
+  }
+  again = members(statements);
+  EXPECT_FALSE(again.contains("Сплав 0")) << again.join(", ").toStdString();
+  EXPECT_TRUE(again.contains("Сплав новый")) << again.join(", ").toStdString();
+}

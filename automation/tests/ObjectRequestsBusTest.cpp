@@ -573,4 +573,141 @@ TEST_F(ObjectRequests, AnEditorWhoseClientLeftEndsAsCancelled) {
   pellund::IBOResponse& r = run("objectnew", {{"ClassID", "MaterialGroup"}, {"Name", "После редактора"}});
   EXPECT_EQ(r.ErrorCode(), 0) << r.ErrorText().toStdString();
   EXPECT_EQ(rows("SELECT COUNT(*) FROM Material WHERE Name = 'Сталь 20'"), 1);
+// Another program on the same file adds and deletes: every list the client
+// reads next answers what the file holds, and the deleted object is gone
+// for an object request too.
+TEST_F(ObjectRequests, ListsAnswerWhatAnotherProgramSavedSince) {
+  const Attrs carbon = {{"ClassID", "MaterialGroup"}, {"ObjectID", ids.carbonGroup}};
+  const Attrs steel20 = {{"ClassID", "Material"}, {"ObjectID", ids.steel20}};
+  ASSERT_TRUE(names(run("groupmembers", carbon)).contains("Сталь 10"));
+  ASSERT_EQ(run("substitutes", steel20).Count(), 2);
+  ASSERT_TRUE(names(*p.GetObjects("Material", 0)).contains("Сталь 10 ГОСТ 1050-2013"));
+  const pellund::IBOResponse& tree = run("classifier", {{"ClassID", "MaterialGroup"}});
+  ASSERT_FALSE(dumpObjects(tree).contains("Новая подгруппа"));
+  const Attrs roundBars = {{"ClassID", "Shape"}, {"ObjectID", ids.roundShape}, {"Options", "0"}};
+  ASSERT_TRUE(names(run("sortaments", roundBars)).filter("Круг шлифованный").isEmpty());
+  QString added;
+  {
+    cattest::CatalogueDb other;
+    other.openFile(file);
+    bo::PersistenceMapper& mapper = *other.mapper;
+    bo::ocl::Variables vars;
+    vars.set("varID", bo::ocl::Element::fromValue(ids.carbonGroup));
+    const auto one = [&](const QString& ocl) { return bo::evaluateQuery(mapper, ocl, &vars).objects.at(0); };
+    auto* group = static_cast<TAbsTreeNode*>(one("MaterialGroup.allInstances->select(objectID = varID)"));
+    auto* fresh = other.sys->create<TMaterial>();
+    fresh->Set_Name("Сталь 77");
+    fresh->Set_partOf(group);
+    auto* sub = other.sys->create<TMaterialGroup>();
+    sub->Set_Name("Новая подгруппа");
+    sub->Set_partOf(group);
+    one("Material.allInstances->select(name = 'Сталь 10')")->Delete();
+    auto* hot = static_cast<TSortament*>(one("Sortament.allInstances->select(name = 'Круг горячекатаный')"));
+    auto* drawn = other.sys->create<TSortament>();
+    drawn->Set_Name("Круг шлифованный");
+    drawn->Set_shape(hot->Get_shape());
+    mapper.UpdateDatabase();
+    added = fresh->Get_ObjectID();
+  }
+  const QStringList members = names(run("groupmembers", carbon));
+  EXPECT_TRUE(members.contains("Сталь 77")) << members.join(", ").toStdString();
+  EXPECT_FALSE(members.contains("Сталь 10")) << members.join(", ").toStdString();
+  const QStringList all = names(*p.GetObjects("Material", 0));
+  EXPECT_TRUE(all.contains("Сталь 77")) << all.join(", ").toStdString();
+  EXPECT_FALSE(all.contains("Сталь 10 ГОСТ 1050-2013"));
+  const pellund::IBOResponse& substitutes = run("substitutes", steel20);
+  ASSERT_EQ(substitutes.Count(), 1);
+  EXPECT_EQ(substitutes.Item(0)->ObjectID(), ids.steel45);
+  EXPECT_TRUE(dumpObjects(run("classifier", {{"ClassID", "MaterialGroup"}})).contains("Новая подгруппа"));
+  EXPECT_FALSE(names(run("sortaments", roundBars)).filter("Круг шлифованный").isEmpty());
+
+  // The deleted one is unknown to object requests; the new one is known.
+  pellund::IBOResponse& gone =
+      run("properties", {{"Action", "get"}, {"ClassID", "Material"}, {"ObjectID", ids.steel10}});
+  EXPECT_EQ(gone.ErrorCode(), 2) << gone.ErrorText().toStdString();
+  EXPECT_EQ(p.ObjectProperties("Material", ids.steel10, 0), nullptr);
+  EXPECT_EQ(p.Response().ErrorCode(), 2);
+  EXPECT_EQ(run("objectdelete", {{"ClassID", "Material"}, {"ObjectID", ids.steel10}}).ErrorCode(), 2);
+  pellund::IBOObject* made = p.ObjectProperties("Material", added, 0);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->Attributes().Find("Name")->Value(), "Сталь 77");
+
+  // The server's own next change still saves.
+  pellund::IBOResponse& next =
+      run("objectnew", {{"ClassID", "Material"}, {"Name", "Сталь 78"}, {"PartOf", ids.carbonGroup}});
+  ASSERT_EQ(next.ErrorCode(), 0) << next.ErrorText().toStdString();
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM Material WHERE Name = 'Сталь 78'"), 1);
+  EXPECT_TRUE(names(run("groupmembers", carbon)).contains("Сталь 78"));
+}
+
+// Texts a column cannot hold and typo-size texts that would read as another
+// are refused by the attribute's name before anything is made.
+TEST_F(ObjectRequests, CreationRefusesTextsByTheAttributesName) {
+  const int materials = rows("SELECT COUNT(*) FROM Material");
+  const int documents = rows("SELECT COUNT(*) FROM GOST_Mat");
+  const int sizes = rows("SELECT COUNT(*) FROM TypoSizeValue");
+  const int instances = rows("SELECT COUNT(*) FROM SortamentEx");
+  const QString tooLong(256, QChar(u'Ж'));
+  const Attrs instance = {{"ClassID", "SortamentEx"}, {"Sortament", ids.round}, {"Material", ids.steel20}};
+  const struct {
+    const char* what;
+    Attrs attrs;
+    int code;
+    QString attribute;
+  } cases[] = {
+      {"name of 256 characters",
+       {{"ClassID", "Material"}, {"Name", tooLong}, {"PartOf", ids.carbonGroup}},
+       4,
+       "Name"},
+      {"address of 256 characters",
+       {{"ClassID", "GOST_MAT"}, {"Name", "ГОСТ 1"}, {"URL", tooLong}},
+       4,
+       "URL"},
+      {"empty typo-size",
+       {{"ClassID", "TypoSizeValue"}, {"Sortament", ids.round}, {"TypoSize", ""}},
+       7,
+       "TypoSize"},
+      {"blank typo-size",
+       {{"ClassID", "TypoSizeValue"}, {"Sortament", ids.round}, {"TypoSize", "  "}},
+       7,
+       "TypoSize"},
+      {"typo-size with a trailing blank",
+       {{"ClassID", "TypoSizeValue"}, {"Sortament", ids.round}, {"TypoSize", "24 "}},
+       4,
+       "TypoSize"},
+      {"typo-size of 81 characters",
+       {{"ClassID", "TypoSizeValue"}, {"Sortament", ids.round}, {"TypoSize", QString(81, u'9')}},
+       4,
+       "TypoSize"},
+      {"instance with a trailing blank", instance + Attrs{{"Code", "К-1"}, {"TypoSize", "24 "}}, 4,
+       "TypoSize"},
+      {"instance without a typo-size", instance + Attrs{{"Code", "К-1"}, {"TypoSize", ""}}, 7, "TypoSize"},
+      {"code of 51 characters", instance + Attrs{{"Code", QString(51, u'К')}, {"TypoSize", "24"}}, 4, "Code"},
+  };
+  for (const auto& c : cases) {
+    pellund::IBOResponse& r = run("objectnew", c.attrs);
+    EXPECT_EQ(r.ErrorCode(), c.code) << c.what << ": " << r.ErrorText().toStdString();
+    EXPECT_TRUE(r.ErrorText().contains("\"" + c.attribute + "\""))
+        << c.what << ": " << r.ErrorText().toStdString();
+  }
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM Material"), materials);
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM GOST_Mat"), documents);
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM TypoSizeValue"), sizes);
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM SortamentEx"), instances);
+
+  // The longest name a column holds is made.
+  pellund::IBOResponse& longest =
+      run("objectnew", {{"ClassID", "Material"}, {"Name", tooLong.left(255)}, {"PartOf", ids.carbonGroup}});
+  EXPECT_EQ(longest.ErrorCode(), 0) << longest.ErrorText().toStdString();
+}
+
+// A new typo-size's sizes are not known yet: stored empty, not as 0.
+TEST_F(ObjectRequests, ANewTypoSizesSizesAreEmpty) {
+  pellund::IBOResponse& t =
+      run("objectnew", {{"ClassID", "TypoSizeValue"}, {"Sortament", ids.round}, {"TypoSize", "23"}});
+  ASSERT_EQ(t.ErrorCode(), 0) << t.ErrorText().toStdString();
+  const QString join =
+      "FROM DefinedSizeValue d JOIN TypoSizeValue t ON d.typoSizeValue = t.BOLD_ID WHERE t.ItemValue = '23'";
+  EXPECT_GT(rows("SELECT COUNT(*) " + join), 0);
+  EXPECT_EQ(rows("SELECT COUNT(*) " + join + " AND d.FormatType <> 0"), 0);
 }

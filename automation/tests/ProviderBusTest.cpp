@@ -223,11 +223,12 @@ TEST_P(AnyServer, GetObjectsResolveReferenceAndSelectObject) {
     EXPECT_EQ(reference, "0^Material:x");
   }
 
-  const pellund::IBOObject* material = p.ObjectProperties("Material", firstMaterialID(), 3);
+  // No units server here: values (bit 1) would want their units (error 11).
+  const pellund::IBOObject* material = p.ObjectProperties("Material", firstMaterialID(), 2);
   ASSERT_NE(material, nullptr) << "the properties handler answers";
   EXPECT_EQ(material->ObjectID(), firstMaterialID());
   EXPECT_EQ(p.Request().Name(), "properties");
-  EXPECT_EQ(p.Request().Attributes().Values("Options"), "3") << "the request comes back filled";
+  EXPECT_EQ(p.Request().Attributes().Values("Options"), "2") << "the request comes back filled";
 }
 
 TEST_P(AnyServer, StatusSaysWhetherTheUnitsServerIsThere) {

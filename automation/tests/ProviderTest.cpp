@@ -2,6 +2,8 @@
 // class tables, dispatch, and the process-wide provider state.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "automation/Actions.h"
 #include "automation/BOException.h"
 #include "automation/BOMatConst.h"
@@ -10,6 +12,7 @@
 #include "automation/RequestCommon.h"
 #include "data/sample/SampleCatalogue.h"
 #include "platform/base/Error.h"
+#include "platform/dbalias/AliasStore.h"
 #include "platform/objsys/Meta.h"
 #include "platform/objsys/ObjectSystem.h"
 
@@ -27,7 +30,7 @@ class MemoryHost : public ProviderHost {
   void OpenForAutomation() override {}
   bo::ObjectSystem* ObjectSystem() const override { return const_cast<bo::ObjectSystem*>(&system); }
   bool DatabaseOpen() const override { return true; }
-  bool UnitsServerPresent() override { return false; }
+  bool UnitsServerReady() override { return false; }
   QString materialId() {
     return sample::value(system.extentObjects(*system.model().findClass(u"Material")).front(), "ObjectID")
         .toString();
@@ -438,5 +441,43 @@ TEST_F(Provider, DesignationTraceRefusesFontSizesOutsideItsRange) {
     EXPECT_EQ(p->Response().ErrorText(),
               QString("DesTrace. \"%1\" - недопустимое значение атрибута \"FontSize\"").arg(size));
     EXPECT_EQ(p->Response().Attributes().Count(), 0) << size;
+  }
+}
+
+// "aliasname" and "taskinfo" name the alias the catalogue is opened with,
+// its login (none for the embedded file) and never a password; the driver
+// name tells a PostgreSQL catalogue from the embedded file.
+TEST_F(Provider, AliasNameAndTaskInfoTellTheAliasAndLoginNeverAPassword) {
+  auto p = com::make<TBOMaterialsProvider>();
+  const auto ask = [&](const QString& action) {
+    p->Request().SetName(action);
+    p->Execute();
+    QStringList out;
+    for (int i = 0; i < p->Response().Attributes().Count(); ++i)
+      out << p->Response().Attributes().Item(i)->Name() + "=" + p->Response().Attributes().Item(i)->Value();
+    return out;
+  };
+  ask("taskinfo");
+  const QString alias = p->Response().Attributes().Values("Alias");
+  ASSERT_FALSE(alias.isEmpty());
+  const struct {
+    const char* label;
+    std::optional<dbalias::AliasDefinition> definition;
+    QString user, driverName;
+  } cases[] = {
+      {"the embedded file", std::nullopt, "", "Unknown"},
+      {"a PostgreSQL server",
+       dbalias::AliasDefinition{"QPSQL", "catalogue", "db.example", 5433, "reader", ""}, "reader",
+       "PostgreSQL"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    if (c.definition) dbalias::AliasStore().define(alias, *c.definition);
+    EXPECT_EQ(ask("AliasName"), (QStringList{"Alias=" + alias, "UserName=" + c.user, "PassWord="}));
+    EXPECT_EQ(p->Response().Attributes().ItemByName("password")->Value(), "") << "look-ups ignore case";
+    const QStringList info = ask("taskinfo");
+    EXPECT_TRUE(info.contains("UserName=" + c.user)) << info.join(", ").toStdString();
+    EXPECT_TRUE(info.contains("Password=")) << info.join(", ").toStdString();
+    EXPECT_TRUE(info.contains("AliasDriverName=" + c.driverName)) << info.join(", ").toStdString();
   }
 }

@@ -291,3 +291,28 @@ TEST_F(SearchRequest, ADatabaseFailureIsAnsweredWithItsOwnCodeAndCause) {
 }
 
 }  // namespace
+
+// A defined size is named by its name or by its code; a code several
+// sizes carry finds by each of them.
+TEST_F(SearchRequest, ADefinedSizeIsFoundByItsNameOrItsCode) {
+  const auto bySize = [&](const QString& size) -> pellund::IBOResponse& {
+    return search("4", "0", "", {{"4", {{"Condition", "5"}, {"Value", "0"}, {"SizeName", size}}}});
+  };
+  const struct {
+    QString size;
+    const char* label;
+  } sizes[] = {{u("Диаметр"), "name"}, {u("Наружный диаметр"), "another name"}, {"D", "the code of both"}};
+  std::set<QString> byName;
+  for (const auto& s : sizes) {
+    const pellund::IBOResponse& r = bySize(s.size);
+    ASSERT_EQ(r.ErrorCode(), 0) << s.label << ": " << r.ErrorText().toStdString();
+    const std::set<QString> found = names(r);
+    EXPECT_FALSE(found.empty()) << s.label;
+    if (s.size != "D") {
+      byName.insert(found.begin(), found.end());
+      continue;
+    }
+    EXPECT_EQ(found, byName) << "the code finds what its names find";
+  }
+  EXPECT_EQ(bySize(u("Нет такого")).Count(), 0) << "a size nobody defined finds nothing";
+}

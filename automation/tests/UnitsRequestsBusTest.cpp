@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "automation/client/PellundClient.h"
+#include "model/MaterialClasses_classes.h"
+#include "model/testing/CatalogueDb.h"
 #include "model/testing/SampleFiles.h"
 #include "platform/com/testing/PrivateBus.h"
+#include "platform/objsys/persist/OclQuery.h"
 #include "units_server/client/OrvandoClient.h"
 
 using automation::IPellundProvider;
@@ -53,3 +56,58 @@ TEST(UnitsRequests, WithoutTheUnitsDatabaseTheyAnswerAUnitsErrorNamingTheServers
 }
 
 }  // namespace
+
+// A material's numbers carry units: with no units server, or one not ready,
+// its properties and a list with values answer error 11 as the units
+// requests do (never an empty unit), and Status says so.
+TEST(UnitsRequests, PropertiesAndStatusTellAUnitsServerThatCannotAnswer) {
+  const struct {
+    const char* label;
+    bool orvando;  // registered, but without its database
+    QString text;
+  } cases[] = {
+      {"no units server", false, "Сервер единиц измерения недоступен"},
+      {"units server without its database", true,
+       "Сервер единиц измерения не готов (состояние -1): не удалось открыть базу данных единиц измерения"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    comtest::PrivateBus bus;
+    ASSERT_TRUE(bus.ok());
+    const QString file = cattest::placeShippedSample(bus.dataHome() + "/veltrano");
+    ASSERT_FALSE(file.isEmpty());
+    QString steel;
+    {
+      cattest::CatalogueDb catalogue;
+      catalogue.openFile(file);
+      steel = static_cast<TMaterial*>(
+                  bo::evaluateQuery(*catalogue.mapper, u"Material.allInstances->select(name = 'Сталь 20')")
+                      .objects.at(0))
+                  ->Get_ObjectID();
+    }
+    ASSERT_EQ(bus.run(MATERIALS_PROGRAM, {"-RegServer"}), 0);
+    if (c.orvando) {
+      ASSERT_EQ(bus.run(ORVANDO_PROGRAM, {"/RegServer"}), 0);
+    }
+    QDBusConnection client = bus.connect("client");
+    IPellundProvider p = IPellundProvider::Create(client);
+    EXPECT_EQ(p.Status() & 2, 2);
+
+    p.Request().SetName("properties");
+    for (const auto& [name, value] : QList<QPair<QString, QString>>{
+             {"Action", "get"}, {"ClassID", "Material"}, {"ObjectID", steel}, {"Options", "1"}})
+      p.Request().Attributes().Add(name, value);
+    p.Execute();
+    EXPECT_EQ(p.Response().ErrorCode(), 11);
+    EXPECT_EQ(p.Response().ErrorText().toStdString(), c.text.toStdString());
+    EXPECT_EQ(p.Response().Count(), 0) << "no half answer";
+
+    const pellund::IBOResponse* list = p.GetObjects("Material", 1);
+    EXPECT_EQ(list->ErrorCode(), 11);
+    EXPECT_EQ(list->Count(), 0);
+    // Without values no unit is needed: answered as always.
+    list = p.GetObjects("Material", 0);
+    EXPECT_EQ(list->ErrorCode(), 0);
+    EXPECT_GT(list->Count(), 5);
+  }
+}

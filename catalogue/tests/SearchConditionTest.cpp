@@ -178,7 +178,9 @@ TEST_F(SearchConditions, DefinedSizesAndCodesOfSortamentInstances) {
     QString expression;
     Names found;
   };
-  const QString size = u("typoSizeValue.definedSizeValue->select(definedSizeDef.name='%1')->exists(%2)");
+  const QString size =
+      u("typoSizeValue.definedSizeValue->select((definedSizeDef.name='%1')or(definedSizeDef.code='%1'))->"
+        "exists(%2)");
   const Case cases[] = {
       {"0.05",
        ckDefinedSize,

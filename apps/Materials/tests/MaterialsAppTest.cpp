@@ -35,6 +35,7 @@
 #include "model/testing/AnotherUser.h"
 #include "model/testing/SampleFiles.h"
 #include "platform/base/Error.h"
+#include "platform/com/ClientKit.h"
 #include "platform/com/Names.h"
 #include "platform/com/testing/PrivateBus.h"
 #include "platform/dbalias/AliasStore.h"
@@ -230,6 +231,8 @@ TEST_F(MaterialsApp, ASaveThatFailsAtCloseIsSaidOnceInRussian) {
 }
 
 TEST_F(MaterialsApp, EmbeddingShowsNoWindowServesTheBusAndEndsWithIt) {
+  // A copy for clients opens only a catalogue that exists.
+  ASSERT_FALSE(cattest::placeShippedSample(home.dataFolder()).isEmpty());
   comtest::PrivateBus bus;
   ASSERT_TRUE(bus.ok());
   QDBusConnection server = bus.connect("server");
@@ -368,7 +371,7 @@ TEST_F(MaterialsProgram, ActivatedCopyServesUntilTheBusGoes) {
   call << QStringLiteral("NoSuchClass");
   const QDBusMessage reply = client.call(call, QDBus::Block, 60000);
   EXPECT_EQ(reply.errorName(), com::errorClassNotRegistered()) << reply.errorMessage().toStdString();
-  EXPECT_TRUE(QFile::exists(catalogue()));
+  EXPECT_FALSE(QFile::exists(catalogue())) << "a copy started for clients makes no empty catalogue";
   const qint64 pid = client.interface()->servicePid(com::busName("Materials")).value();
   ASSERT_GT(pid, 0);
   EXPECT_TRUE(QFile::exists(QStringLiteral("/proc/%1").arg(pid)));
@@ -466,19 +469,30 @@ TEST_F(MaterialsProgram, AClientKilledWhilePickingLeavesNoPickBehind) {
   EXPECT_TRUE(ended(pid)) << "the activated copy outlived its clients";
 }
 
-// A copy started for a client over a catalogue that does not open: nothing
-// modal waits for a user; why goes to standard error and the trace; it
-// answers that the catalogue is not open and ends on SIGTERM or with its bus.
+// A copy started for a client over a catalogue that does not open (a
+// damaged file, or none: it makes no empty one): nothing modal waits for a
+// user; why goes to standard error and the trace; it answers that the
+// catalogue is not open and ends on SIGTERM or with its bus.
 TEST_F(MaterialsProgram, AnActivatedCopyWithADamagedCatalogueShowsNoBoxAndEndsWhenTold) {
-  for (const bool byTermination : {true, false}) {
-    SCOPED_TRACE(byTermination ? "SIGTERM" : "bus gone");
+  const struct {
+    const char* label;
+    bool damaged;  // else missing
+    bool byTermination;
+  } cases[] = {{"damaged, SIGTERM", true, true},
+               {"damaged, bus gone", true, false},
+               {"missing, SIGTERM", false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const bool byTermination = c.byTermination;
     comtest::PrivateBus own;
     ASSERT_TRUE(own.ok());
     ASSERT_TRUE(QDir().mkpath(own.dataHome() + "/veltrano"));
-    QFile damaged(own.dataHome() + "/veltrano/MaterialsAccess.sqlite");
-    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
-    damaged.write(QByteArray(8192, 'x'));
-    damaged.close();
+    const QString file = own.dataHome() + "/veltrano/MaterialsAccess.sqlite";
+    if (c.damaged) {
+      QFile damaged(file);
+      ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+      damaged.write(QByteArray(8192, 'x'));
+    }
     ASSERT_TRUE(QDir().mkpath(own.settingsHome()));
     const QString trace = own.settingsHome() + "/TRACE.LOG";
     ASSERT_TRUE(QFile(trace).open(QIODevice::WriteOnly));
@@ -490,7 +504,18 @@ TEST_F(MaterialsProgram, AnActivatedCopyWithADamagedCatalogueShowsNoBoxAndEndsWh
       const int status = provider.Status();
       EXPECT_EQ(status & 1, 1) << status;
       EXPECT_EQ(status & 8, 8) << status;
+      pellund::IBORequest& request = provider.Request();
+      request.SetName("groupmembers");
+      request.Attributes().Add("ClassID", "MaterialGroup");
+      request.Attributes().Add("ObjectID", "V1");
+      try {
+        provider.Execute();
+        ADD_FAILURE() << "answered without a catalogue";
+      } catch (const com::RemoteError& e) {
+        EXPECT_EQ(e.message(), "Справочник не открыт");
+      }
     }
+    EXPECT_EQ(QFile::exists(file), c.damaged) << "no empty catalogue in place of a missing one";
     if (byTermination)
       p->terminate();
     else

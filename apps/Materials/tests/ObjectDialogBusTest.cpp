@@ -15,6 +15,7 @@
 #include "catalogue/AvailableClasses.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/UndoManager.h"
+#include "catalogue/UnitsPresentation.h"
 #include "core/Messages.h"
 #include "main_window/window/MainWindow.h"
 #include "model/MaterialClasses_classes.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/Commands.h"
 #include "platform/ui/DialogList.h"
 #include "platform/ui/MessageBox.h"
+#include "units_server/testing/OrvandoOnBus.h"
 
 namespace {
 
@@ -150,6 +152,13 @@ TEST_F(ObjectDialogBus, WhileAnEditorIsOpenChangesOfOtherClientsAreRefused) {
 // A value written while an editor holds its level would be taken back by
 // the user's Cancel after the client was told it is stored.
 TEST_F(ObjectDialogBus, WhileAnEditorChangesAnObjectAPropertyValueIsRefusedAndKeptAfterwards) {
+  // Values are answered with their units: a units server to ask.
+  ASSERT_TRUE(unitstest::RegisterOrvando(bus));
+  catalogue::FreePropValuePresentation();
+  catalogue::CreatePropValuePresentation(bus.connect("units"));
+  struct FreeUnits {
+    ~FreeUnits() { catalogue::FreePropValuePresentation(); }
+  } freeUnits;
   IPellundProvider first = client("first");
   IPellundProvider second = client("second");
   const QString steel = idOf("Material.allInstances->select(name = 'Сталь 20')");
@@ -167,6 +176,7 @@ TEST_F(ObjectDialogBus, WhileAnEditorChangesAnObjectAPropertyValueIsRefusedAndKe
     return QString("<none>");
   };
   const QString before = tensileOf();
+  ASSERT_NE(before, "<none>");
   const Attrs write = {{"ClassID", "Material"}, {"ObjectID", steel}, {"PropID", tensile}, {"Value", "612"}};
   int answered = -1;
   QString seen;
