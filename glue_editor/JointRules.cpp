@@ -148,8 +148,9 @@ std::array<int, 4> GridColumnWidths(int available, const std::array<int, 4>& wan
   }
   const int name = std::max(wanted[0], 0);
   // All fit: the name takes the rest. Otherwise the grid scrolls sideways
-  // beside the name, which leaves a third for the others.
-  out[0] = name + others <= available ? available - others : std::min(name, available * 2 / 3);
+  // beside the name, which leaves an eighth for the others at least: a
+  // name is read whole, the rest is scrolled to.
+  out[0] = name + others <= available ? available - others : std::min(name, available * 7 / 8);
   return out;
 }
 

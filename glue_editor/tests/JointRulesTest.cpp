@@ -129,7 +129,7 @@ TEST(StoredNumbers, ThereAndBack) {
   }
 }
 
-TEST(GridColumnWidths, EveryTextWholeTheNameWithinTwoThirds) {
+TEST(GridColumnWidths, EveryTextWholeTheNameWithinSevenEighths) {
   const struct {
     const char* what;
     int available;
@@ -138,7 +138,8 @@ TEST(GridColumnWidths, EveryTextWholeTheNameWithinTwoThirds) {
       {"all fit: the name takes the rest", 400, {120, 60, 50, 70}, {220, 60, 50, 70}},
       {"exactly fit", 400, {220, 60, 50, 70}, {220, 60, 50, 70}},
       {"too wide: each its own, the grid scrolls", 400, {190, 250, 95, 80}, {190, 250, 95, 80}},
-      {"a long name: two thirds", 400, {390, 60, 50, 70}, {266, 60, 50, 70}},
+      {"a long name: seven eighths", 400, {390, 60, 50, 70}, {350, 60, 50, 70}},
+      {"a name that fits beside an eighth", 400, {340, 60, 50, 70}, {340, 60, 50, 70}},
       {"no room", 0, {10, 10, 10, 10}, {0, 10, 10, 10}},
       {"a negative width is none", 100, {-5, 20, -1, 30}, {50, 20, 0, 30}},
   };

@@ -350,8 +350,8 @@ TEST_F(QuilletJointWindow, TheEditorWindowAddsATolerance) {
   EXPECT_TRUE(boxes.boxes().isEmpty());
 }
 
-// Each shown column is as wide as its texts and title (the name up to two
-// thirds of the grid); a grid too narrow for them scrolls sideways, and the
+// Each shown column is as wide as its texts and title (the name up to
+// seven eighths of the grid); a grid too narrow for them scrolls sideways, and the
 // names stay at its left.
 TEST_F(QuilletJointWindow, TheGridShowsWholeTextsAndKeepsTheNamesWhileScrolling) {
   write(joint.temperature, glue::kRange, 0, 0, 100);
@@ -368,7 +368,7 @@ TEST_F(QuilletJointWindow, TheGridShowsWholeTextsAndKeepsTheNamesWhileScrolling)
   };
   const auto check = [&](const char* when) {
     const int room = grid()->viewport()->width();
-    EXPECT_GE(grid()->columnWidth(0), std::min(wanted(0), room * 2 / 3)) << when;
+    EXPECT_GE(grid()->columnWidth(0), std::min(wanted(0), room * 7 / 8)) << when;
     for (int c = 1; c < 4; ++c) EXPECT_GE(grid()->columnWidth(c), wanted(c)) << when << ", column " << c;
     EXPECT_TRUE(names->isVisible()) << when;
     EXPECT_EQ(names->columnWidth(0), grid()->columnWidth(0)) << when;
@@ -394,6 +394,8 @@ TEST_F(QuilletJointWindow, TheGridShowsWholeTextsAndKeepsTheNamesWhileScrolling)
 
   // A click on a name selects its row and gives the grid the focus; the
   // grid stays scrolled.
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   QTest::mouseClick(names->viewport(), Qt::LeftButton, {}, names->visualRect(name).center());
   EXPECT_EQ(grid()->currentRow(), 3);
   EXPECT_EQ(QApplication::focusWidget(), grid());
@@ -528,6 +530,7 @@ TEST_F(QuilletJointWindow, TheEditorOpensOnAValueWithOkClosedAndTheFocusOnCancel
     editor.open(editorCase, property, joint.count);
     glue::TfrmChooseProp d(editor, joint.assembly);
     d.show();
+    d.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
     auto* ok = d.findChild<QPushButton*>("btnOK");
     auto* number = d.findChild<QLineEdit*>("edNum");
