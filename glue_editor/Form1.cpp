@@ -63,8 +63,8 @@ QColor markColour(const QPalette& palette) {
   return palette.color(QPalette::Active, QPalette::Highlight).darker(160);
 }
 
-// A marked cell in the mark's colours over any selection, its text where
-// every cell's text goes.
+// A marked cell in the mark's colours over any selection, its text at the
+// cell's top-left corner.
 class MarkedCells : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
@@ -76,6 +76,7 @@ class MarkedCells : public QStyledItemDelegate {
     option->state &= ~QStyle::State_Selected;
     option->backgroundBrush = markColour(option->palette);
     option->palette.setColor(QPalette::Text, option->palette.color(QPalette::Window));
+    option->displayAlignment = Qt::AlignLeft | Qt::AlignTop;
   }
 };
 
