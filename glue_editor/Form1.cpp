@@ -10,8 +10,10 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -54,6 +56,49 @@ QIcon itemIcon(const GlueItem& item) {
     painter.drawPixmap(16 * n, 0, QuilletIcon(images[n]).pixmap(16, 16));
   return QIcon(p);
 }
+
+// Qt knows no caption colour: the highlight deepened, so a marked row
+// stands out from a selected one.
+QColor markColour(const QPalette& palette) {
+  return palette.color(QPalette::Active, QPalette::Highlight).darker(160);
+}
+
+// A marked cell in the mark's colours over any selection, its text at the
+// cell's top-left corner.
+class MarkedCells : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (index.data(kMarkRole).toInt() != 1) return;
+    option->state &= ~QStyle::State_Selected;
+    option->backgroundBrush = markColour(option->palette);
+    option->palette.setColor(QPalette::Text, option->palette.color(QPalette::Window));
+    option->displayAlignment = Qt::AlignLeft | Qt::AlignTop;
+  }
+};
+
+// The property grid. Column 0 is drawn by a view laid over its left edge
+// while the grid scrolls sideways: a cell is never scrolled under it, and
+// moving to column 0 scrolls no further sideways.
+class PropertyGrid : public QTableWidget {
+ public:
+  using QTableWidget::QTableWidget;
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override {
+    QScrollBar* bar = horizontalScrollBar();
+    const int was = bar->value();
+    QTableWidget::scrollTo(index, hint);
+    if (!index.isValid()) return;
+    if (index.column() == 0) {
+      bar->setValue(was);
+      return;
+    }
+    const int hidden = columnWidth(0) - visualRect(index).left();
+    if (hidden > 0) bar->setValue(bar->value() - hidden);
+  }
+};
 
 }  // namespace
 
@@ -277,7 +322,7 @@ QWidget* TForm1::buildLowerPanel() {
   panel6->setObjectName(QStringLiteral("Panel6"));
   auto* l6 = new QVBoxLayout(panel6);
   l6->setContentsMargins(0, 0, 0, 0);
-  strgProperties_ = new QTableWidget(1, 7, panel6);
+  strgProperties_ = new PropertyGrid(1, 7, panel6);
   strgProperties_->setObjectName(QStringLiteral("strgProperties"));
   strgProperties_->setHorizontalHeaderLabels({QStringLiteral("Наименование"),
                                               QStringLiteral("Значение"),
@@ -293,10 +338,61 @@ QWidget* TForm1::buildLowerPanel() {
   strgProperties_->setSelectionMode(QAbstractItemView::ContiguousSelection);
   strgProperties_->verticalHeader()->setDefaultSectionSize(20);
   strgProperties_->setContextMenuPolicy(Qt::CustomContextMenu);
+  strgProperties_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  strgProperties_->setItemDelegate(new MarkedCells(strgProperties_));
   l6->addWidget(strgProperties_);
+  buildFrozenColumn();
   l->addWidget(splitter3_, 1);
   clues->move(4, 2);
   return panel1_;
+}
+
+// Column 0 of the grid in a view of its own over the grid's left edge, on
+// the grid's rows and selection, so it stays while the grid scrolls
+// sideways.
+void TForm1::buildFrozenColumn() {
+  frozen_ = new QTableView(strgProperties_);
+  frozen_->setObjectName(QStringLiteral("strgPropertiesNames"));
+  frozen_->setModel(strgProperties_->model());
+  frozen_->setSelectionModel(strgProperties_->selectionModel());
+  frozen_->setItemDelegate(strgProperties_->itemDelegate());
+  // Clicks on it give the grid the focus (eventFilter).
+  frozen_->setFocusPolicy(Qt::NoFocus);
+  frozen_->setFrameShape(QFrame::NoFrame);
+  frozen_->verticalHeader()->hide();
+  frozen_->verticalHeader()->setDefaultSectionSize(strgProperties_->verticalHeader()->defaultSectionSize());
+  frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  frozen_->setVerticalScrollMode(strgProperties_->verticalScrollMode());
+  frozen_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  frozen_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  frozen_->setSelectionMode(QAbstractItemView::ContiguousSelection);
+  frozen_->setContextMenuPolicy(Qt::CustomContextMenu);
+  for (int c = 1; c < 7; ++c) frozen_->setColumnHidden(c, true);
+  strgProperties_->viewport()->stackUnder(frozen_);
+  connect(strgProperties_->horizontalHeader(), &QHeaderView::sectionResized, this,
+          [this](int c, int, int size) {
+            if (c != 0) return;
+            frozen_->setColumnWidth(0, size);
+            placeFrozenColumn();
+          });
+  connect(frozen_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c, int, int size) {
+    if (c == 0) strgProperties_->setColumnWidth(0, size);
+  });
+  connect(strgProperties_->verticalHeader(), &QHeaderView::sectionResized, this,
+          [this](int r, int, int size) { frozen_->setRowHeight(r, size); });
+  connect(frozen_->verticalScrollBar(), &QAbstractSlider::valueChanged, strgProperties_->verticalScrollBar(),
+          &QAbstractSlider::setValue);
+  connect(strgProperties_->verticalScrollBar(), &QAbstractSlider::valueChanged, frozen_->verticalScrollBar(),
+          &QAbstractSlider::setValue);
+  frozen_->viewport()->installEventFilter(this);
+  placeFrozenColumn();
+}
+
+void TForm1::placeFrozenColumn() {
+  const int frame = strgProperties_->frameWidth();
+  frozen_->setGeometry(frame, frame, strgProperties_->columnWidth(0),
+                       strgProperties_->horizontalHeader()->height() + strgProperties_->viewport()->height());
 }
 
 QWidget* TForm1::buildModeStrip() {
@@ -337,7 +433,7 @@ void TForm1::connectSignals() {
   for (const char* n : {"mmInsertClue", "tbAddClue", "nAddClue"}) on(n, [this] { addGlue(); });
   for (const char* n : {"mmDelClue", "nDelClue"}) on(n, [this] { deleteGlue(); });
   // With the grid focused the button deletes the property.
-  on("tbDelClue", [this] { gridFocused_ ? deleteProperty() : deleteGlue(); });
+  on("tbDelClue", [this] { place_ == Place::Grid ? deleteProperty() : deleteGlue(); });
   for (const char* n : {"mmAddProp", "tbAddProp", "nAddProp"}) on(n, [this] { addProperty(); });
   for (const char* n : {"mmEditProp", "tbEditProp", "nEditProp"}) on(n, [this] { editProperty(); });
   for (const char* n : {"mmDelProp", "tbDelProp", "nDeleteProp"}) on(n, [this] { deleteProperty(); });
@@ -379,22 +475,29 @@ void TForm1::connectSignals() {
     guarded([this] { refillProperties(); });
   });
   connect(lvClue_, &QTreeWidget::itemClicked, this, [this] { guarded([this] { refillProperties(); }); });
-  connect(strgProperties_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    onPropertyPopup();
-    pmProp_->popup(strgProperties_->viewport()->mapToGlobal(at));
-  });
+  for (QAbstractItemView* view : std::initializer_list<QAbstractItemView*>{strgProperties_, frozen_})
+    connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& at) {
+      onPropertyPopup();
+      pmProp_->popup(view->viewport()->mapToGlobal(at));
+    });
   connect(lvClue_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     onListPopup();
     pmClue_->popup(lvClue_->viewport()->mapToGlobal(at));
   });
-  connect(editorMenu_, &QMenu::aboutToShow, this, [this] { updateEditorMenu(); });
-  focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-    const bool inGrid = now == strgProperties_;
-    // Leaving the grid closes its buttons until it or the list is used again.
-    if (gridFocused_ && !inGrid) setPropertyButtons({});
-    gridFocused_ = inGrid;
-    updateCommands();
-  });
+  focusWatch_ = connect(qApp, &QApplication::focusChanged, this,
+                        [this](QWidget*, QWidget* now) { onFocusChanged(now); });
+}
+
+void TForm1::onFocusChanged(QWidget* now) {
+  // The menu bar takes the focus while its menus are worked by keys; a
+  // popup, a dialog or another window borrows it: none of them moves the
+  // user's place.
+  if (!now || now->window() != this || qobject_cast<QMenuBar*>(now) || qobject_cast<QMenu*>(now)) return;
+  const Place was = place_;
+  place_ = now == lvClue_ ? Place::List : now == strgProperties_ ? Place::Grid : Place::Elsewhere;
+  // Leaving the grid closes its buttons until it or the list is used again.
+  if (was == Place::Grid && place_ != Place::Grid) setPropertyButtons({});
+  updateCommands();
 }
 
 void TForm1::guarded(const std::function<void()>& command) {
@@ -472,7 +575,7 @@ void TForm1::showList() {
 }
 
 void TForm1::updateCommands() {
-  const GlueCommands c = logic_.commands(lvClue_->hasFocus(), strgProperties_->hasFocus());
+  const GlueCommands c = logic_.commands(place_ == Place::List, place_ == Place::Grid);
   const auto set = [this](std::initializer_list<const char*> names, bool on) {
     for (const char* n : names) action(QString::fromLatin1(n))->setEnabled(on);
   };
@@ -489,13 +592,8 @@ void TForm1::updateCommands() {
   action(QStringLiteral("nUsedClue"))->setVisible(c.usedCluePopup);
   action(QStringLiteral("nAddClue"))->setVisible(logic_.editMode());
   action(QStringLiteral("nDelClue"))->setVisible(c.deleteItem);
-}
-
-void TForm1::updateEditorMenu() {
-  updateCommands();
-  const bool focus = lvClue_->hasFocus() || strgProperties_->hasFocus();
-  const PropertyMenu m = PropertyMenuFor(logic_.editMode(), focus, logic_.items().empty(), propertyCount(),
-                                         logic_.buffer().size());
+  const PropertyMenu m = PropertyMenuFor(logic_.editMode(), place_ != Place::Elsewhere,
+                                         logic_.items().empty(), propertyCount(), logic_.buffer().size());
   const std::pair<const char*, bool> items[] = {{"mmAddProp", m.add},   {"mmEditProp", m.edit},
                                                 {"mmDelProp", m.del},   {"mmCopyProp", m.copy},
                                                 {"mmInsProp", m.paste}, {"mmBuffer", m.buffer}};
@@ -503,6 +601,7 @@ void TForm1::updateEditorMenu() {
 }
 
 void TForm1::get_properties(qint64 assembly) {
+  const int current = strgProperties_->currentRow();
   strgProperties_->clearContents();
   strgProperties_->setRowCount(1);
   const std::vector<GridRow>& rows = logic_.loadProperties(assembly);
@@ -513,8 +612,13 @@ void TForm1::get_properties(qint64 assembly) {
       item->setData(kMarkRole, 0);
       strgProperties_->setItem(r, c, item);
     }
-  fitGridColumns();
+  // The row worked on stays current, so F4 and Ctrl+C find one also from
+  // the glue list.
+  if (!rows.empty())
+    strgProperties_->setCurrentCell(current >= 0 && current < int(rows.size()) ? current : 0, 0);
+  FitPropertyColumns(strgProperties_, true);
   setPropertyButtons(PropertyButtonsFor(logic_.editMode(), propertyCount(), logic_.buffer().size()));
+  updateCommands();
 }
 
 void TForm1::setPropertyButtons(const PropertyButtons& b) {
@@ -543,8 +647,6 @@ void TForm1::markRow(int row, bool on) {
     QTableWidgetItem* item = strgProperties_->item(row, c);
     if (!item) continue;
     item->setData(kMarkRole, on ? 1 : 0);
-    item->setData(Qt::BackgroundRole, on ? QVariant(palette().color(QPalette::Highlight)) : QVariant());
-    item->setData(Qt::ForegroundRole, on ? QVariant(palette().color(QPalette::Window)) : QVariant());
   }
 }
 
@@ -620,6 +722,7 @@ void TForm1::copyProperties() {
       rows.push_back(logic_.properties()[r]);
   logic_.buffer().copy(rows);
   setPropertyButtons(PropertyButtonsFor(true, propertyCount(), logic_.buffer().size()));
+  updateCommands();
 }
 
 void TForm1::pasteProperties() {
@@ -639,11 +742,13 @@ void TForm1::showBuffer() {
   uikit::windowOpener().call(
       kShowBuffer, logic_.buffer(), [this](int row) { guarded([&] { viewBufferRow(row); }); }, this);
   setPropertyButtons(PropertyButtonsFor(logic_.editMode(), propertyCount(), logic_.buffer().size()));
+  updateCommands();
 }
 
 void TForm1::clearBuffer() {
   logic_.buffer().clear();
   setPropertyButtons(PropertyButtonsFor(logic_.editMode(), propertyCount(), 0));
+  updateCommands();
 }
 
 void TForm1::onListPopup() {
@@ -698,8 +803,7 @@ void TForm1::showDetails() {
 }
 
 void TForm1::showSource() {
-  const QStringList members =
-      lvClue_->hasFocus() || logic_.selected() ? logic_.sourceOfSelected() : QStringList();
+  const QStringList members = place_ == Place::List ? logic_.sourceOfSelected() : QStringList();
   uikit::windowOpener().call(kShowAssignmentSource, members, this);
 }
 
@@ -719,12 +823,7 @@ void TForm1::openHelp() {
   uikit::uiService().openUrl(QUrl::fromLocalFile(page));
 }
 
-void TForm1::showAbout() {
-  uikit::uiService().messageBox(
-      QStringLiteral("О программе..."),
-      QStringLiteral("Вермодан\nСклеиваемые материалы\nВерсия 1.0\nСборка 12\n11.01.05"),
-      uikit::BoxOk | uikit::BoxIconInformation);
-}
+void TForm1::showAbout() { uikit::windowOpener().call(kShowAboutProg, this); }
 
 void TForm1::closeEvent(QCloseEvent* event) {
   // Releasing the provider lets a Materials started for us end.
@@ -751,24 +850,31 @@ void TForm1::applyLayout() {
   splitter1_->setSizes({h - height() / 3, height() / 3});
 }
 
-// The shown columns as wide as their texts and titles, within the grid.
-void TForm1::fitGridColumns() {
-  const QAbstractItemView* view = strgProperties_;
-  std::array<int, 4> wanted{};
-  for (int c = 0; c < 4; ++c)
-    wanted[c] = std::max(view->sizeHintForColumn(c), strgProperties_->horizontalHeader()->sectionSizeHint(c));
-  const std::array<int, 4> widths = GridColumnWidths(strgProperties_->viewport()->width(), wanted);
-  for (int c = 0; c < 4; ++c) strgProperties_->setColumnWidth(c, widths[c]);
+void FitPropertyColumns(QTableWidget* grid, bool keepsNames) {
+  const QAbstractItemView* view = grid;
+  std::array<int, 4> wanted{}, titles{};
+  for (int c = 0; c < 4; ++c) {
+    titles[c] = grid->horizontalHeader()->sectionSizeHint(c);
+    wanted[c] = std::max(view->sizeHintForColumn(c), titles[c]);
+  }
+  const int room = grid->viewport()->width();
+  const std::array<int, 4> widths =
+      keepsNames ? GridColumnWidths(room, wanted) : BufferColumnWidths(room, wanted, titles);
+  for (int c = 0; c < 4; ++c) grid->setColumnWidth(c, widths[c]);
 }
 
 // The list's column, the grid's columns and the grid's title follow their
 // panels' widths.
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == strgProperties_->viewport() && event->type() == QEvent::MouseButtonPress)
+  const bool onGrid = watched == strgProperties_->viewport() || watched == frozen_->viewport();
+  if (onGrid && event->type() == QEvent::MouseButtonPress) {
+    strgProperties_->setFocus(Qt::MouseFocusReason);
     onGridPress(static_cast<QMouseEvent*>(event));
-  if (event->type() == QEvent::Resize) {
+  }
+  if (event->type() == QEvent::Resize && watched != frozen_->viewport()) {
     lvClue_->setColumnWidth(0, lvClue_->viewport()->width());
-    fitGridColumns();
+    FitPropertyColumns(strgProperties_, true);
+    placeFrozenColumn();
     propertiesLabel_->move(panel5_->width() + 5, 2);
   }
   return QMainWindow::eventFilter(watched, event);

@@ -17,6 +17,7 @@ class QLabel;
 class QMouseEvent;
 class QMenu;
 class QSplitter;
+class QTableView;
 class QTableWidget;
 class QToolButton;
 class QTreeWidget;
@@ -35,6 +36,10 @@ void setNodeImage(QTreeWidgetItem* item);
 // The groups and materials as a tree under their parents, sorted by name;
 // the items by BOLD_ID.
 QHash<qint64, QTreeWidgetItem*> FillMaterialTree(QTreeWidget* tree, const std::vector<TreeRow>& rows);
+// The shown columns of a property grid as wide as their texts and titles:
+// the window's, which keeps the names in view (GridColumnWidths), or the
+// buffer's (BufferColumnWidths).
+void FitPropertyColumns(QTableWidget* grid, bool keepsNames);
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -52,6 +57,8 @@ class TForm1 : public QMainWindow {
   QTreeWidget* glueList() const { return lvClue_; }
   QToolButton* modePanel() const { return mxSBType_; }
   QTableWidget* propertyGrid() const { return strgProperties_; }
+  // The grid's column 0, kept at the left while the grid scrolls sideways.
+  QTableView* frozenColumn() const { return frozen_; }
   QMenu* propertyPopup() const { return pmProp_; }
   QMenu* editorMenu() const { return editorMenu_; }
 
@@ -73,7 +80,8 @@ class TForm1 : public QMainWindow {
   void buildTrees();
   QWidget* buildLowerPanel();
   QWidget* buildModeStrip();
-  void fitGridColumns();
+  void buildFrozenColumn();
+  void placeFrozenColumn();
   void buildPopups();
   // Half the width for each tree, a third of the height for the glues.
   void applyLayout();
@@ -83,8 +91,11 @@ class TForm1 : public QMainWindow {
   void fillTree(QTreeWidget* tree);
   void onPairChanged();
   void showList();
+  // Every command's state from the mode, the focus place, the list, the
+  // grid and the buffer; run on each change of them, so a key works
+  // whenever its menu item would be enabled.
   void updateCommands();
-  void updateEditorMenu();
+  void onFocusChanged(QWidget* now);
   void onListPopup();
   void setMode(bool edit);
   void setFilter(bool on);
@@ -121,6 +132,7 @@ class TForm1 : public QMainWindow {
   QTreeWidget* dxDBTreeList2_ = nullptr;
   QTreeWidget* lvClue_ = nullptr;
   QTableWidget* strgProperties_ = nullptr;
+  QTableView* frozen_ = nullptr;
   QToolButton* mxSBType_ = nullptr;
   QWidget* panel4_ = nullptr;
   QWidget* panel1_ = nullptr;
@@ -133,7 +145,10 @@ class TForm1 : public QMainWindow {
   QMenu* pmClue_ = nullptr;
   QMenu* pmTree_ = nullptr;
   QMenu* pmProp_ = nullptr;
-  bool gridFocused_ = false;
+  // Where the user works: the glue list, the grid or elsewhere in the
+  // window. A menu, a popup or a dialog taking the focus leaves it as it is.
+  enum class Place { Elsewhere, List, Grid };
+  Place place_ = Place::Elsewhere;
   bool refreshing_ = false;
   uikit::ScopedConnection focusWatch_;
 };

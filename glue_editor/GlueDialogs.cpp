@@ -6,6 +6,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -19,6 +20,9 @@
 #include "glue_editor/Form1Logic.h"
 #include "glue_editor/GlueStore.h"
 #include "platform/ui/UiService.h"
+
+// Outside any namespace, as the resource initialiser needs.
+static void initPictures() { Q_INIT_RESOURCE(quillet_pictures); }
 
 namespace glue {
 namespace {
@@ -100,6 +104,13 @@ void TfrmAddClue::fill() {
   onFocusChanged();
 }
 
+// The tree opens its current node's groups when it is first shown; the
+// chooser stays on the last glue with the tree collapsed.
+void TfrmAddClue::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  tree_->collapseAll();
+}
+
 qint64 TfrmAddClue::focusedLeaf() const {
   const QTreeWidgetItem* item = tree_->currentItem();
   if (!item) return -1;
@@ -174,6 +185,38 @@ TfrmShowMat::TfrmShowMat(const QStringList& members, QWidget* parent) : QDialog(
   l->addLayout(form);
   l->addWidget(closeButton(QStringLiteral("&OK"), this), 0, Qt::AlignRight);
   resize(420, sizeHint().height());
+}
+
+TfrmAboutProg::TfrmAboutProg(QWidget* parent) : QDialog(parent) {
+  initPictures();
+  setObjectName(QStringLiteral("frmAboutProg"));
+  setWindowTitle(QStringLiteral("О программе..."));
+  auto* picture = new QLabel(this);
+  picture->setObjectName(QStringLiteral("Image1"));
+  picture->setPixmap(QIcon(QStringLiteral(":/quillet/glued.svg")).pixmap(96, 96));
+  picture->setAlignment(Qt::AlignTop);
+  auto* text = new QPlainTextEdit(this);
+  text->setObjectName(QStringLiteral("Memo1"));
+  text->setReadOnly(true);
+  text->setPlainText(
+      QStringLiteral("Вермодан\nСклеиваемые материалы\nВерсия 1.0\nСборка 12\nДата сборки 11.01.05"));
+  const QFontMetrics metrics(text->font());
+  text->setFixedSize(metrics.horizontalAdvance(QStringLiteral("Склеиваемые материалы")) + 24,
+                     metrics.lineSpacing() * 5 + 14);
+  auto* row = new QHBoxLayout;
+  row->addWidget(picture);
+  row->addWidget(text, 1);
+  auto* l = new QVBoxLayout(this);
+  l->addLayout(row);
+  auto* ok = closeButton(QStringLiteral("&ОК"), this);
+  l->addWidget(ok, 0, Qt::AlignRight);
+  ok->setFocus();
+  setFixedSize(sizeHint());
+}
+
+void ShowAboutProg(QWidget* parent) {
+  TfrmAboutProg d(parent);
+  d.exec();
 }
 
 void ShowAddClue(Form1Logic& logic, std::function<void()> assigned, QWidget* parent) {

@@ -26,6 +26,9 @@ class TfrmAddClue : public QDialog {
   TfrmAddClue(Form1Logic& logic, std::function<void()> assigned, QWidget* parent = nullptr);
   QTreeWidget* tree() const { return tree_; }
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void fill();
   void onFocusChanged();
@@ -56,8 +59,17 @@ class TfrmShowMat : public QDialog {
   TfrmShowMat(const QStringList& members, QWidget* parent = nullptr);
 };
 
+// "О программе...": the picture, the program's name, version, build and
+// date.
+class TfrmAboutProg : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TfrmAboutProg(QWidget* parent = nullptr);
+};
+
 void ShowAddClue(Form1Logic& logic, std::function<void()> assigned, QWidget* parent);
 void ShowGlueInfo(GlueStore& store, qint64 material, QWidget* parent);
 void ShowAssignmentSource(const QStringList& members, QWidget* parent);
+void ShowAboutProg(QWidget* parent);
 
 }  // namespace glue

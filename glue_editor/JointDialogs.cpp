@@ -69,6 +69,7 @@ TfrmBuffer::TfrmBuffer(CopyBuffer& buffer, std::function<void(int row)> view, QW
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid_->setSelectionMode(QAbstractItemView::ContiguousSelection);
+  grid_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   for (int c = 4; c < 7; ++c) grid_->setColumnHidden(c, true);
   l->addWidget(grid_, 1);
   auto* exit = button(QStringLiteral("btnExit"), QStringLiteral("&Выход"), this);
@@ -100,9 +101,7 @@ void TfrmBuffer::writeHeaders() {
                                     {},
                                     {},
                                     {}});
-  const int w = grid_->viewport()->width();
-  grid_->setColumnWidth(0, w / 2);
-  for (int c = 1; c < 4; ++c) grid_->setColumnWidth(c, w / 6);
+  FitPropertyColumns(grid_, false);
 }
 
 void TfrmBuffer::showEvent(QShowEvent* event) {
@@ -350,7 +349,7 @@ void TfrmChooseProp::showState() {
   edContext_->setText(editor_.contextName());
   btnAddContext_->setEnabled(editor_.contextTicked() && editor_.editorCase() != EditorCase::View);
   edContext_->setBackgroundRole(editor_.contextTicked() ? QPalette::Button : QPalette::Window);
-  btnOK_->setEnabled(editor_.okEnabled() || editor_.editorCase() == EditorCase::View);
+  btnOK_->setEnabled(editor_.okEnabled() && editor_.editorCase() != EditorCase::View);
   showing_ = false;
 }
 

@@ -142,6 +142,23 @@ std::array<int, 4> GridColumnWidths(int available, const std::array<int, 4>& wan
   available = std::max(available, 0);
   std::array<int, 4> out{};
   int others = 0;
+  for (int c = 1; c < 4; ++c) {
+    out[c] = std::max(wanted[c], 0);
+    others += out[c];
+  }
+  const int name = std::max(wanted[0], 0);
+  // All fit: the name takes the rest. Otherwise the grid scrolls sideways
+  // beside the name, which leaves an eighth for the others at least: a
+  // name is read whole, the rest is scrolled to.
+  out[0] = name + others <= available ? available - others : std::min(name, available * 7 / 8);
+  return out;
+}
+
+std::array<int, 4> BufferColumnWidths(int available, const std::array<int, 4>& wanted,
+                                      const std::array<int, 4>& titles) {
+  available = std::max(available, 0);
+  std::array<int, 4> out{};
+  int others = 0;
   for (int c = 1; c < 4; ++c) others += std::max(wanted[c], 0);
   if (std::max(wanted[0], 0) + others <= available) {
     for (int c = 1; c < 4; ++c) out[c] = std::max(wanted[c], 0);
@@ -169,6 +186,8 @@ std::array<int, 4> GridColumnWidths(int available, const std::array<int, 4>& wan
     left -= out[c];
     --open;
   }
+  // A title stays whole, even if the grid then scrolls.
+  for (int c = 0; c < 4; ++c) out[c] = std::max(out[c], titles[c]);
   return out;
 }
 

@@ -109,10 +109,18 @@ class CopyBuffer {
 QString PasteKey(const GridRow& row);
 
 // The widths of the grid's four shown columns (name, value, unit, context)
-// in `available` pixels, from the widths their contents want: when all fit,
-// each column gets its own and the name the rest; otherwise a column wanting
-// less than an even share keeps its width and the wider ones share what is
-// left evenly. The widths never sum to more than `available`.
+// in `available` pixels, from the widths their contents and titles want:
+// the value, unit and context get theirs; when all fit the name takes the
+// rest, otherwise the name gets its own up to seven eighths of `available` and
+// the grid scrolls sideways (the main window's grid keeps the name in view).
 std::array<int, 4> GridColumnWidths(int available, const std::array<int, 4>& wanted);
+
+// The same for a grid that keeps no column in view (the copy buffer's), so
+// all should fit: when they do, each column gets its own and the name the
+// rest; otherwise a column wanting less than an even share keeps its width
+// and the wider ones share what is left evenly, none narrower than its
+// title (`titles`).
+std::array<int, 4> BufferColumnWidths(int available, const std::array<int, 4>& wanted,
+                                      const std::array<int, 4>& titles);
 
 }  // namespace glue

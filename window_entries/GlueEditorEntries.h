@@ -37,5 +37,7 @@ inline constexpr uikit::WindowEntry<bool(ValueEditorLogic& editor, qint64 assemb
 inline constexpr uikit::WindowEntry<void(CopyBuffer& buffer, std::function<void(int row)> view,
                                          QWidget* parent)>
     kShowBuffer{"ShowBuffer"};
+// "О программе...": the about box.
+inline constexpr uikit::WindowEntry<void(QWidget* parent)> kShowAboutProg{"ShowAboutProg"};
 
 }  // namespace glue

@@ -13,6 +13,7 @@ const bool registered = [] {
   opener.set(glue::kShowAssignmentSource, glue::ShowAssignmentSource);
   opener.set(glue::kShowChooseProp, glue::ShowChooseProp);
   opener.set(glue::kShowBuffer, glue::ShowBuffer);
+  opener.set(glue::kShowAboutProg, glue::ShowAboutProg);
   return true;
 }();
 

@@ -2,6 +2,8 @@
 // catalogue with a few glue assignments, in a throw-away home, into the
 // folder given (scripts/screenshots glue_editor).
 #include <QApplication>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -125,6 +127,24 @@ void shootQuillet(testkit::ScreenShots& shots, const QString& file) {
   window.get_properties(logic.selectedAssembly());
   window.propertyGrid()->setCurrentCell(2, 0);
   shots.shoot(window, QStringLiteral("TForm1_properties"), QSize(800, 600));
+  // Rows 2 and 4 marked by a press with Ctrl, row 3 selected after.
+  QTableWidget* grid = window.propertyGrid();
+  for (int row : {1, 3}) {
+    const QPoint at = grid->visualRect(grid->model()->index(row, 1)).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::ControlModifier);
+    QApplication::sendEvent(grid->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::ControlModifier);
+    QApplication::sendEvent(grid->viewport(), &release);
+  }
+  grid->selectRow(2);
+  shots.shoot(window, QStringLiteral("TForm1_marked"), QSize(800, 600));
+  // A narrow window: the grid scrolled sideways to its end, the names kept.
+  window.resize(620, 600);
+  testkit::settle();
+  grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+  shots.shoot(window, QStringLiteral("TForm1_scrolled"), QSize(620, 600));
   logic.buffer().copy({logic.properties()[0], logic.properties()[3]});
   glue::TfrmBuffer buffer(logic.buffer(), {}, &window);
   shots.shoot(buffer, QStringLiteral("TfrmBuffer"));
@@ -134,9 +154,17 @@ void shootQuillet(testkit::ScreenShots& shots, const QString& file) {
               tolerance[glue::kColPropDef].toLongLong());
   glue::TfrmChooseProp value(editor, logic.selectedAssembly(), &window);
   shots.shoot(value, QStringLiteral("TfrmChooseProp"));
+  glue::ValueEditorLogic viewer(store, logic.units());
+  const glue::GridRow& buffered = logic.buffer().rows()[0];
+  viewer.open(glue::EditorCase::View, buffered[glue::kColProperty].toLongLong(),
+              buffered[glue::kColPropDef].toLongLong());
+  glue::TfrmChooseProp view(viewer, 0, &window);
+  shots.shoot(view, QStringLiteral("TfrmChooseProp_view"));
   glue::TfrmAddProperty definitions(store, &window);
   definitions.tree()->expandAll();
   shots.shoot(definitions, QStringLiteral("TfrmAddProperty"));
+  glue::TfrmAboutProg about(&window);
+  shots.shoot(about, QStringLiteral("TfrmAboutProg"));
 }
 
 }  // namespace

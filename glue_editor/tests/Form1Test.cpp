@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QPlainTextEdit>
@@ -15,6 +16,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include "glue_editor/Form1.h"
 #include "glue_editor/QuilletIni.h"
@@ -212,6 +214,69 @@ TEST_F(Form1, TheWindowSizeComesFromQuilletIniAndGoesBackOnClose) {
     EXPECT_EQ(glue::ReadIniValue(glue::IniPath(), "Main Form", "Height", {}), "640");
     window.reset();
   }
+}
+
+// The chooser stays on the glue chosen last, inside its groups, with the
+// tree collapsed.
+TEST_F(Form1, TheChooserOpensOnTheLastGlueCollapsed) {
+  open();
+  QTest::mouseClick(window->modePanel(), Qt::LeftButton);
+  click(1, "x");
+  click(2, "b");
+  QStringList current;
+  bool expanded = true;
+  for (int n = 0; n < 2; ++n) {
+    QTimer::singleShot(0, [&, n] {
+      auto* chooser = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      ASSERT_TRUE(chooser);
+      auto* tree = chooser->findChild<QTreeWidget*>("dxDBTreeList1");
+      if (n == 0) {
+        QTreeWidgetItem* a = findItem(tree, "a");
+        a->parent()->parent()->setExpanded(true);
+        a->parent()->setExpanded(true);
+        tree->setCurrentItem(a);
+        QTest::mouseClick(chooser->findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+      } else {
+        current << (tree->currentItem() ? tree->currentItem()->text(0) : QString());
+        expanded = false;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) expanded = expanded || (*it)->isExpanded();
+      }
+      chooser->reject();
+    });
+    window->action("tbAddClue")->trigger();
+  }
+  EXPECT_EQ(logic->lastGlueName(), "a");
+  EXPECT_EQ(current, QStringList{"a"});
+  EXPECT_FALSE(expanded);
+}
+
+// The about box: its picture and texts, closed by "&ОК".
+TEST_F(Form1, TheAboutBoxShowsItsPictureAndTexts) {
+  open();
+  QString caption, text;
+  bool picture = false, readOnly = false;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(box);
+    caption = box->windowTitle();
+    auto* image = box->findChild<QLabel*>("Image1");
+    picture = image && !image->pixmap().isNull();
+    auto* memo = box->findChild<QPlainTextEdit*>("Memo1");
+    ASSERT_TRUE(memo);
+    text = memo->toPlainText();
+    readOnly = memo->isReadOnly();
+    auto* ok = box->findChild<QPushButton*>("btnOK");
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->text(), "&ОК");
+    QTest::mouseClick(ok, Qt::LeftButton);
+  });
+  window->action("N14")->trigger();
+  EXPECT_EQ(caption, "О программе...");
+  EXPECT_TRUE(picture);
+  EXPECT_TRUE(readOnly);
+  EXPECT_EQ(text.split('\n').mid(0, 2), (QStringList{"Вермодан", "Склеиваемые материалы"}));
+  for (const char* part : {"1.0", "12", "11.01.05"}) EXPECT_TRUE(text.contains(part)) << part;
+  EXPECT_TRUE(boxes.boxes().isEmpty());
 }
 
 }  // namespace

@@ -129,23 +129,45 @@ TEST(StoredNumbers, ThereAndBack) {
   }
 }
 
-TEST(GridColumnWidths, ContentsFirstWithinTheWidth) {
+TEST(GridColumnWidths, EveryTextWholeTheNameWithinSevenEighths) {
   const struct {
     const char* what;
     int available;
     std::array<int, 4> wanted, widths;
   } cases[] = {
       {"all fit: the name takes the rest", 400, {120, 60, 50, 70}, {220, 60, 50, 70}},
-      {"too wide: the narrow keep theirs, the wide share", 400, {190, 250, 95, 80}, {112, 113, 95, 80}},
-      {"all wide: even shares", 400, {300, 300, 300, 300}, {100, 100, 100, 100}},
-      {"no room", 0, {10, 10, 10, 10}, {0, 0, 0, 0}},
+      {"exactly fit", 400, {220, 60, 50, 70}, {220, 60, 50, 70}},
+      {"too wide: each its own, the grid scrolls", 400, {190, 250, 95, 80}, {190, 250, 95, 80}},
+      {"a long name: seven eighths", 400, {390, 60, 50, 70}, {350, 60, 50, 70}},
+      {"a name that fits beside an eighth", 400, {340, 60, 50, 70}, {340, 60, 50, 70}},
+      {"no room", 0, {10, 10, 10, 10}, {0, 10, 10, 10}},
       {"a negative width is none", 100, {-5, 20, -1, 30}, {50, 20, 0, 30}},
   };
-  for (const auto& c : cases) {
-    const std::array<int, 4> got = GridColumnWidths(c.available, c.wanted);
-    EXPECT_EQ(got, c.widths) << c.what;
-    EXPECT_LE(got[0] + got[1] + got[2] + got[3], std::max(c.available, 0)) << c.what;
-  }
+  for (const auto& c : cases) EXPECT_EQ(GridColumnWidths(c.available, c.wanted), c.widths) << c.what;
+}
+
+TEST(BufferColumnWidths, ContentsFirstWithinTheWidthTitlesWhole) {
+  const struct {
+    const char* what;
+    int available;
+    std::array<int, 4> wanted, titles, widths;
+  } cases[] = {
+      {"all fit: the name takes the rest", 400, {120, 60, 50, 70}, {90, 60, 50, 70}, {220, 60, 50, 70}},
+      {"too wide: the narrow keep theirs, the wide share",
+       400,
+       {190, 250, 95, 80},
+       {90, 60, 95, 60},
+       {112, 113, 95, 80}},
+      {"all wide: even shares", 400, {300, 300, 300, 300}, {90, 60, 95, 60}, {100, 100, 100, 100}},
+      {"a title wider than its share stays whole",
+       300,
+       {300, 300, 300, 300},
+       {90, 60, 95, 60},
+       {90, 75, 95, 75}},
+      {"no room", 0, {10, 10, 10, 10}, {0, 0, 0, 0}, {0, 0, 0, 0}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(BufferColumnWidths(c.available, c.wanted, c.titles), c.widths) << c.what;
 }
 
 }  // namespace

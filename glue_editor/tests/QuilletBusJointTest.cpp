@@ -9,8 +9,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -20,6 +22,7 @@
 
 #include "catalogue/PropertyValues.h"
 #include "glue_editor/Form1.h"
+#include "glue_editor/JointDialogs.h"
 #include "glue_editor/JointProperties.h"
 #include "glue_editor/tests/JointFixture.h"
 #include "platform/com/testing/PrivateBus.h"
@@ -347,37 +350,217 @@ TEST_F(QuilletJointWindow, TheEditorWindowAddsATolerance) {
   EXPECT_TRUE(boxes.boxes().isEmpty());
 }
 
-// Each shown column is as wide as its texts and title when there is room,
-// else no narrower than an even share; together they stay within the grid.
-TEST_F(QuilletJointWindow, TheGridsColumnsFitTheirTextsWithinTheWindow) {
+// Each shown column is as wide as its texts and title (the name up to
+// seven eighths of the grid); a grid too narrow for them scrolls sideways, and the
+// names stay at its left.
+TEST_F(QuilletJointWindow, TheGridShowsWholeTextsAndKeepsTheNamesWhileScrolling) {
   write(joint.temperature, glue::kRange, 0, 0, 100);
   write(joint.temperature, glue::kTolerance, 20, 19, 22, " ", -1, joint.context);
   write(joint.length, glue::kSingle, 0.0125, 0.0125, 0.0125);
+  write(joint.text, glue::kText, 0, 0, 0, "Склеивать после обезжиривания и сушки");
   open();
   pair("a", "b");
-  ASSERT_EQ(grid()->rowCount(), 3);
+  ASSERT_EQ(grid()->rowCount(), 4);
+  QTableView* names = window->frozenColumn();
   const auto wanted = [&](int c) {
     const QAbstractItemView* view = grid();
     return std::max(view->sizeHintForColumn(c), grid()->horizontalHeader()->sectionSizeHint(c));
   };
   const auto check = [&](const char* when) {
     const int room = grid()->viewport()->width();
-    int sum = 0;
-    for (int c = 0; c < 4; ++c) {
-      sum += grid()->columnWidth(c);
-      EXPECT_GE(grid()->columnWidth(c), std::min(wanted(c), room / 4)) << when << ", column " << c;
-    }
-    EXPECT_LE(sum, room) << when;
-    return room >= wanted(0) + wanted(1) + wanted(2) + wanted(3);
+    EXPECT_GE(grid()->columnWidth(0), std::min(wanted(0), room * 7 / 8)) << when;
+    for (int c = 1; c < 4; ++c) EXPECT_GE(grid()->columnWidth(c), wanted(c)) << when << ", column " << c;
+    EXPECT_TRUE(names->isVisible()) << when;
+    EXPECT_EQ(names->columnWidth(0), grid()->columnWidth(0)) << when;
+    EXPECT_EQ(names->geometry().topLeft(), QPoint(grid()->frameWidth(), grid()->frameWidth())) << when;
   };
-  check("as opened");
   window->resize(1600, window->height());
   QApplication::processEvents();
-  EXPECT_TRUE(check("wide")) << "the wide window has room for every text";
-  for (int c = 1; c < 4; ++c) EXPECT_GE(grid()->columnWidth(c), wanted(c)) << c;
+  check("wide");
+  EXPECT_EQ(grid()->horizontalScrollBar()->maximum(), 0) << "the wide window has room for every text";
+
   window->resize(500, window->height());
   QApplication::processEvents();
   check("narrow");
+  QScrollBar* sideways = grid()->horizontalScrollBar();
+  ASSERT_GT(sideways->maximum(), 0);
+  sideways->setValue(sideways->maximum());
+  QApplication::processEvents();
+  check("scrolled");
+  const QModelIndex name = grid()->model()->index(3, 0);
+  EXPECT_LT(grid()->visualRect(name).left(), 0) << "the grid's own column 0 is scrolled away";
+  EXPECT_EQ(names->visualRect(name).left(), 0) << "the names stay";
+  EXPECT_LE(grid()->visualRect(grid()->model()->index(3, 3)).right(), grid()->viewport()->width());
+
+  // A click on a name selects its row and gives the grid the focus; the
+  // grid stays scrolled.
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QTest::mouseClick(names->viewport(), Qt::LeftButton, {}, names->visualRect(name).center());
+  EXPECT_EQ(grid()->currentRow(), 3);
+  EXPECT_EQ(QApplication::focusWidget(), grid());
+  EXPECT_EQ(sideways->value(), sideways->maximum());
+  // Moving along the row never leaves a cell under the names.
+  QTest::keyClick(grid(), Qt::Key_Right);
+  ASSERT_EQ(grid()->currentIndex().column(), 1);
+  EXPECT_GE(grid()->visualRect(grid()->currentIndex()).left(), names->width());
+}
+
+// A marked row stands apart from the selected one and from the others, in
+// the names too.
+TEST_F(QuilletJointWindow, MarkedRowsAreDrawnApart) {
+  for (int n = 1; n <= 3; ++n) write(joint.count, glue::kSingle, n, n, n);
+  open();
+  pair("a", "b");
+  ASSERT_EQ(grid()->rowCount(), 3);
+  pressRow(1, Qt::ControlModifier);
+  grid()->selectRow(0);
+  QApplication::processEvents();
+  // The colour at the right end of a cell, where no text is.
+  const auto colour = [&](QAbstractItemView* view, int row, int column) {
+    const QRect cell = view->visualRect(view->model()->index(row, column));
+    return view->viewport()->grab().toImage().pixelColor(cell.right() - 2, cell.center().y());
+  };
+  const QColor marked = colour(grid(), 1, 1);
+  for (auto [view, column] : {std::pair<QAbstractItemView*, int>{grid(), 1}, {window->frozenColumn(), 0}}) {
+    SCOPED_TRACE(column);
+    const QColor selected = colour(view, 0, column), plain = colour(view, 2, column);
+    EXPECT_EQ(colour(view, 1, column), marked);
+    EXPECT_NE(marked, selected);
+    EXPECT_NE(marked, plain);
+    EXPECT_NE(selected, plain);
+  }
+  // Selected as well, it stays marked.
+  grid()->selectRow(1);
+  QApplication::processEvents();
+  EXPECT_EQ(colour(grid(), 1, 1), marked);
+}
+
+// F4, Ctrl+C, Ctrl+V and Shift+F3 by keys alone, the menu never opened,
+// with the focus in the glue list and in the grid.
+TEST_F(QuilletJointWindow, TheKeysWorkFromTheListAndTheGridWithoutTheMenu) {
+  write(joint.count, glue::kSingle, 7, 7, 7);
+  write(joint.text, glue::kText, 0, 0, 0, "ровно");
+  store->writeAssembly(ids.a, ids.x, ids.k, false);
+  open();
+  int menuOpened = 0;
+  QObject::connect(window->editorMenu(), &QMenu::aboutToShow, [&] { ++menuOpened; });
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  // The key goes to the focus; the modal window it opens is read and closed.
+  struct Seen {
+    QString caption, field;
+    int rows = -1;
+  };
+  const auto press = [&](int key, Qt::KeyboardModifiers mods = {}) {
+    Seen seen;
+    QTimer::singleShot(0, [&] {
+      auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!d) return;
+      seen.caption = d->windowTitle();
+      if (auto* e = d->findChild<QLineEdit*>("edPropName")) seen.field = e->text();
+      if (auto* g = d->findChild<QTableWidget*>("strgProperties")) seen.rows = g->rowCount();
+      d->reject();
+    });
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus);
+    if (!focus) return seen;
+    QTest::keyClick(focus, Qt::Key(key), mods);
+    QApplication::processEvents();
+    // The offscreen platform gives the window no activation back.
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_EQ(QApplication::focusWidget(), focus);
+    return seen;
+  };
+  // The user's place: the glue list (its first glue) or a row of the grid.
+  const auto go = [&](bool toList, int row) {
+    if (!toList) return pressRow(row);
+    QTreeWidget* list = window->glueList();
+    ASSERT_GT(list->topLevelItemCount(), 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->topLevelItem(0)).center());
+  };
+  const QStringList both{"Число слоёв", "Примечание"};
+
+  // A tree has the focus: the property keys do nothing.
+  pair("a", "b");
+  window->tree(1)->setFocus();
+  EXPECT_FALSE(enabled("mmEditProp") || enabled("mmCopyProp") || enabled("mmParentInfo") ||
+               enabled("mmShowVmd"));
+  EXPECT_EQ(press(Qt::Key_F4).caption, "");
+
+  // From the list the grid's current row (the first) is copied and edited;
+  // from the grid the row clicked. Each place pastes into another joint.
+  for (const bool toList : {true, false}) {
+    SCOPED_TRACE(toList ? "the glue list" : "the grid");
+    const int row = toList ? 0 : 1;
+    pair("a", "b");
+    go(toList, row);
+    ASSERT_EQ(QApplication::focusWidget(),
+              toList ? static_cast<QWidget*>(window->glueList()) : static_cast<QWidget*>(grid()));
+    EXPECT_TRUE(enabled("mmShowVmd"));
+    EXPECT_EQ(enabled("mmParentInfo"), toList);
+    EXPECT_EQ(press(Qt::Key_C, Qt::ControlModifier).caption, "");
+    EXPECT_EQ(logic->buffer().size(), row + 1);
+    Seen seen = press(Qt::Key_F4);
+    EXPECT_EQ(seen.caption, "Значение свойства");
+    EXPECT_EQ(seen.field, both[row]);
+    seen = press(Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(seen.caption, "Буфер обмена");
+    EXPECT_EQ(seen.rows, row + 1);
+    pair("a", "x");
+    go(toList, 0);
+    press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(names(), both.mid(0, row + 1));
+  }
+
+  EXPECT_EQ(menuOpened, 0);
+  EXPECT_TRUE(boxes.boxes().isEmpty());
+}
+
+// A stored value opens with OK closed and the focus on "О&тмена"; only a
+// change opens OK, and a buffered row is shown read-only.
+TEST_F(QuilletJointWindow, TheEditorOpensOnAValueWithOkClosedAndTheFocusOnCancel) {
+  const qint64 property = write(joint.count, glue::kSingle, 3, 3, 3);
+  for (glue::EditorCase editorCase : {glue::EditorCase::Change, glue::EditorCase::View}) {
+    const bool view = editorCase == glue::EditorCase::View;
+    SCOPED_TRACE(view ? "view" : "change");
+    glue::ValueEditorLogic editor(*store, units);
+    editor.open(editorCase, property, joint.count);
+    glue::TfrmChooseProp d(editor, joint.assembly);
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    auto* ok = d.findChild<QPushButton*>("btnOK");
+    auto* number = d.findChild<QLineEdit*>("edNum");
+    EXPECT_FALSE(ok->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), d.findChild<QPushButton*>("btnCancel"));
+    EXPECT_EQ(number->text(), "3");
+    EXPECT_EQ(number->isEnabled(), !view);
+    QTest::keyClicks(number, "5");
+    EXPECT_EQ(ok->isEnabled(), !view);
+    QTest::keyClick(&d, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(stored(property, "BU_ORIGIN"), 3);  // Return is "О&тмена"
+  }
+}
+
+// The buffer window shows every title whole, in view as it opens.
+TEST_F(QuilletJointWindow, TheBufferShowsWholeTitles) {
+  write(joint.temperature, glue::kTolerance, 20, 19, 22, " ", -1, joint.context);
+  write(joint.length, glue::kSingle, 0.0125, 0.0125, 0.0125);
+  write(joint.text, glue::kText, 0, 0, 0, "Склеивать после обезжиривания и сушки");
+  glue::CopyBuffer buffer;
+  buffer.copy(glue::JointGridRows(*store, units, joint.assembly));
+  glue::TfrmBuffer d(buffer, {});
+  d.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+  QTableWidget* g = d.grid();
+  EXPECT_EQ(g->horizontalHeaderItem(2)->text(), "Ед. измерения");
+  for (int c = 0; c < 4; ++c) {
+    EXPECT_GE(g->columnWidth(c), g->horizontalHeader()->sectionSizeHint(c)) << c;
+    EXPECT_LE(g->columnViewportPosition(c) + g->columnWidth(c), g->viewport()->width()) << c;
+  }
 }
 
 }  // namespace
