@@ -97,7 +97,6 @@ TClientPropValuePresentation::~TClientPropValuePresentation() = default;
 bool TClientPropValuePresentation::ensureServer() {
   if (server_) return true;
   try {
-    orvando::registerOrvandoTypes();
     orvando::IOrvando s = orvando::IOrvando::Create(connection_);
     if (!s.isNull()) {
       server_ = std::move(s);
