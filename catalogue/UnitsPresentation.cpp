@@ -2,7 +2,6 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusServiceWatcher>
-#include <QStandardItemModel>
 #include <algorithm>
 
 #include "catalogue/LookUps.h"
@@ -98,7 +97,6 @@ TClientPropValuePresentation::~TClientPropValuePresentation() = default;
 bool TClientPropValuePresentation::ensureServer() {
   if (server_) return true;
   try {
-    orvando::registerOrvandoTypes();
     orvando::IOrvando s = orvando::IOrvando::Create(connection_);
     if (!s.isNull()) {
       server_ = std::move(s);
@@ -384,56 +382,6 @@ void BindEntityUnit(const QString& entityID, const QString& unitID) {
   int position = 0;
   for (bo::BusinessObject* o : defs.objects)
     static_cast<TPropDefAbs*>(o)->Set_xUnit(QString::number(position++));
-}
-
-// ---- trees of natures and entities
-
-namespace {
-
-QStandardItem* entityItem(const orvando::IMeasurementItem& from, int kind) {
-  auto* item = new QStandardItem(from.Name());
-  item->setEditable(false);
-  item->setData(from.ID(), ItemIDRole);
-  item->setData(kind, ItemKindRole);
-  return item;
-}
-
-void addEntities(QStandardItem* parent, const orvando::IMEntityCol& entities) {
-  for (int i = 0; i < entities.Count(); ++i) {
-    const orvando::IMEntity entity = entities.Item(i);
-    QStandardItem* item = entityItem(entity, 1);
-    parent->appendRow(item);
-    addEntities(item, entity.MEntityCol());
-  }
-}
-
-QStandardItem* findIn(QStandardItem* parent, const QString& id) {
-  for (int i = 0; i < parent->rowCount(); ++i) {
-    QStandardItem* child = parent->child(i);
-    if (child->data(ItemIDRole).toString() == id) return child;
-    if (QStandardItem* found = findIn(child, id)) return found;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
-QStandardItem* FillEntityTree(const orvando::IOrvando& server, QStandardItemModel& tree,
-                              const QString& idToSelect) {
-  tree.clear();
-  if (server.isNull()) return nullptr;
-  const orvando::IMNatureCol natures = server.MNatureCol();
-  for (int i = 0; i < natures.Count(); ++i) {
-    const orvando::IMNature nature = natures.Item(i);
-    QStandardItem* item = entityItem(nature, 0);
-    tree.appendRow(item);
-    addEntities(item, nature.MEntityCol());
-  }
-  return SelectItemNode(tree, idToSelect);
-}
-
-QStandardItem* SelectItemNode(const QStandardItemModel& tree, const QString& id) {
-  return findIn(tree.invisibleRootItem(), id);
 }
 
 }  // namespace catalogue

@@ -10,29 +10,41 @@
 namespace core {
 namespace {
 
-std::unique_ptr<QFile> traceFile;
-bool started = false;
+struct TraceState {
+  std::unique_ptr<QFile> file;
+  bool started = false;
+};
+
+// Made at first use: it then outlives whatever started the trace and
+// traces from its destructor (the plug-in's life object, at unload).
+TraceState& state() {
+  static TraceState s;
+  return s;
+}
 
 }  // namespace
 
-void StartTrace(const QString& path) {
-  if (started) return;
-  started = true;
+void StartTrace(const QString& path, TraceStart start) {
+  TraceState& t = state();
+  if (t.started) return;
+  t.started = true;
   const QString file = path.isEmpty() ? veltrano::settingsFile(QStringLiteral("TRACE.LOG")) : path;
   if (!QFileInfo::exists(file)) return;
   auto f = std::make_unique<QFile>(file);
-  if (!f->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+  const QIODevice::OpenMode mode = start == TraceStart::Append ? QIODevice::Append : QIODevice::Truncate;
+  if (!f->open(QIODevice::WriteOnly | mode | QIODevice::Text)) {
     qWarning("Trace file %s cannot be written: %s", qPrintable(file), qPrintable(f->errorString()));
     return;
   }
-  traceFile = std::move(f);
+  t.file = std::move(f);
 }
 
-void StopTrace() { traceFile.reset(); }
+void StopTrace() { state().file.reset(); }
 
-bool TraceOn() { return traceFile != nullptr; }
+bool TraceOn() { return state().file != nullptr; }
 
 void Trace(const QString& text) {
+  std::unique_ptr<QFile>& traceFile = state().file;
   if (!traceFile) return;
   const QByteArray line =
       (QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + " " + text + "\n").toUtf8();

@@ -5,9 +5,13 @@
 
 namespace core {
 
+// What a start does to the trace file that is there: a program empties its
+// own; a plug-in, which shares the folder with the programs, adds to it.
+enum class TraceStart { Empty, Append };
+
 // Switches tracing on when the file exists (default: TRACE.LOG in the
 // settings folder); only the first call of a run counts.
-void StartTrace(const QString& path = {});
+void StartTrace(const QString& path = {}, TraceStart start = TraceStart::Empty);
 // Closes the file; tracing is off afterwards.
 void StopTrace();
 bool TraceOn();

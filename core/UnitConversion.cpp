@@ -1,8 +1,7 @@
 #include "core/UnitConversion.h"
 
-#include <QThreadStorage>
-
 #include "core/ValueTexts.h"
+#include "platform/base/PerThread.h"
 
 namespace core {
 
@@ -22,18 +21,16 @@ ConversionResult byFormula(TCalcExpression& formula, std::vector<double>& param,
   return {r, value, ConversionRefusal::None};
 }
 
-// One per thread, held by Qt's storage rather than a thread_local with a
-// destructor: a host that unloads the plug-in built on this would run that
-// destructor at a thread's exit from code no longer there.
+// One per thread, held as the object framework holds its caches (see
+// PerThread): a plug-in built on this may be unloaded and loaded again.
 struct FormulaScratch {
   TCalcExpression evaluator;
   std::vector<double> param{0.0};
 };
 
 FormulaScratch& scratch() {
-  static QThreadStorage<FormulaScratch*> storage;
-  if (!storage.hasLocalData()) storage.setLocalData(new FormulaScratch);
-  return *storage.localData();
+  static veltrano::PerThread<FormulaScratch> storage;
+  return storage.local();
 }
 
 }  // namespace

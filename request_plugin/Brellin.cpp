@@ -11,6 +11,7 @@
 
 #include "core/BORegistry.h"
 #include "core/Messages.h"
+#include "core/Trace.h"
 #include "platform/base/Folders.h"
 #include "request_plugin/BrellinConfig.h"
 #include "request_plugin/BrellinDM.h"
@@ -45,31 +46,51 @@ class PluginLife {
   const std::thread::id loadingThread = std::this_thread::get_id();
 
   PluginLife() {
+    // The trace of the settings folder belongs to the programs, which empty
+    // it at their start: the plug-in only adds to it, when it is there.
+    core::StartTrace({}, core::TraceStart::Append);
     // The translator, by its name in the plug-in's own folder only.
     brellin::BindDesignationTranslator();
     brellin::modelServices().designation = brellin::DesignationText;
     try {
+      // A damaged file is kept aside and replaced by an empty one; the
+      // store says so in a message.
       settings_.LoadFromFile(veltrano::settingsFile("configBrellin.xml"));
       loaded_ = true;
-      // Unit bindings come from these settings.
+    } catch (const std::exception& e) {
+      core::Trace(QStringLiteral("configBrellin.xml: %1").arg(QString::fromUtf8(e.what())));
+    }
+    traceMessages();
+    // Unit bindings come from these settings; without them values stay in
+    // their basic units.
+    try {
       brellin::InstallUnits(settings_);
-    } catch (...) {
+    } catch (const std::exception& e) {
+      core::Trace(QString::fromUtf8(e.what()));
     }
   }
   ~PluginLife() {
     try {
       if (loaded_) settings_.SaveToFile();
+    } catch (const std::exception& e) {
+      core::Trace(QString::fromUtf8(e.what()));
     } catch (...) {
-      // Nobody is there to tell: the host is unloading us.
     }
-    // Nothing in the plug-in shows the queued messages.
-    core::ClearDeferredMessages();
+    traceMessages();
     brellin::modelServices().designation = nullptr;
     brellin::FreeUnits();
     brellin::FreeDesignationTranslator();
+    core::StopTrace();
   }
 
  private:
+  // Nothing in the plug-in shows the messages a program would show in a
+  // box: they go to the trace.
+  static void traceMessages() {
+    for (const core::DeferredMessage& m : core::DeferredMessages()) core::Trace(m.text);
+    core::ClearDeferredMessages();
+  }
+
   core::TBORegistry settings_;
   bool loaded_ = false;
 };

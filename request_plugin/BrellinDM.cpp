@@ -23,26 +23,6 @@ const QString kConnection = QStringLiteral("brellin-catalogue");
   throw veltrano::Error(QStringLiteral("Не удалось открыть каталог \"%1\": %2").arg(alias, cause));
 }
 
-// The alias store's entry of the alias, the exact name first.
-std::optional<dbalias::AliasDefinition> findIgnoringCase(const dbalias::AliasStore& store,
-                                                         const QString& alias) {
-  if (auto exact = store.find(alias)) return exact;
-  for (const QString& name : store.names())
-    if (name.compare(alias, Qt::CaseInsensitive) == 0) return store.find(name);
-  return std::nullopt;
-}
-
-// The default file of the alias; another case of its name counts too.
-QString defaultFileIgnoringCase(const QString& alias) {
-  const QString exact = dbalias::AliasStore::defaultFile(alias);
-  if (QFileInfo::exists(exact)) return exact;
-  const QFileInfo info(exact);
-  const QDir dir = info.absoluteDir();
-  for (const QString& name : dir.entryList(QDir::Files))
-    if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0) return dir.filePath(name);
-  return exact;
-}
-
 void closeConnection() {
   if (!QSqlDatabase::contains(kConnection)) return;
   { QSqlDatabase::database(kConnection, false).close(); }
@@ -83,14 +63,32 @@ QSqlDatabase openCatalogue(const QString& alias) {
 
 }  // namespace
 
+std::optional<dbalias::AliasDefinition> FindAlias(const QString& alias) {
+  const dbalias::AliasStore store;
+  if (auto exact = store.find(alias)) return exact;
+  for (const QString& name : store.names())
+    if (name.compare(alias, Qt::CaseInsensitive) == 0) return store.find(name);
+  return std::nullopt;
+}
+
+QString DefaultCatalogueFile(const QString& alias) {
+  const QString exact = dbalias::AliasStore::defaultFile(alias);
+  if (QFileInfo::exists(exact)) return exact;
+  const QFileInfo info(exact);
+  const QDir dir = info.absoluteDir();
+  for (const QString& name : dir.entryList(QDir::Files))
+    if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0) return dir.filePath(name);
+  return exact;
+}
+
 CatalogueSource ResolveCatalogue(const QString& alias) {
   if (alias.isEmpty()) fail(alias, QStringLiteral("псевдоним базы данных не настроен"));
   CatalogueSource source;
-  if (auto def = findIgnoringCase(dbalias::AliasStore(), alias)) {
+  if (auto def = FindAlias(alias)) {
     source = {def->driver, def->database, def->host, def->port, def->user, def->options};
   } else {
     source.driver = QStringLiteral("QSQLITE");
-    source.database = defaultFileIgnoringCase(alias);
+    source.database = DefaultCatalogueFile(alias);
   }
   if (source.driver == QLatin1String("QSQLITE")) {
     const QFileInfo info(source.database);

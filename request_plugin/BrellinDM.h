@@ -5,8 +5,10 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "platform/base/Error.h"
+#include "platform/dbalias/AliasStore.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
 
@@ -48,10 +50,17 @@ class TDM {
 // The data module, made when there is none, then SyncDatabaseAlias.
 TDM& EnsureDataModule();
 
+// The alias store's entry of the alias: the exact name first, else one that
+// differs in case only.
+std::optional<dbalias::AliasDefinition> FindAlias(const QString& alias);
+// The SQLite file of the data folder for an alias the store does not hold:
+// the file named after the alias, else one whose name differs in case only;
+// the exact name when there is neither.
+QString DefaultCatalogueFile(const QString& alias);
+
 // The connection definition of an alias as the plug-in reads it: the alias
-// store's entry, found without regard to case, else the SQLite file of the
-// data folder whose name is the alias's without regard to case. A catalogue
-// file that does not exist is an error: the plug-in never creates one.
+// store's entry, else the default file. A catalogue file that does not exist
+// is an error: the plug-in never creates one.
 struct CatalogueSource {
   QString driver;
   QString database;

@@ -1,12 +1,14 @@
 #include "request_plugin/DatabaseSetup.h"
 
 #include <odbcinst.h>
+#include <sqlext.h>
 
 #include <QFileInfo>
 #include <cstring>
 #include <vector>
 
 #include "platform/dbalias/AliasStore.h"
+#include "request_plugin/BrellinDM.h"
 
 namespace brellin {
 namespace {
@@ -34,11 +36,10 @@ struct ConfigMode {
   ~ConfigMode() { SQLSetConfigMode(old); }
 };
 
-// A line break would start another entry of the user's ODBC file, and a
-// bracket in the name another section.
-bool fitsOdbcFile(const QString& text, bool isName) {
+// A line break would start another entry of the user's ODBC file.
+bool oneLine(const QString& text) {
   for (const QChar c : text)
-    if (c.category() == QChar::Other_Control || (isName && (c == '[' || c == ']'))) return false;
+    if (c.category() == QChar::Other_Control) return false;
   return true;
 }
 
@@ -52,10 +53,13 @@ QString AccessOdbcDriver() {
   return {};
 }
 
+bool UsableSourceName(const QString& name) {
+  if (name.trimmed().isEmpty() || !oneLine(name) || name.contains(u'[') || name.contains(u']')) return false;
+  return name.toUtf8().size() <= SQL_MAX_DSN_LENGTH;
+}
+
 bool CreateAccessDataSource(const QString& name, const QString& file) {
-  if (name.trimmed().isEmpty() || file.trimmed().isEmpty() || !fitsOdbcFile(name, true) ||
-      !fitsOdbcFile(file, false))
-    return false;
+  if (!UsableSourceName(name) || file.trimmed().isEmpty() || !oneLine(file)) return false;
   const QString driver = AccessOdbcDriver();
   if (driver.isEmpty()) return false;
   const QByteArray dsn = name.toUtf8();
@@ -67,7 +71,7 @@ bool CreateAccessDataSource(const QString& name, const QString& file) {
 }
 
 bool CreateCatalogueAlias(const QString& alias, const QString& file) {
-  if (alias.trimmed().isEmpty() || file.trimmed().isEmpty()) return false;
+  if (!UsableSourceName(alias) || file.trimmed().isEmpty()) return false;
   dbalias::AliasDefinition def;
   def.driver = "QSQLITE";
   def.database = QFileInfo(file).absoluteFilePath();
@@ -81,17 +85,10 @@ bool CreateCatalogueAlias(const QString& alias, const QString& file) {
 
 QString DatabaseFileOfAlias(const QString& alias) {
   if (alias.isEmpty()) return {};
-  const dbalias::AliasStore store;
-  std::optional<dbalias::AliasDefinition> def = store.find(alias);
-  if (!def) {
-    for (const QString& name : store.names())
-      if (name.compare(alias, Qt::CaseInsensitive) == 0) {
-        def = store.find(name);
-        break;
-      }
-  }
-  if (!def || def->driver != "QSQLITE") return {};
-  return def->database;
+  if (auto def = FindAlias(alias)) return def->driver == "QSQLITE" ? def->database : QString();
+  // Else the file the plug-in itself opens for the alias, when it is there.
+  const QString file = DefaultCatalogueFile(alias);
+  return QFileInfo(file).isFile() ? file : QString();
 }
 
 int CopyOut(const QString& text, char* buffer, int size) {

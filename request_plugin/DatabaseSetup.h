@@ -11,18 +11,25 @@ namespace brellin {
 // "MDBTools"; empty when none is.
 QString AccessOdbcDriver();
 
+// A name an installer may give a data source or an alias: not blank, one
+// line, no bracket (it would open a section of an INI file), at most the 32
+// bytes (UTF-8) ODBC takes for a data source name.
+bool UsableSourceName(const QString& name);
+
 // Writes the user data source name (replacing one of that name) for the
-// Access driver with DBQ = file. False, writing nothing, without the driver
-// or with an empty name.
+// Access driver with DBQ = file. False, writing nothing, without the driver,
+// for a name that is not usable or a file that is blank or not one line.
 bool CreateAccessDataSource(const QString& name, const QString& file);
 
 // Defines or replaces the alias in the alias store as the SQLite catalogue
 // file, made absolute; one write, so a failure keeps the old definition.
+// False, writing nothing, for a name that is not usable or a blank file.
 bool CreateCatalogueAlias(const QString& alias, const QString& file);
 
-// The file an alias of the store names: empty for a server alias or an
-// alias the store does not hold. Alias names are matched exactly first, then
-// without regard to case, as the older aliases were.
+// The file the plug-in opens for an alias: the store's file, else the
+// data folder's file for the alias when it exists (FindAlias,
+// DefaultCatalogueFile); empty for a server alias or an alias that leads to
+// no file.
 QString DatabaseFileOfAlias(const QString& alias);
 
 // Copies the text with its zero when it fits into size bytes, else an empty

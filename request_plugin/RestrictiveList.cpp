@@ -249,8 +249,9 @@ TCondition TRestrictiveList::ParseSizeCondition(const QString& name, const QStri
   bool ok = false;
   c.Operator = op.toInt(&ok);
   if (!ok || c.Operator < 0 || c.Operator > 5) throw ExceptionRL(3, op);
-  // One rule for every process: the C number format, "." only.
-  c.Value = value.toDouble(&ok);
+  // Read as the request objects read their numbers: "," or "." as the
+  // decimal separator, whatever the process's locale.
+  c.Value = QString(value).trimmed().replace(u',', u'.').toDouble(&ok);
   if (!ok || !std::isfinite(c.Value)) throw ExceptionRL(4, value);
   return c;
 }

@@ -17,6 +17,7 @@ namespace {
 struct Units {
   core::TBORegistry* settings = nullptr;
   QDBusConnection connection{QString()};
+  QString ownConnection;  // the name of the connection the plug-in opened
   bo::ObjectSystem* system = nullptr;
   catalogue::TClientPropValuePresentation* client = nullptr;
 };
@@ -69,9 +70,13 @@ catalogue::TClientPropValuePresentation* client() {
   Units& u = units();
   if (!u.settings) return nullptr;
   if (!u.client) {
-    if (!u.connection.isConnected())
-      u.connection =
-          QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("brellin-units"));
+    if (!u.connection.isConnected()) {
+      // Qt's bus machinery keeps the name while the connection is open, and
+      // outlives the plug-in: a name of its own (not text of the library),
+      // and closed at unload (FreeUnits).
+      u.ownConnection = QString::fromLatin1("brellin-units");
+      u.connection = QDBusConnection::connectToBus(QDBusConnection::SessionBus, u.ownConnection);
+    }
     // Made after Qt's bus machinery, so that it goes before it at exit (and
     // with the library at unload).
     static std::unique_ptr<catalogue::TClientPropValuePresentation> holder;
@@ -114,6 +119,11 @@ void FreeUnits() {
   u.client = nullptr;
   u.settings = nullptr;
   u.system = nullptr;
+  if (!u.ownConnection.isEmpty()) {
+    u.connection = QDBusConnection(QString());
+    QDBusConnection::disconnectFromBus(u.ownConnection);
+    u.ownConnection.clear();
+  }
   ModelServices& services = modelServices();
   services.toDisplay = nullptr;
   services.unitDesignation = nullptr;

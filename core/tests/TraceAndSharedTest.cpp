@@ -38,6 +38,22 @@ TEST(Trace, OnlyWhenTheFileExistsAtStartOneFlushedLinePerStep) {
   EXPECT_FALSE(TraceOn());
 }
 
+// A plug-in shares the folder with the programs: it adds to their trace.
+TEST(Trace, AppendingStartKeepsWhatTheFileHeld) {
+  testkit::TempHome home;
+  const QString log = home.settingsFolder() + "/TRACE.LOG";
+  testkit::writeFile(log, "05:00:00 Application.Initialize begin\n");
+  StartTrace({}, TraceStart::Append);
+  ASSERT_TRUE(TraceOn());
+  Trace("шаг модуля");
+  StopTrace();
+  const QStringList lines = QString::fromUtf8(testkit::readFile(log)).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_EQ(lines[0], "05:00:00 Application.Initialize begin");
+  EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d шаг модуля$").match(lines[1]).hasMatch())
+      << lines[1].toStdString();
+}
+
 TEST(Trace, NoFileNoTracingAndNoFileMade) {
   testkit::TempHome home;
   // The settings folder is there and writable: only the missing file keeps

@@ -176,8 +176,9 @@ class ModelInfo {
   ~ModelInfo();
 
   const QString& name() const { return name_; }
-  // Unique for the life of the process, also after a model at the same
-  // address was destroyed: caches key on it.
+  // Unique for the life of this code in the process, also after a model at
+  // the same address was destroyed: caches key on it. A plug-in loaded
+  // again counts anew, as its caches start empty.
   quint64 serial() const { return serial_; }
   const QString& unit() const { return unit_; }
   const QString& checksum() const { return checksum_; }

@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <functional>
+#include <utility>
 
 #include "platform/dbalias/AliasStore.h"
 #include "platform/testkit/Printers.h"
@@ -176,6 +178,47 @@ TEST_F(Brellin, DamagedOwnSettingsAreKeptAsideWithoutABox) {
   EXPECT_EQ(readFile(settings(kept.first())), "<config CRC='{CC329F9D");
 }
 
+// Nobody sees a box of the plug-in: what the settings store would show goes
+// to the trace, when tracing is on, and the plug-in goes on with defaults.
+TEST_F(Brellin, OwnSettingsThatFailToLoadAreTracedKeptAsideAndReplaced) {
+  const QString own = settings("configBrellin.xml");
+  const std::pair<const char*, std::function<void()>> cases[] = {
+      {"damaged", [&] { writeFile(own, "<config CRC='{CC329F9D"); }},
+      {"no file but a folder", [&] { QDir().mkpath(own + "/inside"); }},
+  };
+  for (const auto& [label, damage] : cases) {
+    SCOPED_TRACE(label);
+    writeFile(settings("config.xml"), materialsEntry("1"));
+    // Another program's trace: added to, never emptied.
+    writeFile(settings("TRACE.LOG"), "05:00:00 Application.Initialize begin\n");
+    damage();
+    const HostRun r = run({"alias"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.lines,
+              (QStringList{"answer 1 attributes=1 objects=0 error=0: AliasName=materialsAccess", "closed"}));
+    const QStringList kept =
+        QDir(home.settingsFolder()).entryList({"configBrellin.xml.damaged-*"}, QDir::AllEntries);
+    ASSERT_EQ(kept.size(), 1);
+    const QString trace = QString::fromUtf8(readFile(settings("TRACE.LOG")));
+    EXPECT_TRUE(trace.startsWith("05:00:00 Application.Initialize begin\n")) << trace.toStdString();
+    EXPECT_TRUE(trace.contains(
+        QRegularExpression("\n\\d\\d:\\d\\d:\\d\\d Не найден или поврежден файл конфигурации")))
+        << trace.toStdString();
+    EXPECT_TRUE(trace.contains("Создан новый\n\"" + own + "\"")) << trace.toStdString();
+    EXPECT_TRUE(trace.contains("Прежний файл сохранен как \"" + settings(kept.first()) + "\""))
+        << trace.toStdString();
+    // Defaults in place of the file, saved at unload.
+    EXPECT_TRUE(readFile(own).contains("CC329F9D-3FA1-4DF2-B270-65F76544F495"));
+    QFile::rename(settings(kept.first()), home.file(QString("kept-%1").arg(label)));
+    QFile::remove(own);
+  }
+  // Without a trace file none is made.
+  QFile::remove(settings("TRACE.LOG"));
+  writeFile(own, "damaged");
+  ASSERT_EQ(run({"alias"}).exitCode, 0);
+  EXPECT_FALSE(QFile::exists(settings("TRACE.LOG")));
+}
+
 TEST_F(Brellin, HostEndingWithoutUnloadingStillSavesThePluginSettings) {
   writeFile(settings("config.xml"), materialsEntry("2"));
   const HostRun r = run({"alias", "--no-unload"}, BRELLIN_HOST_ASAN, BRELLIN_ASAN_LIBRARY);
@@ -234,6 +277,29 @@ TEST_F(Brellin, AccessDataSourceRefusesTextsThatWouldAddEntries) {
   EXPECT_FALSE(QFile::exists(odbcUserFile()));
 }
 
+// Names that would open a section, end a line, or run to megabytes are
+// refused by both set-up exports alike, and nothing is written.
+TEST_F(Brellin, DataSourceAndAliasRefuseTheSameNames) {
+  registerDriver("Microsoft Access Driver (*.mdb)");
+  const QString refused[] = {"", "  ", "Каталог]", "[Каталог", "Каталог\nДругой", "Каталог\r", "Ката\tлог",
+                             "@long:33", "@long:4194304",
+                             // 34 bytes in UTF-8
+                             QString(17, QChar(0x416))};
+  for (const QString& name : refused) {
+    EXPECT_EQ(run({"odbc", name, "/data/a.mdb"}).lines.value(0), "odbc=0") << name.left(40).toStdString();
+    EXPECT_EQ(run({"define", name, "/data/a.sqlite"}).lines.value(0), "define=0")
+        << name.left(40).toStdString();
+  }
+  EXPECT_FALSE(QFile::exists(odbcUserFile()));
+  EXPECT_FALSE(QFile::exists(dbalias::AliasStore().file()));
+  // The longest name both take: 32 bytes.
+  for (const QString& name : {QString("@long:32"), QString(16, QChar(0x416))}) {
+    EXPECT_EQ(run({"odbc", name, "/data/a.mdb"}).lines.value(0), "odbc=-1") << name.toStdString();
+    EXPECT_EQ(run({"define", name, "/data/a.sqlite"}).lines.value(0), "define=-1") << name.toStdString();
+  }
+  EXPECT_EQ(dbalias::AliasStore().names().size(), 2);
+}
+
 TEST_F(Brellin, AccessDataSourceNeedsARegisteredAccessDriver) {
   registerDriver("PostgreSQL Unicode");
   const HostRun r = run({"odbc", "Каталог", "/data/first.mdb"});
@@ -260,6 +326,26 @@ TEST_F(Brellin, CatalogueAliasIsDefinedReplacedAndItsFileAnswered) {
   // The base name is plain text, not part of a query.
   EXPECT_EQ(run({"file-config", settings("config.xml"), "x' or @name='materials", "4096"}).lines.value(0),
             "needed=1 text= guard=intact");
+}
+
+// An alias the store does not hold is the data folder's file the plug-in
+// opens for it, found as the plug-in finds it.
+TEST_F(Brellin, AliasOutsideTheStoreAnswersTheFileThePluginOpens) {
+  const QString answerNone = "needed=1 text= guard=intact";
+  EXPECT_EQ(run({"file", "MaterialsAccess", "4096"}).lines.value(0), answerNone) << "no file, none to open";
+  const QString file = home.dataFolder() + "/MaterialsAccess.sqlite";
+  writeFile(file, "");
+  const QString answer = QString("needed=%1 text=%2 guard=intact").arg(file.toUtf8().size() + 1).arg(file);
+  EXPECT_EQ(run({"file", "MaterialsAccess", "4096"}).lines.value(0), answer);
+  EXPECT_EQ(run({"file", "materialsaccess", "4096"}).lines.value(0), answer);
+  EXPECT_EQ(run({"file-old", "MaterialsAccess"}).lines.value(0), "text=" + file);
+  // The alias Materials' settings name, "materialsAccess".
+  writeFile(settings("config.xml"), materialsEntry("1"));
+  EXPECT_EQ(run({"file-config", settings("config.xml"), "materials", "4096"}).lines.value(0), answer);
+  // The store's entry comes first.
+  dbalias::AliasStore().define("MaterialsAccess", {"QSQLITE", "/data/other.sqlite", {}, 0, {}, {}});
+  EXPECT_EQ(run({"file", "materialsAccess", "4096"}).lines.value(0),
+            "needed=19 text=/data/other.sqlite guard=intact");
 }
 
 TEST_F(Brellin, ServerAliasAndUnknownAliasHaveNoFile) {

@@ -3,6 +3,7 @@
 // catalogue model, and requests built as a host builds them.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QSqlDatabase>
 #include <QStringList>
 #include <functional>
@@ -16,6 +17,8 @@
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/pellund/PellundC.h"
+#include "platform/testkit/TempHome.h"
+#include "request_plugin/tests/InfoFixture.h"
 
 namespace brellintest {
 
@@ -179,6 +182,20 @@ inline void buildTreeCatalogue(QSqlDatabase db) {
     join(m45, wire, {{"VX7", t6}});
     join(ptfe, round, {{"VX8", t2}});
   });
+}
+
+// Materials' settings naming "materialsAccess", and the tree catalogue above
+// as that alias's file in the data folder: what the plug-in opens.
+inline void writeTreeCatalogueHome(const testkit::TempHome& home) {
+  testkit::writeFile(home.settingsFolder() + "/config.xml", configOfKind(1));
+  QDir().mkpath(home.dataFolder());
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "tree-host");
+    db.setDatabaseName(home.dataFolder() + "/MaterialsAccess.sqlite");
+    ASSERT_TRUE(db.open());
+    buildTreeCatalogue(db);
+  }
+  QSqlDatabase::removeDatabase("tree-host");
 }
 
 // A "RestrictiveList" request, released with the builder.

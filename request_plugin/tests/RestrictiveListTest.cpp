@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -120,9 +122,9 @@ TEST_F(RestrictiveList, RequestErrorsAnswerTheirCodeAndTextWithCountZero) {
        },
        "3:Недопустимая операция \"zero\" Count=0 objects=0"},
       {[](ListRequest& r) {
-         r.add("MATERIAL", "Filter", {{"name/0", "x"}}).add("SORTAMENTEX", "FilterSize", {{"s/2", "1,5"}});
+         r.add("MATERIAL", "Filter", {{"name/0", "x"}}).add("SORTAMENTEX", "FilterSize", {{"s/2", "1,5.0"}});
        },
-       "4:Недопустимый числовой формат \"1,5\" Count=0 objects=0"},
+       "4:Недопустимый числовой формат \"1,5.0\" Count=0 objects=0"},
       {[](ListRequest& r) {
          r.add("SORTAMENTEX", "FilterSize", {{"s/6", "1"}});
        },
@@ -406,6 +408,36 @@ TEST_F(RestrictiveList, FailureLeavesNoResultObjectsAndOneCount) {
   EXPECT_TRUE(text.endsWith("\" Count=0 objects=0")) << text.toStdString();
 }
 
+TEST(RestrictiveListSizes, NumbersTakeADecimalCommaOrPoint) {
+  struct Case {
+    const char* text;
+    double value;  // NaN: error 4
+  } cases[] = {
+      {"1,5", 1.5},    {"1.5", 1.5},    {" 2,25 ", 2.25}, {"-0,5", -0.5}, {"10", 10},
+      {"1,5E3", 1500}, {"1e-3", 0.001}, {"1,5.0", NAN},   {"1,,5", NAN},  {"1 5", NAN},
+      {"", NAN},       {"abc", NAN},    {"inf", NAN},     {"1e999", NAN},
+  };
+  for (const Case& c : cases) {
+    if (std::isnan(c.value)) {
+      try {
+        TRestrictiveList::ParseSizeCondition("d/2", c.text);
+        ADD_FAILURE() << c.text;
+      } catch (const ExceptionRL& e) {
+        EXPECT_EQ(e.Code, 4) << c.text;
+        EXPECT_EQ(e.Attribute, QString::fromUtf8(c.text)) << c.text;
+      }
+    } else {
+      EXPECT_DOUBLE_EQ(TRestrictiveList::ParseSizeCondition("d/2", c.text).Value, c.value) << c.text;
+    }
+  }
+  // Whatever the process's number format.
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+  EXPECT_DOUBLE_EQ(TRestrictiveList::ParseSizeCondition("d/2", "1.5").Value, 1.5);
+  EXPECT_DOUBLE_EQ(TRestrictiveList::ParseSizeCondition("d/2", "1,5").Value, 1.5);
+  QLocale::setDefault(before);
+}
+
 TEST(RestrictiveListSizes, EachOperatorOnValuesRangesAndTolerances) {
   const TSizeValue single{1, 10, 0, 0}, range{2, 0, 8, 12}, tolerance{3, 10, 9.5, 10.25};
   struct Case {
@@ -539,8 +571,10 @@ TEST(RestrictiveListHost, AnswersErrorsAndCountThroughTheExports) {
       {"MATERIAL/Filter:colour/0=x", failed.arg(1).arg("Недопустимый атрибут \"colour\"")},
       {"MATERIAL/Filter:gost_sort.name/0=x", failed.arg(1).arg("Недопустимый атрибут \"gost_sort.name\"")},
       {"MATERIAL/Filter:name=x", failed.arg(2).arg("Недопустимый формат выражения \"name\"")},
-      {"MATERIAL/Filter:name/0=x|SORTAMENTEX/FilterSize:s/2=1,5",
-       failed.arg(4).arg("Недопустимый числовой формат \"1,5\"")},
+      {"MATERIAL/Filter:name/0=x|SORTAMENTEX/FilterSize:s/2=1,,5",
+       failed.arg(4).arg("Недопустимый числовой формат \"1,,5\"")},
+      // A decimal comma is read as a point.
+      {"MATERIAL/Filter:name/0=x|SORTAMENTEX/FilterSize:s/2=1,5", ok},
   };
   QStringList requests, expected;
   for (const Case& c : cases) {

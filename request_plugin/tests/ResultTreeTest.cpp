@@ -227,15 +227,7 @@ TEST_F(SizeValueText, NumbersRangesAndTolerances) {
 class ResultTreeHost : public ::testing::Test {
  protected:
   void SetUp() override {
-    testkit::writeFile(home.settingsFolder() + "/config.xml", brellintest::configOfKind(1));
-    QDir().mkpath(home.dataFolder());
-    {
-      QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "tree-host");
-      db.setDatabaseName(home.dataFolder() + "/MaterialsAccess.sqlite");
-      ASSERT_TRUE(db.open());
-      brellintest::buildTreeCatalogue(db);
-    }
-    QSqlDatabase::removeDatabase("tree-host");
+    brellintest::writeTreeCatalogueHome(home);
     plugin = home.file("plugin");
     ASSERT_TRUE(QDir().mkpath(plugin));
   }

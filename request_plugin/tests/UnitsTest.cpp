@@ -85,4 +85,18 @@ TEST_F(BrellinUnits, ValuesShowInTheBoundUnitAndInTheBasicOneWithoutBinding) {
   EXPECT_EQ(boundProperty->Get_MUnitDesignation(), "мм");
 }
 
+// The connection the plug-in opens for itself is closed with the units
+// (at unload): Qt's bus machinery, which outlives the plug-in, keeps no
+// connection of it.
+TEST_F(BrellinUnits, OwnBusConnectionIsClosedWhenTheUnitsGo) {
+  if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "no session bus";
+  InstallUnits(settings);
+  SetUnitsSystem(sys.get());
+  auto [size, property] = values();
+  (void)property->Get_MUnitDesignation();
+  EXPECT_TRUE(QDBusConnection(QStringLiteral("brellin-units")).isConnected());
+  FreeUnits();
+  EXPECT_FALSE(QDBusConnection(QStringLiteral("brellin-units")).isConnected());
+}
+
 }  // namespace

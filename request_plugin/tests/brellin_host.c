@@ -5,6 +5,7 @@
 #define _POSIX_C_SOURCE 200809L
 #define _DEFAULT_SOURCE
 #include <dlfcn.h>
+#include <malloc.h>
 #include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -65,24 +66,27 @@ static int unload(struct Plugin* p) {
 
 static const char* shown(const char* text) { return text ? text : "(null)"; }
 
+/* Where the answers are printed: stdout, or a cycle's buffer. */
+static FILE* out;
+
 /* The response as one line: attributes, result objects and error. */
 static void printResponse(const char* label, bool answered, PellundResponse* response) {
   PellundAttributes* attributes = pellund_response_attributes(response);
   int32_t n = pellund_attributes_count(attributes);
   char* error = pellund_response_error_text(response);
-  printf("%s %d attributes=%d objects=%d error=%d:%s", label, answered ? 1 : 0, n,
-         pellund_objects_count(pellund_response_objects(response)), pellund_response_error_code(response),
-         shown(error));
+  fprintf(out, "%s %d attributes=%d objects=%d error=%d:%s", label, answered ? 1 : 0, n,
+          pellund_objects_count(pellund_response_objects(response)), pellund_response_error_code(response),
+          shown(error));
   pellund_free_string(error);
   for (int32_t i = 0; i < n; ++i) {
     PellundAttribute* a = pellund_attributes_item(attributes, i);
     char* name = pellund_attribute_name(a);
     char* value = pellund_attribute_value(a);
-    printf(" %s=%s", shown(name), shown(value));
+    fprintf(out, " %s=%s", shown(name), shown(value));
     pellund_free_string(name);
     pellund_free_string(value);
   }
-  printf("\n");
+  fprintf(out, "\n");
 }
 
 /* Asks one request on a fresh response, or on the given one. */
@@ -104,11 +108,11 @@ static void printAttributes(PellundAttributes* attributes) {
     PellundAttributes* sub = pellund_attribute_attributes(a);
     char* an = pellund_attribute_name(a);
     char* av = pellund_attribute_value(a);
-    printf(" %s=%s", shown(an), shown(av));
+    fprintf(out, " %s=%s", shown(an), shown(av));
     if (pellund_attributes_count(sub) > 0) {
-      printf("{");
+      fprintf(out, "{");
       printAttributes(sub);
-      printf(" }");
+      fprintf(out, " }");
     }
     pellund_free_string(an);
     pellund_free_string(av);
@@ -123,9 +127,9 @@ static void printTree(PellundObjects* objects, int depth) {
     char* cls = pellund_object_class_id(o);
     char* id = pellund_object_object_id(o);
     char* name = pellund_object_display_name(o);
-    printf("%*s%s|%s|%s", 2 * depth, "", shown(cls), shown(id), shown(name));
+    fprintf(out, "%*s%s|%s|%s", 2 * depth, "", shown(cls), shown(id), shown(name));
     printAttributes(pellund_object_attributes(o));
-    printf("\n");
+    fprintf(out, "\n");
     pellund_free_string(cls);
     pellund_free_string(id);
     pellund_free_string(name);
@@ -151,51 +155,54 @@ static void* callOnThread(void* data) {
 /* One "SortamentInfo" request per argument: attributes "Name=Value" joined
  * by "|" ("" for none). "@wait:FILE" waits until the file exists; an
  * argument starting with "@thread:" is asked from a thread of its own. */
+static void infoOne(struct Plugin* p, const char* arg) {
+  int onThread = 0;
+  char* copy;
+  char* part;
+  char* rest;
+  PellundRequest* request;
+  PellundResponse* response;
+  bool answered;
+  if (strncmp(arg, "@thread:", 8) == 0) {
+    onThread = 1;
+    arg += 8;
+  }
+  request = pellund_request_new();
+  response = pellund_response_new();
+  pellund_request_set_name(request, "SortamentInfo");
+  copy = strdup(arg);
+  for (part = strtok_r(copy, "|", &rest); part; part = strtok_r(NULL, "|", &rest)) {
+    char* eq = strchr(part, '=');
+    if (!eq) continue;
+    *eq = 0;
+    pellund_attributes_add(pellund_request_attributes(request), part, eq + 1);
+  }
+  free(copy);
+  if (onThread) {
+    pthread_t thread;
+    struct Call call = {p, request, response, false};
+    pthread_create(&thread, NULL, callOnThread, &call);
+    pthread_join(thread, NULL);
+    answered = call.answered;
+  } else {
+    answered = p->response(request, response, 0);
+  }
+  printResponse("info", answered, response);
+  printObjects(response);
+  pellund_request_release(request);
+  pellund_response_release(response);
+}
+
 static int info(struct Plugin* p, int count, char** args) {
   int i, tries;
   for (i = 0; i < count; ++i) {
-    const char* arg = args[i];
-    int onThread = 0;
-    char* copy;
-    char* part;
-    char* rest;
-    PellundRequest* request;
-    PellundResponse* response;
-    bool answered;
-    if (strncmp(arg, "@wait:", 6) == 0) {
-      printf("waiting\n");
+    if (strncmp(args[i], "@wait:", 6) == 0) {
+      fprintf(out, "waiting\n");
       fflush(stdout);
-      for (tries = 0; tries < 600 && access(arg + 6, F_OK) != 0; ++tries) usleep(50000);
+      for (tries = 0; tries < 600 && access(args[i] + 6, F_OK) != 0; ++tries) usleep(50000);
       continue;
     }
-    if (strncmp(arg, "@thread:", 8) == 0) {
-      onThread = 1;
-      arg += 8;
-    }
-    request = pellund_request_new();
-    response = pellund_response_new();
-    pellund_request_set_name(request, "SortamentInfo");
-    copy = strdup(arg);
-    for (part = strtok_r(copy, "|", &rest); part; part = strtok_r(NULL, "|", &rest)) {
-      char* eq = strchr(part, '=');
-      if (!eq) continue;
-      *eq = 0;
-      pellund_attributes_add(pellund_request_attributes(request), part, eq + 1);
-    }
-    free(copy);
-    if (onThread) {
-      pthread_t thread;
-      struct Call call = {p, request, response, false};
-      pthread_create(&thread, NULL, callOnThread, &call);
-      pthread_join(thread, NULL);
-      answered = call.answered;
-    } else {
-      answered = p->response(request, response, 0);
-    }
-    printResponse("info", answered, response);
-    printObjects(response);
-    pellund_request_release(request);
-    pellund_response_release(response);
+    infoOne(p, args[i]);
   }
   return 1;
 }
@@ -204,48 +211,108 @@ static int info(struct Plugin* p, int count, char** args) {
  * "Name=Value" is an attribute; "OWNER/SUB:entries" adds an attribute OWNER
  * holding one sub-attribute SUB with the entries "name=value" joined by ";"
  * ("MATERIAL/Filter:name/0=Сталь 20;name/1=Ст"). */
+static void listOne(struct Plugin* p, const char* arg) {
+  PellundRequest* request = pellund_request_new();
+  PellundResponse* response = pellund_response_new();
+  PellundAttributes* attributes = pellund_request_attributes(request);
+  char* copy = strdup(arg);
+  char* part;
+  char* rest;
+  bool answered;
+  pellund_request_set_name(request, "RestrictiveList");
+  for (part = strtok_r(copy, "|", &rest); part; part = strtok_r(NULL, "|", &rest)) {
+    char* colon = strchr(part, ':');
+    char* slash = strchr(part, '/');
+    if (colon && slash && slash < colon) {
+      char* entry;
+      char* entries;
+      PellundAttribute* owner;
+      PellundAttribute* sub;
+      *slash = 0;
+      *colon = 0;
+      owner = pellund_attributes_add(attributes, part, "");
+      sub = pellund_attributes_add(pellund_attribute_attributes(owner), slash + 1, "");
+      for (entry = strtok_r(colon + 1, ";", &entries); entry; entry = strtok_r(NULL, ";", &entries)) {
+        char* eq = strchr(entry, '=');
+        if (eq) *eq = 0;
+        pellund_attributes_add(pellund_attribute_attributes(sub), entry, eq ? eq + 1 : "");
+      }
+    } else {
+      char* eq = strchr(part, '=');
+      if (!eq) continue;
+      *eq = 0;
+      pellund_attributes_add(attributes, part, eq + 1);
+    }
+  }
+  free(copy);
+  answered = p->response(request, response, 0);
+  printResponse("list", answered, response);
+  printObjects(response);
+  pellund_request_release(request);
+  pellund_response_release(response);
+}
+
 static int list(struct Plugin* p, int count, char** args) {
   int i;
-  for (i = 0; i < count; ++i) {
-    PellundRequest* request = pellund_request_new();
-    PellundResponse* response = pellund_response_new();
-    PellundAttributes* attributes = pellund_request_attributes(request);
-    char* copy = strdup(args[i]);
-    char* part;
-    char* rest;
-    bool answered;
-    pellund_request_set_name(request, "RestrictiveList");
-    for (part = strtok_r(copy, "|", &rest); part; part = strtok_r(NULL, "|", &rest)) {
-      char* colon = strchr(part, ':');
-      char* slash = strchr(part, '/');
-      if (colon && slash && slash < colon) {
-        char* entry;
-        char* entries;
-        PellundAttribute* owner;
-        PellundAttribute* sub;
-        *slash = 0;
-        *colon = 0;
-        owner = pellund_attributes_add(attributes, part, "");
-        sub = pellund_attributes_add(pellund_attribute_attributes(owner), slash + 1, "");
-        for (entry = strtok_r(colon + 1, ";", &entries); entry; entry = strtok_r(NULL, ";", &entries)) {
-          char* eq = strchr(entry, '=');
-          if (eq) *eq = 0;
-          pellund_attributes_add(pellund_attribute_attributes(sub), entry, eq ? eq + 1 : "");
-        }
-      } else {
-        char* eq = strchr(part, '=');
-        if (!eq) continue;
-        *eq = 0;
-        pellund_attributes_add(attributes, part, eq + 1);
-      }
+  for (i = 0; i < count; ++i) listOne(p, args[i]);
+  return 1;
+}
+
+/* Bytes the process's allocator holds for it. */
+static size_t heapInUse(void) {
+  struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
+/* Loads, asks and unloads the library `cycles` times, as a host that takes
+ * a plug-in in only while it needs it. A request is "list:PARTS",
+ * "info:PARTS" or "alias". Prints the first cycle's answers, then each later
+ * cycle whose answers differ from them, the cycles after which the library
+ * stayed in the process, and the heap from the end of the first cycle to the
+ * end of the last. */
+static int cycles(const char* path, int cycles, int count, char** requests) {
+  char* first = NULL;
+  size_t firstSize = 0;
+  size_t heapAfterFirst = 0;
+  int cycle, i, differing = 0, kept = 0;
+  for (cycle = 1; cycle <= cycles; ++cycle) {
+    struct Plugin p;
+    char* answers = NULL;
+    size_t size = 0;
+    if (!load(path, &p)) return 0;
+    out = open_memstream(&answers, &size);
+    for (i = 0; i < count; ++i) {
+      if (strncmp(requests[i], "list:", 5) == 0)
+        listOne(&p, requests[i] + 5);
+      else if (strncmp(requests[i], "info:", 5) == 0)
+        infoOne(&p, requests[i] + 5);
+      else
+        ask(&p, "alias", "GetAliasName", NULL);
     }
-    free(copy);
-    answered = p->response(request, response, 0);
-    printResponse("list", answered, response);
-    printObjects(response);
-    pellund_request_release(request);
-    pellund_response_release(response);
+    fclose(out);
+    out = stdout;
+    if (!unload(&p)) return 0;
+    if (dlopen(path, RTLD_NOW | RTLD_NOLOAD) != NULL) {
+      printf("cycle %d: the library stayed loaded\n", cycle);
+      ++kept;
+      dlclose(p.handle);
+    }
+    if (cycle == 1) {
+      first = answers;
+      firstSize = size;
+      printf("%s", first);
+      heapAfterFirst = heapInUse();
+      continue;
+    }
+    if (size != firstSize || memcmp(answers, first, size) != 0) {
+      if (++differing <= 3) printf("cycle %d differs:\n%s", cycle, answers);
+    }
+    free(answers);
   }
+  printf("cycles=%d differing=%d kept=%d\n", cycles, differing, kept);
+  printf("heap growth after the first cycle: %ld bytes over %d cycles\n",
+         (long)heapInUse() - (long)heapAfterFirst, cycles - 1);
+  free(first);
   return 1;
 }
 
@@ -255,11 +322,12 @@ static int services(struct Plugin* p) {
   char* name = NULL;
   char* version = NULL;
   size_t i;
-  printf("count=%d\n", p->count());
-  printf("get-null %d\n", p->get(7, NULL, NULL, NULL) ? 1 : 0);
+  fprintf(out, "count=%d\n", p->count());
+  fprintf(out, "get-null %d\n", p->get(7, NULL, NULL, NULL) ? 1 : 0);
   for (i = 0; i < sizeof indexes / sizeof indexes[0]; ++i) {
     bool found = p->get(indexes[i], &system, &name, &version);
-    printf("get %d %d %s %s %s\n", indexes[i], found ? 1 : 0, shown(system), shown(name), shown(version));
+    fprintf(out, "get %d %d %s %s %s\n", indexes[i], found ? 1 : 0, shown(system), shown(name),
+            shown(version));
   }
   p->freeString(system);
   p->freeString(name);
@@ -275,7 +343,7 @@ static int services(struct Plugin* p) {
     ask(p, "alias-2", "GetAliasName", twice);
     pellund_response_release(twice);
   }
-  printf("null %d\n", p->response(NULL, NULL, 0) ? 1 : 0);
+  fprintf(out, "null %d\n", p->response(NULL, NULL, 0) ? 1 : 0);
   return 1;
 }
 
@@ -290,8 +358,21 @@ static void fileName(struct Plugin* p, const char* first, const char* second, in
   memset(buffer, '#', (size_t)size + guard);
   needed = second ? p->fileNameFromConfigEx(first, second, buffer, size) : p->fileNameEx(first, buffer, size);
   for (i = size; i < size + guard; ++i) intact = intact && buffer[i] == '#';
-  printf("needed=%d text=%s guard=%s\n", needed, size > 0 ? buffer : "-", intact ? "intact" : "broken");
+  fprintf(out, "needed=%d text=%s guard=%s\n", needed, size > 0 ? buffer : "-", intact ? "intact" : "broken");
   free(buffer);
+}
+
+/* A text argument; "@long:N" stands for N letters "a", more than a command
+ * line may carry. The result is freed by the caller. */
+static char* textArgument(const char* arg) {
+  if (strncmp(arg, "@long:", 6) == 0) {
+    size_t n = (size_t)atol(arg + 6);
+    char* text = malloc(n + 1);
+    memset(text, 'a', n);
+    text[n] = 0;
+    return text;
+  }
+  return strdup(arg);
 }
 
 int main(int argc, char** argv) {
@@ -303,6 +384,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   scenario = argv[2];
+  out = stdout;
+  if (strcmp(scenario, "cycles") == 0 && argc >= 4) {
+    ok = cycles(argv[1], atoi(argv[3]), argc - 4, argv + 4);
+    fflush(stdout);
+    return ok ? 0 : 1;
+  }
   if (!load(argv[1], &p)) return 3;
   if (strcmp(scenario, "services") == 0) {
     ok = services(&p);
@@ -320,13 +407,18 @@ int main(int argc, char** argv) {
     ask(&p, "first", "GetAliasName", NULL);
     ok = unload(&p);
     /* Really gone: nothing keeps the library in the process. */
-    printf("unloaded=%d\n", dlopen(argv[1], RTLD_NOW | RTLD_NOLOAD) == NULL ? 1 : 0);
+    fprintf(out, "unloaded=%d\n", dlopen(argv[1], RTLD_NOW | RTLD_NOLOAD) == NULL ? 1 : 0);
     ok = ok && load(argv[1], &p);
     if (ok) ask(&p, "second", "GetAliasName", NULL);
-  } else if (strcmp(scenario, "odbc") == 0 && argc == 5) {
-    printf("odbc=%d\n", p.createOdbc(argv[3], argv[4]));
-  } else if (strcmp(scenario, "define") == 0 && argc == 5) {
-    printf("define=%d\n", p.createAlias(argv[3], argv[4]));
+  } else if ((strcmp(scenario, "odbc") == 0 || strcmp(scenario, "define") == 0) && argc == 5) {
+    char* name = textArgument(argv[3]);
+    char* file = textArgument(argv[4]);
+    if (strcmp(scenario, "odbc") == 0)
+      fprintf(out, "odbc=%d\n", p.createOdbc(name, file));
+    else
+      fprintf(out, "define=%d\n", p.createAlias(name, file));
+    free(name);
+    free(file);
   } else if (strcmp(scenario, "file") == 0 && argc == 5) {
     fileName(&p, argv[3], NULL, atoi(argv[4]));
   } else if (strcmp(scenario, "file-config") == 0 && argc == 6) {
@@ -334,7 +426,7 @@ int main(int argc, char** argv) {
   } else if (strcmp(scenario, "file-old") == 0 && argc == 4) {
     char buffer[BRELLIN_FILE_NAME_BUFFER];
     p.fileName(argv[3], buffer);
-    printf("text=%s\n", buffer);
+    fprintf(out, "text=%s\n", buffer);
   } else {
     fprintf(stderr, "unknown scenario %s\n", scenario);
     ok = 0;
@@ -343,6 +435,6 @@ int main(int argc, char** argv) {
   /* A host that ends without unloading the library. */
   if (argc > 3 && strcmp(argv[argc - 1], "--no-unload") == 0) return ok ? 0 : 1;
   if (!unload(&p)) return 4;
-  printf("closed\n");
+  fprintf(out, "closed\n");
   return ok ? 0 : 1;
 }

@@ -86,8 +86,10 @@ IMEntityCol IMEntity::MEntityCol() const {
   return makeCol<IMEntityCol>(remote(), call("MEntityCol"), iface(kCoMEntityCol), iface(kCoMEntity));
 }
 
+// The client registers no D-Bus types: it reads the server's item data from
+// the QDBusArgument each reply carries. Registered types would be left in
+// Qt's registries by a plug-in built on this when it is unloaded.
 IOrvando IOrvando::Create(const QDBusConnection& connection) {
-  registerOrvandoTypes();
   return IOrvando(com::createInstance(connection, serverName(), QString::fromLatin1(kCoOrvando.clsid),
                                       iface(kCoOrvando)));
 }

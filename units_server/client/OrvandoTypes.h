@@ -74,7 +74,8 @@ inline const QDBusArgument& operator>>(const QDBusArgument& a, ItemData& d) {
   return a;
 }
 
-// Registers the D-Bus types above; call once before the first call.
+// Registers the D-Bus types above, for the server, which sends them; a
+// client reads them from the reply's QDBusArgument without registering.
 void registerOrvandoTypes();
 
 }  // namespace orvando

@@ -1,6 +1,6 @@
 #include <QHash>
-#include <QThreadStorage>
 
+#include "platform/base/PerThread.h"
 #include "platform/objsys/ocl/OclExpr.h"
 
 namespace bo::ocl {
@@ -427,17 +427,13 @@ size_t qHash(const CacheKey& k, size_t seed = 0) {
 }
 
 // One cache per thread: the object framework is single-threaded, but a
-// worker thread may run an object system of its own. Not a thread_local
-// with a destructor: a host that loads a plug-in built on this (dlopen)
-// and unloads it would run that destructor at its exit, from code no longer
-// there. Qt's storage forgets its destructor when the library goes. Asked
-// each time: the main thread's data goes with the application object, so a
-// pointer kept aside could outlive it.
+// worker thread may run an object system of its own. The caches go with
+// this code, so a plug-in built on it and loaded again finds none of the
+// last load's expressions, whose models are gone (see PerThread).
 using Cache = QHash<CacheKey, std::shared_ptr<const Bound>>;
 Cache& cache() {
-  static QThreadStorage<Cache*> storage;
-  if (!storage.hasLocalData()) storage.setLocalData(new Cache);
-  return *storage.localData();
+  static veltrano::PerThread<Cache> storage;
+  return storage.local();
 }
 
 }  // namespace

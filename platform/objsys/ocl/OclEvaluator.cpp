@@ -3,10 +3,10 @@
 // derived members and views learn what to watch.
 #include <QCollator>
 #include <QLocale>
-#include <QThreadStorage>
 #include <algorithm>
 #include <unordered_set>
 
+#include "platform/base/PerThread.h"
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/Subscription.h"
@@ -178,18 +178,18 @@ bool equal(const Element& a, const Element& b) {
   return false;
 }
 
-// One per thread, held as the binder's cache is: a thread_local with a
-// destructor would run at a host's exit after the plug-in built on this was
-// unloaded.
-const QCollator& collator() {
-  static QThreadStorage<QCollator*> storage;
-  if (!storage.hasLocalData()) {
-    auto* k = new QCollator(QLocale(QLocale::Russian, QLocale::Russia));
-    k->setCaseSensitivity(Qt::CaseInsensitive);
-    k->setNumericMode(false);
-    storage.setLocalData(k);
+// One per thread, held as the binder's cache is.
+struct Collator {
+  QCollator collator{QLocale(QLocale::Russian, QLocale::Russia)};
+  Collator() {
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(false);
   }
-  return *storage.localData();
+};
+
+const QCollator& collator() {
+  static veltrano::PerThread<Collator> storage;
+  return storage.local().collator;
 }
 
 // Order of sort keys: nil first, numbers by value, texts by the collation
