@@ -136,8 +136,8 @@ benchsupport::Benchmark benchsupport::ThisBenchmark() {
             if (bare == times.end()) return;
             if (execute != times.end())
               ReportResult("automation: Execute of a small request", Micros(execute->second),
-                           Micros(bare->second), execute->second / bare->second, "<= 2x",
-                           execute->second <= 2 * bare->second);
+                           Micros(bare->second), execute->second / bare->second, "<= 1.5x",
+                           execute->second <= 1.5 * bare->second);
             if (properties != times.end())
               ReportResult("automation: \"properties\" of one material with 4 values",
                            Micros(properties->second), Micros(bare->second),
