@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <sstream>
 
@@ -52,6 +53,34 @@ std::string Nanos(double ns) {
   return text;
 }
 
+double Now(Clock clock) {
+  timespec ts;
+  clock_gettime(clock == Clock::Wall ? CLOCK_MONOTONIC : CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+InTurn RunInTurn(int pairs, const std::function<double()>& floor, const std::function<double()>& ours) {
+  std::vector<double> f, o, r;
+  for (int i = 0; i < pairs; ++i) {
+    double a = 0, b = 0;
+    if (i % 2) {
+      b = ours();
+      a = floor();
+    } else {
+      a = floor();
+      b = ours();
+    }
+    f.push_back(a);
+    o.push_back(b);
+    r.push_back(a > 0 ? b / a : 0);
+  }
+  const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  return {median(o) * 1e3, median(f) * 1e3, median(r)};
+}
+
 const std::vector<int>& Sizes() {
   static const std::vector<int> sizes = [] {
     std::vector<int> out;
@@ -83,7 +112,7 @@ namespace {
 
 struct GrowthPoint {
   int size;
-  double oursMs, floorMs, objects, heapBytes;
+  double oursMs, floorMs, ratio, objects, heapBytes;
 };
 // By measure and database, in the order first recorded.
 std::vector<std::pair<std::pair<std::string, std::string>, std::vector<GrowthPoint>>>& growth() {
@@ -100,15 +129,14 @@ void reportGrowth() {
       char heap[32] = "-";
       if (p.heapBytes > 0) std::snprintf(heap, sizeof heap, "%.0f B", p.heapBytes / p.objects);
       std::printf("GROWTH\t%s\t%s\t%s\t%.2f ms\t%.3f us\t%.2fx\t%s\n", measure.c_str(), database.c_str(),
-                  SizeLabel(p.size).c_str(), p.oursMs, p.oursMs * 1e3 / p.objects, p.oursMs / p.floorMs,
-                  heap);
+                  SizeLabel(p.size).c_str(), p.oursMs, p.oursMs * 1e3 / p.objects, p.ratio, heap);
     }
     if (points.size() < 2) continue;
     const GrowthPoint& small = points.front();
     const GrowthPoint& large = points.back();
     const std::string span = " at " + SizeLabel(large.size) + " over " + SizeLabel(small.size);
     const std::string where = database.empty() ? "" : " (" + database + ")";
-    const double ratioSmall = small.oursMs / small.floorMs, ratioLarge = large.oursMs / large.floorMs;
+    const double ratioSmall = small.ratio, ratioLarge = large.ratio;
     char ours[32], floor[32];
     std::snprintf(ours, sizeof ours, "%.2fx", ratioLarge);
     std::snprintf(floor, sizeof floor, "%.2fx", ratioSmall);
@@ -127,13 +155,13 @@ void reportGrowth() {
 }  // namespace
 
 void RecordGrowth(const std::string& measure, const std::string& database, int size, double oursMs,
-                  double floorMs, double objects, double heapBytes) {
+                  double floorMs, double ratio, double objects, double heapBytes) {
   auto& g = growth();
   auto it = std::find_if(g.begin(), g.end(), [&](const auto& e) {
     return e.first.first == measure && e.first.second == database;
   });
   if (it == g.end()) it = g.insert(g.end(), {{measure, database}, {}});
-  it->second.push_back({size, oursMs, floorMs, objects, heapBytes});
+  it->second.push_back({size, oursMs, floorMs, ratio, objects, heapBytes});
 }
 
 namespace {

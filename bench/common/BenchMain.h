@@ -52,7 +52,7 @@ const std::vector<int>& Sizes();
 std::string SizeLabel(int size);
 
 // One figure of a benchmark at one size: ours and the floor in
-// milliseconds, the objects it concerns, and, where it is measured, the heap
+// milliseconds, the ratio the benchmark reports, the objects it concerns, and, where it is measured, the heap
 // it took (bytes; 0 when not). After the summary every figure prints as a
 // line "GROWTH<tab>measure<tab>database<tab>size<tab>time<tab>time per
 // object<tab>ratio<tab>heap per object", and, for each measure and database
@@ -60,7 +60,22 @@ std::string SizeLabel(int size);
 // against its goals as result lines: the ratio to the floor within 1.3x,
 // the heap per object within 1.2x.
 void RecordGrowth(const std::string& measure, const std::string& database, int size, double oursMs,
-                  double floorMs, double objects, double heapBytes = 0);
+                  double floorMs, double ratio, double objects, double heapBytes = 0);
+
+// A clock for one side's timed part: the wall's, or the CPU time of the
+// calling thread (for work done wholly in this thread, which a busy machine
+// delays without making it bigger). In seconds from an arbitrary start.
+enum class Clock { Wall, ThreadCpu };
+double Now(Clock clock);
+
+// Both sides of a ratio run in turn, `pairs` times, floor first in even
+// pairs and ours first in odd ones, so that a machine's changing load
+// weighs on both alike. Each side returns the seconds of its timed part.
+// The medians of each side's times and of the pairs' ratios.
+struct InTurn {
+  double oursMs = 0, floorMs = 0, ratio = 0;
+};
+InTurn RunInTurn(int pairs, const std::function<double()>& floor, const std::function<double()>& ours);
 
 // Each benchmark program defines it.
 Benchmark ThisBenchmark();

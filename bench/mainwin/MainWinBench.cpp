@@ -146,7 +146,7 @@ benchsupport::Benchmark benchsupport::ThisBenchmark() {
               ReportResult("mainwin: expand a group of 1,000 materials (" + label + " catalogue, " +
                                std::to_string(read) + " objects read) against bare SQL",
                            Millis(tree), Millis(bare), tree / bare, "< 300 ms", tree < 300);
-              RecordGrowth("mainwin: expand a group of 1,000", "sqlite", size, tree, bare, read);
+              RecordGrowth("mainwin: expand a group of 1,000", "sqlite", size, tree, bare, tree / bare, read);
             }
           }};
 }

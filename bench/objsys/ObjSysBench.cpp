@@ -207,7 +207,7 @@ benchsupport::Benchmark benchsupport::ThisBenchmark() {
           ReportResult("objsys: create and read " + label + " objects, heap", ours, floor, heap, "<= 1.25x",
                        heap <= 1.25);
           RecordGrowth("objsys: create and read", "memory", size, objsys.avgSeconds() * 1e3,
-                       plain.avgSeconds() * 1e3, size, objsys.avgBytes());
+                       plain.avgSeconds() * 1e3, time, size, objsys.avgBytes());
         }
       }};
 }

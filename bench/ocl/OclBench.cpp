@@ -1,7 +1,9 @@
 // `X.allInstances->select(name.toUpper = varX)->size` over objects in memory,
 // at each size of Sizes() (10k and 100k unless asked for others), against a
 // hand-written loop doing the same reads in the same run.
-// The parse cache is warm: the text is evaluated once before timing.
+// The parse cache is warm: the text is evaluated once before timing. Both
+// run in turn, in the thread's CPU time; the ratio is the median of the
+// pairs'.
 #include <benchmark/benchmark.h>
 
 #include "bench/common/BenchMain.h"
@@ -54,51 +56,59 @@ World& world(int size) {
 
 const QString kText = QStringLiteral("X.allInstances->select(name.toUpper = varX)->size");
 
-void BM_HandLoop(benchmark::State& state, int size) {
-  World& w = world(size);
-  for (auto _ : state) {
-    int n = 0;
-    for (bo::BusinessObject* o : w.system.extentObjects(*w.x))
-      if (o->value(w.name).toString().toUpper() == w.wanted) ++n;
-    if (n != 1) state.SkipWithError("hand loop found the wrong count");
-    benchmark::DoNotOptimize(n);
-  }
-  state.SetItemsProcessed(state.iterations() * size);
+// The hand loop; the count it found.
+int handLoop(World& w) {
+  int n = 0;
+  for (bo::BusinessObject* o : w.system.extentObjects(*w.x))
+    if (o->value(w.name).toString().toUpper() == w.wanted) ++n;
+  return n;
 }
 
-void BM_Ocl(benchmark::State& state, int size) {
+std::map<int, benchsupport::InTurn> results;
+
+// The loop and OCL in turn, in this thread's CPU time.
+void BM_OclInTurn(benchmark::State& state, int size) {
   World& w = world(size);
   bo::ocl::evaluate(w.system, nullptr, kText, &w.vars);  // warm the cache
-  for (auto _ : state) {
-    const bo::ocl::Element r = bo::ocl::evaluate(w.system, nullptr, kText, &w.vars);
-    if (r.value.toInt() != 1) state.SkipWithError("OCL found the wrong count");
-    benchmark::DoNotOptimize(r);
-  }
-  state.SetItemsProcessed(state.iterations() * size);
+  using benchsupport::Clock;
+  using benchsupport::Now;
+  for (auto _ : state)
+    results[size] = benchsupport::RunInTurn(
+        size >= 1000000 ? 5 : 11,
+        [&] {
+          const double t0 = Now(Clock::ThreadCpu);
+          const int n = handLoop(w);
+          const double t = Now(Clock::ThreadCpu) - t0;
+          if (n != 1) state.SkipWithError("hand loop found the wrong count");
+          return t;
+        },
+        [&] {
+          const double t0 = Now(Clock::ThreadCpu);
+          const bo::ocl::Element r = bo::ocl::evaluate(w.system, nullptr, kText, &w.vars);
+          const double t = Now(Clock::ThreadCpu) - t0;
+          if (r.value.toInt() != 1) state.SkipWithError("OCL found the wrong count");
+          return t;
+        });
 }
 
 void registerCases() {
-  for (int size : benchsupport::Sizes()) {
-    const std::string label = "/" + benchsupport::SizeLabel(size);
-    benchmark::RegisterBenchmark(("BM_HandLoop" + label).c_str(), BM_HandLoop, size)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("BM_Ocl" + label).c_str(), BM_Ocl, size)->Unit(benchmark::kMillisecond);
-  }
+  for (int size : benchsupport::Sizes())
+    benchmark::RegisterBenchmark(("BM_OclInTurn/" + benchsupport::SizeLabel(size)).c_str(), BM_OclInTurn,
+                                 size)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
 }
 
 }  // namespace
 
 benchsupport::Benchmark benchsupport::ThisBenchmark() {
   // The ratio of the OCL time to the loop's.
-  return {.application = Application::Core, .prepare = registerCases, .summary = [](const Times& t) {
-            for (int size : Sizes()) {
+  return {.application = Application::Core, .prepare = registerCases, .summary = [](const Times&) {
+            for (const auto& [size, r] : results) {
               const std::string label = SizeLabel(size);
-              const double ocl = TimeOf(t, ("BM_Ocl/" + label).c_str()),
-                           loop = TimeOf(t, ("BM_HandLoop/" + label).c_str());
-              if (ocl <= 0 || loop <= 0) continue;
-              ReportResult("ocl: select over " + label + " objects against a hand loop", Millis(ocl),
-                           Millis(loop), ocl / loop, "<= 1.5x", ocl / loop <= 1.5);
-              RecordGrowth("ocl: select", "memory", size, ocl, loop, size);
+              ReportResult("ocl: select over " + label + " objects against a hand loop", Millis(r.oursMs),
+                           Millis(r.floorMs), r.ratio, "<= 1.5x", r.ratio <= 1.5);
+              RecordGrowth("ocl: select", "memory", size, r.oursMs, r.floorMs, r.ratio, size);
             }
           }};
 }

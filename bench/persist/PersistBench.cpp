@@ -4,7 +4,8 @@
 // new objects against a bare prepared-insert loop in one transaction, and
 // save 10,000 changed objects (each changed row checked to still hold what
 // was read) against a bare update loop, on SQLite files. Prints the ratios
-// of the mean times at the end, and how they grow with the size.
+// of the mean times at the end (load and commit in CPU time), and how they
+// grow with the size.
 #include <benchmark/benchmark.h>
 
 #include "bench/common/BenchMain.h"
@@ -50,6 +51,10 @@ QSqlDatabase openFile(const QString& name) {
   return db;
 }
 
+// Load and commit are timed in this thread's CPU time: SQLite works in it,
+// and a busy machine delays it without making it bigger.
+double cpuNow() { return benchsupport::Now(benchsupport::Clock::ThreadCpu); }
+
 // The catalogue of a size to load, written once.
 QSqlDatabase loadDb(int size) {
   static std::map<int, QSqlDatabase> dbs;
@@ -81,15 +86,15 @@ void BM_LoadObjectSystem(benchmark::State& state, int size) {
   Totals& totals = loadMapper[size];
   for (auto _ : state) {
     const size_t heap = heapInUse();
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = cpuNow();
     auto system = std::make_unique<bo::ObjectSystem>(sample::catalogueModel());
     auto mapper = std::make_unique<bo::PersistenceMapper>(*system, db);
     mapper->open();
     mapper->loadAll();
     benchmark::DoNotOptimize(system->objectCount());
-    const auto t1 = std::chrono::steady_clock::now();
+    const auto t1 = cpuNow();
     if (system->objectCount() < size) state.SkipWithError("too few objects");
-    totals.seconds += std::chrono::duration<double>(t1 - t0).count();
+    totals.seconds += (t1 - t0);
     totals.bytes += double(heapInUse() - heap);
     totals.objects = double(system->objectCount());
     ++totals.runs;
@@ -144,7 +149,7 @@ void BM_LoadBareStructs(benchmark::State& state, int size) {
   const std::vector<PlainTable> tables = plainTables(db);
   Totals& totals = loadBare[size];
   for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = cpuNow();
     std::vector<std::vector<PlainRow>> rows(tables.size());
     size_t count = 0;
     for (size_t k = 0; k < tables.size(); ++k) {
@@ -174,9 +179,9 @@ void BM_LoadBareStructs(benchmark::State& state, int size) {
       }
     }
     benchmark::DoNotOptimize(rows.data());
-    const auto t1 = std::chrono::steady_clock::now();
+    const auto t1 = cpuNow();
     if (count < size_t(size)) state.SkipWithError("too few rows");
-    totals.seconds += std::chrono::duration<double>(t1 - t0).count();
+    totals.seconds += (t1 - t0);
     totals.objects = double(count);
     ++totals.runs;
     state.counters["rows"] = double(count);
@@ -199,10 +204,10 @@ void BM_CommitObjectSystem(benchmark::State& state, int size) {
     sample::buildCatalogue(*system, size);
     const size_t n = system->dirtyObjects().size();
     state.ResumeTiming();
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = cpuNow();
     mapper->UpdateDatabase();
-    const auto t1 = std::chrono::steady_clock::now();
-    totals.seconds += std::chrono::duration<double>(t1 - t0).count();
+    const auto t1 = cpuNow();
+    totals.seconds += (t1 - t0);
     totals.objects = double(n);
     ++totals.runs;
     state.counters["objects"] = double(n);
@@ -273,7 +278,7 @@ void BM_CommitBareInserts(benchmark::State& state, int size) {
       }
     }
     state.ResumeTiming();
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = cpuNow();
     QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE"));
     {
       // The numbers come from the shared counter, as the mapper takes them.
@@ -302,8 +307,8 @@ void BM_CommitBareInserts(benchmark::State& state, int size) {
       }
     }
     QSqlQuery(db).exec(QStringLiteral("COMMIT"));
-    const auto t1 = std::chrono::steady_clock::now();
-    totals.seconds += std::chrono::duration<double>(t1 - t0).count();
+    const auto t1 = cpuNow();
+    totals.seconds += (t1 - t0);
     totals.objects = double(rows.size());
     ++totals.runs;
     state.counters["rows"] = double(rows.size());
@@ -461,10 +466,10 @@ benchsupport::Benchmark benchsupport::ThisBenchmark() {
                    commitFloor, 1.3, "<= 1.3x");
               if (load.runs && loadFloor.runs)
                 RecordGrowth("persist: load", "sqlite", size, load.mean() * 1e3, loadFloor.mean() * 1e3,
-                             load.objects, load.bytes / load.runs);
+                             load.mean() / loadFloor.mean(), load.objects, load.bytes / load.runs);
               if (commit.runs && commitFloor.runs)
                 RecordGrowth("persist: commit", "sqlite", size, commit.mean() * 1e3, commitFloor.mean() * 1e3,
-                             commit.objects);
+                             commit.mean() / commitFloor.mean(), commit.objects);
             }
             line("persist: save 10k changed objects, checked, against bare updates", changeMapper, changeBare,
                  2, "<= 2x");

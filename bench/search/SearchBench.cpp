@@ -159,28 +159,44 @@ int floor(Store& store, bool withName) {
 
 using Get = Store* (*)(int);
 
-void BM_Floor(benchmark::State& state, const char* name, Get get, int size, bool withName) {
-  Store* s = Stores::use(name, get(size));
-  if (!s) return state.SkipWithError("no PostgreSQL test server");
-  for (auto _ : state) (withName ? s->expectedNamed : s->expected) = floor(*s, withName);
+// The results of the cases, by case name.
+std::map<std::string, benchsupport::InTurn>& results() {
+  static std::map<std::string, benchsupport::InTurn> r;
+  return r;
 }
 
-void BM_Search(benchmark::State& state, const char* name, Get get, int size, bool withName) {
+// The floor and the search in turn. SQLite works in this thread: its CPU
+// time is measured; PostgreSQL works in its server too: the wall's.
+void BM_SearchInTurn(benchmark::State& state, const char* name, Get get, int size, bool withName,
+                     std::string key) {
   Store* s = Stores::use(name, get(size));
   if (!s) return state.SkipWithError("no PostgreSQL test server");
-  const int expected = withName ? s->expectedNamed : s->expected;
+  using benchsupport::Now;
+  const auto clock =
+      std::string(name) == "sqlite" ? benchsupport::Clock::ThreadCpu : benchsupport::Clock::Wall;
+  const int pairs = size >= 1000000 ? 3 : 7;
   for (auto _ : state) {
-    // Opening the session is no part of the search.
-    state.PauseTiming();
-    auto session = std::make_unique<Session>(*s);
-    state.ResumeTiming();
-    long loaded = 0;
-    const size_t n = search(*session, withName, &loaded);
-    state.PauseTiming();
-    session.reset();
-    state.ResumeTiming();
-    if (expected && int(n) != expected) qFatal("search found %zu, SQL %d", n, expected);
-    s->loaded[QString::fromLatin1(withName ? "name and numeric conditions" : "numeric condition")] = loaded;
+    results()[key] = benchsupport::RunInTurn(
+        pairs,
+        [&] {
+          const double t0 = Now(clock);
+          (withName ? s->expectedNamed : s->expected) = floor(*s, withName);
+          return Now(clock) - t0;
+        },
+        [&] {
+          // Opening the session is no part of the search.
+          auto session = std::make_unique<Session>(*s);
+          long loaded = 0;
+          const double t0 = Now(clock);
+          const size_t n = search(*session, withName, &loaded);
+          const double t = Now(clock) - t0;
+          session.reset();
+          const int expected = withName ? s->expectedNamed : s->expected;
+          if (int(n) != expected) qFatal("search found %zu, SQL %d", n, expected);
+          s->loaded[QString::fromLatin1(withName ? "name and numeric conditions" : "numeric condition")] =
+              loaded;
+          return t;
+        });
   }
 }
 
@@ -195,34 +211,28 @@ void registerCases() {
   for (int size : benchsupport::Sizes())
     for (const auto& [db, get] : databases)
       for (bool withName : {false, true}) {
-        // Fewer runs of the largest sizes: each takes seconds.
-        const int runs = size >= 1000000 ? 3 : 5;
-        benchmark::RegisterBenchmark(caseName("BM_Floor", db, withName, size).c_str(), BM_Floor, db, get,
-                                     size, withName)
+        const std::string key = caseName("BM_SearchInTurn", db, withName, size);
+        benchmark::RegisterBenchmark(key.c_str(), BM_SearchInTurn, db, get, size, withName, key)
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(runs);
-        benchmark::RegisterBenchmark(caseName("BM_Search", db, withName, size).c_str(), BM_Search, db, get,
-                                     size, withName)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(runs);
+            ->Iterations(1);
       }
 }
 
 }  // namespace
 
 benchsupport::Benchmark benchsupport::ThisBenchmark() {
-  return {.application = Application::Core, .prepare = registerCases, .summary = [](const Times& t) {
+  return {.application = Application::Core, .prepare = registerCases, .summary = [](const Times&) {
             for (const auto& [db, store] : Stores::made())
               for (bool withName : {false, true}) {
                 const int size = store->size;
-                const double floor = TimeOf(t, (caseName("BM_Floor", db, withName, size) + "/").c_str()),
-                             search = TimeOf(t, (caseName("BM_Search", db, withName, size) + "/").c_str());
-                if (floor <= 0 || search <= 0) continue;
+                const auto found = results().find(caseName("BM_SearchInTurn", db, withName, size));
+                if (found == results().end() || found->second.floorMs <= 0) continue;
+                const InTurn& r = found->second;
                 const std::string variant = withName ? "name and numeric conditions" : "numeric condition";
                 ReportResult("search: " + std::string(db) + ", " + variant + ", " + SizeLabel(size) +
                                  " objects, against hand-written SQL",
-                             Millis(search), Millis(floor), search / floor, "<= 2x", search / floor <= 2);
-                RecordGrowth("search, " + variant, db, size, search, floor, size);
+                             Millis(r.oursMs), Millis(r.floorMs), r.ratio, "<= 2x", r.ratio <= 2);
+                RecordGrowth("search, " + variant, db, size, r.oursMs, r.floorMs, r.ratio, size);
               }
             for (const auto& [db, store] : Stores::made())
               for (const auto& [name, loaded] : store->loaded)
