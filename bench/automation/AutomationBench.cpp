@@ -1,6 +1,7 @@
 // 10,000 Execute calls of a small request through the provider's proxy
 // (request out, request and response back, one round trip each) against
-// 10,000 bare Qt bus calls of an empty method served by the same process;
+// 10,000 bare Qt bus calls of an empty method served by the same process,
+// in turn in blocks of 100 (the ratio is the median of the blocks');
 // and "properties" of one material with four values from a real Materials
 // over the shipped sample, with a real Orvando, units already known.
 #include <benchmark/benchmark.h>
@@ -110,20 +111,41 @@ void BM_BareEmptyCall(benchmark::State& state) {
   }
 }
 
-void BM_Execute(benchmark::State& state) {
+benchsupport::InTurn executeInTurn;
+
+// Blocks of 100 bare calls and of 100 Execute calls in turn.
+void BM_ExecuteInTurn(benchmark::State& state) {
   World& w = world();
   if (!w.error.isEmpty()) return state.SkipWithError(w.error.toUtf8().constData());
+  const QDBusMessage call = QDBusMessage::createMethodCall(w.provider.ref()->service(), "/bench",
+                                                           "org.veltrano.Test.Empty", "Empty");
   pellund::IBORequest& request = w.provider.Request();
-  for (auto _ : state) {
-    request.SetName("TaskInfo");
-    request.Attributes().Add("UserName", "");
-    w.provider.Execute();
-    if (w.provider.Response().Attributes().Count() != 2) state.SkipWithError("unexpected answer");
-  }
+  using benchsupport::Clock;
+  using benchsupport::Now;
+  for (auto _ : state)
+    executeInTurn = benchsupport::RunInTurn(
+        100,
+        [&] {
+          const double t0 = Now(Clock::Wall);
+          for (int i = 0; i < 100; ++i)
+            if (w.connection.call(call, QDBus::Block, INT_MAX).type() != QDBusMessage::ReplyMessage)
+              state.SkipWithError("empty call failed");
+          return (Now(Clock::Wall) - t0) / 100;
+        },
+        [&] {
+          const double t0 = Now(Clock::Wall);
+          for (int i = 0; i < 100; ++i) {
+            request.SetName("TaskInfo");
+            request.Attributes().Add("UserName", "");
+            w.provider.Execute();
+            if (w.provider.Response().Attributes().Count() != 2) state.SkipWithError("unexpected answer");
+          }
+          return (Now(Clock::Wall) - t0) / 100;
+        });
 }
 
 BENCHMARK(BM_BareEmptyCall)->Iterations(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Execute)->Iterations(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExecuteInTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PropertiesOfAMaterial)->Iterations(500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
@@ -131,13 +153,13 @@ BENCHMARK(BM_PropertiesOfAMaterial)->Iterations(500)->Unit(benchmark::kMicroseco
 benchsupport::Benchmark benchsupport::ThisBenchmark() {
   return {.application = Application::Widgets, .summary = [](const Times& times) {
             const auto bare = times.find("BM_BareEmptyCall/iterations:10000");
-            const auto execute = times.find("BM_Execute/iterations:10000");
             const auto properties = times.find("BM_PropertiesOfAMaterial/iterations:500");
             if (bare == times.end()) return;
-            if (execute != times.end())
-              ReportResult("automation: Execute of a small request", Micros(execute->second),
-                           Micros(bare->second), execute->second / bare->second, "<= 2x",
-                           execute->second <= 2 * bare->second);
+            const InTurn& e = executeInTurn;
+            if (e.floorMs > 0)
+              ReportResult("automation: Execute of a small request, in turn with a bare empty call",
+                           Micros(e.oursMs * 1e3), Micros(e.floorMs * 1e3), e.ratio, "<= 1.5x",
+                           e.ratio <= 1.5);
             if (properties != times.end())
               ReportResult("automation: \"properties\" of one material with 4 values",
                            Micros(properties->second), Micros(bare->second),

@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QTemporaryDir>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -15,36 +16,48 @@
 
 namespace benchsupport {
 
-// `Store` holds the connection as `db`; `Fill` fills the new database and
-// keeps in the store what the cases need (the floor's queries).
-template <class Store, void (*Fill)(Store&)>
+// `Store` holds the connection as `db`; `Fill` fills the new database for a
+// catalogue of the size given (0 for a benchmark of one size) and keeps in
+// the store what the cases need (the floor's queries). Each size has
+// databases of its own.
+template <class Store, void (*Fill)(Store&, int)>
 struct Databases {
-  static Store* sqlite() {
-    static std::unique_ptr<Store> store = [] {
+  static Store* sqlite() { return sqliteOf(0); }
+  static Store* sqliteOf(int size) {
+    static std::map<int, std::unique_ptr<Store>> stores;
+    std::unique_ptr<Store>& store = stores[size];
+    if (!store) {
       static QTemporaryDir folder;
-      auto s = std::make_unique<Store>();
-      s->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("sqlite"));
-      s->db.setDatabaseName(folder.filePath(QStringLiteral("catalogue.sqlite")));
-      if (!s->db.open()) qFatal("cannot open %s", qPrintable(s->db.lastError().text()));
-      Fill(*s);
-      return s;
-    }();
+      const QString name = QStringLiteral("sqlite%1").arg(size);
+      store = std::make_unique<Store>();
+      store->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+      store->db.setDatabaseName(folder.filePath(name + QStringLiteral(".sqlite")));
+      if (!store->db.open()) qFatal("cannot open %s", qPrintable(store->db.lastError().text()));
+      Fill(*store, size);
+    }
     return store.get();
   }
 
   // None without a test server.
-  static Store* postgres() {
-    static std::unique_ptr<testkit::TempPgDatabase> database;
-    static std::unique_ptr<Store> store = []() -> std::unique_ptr<Store> {
+  static Store* postgres() { return postgresOf(0); }
+  static Store* postgresOf(int size) {
+    static std::map<int, std::unique_ptr<testkit::TempPgDatabase>> databases;
+    static std::map<int, std::unique_ptr<Store>> stores;
+    static bool noServer = false;
+    std::unique_ptr<Store>& store = stores[size];
+    if (!store && !noServer) {
       testkit::PgServer server;
-      if (!testkit::pgServer(server)) return nullptr;
+      if (!testkit::pgServer(server)) {
+        noServer = true;
+        return nullptr;
+      }
+      auto& database = databases[size];
       database = std::make_unique<testkit::TempPgDatabase>(server);
-      auto s = std::make_unique<Store>();
-      s->db = database->open(QStringLiteral("postgres"));
-      if (!s->db.isOpen()) qFatal("cannot open the test database: %s", qPrintable(database->error()));
-      Fill(*s);
-      return s;
-    }();
+      store = std::make_unique<Store>();
+      store->db = database->open(QStringLiteral("postgres%1").arg(size));
+      if (!store->db.isOpen()) qFatal("cannot open the test database: %s", qPrintable(database->error()));
+      Fill(*store, size);
+    }
     return store.get();
   }
 
@@ -55,8 +68,8 @@ struct Databases {
   }
 
   // The store `get` gives, recorded under `name` the first time.
-  static Store* use(const char* name, Store* (*get)()) {
-    Store* s = get();
+  static Store* use(const char* name, Store* (*get)()) { return use(name, get()); }
+  static Store* use(const char* name, Store* s) {
     for (const auto& [n, known] : made())
       if (known == s) return s;
     if (s) made().push_back({name, s});

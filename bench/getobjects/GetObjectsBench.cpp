@@ -1,18 +1,22 @@
 // GetObjects of "MATERIAL" (options 0: names, descriptions and documents, no
 // values) from a real Materials over the bus, over the shipped sample grown
-// to 20,000 more materials, against a bare SQL read of the same rows and
-// columns (the materials with their standard's name) in the same run. Where
-// libdbus is at hand, the same reply relayed by a trivial libdbus sender to a
-// trivial receiver on the same bus gives the floor of this wire form.
+// to 20,000 more materials. Cold, as a client's first request meets it (a
+// Materials just started for it, nothing of the catalogue read yet: the
+// start is not timed), against the floor of this wire form in the same run:
+// the same reply relayed through the bus daemon by a trivial libdbus
+// program (getobjects_bench_relay) to a trivial libdbus receiver that visits
+// every value. Where the time goes: warm, the handler alone, to a client
+// that reads nothing, packing; and a bare SQL read of the same rows and
+// columns (the materials with their standard's name).
 #include <benchmark/benchmark.h>
 
 #include "bench/common/BenchMain.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <atomic>
-#include <thread>
+#include <QTemporaryDir>
 
 #include "automation/ProviderHost.h"
 #include "automation/client/PellundClient.h"
@@ -22,6 +26,7 @@
 #include "model/MaterialClasses_classes.h"
 #include "model/ModelServices.h"
 #include "model/testing/SampleFiles.h"
+#include "platform/com/Names.h"
 #include "platform/com/testing/PrivateBus.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/persist/OclQuery.h"
@@ -98,6 +103,23 @@ void BM_GetObjects(benchmark::State& state) {
   World& w = world();
   if (!w.error.isEmpty()) return state.SkipWithError(w.error.toUtf8().constData());
   for (auto _ : state) {
+    const pellund::IBOResponse* r = w.provider.GetObjects("MATERIAL", 0);
+    if (r->Count() != w.materials) state.SkipWithError("not every material");
+  }
+}
+
+// The first GetObjects of a Materials just started for the client: the
+// last reference released, the copy gone, a new one made (none of it timed).
+void BM_GetObjectsCold(benchmark::State& state) {
+  World& w = world();
+  if (!w.error.isEmpty()) return state.SkipWithError(w.error.toUtf8().constData());
+  for (auto _ : state) {
+    state.PauseTiming();
+    w.provider = automation::IPellundProvider();
+    if (!w.bus.waitForOwner(w.connection, com::busName("Materials"), false))
+      return state.SkipWithError("Materials did not end");
+    w.provider = automation::IPellundProvider::Create(w.connection);
+    state.ResumeTiming();
     const pellund::IBOResponse* r = w.provider.GetObjects("MATERIAL", 0);
     if (r->Count() != w.materials) state.SkipWithError("not every material");
   }
@@ -231,49 +253,14 @@ int walk(DBusMessageIter* it) {
   return n;
 }
 
-// A trivial sender: answers every call with a copy of one stored reply.
-class Relay {
- public:
-  Relay(const QString& address, DBusMessage* reply) : connection_(address), reply_(reply) {
-    if (connection_.get()) name_ = dbus_bus_get_unique_name(connection_.get());
-    thread_ = std::thread([this] { serve(); });
-  }
-  ~Relay() {
-    stop_ = true;
-    thread_.join();
-  }
-  const QByteArray& name() const { return name_; }
-
- private:
-  void serve() {
-    DBusConnection* c = connection_.get();
-    while (c && !stop_) {
-      dbus_connection_read_write(c, 20);
-      while (DBusMessage* call = dbus_connection_pop_message(c)) {
-        if (dbus_message_is_method_call(call, "bench.Relay", "Get")) {
-          DBusMessage* answer = dbus_message_copy(reply_);
-          dbus_message_set_reply_serial(answer, dbus_message_get_serial(call));
-          dbus_message_set_destination(answer, dbus_message_get_sender(call));
-          dbus_connection_send(c, answer, nullptr);
-          dbus_connection_flush(c);
-          dbus_message_unref(answer);
-        }
-        dbus_message_unref(call);
-      }
-    }
-  }
-  RawConnection connection_;
-  DBusMessage* reply_;
-  QByteArray name_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
+const QString kRelay = "org.veltrano.BenchRelay";
 
 struct RawWorld {
   std::unique_ptr<RawConnection> client;
   DBusMessage* reply = nullptr;  // one GetObjects reply of Materials
   int values = 0;
   int bytes = 0;
+  QTemporaryDir folder;
   QString error;
 
   explicit RawWorld(World& w) {
@@ -294,7 +281,16 @@ struct RawWorld {
     DBusMessageIter it;
     if (dbus_message_iter_init(reply, &it)) values = walk(&it);
     char* marshalled = nullptr;
-    if (dbus_message_marshal(reply, &marshalled, &bytes)) dbus_free(marshalled);
+    if (!dbus_message_marshal(reply, &marshalled, &bytes)) {
+      error = "the reply could not be marshalled";
+      return;
+    }
+    QFile file(folder.filePath("reply"));
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(marshalled, bytes) == bytes;
+    dbus_free(marshalled);
+    file.close();
+    w.bus.start(RELAY_PROGRAM, {file.fileName()});
+    if (!written || !w.bus.waitForOwner(w.connection, kRelay, true)) error = "the relay did not start";
   }
   ~RawWorld() {
     if (reply) dbus_message_unref(reply);
@@ -319,16 +315,16 @@ void BM_GetObjectsRawClient(benchmark::State& state) {
   }
 }
 
-// The same reply from a trivial sender to a trivial receiver on the same
-// bus: what dbus-daemon and libdbus alone need for a message of that size
-// and shape. With `read`, the receiver also visits every value once.
+// The same reply from a trivial sender (another program) to a trivial
+// receiver on the same bus: what dbus-daemon and libdbus alone need for a
+// message of that size and shape. With `read`, the receiver also visits
+// every value once.
 void BM_BusRelay(benchmark::State& state) {
   RawWorld& raw = rawWorld();
   if (!raw.error.isEmpty()) return state.SkipWithError(raw.error.toUtf8().constData());
-  const Relay relay(world().bus.address(), raw.reply);
   for (auto _ : state) {
-    DBusMessage* reply = raw.client->call(
-        dbus_message_new_method_call(relay.name().constData(), "/bench/relay", "bench.Relay", "Get"));
+    DBusMessage* reply = raw.client->call(dbus_message_new_method_call(
+        "org.veltrano.BenchRelay", "/org/veltrano/BenchRelay", "org.veltrano.BenchRelay", "Get"));
     if (!reply || dbus_message_get_type(reply) != DBUS_MESSAGE_TYPE_METHOD_RETURN) {
       if (reply) dbus_message_unref(reply);
       return state.SkipWithError("no relayed reply");
@@ -443,31 +439,38 @@ BENCHMARK(BM_BusRelay)->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillise
 
 BENCHMARK(BM_BareSql)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetObjects)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetObjectsCold)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetObjectsHandler)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 benchsupport::Benchmark benchsupport::ThisBenchmark() {
   return {.application = Application::Widgets, .summary = [](const Times& times) {
+            const double relay = TimeOf(times, "BM_BusRelay/1/");
+            const double cold = TimeOf(times, "BM_GetObjectsCold");
             const double bare = TimeOf(times, "BM_BareSql");
-            const double ours = TimeOf(times, "BM_GetObjects/");
-            if (bare <= 0 || ours <= 0) return;
-            ReportResult("automation: GetObjects of 20,000 materials", Millis(ours), Millis(bare),
-                         ours / bare, "<= 3x", ours <= 3 * bare);
-            // Where the time goes (no goals of their own): the handler without
-            // the bus, Materials to a client that unpacks nothing, and the floor
-            // of this wire form, the same reply between two trivial libdbus
-            // peers, without and with visiting every value.
+            if (relay > 0 && cold > 0)
+              ReportResult(
+                  "automation: GetObjects of 20,000 materials, cold, against the same reply relayed between "
+                  "two libdbus programs",
+                  Millis(cold), Millis(relay), cold / relay, "<= 1.5x", cold <= 1.5 * relay);
+            // Where the time goes (no goals of their own), against the relay:
+            // warm, the handler without the bus, Materials to a client that
+            // unpacks nothing, packing; and the relay and bare SQL themselves.
+            const double floor = relay > 0 ? relay : bare;
+            const std::string floorName = relay > 0 ? "the relay" : "bare SQL";
             const std::pair<const char*, const char*> parts[] = {
+                {"BM_GetObjects/", "automation: GetObjects, warm (Materials asked before)"},
                 {"BM_GetObjectsHandler", "automation: GetObjects handler alone, in process"},
                 {"BM_GetObjectsRawClient", "automation: GetObjects to a libdbus client reading nothing"},
-                {"BM_BusRelay/0", "automation: the same reply relayed by the bus alone"},
-                {"BM_BusRelay/1", "automation: the same reply relayed and every value visited"},
+                {"BM_BusRelay/0/", "automation: the same reply relayed, nothing visited"},
                 {"BM_PackQt", "automation: packing the answer through Qt's D-Bus layer, no bus"},
                 {"BM_PackLibdbus", "automation: packing the answer with libdbus alone, no bus"},
+                {"BM_BareSql", "automation: bare SQL read of the same rows"},
             };
             for (const auto& [name, measure] : parts)
-              if (const double part = TimeOf(times, name); part > 0)
-                ReportResult(measure, Millis(part), Millis(bare), part / bare, "", true);
+              if (const double part = TimeOf(times, name); part > 0 && floor > 0)
+                ReportResult(std::string(measure) + ", against " + floorName, Millis(part), Millis(floor),
+                             part / floor, "", true);
           }};
 }

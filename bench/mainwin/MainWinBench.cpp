@@ -1,5 +1,6 @@
 // Expands a group of 1,000 materials in the materials tree model of a
-// 100,000-object catalogue (a fresh object system each run: the group's
+// catalogue of each size of Sizes() (10k and 100k objects unless asked for
+// others; a fresh object system each run: the group's
 // parts are read from the database, ordered, and every node's text
 // computed) against reading the same rows' ids and names with a bare query.
 // Counts the objects the first tree and the expansion read into memory.
@@ -10,6 +11,7 @@
 #include <QSqlError>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "bench/common/BareSql.h"
@@ -23,7 +25,6 @@
 
 namespace {
 
-constexpr int kCatalogue = 100000;
 constexpr int kGroupMaterials = 1000;
 const QString kGroupName = QStringLiteral("Группа на тысячу материалов");
 
@@ -32,36 +33,41 @@ QTemporaryDir& folder() {
   return dir;
 }
 
-qint64 groupId = 0;
-QString bareSelect;   // the same rows in the mapper's own table and columns
-int objectsRead = 0;  // objects in memory once the first tree shows the expanded group
+// A catalogue of one size with the group of 1,000 materials.
+struct Catalogue {
+  QSqlDatabase db;
+  qint64 groupId = 0;
+  QString bareSelect;   // the same rows in the mapper's own table and columns
+  int objectsRead = 0;  // objects in memory once the first tree shows the expanded group
+};
 
-QSqlDatabase db() {
-  static QSqlDatabase d = [] {
-    QSqlDatabase out = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench"));
-    out.setDatabaseName(folder().filePath(QStringLiteral("catalogue.sqlite")));
-    if (!out.open()) qFatal("cannot open %s", qPrintable(out.lastError().text()));
-    bo::ObjectSystem system(sample::catalogueModel());
-    bo::PersistenceMapper mapper(system, out);
-    mapper.createSchema();
-    sample::buildCatalogue(system, kCatalogue);
-    bo::BusinessObject* group = system.create(u"MaterialGroup");
-    sample::setValue(group, "Name", kGroupName);
-    for (int i = 0; i < kGroupMaterials; ++i) {
-      bo::BusinessObject* m = system.create(u"Material");
-      sample::setValue(m, "Name",
-                       QStringLiteral("Материал %1").arg(kGroupMaterials - i, 4, 10, QLatin1Char('0')));
-      sample::link(m, "partOf", group);
-    }
-    mapper.UpdateDatabase();
-    groupId = group->id();
-    const bo::ClassInfo& cls = *system.model().findClass(u"Material");
-    bareSelect = QStringLiteral("SELECT BOLD_ID, %1 FROM %2 WHERE %3 = ? ORDER BY %1")
+Catalogue& catalogueOf(int size) {
+  static std::map<int, Catalogue> all;
+  Catalogue& c = all[size];
+  if (c.db.isValid()) return c;
+  const QString name = QStringLiteral("bench%1").arg(size);
+  c.db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+  c.db.setDatabaseName(folder().filePath(name + QStringLiteral(".sqlite")));
+  if (!c.db.open()) qFatal("cannot open %s", qPrintable(c.db.lastError().text()));
+  bo::ObjectSystem system(sample::catalogueModel());
+  bo::PersistenceMapper mapper(system, c.db);
+  mapper.createSchema();
+  sample::buildCatalogue(system, size);
+  bo::BusinessObject* group = system.create(u"MaterialGroup");
+  sample::setValue(group, "Name", kGroupName);
+  for (int i = 0; i < kGroupMaterials; ++i) {
+    bo::BusinessObject* m = system.create(u"Material");
+    sample::setValue(m, "Name",
+                     QStringLiteral("Материал %1").arg(kGroupMaterials - i, 4, 10, QLatin1Char('0')));
+    sample::link(m, "partOf", group);
+  }
+  mapper.UpdateDatabase();
+  c.groupId = group->id();
+  const bo::ClassInfo& cls = *system.model().findClass(u"Material");
+  c.bareSelect = QStringLiteral("SELECT BOLD_ID, %1 FROM %2 WHERE %3 = ? ORDER BY %1")
                      .arg(cls.findMember(u"name")->column, mapper.tableOf(cls)->table,
                           cls.findMember(u"partOf")->column);
-    return out;
-  }();
-  return d;
+  return c;
 }
 
 boviews::TreeDescription materialTree() {
@@ -77,8 +83,9 @@ boviews::TreeDescription materialTree() {
   return d;
 }
 
-void BM_ExpandGroupInTree(benchmark::State& state) {
-  QSqlDatabase d = db();
+void BM_ExpandGroupInTree(benchmark::State& state, int size) {
+  Catalogue& c = catalogueOf(size);
+  QSqlDatabase d = c.db;
   for (auto _ : state) {
     state.PauseTiming();
     bo::ObjectSystem system(sample::catalogueModel());
@@ -92,7 +99,7 @@ void BM_ExpandGroupInTree(benchmark::State& state) {
     boviews::TBoldTreeModel model(&list, materialTree());
     QModelIndex group;
     for (int r = 0; r < model.rowCount(); ++r)
-      if (model.objectAt(model.index(r, 0))->id() == groupId) group = model.index(r, 0);
+      if (model.objectAt(model.index(r, 0))->id() == c.groupId) group = model.index(r, 0);
     if (!group.isValid()) qFatal("group not found");
     state.ResumeTiming();
     model.fetchMore(group);
@@ -101,30 +108,45 @@ void BM_ExpandGroupInTree(benchmark::State& state) {
     for (int r = 0; r < n; ++r) last = model.index(r, 0, group).data().toString();
     benchmark::DoNotOptimize(last);
     if (n != kGroupMaterials) qFatal("expanded %d rows", n);
-    objectsRead = system.objectCount();
+    c.objectsRead = system.objectCount();
   }
-  state.counters["objects_read"] = double(objectsRead);
+  state.counters["objects_read"] = double(c.objectsRead);
 }
 
-void BM_ReadRowsBareSql(benchmark::State& state) {
-  QSqlDatabase d = db();
+void BM_ReadRowsBareSql(benchmark::State& state, int size) {
+  Catalogue& c = catalogueOf(size);
   for (auto _ : state) {
-    const int n = benchsupport::ReadRowsAsText(d, bareSelect, {groupId}, {1});
+    const int n = benchsupport::ReadRowsAsText(c.db, c.bareSelect, {c.groupId}, {1});
     if (n != kGroupMaterials) qFatal("read %d rows", n);
   }
 }
 
-BENCHMARK(BM_ReadRowsBareSql)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_ExpandGroupInTree)->Unit(benchmark::kMillisecond)->Iterations(10);
+void registerCases() {
+  for (int size : benchsupport::Sizes()) {
+    const std::string label = "/" + benchsupport::SizeLabel(size);
+    benchmark::RegisterBenchmark(("BM_ReadRowsBareSql" + label).c_str(), BM_ReadRowsBareSql, size)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(10);
+    benchmark::RegisterBenchmark(("BM_ExpandGroupInTree" + label).c_str(), BM_ExpandGroupInTree, size)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(10);
+  }
+}
 
 }  // namespace
 
 benchsupport::Benchmark benchsupport::ThisBenchmark() {
-  return {.application = Application::Core, .summary = [](const Times& t) {
-            const double tree = TimeOf(t, "BM_ExpandGroupInTree"), bare = TimeOf(t, "BM_ReadRowsBareSql");
-            if (tree > 0 && bare > 0)
-              ReportResult("mainwin: expand a group of 1,000 materials (100k catalogue, " +
-                               std::to_string(objectsRead) + " objects read) against bare SQL",
+  return {.application = Application::Core, .prepare = registerCases, .summary = [](const Times& t) {
+            for (int size : Sizes()) {
+              const std::string label = SizeLabel(size);
+              const double tree = TimeOf(t, ("BM_ExpandGroupInTree/" + label + "/").c_str()),
+                           bare = TimeOf(t, ("BM_ReadRowsBareSql/" + label + "/").c_str());
+              if (tree <= 0 || bare <= 0) continue;
+              const int read = catalogueOf(size).objectsRead;
+              ReportResult("mainwin: expand a group of 1,000 materials (" + label + " catalogue, " +
+                               std::to_string(read) + " objects read) against bare SQL",
                            Millis(tree), Millis(bare), tree / bare, "< 300 ms", tree < 300);
+              RecordGrowth("mainwin: expand a group of 1,000", "sqlite", size, tree, bare, tree / bare, read);
+            }
           }};
 }

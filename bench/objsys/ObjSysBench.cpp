@@ -1,6 +1,7 @@
-// Create 100,000 objects with 8 attributes and a link each, then read every
-// attribute: the object framework against plain structs holding the same
-// data, in the same run. Prints the time and heap ratios at the end.
+// Create objects with 8 attributes and a link each, then read every
+// attribute, at each size of Sizes() (10k and 100k unless asked for others):
+// the object framework against plain structs holding the same data, in the
+// same run. Prints the time and heap ratios at the end, and how they grow.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -8,6 +9,7 @@
 #include "bench/common/BenchMain.h"
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -16,7 +18,6 @@
 
 namespace {
 
-constexpr int kObjects = 100000;
 constexpr int kOwners = 100;
 
 size_t heapInUse() {
@@ -25,14 +26,14 @@ size_t heapInUse() {
 }
 
 // The same texts for both sides, made before measuring.
-const std::vector<QString>& texts() {
-  static const std::vector<QString> t = [] {
-    std::vector<QString> v;
-    v.reserve(kObjects);
-    for (int i = 0; i < kObjects; ++i) v.push_back(QStringLiteral("item %1").arg(i));
-    return v;
-  }();
-  return t;
+const std::vector<QString>& texts(int size) {
+  static std::map<int, std::vector<QString>> all;
+  std::vector<QString>& v = all[size];
+  if (v.empty()) {
+    v.reserve(size_t(size));
+    for (int i = 0; i < size; ++i) v.push_back(QStringLiteral("item %1").arg(i));
+  }
+  return v;
 }
 
 struct PlainLeaf;
@@ -62,7 +63,8 @@ struct Result {
   double avgSeconds() const { return runs ? seconds / runs : 0; }
   double avgBytes() const { return runs ? bytes / runs : 0; }
 };
-Result plainResult, objsysResult;
+// By size.
+std::map<int, Result> plainResults, objsysResults;
 
 double threadSeconds() {
   timespec ts;
@@ -71,15 +73,15 @@ double threadSeconds() {
 }
 
 // One run over plain structs: create, then read every field.
-void plainRun() {
-  const auto& t = texts();
+void plainRun(int size) {
+  const auto& t = texts(size);
   const size_t before = heapInUse();
   const double start = threadSeconds();
   std::vector<std::unique_ptr<PlainLeaf>> leaves;
   for (int k = 0; k < kOwners; ++k) leaves.push_back(std::make_unique<PlainLeaf>());
   std::vector<std::unique_ptr<PlainItem>> items;
-  items.reserve(kObjects);
-  for (int i = 0; i < kObjects; ++i) {
+  items.reserve(size_t(size));
+  for (int i = 0; i < size; ++i) {
     auto* p = new PlainItem;
     items.emplace_back(p);
     QString s = t[i];
@@ -105,20 +107,20 @@ void plainRun() {
            p->count.value_or(0) + (p->leaf ? 1 : 0);
   }
   benchmark::DoNotOptimize(sum);
-  plainResult.add(threadSeconds() - start, bytes);
+  plainResults[size].add(threadSeconds() - start, bytes);
 }
 
 // The same through the object framework.
-void objsysRun() {
-  const auto& t = texts();
+void objsysRun(int size) {
+  const auto& t = texts(size);
   const size_t before = heapInUse();
   const double start = threadSeconds();
   auto sys = std::make_unique<bo::ObjectSystem>(BenchClasses_model());
   std::vector<TOwner*> leaves;
   for (int k = 0; k < kOwners; ++k) leaves.push_back(sys->create<TOwner>());
   std::vector<TItem*> items;
-  items.reserve(kObjects);
-  for (int i = 0; i < kObjects; ++i) {
+  items.reserve(size_t(size));
+  for (int i = 0; i < size; ++i) {
     TItem* p = sys->create<TItem>();
     items.push_back(p);
     QString s = t[i];
@@ -143,55 +145,69 @@ void objsysRun() {
            qint64(p->Get_Weight()) + p->Get_Flag() + p->Get_Count() + (p->Get_owner() ? 1 : 0);
   }
   benchmark::DoNotOptimize(sum);
-  objsysResult.add(threadSeconds() - start, bytes);
+  objsysResults[size].add(threadSeconds() - start, bytes);
   items.clear();
   sys.reset();  // not timed: both sides free outside the measurement
 }
 
 // Both sides in every iteration, in turns, so that the load of the
 // machine weighs on both alike; the ratios use the thread's CPU time.
-void BM_CreateAndRead(benchmark::State& state) {
+void BM_CreateAndRead(benchmark::State& state, int size) {
   RegisterBenchClasses();
   int turn = 0;
   for (auto _ : state) {
     if (turn++ % 2) {
-      plainRun();
-      objsysRun();
+      plainRun(size);
+      objsysRun(size);
     } else {
-      objsysRun();
-      plainRun();
+      objsysRun(size);
+      plainRun(size);
     }
   }
-  state.counters["plain_ms"] = plainResult.avgSeconds() * 1e3;
-  state.counters["objsys_ms"] = objsysResult.avgSeconds() * 1e3;
-  state.counters["time_ratio"] = objsysResult.avgSeconds() / plainResult.avgSeconds();
-  state.counters["heap_ratio"] = objsysResult.avgBytes() / plainResult.avgBytes();
+  const Result &plain = plainResults[size], &objsys = objsysResults[size];
+  state.counters["plain_ms"] = plain.avgSeconds() * 1e3;
+  state.counters["objsys_ms"] = objsys.avgSeconds() * 1e3;
+  state.counters["time_ratio"] = objsys.avgSeconds() / plain.avgSeconds();
+  state.counters["heap_ratio"] = objsys.avgBytes() / plain.avgBytes();
   UnregisterBenchClasses();
 }
 
-BENCHMARK(BM_CreateAndRead)->Unit(benchmark::kMillisecond)->Iterations(6);
+void registerCases() {
+  for (int size : benchsupport::Sizes()) {
+    texts(size);
+    benchmark::RegisterBenchmark(("BM_CreateAndRead/" + benchsupport::SizeLabel(size)).c_str(),
+                                 BM_CreateAndRead, size)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(size >= 1000000 ? 2 : 6);
+  }
+}
 
 }  // namespace
 
 benchsupport::Benchmark benchsupport::ThisBenchmark() {
-  return {.prepare = [] { texts(); },
-          .summary =
-              [](const Times&) {
-                if (!plainResult.runs || !objsysResult.runs) return;
-                std::printf(
-                    "average CPU time and heap: plain structs %.1f ms %.1f MB, object framework %.1f ms %.1f "
-                    "MB\n",
-                    plainResult.avgSeconds() * 1e3, plainResult.avgBytes() / 1e6,
-                    objsysResult.avgSeconds() * 1e3, objsysResult.avgBytes() / 1e6);
-                const double time = objsysResult.avgSeconds() / plainResult.avgSeconds();
-                const double heap = objsysResult.avgBytes() / plainResult.avgBytes();
-                ReportResult("objsys: create and read 100k objects, time",
-                             Millis(objsysResult.avgSeconds() * 1e3), Millis(plainResult.avgSeconds() * 1e3),
-                             time, "<= 2x", time <= 2);
-                char ours[64], floor[64];
-                std::snprintf(ours, sizeof ours, "%.1f MB", objsysResult.avgBytes() / 1e6);
-                std::snprintf(floor, sizeof floor, "%.1f MB", plainResult.avgBytes() / 1e6);
-                ReportResult("objsys: create and read 100k objects, heap", ours, floor, heap, "<= 1.5x",
-                             heap <= 1.5);
-              }};
+  return {
+      .prepare = registerCases, .summary = [](const Times&) {
+        for (int size : Sizes()) {
+          const Result &plain = plainResults[size], &objsys = objsysResults[size];
+          if (!plain.runs || !objsys.runs) continue;
+          const std::string label = SizeLabel(size);
+          std::printf(
+              "%s: average CPU time and heap: plain structs %.1f ms %.1f MB, object framework %.1f ms %.1f "
+              "MB\n",
+              label.c_str(), plain.avgSeconds() * 1e3, plain.avgBytes() / 1e6, objsys.avgSeconds() * 1e3,
+              objsys.avgBytes() / 1e6);
+          const double time = objsys.avgSeconds() / plain.avgSeconds();
+          const double heap = objsys.avgBytes() / plain.avgBytes();
+          ReportResult("objsys: create and read " + label + " objects, time",
+                       Millis(objsys.avgSeconds() * 1e3), Millis(plain.avgSeconds() * 1e3), time, "<= 1.5x",
+                       time <= 1.5);
+          char ours[64], floor[64];
+          std::snprintf(ours, sizeof ours, "%.1f MB", objsys.avgBytes() / 1e6);
+          std::snprintf(floor, sizeof floor, "%.1f MB", plain.avgBytes() / 1e6);
+          ReportResult("objsys: create and read " + label + " objects, heap", ours, floor, heap, "<= 1.25x",
+                       heap <= 1.25);
+          RecordGrowth("objsys: create and read", "memory", size, objsys.avgSeconds() * 1e3,
+                       plain.avgSeconds() * 1e3, time, size, objsys.avgBytes());
+        }
+      }};
 }

@@ -1,6 +1,9 @@
-// `X.allInstances->select(name.toUpper = varX)->size` over 100,000 objects in
-// memory, against a hand-written loop doing the same reads in the same run.
-// The parse cache is warm: the text is evaluated once before timing.
+// `X.allInstances->select(name.toUpper = varX)->size` over objects in memory,
+// at each size of Sizes() (10k and 100k unless asked for others), against a
+// hand-written loop doing the same reads in the same run.
+// The parse cache is warm: the text is evaluated once before timing. Both
+// run in turn, in the thread's CPU time; the ratio is the median of the
+// pairs'.
 #include <benchmark/benchmark.h>
 
 #include "bench/common/BenchMain.h"
@@ -8,13 +11,13 @@
 #include <QCoreApplication>
 #include <cstdio>
 #include <map>
+#include <memory>
+#include <string>
 
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
 
 namespace {
-
-constexpr int kObjects = 100000;
 
 const char* const kModel = R"({ "model": "OclBench", "root": "BenchRoot", "unit": "OclBenchClasses",
   "classes": [ { "name": "BenchRoot" },
@@ -23,15 +26,16 @@ const char* const kModel = R"({ "model": "OclBench", "root": "BenchRoot", "unit"
                    { "name": "Code", "type": "Integer" } ] } ] })";
 
 struct World {
+  int size;
   std::unique_ptr<bo::ModelInfo> model = bo::ModelInfo::fromJson(QByteArray(kModel));
   bo::ObjectSystem system{*model};
   const bo::ClassInfo* x = model->findClass(u"X");
   int name = x->findMember(u"Name")->index;
   bo::ocl::Variables vars;
-  QString wanted = QStringLiteral("ИЗДЕЛИЕ-%1").arg(kObjects / 2);
+  QString wanted = QStringLiteral("ИЗДЕЛИЕ-%1").arg(size / 2);
 
-  World() {
-    for (int i = 0; i < kObjects; ++i) {
+  explicit World(int objects) : size(objects) {
+    for (int i = 0; i < size; ++i) {
       bo::BusinessObject* o = system.create(*x);
       // Mixed case and Cyrillic, so upper-casing does real work.
       o->setValue(name, QStringLiteral("Изделие-%1").arg(i));
@@ -40,48 +44,71 @@ struct World {
   }
 };
 
-World& world() {
-  static World w;
-  return w;
+// One at a time: the largest take gigabytes.
+World& world(int size) {
+  static std::unique_ptr<World> w;
+  if (!w || w->size != size) {
+    w.reset();
+    w = std::make_unique<World>(size);
+  }
+  return *w;
 }
 
 const QString kText = QStringLiteral("X.allInstances->select(name.toUpper = varX)->size");
 
-void BM_HandLoop(benchmark::State& state) {
-  World& w = world();
-  for (auto _ : state) {
-    int n = 0;
-    for (bo::BusinessObject* o : w.system.extentObjects(*w.x))
-      if (o->value(w.name).toString().toUpper() == w.wanted) ++n;
-    if (n != 1) state.SkipWithError("hand loop found the wrong count");
-    benchmark::DoNotOptimize(n);
-  }
-  state.SetItemsProcessed(state.iterations() * kObjects);
+// The hand loop; the count it found.
+int handLoop(World& w) {
+  int n = 0;
+  for (bo::BusinessObject* o : w.system.extentObjects(*w.x))
+    if (o->value(w.name).toString().toUpper() == w.wanted) ++n;
+  return n;
 }
 
-void BM_Ocl(benchmark::State& state) {
-  World& w = world();
+std::map<int, benchsupport::InTurn> results;
+
+// The loop and OCL in turn, in this thread's CPU time.
+void BM_OclInTurn(benchmark::State& state, int size) {
+  World& w = world(size);
   bo::ocl::evaluate(w.system, nullptr, kText, &w.vars);  // warm the cache
-  for (auto _ : state) {
-    const bo::ocl::Element r = bo::ocl::evaluate(w.system, nullptr, kText, &w.vars);
-    if (r.value.toInt() != 1) state.SkipWithError("OCL found the wrong count");
-    benchmark::DoNotOptimize(r);
-  }
-  state.SetItemsProcessed(state.iterations() * kObjects);
+  using benchsupport::Clock;
+  using benchsupport::Now;
+  for (auto _ : state)
+    results[size] = benchsupport::RunInTurn(
+        size >= 1000000 ? 5 : 11,
+        [&] {
+          const double t0 = Now(Clock::ThreadCpu);
+          const int n = handLoop(w);
+          const double t = Now(Clock::ThreadCpu) - t0;
+          if (n != 1) state.SkipWithError("hand loop found the wrong count");
+          return t;
+        },
+        [&] {
+          const double t0 = Now(Clock::ThreadCpu);
+          const bo::ocl::Element r = bo::ocl::evaluate(w.system, nullptr, kText, &w.vars);
+          const double t = Now(Clock::ThreadCpu) - t0;
+          if (r.value.toInt() != 1) state.SkipWithError("OCL found the wrong count");
+          return t;
+        });
 }
 
-BENCHMARK(BM_HandLoop)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ocl)->Unit(benchmark::kMillisecond);
+void registerCases() {
+  for (int size : benchsupport::Sizes())
+    benchmark::RegisterBenchmark(("BM_OclInTurn/" + benchsupport::SizeLabel(size)).c_str(), BM_OclInTurn,
+                                 size)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+}
 
 }  // namespace
 
 benchsupport::Benchmark benchsupport::ThisBenchmark() {
   // The ratio of the OCL time to the loop's.
-  return {.application = Application::Core, .summary = [](const Times& t) {
-            if (t.count("BM_HandLoop") && t.count("BM_Ocl")) {
-              const double ratio = t.at("BM_Ocl") / t.at("BM_HandLoop");
-              ReportResult("ocl: select over 100k objects against a hand loop", Millis(t.at("BM_Ocl")),
-                           Millis(t.at("BM_HandLoop")), ratio, "<= 1.5x", ratio <= 1.5);
+  return {.application = Application::Core, .prepare = registerCases, .summary = [](const Times&) {
+            for (const auto& [size, r] : results) {
+              const std::string label = SizeLabel(size);
+              ReportResult("ocl: select over " + label + " objects against a hand loop", Millis(r.oursMs),
+                           Millis(r.floorMs), r.ratio, "<= 1.5x", r.ratio <= 1.5);
+              RecordGrowth("ocl: select", "memory", size, r.oursMs, r.floorMs, r.ratio, size);
             }
           }};
 }

@@ -1,22 +1,28 @@
-// Load 100,000 objects of the sample catalogue into a new object system
-// against reading the same rows with bare QSqlQuery into plain structs,
-// commit 10,000 new objects against a bare prepared-insert loop in one
-// transaction, and save 10,000 changed objects (each changed row checked to
-// still hold what was read) against a bare update loop, on SQLite files.
-// Prints the ratios of the mean times at the end.
+// Load a catalogue of each size of Sizes() (10k and 100k objects unless
+// asked for others) into a new object system against reading the same rows
+// with bare QSqlQuery into plain structs, commit a catalogue of each size as
+// new objects against a bare prepared-insert loop in one transaction, and
+// save 10,000 changed objects (each changed row checked to still hold what
+// was read) against a bare update loop, on SQLite files. Prints the ratios
+// of the mean times at the end (load and commit in CPU time), and how they
+// grow with the size.
 #include <benchmark/benchmark.h>
 
 #include "bench/common/BenchMain.h"
 
+#include <malloc.h>
 #include <QCoreApplication>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+
 #include <array>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "data/sample/SampleCatalogue.h"
@@ -26,9 +32,12 @@
 
 namespace {
 
-constexpr int kLoadObjects = 100000;
-constexpr int kCommitObjects = 10000;
 constexpr int kChangedObjects = 10000;
+
+size_t heapInUse() {
+  struct mallinfo2 mi = mallinfo2();
+  return mi.uordblks + mi.hblkhd;
+}
 
 QTemporaryDir& folder() {
   static QTemporaryDir dir;
@@ -42,40 +51,53 @@ QSqlDatabase openFile(const QString& name) {
   return db;
 }
 
-// The catalogue to load, written once.
-QSqlDatabase loadDb() {
-  static QSqlDatabase db = [] {
-    QSqlDatabase d = openFile(QStringLiteral("load"));
+// Load and commit are timed in this thread's CPU time: SQLite works in it,
+// and a busy machine delays it without making it bigger.
+double cpuNow() { return benchsupport::Now(benchsupport::Clock::ThreadCpu); }
+
+// The catalogue of a size to load, written once.
+QSqlDatabase loadDb(int size) {
+  static std::map<int, QSqlDatabase> dbs;
+  QSqlDatabase& db = dbs[size];
+  if (!db.isValid()) {
+    db = openFile(QStringLiteral("load%1").arg(size));
     bo::ObjectSystem system(sample::catalogueModel());
-    bo::PersistenceMapper mapper(system, d);
+    bo::PersistenceMapper mapper(system, db);
     mapper.createSchema();
-    sample::buildCatalogue(system, kLoadObjects);
+    sample::buildCatalogue(system, size);
     mapper.UpdateDatabase();
-    return d;
-  }();
+  }
   return db;
 }
 
 struct Totals {
   double seconds = 0;
+  double bytes = 0;  // heap taken, where measured
+  double objects = 0;
   int runs = 0;
   double mean() const { return runs ? seconds / runs : 0; }
 };
-Totals loadMapper, loadBare, commitMapper, commitBare, changeMapper, changeBare;
+// By size.
+std::map<int, Totals> loadMapper, loadBare, commitMapper, commitBare;
+Totals changeMapper, changeBare;
 
-void BM_LoadObjectSystem(benchmark::State& state) {
-  QSqlDatabase db = loadDb();
+void BM_LoadObjectSystem(benchmark::State& state, int size) {
+  QSqlDatabase db = loadDb(size);
+  Totals& totals = loadMapper[size];
   for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const size_t heap = heapInUse();
+    const auto t0 = cpuNow();
     auto system = std::make_unique<bo::ObjectSystem>(sample::catalogueModel());
     auto mapper = std::make_unique<bo::PersistenceMapper>(*system, db);
     mapper->open();
     mapper->loadAll();
     benchmark::DoNotOptimize(system->objectCount());
-    const auto t1 = std::chrono::steady_clock::now();
-    if (system->objectCount() < kLoadObjects) state.SkipWithError("too few objects");
-    loadMapper.seconds += std::chrono::duration<double>(t1 - t0).count();
-    ++loadMapper.runs;
+    const auto t1 = cpuNow();
+    if (system->objectCount() < size) state.SkipWithError("too few objects");
+    totals.seconds += (t1 - t0);
+    totals.bytes += double(heapInUse() - heap);
+    totals.objects = double(system->objectCount());
+    ++totals.runs;
     state.counters["objects"] = system->objectCount();
     state.PauseTiming();  // tearing the system down is not loading
     mapper.reset();
@@ -97,11 +119,11 @@ struct PlainTable {
   std::vector<char> kinds;  // per column after BOLD_ID: 's', 'i', 'd'
 };
 
-std::vector<PlainTable> plainTables() {
+std::vector<PlainTable> plainTables(const QSqlDatabase& db) {
   // The same column lists the mapper reads (members fetched on first use left out).
   std::vector<PlainTable> out;
   bo::ObjectSystem system(sample::catalogueModel());
-  bo::PersistenceMapper mapper(system, loadDb());
+  bo::PersistenceMapper mapper(system, db);
   for (const bo::ClassInfo* c : system.model().classes()) {
     const bo::TableMap* t = mapper.tableOf(*c);
     if (!t) continue;
@@ -122,11 +144,12 @@ std::vector<PlainTable> plainTables() {
   return out;
 }
 
-void BM_LoadBareStructs(benchmark::State& state) {
-  QSqlDatabase db = loadDb();
-  const std::vector<PlainTable> tables = plainTables();
+void BM_LoadBareStructs(benchmark::State& state, int size) {
+  QSqlDatabase db = loadDb(size);
+  const std::vector<PlainTable> tables = plainTables(db);
+  Totals& totals = loadBare[size];
   for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = cpuNow();
     std::vector<std::vector<PlainRow>> rows(tables.size());
     size_t count = 0;
     for (size_t k = 0; k < tables.size(); ++k) {
@@ -156,9 +179,11 @@ void BM_LoadBareStructs(benchmark::State& state) {
       }
     }
     benchmark::DoNotOptimize(rows.data());
-    const auto t1 = std::chrono::steady_clock::now();
-    loadBare.seconds += std::chrono::duration<double>(t1 - t0).count();
-    ++loadBare.runs;
+    const auto t1 = cpuNow();
+    if (count < size_t(size)) state.SkipWithError("too few rows");
+    totals.seconds += (t1 - t0);
+    totals.objects = double(count);
+    ++totals.runs;
     state.counters["rows"] = double(count);
     state.PauseTiming();
     rows.clear();
@@ -168,21 +193,23 @@ void BM_LoadBareStructs(benchmark::State& state) {
 
 int serial = 0;
 
-void BM_CommitObjectSystem(benchmark::State& state) {
+void BM_CommitObjectSystem(benchmark::State& state, int size) {
+  Totals& totals = commitMapper[size];
   for (auto _ : state) {
     state.PauseTiming();
     QSqlDatabase db = openFile(QStringLiteral("commit%1").arg(++serial));
     auto system = std::make_unique<bo::ObjectSystem>(sample::catalogueModel());
     auto mapper = std::make_unique<bo::PersistenceMapper>(*system, db);
     mapper->createSchema();
-    sample::buildCatalogue(*system, kCommitObjects);
+    sample::buildCatalogue(*system, size);
     const size_t n = system->dirtyObjects().size();
     state.ResumeTiming();
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = cpuNow();
     mapper->UpdateDatabase();
-    const auto t1 = std::chrono::steady_clock::now();
-    commitMapper.seconds += std::chrono::duration<double>(t1 - t0).count();
-    ++commitMapper.runs;
+    const auto t1 = cpuNow();
+    totals.seconds += (t1 - t0);
+    totals.objects = double(n);
+    ++totals.runs;
     state.counters["objects"] = double(n);
     state.PauseTiming();
     mapper.reset();
@@ -209,8 +236,9 @@ const QStringList& valueNames() {
   return names;
 }
 
-void BM_CommitBareInserts(benchmark::State& state) {
+void BM_CommitBareInserts(benchmark::State& state, int size) {
   const QStringList& names = valueNames();
+  Totals& totals = commitBare[size];
   for (auto _ : state) {
     state.PauseTiming();
     QSqlDatabase db = openFile(QStringLiteral("commit%1").arg(++serial));
@@ -220,7 +248,7 @@ void BM_CommitBareInserts(benchmark::State& state) {
       bo::ObjectSystem system(sample::catalogueModel());
       bo::PersistenceMapper mapper(system, db);
       mapper.createSchema();
-      sample::buildCatalogue(system, kCommitObjects);
+      sample::buildCatalogue(system, size);
       QHash<const bo::TableMap*, int> index;
       qint64 id = 1;
       QHash<bo::BusinessObject*, qint64> ids;
@@ -250,7 +278,7 @@ void BM_CommitBareInserts(benchmark::State& state) {
       }
     }
     state.ResumeTiming();
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = cpuNow();
     QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE"));
     {
       // The numbers come from the shared counter, as the mapper takes them.
@@ -279,9 +307,10 @@ void BM_CommitBareInserts(benchmark::State& state) {
       }
     }
     QSqlQuery(db).exec(QStringLiteral("COMMIT"));
-    const auto t1 = std::chrono::steady_clock::now();
-    commitBare.seconds += std::chrono::duration<double>(t1 - t0).count();
-    ++commitBare.runs;
+    const auto t1 = cpuNow();
+    totals.seconds += (t1 - t0);
+    totals.objects = double(rows.size());
+    ++totals.runs;
     state.counters["rows"] = double(rows.size());
   }
 }
@@ -396,17 +425,30 @@ void BM_SaveChangesBareUpdates(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_LoadBareStructs)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_LoadObjectSystem)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_CommitBareInserts)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_CommitObjectSystem)->Unit(benchmark::kMillisecond)->Iterations(5);
+void registerCases() {
+  for (int size : benchsupport::Sizes()) {
+    // Fewer runs of the largest sizes: each takes many seconds.
+    const int runs = size >= 1000000 ? 2 : 5;
+    const std::string label = "/" + benchsupport::SizeLabel(size);
+    const std::pair<std::string, void (*)(benchmark::State&, int)> cases[] = {
+        {"BM_LoadBareStructs", &BM_LoadBareStructs},
+        {"BM_LoadObjectSystem", &BM_LoadObjectSystem},
+        {"BM_CommitBareInserts", &BM_CommitBareInserts},
+        {"BM_CommitObjectSystem", &BM_CommitObjectSystem}};
+    for (const auto& [name, run] : cases)
+      benchmark::RegisterBenchmark((name + label).c_str(), run, size)
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(runs);
+  }
+}
+
 BENCHMARK(BM_SaveChangesBareUpdates)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SaveChangesChecked)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
 benchsupport::Benchmark benchsupport::ThisBenchmark() {
-  return {.application = Application::Core, .summary = [](const Times&) {
+  return {.application = Application::Core, .prepare = registerCases, .summary = [](const Times&) {
             auto line = [](const std::string& measure, const Totals& ours, const Totals& floor, double goal,
                            const std::string& goalText) {
               if (!ours.runs || !floor.runs) return;
@@ -414,10 +456,21 @@ benchsupport::Benchmark benchsupport::ThisBenchmark() {
               ReportResult(measure, Millis(ours.mean() * 1000), Millis(floor.mean() * 1000), ratio, goalText,
                            ratio <= goal);
             };
-            line("persist: load 100k objects against a bare QSqlQuery read", loadMapper, loadBare, 1.5,
-                 "<= 1.5x");
-            line("persist: commit 10k new objects against a prepared-insert loop", commitMapper, commitBare,
-                 1.3, "<= 1.3x");
+            for (int size : Sizes()) {
+              const std::string label = SizeLabel(size);
+              const Totals &load = loadMapper[size], &loadFloor = loadBare[size];
+              const Totals &commit = commitMapper[size], &commitFloor = commitBare[size];
+              line("persist: load " + label + " objects against a bare QSqlQuery read", load, loadFloor, 1.3,
+                   "<= 1.3x");
+              line("persist: commit " + label + " new objects against a prepared-insert loop", commit,
+                   commitFloor, 1.3, "<= 1.3x");
+              if (load.runs && loadFloor.runs)
+                RecordGrowth("persist: load", "sqlite", size, load.mean() * 1e3, loadFloor.mean() * 1e3,
+                             load.mean() / loadFloor.mean(), load.objects, load.bytes / load.runs);
+              if (commit.runs && commitFloor.runs)
+                RecordGrowth("persist: commit", "sqlite", size, commit.mean() * 1e3, commitFloor.mean() * 1e3,
+                             commit.mean() / commitFloor.mean(), commit.objects);
+            }
             line("persist: save 10k changed objects, checked, against bare updates", changeMapper, changeBare,
                  2, "<= 2x");
           }};

@@ -42,7 +42,7 @@ struct Store {
 
 // Fills a new database with the catalogue and writes the hand-written query
 // in the mapper's own table and column.
-void fill(Store& store) {
+void fill(Store& store, int) {
   bo::ObjectSystem system(sample::catalogueModel());
   bo::PersistenceMapper mapper(system, store.db);
   mapper.createSchema();

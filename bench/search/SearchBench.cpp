@@ -1,13 +1,15 @@
 // A numeric property search (materials and groups whose value of one
 // definition is at least a number, held by themselves or inherited from a
-// group above) over a generated catalogue of 100,000 objects, run as the
+// group above) over a generated catalogue of each size of Sizes() (10k and
+// 100k objects unless asked for others), run as the
 // search tools run it in a fresh session each time (its opening not
 // timed), against a
 // hand-written SQL query doing the same work in the same run: the same rows,
 // every column the mapper reads, inherited values included. In SQLite, and
 // in PostgreSQL when the test server is described (VELTRANO_TEST_PG_*);
 // only the databases whose cases run are filled. Prints the times, their
-// ratio against the goal, and how many materials each search loaded.
+// ratio against the goal, how many materials each search loaded, and how
+// the time per object and the ratio grow with the size.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -33,17 +35,18 @@
 
 namespace {
 
-constexpr int kCatalogue = 100000;
-// Values of "P1" are 100 + i on every fourth material i; this finds those
-// from the 8,000th on, and the materials of the group that holds a value
-// above it for all of them.
-constexpr double kThreshold = 8100;
-constexpr double kGroupValue = 9000;
+// Values of "P1" are 100 + i on every fourth material i, about one material
+// per ten objects: the threshold finds those of the last fifth, and the
+// materials of the group that holds a value above it for all of them (8,100
+// and 9,000 at 100k objects).
+double threshold(int size) { return 100 + size * 0.08; }
+double groupValue(int size) { return threshold(size) + 900; }
 // Names ending in 0: every tenth material.
 const QString kNamePattern = QStringLiteral("%0");
 
 struct Store {
   QSqlDatabase db;
+  int size = 0;
   QString floorGroups, floorMaterials;  // the hand-written queries, without and with the name
   QString floorGroupsNamed, floorMaterialsNamed;
   int expected = 0, expectedNamed = 0;
@@ -53,11 +56,12 @@ struct Store {
 // Fills a new database with the catalogue, gives one group a value its
 // materials inherit, and writes the hand-written queries of the same search
 // in the mapper's own tables and columns.
-void fill(Store& store) {
+void fill(Store& store, int size) {
+  store.size = size;
   bo::ObjectSystem system(sample::catalogueModel());
   bo::PersistenceMapper mapper(system, store.db);
   mapper.createSchema();
-  sample::buildCatalogue(system, kCatalogue);
+  sample::buildCatalogue(system, size);
   const bo::ModelInfo& model = system.model();
   const bo::ClassInfo& material = *model.findClass(u"Material");
   const bo::ClassInfo& group = *model.findClass(u"MaterialGroup");
@@ -72,7 +76,7 @@ void fill(Store& store) {
   bo::BusinessObject* link = holder->objects(sample::memberIndex(holder, "propDefProperties")).back();
   bo::BusinessObject* pv = system.create(u"PropValue");
   sample::link(pv, "properties", link);
-  for (const char* m : {"BU_Origin", "BU_Min", "BU_Max"}) sample::setValue(pv, m, kGroupValue);
+  for (const char* m : {"BU_Origin", "BU_Min", "BU_Max"}) sample::setValue(pv, m, groupValue(size));
   mapper.UpdateDatabase();
 
   QString owner, definition;
@@ -110,7 +114,8 @@ using Stores = benchsupport::Databases<Store, fill>;
 
 // A fresh session: nothing of the catalogue in memory yet.
 struct Session {
-  explicit Session(Store& store) : system(sample::catalogueModel()), mapper(system, store.db) {
+  explicit Session(Store& store)
+      : system(sample::catalogueModel()), mapper(system, store.db), size(store.size) {
     mapper.open(bo::PersistenceMapper::OpenMode::ReadOnly);
     bo::ocl::Variables vars;
     vars.set("varCode", bo::ocl::Element::fromValue(QStringLiteral("P1")));
@@ -119,6 +124,7 @@ struct Session {
   }
   bo::ObjectSystem system;
   bo::PersistenceMapper mapper;
+  int size;
   TPropDef* def = nullptr;
 };
 
@@ -135,7 +141,7 @@ size_t search(Session& session, bool withName, long* loaded) {
   catalogue::TSearchCondition* c = list.AddCondition(catalogue::ckProperty);
   c->PropDef = session.def;
   c->Operator = 5;
-  c->Number = kThreshold;
+  c->Number = threshold(session.size);
   const size_t found = catalogue::RunSearch(session.system, list).size();
   *loaded = long(session.system.extentObjects(*session.system.model().findClass(u"Material")).size());
   return found;
@@ -143,7 +149,7 @@ size_t search(Session& session, bool withName, long* loaded) {
 
 // The hand-written floor: the same rows with every column read into values.
 int floor(Store& store, bool withName) {
-  QVariantList values{QStringLiteral("P1"), kThreshold};
+  QVariantList values{QStringLiteral("P1"), threshold(store.size)};
   if (withName) values << kNamePattern;
   return benchsupport::ReadEveryColumn(store.db, withName ? store.floorGroupsNamed : store.floorGroups,
                                        values) +
@@ -151,75 +157,89 @@ int floor(Store& store, bool withName) {
                                        values);
 }
 
-void BM_Floor(benchmark::State& state, const char* name, Store* (*get)(), bool withName) {
-  Store* s = Stores::use(name, get);
-  if (!s) return state.SkipWithError("no PostgreSQL test server");
-  for (auto _ : state) (withName ? s->expectedNamed : s->expected) = floor(*s, withName);
+using Get = Store* (*)(int);
+
+// The results of the cases, by case name.
+std::map<std::string, benchsupport::InTurn>& results() {
+  static std::map<std::string, benchsupport::InTurn> r;
+  return r;
 }
 
-void BM_Search(benchmark::State& state, const char* name, Store* (*get)(), bool withName, const char* label) {
-  Store* s = Stores::use(name, get);
+// The floor and the search in turn. SQLite works in this thread: its CPU
+// time is measured; PostgreSQL works in its server too: the wall's.
+void BM_SearchInTurn(benchmark::State& state, const char* name, Get get, int size, bool withName,
+                     std::string key) {
+  Store* s = Stores::use(name, get(size));
   if (!s) return state.SkipWithError("no PostgreSQL test server");
-  const int expected = withName ? s->expectedNamed : s->expected;
+  using benchsupport::Now;
+  const auto clock =
+      std::string(name) == "sqlite" ? benchsupport::Clock::ThreadCpu : benchsupport::Clock::Wall;
+  const int pairs = size >= 1000000 ? 3 : 7;
   for (auto _ : state) {
-    // Opening the session is no part of the search.
-    state.PauseTiming();
-    auto session = std::make_unique<Session>(*s);
-    state.ResumeTiming();
-    long loaded = 0;
-    const size_t n = search(*session, withName, &loaded);
-    state.PauseTiming();
-    session.reset();
-    state.ResumeTiming();
-    if (expected && int(n) != expected) qFatal("search found %zu, SQL %d", n, expected);
-    s->loaded[QString::fromLatin1(label)] = loaded;
+    results()[key] = benchsupport::RunInTurn(
+        pairs,
+        [&] {
+          const double t0 = Now(clock);
+          (withName ? s->expectedNamed : s->expected) = floor(*s, withName);
+          return Now(clock) - t0;
+        },
+        [&] {
+          // Opening the session is no part of the search.
+          auto session = std::make_unique<Session>(*s);
+          long loaded = 0;
+          const double t0 = Now(clock);
+          const size_t n = search(*session, withName, &loaded);
+          const double t = Now(clock) - t0;
+          session.reset();
+          const int expected = withName ? s->expectedNamed : s->expected;
+          if (int(n) != expected) qFatal("search found %zu, SQL %d", n, expected);
+          s->loaded[QString::fromLatin1(withName ? "name and numeric conditions" : "numeric condition")] =
+              loaded;
+          return t;
+        });
   }
 }
 
-BENCHMARK_CAPTURE(BM_Floor, sqlite, "sqlite", &Stores::sqlite, false)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK_CAPTURE(BM_Search, sqlite, "sqlite", &Stores::sqlite, false, "sqlite, numeric condition")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK_CAPTURE(BM_Floor, sqlite_name, "sqlite", &Stores::sqlite, true)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK_CAPTURE(BM_Search, sqlite_name, "sqlite", &Stores::sqlite, true,
-                  "sqlite, name and numeric conditions")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK_CAPTURE(BM_Floor, postgres, "postgres", &Stores::postgres, false)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK_CAPTURE(BM_Search, postgres, "postgres", &Stores::postgres, false, "postgres, numeric condition")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK_CAPTURE(BM_Floor, postgres_name, "postgres", &Stores::postgres, true)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK_CAPTURE(BM_Search, postgres_name, "postgres", &Stores::postgres, true,
-                  "postgres, name and numeric conditions")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+// The cases' names: "BM_Search/sqlite_name/100k".
+std::string caseName(const char* kind, const char* db, bool withName, int size) {
+  return std::string(kind) + "/" + db + (withName ? "_name/" : "/") + benchsupport::SizeLabel(size);
+}
+
+void registerCases() {
+  const std::pair<const char*, Get> databases[] = {{"sqlite", &Stores::sqliteOf},
+                                                   {"postgres", &Stores::postgresOf}};
+  for (int size : benchsupport::Sizes())
+    for (const auto& [db, get] : databases)
+      for (bool withName : {false, true}) {
+        const std::string key = caseName("BM_SearchInTurn", db, withName, size);
+        benchmark::RegisterBenchmark(key.c_str(), BM_SearchInTurn, db, get, size, withName, key)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+      }
+}
 
 }  // namespace
 
 benchsupport::Benchmark benchsupport::ThisBenchmark() {
-  return {.application = Application::Core, .summary = [](const Times& t) {
+  return {.application = Application::Core, .prepare = registerCases, .summary = [](const Times&) {
             for (const auto& [db, store] : Stores::made())
-              for (const char* variant : {"", "_name"}) {
-                const std::string suffix = std::string(db) + variant;
-                const double floor = TimeOf(t, ("BM_Floor/" + suffix + "/").c_str()),
-                             search = TimeOf(t, ("BM_Search/" + suffix + "/").c_str());
-                if (floor > 0 && search > 0)
-                  ReportResult("search: " + suffix + " over the catalogue against hand-written SQL",
-                               Millis(search), Millis(floor), search / floor, "<= 3x", search / floor <= 3);
+              for (bool withName : {false, true}) {
+                const int size = store->size;
+                const auto found = results().find(caseName("BM_SearchInTurn", db, withName, size));
+                if (found == results().end() || found->second.floorMs <= 0) continue;
+                const InTurn& r = found->second;
+                const std::string variant = withName ? "name and numeric conditions" : "numeric condition";
+                ReportResult("search: " + std::string(db) + ", " + variant + ", " + SizeLabel(size) +
+                                 " objects, against hand-written SQL",
+                             Millis(r.oursMs), Millis(r.floorMs), r.ratio, "<= 2x", r.ratio <= 2);
+                RecordGrowth("search, " + variant, db, size, r.oursMs, r.floorMs, r.ratio, size);
               }
-            for (const auto& [db, store] : Stores::made()) {
+            for (const auto& [db, store] : Stores::made())
               for (const auto& [name, loaded] : store->loaded)
-                std::printf("%s: %ld materials loaded into memory (%d rows found by SQL, %d with the name)\n",
-                            qPrintable(name), loaded, store->expected, store->expectedNamed);
-            }
+                std::printf(
+                    "%s, %s, %s: %ld materials loaded into memory (%d rows found by SQL, %d with the "
+                    "name)\n",
+                    db, qPrintable(name), SizeLabel(store->size).c_str(), loaded, store->expected,
+                    store->expectedNamed);
           }};
 }

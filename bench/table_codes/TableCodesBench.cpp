@@ -157,8 +157,7 @@ benchsupport::Benchmark benchsupport::ThisBenchmark() {
                   kCodes, window, bare, window / bare);
             }
             if (check > 0) {
-              ReportResult("one duplicate check of 10,000 codes", Micros(check), "-", 0, "< 1 ms",
-                           check < 1000);
+              ReportAbsolute("one duplicate check of 10,000 codes", Micros(check), "< 1 ms", check < 1000);
               std::printf("one duplicate check: %.1f us (target < 1 ms)\n", check);
             }
           }};

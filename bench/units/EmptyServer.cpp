@@ -1,30 +1,40 @@
-// The floor of calls into Orvando: a bare Qt bus server whose one method,
-// "Empty", does nothing and is answered on the main thread. Usage:
-// units_bench_empty_server <bus name>.
-#include <QCoreApplication>
+// The floor of calls into Orvando: a trivial server made as Orvando is (a
+// QApplication, the same object table on the main thread, an object made
+// through the class factory) whose one member, "Ping", does nothing.
+// Usage: units_bench_empty_server. Ends with the bus.
+#include <QApplication>
 #include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusVirtualObject>
+
+#include "platform/com/Names.h"
+#include "platform/com/ServerKit.h"
 
 namespace {
 
-class EmptyObject : public QDBusVirtualObject {
+class EmptyObject : public com::Object {
  public:
-  QString introspect(const QString&) const override { return {}; }
-  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-    if (message.member() != QLatin1String("Empty")) return false;
-    return connection.send(message.createReply());
+  const com::Interface& automationInterface() const override {
+    static const com::Interface iface = [] {
+      com::Interface i;
+      i.name = com::interfaceName("BenchEmpty.IEmpty");
+      i.kind = "Empty";
+      i.members.append({"Ping", {}, {}, [](com::Object&, const QVariantList&) { return QVariantList(); }});
+      return i;
+    }();
+    return iface;
   }
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  if (argc < 2) return 2;
-  QDBusConnection bus = QDBusConnection::sessionBus();
-  EmptyObject object;
-  if (!bus.registerVirtualObject("/empty", &object) || !bus.registerService(QString::fromLocal8Bit(argv[1])))
-    return 1;
-  return app.exec();
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  app.setQuitOnLastWindowClosed(false);
+  const QDBusConnection bus = QDBusConnection::sessionBus();
+  com::ObjectTable table(bus, "BenchEmpty");
+  QObject::connect(&table, &com::ObjectTable::busLost, &app, &QCoreApplication::quit);
+  table.registerClass("{6F1D2C3A-0B4E-4E59-9A53-2D8C1B7E4F10}", "BenchEmpty.Empty",
+                      [] { return com::make<EmptyObject>(); });
+  if (!table.publish() || !table.acquireName()) return 1;
+  return QApplication::exec();
 }

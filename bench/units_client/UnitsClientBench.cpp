@@ -1,8 +1,9 @@
 // 100,000 conversions of a bound unit through the units client (its cache
 // filled once from a real Orvando on a private bus) against a factor
 // conversion written inline, in the same run: a factor unit (mm), a formula
-// unit (°F), and the two keys in turn, each against a bare product by a
-// factor (the floor the goals are stated against). The caller's keys are strings of
+// unit (°F), the two keys in turn, and eight keys in turn (a grid of the
+// values of many definitions), each against a bare product by a factor (the
+// floor the goals are stated against). The caller's keys are strings of
 // its own, not the ones the cache was filled with, as a caller reading a
 // definition's identifier has. Each pair runs in alternating blocks.
 #include <benchmark/benchmark.h>
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalogue/UnitsPresentation.h"
@@ -31,6 +33,19 @@ const QString kMillimetre = "V3307750B722646E4A5C22E5AE79DBFFC";
 const QString kMeltingPoint = "V0E2316A9E5A44DCA8CCBC7A55DA12DAE";
 const QString kFahrenheit = "V28C92E81655A48AEBEA39422E4326CE9";
 constexpr int kConversions = 100000;
+// Eight entities and a factor unit bound to each, from data/units/units.json:
+// linear size mm, cross-section area mm², product mass g, test duration min,
+// mechanical stress kPa, density g/cm³, force kN, cutting speed km/h.
+const std::pair<QString, QString> kEightBindings[8] = {
+    {kLinearSize, kMillimetre},
+    {"V924E1B1553B24879BC7F0180DBFE7F6F", "V7F3C5112A0F24A4DBA298D3028CDBB8D"},
+    {"VA381F98FFD6D4CC1B74A530D3C44CEED", "V2A67356489934BB28B8E10C722913BE4"},
+    {"V9BF33ED669114CF9BAFC986A3FD7A872", "VB56CC6AB381A445B9931F32735F6C3C5"},
+    {"VA4DBE0EC0A0C48B4BD896E1457D8B3C7", "V9498990DF19645929B8F391C0944394E"},
+    {"V7D2042040F9048DC8A5AC5C93C2C7DE3", "V48FF16C4D79C476D90E6D4371ECE0DC4"},
+    {"V2D58BBDCCA654E3397B9CED02D715E1A", "V7538AF49010D4558A428532BEEC3EECF"},
+    {"VAA57C9617DD24D6CAD731FFCE06FB7F2", "V8533926C42D249E9BF805071FBA2EC80"},
+};
 
 struct World {
   QTemporaryDir home;
@@ -38,6 +53,7 @@ struct World {
   QDBusConnection connection{QString()};
   catalogue::TClientPropValuePresentation* units = nullptr;
   double factor = 0;
+  double eightFactors[8] = {};
   QString error;
 
   World() {
@@ -54,6 +70,15 @@ struct World {
     if (units->ConvertValue(kLinearSize, 1, 0.5) != 500 || units->ConvertValue(kMeltingPoint, 1, 100) != 212)
       error = "the units were not loaded";
     factor = units->GetUnitInfo(kLinearSize)->FromBasicFactor;
+    for (int k = 0; k < 8; ++k) {
+      catalogue::BindEntityUnit(kEightBindings[k].first, kEightBindings[k].second);
+      const auto* info = units->GetUnitInfo(kEightBindings[k].first);
+      if (!info || info->FromBasicFactor == 0) {
+        error = "a unit of the eight was not loaded";
+        return;
+      }
+      eightFactors[k] = info->FromBasicFactor;
+    }
   }
 };
 
@@ -136,9 +161,28 @@ void BM_TwoKeysInTurn(benchmark::State& state) {
       [&](double x) { return w.units->ConvertValue(keys[++turn & 1], 1, x); });
 }
 
+// Eight keys in turn, as a grid of the values of eight definitions reads
+// them row by row. The floor picks the factor in turn and multiplies.
+void BM_EightKeysInTurn(benchmark::State& state) {
+  World& w = world();
+  double factors[8];
+  QString keys[8];
+  for (int k = 0; k < 8; ++k) {
+    factors[k] = w.eightFactors[k];
+    benchmark::DoNotOptimize(factors[k]);
+    keys[k] = ownCopy(kEightBindings[k].first);
+  }
+  unsigned turn = 0;
+  paired(
+      state, "conversion by eight keys in turn (a grid of eight definitions)",
+      [&](double x) { return x * factors[++turn & 7]; },
+      [&](double x) { return w.units->ConvertValue(keys[++turn & 7], 1, x); });
+}
+
 BENCHMARK(BM_FactorUnit)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(7);
 BENCHMARK(BM_FormulaUnit)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(7);
 BENCHMARK(BM_TwoKeysInTurn)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(7);
+BENCHMARK(BM_EightKeysInTurn)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(7);
 
 }  // namespace
 
