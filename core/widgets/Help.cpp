@@ -55,6 +55,9 @@ bool showInViewer(const QString& page) {
                                                                 : browser->documentTitle());
     });
     window->resize(640, 520);
+    // Over the window the user asked from.
+    if (QWidget* over = owner ? owner : QApplication::activeWindow())
+      window->move(over->frameGeometry().center() - window->rect().center());
   }
   auto* browser = window->findChild<QTextBrowser*>();
   browser->setSource(QUrl::fromLocalFile(page));

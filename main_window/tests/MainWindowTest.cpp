@@ -332,8 +332,8 @@ TEST_F(MainWindow, LayoutIsSavedOnCloseAndRestoredOnTheNextOpen) {
     w.show();
     // A new settings file: the key is made, the design stays.
     EXPECT_EQ(w.width(), 1000);
-    // Inside the test screen (800×600): bounds beyond it are fitted into it.
-    w.setGeometry(40, 50, 700, 500);
+    // Inside the test screen: bounds beyond it are fitted into it.
+    w.setGeometry(40, 50, 700, 640);
     w.findChild<QSplitter*>("cxSplitter2")->setSizes({310, 590});
     w.findChild<QWidget*>("pnObjects")->hide();
     QSignalSpy closed(&w, &TfrmMain::closed);
@@ -347,7 +347,7 @@ TEST_F(MainWindow, LayoutIsSavedOnCloseAndRestoredOnTheNextOpen) {
   TfrmMain w(sampleCatalogue.session());
   testfixture::dropStartWarnings();
   w.show();
-  EXPECT_EQ(w.geometry().size(), QSize(700, 500));
+  EXPECT_EQ(w.geometry().size(), QSize(700, 640));
   EXPECT_EQ(w.findChild<QSplitter*>("cxSplitter2")->sizes().value(0), 310);
   EXPECT_TRUE(w.findChild<QWidget*>("pnObjects")->isHidden());
   EXPECT_FALSE(w.findChild<QWidget*>("pnProperties")->isHidden());
@@ -405,13 +405,13 @@ TEST_F(MainWindow, RestoringTheLayoutAgainAndAgainKeepsEverySize) {
     testfixture::dropStartWarnings();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    w.setGeometry(30, 40, 760, 540);  // inside the test screen
+    w.setGeometry(30, 40, 760, 720);  // inside the test screen
     settle();
     split(w, "cxSplitter2", 300, 0);
     split(w, "srProperties", 150, 0);
-    split(w, "srObjects", 0, 100);
+    split(w, "srObjects", 0, 179);
     left = sizesOf(w);
-    ASSERT_EQ(left[2].value(1), 100);
+    ASSERT_EQ(left[2].value(1), 179);
     ASSERT_TRUE(w.close());
   }
   for (int start = 1; start <= 5; ++start) {

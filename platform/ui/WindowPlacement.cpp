@@ -42,7 +42,7 @@ void ResizeWithinScreen(QWidget* window, const QSize& saved) {
     return;
   }
   const QRect area = screen->availableGeometry();
-  window->resize(FitIntoArea(QRect(area.topLeft(), saved), area).size());
+  window->resize(FitIntoArea(QRect(area.topLeft(), saved), area, QMargins()).size());
 }
 
 }  // namespace uikit

@@ -21,8 +21,8 @@ QRect FitIntoArea(const QRect& saved, const QRect& available, const QMargins& fr
 // the screen it falls on (else the primary screen), the window's own
 // minimum size kept where the screen allows.
 void PlaceSavedBounds(QWidget* window, const QRect& saved);
-// A saved size alone (the place left to the window manager): no larger than
-// the available area of the window's screen less the frame.
+// A saved size alone (the place and the frame left to the window manager):
+// no larger than the available area of the window's screen.
 void ResizeWithinScreen(QWidget* window, const QSize& saved);
 
 }  // namespace uikit

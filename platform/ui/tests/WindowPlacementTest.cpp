@@ -48,7 +48,7 @@ TEST(WindowPlacement, AWindowReopensInsideTheScreen) {
   EXPECT_EQ(window.size(), QSize(300, 200));
   // A size alone keeps within the screen too.
   uikit::ResizeWithinScreen(&window, QSize(available.width() + 300, 400));
-  EXPECT_LE(window.width() + uikit::kTypicalFrame.left() + uikit::kTypicalFrame.right(), available.width());
+  EXPECT_EQ(window.width(), available.width());
   EXPECT_EQ(window.height(), 400);
 }
 
