@@ -396,6 +396,15 @@ TEST_F(Sizes, CancelInTheTypoSizeEditorKeepsNewTypoSizes) {
   EXPECT_EQ(storedValuesOfTypoSize(kSheet, "99"), 1);
 }
 
+// The unit column reads "Ед.изм." here as in every other grid of units.
+TEST_F(Sizes, TheUnitColumnIsCaptionedAsEverywhere) {
+  TfrmSortamentTSV panel(1, sortament(kRound));
+  QTableWidget* values = panel.valuesGrid();
+  QStringList captions;
+  for (int c = 0; c < values->columnCount(); ++c) captions << values->horizontalHeaderItem(c)->text();
+  EXPECT_EQ(captions, QStringList({"Размер", "Значение", "Ед.изм."}));
+}
+
 TEST_F(Sizes, TheShortcutsFollowTheFocusedGrid) {
   TSortament* s = sortament(kRound);
   TfrmSortamentTSV panel(1, s);
