@@ -12,6 +12,7 @@
 
 #include "core/widgets/Help.h"
 #include "platform/ui/WindowOpener.h"
+#include "platform/ui/WindowPlacement.h"
 #include "window_entries/MainWindowEntries.h"
 
 namespace admin {
@@ -99,7 +100,8 @@ void TfrmUserRights::restorePlacement() {
   if (p.top) r.moveTop(*p.top);
   if (p.width) r.setWidth(std::max(*p.width, minimumWidth()));
   if (p.height) r.setHeight(*p.height);
-  setGeometry(r);
+  uikit::PlaceSavedBounds(this, r);
+  r = geometry();
   if (p.memoHeight) splitter_->setSizes({std::max(r.height() - *p.memoHeight, 1), *p.memoHeight});
 }
 

@@ -1,8 +1,11 @@
 #include "catalogue/PropertyValues.h"
 
+#include <cmath>
+
 #include "catalogue/LookUps.h"
 #include "catalogue/UnitsPresentation.h"
 #include "model/MaterialClasses_classes.h"
+#include "platform/base/Error.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
 
@@ -82,9 +85,15 @@ void AssignValueRecord(TPropValue* value, TPropDefAbs* def, const TPropValueRec&
 void AssignNumericValue(TPropValueNumeric* value, TPropDefAbs* def, const TPropValueRec& rec) {
   const QString key = def ? def->Get_ObjectID() : QString();
   TClientPropValuePresentation* units = PropValuePresentation();
+  // A number without a finite basic value would be stored as no number; a
+  // copy of a stored value that has none stays as it was.
   const auto basic = [&](double number) {
-    if (rec.Factor != 0) return number * rec.Factor;
-    return units ? units->ConvertValue(key, 0, number) : number;
+    const double r = rec.Factor != 0 ? number * rec.Factor
+                     : units         ? units->ConvertValue(key, 0, number)
+                                     : number;
+    if (!std::isfinite(r) && (rec.Factor == 0 || std::isfinite(number)))
+      throw veltrano::Error(QStringLiteral("Число не переводится в основную единицу измерения."));
+    return r;
   };
   value->Set_FormatType(rec.ValueKind);
   switch (rec.ValueKind) {

@@ -42,8 +42,9 @@ struct TPropValueRec {
 TPropValue* SetPropertyValue(TPropHavingObject* object, TPropDef* def, const QString& contextID,
                              const TPropValueRec& rec);
 void AssignValueRecord(TPropValue* value, TPropDefAbs* def, const TPropValueRec& rec);
-// Kinds 1 to 3. Tolerance limits are converted as nominal plus deviation,
-// so a deviation in a unit with an offset (°C) keeps its size.
+// Kinds 1 to 3; a number without a finite basic value throws (Russian
+// text). Tolerance limits are converted as nominal plus deviation, so a
+// deviation in a unit with an offset (°C) keeps its size.
 void AssignNumericValue(TPropValueNumeric* value, TPropDefAbs* def, const TPropValueRec& rec);
 void CopyPropValue(TPropValue* source, TPropValue* target);
 // Stores the value, in basic units, as the target's value of the same

@@ -56,7 +56,9 @@ const std::vector<Section>& sections() {
         &TCodificationObjectCode::staticClassInfo(), &TCodificationTSV::staticClassInfo(),
         &TCodificationObjectInTable::staticClassInfo(), &TCodificationAttribute::staticClassInfo(),
         &TCodificationAttributeItem::staticClassInfo(), &TCodificationTemplate::staticClassInfo(),
-        &TCodificationTemplateItem::staticClassInfo(), &TCodificationTable::staticClassInfo()}},
+        &TCodificationTemplateItem::staticClassInfo(), &TCodificationTable::staticClassInfo(),
+        // The codifier's groups too: their editor's question names a section.
+        &TCodificationGroup::staticClassInfo()}},
       {rs::SectionCategories,
        {&TCategories::staticClassInfo(), &TAdmCategory::staticClassInfo(),
         &TAdmCategoryGroup::staticClassInfo()}},

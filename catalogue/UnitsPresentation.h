@@ -84,6 +84,8 @@ class TClientPropValuePresentation {
   TKeyResolver KeyResolver;
   // The server object; null while it cannot be reached.
   const orvando::IOrvando* Server() const { return server_ ? &*server_ : nullptr; }
+  // The bus the server is reached on; windows with unit boxes use it too.
+  const QDBusConnection& Connection() const { return connection_; }
 
   // The catalogue whose definitions keys name (none: keys are entities).
   void SetSystem(bo::ObjectSystem* system);

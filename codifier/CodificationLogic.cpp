@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "catalogue/LookUps.h"
+#include "catalogue/SaveConflictText.h"
 #include "catalogue/UndoManager.h"
 #include "codifier/CodificationCommon.h"
 #include "core/Messages.h"
@@ -194,6 +195,22 @@ CodifierCommands CodificationLogic::Commands() const {
   return c;
 }
 
+QString HolderText(bo::BusinessObject* holder, TNameAbleObject* coded) {
+  auto* other = dynamic_cast<TNameAbleObject*>(holder);
+  const QString name = other ? other->Get_DisplayName() : QString();
+  if (!other || !coded || name != coded->Get_DisplayName()) return name;
+  // Read alike: what tells the holder from the object being coded.
+  QStringList parts{catalogue::ClassCaption(holder->classInfo().name)};
+  QStringList path = catalogue::GetObjectPath(holder);
+  if (!path.isEmpty()) path.removeLast();
+  if (!path.isEmpty()) parts << QStringLiteral("группа «%1»").arg(path.join(QStringLiteral(" / ")));
+  for (bo::BusinessObject* o : other->Get_codificationGroup())
+    if (auto* group = dynamic_cast<TCodificationGroup*>(o))
+      parts << QStringLiteral("группа кодификатора «%1 - %2»").arg(group->Get_FullCode(), group->Get_Name());
+  parts << QStringLiteral("идентификатор %1").arg(other->GetObjectID());
+  return QStringLiteral("%1: другой объект — %2").arg(name, parts.join(QStringLiteral(", ")));
+}
+
 bool CodificationLogic::ApplyCode() {
   const QString code = ComposeCurrentCode();
   auto* named = dynamic_cast<TNameAbleObject*>(object_);
@@ -202,10 +219,7 @@ bool CodificationLogic::ApplyCode() {
   bo::BusinessObject* holder = catalogue::FindByCode(*session_.system, code, count);
   if (count != 0 && !(count == 1 && holder == object_)) {
     QString text = core::FixLineBreaks(QString::fromUtf8(rs::CodeTaken));
-    if (count == 1) {
-      auto* other = dynamic_cast<TNameAbleObject*>(holder);
-      text = QStringLiteral("%1\n(%2)").arg(text, other ? other->Get_DisplayName() : QString());
-    }
+    if (count == 1) text = QStringLiteral("%1\n(%2)").arg(text, HolderText(holder, named));
     core::ShowError(text);
     return false;
   }

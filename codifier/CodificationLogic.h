@@ -56,6 +56,10 @@ struct CodifierCommands {
 // The four notes of the current item.
 enum class CodifierNotes { Topic, Table, TemplateItem, Template };
 
+// The holder of a code named in the refusal: its display name, and when
+// that reads as the coded object's, its kind, groups and identifier.
+QString HolderText(bo::BusinessObject* holder, TNameAbleObject* coded);
+
 class CodificationLogic {
  public:
   // `object`: the material or sortament instance to code, or none.

@@ -71,6 +71,7 @@ SetupEditor::SetupEditor(const char* name, int mode, int help, bool description)
   if (description) {
     Description = new QPlainTextEdit;
     Description->setObjectName(QStringLiteral("Description"));
+    Description->setTabChangesFocus(true);
     layout->addWidget(new QLabel(QStringLiteral("Описание")));
     layout->addWidget(Description, 1);
   }
@@ -103,7 +104,16 @@ void SetupEditor::Finish() {
   if (Description) Description->setReadOnly(info);
   pnData->setEnabled(!info);
   btnOK->setVisible(!info);
-  if (info) btnExit->setFocus();
+  // The fields were placed after the description was made: Tab goes down
+  // the rows, then to the description, and the editor starts in the first.
+  QWidget* previous = nullptr;
+  for (int i = 0; i < rows_->count(); ++i)
+    if (QWidget* field = rows_->itemAt(i)->widget(); field && (field->focusPolicy() & Qt::TabFocus)) {
+      if (previous) setTabOrder(previous, field);
+      previous = field;
+    }
+  if (previous && Description) setTabOrder(previous, Description);
+  (info ? static_cast<QWidget*>(btnExit) : edName)->setFocus();
   UpdateOk();
 }
 

@@ -47,7 +47,7 @@ void TfrmCodificationTSV::buildControls() {
       new boviews::TBoldListModel(new boviews::TBoldListHandle(sizes, this),
                                   {{QStringLiteral("Размер"), QStringLiteral("definedSizeDef.name")},
                                    {QStringLiteral("Значение"), QStringLiteral("format")},
-                                   {QStringLiteral("Ед.изм"), QStringLiteral("mUnitDesignation")}},
+                                   {QStringLiteral("Ед.изм."), QStringLiteral("mUnitDesignation")}},
                                   this);
   beSortament = ReadOnlyEdit("beSortament");
   beTSV = ReadOnlyEdit("beTSV");

@@ -27,6 +27,7 @@
 #include "glue_editor/QuilletIni.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowOpener.h"
+#include "platform/ui/WindowPlacement.h"
 #include "window_entries/GlueEditorEntries.h"
 
 namespace glue {
@@ -546,7 +547,7 @@ void TForm1::Start() {
   onPairChanged();
   try {
     const WindowSize size = ReadWindowSize();
-    resize(size.width, size.height);
+    uikit::ResizeWithinScreen(this, QSize(size.width, size.height));
   } catch (const std::exception& e) {
     errorBox(veltrano::UserMessage(e));
   }

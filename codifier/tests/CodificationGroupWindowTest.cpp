@@ -121,3 +121,18 @@ TEST_F(GroupEditorWindow, RootGroupMovesAGroupToTheRootWhereRootCodesCount) {
 }
 
 }  // namespace
+
+namespace {
+
+// The question of a Cancel names the section of what it drops.
+TEST_F(GroupEditorWindow, CancelsQuestionNamesTheCodificationSection) {
+  fromCodifier(cc.g02, Qt::Key_Insert, [&](TfrmCodificationGroup* editor) {
+    type(child<QLineEdit>(editor, "edName"), QStringLiteral("Лишняя"));
+    boxes.answer(uikit::AnswerYes);
+    QTest::mouseClick(child<QPushButton>(editor, "btnCancel"), Qt::LeftButton);
+  });
+  ASSERT_EQ(boxTexts().size(), 1);
+  EXPECT_TRUE(boxTexts()[0].contains(QStringLiteral("1. \"Кодификация\""))) << boxTexts()[0].toStdString();
+}
+
+}  // namespace

@@ -157,6 +157,33 @@ TEST_F(CodifierRules, AssignmentWritesTheCodeRefusesOtherHoldersAndKeepsOnlyTheN
   EXPECT_EQ(cc.material->Get_CodificationCode(), QStringLiteral("01002111"));
 }
 
+// A holder that reads as the object being coded is told apart: its kind,
+// its group, its codifier group and its identifier follow its name.
+TEST_F(CodifierRules, AHolderNamedAsTheCodedObjectIsToldApart) {
+  cc.g02->Set_template(cc.gradeTemplate);
+  codifier::SetChosenCode(cc.gradeItem, cc.tableCode(cc.grades, cc.material, hot(), QStringLiteral("111")));
+  CodificationLogic logic(cc.session(), cc.material);
+  logic.SetGroup(cc.g02);
+  auto* twin = otherMaterial(1);
+  ASSERT_TRUE(twin);
+  twin->Set_Name(cc.material->Get_Name());
+  ASSERT_EQ(twin->Get_DisplayName(), cc.material->Get_DisplayName());
+  twin->Set_Code(QStringLiteral("02111"));
+  cc.assign(twin, cc.g002, {});
+  EXPECT_FALSE(logic.ApplyCode());
+  ASSERT_EQ(boxTexts().size(), 1);
+  const QString text = boxTexts()[0];
+  EXPECT_TRUE(
+      text.startsWith(QStringLiteral("Такой код уже назначен !\n(%1: другой объект — Материал, группа «")
+                          .arg(twin->Get_DisplayName())))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(
+      QStringLiteral("группа кодификатора «%1 - %2»").arg(cc.g002->Get_FullCode(), cc.g002->Get_Name())))
+      << text.toStdString();
+  EXPECT_TRUE(text.endsWith(QStringLiteral("идентификатор %1)").arg(twin->GetObjectID())))
+      << text.toStdString();
+}
+
 TEST_F(CodifierRules, UnlinkingAsksAndKeepsTheStoredCode) {
   cc.assign(cc.material, cc.g02, {});
   cc.material->Set_Code(QStringLiteral("02"));

@@ -199,3 +199,56 @@ TEST_F(SetupWindow, ThePickerGivesAGroupItsTemplateAndEditsOnlyInsideALevel) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each set-up editor starts in its first field (the attribute editor in its
+// topic) and Tab goes down its rows, then to the description.
+TEST_F(SetupWindow, EditorsStartInTheirFirstFieldAndTabGoesDownTheRows) {
+  catalogue::BeginTransaction();
+  struct Case {
+    const char* what;
+    std::function<std::unique_ptr<codifier::SetupEditor>()> make;
+    std::vector<const char*> tabs;  // the focus first, then after each Tab
+  };
+  const Case cases[] = {
+      {"new template",
+       [&] { return std::make_unique<codifier::TfrmCodificationTemplateEditor>(cc.session(), 0, nullptr); },
+       {"edName", "Description"}},
+      {"template changed",
+       [&] {
+         return std::make_unique<codifier::TfrmCodificationTemplateEditor>(cc.session(), 1,
+                                                                           cc.profileTemplate);
+       },
+       {"edName", "Description"}},
+      {"table changed",
+       [&] { return std::make_unique<codifier::TfrmCodificationTableEditor>(cc.session(), 1, cc.grades); },
+       {"edName", "seCodeSize", "bcbAttribute"}},
+      {"attribute changed",
+       [&] {
+         return std::make_unique<codifier::TfrmCodificationAttributeEditor>(cc.session(), 1, cc.supply);
+       },
+       {"bcbTopic", "Description"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<codifier::SetupEditor> editor = c.make();
+    editor->show();
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    for (size_t i = 0; i < c.tabs.size(); ++i) {
+      if (i > 0) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QWidget* focus = QApplication::focusWidget();
+      ASSERT_NE(focus, nullptr);
+      // A spin box's focus is on its line edit.
+      const QString name = focus->objectName().isEmpty() && focus->parentWidget()
+                               ? focus->parentWidget()->objectName()
+                               : focus->objectName();
+      EXPECT_EQ(name, QString::fromLatin1(c.tabs[i])) << i;
+    }
+    editor->reject();
+  }
+  catalogue::GetUndoManager()->RollbackTransaction();
+}
+
+}  // namespace

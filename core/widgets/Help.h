@@ -1,5 +1,7 @@
 #pragma once
-// Help: one HTML page per topic number, opened in the desktop's browser.
+// Help: one HTML page per topic number, opened in the desktop's browser, or
+// in a window of the program where none opens it. F1 opens the topic of
+// what has the focus in every program with windows.
 #include <QString>
 #include <functional>
 
@@ -70,7 +72,8 @@ QString HelpPage(int topic);
 QString HelpContentsPage();
 
 // Opens the topic's page (the contents for topic 0); a missing page is
-// reported in a warning box.
+// reported in a warning box. Without a browser the page shows in the
+// program's window "frmHelpViewer".
 // Answers whether the page was opened.
 bool ShowHelpContext(int topic);
 bool ShowHelpContents();
@@ -78,6 +81,10 @@ bool ShowHelpContents();
 // The topic a command or a control opens (dynamic property "helpContext").
 void SetActionHelpContext(QAction* action, int topic);
 int HelpContextOf(const QObject* object);
+// The topic F1 opens on `widget` (the focus): a menu's highlighted entry's,
+// its own or its nearest parent's in its window (a tool button's command's),
+// the window's; 0 (the contents) for none.
+int HelpTopicOfFocus(QWidget* widget);
 
 // Gives the control the topic and routes its mouse presses and moves to the
 // main window's object-help mode. Item views get them from their viewport.

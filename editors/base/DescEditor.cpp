@@ -58,9 +58,11 @@ void TfrmDesc::buildText(QVBoxLayout* layout) {
   fRE_->setObjectName(QStringLiteral("fRE"));
   // The stored description is plain text; markup typed or pasted stays text.
   fRE_->setAcceptRichText(false);
-  fRE_->setLineWrapMode(QTextEdit::NoWrap);
+  // Long lines wrap at the pane's width: a description reads without
+  // scrolling sideways, in the information window too.
+  fRE_->setLineWrapMode(QTextEdit::WidgetWidth);
   fRE_->setFrameShape(QFrame::NoFrame);
-  fRE_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  fRE_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   fRE_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   fRE_->setTabChangesFocus(false);
   fRE_->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -165,6 +165,12 @@ void EditorDialog::onOk() {
 }
 
 void EditorDialog::done(int result) {
+  // A cancel's question sees what was typed.
+  if (!logic_->okFlag()) {
+    collectControls();
+    logic_->setName(edName_->text());
+    if (desc_) logic_->setDescription(desc_->GetDescText());
+  }
   if (!CloseLogic(*logic_)) return;
   core::HideApplicationWindow();
   QDialog::done(logic_->okFlag() ? QDialog::Accepted : result);

@@ -73,6 +73,9 @@ bool EditorLogic::closeQuery() {
     return false;
   }
   if (transaction_ != EditorTransaction::Caller) return confirmCancelWithoutLevel();
+  // What was typed counts as a change for the question; the rollback
+  // takes it back.
+  if (level_.isOpen()) writeTypedBeforeCancel();
   return level_.confirmRollback([](const QString& question) { return core::AskWarningYesNo(question); });
 }
 

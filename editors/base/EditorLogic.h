@@ -109,6 +109,9 @@ class EditorLogic {
   // Whether a cancel may close an editor that runs in no level of the
   // caller's (nothing to roll back; a kind may ask first).
   virtual bool confirmCancelWithoutLevel() { return true; }
+  // Before the rollback question of a cancel inside the editor's level: a
+  // kind whose typed fields count as changes writes them into the object.
+  virtual void writeTypedBeforeCancel() {}
 
  private:
   int mode_;

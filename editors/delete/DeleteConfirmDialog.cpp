@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCollator>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QSortFilterProxyModel>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
@@ -52,6 +54,33 @@ class DesignationColumn : public QIdentityProxyModel {
   boviews::TBoldListModel* source_;
   catalogue::TSortamentExDesignation* designation_;
 };
+
+// The instances in the order of their designations, the numbers in them
+// read as numbers.
+class ByDesignation : public QSortFilterProxyModel {
+ public:
+  ByDesignation(QAbstractItemModel* source, QObject* parent) : QSortFilterProxyModel(parent) {
+    collator_.setCaseSensitivity(Qt::CaseInsensitive);
+    collator_.setNumericMode(true);
+    setSourceModel(source);
+    sort(0);
+  }
+
+ protected:
+  bool lessThan(const QModelIndex& a, const QModelIndex& b) const override {
+    return collator_.compare(a.data().toString(), b.data().toString()) < 0;
+  }
+
+ private:
+  QCollator collator_{QLocale(QLocale::Russian, QLocale::Russia)};
+};
+
+// The row of the list behind a grid's row.
+int sourceRow(QModelIndex index) {
+  while (auto* proxy = qobject_cast<const QAbstractProxyModel*>(index.model()))
+    index = proxy->mapToSource(index);
+  return index.row();
+}
 
 QList<double> shares(const std::vector<double>& widths) {
   return QList<double>(widths.begin(), widths.end());
@@ -198,7 +227,7 @@ void DeleteConfirmDialog::makeGrid(int index, boviews::TBoldListHandle* handle,
   for (const DeleteColumn& c : list.columns) columns.push_back({c.title, c.expression});
   auto* model = new boviews::TBoldListModel(handle, columns, box);
   if (list.designation())
-    grid->setModel(new DesignationColumn(model, designation, box));
+    grid->setModel(new ByDesignation(new DesignationColumn(model, designation, box), box));
   else
     grid->setModel(model);
   grids_.push_back(grid);
@@ -221,7 +250,7 @@ void DeleteConfirmDialog::showDetails(int list) {
   QTableView* grid = grids_.at(size_t(list));
   const QModelIndex current = grid->currentIndex();
   if (!current.isValid()) return;
-  logic_.ShowDetails(list, lists_.at(size_t(list))->List().at(size_t(current.row())));
+  logic_.ShowDetails(list, lists_.at(size_t(list))->List().at(size_t(sourceRow(current))));
   grid->setFocus();
 }
 

@@ -21,6 +21,7 @@
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/views/BoldListModel.h"
 #include "platform/objsys/views/Handles.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/MenuTools.h"
 
 namespace editors {
@@ -157,9 +158,8 @@ void DocumentEditorDialog::refresh() {
 
 void DocumentEditorDialog::browse() {
   if (!documentLogic().editsEnabled()) return;
-  const QString chosen =
-      QFileDialog::getOpenFileName(this, QString(), edURL_->text(), QStringLiteral("Все файлы (*)"), nullptr,
-                                   QFileDialog::ReadOnly | QFileDialog::DontResolveSymlinks);
+  const QString chosen = uikit::OpenFileName(this, edURL_->text(), QStringLiteral("Все файлы (*)"),
+                                             QFileDialog::ReadOnly | QFileDialog::DontResolveSymlinks);
   if (!chosen.isEmpty()) edURL_->setText(chosen);
 }
 

@@ -75,6 +75,13 @@ void DocumentEditorLogic::writeValues() {
   if (document()) document()->Set_URL(url_.trimmed());
 }
 
+void DocumentEditorLogic::writeTypedBeforeCancel() {
+  if (!document()) return;
+  document()->Set_Name(name().trimmed());
+  document()->Set_Description(description().toUtf8());
+  writeValues();
+}
+
 QUrl DocumentEditorLogic::locationTarget(const QString& text) {
   const QString t = text.trimmed();
   if (t.isEmpty()) return {};

@@ -73,6 +73,9 @@ class DocumentEditorLogic : public EditorLogic {
   void writeValues() override;
   void afterOk() override;
   void afterCancel() override;
+  // Name, location and description go into the document before the
+  // question, so that a typed location alone is asked about.
+  void writeTypedBeforeCancel() override;
 
  private:
   QString className_;

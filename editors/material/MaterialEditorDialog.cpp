@@ -32,6 +32,7 @@
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/views/BoldListModel.h"
 #include "platform/objsys/views/Handles.h"
+#include "platform/ui/WindowPlacement.h"
 
 namespace editors {
 
@@ -162,7 +163,10 @@ void MaterialEditorDialog::connectCommands() {
     materialLogic().setAbilityChecked(on);
     refresh();
   });
-  connect(btnCodification_, &QToolButton::clicked, this, [this, l] { runGuarded([l] { l->assignCode(); }); });
+  connect(btnCodification_, &QToolButton::clicked, this, [this, l] {
+    l->setName(nameEdit()->text());
+    runGuarded([l] { l->assignCode(); });
+  });
   connect(btnDocumSelect_, &QToolButton::clicked, this, [this, l] { runGuarded([l] { l->browse(); }); });
   connect(btnDocumOpen_, &QPushButton::clicked, this,
           [this, l] { runGuarded([this, l] { l->openStandard(winId()); }); });
@@ -303,8 +307,7 @@ bool MaterialEditorDialog::eventFilter(QObject* watched, QEvent* event) {
 void MaterialEditorDialog::loadBounds() {
   // A missing value keeps the designed position and size.
   if (const std::optional<QRect> bounds = MaterialEditorLogic::savedBounds())
-    setGeometry(bounds->x(), bounds->y(), qMax(bounds->width(), minimumWidth()),
-                qMax(bounds->height(), minimumHeight()));
+    uikit::PlaceSavedBounds(this, *bounds);
 }
 
 void MaterialEditorDialog::saveBounds() { MaterialEditorLogic::saveBounds(geometry()); }

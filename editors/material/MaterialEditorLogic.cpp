@@ -74,7 +74,13 @@ void MaterialEditorLogic::setAbilityChecked(bool on) {
 bool MaterialEditorLogic::abilityEnabled() const { return !infoMode() && code_.trimmed().isEmpty(); }
 
 void MaterialEditorLogic::assignCode() {
-  if (codificationEnabled()) uikit::windowOpener().call(codifier::kShowCodifier, material());
+  if (!codificationEnabled()) return;
+  // The codifier names the material by its typed name, not the placeholder
+  // of a new one; inside the editor's level, which a cancel takes back.
+  catalogue::TUndoManager* levels = catalogue::GetUndoManager();
+  if (material() && levels && levels->Level() >= 0 && !name().trimmed().isEmpty())
+    material()->Set_Name(name().trimmed());
+  uikit::windowOpener().call(codifier::kShowCodifier, material());
 }
 
 TGOST_Mat* MaterialEditorLogic::standard() const { return material() ? material()->Get_gost_Mat() : nullptr; }

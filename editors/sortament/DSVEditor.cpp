@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "core/Messages.h"
 #include "core/widgets/Help.h"
 #include "editors/base/EditorDialog.h"
 #include "platform/ui/DialogList.h"
@@ -181,6 +182,7 @@ void TfrmDSVEditor::fromEdits() {
 
 void TfrmDSVEditor::refresh() {
   imageError_->setVisible(logic_->errorShown());
+  imageError_->setToolTip(logic_->form().ErrorText());
   btnOK_->setEnabled(logic_->okEnabled());
   rgNumberType_->setEnabled(logic_->formChoiceEnabled());
 }
@@ -202,7 +204,11 @@ void TfrmDSVEditor::onUnit(int index) {
 void TfrmDSVEditor::onOk() {
   if (!btnOK_->isEnabled()) return;
   fromEdits();
-  if (logic_->ok()) accept();
+  try {
+    if (logic_->ok()) accept();
+  } catch (const std::exception& e) {
+    core::ShowError(QString::fromUtf8(e.what()));
+  }
 }
 
 int EditDefinedSizeValue(TDefinedSizeValue* value, TDefinedSizeDef* definition) {

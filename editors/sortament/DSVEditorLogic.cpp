@@ -1,5 +1,6 @@
 #include "editors/sortament/DSVEditorLogic.h"
 
+#include <cmath>
 #include <exception>
 
 #include "catalogue/PropertyValues.h"
@@ -13,7 +14,13 @@ namespace editors {
 
 DSVEditorLogic::DSVEditorLogic(TDefinedSizeValue* value, TDefinedSizeDef* definition,
                                const orvando::IOrvando* server)
-    : value_(value), definition_(definition), server_(server) {}
+    : value_(value), definition_(definition), server_(server) {
+  form_.toBasicFinite = [this](double v) {
+    for (const SizeUnit& u : units_)
+      if (u.basic && !currentUnit_.isEmpty()) return std::isfinite(convert(currentUnit_, u.id, v));
+    return true;
+  };
+}
 
 void DSVEditorLogic::LoadValue() {
   if (!value_ || !definition_ || definition_->Get_PropType() != 0) {

@@ -27,6 +27,9 @@ struct SizeUnit {
 
 class DSVEditorLogic {
  public:
+  // The form's check holds `this`.
+  DSVEditorLogic(const DSVEditorLogic&) = delete;
+  DSVEditorLogic& operator=(const DSVEditorLogic&) = delete;
   // The server defaults to the process-wide units client's.
   DSVEditorLogic(TDefinedSizeValue* value, TDefinedSizeDef* definition,
                  const orvando::IOrvando* server = nullptr);

@@ -130,7 +130,7 @@ QWidget* TfrmSortamentTSV::buildValues() {
   ToolBarDSV_->setObjectName(QStringLiteral("ToolBarDSV"));
   ToolBarDSV_->setIconSize(QSize(16, 16));
   bgDSV_ = MakeRowGrid(box, "bgDSV",
-                       {QStringLiteral("Размер"), QStringLiteral("Значение"), QStringLiteral("Ед.изм")},
+                       {QStringLiteral("Размер"), QStringLiteral("Значение"), QStringLiteral("Ед.изм.")},
                        {1.0, 1.0, 1.0});
   layout->addWidget(ToolBarDSV_);
   layout->addWidget(bgDSV_, 1);

@@ -1,5 +1,6 @@
 #include "editors/sortament/SortamentTSVLogic.h"
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -117,6 +118,11 @@ TDefinedSizeDef* SortamentTSVLogic::AddDefinedSize() {
   if (!addDefinitionAllowed()) return nullptr;
   bo::ObjectSystem& system = sortament_->system();
   bo::UndoHandler& undo = system.undoHandler();
+  const std::vector<bo::BusinessObject*> dirtyBefore = system.dirtyObjects();
+  // Inside a window's level nothing is saved until it ends, so a cancel
+  // can be taken back whole.
+  catalogue::TUndoManager* levels = catalogue::GetUndoManager();
+  const bool inLevel = levels && levels->Level() >= 0;
   undo.startTransaction();
   TDefinedSizeDef* def = nullptr;
   bool waiting = false;
@@ -143,6 +149,17 @@ TDefinedSizeDef* SortamentTSVLogic::AddDefinedSize() {
     wait(mainwindow::kHideWait);
     uikit::windowOpener().call(properties::kEditPropDef, int(core::EditAdd),
                                static_cast<bo::BusinessObject*>(def));
+    // A cancelled editor deleted the new definition: everything made for
+    // it is taken back, and what it touched is as it was read, so closing
+    // the sortament editor has nothing to ask about.
+    if (inLevel && (def->isDeleted() || !sortament_->Get_definedSizeDef().Includes(def))) {
+      undo.rollbackTransaction();
+      for (bo::BusinessObject* o : std::vector<bo::BusinessObject*>(system.dirtyObjects()))
+        if (o && !o->isNew() && !o->isDeleted() &&
+            std::find(dirtyBefore.begin(), dirtyBefore.end(), o) == dirtyBefore.end())
+          system.markClean(o);
+      return nullptr;
+    }
     undo.commitTransaction();
   } catch (...) {
     if (waiting) wait(mainwindow::kHideWait);

@@ -30,6 +30,7 @@
 #include "platform/objsys/Subscription.h"
 #include "platform/ui/DialogList.h"
 #include "platform/ui/WindowOpener.h"
+#include "platform/ui/WindowPlacement.h"
 #include "window_entries/EditorsEntries.h"
 
 namespace editors {
@@ -257,7 +258,8 @@ void TfrmSortamentEx::buildButtons() {
 
 void TfrmSortamentEx::applyPlacement(const SortamentExPlacement& p) {
   const auto& v = p.values;
-  if (v[2] > 0 && v[3] > 0) setGeometry(v[0], v[1], std::max(v[2], kMinWidth), std::max(v[3], kMinHeight));
+  if (v[2] > 0 && v[3] > 0)
+    uikit::PlaceSavedBounds(this, QRect(v[0], v[1], std::max(v[2], kMinWidth), std::max(v[3], kMinHeight)));
   if (v[4] > 0) vertical_->setSizes({std::max(1, vertical_->height() - v[4]), v[4]});
   if (v[5] > 0) pnEnums_->resize(pnEnums_->width(), v[5]);
 }

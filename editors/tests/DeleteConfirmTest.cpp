@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCollator>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -384,6 +385,38 @@ TEST_F(Deleting, ACancelledDeleteChangesNothing) {
   EXPECT_TRUE(stored(row(plain)));
 }
 
+// A material's instances are listed by their designations, numbers read as
+// numbers ("Круг 8" before "Круг 10"), and "Подробнее..." opens the row
+// picked.
+TEST_F(Deleting, AMaterialsInstancesAreListedByDesignation) {
+  bo::BusinessObject* material = find("Material", "Сталь 45");
+  const auto instances = navigate(material, "sortamentMaterial.sortamentEx");
+  ASSERT_GT(instances.size(), 2u);
+  QStringList texts;
+  bo::BusinessObject* detailed = nullptr;
+  uikit::ScopedWindowEntry info(kEditSortamentEx, [&](TSortamentEx* o, int, quintptr) {
+    detailed = o;
+    return false;
+  });
+  whenWindowShows(false, [&](DeleteConfirmDialog& d) {
+    texts = gridTexts(d.Grid(0));
+    d.Grid(0)->setCurrentIndex(d.Grid(0)->model()->index(1, 0));
+    d.DetailsAction(0)->trigger();
+  });
+  uikit::windowOpener().call(kDeleteMaterial, material);
+  ASSERT_EQ(size_t(texts.size()), instances.size());
+  QCollator numeric(QLocale(QLocale::Russian, QLocale::Russia));
+  numeric.setNumericMode(true);
+  numeric.setCaseSensitivity(Qt::CaseInsensitive);
+  QStringList sorted = texts;
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [&](const QString& a, const QString& b) { return numeric.compare(a, b) < 0; });
+  EXPECT_EQ(texts, sorted);
+  ASSERT_NE(detailed, nullptr);
+  catalogue::TSortamentExDesignation designation;
+  EXPECT_EQ(DeleteRowDesignation(&designation, detailed), texts.value(1));
+}
+
 TEST_F(Deleting, TheMaterialShowsOnlyThePagesWithRows) {
   // "Сталь 15" replaces "Сталь 10"; "Сталь 10" has no instances.
   bo::BusinessObject* replaced = find("Material", "Сталь 15");
@@ -553,7 +586,11 @@ TEST_F(Deleting, DetailsOpenTheRowInInformationMode) {
     QTableView* grid = d.Grid(0);
     ASSERT_GE(grid->model()->rowCount(), 2);
     grid->setCurrentIndex(grid->model()->index(1, 0));
-    second = navigate(material, "sortamentMaterial.sortamentEx").at(1);
+    // The rows go by designation: the second row's instance is found by it.
+    catalogue::TSortamentExDesignation designation;
+    for (bo::BusinessObject* o : navigate(material, "sortamentMaterial.sortamentEx"))
+      if (DeleteRowDesignation(&designation, o) == grid->model()->index(1, 0).data().toString()) second = o;
+    ASSERT_NE(second, nullptr);
     // The instance editor itself, read-only over the confirmation.
     editors::testing::whenModal([&](QWidget* w) {
       auto& form = dynamic_cast<TfrmSortamentEx&>(*w);

@@ -10,11 +10,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -352,6 +354,44 @@ TEST_F(DocumentEditor, CancelAfterTypingKeepsTheStoredNameAlsoWithNoLevelOpen) {
   EXPECT_TRUE(conditions->Get_URL().isEmpty());
   EXPECT_EQ(level(), -1);
   EXPECT_FALSE(catalogue::HasUnsavedChanges(sys()));
+}
+
+// A location typed alone, then Cancel: the rollback question comes; No
+// keeps the editor with the text, Yes drops it.
+TEST_F(DocumentEditor, CancelAfterTypingALocationAsksBeforeDroppingIt) {
+  catalogue::TransactionForWindow level;
+  bool stayed = false;
+  TGOST* answer = edit(core::EditChange, conditions, [&](DocumentEditorDialog* d) {
+    QTest::keyClicks(d->urlEdit(), QStringLiteral("/nowhere.pdf"));
+    ui.answer(uikit::AnswerNo);
+    click(button(d, "btnExit"));
+    stayed = d->isVisible() && d->urlEdit()->text() == QStringLiteral("/nowhere.pdf");
+    ui.answer(uikit::AnswerYes);
+    click(button(d, "btnExit"));
+  });
+  EXPECT_TRUE(stayed) << "No keeps the editor and the typed location";
+  EXPECT_EQ(answer, nullptr);
+  ASSERT_EQ(ui.boxes().size(), 2);
+  EXPECT_EQ(ui.boxes()[0].flags & uikit::BoxYesNo, uikit::BoxYesNo);
+  EXPECT_TRUE(conditions->Get_URL().isEmpty());
+}
+
+// The information window wraps a long description at its width.
+TEST_F(DocumentEditor, TheInformationWindowWrapsALongDescription) {
+  conditions->Set_Description(
+      QStringLiteral("Технические условия на поставку проката %1")
+          .arg(QStringLiteral("с указанием марки стали и состояния поставки ").repeated(8))
+          .toUtf8());
+  int sideways = -1;
+  edit(core::EditInfo, conditions, [&](DocumentEditorDialog* d) {
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("Информация"));
+    auto* text = d->findChild<QTextEdit*>(QStringLiteral("fRE"));
+    ASSERT_NE(text, nullptr);
+    settle();
+    sideways = text->horizontalScrollBar()->maximum();
+    click(button(d, "btnExit"));
+  });
+  EXPECT_EQ(sideways, 0) << "no line runs past the pane";
 }
 
 TEST_F(DocumentEditor, ANewDocumentStartsWithItsPlaceholderAndOpensItsLocation) {

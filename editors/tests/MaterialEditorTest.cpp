@@ -117,6 +117,32 @@ TEST_F(MaterialEditor, ACodeAssignedMeanwhileShowsAtOnce) {
   EXPECT_FALSE(d.abilityBox()->isEnabled());
 }
 
+// The codifier opened from a new material sees the name typed, not the
+// placeholder; Cancel takes the material back whole.
+TEST_F(MaterialEditor, TheCodifierSeesTheTypedNameOfANewMaterial) {
+  auto* group = find<TMaterialGroup>("MaterialGroup", "Стали углеродистые качественные конструкционные");
+  ASSERT_NE(group, nullptr);
+  catalogue::BeginTransaction();  // the catalogue window's level of a new material
+  auto* m = sys().create<TMaterial>();
+  m->Set_Name(QStringLiteral("<Новый материал>"));
+  m->Set_partOf(group);
+  QString seen;
+  const uikit::ScopedWindowEntry codifier(codifier::kShowCodifier, [&](bo::BusinessObject* o) {
+    seen = static_cast<TMaterial*>(o)->Get_DisplayName();
+  });
+  MaterialEditorDialog& d = open(core::EditAdd, m);
+  d.nameEdit()->setFocus();
+  d.nameEdit()->selectAll();
+  for (const QChar c : QStringLiteral("Сталь 50Г"))  // typed key by key
+    QTest::sendKeyEvent(QTest::Click, d.nameEdit(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+  QTest::mouseClick(d.codificationButton(), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(seen, QStringLiteral("Сталь 50Г"));
+  ui.answer(uikit::AnswerYes);
+  d.exitButton()->click();
+  EXPECT_FALSE(d.isVisible());
+}
+
 TEST_F(MaterialEditor, InformationModeLocksEverything) {
   auto* m = find<TMaterial>("Material", "Сталь 20");
   MaterialEditorDialog& d = open(core::EditInfo, m);

@@ -73,6 +73,14 @@ class Sizes : public editors::testing::EditorCatalogue {
   }
   // A number from the stored catalogue, on a connection of the test's own.
   qint64 stored(const QString& sql, const QVariantList& binds = {}) const { return storedNumber(sql, binds); }
+  // Ins on the size page's definitions grid, as the user adds a size.
+  static void insertDefinition(TfrmSortamentEditor* editor) {
+    editor->pages()->setCurrentIndex(1);
+    editor->sizePanel()->definitionsGrid()->setFocus();
+    settle();
+    ASSERT_TRUE(editor->sizePanel()->ActionAddDSD->isEnabled());
+    QTest::keyClick(editor->sizePanel()->definitionsGrid(), Qt::Key_Insert);
+  }
   // The typo-size made current in the panel's grid, as a click does.
   static void pick(TfrmSortamentTSV& panel, const QString& value) {
     settle();  // the list follows its handle when idle
@@ -299,11 +307,7 @@ TEST_F(Sizes, ANewDefinitionGetsOneValuePerTypoSize) {
   whenModal([](QWidget* modal) {
     auto* editor = qobject_cast<TfrmSortamentEditor*>(modal);
     ASSERT_NE(editor, nullptr);
-    editor->pages()->setCurrentIndex(1);
-    editor->sizePanel()->definitionsGrid()->setFocus();
-    settle();
-    ASSERT_TRUE(editor->sizePanel()->ActionAddDSD->isEnabled());
-    QTest::keyClick(editor->sizePanel()->definitionsGrid(), Qt::Key_Insert);
+    insertDefinition(editor);
     QTest::mouseClick(editor->okButton(), Qt::LeftButton);
   });
   EditSortament(1, s, 0);
@@ -314,6 +318,35 @@ TEST_F(Sizes, ANewDefinitionGetsOneValuePerTypoSize) {
              "WHERE d.NAME = ?",
              {QStringLiteral("Длина")}),
       typoSizes);
+}
+
+// A new defined size whose editor was cancelled is taken back whole:
+// closing the sortament editor then has nothing to ask about.
+TEST_F(Sizes, ACancelledNewDefinitionLeavesNothingToAskAboutAtClose) {
+  TSortament* s = sortament(kRound);
+  const int definitions = s->Get_definedSizeDef().Count();
+  int edited = 0;
+  uikit::ScopedWindowEntry propDef(properties::kEditPropDef, [&](int, bo::BusinessObject* d) {
+    ++edited;
+    d->Delete();  // as the definition editor's Cancel does with a new size
+  });
+  uikit::ScopedWindowEntry show(mainwindow::kShowWait, [&](const QString&, int) {});
+  uikit::ScopedWindowEntry step(mainwindow::kStepWait, [&](int) {});
+  uikit::ScopedWindowEntry hide(mainwindow::kHideWait, [&] {});
+  catalogue::TransactionForWindow level;  // as the catalogue window opens it
+  bool closed = false;
+  whenModal([&](QWidget* modal) {
+    auto* editor = qobject_cast<TfrmSortamentEditor*>(modal);
+    ASSERT_NE(editor, nullptr);
+    insertDefinition(editor);
+    QTest::mouseClick(editor->exitButton(), Qt::LeftButton);
+    closed = !editor->isVisible();
+  });
+  EditSortament(1, s, 0);
+  EXPECT_EQ(edited, 1);
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(ui.boxes().isEmpty()) << ui.boxes().value(0).text.toStdString();
+  EXPECT_EQ(s->Get_definedSizeDef().Count(), definitions);
 }
 
 TEST_F(Sizes, DeletingATypoSizeWithInstancesShowsThemAndKeepsItOnCancel) {
@@ -361,6 +394,15 @@ TEST_F(Sizes, CancelInTheTypoSizeEditorKeepsNewTypoSizes) {
   EXPECT_EQ(caption, "Редактор типоразмеров");
   EXPECT_EQ(shown, s->Get_DisplayName());
   EXPECT_EQ(storedValuesOfTypoSize(kSheet, "99"), 1);
+}
+
+// The unit column reads "Ед.изм." here as in every other grid of units.
+TEST_F(Sizes, TheUnitColumnIsCaptionedAsEverywhere) {
+  TfrmSortamentTSV panel(1, sortament(kRound));
+  QTableWidget* values = panel.valuesGrid();
+  QStringList captions;
+  for (int c = 0; c < values->columnCount(); ++c) captions << values->horizontalHeaderItem(c)->text();
+  EXPECT_EQ(captions, QStringList({"Размер", "Значение", "Ед.изм."}));
 }
 
 TEST_F(Sizes, TheShortcutsFollowTheFocusedGrid) {

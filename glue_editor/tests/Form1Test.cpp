@@ -6,11 +6,13 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -187,6 +189,7 @@ TEST_F(Form1, AWriteTheDatabaseRefusesIsSaidAndChangesNothing) {
 }
 
 TEST_F(Form1, TheWindowSizeComesFromQuilletIniAndGoesBackOnClose) {
+  const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
   const struct {
     const char* ini;  // null: no file
     int width, height;
@@ -194,6 +197,8 @@ TEST_F(Form1, TheWindowSizeComesFromQuilletIniAndGoesBackOnClose) {
   } cases[] = {
       {nullptr, 800, 600, false},
       {"[Main Form]\r\nHeight=700\r\n", 400, 700, false},
+      // Larger than the test screen: fitted into it.
+      {"[Main Form]\r\nHeight=4000\r\nWidth=4000\r\n", screen.width(), screen.height(), false},
       {"[Main Form]\r\nHeight=abc\r\nWidth=900\r\n", glue::kDesignWidth, glue::kDesignHeight, true},
   };
   for (const auto& c : cases) {

@@ -112,6 +112,8 @@ FavouritesWindow::FavouritesWindow(std::unique_ptr<FavouritesLogic> logic, QWidg
     updateActions();
   });
   actExit_ = makeAction("ActionExit", QStringLiteral("Выход"), QKeySequence(Qt::Key_Escape), nullptr);
+  // Alt+X closes here as it does in the catalogue window.
+  actExit_->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_X)});
   connect(actExit_, &QAction::triggered, this, &FavouritesWindow::closeRequested);
   toolBar_->addAction(actNewGroup_);
   toolBar_->addAction(actUpdate_);

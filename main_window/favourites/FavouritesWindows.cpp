@@ -31,7 +31,7 @@ FavouritesWindow* besideWindow(const catalogue::Session& session, QWidget* paren
     if (!parent) parent = core::ApplicationWindow();
     beside = new FavouritesWindow(
         std::make_unique<FavouritesLogic>(core::GetConfigRegistry(), systemOf(session)), parent);
-    beside->setWindowFlags(Qt::Window);
+    beside->setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint);
     beside->resize(360, 460);
     // Connected first: the catalogue window's own answer to the pick finds it.
     QObject::connect(beside, &FavouritesWindow::picked,

@@ -347,7 +347,7 @@ QWidget* TfrmTypoSizes::buildInstancePages() {
       new boviews::TBoldListModel(sizes_,
                                   {{QStringLiteral("Размер"), QStringLiteral("definedSizeDef.name")},
                                    {QStringLiteral("Значение"), QStringLiteral("format")},
-                                   {QStringLiteral("Ед.изм"), QStringLiteral("mUnitDesignation")}},
+                                   {QStringLiteral("Ед.изм."), QStringLiteral("mUnitDesignation")}},
                                   this);
   dbgSizes->setModel(sizesModel_);
   sbox->addWidget(dbgSizes);

@@ -296,7 +296,7 @@ TfrmDocumSelect::TfrmDocumSelect(const catalogue::Session& session, QWidget* par
       {QStringLiteral("Наименование")},
       [](bo::BusinessObject* o, int) -> QVariant { return DocumentName(o); }, this);
   // Documents added or renamed elsewhere are listed again.
-  connect(expr_, &boviews::TBoldHandle::changed, this, [this] { model_->setRows(expr_->Objects()); });
+  connect(expr_, &boviews::TBoldHandle::changed, this, [this] { model_->setRows(sortedDocuments()); });
   auto* form = new QFormLayout;
   edSearch = new QLineEdit(this);
   edSearch->setObjectName(QStringLiteral("edSearch"));
@@ -357,17 +357,23 @@ bo::BusinessObject* TfrmDocumSelect::Result() const { return chosen_ ? chosen_ :
 
 std::vector<bo::BusinessObject*> TfrmDocumSelect::Documents() const { return model_->rows(); }
 
+std::vector<bo::BusinessObject*> TfrmDocumSelect::sortedDocuments() const {
+  std::vector<bo::BusinessObject*> documents = expr_->Objects();
+  SortDocumentsByName(documents);
+  return documents;
+}
+
 void TfrmDocumSelect::Rebuild() {
   if (class_.isEmpty()) return;
   const QString text = edSearch->text().trimmed();
   search_->SetValue(bo::ocl::Element::fromValue(DocumentSearchPattern(text)));
   expr_->SetExpression(DocumentListExpression(class_, !text.isEmpty()));
-  model_->setRows(expr_->Objects());
-  const auto& documents = model_->rows();
-  if (!given_) preselect_ = DocumentPreselect(given_, documents);
+  model_->setRows(sortedDocuments());
+  const auto& listed = model_->rows();
+  if (!given_) preselect_ = DocumentPreselect(given_, listed);
   const int row = model_->rowOf(preselect_);
   if (row >= 0) dbgDocuments->setCurrentIndex(model_->index(row, 0));
-  ActionSelect->setEnabled(!documents.empty());
+  ActionSelect->setEnabled(!listed.empty());
 }
 
 void TfrmDocumSelect::showEvent(QShowEvent* event) {

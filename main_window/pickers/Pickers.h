@@ -133,6 +133,8 @@ class TfrmDocumSelect : public TPickerDialog {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The documents of the expression in number order.
+  std::vector<bo::BusinessObject*> sortedDocuments() const;
   void select();
 
   std::unique_ptr<boviews::TBoldSystemHandle> system_;

@@ -1,5 +1,7 @@
 #include "main_window/pickers/PickersLogic.h"
 
+#include <QCollator>
+#include <algorithm>
 #include <exception>
 
 #include "catalogue/BoldDataModule.h"
@@ -112,6 +114,18 @@ QString DocumentListExpression(const QString& documentClass, bool searching) {
     return QStringLiteral("%1.allInstances->select(name.regExpMatch(varSearch))->orderby(name)")
         .arg(documentClass);
   return QStringLiteral("%1.allInstances->orderby(name)").arg(documentClass);
+}
+
+void SortDocumentsByName(std::vector<bo::BusinessObject*>& documents) {
+  QCollator collator(QLocale(QLocale::Russian, QLocale::Russia));
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  collator.setNumericMode(true);
+  std::vector<std::pair<QString, bo::BusinessObject*>> named;
+  named.reserve(documents.size());
+  for (bo::BusinessObject* d : documents) named.emplace_back(DocumentName(d), d);
+  std::stable_sort(named.begin(), named.end(),
+                   [&](const auto& a, const auto& b) { return collator.compare(a.first, b.first) < 0; });
+  for (size_t i = 0; i < named.size(); ++i) documents[i] = named[i].second;
 }
 
 QString DocumentSearchPattern(const QString& text) { return bo::ocl::escapeRegExp(text.trimmed()); }

@@ -54,6 +54,9 @@ QString DocumentSearchPattern(const QString& text);
 // (empty when they cannot be read).
 QString DocumentName(bo::BusinessObject* document);
 QString DocumentDescription(bo::BusinessObject* document);
+// The documents by name with the numbers in it read as numbers ("ГОСТ
+// 380-2005" before "ГОСТ 19807-91").
+void SortDocumentsByName(std::vector<bo::BusinessObject*>& documents);
 // The row the list selects: the document given, else the first listed.
 bo::BusinessObject* DocumentPreselect(bo::BusinessObject* given,
                                       const std::vector<bo::BusinessObject*>& documents);

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
@@ -37,6 +36,7 @@
 #include "main_window/search/SearchContextWindow.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/ui/DialogList.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/WindowOpener.h"
 #include "window_entries/EditorsEntries.h"
 #include "window_entries/MainWindowEntries.h"
@@ -103,10 +103,8 @@ TfrmSearch::TfrmSearch(QWidget* parent) : QDialog(parent) {
 
   askFileName = [this](bool saving) {
     const QString filter = u("Файлы условий поиска (*.src);;Все файлы (*)");
-    return saving ? QFileDialog::getSaveFileName(this, QString(), kSearchFileName, filter, nullptr,
-                                                 QFileDialog::DontUseNativeDialog)
-                  : QFileDialog::getOpenFileName(this, QString(), QString(), filter, nullptr,
-                                                 QFileDialog::DontUseNativeDialog);
+    return saving ? uikit::SaveFileName(this, kSearchFileName, filter)
+                  : uikit::OpenFileName(this, {}, filter);
   };
   connectControls();
   connectCommands();
@@ -453,6 +451,8 @@ void TfrmSearch::connectControls() {
   };
   connect(cbObjectType_, &QComboBox::activated, this, [this](int index) {
     logic_.chooseResultKind(index);
+    showResults();
+    memDesc_->clear();
     cbInFound_->setChecked(false);
     frmSearchContext()->logic().showTabsFor(index);
     ReadContext();

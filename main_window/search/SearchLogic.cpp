@@ -201,6 +201,12 @@ void SearchLogic::hidePanels() {
 }
 
 void SearchLogic::chooseResultKind(int kind) {
+  // Results of another kind answer no search of this one.
+  if (kind != controls.resultKind) {
+    found_.clear();
+    current_ = -1;
+    searched_ = false;
+  }
   controls.resultKind = kind;
   controls.inFound = false;
   controls.conditionKind = -1;

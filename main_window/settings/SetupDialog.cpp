@@ -405,6 +405,7 @@ void SetupDialog::fillToolsMenu() {
   toolsMenu_->clear();
   for (const TToolEntry& e : tools_.Entries()) {
     QAction* a = toolsMenu_->addAction(e.title);
+    core::SetActionHelpContext(a, 182);
     const QString title = e.title;
     connect(a, &QAction::triggered, this, [this, title] {
       for (const TToolEntry& entry : tools_.Entries())

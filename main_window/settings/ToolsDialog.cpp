@@ -1,7 +1,6 @@
 #include "main_window/settings/ToolsDialog.h"
 
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -11,6 +10,7 @@
 
 #include "core/widgets/Help.h"
 #include "main_window/settings/SetupDialogButtons.h"
+#include "platform/ui/FileDialogs.h"
 
 namespace mainwindow {
 
@@ -50,8 +50,7 @@ ToolsDialog::ToolsDialog(const TToolEntry& entry, bool adding, QWidget* parent) 
   connect(program, &QLineEdit::textChanged, this, update);
   update();
   connect(browse, &QToolButton::clicked, this, [this, program, workDir] {
-    const QString file =
-        QFileDialog::getOpenFileName(this, QString(), program->text(), QStringLiteral("Все файлы (*)"));
+    const QString file = uikit::OpenFileName(this, program->text(), QStringLiteral("Все файлы (*)"));
     if (file.isEmpty()) return;
     program->setText(file);
     workDir->setText(QFileInfo(file).absolutePath());

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -285,6 +286,35 @@ TEST_F(MainWindowCommands, ApplicabilitySwitchSetsTheDisplayModeAndTheViewComman
   w->Command(ActionViewCO)->trigger();
   EXPECT_EQ(w->findChild<QWidget*>("pnCurrentObject")->isHidden(), shown);
   EXPECT_EQ(w->Command(ActionViewCO)->isChecked(), !shown);
+}
+
+// The focus going from a tree to a panel leaves every tool-bar button where
+// it was; the tree's own commands stay there, disabled.
+TEST_F(MainWindowCommands, ToolBarButtonsStayInPlaceWhenTheFocusGoesToAPanel) {
+  w->Command(ActionEditor)->trigger();
+  ASSERT_TRUE(uikit::EditingMode());
+  select(material("Сталь 45"));
+  const auto places = [&] {
+    QCoreApplication::processEvents();
+    QMap<QString, QRect> out;
+    for (QToolBar* bar : w->CommandBars())
+      for (QAction* a : bar->actions())
+        if (QWidget* button = bar->widgetForAction(a); button && button->isVisible())
+          out.insert(a->objectName(), button->geometry());
+    return out;
+  };
+  const QMap<QString, QRect> inTree = places();
+  ASSERT_TRUE(w->Command(ActionUpdateMaterial)->isEnabled());
+  auto* grid = w->findChild<QWidget*>(QStringLiteral("bgProperties"));
+  ASSERT_NE(grid, nullptr);
+  QTest::mouseClick(grid, Qt::LeftButton, {}, QPoint(5, 5));
+  grid->setFocus(Qt::MouseFocusReason);
+  QCoreApplication::processEvents();
+  w->UpdateCommands();
+  EXPECT_EQ(places(), inTree);
+  EXPECT_FALSE(w->Command(ActionUpdateMaterial)->isEnabled()) << "usable only from its tree";
+  EXPECT_FALSE(w->MenuEntry(ActionUpdateMaterial)->isVisible()) << "the menus show only usable commands";
+  w->Command(ActionEditor)->trigger();
 }
 
 // At 1024 pixels no command falls off the tool bar: in the states a user

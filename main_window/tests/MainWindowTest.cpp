@@ -8,9 +8,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QSqlQuery>
@@ -51,6 +54,7 @@
 #include "platform/objsys/persist/PersistenceMapper.h"
 #include "platform/objsys/views/BoldTreeModel.h"
 #include "platform/testkit/TempHome.h"
+#include "platform/testkit/WhenModal.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/OutlookBar.h"
@@ -328,7 +332,8 @@ TEST_F(MainWindow, LayoutIsSavedOnCloseAndRestoredOnTheNextOpen) {
     w.show();
     // A new settings file: the key is made, the design stays.
     EXPECT_EQ(w.width(), 1000);
-    w.setGeometry(40, 50, 900, 640);
+    // Inside the test screen: bounds beyond it are fitted into it.
+    w.setGeometry(40, 50, 700, 640);
     w.findChild<QSplitter*>("cxSplitter2")->setSizes({310, 590});
     w.findChild<QWidget*>("pnObjects")->hide();
     QSignalSpy closed(&w, &TfrmMain::closed);
@@ -342,10 +347,38 @@ TEST_F(MainWindow, LayoutIsSavedOnCloseAndRestoredOnTheNextOpen) {
   TfrmMain w(sampleCatalogue.session());
   testfixture::dropStartWarnings();
   w.show();
-  EXPECT_EQ(w.geometry().size(), QSize(900, 640));
+  EXPECT_EQ(w.geometry().size(), QSize(700, 640));
   EXPECT_EQ(w.findChild<QSplitter*>("cxSplitter2")->sizes().value(0), 310);
   EXPECT_TRUE(w.findChild<QWidget*>("pnObjects")->isHidden());
   EXPECT_FALSE(w.findChild<QWidget*>("pnProperties")->isHidden());
+}
+
+// Bounds saved on a larger screen reopen fitted into this one: the title
+// bar and the status bar on it.
+TEST_F(MainWindow, BoundsSavedOnALargerScreenReopenInsideThisOne) {
+  const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+  {
+    core::TBORegistry& r = core::GetConfigRegistry();
+    r.OpenKey(kLayoutKey, true);
+    r.WriteInteger(QStringLiteral("Left"), available.left());
+    r.WriteInteger(QStringLiteral("Top"), available.top());
+    r.WriteInteger(QStringLiteral("Width"), available.width() + 256);
+    r.WriteInteger(QStringLiteral("Height"), available.height() + 232);
+    r.WriteBool(QStringLiteral("StatusBar"), true);
+    r.SaveToFile();
+  }
+  core::FreeConfigRegistry();
+  TfrmMain w(sampleCatalogue.session());
+  testfixture::dropStartWarnings();
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  const QRect frame = w.frameGeometry();
+  EXPECT_TRUE(available.contains(frame))
+      << frame.x() << "," << frame.y() << " " << frame.width() << "×" << frame.height();
+  EXPECT_GT(w.geometry().top(), available.top()) << "room for the title bar";
+  auto* status = w.findChild<uikit::TPanelStatusBar*>(QStringLiteral("StatusBar"));
+  ASSERT_TRUE(status && status->isVisible());
+  EXPECT_LE(status->mapTo(&w, QPoint(0, status->height())).y() + w.geometry().top(), available.bottom() + 1);
 }
 
 // Each start restores what the last one saved: starts in a row, one of them
@@ -372,7 +405,7 @@ TEST_F(MainWindow, RestoringTheLayoutAgainAndAgainKeepsEverySize) {
     testfixture::dropStartWarnings();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    w.setGeometry(30, 40, 1040, 720);
+    w.setGeometry(30, 40, 760, 720);  // inside the test screen
     settle();
     split(w, "cxSplitter2", 300, 0);
     split(w, "srProperties", 150, 0);
@@ -751,6 +784,64 @@ TEST_F(MainWindow, FavouritesHandTheirNodeOverToAPick) {
   EXPECT_EQ(catalogue::TSavedObject::CreateFromText(*w.Session().system, result).GetObject(), steel);
   EXPECT_FALSE(w.findChild<FavouritesWindow*>()->isVisible());
   EXPECT_FALSE(w.Command(ActionSelected)->isChecked());
+}
+
+// A double click on the status bar's "Буфер обмена" or on the count beside
+// it opens the clipboard window, as Shift+F3 does; elsewhere it opens nothing.
+TEST_F(MainWindow, ADoubleClickOnTheClipboardPanelsOpensTheClipboardWindow) {
+  TfrmMain w(sampleCatalogue.session());
+  testfixture::dropStartWarnings();
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  w.Command(ActionEditor)->trigger();
+  ASSERT_TRUE(uikit::EditingMode());
+  bo::BusinessObject* steel =
+      first(QStringLiteral("Material.allInstances->select(name=varName)"), QStringLiteral("Сталь 45"));
+  ASSERT_NE(steel, nullptr);
+  catalogue::GetClipBoard().Add(steel);
+  settle();
+  auto* status = w.findChild<uikit::TPanelStatusBar*>(QStringLiteral("StatusBar"));
+  ASSERT_NE(status, nullptr);
+  ASSERT_EQ(status->panelText(2), QStringLiteral("Буфер обмена"));
+  for (int panel : {2, 3, 4}) {
+    SCOPED_TRACE(panel);
+    QString opened;
+    if (panel != 4)
+      testkit::whenModal([&](QWidget* window) {
+        opened = window->objectName();
+        window->close();
+      });
+    QWidget* box = status->panel(panel)->parentWidget();
+    QTest::mouseDClick(box, Qt::LeftButton, {}, box->rect().center());
+    settle();
+    EXPECT_EQ(opened, panel == 4 ? QString() : QStringLiteral("frmClipBoardInfo"));
+  }
+  EXPECT_EQ(testkit::dropWaitingForModal(), 0);
+  catalogue::GetClipBoard().Clear(false);
+  w.Command(ActionEditor)->trigger();
+}
+
+// The favourites beside the window stay on top of it, and Alt+X closes them
+// as Esc does, unchecking the window's "Избранное".
+TEST_F(MainWindow, FavouritesBesideStayOnTopAndCloseOnAltX) {
+  TfrmMain w(sampleCatalogue.session());
+  testfixture::dropStartWarnings();
+  w.show();
+  for (const QKeySequence& key : {QKeySequence(Qt::ALT | Qt::Key_X), QKeySequence(Qt::Key_Escape)}) {
+    SCOPED_TRACE(key.toString().toStdString());
+    w.Command(ActionSelected)->trigger();  // F6
+    auto* favourites = w.findChild<FavouritesWindow*>();
+    ASSERT_NE(favourites, nullptr);
+    ASSERT_TRUE(favourites->isVisible());
+    EXPECT_TRUE(favourites->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QApplication::setActiveWindow(favourites);
+    favourites->tree()->setFocus(Qt::OtherFocusReason);
+    QTest::keySequence(favourites->tree(), key);
+    settle();
+    EXPECT_FALSE(favourites->isVisible());
+    EXPECT_FALSE(w.Command(ActionSelected)->isChecked());
+  }
+  EXPECT_TRUE(w.isVisible()) << "Alt+X closes the favourites, not the catalogue";
 }
 
 // "Поиск..." opens the search dialog over the disabled window; favourites

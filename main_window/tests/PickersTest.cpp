@@ -11,11 +11,13 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include "catalogue/UndoManager.h"
 #include "main_window/panels/TypoSizesPanel.h"
 #include "main_window/pickers/Pickers.h"
 #include "main_window/pickers/PickersLogic.h"
 #include "main_window/tests/PanelsFixture.h"
 #include "main_window/window/MainWindowLogic.h"
+#include "model/MaterialClasses_classes.h"
 #include "platform/objsys/views/BoldTreeModel.h"
 #include "platform/ui/DialogList.h"
 #include "platform/ui/WindowOpener.h"
@@ -183,6 +185,28 @@ TEST_F(Pickers, DocumentPickerSearchesLiterallyAndGivesBackTheDocumentOnExit) {
   w.dbgDocuments->setCurrentIndex(w.dbgDocuments->model()->index(2, 0));
   w.ActionSelect->trigger();
   EXPECT_EQ(w.Result(), all[2]);
+}
+
+// The document picker reads the numbers in names as numbers.
+TEST_F(Pickers, DocumentPickerSortsTheNumbersInNamesAsNumbers) {
+  for (const char* name : {"ГОСТ 19807-91", "ГОСТ 380-2005", "ГОСТ 38-73", "ГОСТ 4543-2016"}) {
+    auto* d = system().create<TGOST_Mat>();
+    d->Set_Name(QString::fromUtf8(name));
+  }
+  catalogue::SaveChanges();
+  TfrmDocumSelect w(sampleCatalogue.session());
+  ASSERT_TRUE(w.Start(nullptr, QStringLiteral("GOST_Mat")));
+  w.show();
+  settle();
+  QStringList names;
+  for (int r = 0; r < w.dbgDocuments->model()->rowCount(); ++r)
+    names << w.dbgDocuments->model()->index(r, 0).data().toString();
+  const auto at = [&](const char* name) { return names.indexOf(QString::fromUtf8(name)); };
+  ASSERT_GE(at("ГОСТ 38-73"), 0) << names.join(", ").toStdString();
+  EXPECT_LT(at("ГОСТ 38-73"), at("ГОСТ 380-2005"));
+  EXPECT_LT(at("ГОСТ 380-2005"), at("ГОСТ 4543-2016"));
+  EXPECT_LT(at("ГОСТ 4543-2016"), at("ГОСТ 19807-91")) << names.join(", ").toStdString();
+  w.ActionExit->trigger();
 }
 
 TEST_F(Pickers, GroupPickerShowsOnlyTheTabAskedFor) {

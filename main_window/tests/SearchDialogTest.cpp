@@ -220,6 +220,25 @@ TEST_F(SearchDialogTest, TwoConditionsAndTheirResultsShown) {
   EXPECT_TRUE(boxes.boxes().isEmpty());
 }
 
+// Switching "Искать" to another kind drops the results of the last one:
+// the grid, the count and the description are empty until the next search.
+TEST_F(SearchDialogTest, AnotherKindToSearchDropsTheOldResults) {
+  addName(1, u("ст"));
+  dialog->action("ActionSearch")->trigger();
+  auto* grid = child<QTableView>("grdResult");
+  ASSERT_GT(grid->model()->rowCount(), 0);
+  QTest::keyClick(dialog.get(), Qt::Key_Delete, Qt::ShiftModifier);  // the conditions go
+  auto* kind = child<QComboBox>("cbObjectType");
+  ASSERT_TRUE(kind->isEnabled());
+  kind->setFocus();
+  ASSERT_EQ(kind->currentIndex(), 0);
+  QTest::keyClick(kind, Qt::Key_Down);  // "Искать": the next kind, as the user picks it
+  ASSERT_EQ(kind->currentIndex(), 1);
+  EXPECT_EQ(grid->model()->rowCount(), 0);
+  EXPECT_EQ(child<QLabel>("lbFoundCount")->text(), "0");
+  EXPECT_TRUE(dialog->logic().found().empty());
+}
+
 // The found object's description shows in the description area as the
 // description editor shows it docked read-only: grey, out of the tab order,
 // only copy and "В отдельном окне", which shows it read-only on its own.

@@ -237,6 +237,47 @@ void TfrmMain::setObjectHelp(bool on) {
   }
 }
 
+namespace {
+
+// The topics of the docked panels' grids, fields and commands, by the
+// panel's and the control's names.
+struct ControlTopic {
+  const char* panel;
+  const char* control;
+  int topic;
+};
+constexpr ControlTopic kPanelHelpTopics[] = {
+    {"frmTypoSizes", "dbgSizes", 59},
+    {"frmTypoSizes", "dbgTypoSizes", 60},
+    {"frmTypoSizes", "dbgSortamentEx", 61},
+    {"frmObjects", "dbgObjects", 63},
+    {"frmMaterialApp", "dbgSubs", 64},
+    {"frmProperties", "edContext", 68},
+    {"frmProperties", "bgProperties", 69},
+    {"frmTypoSizes", "ActionSelectSE", 104},
+    {"frmTypoSizes", "ActionInsertToSelectedSE", 105},
+    {"frmTypoSizes", "ActionNewSE", 106},
+    {"frmTypoSizes", "ActionDeleteSE", 107},
+    {"frmTypoSizes", "ActionUpdateSE", 108},
+    {"frmTypoSizes", "ActionInformSE", 109},
+    {"frmTypoSizes", "ActionZoomPlus", 110},
+    {"frmTypoSizes", "ActionZoomMinus", 111},
+    {"frmTypoSizes", "ActionAbility", 112},
+    {"frmTypoSizes", "ActionPasteSE", 113},
+    {"frmTypoSizes", "ActionCopySE", 175},
+    {"frmProperties", "ActionNew", 160},
+    {"frmProperties", "ActionDelete", 161},
+    {"frmProperties", "ActionUpdate", 162},
+    {"frmProperties", "ActionInherited", 163},
+    {"frmProperties", "ActionInhInfo", 164},
+    {"frmProperties", "ActionCopy", 165},
+    {"frmProperties", "ActionPaste", 166},
+    {"frmProperties", "ActionClipBoardInfo", 167},
+    {"frmProperties", "ActionFilter", 177},
+};
+
+}  // namespace
+
 void TfrmMain::giveHelpTopics() {
   // Trees by kind: materials, processings, shapes, the four document trees, the classifier.
   static const int treeTopics[KindCount] = {50, 51, 52, 54, 56, 57, 55, 402};
@@ -245,6 +286,18 @@ void TfrmMain::giveHelpTopics() {
   tbDocType_->setProperty("helpContext", 53);
   pnCurrentObject_->setProperty("helpContext", 58);
   status_->setProperty("helpContext", 65);
+  for (const ControlTopic& t : kPanelHelpTopics) {
+    auto* panel = findChild<QWidget*>(QLatin1String(t.panel));
+    if (!panel) continue;
+    if (auto* command = panel->findChild<QAction*>(QLatin1String(t.control)))
+      core::SetActionHelpContext(command, t.topic);
+    else if (auto* control = panel->findChild<QWidget*>(QLatin1String(t.control)))
+      control->setProperty("helpContext", t.topic);
+  }
+  // Tool buttons whose topic is not their command's menu topic.
+  if (QWidget* button = CommandButton(ActionObjectHelp)) button->setProperty("helpContext", 174);
+  if (QWidget* button = CommandButton(ActionSelected)) button->setProperty("helpContext", 178);
+  if (auto* view = findChild<QToolButton*>(QStringLiteral("tbView"))) view->setProperty("helpContext", 173);
 }
 
 void TfrmMain::buildToolBar() {
@@ -356,11 +409,16 @@ void TfrmMain::RefreshCommands() {
 
 void TfrmMain::applyCommandStates() {
   const CommandStates& states = logic_->States();
+  // While the focus is in a panel the tool bar keeps the current tree's
+  // buttons, disabled, so that none of the others moves.
+  CommandContext inTree = CommandInputs();
+  inTree.treeFocused = true;
+  const CommandStates placed = ComputeCommands(inTree);
   for (int c = 0; c < CommandCount; ++c) {
     const CommandState& st = states[size_t(c)];
     QAction* a = commands_[size_t(c)];
     QAction* m = menuEntries_[size_t(c)];
-    a->setVisible(st.visible);
+    a->setVisible(st.visible || placed[size_t(c)].visible);
     a->setEnabled(st.enabled);
     m->setEnabled(st.enabled);
     m->setVisible(st.visible);

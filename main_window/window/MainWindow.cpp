@@ -42,6 +42,7 @@
 #include "platform/ui/PanelStatusBar.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowOpener.h"
+#include "platform/ui/WindowPlacement.h"
 #include "window_entries/MainWindowEntries.h"
 
 namespace mainwindow {
@@ -115,6 +116,11 @@ TfrmMain::TfrmMain(const catalogue::Session& session, QWidget* parent)
   // A click on the mode panels switches the mode while the command may.
   connect(status_, &uikit::TPanelStatusBar::panelClicked, this, [this](int panel) {
     if ((panel == 0 || panel == 1) && Command(ActionEditor)->isEnabled()) Command(ActionEditor)->trigger();
+  });
+  // A double click on the clipboard panels opens the clipboard as Shift+F3 does.
+  connect(status_, &uikit::TPanelStatusBar::panelDoubleClicked, this, [this](int panel) {
+    QAction* clipBoard = Command(ActionClipBoardInfo);
+    if ((panel == 2 || panel == 3) && clipBoard->isEnabled()) clipBoard->trigger();
   });
   loadLayout();
   ApplyFonts();
@@ -543,7 +549,7 @@ void TfrmMain::loadLayout() {
     auto integer = [&](const char* n) { return r.ReadInteger(QString::fromLatin1(n), false, 0); };
     auto flag = [&](const char* n) { return r.ReadBool(QString::fromLatin1(n), false, false); };
     const QRect bounds(integer("Left"), integer("Top"), integer("Width"), integer("Height"));
-    if (bounds.width() > 0 && bounds.height() > 0) setGeometry(bounds);
+    if (bounds.width() > 0 && bounds.height() > 0) uikit::PlaceSavedBounds(this, bounds);
     toolBarVisible_ = flag("ToolBar");
     status_->setVisible(flag("StatusBar"));
     pnProperties_->setVisible(flag("Properties"));

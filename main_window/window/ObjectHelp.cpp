@@ -12,9 +12,10 @@ namespace mainwindow {
 
 int HelpTopicAt(QWidget* control, QWidget* window) {
   for (QWidget* w = control; w; w = w == window ? nullptr : w->parentWidget()) {
+    // A tool button's own topic comes before its command's.
+    if (const int topic = core::HelpContextOf(w); topic > 0) return topic;
     if (auto* button = qobject_cast<QToolButton*>(w); button && button->defaultAction())
       if (const int topic = core::HelpContextOf(button->defaultAction()); topic > 0) return topic;
-    if (const int topic = core::HelpContextOf(w); topic > 0) return topic;
   }
   return 0;
 }

@@ -10,8 +10,8 @@ class QWidget;
 
 namespace mainwindow {
 
-// The topic of a control of `window`: its command's for a tool button, else
-// its own, else its nearest parent's inside the window; 0 for none.
+// The topic of a control of `window`: its own, else its command's for a
+// tool button, else its nearest parent's inside the window; 0 for none.
 int HelpTopicAt(QWidget* control, QWidget* window);
 
 class ObjectHelpMode : public QObject {

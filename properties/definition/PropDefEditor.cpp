@@ -39,6 +39,13 @@ TfrmPropDefEditor::TfrmPropDefEditor(std::unique_ptr<PropDefEditorLogic> logic, 
   mainForm()->addRow(cbForbid_);
   buildTypeGroup();
   buildRightPanel();
+  // Tab goes down the main page as it reads: the base made its fields first.
+  QWidget* previous = nameEdit();
+  for (QWidget* next : std::initializer_list<QWidget*>{edCode_, cbForbid_, radios_[0], radios_[1], radios_[2],
+                                                       radios_[3], radios_[4], cbMeasured_}) {
+    setTabOrder(previous, next);
+    previous = next;
+  }
   connect(edCode_, &QLineEdit::textChanged, this, [this](const QString& text) {
     propLogic().setCode(text);
     refresh();

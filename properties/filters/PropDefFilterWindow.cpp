@@ -15,6 +15,7 @@
 #include "core/widgets/Help.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/ui/DialogList.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/MenuTools.h"
 #include "platform/ui/WindowOpener.h"
 #include "properties/filters/FilterEditor.h"
@@ -231,13 +232,13 @@ void TfrmPropDefFilter::deleteFilter() {
 
 void TfrmPropDefFilter::exportFilter() {
   if (!logic_.Chosen()) return;
-  const QString path = QFileDialog::getSaveFileName(this, QString(), logic_.Chosen()->Name() + ".flt",
-                                                    kFileFilter, nullptr, QFileDialog::DontConfirmOverwrite);
+  const QString path = uikit::SaveFileName(this, logic_.Chosen()->Name() + ".flt", kFileFilter,
+                                           QFileDialog::DontConfirmOverwrite);
   if (!path.isEmpty()) logic_.Export(path);
 }
 
 void TfrmPropDefFilter::importFilter() {
-  const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), kFileFilter);
+  const QString path = uikit::OpenFileName(this, {}, kFileFilter);
   if (path.isEmpty()) return;
   logic_.Import(path);
   fillNames(logic_.Chosen() ? logic_.Chosen()->Name() : cbNames_->currentText());

@@ -1,5 +1,7 @@
 #include "properties/numbers/NumberFormLogic.h"
 
+#include <cmath>
+
 #include "core/ValueTexts.h"
 
 namespace properties {
@@ -114,6 +116,23 @@ bool NumberFormLogic::Ordered() const {
   if (form_ == kRange) return number(edits.min) <= number(edits.max);
   if (form_ == kTolerance) return number(edits.low) <= number(edits.high);
   return true;
+}
+
+bool NumberFormLogic::ConvertsToBasic() const {
+  if (!AllNumbers()) return true;
+  const NumberSet n = ReadNumbers();
+  for (double v : {n.Nominal, n.RangeMin, n.RangeMax})
+    if (!std::isfinite(v) || (toBasicFinite && !toBasicFinite(v))) return false;
+  return true;
+}
+
+QString NumberFormLogic::ErrorText() const {
+  if (!AllNumbers()) return QStringLiteral("Неверное число");
+  if (!Ordered())
+    return form_ == kRange ? QStringLiteral("Минимум больше максимума")
+                           : QStringLiteral("Нижнее отклонение больше верхнего");
+  if (!ConvertsToBasic()) return QStringLiteral("Число не переводится в основную единицу измерения");
+  return {};
 }
 
 NumberSet NumberFormLogic::ReadNumbers() const {

@@ -57,9 +57,17 @@ class NumberFormLogic {
   // All six edits hold numbers, the hidden ones included, and the shown
   // form is ordered: a range's minimum not above its maximum, a tolerance's
   // lower deviation not above its upper one.
-  bool Valid() const { return AllNumbers() && Ordered(); }
+  bool Valid() const { return AllNumbers() && Ordered() && ConvertsToBasic(); }
   bool AllNumbers() const;
   bool Ordered() const;
+  // Every number of the shown form, bounds included, is finite and has a
+  // finite value in the basic unit ("1e305" МПа has none in Па).
+  bool ConvertsToBasic() const;
+  // Tells whether a number typed in the current unit has a finite value in
+  // the basic unit; unset, a finite number is taken as it is.
+  std::function<bool(double)> toBasicFinite;
+  // The error mark's tip: why the input is refused; empty while valid.
+  QString ErrorText() const;
   // The error mark beside the unit box; "O&K" and the form choice (the
   // latter never in the information mode 2) follow it.
   bool ErrorShown() const { return !Valid(); }

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -203,7 +204,13 @@ void TfrmProperties::fillGrid() {
     const int row = int(i);
     bgProperties->setItem(row, 0, mark);
     bgProperties->setItem(row, 1, new QTableWidgetItem(def ? def->Get_DisplayName() : QString()));
-    bgProperties->setItem(row, 2, new QTableWidgetItem(v->Get_Format()));
+    const QString problem = ValueNumberProblem(v);
+    auto* value = new QTableWidgetItem(problem.isEmpty() ? v->Get_Format() : QString());
+    if (!problem.isEmpty()) {
+      value->setIcon(style()->standardIcon(QStyle::SP_MessageBoxCritical));
+      value->setToolTip(problem);
+    }
+    bgProperties->setItem(row, 2, value);
     bgProperties->setItem(row, kUnitColumn, unit);
     bgProperties->setItem(row, 4, new QTableWidgetItem(context ? context->Get_DisplayName() : QString()));
   }

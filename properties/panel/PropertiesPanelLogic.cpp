@@ -1,6 +1,7 @@
 #include "properties/panel/PropertiesPanelLogic.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "admin/AdminCommon.h"
 #include "catalogue/ClipBoard.h"
@@ -17,6 +18,17 @@
 #include "window_entries/MainWindowEntries.h"
 
 namespace properties {
+
+QString ValueNumberProblem(TPropValue* value) {
+  if (!value || value->Get_FormatType() < 1 || value->Get_FormatType() > 3) return {};
+  for (double v : {value->Get_BU_Origin(), value->Get_BU_Min(), value->Get_BU_Max()})
+    if (!std::isfinite(v)) return QStringLiteral("Число значения не записано");
+  for (double v : {value->Get_DU_Origin(), value->Get_DU_Min(), value->Get_DU_Max()})
+    if (!std::isfinite(v))
+      return QStringLiteral("Число не переводится в единицу измерения «%1»")
+          .arg(value->Get_MUnitDesignation());
+  return {};
+}
 
 namespace {
 
@@ -160,7 +172,8 @@ PanelCommands PropertiesPanelLogic::commands() const {
   const bool edit = active_ && editable();
   const SelectionCounts n = counts();
   catalogue::TBOClipBoard& clip = catalogue::GetClipBoard();
-  c[kActionNew] = {valuesEditable, edit && (options_ & 1) && propHaving};
+  // Adding needs no row: its tool button works before the grid was clicked.
+  c[kActionNew] = {valuesEditable, editable() && (options_ & 1) && propHaving};
   c[kActionUpdate] = {valuesEditable, edit && n.own == 1};
   c[kActionDelete] = {valuesEditable, edit && n.own > 0};
   c[kActionCopy] = {valuesEditable, edit && n.copyable > 0};

@@ -229,6 +229,12 @@ void shootValueEditors(testkit::ScreenShots& shots) {
     e.edMax->setText(QStringLiteral("3б0"));
     emit e.edMax->textEdited(e.edMax->text());
   });
+  // "1e305" МПа has no value in Па: refused with the mark, OK disabled.
+  shootValueEditor(shots, range, 1, QStringLiteral("value-editor-no-basic-value"),
+                   [](TfrmPropValueEditor& e) {
+                     e.edMax->setText(QStringLiteral("1e305"));
+                     emit e.edMax->textEdited(e.edMax->text());
+                   });
   TPropDef* supply = definition(s, group, QStringLiteral("Состояние поставки"), 1, 1,
                                 {QStringLiteral("Горячекатаное"), QStringLiteral("Калиброванное"),
                                  QStringLiteral("Отожжённое"), QStringLiteral("Термообработанное")});

@@ -141,3 +141,33 @@ TEST_F(PropDefEditor, ContinuedInputAddsThreeValuesEachBecomingCurrent) {
 }
 
 }  // namespace
+
+namespace {
+
+// Tab goes down the main page as it reads: "Наименование", "Код",
+// "Запретить удаление", the type; Shift+Tab comes back.
+TEST_F(PropDefEditor, TabFromTheNameGoesToTheCodeAndOnDownThePage) {
+  uikit::SetEditingMode(true);
+  catalogue::BeginTransaction();
+  TfrmPropDefEditor d(std::make_unique<PropDefEditorLogic>(1, byCode("SIGMA_B")));
+  d.fill();
+  show(d);
+  d.nameEdit()->setFocus(Qt::OtherFocusReason);
+  settle();
+  const std::vector<QWidget*> down = {d.codeEdit(), d.forbidBox(), d.radio(TypeRadio::Number)};
+  for (QWidget* next : down) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString() << " after Tab, got "
+                                                 << QApplication::focusWidget()->objectName().toStdString();
+  }
+  for (QWidget* back : {static_cast<QWidget*>(d.forbidBox()), static_cast<QWidget*>(d.codeEdit()),
+                        static_cast<QWidget*>(d.nameEdit())}) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), back) << back->objectName().toStdString();
+  }
+  d.reject();
+}
+
+}  // namespace

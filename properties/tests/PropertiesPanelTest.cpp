@@ -1,9 +1,12 @@
 // The properties panel and the value editor as a user reaches them on the
 // shipped sample: the panel on its tab, the editor from its commands and
 // from the values window, boxes answered by script.
+#include <limits>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -11,6 +14,7 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTableWidget>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include "catalogue/ClipBoard.h"
@@ -20,6 +24,7 @@
 #include "catalogue/testing/ScreenCatalogue.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
+#include "editors/units/MeasurementCombo.h"
 #include "platform/ui/WindowOpener.h"
 #include "properties/filters/PropDefFilters.h"
 #include "properties/panel/PropertiesPanel.h"
@@ -191,6 +196,38 @@ TEST_F(Panel, ThePanelsEnabledCommandTakesItsKeyBeforeTheWindows) {
   QTest::keyClick(panel_->bgProperties, Qt::Key_Insert);
   EXPECT_EQ(editorRuns, 1);
   EXPECT_EQ(windowRuns, 1);
+}
+
+// "Добавить свойство..." on the panel's tool bar is enabled exactly when a
+// click on it opens the value editor: before the grid was ever clicked too,
+// and never in read mode.
+TEST_F(Panel, TheAddButtonIsEnabledExactlyWhenItsClickOpensTheEditor) {
+  int editorRuns = 0;
+  uikit::ScopedWindowEntry editor(editors::kEditPropValue,
+                                  [&](int, bo::BusinessObject*, bo::BusinessObject*) {
+                                    ++editorRuns;
+                                    return static_cast<bo::BusinessObject*>(nullptr);
+                                  });
+  auto* elsewhere = new QLineEdit(&host_);
+  host_.layout()->addWidget(elsewhere);
+  panel_->SetObject(material_);
+  show(host_);
+  elsewhere->setFocus(Qt::OtherFocusReason);
+  settle();
+  QToolBar* bar = panel_->findChild<QToolBar*>();
+  ASSERT_NE(bar, nullptr);
+  QWidget* plus = bar->widgetForAction(panel_->ActionNew);
+  ASSERT_NE(plus, nullptr);
+  for (bool editing : {true, false}) {
+    SCOPED_TRACE(editing);
+    uikit::SetEditingMode(editing);
+    panel_->UpdateActions();
+    const int before = editorRuns;
+    EXPECT_EQ(plus->isVisible() && plus->isEnabled(), editing);
+    if (plus->isVisible()) QTest::mouseClick(plus, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(editorRuns - before, editing ? 1 : 0);
+  }
 }
 
 // A definition a designation template uses: the context is off and cannot
@@ -781,6 +818,16 @@ namespace {
 // With a real Orvando: a unit chosen in the unit list of a measured row is
 // bound to its entity, and every row of that entity shows it, the own and
 // the inherited one; a row of another entity keeps its unit.
+// The panel on `object` in `host`, shown.
+TfrmProperties* panelOn(QWidget& host, const catalogue::Session& session, bo::BusinessObject* object) {
+  host.resize(760, 300);
+  new QVBoxLayout(&host);
+  auto* panel = static_cast<TfrmProperties*>(CreatePropertiesPanel(session, 11, &host));
+  panel->SetObject(object);
+  host.show();
+  return panel;
+}
+
 TEST(PanelUnits, AReboundUnitShowsInEveryRowOfItsEntity) {
   screens::ScreenCatalogue catalogue({.units = true, .firstRun = true});
   ASSERT_TRUE(catalogue.opened());
@@ -800,11 +847,7 @@ TEST(PanelUnits, AReboundUnitShowsInEveryRowOfItsEntity) {
                               annealed->Get_ObjectID(), rec);
   uikit::SetEditingMode(true);
   QWidget host;
-  host.resize(760, 300);
-  new QVBoxLayout(&host);
-  auto* panel = static_cast<TfrmProperties*>(CreatePropertiesPanel(catalogue.session(), 11, &host));
-  panel->SetObject(steel);
-  host.show();
+  TfrmProperties* panel = panelOn(host, catalogue.session(), steel);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
   QTableWidget* grid = panel->bgProperties;
   const auto unitsOf = [&](TPropDef* def) {
@@ -832,6 +875,116 @@ TEST(PanelUnits, AReboundUnitShowsInEveryRowOfItsEntity) {
       QStringLiteral("V408F536C16C242D387BA0342D5DEEF33"));
   EXPECT_EQ(unitsOf(strength), QStringList({"кгс/мм²", "кгс/мм²"}));
   EXPECT_EQ(unitsOf(yield), QStringList({"МПа"}));
+  uikit::SetEditingMode(false);
+}
+
+}  // namespace
+
+namespace {
+
+// A number in МПа whose value in the basic unit overflows is refused as a
+// text that is no number is: the mark with its Russian tip, OK disabled,
+// Enter stores nothing; what converts is stored.
+TEST(ValueEditorUnits, ANumberWithoutAFiniteBasicValueIsRefusedWithAMarkAndATip) {
+  screens::ScreenCatalogue catalogue({.units = true, .firstRun = true});
+  ASSERT_TRUE(catalogue.opened());
+  uikit::SetEditingMode(true);
+  catalogue::BeginTransaction();
+  auto* steel = screens::first<TMaterial>(QStringLiteral("Material.allInstances->select(name='Сталь 45')"));
+  auto* strength = screens::first<TPropDef>(QStringLiteral("PropDef.allInstances->select(code='SIGMA_B')"));
+  ASSERT_TRUE(steel && strength);
+  catalogue::TPropValueRec rec;
+  rec.ValueKind = 1;
+  rec.Nominal = rec.RangeMin = rec.RangeMax = 500;
+  TPropValue* value = catalogue::SetPropertyValue(steel, strength, {}, rec);
+  ASSERT_DOUBLE_EQ(value->Get_BU_Origin(), 500e6);
+  struct Case {
+    const char* typed;
+    const char* tip;  // empty: taken
+  };
+  const Case cases[] = {
+      {"1e305", "Число не переводится в основную единицу измерения"},
+      {"1e400", "Неверное число"},
+      {"-1e305", "Число не переводится в основную единицу измерения"},
+      {"1e300", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TfrmPropValueEditor editor;
+    editor.start(std::make_unique<PropValueEditorLogic>(core::EditChange, value, nullptr));
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    QApplication::setActiveWindow(&editor);
+    ASSERT_FALSE(editor.MUCB->ItemUnitID(editor.MUCB->currentIndex()).isEmpty()) << "a unit is bound";
+    QLineEdit* edit = editor.edNumberS;
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
+    QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+    const bool refused = *c.tip != 0;
+    EXPECT_EQ(editor.imageError->isVisible(), refused);
+    EXPECT_EQ(editor.btnOK->isEnabled(), !refused);
+    if (refused) {
+      EXPECT_EQ(editor.imageError->toolTip(), QString::fromUtf8(c.tip));
+    }
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor.isVisible(), refused);
+    if (refused) {
+      EXPECT_DOUBLE_EQ(value->Get_BU_Origin(), 500e6);
+      editor.reject();
+    } else {
+      ASSERT_TRUE(editor.logic().result());
+      value = editor.logic().result();
+      EXPECT_DOUBLE_EQ(value->Get_BU_Origin(), 1e306);
+    }
+  }
+  // Below the window the same number is refused, never stored as none.
+  rec.Nominal = rec.RangeMin = rec.RangeMax = 1e305;
+  EXPECT_THROW(catalogue::SetPropertyValue(steel, strength, {}, rec), veltrano::Error);
+  EXPECT_DOUBLE_EQ(value->Get_BU_Origin(), 1e306);
+  catalogue::GetUndoManager()->RollbackTransaction();
+  uikit::SetEditingMode(false);
+}
+
+// A stored value without a number shows a mark and a Russian tip in the panel, never "NAN".
+TEST(ValueEditorUnits, APanelRowWhoseNumberCannotBeShownHasAMarkAndATip) {
+  screens::ScreenCatalogue catalogue({.units = true, .firstRun = true});
+  ASSERT_TRUE(catalogue.opened());
+  uikit::SetEditingMode(true);
+  catalogue::BeginTransaction();
+  auto* steel = screens::first<TMaterial>(QStringLiteral("Material.allInstances->select(name='Сталь 45')"));
+  auto* strength = screens::first<TPropDef>(QStringLiteral("PropDef.allInstances->select(code='SIGMA_B')"));
+  auto* yield = screens::first<TPropDef>(QStringLiteral("PropDef.allInstances->select(code='SIGMA_T')"));
+  ASSERT_TRUE(steel && strength && yield);
+  catalogue::TPropValueRec rec;
+  rec.ValueKind = 1;
+  rec.Factor = 1.0;
+  rec.Nominal = rec.RangeMin = rec.RangeMax = 5e8;
+  TPropValue* shown = catalogue::SetPropertyValue(steel, strength, {}, rec);
+  // As a value stored with NULL numbers reads back.
+  TPropValue* none = catalogue::SetPropertyValue(steel, yield, {}, rec);
+  none->Set_BU_Origin(std::numeric_limits<double>::quiet_NaN());
+  none->Set_BU_Min(std::numeric_limits<double>::quiet_NaN());
+  none->Set_BU_Max(std::numeric_limits<double>::quiet_NaN());
+  QWidget host;
+  TfrmProperties* panel = panelOn(host, catalogue.session(), steel);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  QTableWidget* grid = panel->bgProperties;
+  int checked = 0;
+  for (int row = 0; row < grid->rowCount(); ++row) {
+    TPropValue* v = panel->logic().rows()[size_t(row)];
+    for (int column = 0; column < grid->columnCount(); ++column)
+      EXPECT_FALSE(grid->item(row, column)->text().contains(QStringLiteral("NAN"))) << row;
+    if (v != none && v != shown) continue;
+    ++checked;
+    QTableWidgetItem* cell = grid->item(row, 2);
+    EXPECT_EQ(cell->icon().isNull(), v == shown);
+    EXPECT_EQ(cell->toolTip(), v == none ? QStringLiteral("Число значения не записано") : QString());
+    EXPECT_EQ(cell->text(), v == none ? QString() : QStringLiteral("500"));
+  }
+  EXPECT_EQ(checked, 2);
+  panel->SetObject(nullptr);
+  catalogue::GetUndoManager()->RollbackTransaction();
   uikit::SetEditingMode(false);
 }
 

@@ -17,12 +17,14 @@
 #include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "catalogue/LookUps.h"
 #include "catalogue/Session.h"
 #include "catalogue/UnitsPresentation.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
+#include "core/UnitConversion.h"
 #include "core/widgets/Help.h"
 #include "core/widgets/ObjPath.h"
 #include "core/widgets/WindowHelpers.h"
@@ -124,7 +126,9 @@ QWidget* TfrmPropValueEditor::buildNumbers() {
   box->setContentsMargins(0, 0, 0, 0);
   auto* unitRow = new QHBoxLayout();
   lblUnit = new QLabel(QStringLiteral("Ед.измерения"), panel);
-  MUCB = new editors::TMUnitComboBox(panel);
+  // The units server the catalogue's values are converted by.
+  const catalogue::TClientPropValuePresentation* units = catalogue::PropValuePresentation();
+  MUCB = new editors::TMUnitComboBox(panel, units ? units->Connection() : QDBusConnection::sessionBus());
   MUCB->setObjectName(QStringLiteral("MUCB"));
   MUCB->setMinimumWidth(120);
   imageError = new QLabel(panel);
@@ -245,6 +249,7 @@ void TfrmPropValueEditor::buildButtons() {
 
 void TfrmPropValueEditor::start(std::unique_ptr<PropValueEditorLogic> logic) {
   logic_ = std::move(logic);
+  logic_->numbers.toBasicFinite = [this](double value) { return toBasicFinite(value); };
   const bool readOnly = logic_->readOnly();
   for (QLineEdit* e : {edNumberS, edMin, edMax, edNumberT, edHigh, edLow, edText}) {
     core::SetEditEnabled(e, !readOnly);
@@ -336,6 +341,27 @@ UnitConverter TfrmPropValueEditor::converter() {
   };
 }
 
+bool TfrmPropValueEditor::toBasicFinite(double value) {
+  if (!std::isfinite(value)) return false;
+  const QString unit = MUCB->ItemUnitID(MUCB->currentIndex());
+  if (unit.isEmpty()) return true;
+  try {
+    editors::TMeasurement& m = MUCB->Measurement();
+    if (unit == m.BasicUnitID()) return true;
+    // Read once per unit: the check runs on every key.
+    if (checkedUnit_.ID() != unit) {
+      m.SetConnected(true);
+      checkedUnit_ = m.Server().MUnit(unit);
+    }
+  } catch (const std::exception&) {
+    // No units server: the numbers are stored as typed.
+    return true;
+  }
+  return !core::ConvertByUnitData(0, checkedUnit_.FromBasicFormula(), checkedUnit_.ToBasicFormula(),
+                                  checkedUnit_.FromBasicFactor(), value)
+              .refused();
+}
+
 void TfrmPropValueEditor::unitChosen() {
   const QString to = MUCB->ItemUnitID(MUCB->currentIndex());
   try {
@@ -361,6 +387,7 @@ void TfrmPropValueEditor::refresh() {
   if (l.context()) contextPath_->AddList(catalogue::GetObjectPath(l.context()));
   contextPath_->Render();
   imageError->setVisible(l.errorShown());
+  imageError->setToolTip(l.numbers.ErrorText());
   rgType->setEnabled(l.formChoiceEnabled());
   rgBoolean->setEnabled(!l.readOnly());
   btnOK->setEnabled(l.okEnabled());

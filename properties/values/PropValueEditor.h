@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "properties/values/PropValueEditorLogic.h"
+#include "units_server/client/OrvandoClient.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -79,8 +80,11 @@ class TfrmPropValueEditor : public QDialog {
   void pickContext();
   void accept() override;
   UnitConverter converter();
+  // The number typed in the unit box's unit has a finite basic value.
+  bool toBasicFinite(double value);
 
   std::unique_ptr<PropValueEditorLogic> logic_;
+  orvando::IMUnit checkedUnit_;
   QButtonGroup* forms_;
   QStackedWidget* formPages_;
   QString shownUnit_;

@@ -39,7 +39,8 @@ QList<int> numbersIn(const QString& text) {
 
 // Where the sources give a help topic: the topic table, calls that open or
 // carry a topic, constants and functions named for help, command rows
-// ("Action...", caption, key, topic) and assignments to a help field.
+// ("Action...", caption, key, topic), assignments to a help field, a
+// control's "helpContext" property and tables of topics ("...Topics").
 const QList<QRegularExpression>& topicPatterns() {
   static const QList<QRegularExpression> patterns = {
       QRegularExpression(
@@ -48,6 +49,8 @@ const QList<QRegularExpression>& topicPatterns() {
       QRegularExpression(R"re(\{"Action\w+",\s*"(?:[^"\\]|\\.)*",\s*"[^"]*",\s*(\d+))re"),
       QRegularExpression(R"(\w*Help\w*\([^)]*\)\s*\{\s*return ([^;]+);)"),
       QRegularExpression(R"(\b(?:help|context|helpContext|topic)\s*=\s*([^;]+);)"),
+      QRegularExpression(R"(setProperty\("helpContext",\s*([^;]*)\);)"),
+      QRegularExpression(R"(\b\w*Topics\w*(?:\[\w*\])?\s*=\s*\{([^;]*)\};)"),
   };
   return patterns;
 }
@@ -112,6 +115,14 @@ TEST(HelpPages, EveryTopicTheCodeUsesHasItsPageInTheContents) {
   // the command rows and of the satellites are all found.
   for (int known : {62, 176, 301, 36, 303, 13, 100, 147, 39, 41})
     EXPECT_TRUE(t.materials.contains(known)) << known << " found in the sources";
+  // The trees, the path line, the panels, their commands and the tool
+  // buttons of the catalogue window, and the tools menu.
+  QList<int> window;
+  for (int n = 50; n <= 61; ++n) window << n;
+  for (int n = 105; n <= 113; ++n) window << n;
+  for (int n = 160; n <= 167; ++n) window << n;
+  window << 63 << 64 << 65 << 68 << 69 << 173 << 174 << 175 << 177 << 178 << 182 << 402;
+  for (int known : window) EXPECT_TRUE(t.materials.contains(known)) << known << " found in the sources";
   EXPECT_TRUE(t.satellites["Fennick"].contains(0x5E801));
   EXPECT_TRUE(t.satellites["Dorvale"].contains(0x20000 + 153));
 

@@ -9,6 +9,10 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 #include "core/widgets/GridHelpers.h"
 #include "core/widgets/Help.h"
@@ -42,9 +46,80 @@ TEST(Help, TopicOpensItsPageAndMissingPageSaysSo) {
   EXPECT_EQ(ui.openedUrls().last(), QUrl::fromLocalFile(dir.path() + "/index.html"));
   EXPECT_EQ(ui.boxes().size(), 1);
 
-  ui.setOpenUrlResult(false);  // no browser
-  EXPECT_FALSE(ShowHelpContext(30));
-  EXPECT_EQ(ui.boxes().size(), 2);
+  SetHelpFolder({});
+}
+
+// Without a browser the page shows in a window of the program, its title
+// the page's, and a link goes to the other page there; no box.
+TEST(Help, WithoutABrowserThePageShowsInTheProgramsWindow) {
+  QTemporaryDir dir;
+  SetHelpFolder(dir.path());
+  testkit::writeFile(dir.path() + "/30.html",
+                     "<html><head><title>Настройка</title></head><body><h1>Настройка</h1>"
+                     "<a href=\"index.html\">Содержание</a></body></html>");
+  testkit::writeFile(dir.path() + "/index.html",
+                     "<html><head><title>Содержание</title></head><body>Все страницы</body></html>");
+  uikit::AnsweringUiService ui;
+  ui.setOpenUrlResult(false);
+  ASSERT_TRUE(ShowHelpContext(30));
+  EXPECT_TRUE(ui.boxes().isEmpty()) << ui.boxes().value(0).text.toStdString();
+  QWidget* viewer = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "frmHelpViewer" && w->isVisible()) viewer = w;
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_EQ(viewer->windowTitle(), "Настройка");
+  auto* browser = viewer->findChild<QTextBrowser*>("helpBrowser");
+  ASSERT_NE(browser, nullptr);
+  EXPECT_TRUE(browser->toPlainText().contains("Настройка"));
+  browser->setSource(QUrl("index.html"));
+  EXPECT_EQ(viewer->windowTitle(), "Содержание");
+  ASSERT_TRUE(ShowHelpContents());
+  int viewers = 0;
+  for (QWidget* w : QApplication::topLevelWidgets()) viewers += w->objectName() == "frmHelpViewer";
+  EXPECT_EQ(viewers, 1) << "one window shows the pages";
+  viewer->close();
+  SetHelpFolder({});
+}
+
+// F1 opens the topic of the focused control, of its nearest parent with
+// one, of a tool button's command, of the window, else the contents.
+TEST(Help, F1OpensTheTopicOfWhatHasTheFocus) {
+  QTemporaryDir dir;
+  SetHelpFolder(dir.path());
+  for (const char* page : {"index", "26", "36", "29"})
+    testkit::writeFile(dir.path() + "/" + page + ".html", "<html/>");
+  uikit::AnsweringUiService ui;
+  QWidget window;
+  window.setObjectName("frmPropValueEditor");
+  auto* own = new QLineEdit(&window);
+  auto* inside = new QWidget(&window);
+  inside->setProperty("helpContext", 26);
+  auto* nested = new QLineEdit(inside);
+  auto* button = new QToolButton(&window);
+  auto* search = new QAction("Поиск", &window);
+  SetActionHelpContext(search, help::Search);
+  button->setDefaultAction(search);
+  button->setFocusPolicy(Qt::StrongFocus);
+  auto* layout = new QVBoxLayout(&window);
+  for (QWidget* w : {static_cast<QWidget*>(own), inside, static_cast<QWidget*>(button)}) layout->addWidget(w);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  struct Case {
+    QWidget* focus;
+    QString page;
+  };
+  const Case cases[] = {{nested, "26.html"}, {button, "36.html"}, {own, "29.html"}};
+  for (const Case& c : cases) {
+    c.focus->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(c.focus, Qt::Key_F1);
+    ASSERT_FALSE(ui.openedUrls().isEmpty());
+    EXPECT_EQ(ui.openedUrls().last(), QUrl::fromLocalFile(dir.path() + "/" + c.page)) << c.page.toStdString();
+  }
+  window.setObjectName("frmMain");
+  QTest::keyClick(own, Qt::Key_F1);
+  EXPECT_EQ(ui.openedUrls().last(), QUrl::fromLocalFile(dir.path() + "/index.html"));
+  EXPECT_EQ(ui.openedUrls().size(), 4);
+  EXPECT_TRUE(ui.boxes().isEmpty());
   SetHelpFolder({});
 }
 
