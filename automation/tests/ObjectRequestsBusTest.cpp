@@ -573,6 +573,8 @@ TEST_F(ObjectRequests, AnEditorWhoseClientLeftEndsAsCancelled) {
   pellund::IBOResponse& r = run("objectnew", {{"ClassID", "MaterialGroup"}, {"Name", "После редактора"}});
   EXPECT_EQ(r.ErrorCode(), 0) << r.ErrorText().toStdString();
   EXPECT_EQ(rows("SELECT COUNT(*) FROM Material WHERE Name = 'Сталь 20'"), 1);
+}
+
 // Another program on the same file adds and deletes: every list the client
 // reads next answers what the file holds, and the deleted object is gone
 // for an object request too.
