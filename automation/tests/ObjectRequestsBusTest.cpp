@@ -486,24 +486,30 @@ TEST_F(ObjectRequests, ASaveAnotherUserRefusesAnswers14AndTheNextChangeIsServed)
         other.find(QStringLiteral("MaterialGroup.allInstances->select(name = 'Наполненная')"))));
     other.save();
   }
+  // Adding into a group another user deleted is refused before anything is
+  // made: the reference is looked up in the database (the save's own check
+  // of it is the catalogue's test).
   const struct {
     const char* what;
     QString action;
     Attrs attrs;
+    int code;
     QStringList says;
   } cases[] = {
       {"a value of an object another user deleted",
        "objectnew",
        {{"ClassID", "MaterialGroup"}, {"Name", "После значения"}},
+       14,
        {"Значение свойства «", "» (Материал «Сталь 99»)", "удалённый другим пользователем"}},
       {"adding into a group another user deleted",
        "objectnew",
        {{"ClassID", "Material"}, {"Name", "Сталь 97"}, {"PartOf", emptied}},
-       {"Материал «Сталь 97»: поле «Группа» ссылается на объект, удалённый другим пользователем: Группа "
-        "материалов «Пустая»"}},
+       2,
+       {"PartOf. ", emptied, "не существует"}},
       {"deleting a group another user filled",
        "objectdelete",
        {{"ClassID", "MaterialGroup"}, {"ObjectID", filled}},
+       14,
        {"Группа материалов «Наполненная»: удалить нельзя — другой пользователь сохранил ссылку на этот "
         "объект: Материал «Сталь 98», поле «Группа»"}},
   };
@@ -514,14 +520,16 @@ TEST_F(ObjectRequests, ASaveAnotherUserRefusesAnswers14AndTheNextChangeIsServed)
     t.start();
     pellund::IBOResponse& r = run(c.action, c.attrs);
     EXPECT_LT(t.elapsed(), 10000);
-    EXPECT_EQ(r.ErrorCode(), 14) << r.ErrorText().toStdString();
-    EXPECT_TRUE(r.ErrorText().startsWith(c.action + ". Часть изменений сохранить нельзя:\n"))
-        << r.ErrorText().toStdString();
+    EXPECT_EQ(r.ErrorCode(), c.code) << r.ErrorText().toStdString();
     for (const QString& says : c.says)
       EXPECT_TRUE(r.ErrorText().contains(says)) << r.ErrorText().toStdString();
-    EXPECT_TRUE(r.ErrorText().endsWith("Эти изменения отменены, остальные сохранены."))
-        << r.ErrorText().toStdString();
-    EXPECT_EQ(r.Attributes().Count() + r.Count(), 0);
+    if (c.code == 14) {
+      EXPECT_TRUE(r.ErrorText().startsWith(c.action + ". Часть изменений сохранить нельзя:\n"))
+          << r.ErrorText().toStdString();
+      EXPECT_TRUE(r.ErrorText().endsWith("Эти изменения отменены, остальные сохранены."))
+          << r.ErrorText().toStdString();
+      EXPECT_EQ(r.Attributes().Count() + r.Count(), 0);
+    }
     // Nothing waits for an answer, and the next change is served.
     const QString name = QStringLiteral("Следующая %1").arg(++next);
     pellund::IBOResponse& after = run("objectnew", {{"ClassID", "MaterialGroup"}, {"Name", name}});
