@@ -72,6 +72,7 @@ class DocumentEditorLogic : public EditorLogic {
   void readNameAndDescription() override;
   void writeValues() override;
   void afterOk() override;
+  void afterCommit() override;
   void afterCancel() override;
 
  private:
