@@ -391,7 +391,7 @@ TEST_F(DocumentEditor, OkRedrawsTheCatalogueWindowsInstancesAfterTheCommit) {
       });
     }
     EXPECT_EQ(redrawn, c.redrawn);
-    if (c.redrawn) EXPECT_FALSE(unsaved) << "drawn before the commit";
+    EXPECT_TRUE(!c.redrawn || !unsaved) << "drawn before the commit";
   }
 }
 

@@ -34,6 +34,7 @@
 #include "main_window/settings/SetupDialogButtons.h"
 #include "main_window/settings/ToolsDialog.h"
 #include "model/MaterialClasses_classes.h"
+#include "platform/ui/Commands.h"
 #include "platform/ui/DialogList.h"
 #include "units_server/client/OrvandoClient.h"
 #include "window_entries/PropertiesEntries.h"
@@ -99,8 +100,7 @@ SetupDialog::SetupDialog(core::TBORegistry& registry, QWidget* parent)
     QWidget* page = pc_->currentWidget();
     if (page->objectName() == QLatin1String("tsTools")) toolList_->setFocus();
     if (page->objectName() == QLatin1String("tsFonts")) showFont();
-    if (page->objectName() == QLatin1String("tsDP") && maskEditor_)
-      if (auto* grid = maskEditor_->findChild<QWidget*>(QStringLiteral("grdEnums"))) grid->setFocus();
+    focusMasks();
     updateBindAction();
     UpdateToolActions();
   });
@@ -460,10 +460,19 @@ void SetupDialog::createMaskEditor() {
   if (!masks || !dock) return;
   maskEditor_ = dock(editing_ ? 11 : 0, gbMasks_, masks, QStringLiteral("items"),
                      [masks] { return SetupLogic::NewMask(masks); });
+  focusMasks();
+}
+
+// On the designation templates page the masks have the focus.
+void SetupDialog::focusMasks() {
+  if (!maskEditor_ || pc_->currentWidget()->objectName() != QLatin1String("tsDP")) return;
+  if (auto* grid = maskEditor_->findChild<QWidget*>(QStringLiteral("grdEnums"))) grid->setFocus();
 }
 
 void SetupDialog::ShowSetupDialog(std::function<void(bool)> accepted) {
   accepted_ = std::move(accepted);
+  // The designation templates page follows the program's editing mode.
+  editing_ = uikit::EditingMode();
   Prepare();
   uikit::DialogRegistration registration(this);
   logic_.BeginEditing();

@@ -58,6 +58,7 @@ class SetupDialog : public QDialog {
   void buildUnitsPage();
   void buildTemplatesPage();
   void createMaskEditor();
+  void focusMasks();
   void buildToolsPage();
   void buildFontsPage();
   QWidget* buildFontStyleBox(QWidget* page);

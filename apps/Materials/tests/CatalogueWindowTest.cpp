@@ -119,13 +119,16 @@ void fromFavourites(TfrmMain& w, TSortamentEx* instance) {
   QTest::keyClick(tree, Qt::Key_F, Qt::AltModifier);
 }
 
-// Ctrl+F, instances of the grade "Сталь 20" searched, the instance's row
-// clicked, then Alt+F.
+// Ctrl+F, the instances of "Сталь 20" by ГОСТ 1050 searched by their name,
+// the instance's row clicked, then Alt+F.
 void fromSearch(TfrmMain& w, TSortamentEx* instance) {
   w.Tree(mainwindow::KindMaterial)->setFocus();
   QTest::keyClick(w.Tree(mainwindow::KindMaterial), Qt::Key_F, Qt::ControlModifier);
   auto* search = topLevel<mainwindow::TfrmSearch>();
   ASSERT_NE(search, nullptr) << "Ctrl+F opened the search";
+  // Offscreen no window manager hands it the focus: the user clicks into it.
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(search));
+  QApplication::setActiveWindow(search);
   auto* kinds = search->findChild<QComboBox*>("cbObjectType");
   kinds->setCurrentIndex(catalogue::srSortamentEx);
   emit kinds->activated(catalogue::srSortamentEx);
@@ -134,8 +137,8 @@ void fromSearch(TfrmMain& w, TSortamentEx* instance) {
   ASSERT_GE(name, 0);
   by->setCurrentIndex(name);
   emit by->activated(name);
-  search->findChild<QRadioButton*>("rbText0")->setChecked(true);
-  search->findChild<QLineEdit*>("edText")->setText(QStringLiteral("Сталь 20"));
+  search->findChild<QRadioButton*>("rbText2")->setChecked(true);
+  search->findChild<QLineEdit*>("edText")->setText(QStringLiteral("/ 20 ГОСТ 1050"));
   QTest::mouseClick(search->findChild<QPushButton*>("btnNewCond"), Qt::LeftButton);
   QTest::keyClick(search, Qt::Key_F, Qt::ControlModifier);
   auto* grid = search->findChild<QTableView*>("grdResult");
@@ -241,6 +244,7 @@ TEST_F(CatalogueWindow, TheSettingsMaskEditorAddsMasksKeptOnOkOnly) {
     QStringList listed;
     bool done = false;
     whenShown<mainwindow::SetupDialog>(window.get(), [&](mainwindow::SetupDialog* setup) {
+      QApplication::setActiveWindow(setup);  // offscreen no window manager does it
       auto* pages = setup->findChild<QTabWidget*>("pc");
       QWidget* masksPage = setup->findChild<QWidget*>("tsDP");
       ASSERT_TRUE(pages->isTabVisible(pages->indexOf(masksPage)));
@@ -252,16 +256,19 @@ TEST_F(CatalogueWindow, TheSettingsMaskEditorAddsMasksKeptOnOkOnly) {
       EXPECT_EQ(QApplication::focusWidget(), grid);
       whenShown<properties::TfrmStrInput>(setup, [&](properties::TfrmStrInput* input) {
         QLineEdit* edit = input->edit();
-        QTest::keyClicks(edit, typed);
+        edit->insert(typed);  // Cyrillic: QTest types Latin keys only
         QTest::keyClick(edit, Qt::Key_Return);
       });
+      const int rows = grid->model()->rowCount();
       QTest::keyClick(grid, Qt::Key_Insert);
-      QCoreApplication::processEvents();
+      // The list follows the new item once its change has gone round.
+      EXPECT_TRUE(QTest::qWaitFor([&] { return grid->model()->rowCount() > rows; }, 2000));
       for (int r = 0; r < grid->model()->rowCount(); ++r)
         listed << grid->model()->index(r, 0).data().toString();
       QTest::mouseClick(setup->findChild<QPushButton*>(c.button), Qt::LeftButton);
       done = true;
     });
+    QApplication::setActiveWindow(window.get());
     QTest::keyClick(window->Tree(mainwindow::KindMaterial), Qt::Key_U, Qt::ShiftModifier);
     ASSERT_TRUE(done);
     EXPECT_TRUE(listed.contains(typed)) << listed.join('|').toStdString();
