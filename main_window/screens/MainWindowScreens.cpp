@@ -301,14 +301,16 @@ std::vector<T*> all(const catalogue::Session& session) {
 void shootLocatedInstance(testkit::ScreenShots& shots) {
   screens::ScreenCatalogue catalogue({.translator = true, .units = true, .firstRun = true});
   if (!catalogue.opened()) return shots.fail(QStringLiteral("the catalogue did not open"));
+  auto* link = catalogue::FindSortamentMaterial(
+      screens::first<TMaterial>(QStringLiteral("Material.allInstances->select(name='Сталь 20')")),
+      screens::first<TSortament>(
+          QStringLiteral("Sortament.allInstances->select(gost_Sort.name='ГОСТ 2590-2006')")));
   TSortamentEx* instance = nullptr;
-  for (auto* o : all<TSortamentEx>(catalogue.session())) {
-    TSortamentMaterial* link = o->Get_sortamentMaterial();
-    if (link && link->Get_material()->Get_Name() == QLatin1String("Сталь 20") &&
-        link->Get_sortament()->Get_gost_SORT()->Get_Name() == QLatin1String("ГОСТ 2590-2006") &&
-        o->Get_typoSizeValue()->Get_ItemValue() == QLatin1String("40"))
-      instance = o;
-  }
+  if (link)
+    for (auto* o : link->Get_sortamentEx())
+      if (auto* e = static_cast<TSortamentEx*>(o);
+          e->Get_typoSizeValue()->Get_ItemValue() == QLatin1String("40"))
+        instance = e;
   if (!instance) return shots.fail(QStringLiteral("no instance to locate"));
   TfrmMain w(catalogue.session());
   w.show();
