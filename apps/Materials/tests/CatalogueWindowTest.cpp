@@ -91,7 +91,14 @@ class CatalogueWindow : public ::testing::Test {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     QApplication::setActiveWindow(window.get());
   }
-  ~CatalogueWindow() override { uikit::SetEditingMode(false); }
+  ~CatalogueWindow() override {
+    uikit::SetEditingMode(false);
+    // The favourites beside, made here without a window to own them, live
+    // on this catalogue: they go with it.
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* favourites = qobject_cast<mainwindow::FavouritesWindow*>(w)) delete favourites;
+    window.reset();
+  }
   mainwindow::TfrmTypoSizes* panel() const { return window->findChild<mainwindow::TfrmTypoSizes*>(); }
 
   uikit::AnsweringUiService ui;
