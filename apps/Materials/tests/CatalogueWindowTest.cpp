@@ -95,8 +95,12 @@ class CatalogueWindow : public ::testing::Test {
     uikit::SetEditingMode(false);
     // The favourites beside, made here without a window to own them, live
     // on this catalogue: they go with it.
+    // One window beside; deleting it takes windows of its own along.
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* favourites = qobject_cast<mainwindow::FavouritesWindow*>(w)) delete favourites;
+      if (auto* favourites = qobject_cast<mainwindow::FavouritesWindow*>(w)) {
+        delete favourites;
+        break;
+      }
     window.reset();
   }
   mainwindow::TfrmTypoSizes* panel() const { return window->findChild<mainwindow::TfrmTypoSizes*>(); }
