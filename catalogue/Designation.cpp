@@ -94,8 +94,10 @@ TFieldDef* EnsureDesignationPattern(TDesignationPattern* pattern) {
   return nullptr;
 }
 
-TPropDef* GetMaskedPropDef(TSortamentEx* instance) {
-  return FindPropDefByStatus(instance->system(), kMaskedStatus, 1, QString::fromLatin1(kHiddenMaskCode));
+TPropDef* GetMaskedPropDef(TSortamentEx* instance) { return GetMaskedPropDef(instance->system()); }
+
+TPropDef* GetMaskedPropDef(bo::ObjectSystem& system) {
+  return FindPropDefByStatus(system, kMaskedStatus, 1, QString::fromLatin1(kHiddenMaskCode));
 }
 
 QString GetSortamentExDesignation(TSortamentEx* instance) {

@@ -20,6 +20,9 @@ class TFieldDef;
 class TPropDef;
 class TSortamentEx;
 
+namespace bo {
+class ObjectSystem;
+}
 namespace model {
 struct ModelServices;
 }
@@ -53,6 +56,7 @@ TFieldDef* EnsureDesignationPattern(TDesignationPattern* pattern);
 // The system property definition whose items are the masks removed from
 // marked attribute fields.
 TPropDef* GetMaskedPropDef(TSortamentEx* instance);
+TPropDef* GetMaskedPropDef(bo::ObjectSystem& system);
 // The designation text (user-interface mode); a blank text becomes the
 // no-pattern text. Stores a hash still missing.
 QString GetSortamentExDesignation(TSortamentEx* instance);

@@ -188,6 +188,7 @@ NodeImages ObjectNodeImages(BusinessObject* object, bool expanded) {
   if (dynamic_cast<TSortament*>(object)) return pair(14, 15);
   if (dynamic_cast<TShape*>(object)) return pair(8, 9);
   if (dynamic_cast<TProcessing*>(object)) return pair(10, 11);
+  if (dynamic_cast<TMUnit*>(object)) return pair(16, 17);
   if (auto* leaf = dynamic_cast<TClassificationLeaf*>(object)) {
     const QString cls = leaf->Get_ExtClassID();
     if (cls.compare(QLatin1String("MATERIAL"), Qt::CaseInsensitive) == 0) return pair(12, 13);

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QTreeWidgetItem>
 
 #include "codifier/CodificationCommon.h"
 
@@ -85,6 +86,10 @@ QIcon NodeIcon(bo::BusinessObject* object, bool expandedWithChildren) {
   QIcon icon(ImageListTreeView().at(plain));
   icon.addPixmap(ImageListTreeView().at(NodeImageIndex(object, true, expandedWithChildren)), QIcon::Selected);
   return icon;
+}
+
+void SetGroupNodeIcon(QTreeWidgetItem* item, bo::BusinessObject* group) {
+  item->setIcon(0, NodeIcon(group, item->isExpanded() && item->childCount() > 0));
 }
 
 QIcon TopicIcon(int topic) {

@@ -25,9 +25,7 @@ TCodificationGroup* groupOf(QTreeWidgetItem* item) {
 }
 
 // Groups show closed or open, each plain and selected.
-void setImage(QTreeWidgetItem* item) {
-  item->setIcon(0, NodeIcon(groupOf(item), item->isExpanded() && item->childCount() > 0));
-}
+void setImage(QTreeWidgetItem* item) { SetGroupNodeIcon(item, groupOf(item)); }
 }  // namespace
 
 TfrmCodificationSelectGroup::TfrmCodificationSelectGroup(const catalogue::Session& session,

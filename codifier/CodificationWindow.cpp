@@ -299,6 +299,9 @@ QWidget* TfrmCodification::buildDock() {
 
 void TfrmCodification::connectActions() {
   connect(TreeView, &QTreeWidget::currentItemChanged, this, [this] { treeChanged(); });
+  // Open groups show the open picture.
+  for (auto signal : {&QTreeWidget::itemExpanded, &QTreeWidget::itemCollapsed})
+    connect(TreeView, signal, this, [](QTreeWidgetItem* node) { SetGroupNodeIcon(node, groupOf(node)); });
   connect(bgObjects, &QTableWidget::currentCellChanged, this, [this](int row) {
     const auto objects = logic_.GroupObjects();
     logic_.SetCurrentObject(row >= 0 && row < int(objects.size()) ? objects[size_t(row)] : nullptr);
@@ -400,12 +403,12 @@ void TfrmCodification::fillTree() {
 
 void TfrmCodification::fillNode(QTreeWidgetItem* node) {
   auto* group = groupOf(node);
-  node->setIcon(0, NodeIcon(group, false));
   for (auto* member : logic_.Children(group)) {
     auto* child = new QTreeWidgetItem(node, {logic_.NodeText(member)});
     child->setData(0, kGroupRole, QVariant::fromValue<void*>(member));
     fillNode(child);
   }
+  SetGroupNodeIcon(node, group);
 }
 
 QTreeWidgetItem* TfrmCodification::NodeOf(TCodificationGroup* group) const {

@@ -39,6 +39,9 @@ inline constexpr uikit::WindowEntry<bool(const QString& text)> kLocateReference{
 inline constexpr uikit::WindowEntry<QString(bo::BusinessObject* object)> kMakeReference{"MakeReference"};
 // The kind of the current tree, -1 when there is none.
 inline constexpr uikit::WindowEntry<int()> kCurrentTreeKind{"CurrentTreeKind"};
+// The typo-sizes panel's instances drawn anew (their designations follow a
+// template changed elsewhere).
+inline constexpr uikit::WindowEntry<void()> kRefreshInstanceGrid{"RefreshInstanceGrid"};
 // Keeps only the current tree bound; the others are read again when shown
 // (after the visible categories changed).
 inline constexpr uikit::WindowEntry<void()> kActivateCurrentTree{"ActivateCurrentTree"};

@@ -18,8 +18,8 @@
 class QTableView;
 class QWidget;
 class TContext;
+class TOrderedItem;
 class TPropDef;
-class QWidget;
 namespace bo {
 class BusinessObject;
 }
@@ -53,6 +53,15 @@ inline constexpr uikit::WindowEntry<QWidget*(
     QWidget* host, bool hideEmptyGroups,
     std::function<void(int code, bo::BusinessObject* element, int& answer)>)>
     kDockPropDefManager{"DockPropDefManager"};
+
+// The list of values of `owner`'s `role` (a definition's "items") docked
+// into `host`, filling it, sorted by value, without the filter bar:
+// `operations` as the enumeration panel's (1 add, 2 change, 8 delete, shown
+// only in the editing mode), `create` makes the item a typed value becomes.
+// The panel, owned by the host.
+inline constexpr uikit::WindowEntry<QWidget*(int operations, QWidget* host, bo::BusinessObject* owner,
+                                             const QString& role, std::function<TOrderedItem*()> create)>
+    kDockEnumsPanel{"DockEnumsPanel"};
 
 // The pickers: the chosen definition or context, or `current` when the
 // window was closed without a choice.

@@ -202,6 +202,8 @@ TEST_F(SqliteCatalogue, NodeImagesByKindOfObject) {
       {catalogue.make<TSortament>(), false, 14, 15},
       {catalogue.make<TShape>(), false, 8, 9},
       {catalogue.make<TProcessing>(), false, 10, 11},
+      {catalogue.make<TMEntity>(), true, 2, 3},
+      {catalogue.make<TMUnit>(), false, 16, 17},
       {catalogue.make<TContext>(), false, 4, 4},
   };
   for (const Case& c : cases) {

@@ -21,6 +21,7 @@
 #include "catalogue/BoldDataModule.h"
 #include "codifier/CodificationCommon.h"
 #include "codifier/CodificationForm.h"
+#include "codifier/CodificationImages.h"
 #include "codifier/CodificationLogic.h"
 #include "codifier/CodificationWindow.h"
 #include "codifier/testing/CodifierCatalogue.h"
@@ -281,6 +282,36 @@ TEST_F(CodifierWindow, WithoutACallersLevelItsChangesAreSavedWhenItCloses) {
                          .arg(cc.g01->id()))
                 .toInt(),
             1);
+}
+
+// A group shows the closed picture, the open one while it shows its members
+// (Right opens it, Left closes it), each drawn apart when selected.
+TEST_F(CodifierWindow, GroupsShowTheOpenPictureWhileOpenAndTheirSelectedOnes) {
+  const auto shows = [](QTreeWidgetItem* n, int plain) {
+    const QList<QPixmap>& images = codifier::ImageListTreeView();
+    const QIcon icon = n->icon(0);
+    return icon.pixmap(images[plain].size()).toImage() == images[plain].toImage() &&
+           icon.pixmap(images[plain].size(), QIcon::Selected).toImage() == images[plain + 1].toImage();
+  };
+  bool ran = false;
+  open(nullptr, [&](TfrmCodification* w) {
+    auto* tree = child<QTreeWidget>(w, "TreeView");
+    QTreeWidgetItem* g01 = node(w, QStringLiteral("01 - Группа 01"));
+    ASSERT_NE(g01, nullptr);
+    ASSERT_GT(g01->childCount(), 0);
+    EXPECT_TRUE(shows(g01, 0)) << "closed";
+    click(w, QStringLiteral("01 - Группа 01"));
+    QTest::keyClick(tree, Qt::Key_Right);
+    ASSERT_TRUE(g01->isExpanded());
+    EXPECT_TRUE(shows(g01, 2)) << "open";
+    // A member without members of its own stays closed.
+    EXPECT_TRUE(shows(node(w, QStringLiteral("001 - Группа 001")), 0));
+    QTest::keyClick(tree, Qt::Key_Left);
+    ASSERT_FALSE(g01->isExpanded());
+    EXPECT_TRUE(shows(g01, 0)) << "closed again";
+    ran = true;
+  });
+  EXPECT_TRUE(ran);
 }
 
 }  // namespace

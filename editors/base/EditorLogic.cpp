@@ -95,6 +95,7 @@ void EditorLogic::close() {
       okFlag_ = false;
       throw;
     }
+    afterCommit();
   } else {
     level_.rollback();
     afterCancel();

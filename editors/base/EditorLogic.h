@@ -104,6 +104,8 @@ class EditorLogic {
   virtual bool checkAtClose() { return true; }
   // Follow-up work after OK, before the commit.
   virtual void afterOk() {}
+  // After OK, once the commit is done.
+  virtual void afterCommit() {}
   // After a cancel, once the rollback (if any) is done.
   virtual void afterCancel() {}
   // Whether a cancel may close an editor that runs in no level of the

@@ -11,6 +11,7 @@
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowOpener.h"
 #include "window_entries/EditorsEntries.h"
+#include "window_entries/MainWindowEntries.h"
 
 namespace editors {
 
@@ -152,6 +153,11 @@ void DocumentEditorLogic::afterOk() {
   if (left.empty()) return;
   catalogue::BusyScope busy;
   DeletePropertyValues(template_->pattern(), left);
+}
+
+void DocumentEditorLogic::afterCommit() {
+  // The instances the catalogue window shows draw their designations anew.
+  if (const auto refresh = uikit::windowOpener().get(mainwindow::kRefreshInstanceGrid)) refresh();
 }
 
 void DocumentEditorLogic::afterCancel() {

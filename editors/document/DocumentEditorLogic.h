@@ -72,6 +72,7 @@ class DocumentEditorLogic : public EditorLogic {
   void readNameAndDescription() override;
   void writeValues() override;
   void afterOk() override;
+  void afterCommit() override;
   void afterCancel() override;
   // Name, location and description go into the document before the
   // question, so that a typed location alone is asked about.

@@ -29,6 +29,7 @@
 #include "platform/ui/Commands.h"
 #include "platform/ui/WindowOpener.h"
 #include "window_entries/EditorsEntries.h"
+#include "window_entries/MainWindowEntries.h"
 #include "window_entries/PropertiesEntries.h"
 
 using namespace editors;
@@ -405,6 +406,33 @@ TEST_F(DocumentEditor, ANewDocumentStartsWithItsPlaceholderAndOpensItsLocation) 
   });
   ASSERT_FALSE(ui.boxes().isEmpty());
   EXPECT_EQ(ui.boxes().first().text, QStringLiteral("Файл \"%1/нет.pdf\" не найден.").arg(home.path()));
+}
+
+// OK has the catalogue window draw its instances anew, once the change is
+// committed, so their designations follow the template; Cancel does not.
+TEST_F(DocumentEditor, OkRedrawsTheCatalogueWindowsInstancesAfterTheCommit) {
+  struct Case {
+    const char* button;
+    int redrawn;
+  };
+  for (const Case c : {Case{"btnOK", 1}, Case{"btnExit", 0}}) {
+    SCOPED_TRACE(c.button);
+    int redrawn = 0;
+    bool unsaved = true;
+    uikit::ScopedWindowEntry refresh(mainwindow::kRefreshInstanceGrid, [&] {
+      ++redrawn;
+      unsaved = level() >= 0;
+    });
+    {
+      catalogue::TransactionForWindow opened;
+      edit(core::EditChange, conditions, [&](DocumentEditorDialog* d) {
+        showTemplate(d);
+        click(button(d, c.button));
+      });
+    }
+    EXPECT_EQ(redrawn, c.redrawn);
+    EXPECT_TRUE(!c.redrawn || !unsaved) << "drawn before the commit";
+  }
 }
 
 }  // namespace

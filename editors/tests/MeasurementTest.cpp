@@ -24,6 +24,7 @@
 #include "editors/units/Measurement.h"
 #include "editors/units/MeasurementCombo.h"
 #include "editors/units/MeasurementUnitPopup.h"
+#include "editors/units/MeasurementUnitSelect.h"
 #include "editors/units/MeasurementUnitSelectLogic.h"
 #include "editors/units/UnitTrees.h"
 #include "model/Install.h"
@@ -31,6 +32,7 @@
 #include "platform/com/testing/PrivateBus.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/testkit/TempHome.h"
+#include "platform/ui/IconTable.h"
 #include "platform/ui/WindowOpener.h"
 #include "units_server/testing/OrvandoOnBus.h"
 #include "window_entries/MainWindowEntries.h"
@@ -475,5 +477,39 @@ TEST_F(Units, EntityTreeBindsTheSelectedNodeOutsideTheInformationMode) {
     panel->ActionBinding()->trigger();
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(panel->GetEntityID(), nature.data(catalogue::ItemIDRole).toString());
+  }
+}
+
+// Both unit pickers draw a node by its kind: a nature or an entity as a
+// group, closed or open, a unit with its own picture.
+TEST_F(Units, UnitPickerTreesShowEachNodesKind) {
+  const orvando::IOrvando server = orvando::IOrvando::Create(client);
+  const auto shows = [](QTreeWidgetItem* item, int image) {
+    return item && item->icon(0).pixmap(16, 16).toImage() ==
+                       uikit::ImageIcon(uikit::ImageList::Tree, image).pixmap(16, 16).toImage();
+  };
+  model::Install();
+  bo::ObjectSystem system(sample::catalogueModel());
+  TfrmMUnitSelect plain(&server);
+  plain.PreselectedUnitID = kMillimetre;
+  TfrmMeasurementUnitSelect entities(system, server, kMillimetre);
+  for (QDialog* picker : std::initializer_list<QDialog*>{&plain, &entities}) {
+    SCOPED_TRACE(picker->objectName().toStdString());
+    picker->show();
+    auto* tree = picker->findChild<QTreeWidget*>();
+    QTreeWidgetItem* mm = tree->currentItem();
+    ASSERT_NE(mm, nullptr);
+    ASSERT_EQ(mm->text(0), "миллиметр");
+    EXPECT_TRUE(shows(mm, 16)) << "a unit";
+    QTreeWidgetItem* length = mm->parent();
+    ASSERT_TRUE(length->isExpanded());
+    EXPECT_TRUE(shows(length, 2)) << "open";
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, centreOf(tree, length));
+    QTest::keyClick(tree, Qt::Key_Left);
+    ASSERT_FALSE(length->isExpanded());
+    EXPECT_TRUE(shows(length, 0)) << "closed";
+    QTest::keyClick(tree, Qt::Key_Right);
+    EXPECT_TRUE(shows(length, 2)) << "open again";
+    picker->close();
   }
 }

@@ -8,11 +8,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "catalogue/LookUps.h"
 #include "editors/units/MeasurementUnitPopupLogic.h"
 #include "editors/units/MeasurementUnitSelectLogic.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/base/Error.h"
 #include "platform/ui/DialogList.h"
+#include "platform/ui/IconTable.h"
 #include "units_server/client/OrvandoClient.h"
 
 namespace editors {
@@ -22,6 +24,12 @@ constexpr int ObjectRole = Qt::UserRole + 1;
 
 TAbsTreeElement* elementOf(const QTreeWidgetItem* item) {
   return item ? reinterpret_cast<TAbsTreeElement*>(item->data(0, ObjectRole).value<quintptr>()) : nullptr;
+}
+
+// Entities show the group pictures, closed or open; units their own.
+void setIcon(QTreeWidgetItem* item) {
+  const int image = catalogue::ObjectNodeImages(elementOf(item), item->isExpanded()).image;
+  item->setIcon(0, uikit::ImageIcon(uikit::ImageList::Tree, image));
 }
 
 QAction* shortcut(QWidget* owner, const QKeySequence& key, std::function<void()> run) {
@@ -70,6 +78,8 @@ TfrmMeasurementUnitSelect::TfrmMeasurementUnitSelect(bo::ObjectSystem& system,
     if (IsUnitNode(elementOf(item))) choose();
   });
   connect(tree_, &QTreeWidget::itemSelectionChanged, this, &TfrmMeasurementUnitSelect::updateActions);
+  connect(tree_, &QTreeWidget::itemExpanded, this, setIcon);
+  connect(tree_, &QTreeWidget::itemCollapsed, this, setIcon);
   updateActions();
 }
 
@@ -78,6 +88,7 @@ void TfrmMeasurementUnitSelect::fill(QTreeWidgetItem* item, TAbsTreeElement* par
   for (TAbsTreeElement* child : UnitTreeChildren(system_, node)) {
     auto* row = new QTreeWidgetItem(item, {child->Get_Name()});
     row->setData(0, ObjectRole, QVariant::fromValue(reinterpret_cast<quintptr>(child)));
+    setIcon(row);
     if (!IsUnitNode(child)) fill(row, child);
   }
 }

@@ -24,6 +24,16 @@ namespace {
 
 constexpr int MUnitSelectHelp = 307;
 constexpr int BoundImage = 24;
+// The pictures of the tree of natures: a nature closed and open, a unit.
+constexpr int NatureImage = 0;
+constexpr int OpenNatureImage = 2;
+constexpr int UnitImage = 16;
+
+void setNatureIcon(QTreeWidgetItem* item) {
+  if (item->parent()) return;
+  item->setIcon(0,
+                uikit::ImageIcon(uikit::ImageList::Tree, item->isExpanded() ? OpenNatureImage : NatureImage));
+}
 
 void addShortcut(QWidget* owner, const QKeySequence& key, std::function<void()> run) {
   auto* action = new QAction(owner);
@@ -68,6 +78,8 @@ TfrmMUnitSelect::TfrmMUnitSelect(const orvando::IOrvando* server, QWidget* paren
   addShortcut(this, QKeySequence(Qt::Key_F5), [this] { tree_->collapseAll(); });
   connect(tree_, &QTreeWidget::itemDoubleClicked, this, [this] { choose(); });
   connect(tree_, &QTreeWidget::currentItemChanged, this, &TfrmMUnitSelect::updateActions);
+  connect(tree_, &QTreeWidget::itemExpanded, this, setNatureIcon);
+  connect(tree_, &QTreeWidget::itemCollapsed, this, setNatureIcon);
   updateActions();
 }
 
@@ -100,10 +112,13 @@ void TfrmMUnitSelect::fill() {
     for (int i = 0; i < natures.Count(); ++i) {
       const orvando::IMNature nature = natures.Item(i);
       auto* node = new QTreeWidgetItem(tree_, {nature.Name()});
+      setNatureIcon(node);
       const orvando::IMUnitCol units = nature.MUnitCol();
-      for (int j = 0; j < units.Count(); ++j)
-        (new QTreeWidgetItem(node, {units.Item(j).Name()}))
-            ->setData(0, catalogue::ItemIDRole, units.Item(j).ID());
+      for (int j = 0; j < units.Count(); ++j) {
+        auto* unit = new QTreeWidgetItem(node, {units.Item(j).Name()});
+        unit->setData(0, catalogue::ItemIDRole, units.Item(j).ID());
+        unit->setIcon(0, uikit::ImageIcon(uikit::ImageList::Tree, UnitImage));
+      }
     }
   } catch (const std::exception&) {
     // An unreadable server leaves what was read.

@@ -31,6 +31,9 @@ const bool registered = [] {
   opener.set(kLocateObject, [](const catalogue::TSavedObject& reference, bool expandLast) {
     return frmMain() && frmMain()->LocateObject(reference, expandLast);
   });
+  opener.set(kRefreshInstanceGrid, [] {
+    if (frmMain()) frmMain()->RefreshInstanceGrid();
+  });
   opener.set(kLocateReference,
              [](const QString& text) { return frmMain() ? frmMain()->LocateReference(text) : true; });
   opener.set(kMakeReference, [](bo::BusinessObject* object) {

@@ -5,7 +5,9 @@
 // typo-sizes panel (the sample's designations, drawn from the templates of
 // its technical-conditions documents, sizes in the units a new user starts
 // with) and each picker; the
-// favourites window, the settings dialog's pages and the clipboard window
+// catalogue window over the whole screen with an instance located; the
+// favourites window, the settings dialog's pages (its mask editor in the
+// editing mode) and the clipboard window
 // (units from a real Orvando on a private bus); the search dialog after a
 // search on two conditions and the search-area window.
 #include <QAction>
@@ -18,6 +20,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardItemModel>
@@ -292,6 +295,32 @@ std::vector<T*> all(const catalogue::Session& session) {
   return out;
 }
 
+// The window over the whole screen, an instance located in it as
+// "Показать объект в справочнике" locates it: its sortament selected in the
+// materials tree, its typo-size and the instance in the typo-sizes panel.
+void shootLocatedInstance(testkit::ScreenShots& shots) {
+  screens::ScreenCatalogue catalogue({.translator = true, .units = true, .firstRun = true});
+  if (!catalogue.opened()) return shots.fail(QStringLiteral("the catalogue did not open"));
+  auto* link = catalogue::FindSortamentMaterial(
+      screens::first<TMaterial>(QStringLiteral("Material.allInstances->select(name='Сталь 20')")),
+      screens::first<TSortament>(
+          QStringLiteral("Sortament.allInstances->select(gost_Sort.name='ГОСТ 2590-2006')")));
+  TSortamentEx* instance = nullptr;
+  if (link)
+    for (auto* o : link->Get_sortamentEx())
+      if (auto* e = static_cast<TSortamentEx*>(o);
+          e->Get_typoSizeValue()->Get_ItemValue() == QLatin1String("40"))
+        instance = e;
+  if (!instance) return shots.fail(QStringLiteral("no instance to locate"));
+  TfrmMain w(catalogue.session());
+  w.show();
+  w.setGeometry(QApplication::primaryScreen()->availableGeometry());
+  w.LocateReference(catalogue::GetObjectReference(instance));
+  shots.shoot(w, QStringLiteral("main-20-located-instance"));
+  w.SetAutomationObjectCount({});
+  w.close();
+}
+
 void shootFavourites(testkit::ScreenShots& shots) {
   screens::ScreenCatalogue catalogue({.translator = true, .units = true});
   if (!catalogue.opened()) return shots.fail(QStringLiteral("the catalogue did not open"));
@@ -324,6 +353,8 @@ void shootFavourites(testkit::ScreenShots& shots) {
     d.Fonts().GetFont("Панель свойств").color = 0x0000FF;
     d.Fonts().GetFont("Типоразмеры").font.setPointSize(12);
     d.SetToolsMenu(&menu);
+    // The mask editor offers its commands in the editing mode.
+    uikit::SetEditingMode(true);
     d.SetEditingMode(true);
     d.Prepare();
     auto* tree = d.findChild<QTreeView*>("tvEntity");
@@ -336,6 +367,7 @@ void shootFavourites(testkit::ScreenShots& shots) {
       shots.shoot(d, QStringLiteral("setup-") + QLatin1String(page), {700, 460});
     }
     d.hide();
+    uikit::SetEditingMode(false);
   }
   {
     for (size_t i = 0; i < 3 && i < instances.size(); ++i) catalogue::GetClipBoard().Add(instances[i]);
@@ -473,6 +505,7 @@ int main(int argc, char** argv) {
   uikit::UseIconTheme();  // as the program has it: the catalogue window sets it at start
   shootCatalogueWindow(shots);
   shootPanels(shots);
+  shootLocatedInstance(shots);
   shootFavourites(shots);
   shootSearch(shots);
   shootSaveConflict(shots);

@@ -33,8 +33,11 @@
 #include "core/widgets/Help.h"
 #include "main_window/settings/SetupDialogButtons.h"
 #include "main_window/settings/ToolsDialog.h"
+#include "model/MaterialClasses_classes.h"
+#include "platform/ui/Commands.h"
 #include "platform/ui/DialogList.h"
 #include "units_server/client/OrvandoClient.h"
+#include "window_entries/PropertiesEntries.h"
 
 namespace mainwindow {
 
@@ -97,6 +100,7 @@ SetupDialog::SetupDialog(core::TBORegistry& registry, QWidget* parent)
     QWidget* page = pc_->currentWidget();
     if (page->objectName() == QLatin1String("tsTools")) toolList_->setFocus();
     if (page->objectName() == QLatin1String("tsFonts")) showFont();
+    focusMasks();
     updateBindAction();
     UpdateToolActions();
   });
@@ -155,9 +159,10 @@ void SetupDialog::buildTemplatesPage() {
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("tsDP"));
   auto* layout = new QHBoxLayout(page);
-  auto* group = new QGroupBox(QStringLiteral("Маски для полей шаблонов обозначений"), page);
-  group->setObjectName(QStringLiteral("gbMasks"));
-  layout->addWidget(group, 1);
+  gbMasks_ = new QGroupBox(QStringLiteral("Маски для полей шаблонов обозначений"), page);
+  gbMasks_->setObjectName(QStringLiteral("gbMasks"));
+  (new QVBoxLayout(gbMasks_))->setContentsMargins(4, 4, 4, 4);
+  layout->addWidget(gbMasks_, 1);
   cbPrefix_ = new QCheckBox(QStringLiteral("Удалять лидирующий пре&фикс"), page);
   cbPrefix_->setObjectName(QStringLiteral("cbPrefix"));
   layout->addWidget(cbPrefix_, 0, Qt::AlignTop);
@@ -440,14 +445,35 @@ void SetupDialog::Prepare() {
     // The units server is not there: the tree stays as far as it got.
   }
   updateBindAction();
+  createMaskEditor();
   pc_->setTabVisible(pc_->indexOf(findChild<QWidget*>(QStringLiteral("tsDP"))), editing_);
   prefixAtShow_ = SetupLogic::PrefixSetting();
   cbPrefix_->setChecked(prefixAtShow_);
   logic_.Opened(fonts_, tools_);
 }
 
+// The group holds one mask editor, made anew at each showing: it edits
+// only in the editing mode.
+void SetupDialog::createMaskEditor() {
+  delete maskEditor_;
+  TPropDef* masks = SetupLogic::MaskDefinition();
+  const auto dock = uikit::windowOpener().get(properties::kDockEnumsPanel);
+  if (!masks || !dock) return;
+  maskEditor_ = dock(editing_ ? 11 : 0, gbMasks_, masks, QStringLiteral("items"),
+                     [masks] { return SetupLogic::NewMask(masks); });
+  focusMasks();
+}
+
+// On the designation templates page the masks have the focus.
+void SetupDialog::focusMasks() {
+  if (!maskEditor_ || pc_->currentWidget()->objectName() != QLatin1String("tsDP")) return;
+  if (auto* grid = maskEditor_->findChild<QWidget*>(QStringLiteral("grdEnums"))) grid->setFocus();
+}
+
 void SetupDialog::ShowSetupDialog(std::function<void(bool)> accepted) {
   accepted_ = std::move(accepted);
+  // The designation templates page follows the program's editing mode.
+  editing_ = uikit::EditingMode();
   Prepare();
   uikit::DialogRegistration registration(this);
   logic_.BeginEditing();

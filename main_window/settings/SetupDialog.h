@@ -11,6 +11,7 @@
 class QCheckBox;
 class QComboBox;
 class QFontComboBox;
+class QGroupBox;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -56,6 +57,8 @@ class SetupDialog : public QDialog {
  private:
   void buildUnitsPage();
   void buildTemplatesPage();
+  void createMaskEditor();
+  void focusMasks();
   void buildToolsPage();
   void buildFontsPage();
   QWidget* buildFontStyleBox(QWidget* page);
@@ -86,6 +89,8 @@ class SetupDialog : public QDialog {
   QStandardItemModel* entities_;
   QTreeWidget* lvMUnits_;
   QAction* actConnect_;
+  QGroupBox* gbMasks_;
+  QPointer<QWidget> maskEditor_;
   QCheckBox* cbPrefix_;
   QTreeWidget* toolList_;
   QAction *actAdd_, *actUpdate_, *actDel_;

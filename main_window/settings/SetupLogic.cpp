@@ -3,8 +3,10 @@
 #include <exception>
 
 #include "catalogue/BoldDataModule.h"
+#include "catalogue/Designation.h"
 #include "core/Messages.h"
 #include "core/SharedServices.h"
+#include "model/MaterialClasses_classes.h"
 #include "units_server/client/OrvandoClient.h"
 
 namespace mainwindow {
@@ -70,6 +72,18 @@ bool SetupLogic::RemoveTool(ToolsLogic& tools, int row) {
 }
 
 void SetupLogic::BeginEditing() { level_.open(); }
+
+TPropDef* SetupLogic::MaskDefinition() {
+  bo::ObjectSystem* system = catalogue::CatalogueSystem();
+  return system && catalogue::SystemOpened() ? catalogue::GetMaskedPropDef(*system) : nullptr;
+}
+
+TOrderedItem* SetupLogic::NewMask(TPropDef* definition) {
+  if (!definition) return nullptr;
+  auto* item = definition->system().create<TPropDefEnumItem>();
+  item->Set_propDef(definition);
+  return item;
+}
 
 bool SetupLogic::PrefixSetting() {
   if (!catalogue::SystemOpened()) return true;

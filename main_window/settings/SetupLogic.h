@@ -10,6 +10,8 @@
 #include "main_window/settings/Fonts.h"
 #include "main_window/settings/ToolsLogic.h"
 
+class TOrderedItem;
+class TPropDef;
 namespace core {
 class TBORegistry;
 }
@@ -61,6 +63,12 @@ class SetupLogic {
   // the level is rolled back.
   void Closed(bool accepted, const TTextFontList& fonts, const ToolsLogic& tools, core::TBORegistry& registry,
               bool prefix);
+
+  // The masks cut out of designation template fields: the items of the
+  // catalogue's "Masked" definition (none without a catalogue), and a new
+  // item of it for the mask editor.
+  static TPropDef* MaskDefinition();
+  static TOrderedItem* NewMask(TPropDef* definition);
 
   // Fonts and tools as they were when the dialog opened; Cancel puts them back.
   void Opened(const TTextFontList& fonts, const ToolsLogic& tools);

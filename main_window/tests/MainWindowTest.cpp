@@ -94,6 +94,22 @@ bool locateLink(TfrmMain& w, bo::BusinessObject* link) {
   return w.LocateObject(ref, false);
 }
 
+// Counts the events of one type a widget gets.
+class EventCounter : public QObject {
+ public:
+  EventCounter(QObject* watched, QEvent::Type type, int& count) : type_(type), count_(count) {
+    watched->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == type_) ++count_;
+    return false;
+  }
+
+ private:
+  QEvent::Type type_;
+  int& count_;
+};
+
 class MainWindow : public testfixture::CatalogueWindowTest {};
 
 TEST_F(MainWindow, HeadersAndTreesStandInTheirOrderWithSortedRoots) {
@@ -240,7 +256,17 @@ TEST_F(MainWindow, LocatesMaterialsInstancesAndWarnsOfWhatItCannotFind) {
   ASSERT_TRUE(w.LocateObject(ref, false));
   EXPECT_EQ(w.TreeModel(KindMaterial)->objectAt(w.Tree(KindMaterial)->currentIndex()), sortament);
   EXPECT_EQ(w.SelectionTable()[KindMaterial].Sortament, sortament);
+  // The typo-sizes panel shows the instance, of its typo-size.
+  auto* typoSizes = w.findChild<TfrmTypoSizes*>();
+  EXPECT_EQ(typoSizes->CurrentTypoSize(), bo::ocl::evaluate(s, instance, u"typoSizeValue").object);
+  EXPECT_EQ(typoSizes->CurrentInstance(), instance);
   EXPECT_TRUE(ui.boxes().isEmpty());
+  // Another program's change redraws its instances (a template changed).
+  int painted = 0;
+  EventCounter paints(typoSizes->dbgSortamentEx->viewport(), QEvent::Paint, painted);
+  uikit::windowOpener().call(kRefreshInstanceGrid);
+  QCoreApplication::processEvents();
+  EXPECT_GT(painted, 0);
 
   // The same material in the sortament standards tree: document, sortament, material.
   catalogue::TSavedObject doc(steel45);

@@ -573,7 +573,7 @@ void TfrmMain::showSetup() {
 
 void TfrmMain::ApplySettings(bool prefixChanged) {
   RefreshCommands();  // pending changes saved, the path line drawn anew
-  if (auto* typoSizes = findChild<TfrmTypoSizes*>()) typoSizes->dbgSortamentEx->viewport()->update();
+  RefreshInstanceGrid();
   // Designations of the favourites follow the leading-prefix option.
   if (prefixChanged)
     if (auto refresh = uikit::windowOpener().get(kRefreshFavourites)) refresh();

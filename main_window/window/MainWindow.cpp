@@ -12,6 +12,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -519,6 +520,10 @@ bool TfrmMain::LocateObject(const catalogue::TSavedObject& reference, bool expan
         std::vector<bo::BusinessObject*> path = reference.Objects;
         if (kind == KindClassify) path = {reference.Objects.back()};
         found = locateInTree(kind, path, expandLast);
+        // The tree stops at the sortament; the typo-sizes panel shows the instance.
+        if (found && kind != KindClassify && path.size() > 1 &&
+            IsOf(path.back(), QStringLiteral("SortamentEx")))
+          found = locateInstance(path.back());
       }
     } catch (const std::exception&) {
       found = false;
@@ -526,6 +531,15 @@ bool TfrmMain::LocateObject(const catalogue::TSavedObject& reference, bool expan
   }
   if (!found) core::ShowMessageBox(NotFoundText(kind, reference.GetCaption()), uikit::BoxIconWarning);
   return found;
+}
+
+void TfrmMain::RefreshInstanceGrid() {
+  if (auto* typoSizes = findChild<TfrmTypoSizes*>()) typoSizes->dbgSortamentEx->viewport()->update();
+}
+
+bool TfrmMain::locateInstance(bo::BusinessObject* instance) {
+  auto* typoSizes = findChild<TfrmTypoSizes*>();
+  return typoSizes && typoSizes->LocateSortamentEx(instance);
 }
 
 void TfrmMain::ShowPanelObject(bo::BusinessObject* object) {

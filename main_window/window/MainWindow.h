@@ -58,6 +58,8 @@ class TfrmMain : public QMainWindow, public PanelHost, private MainCommandsHost 
   ~TfrmMain() override;
 
   bool LocateObject(const catalogue::TSavedObject& reference, bool expandLast) override;
+  // The typo-sizes panel's instances drawn anew.
+  void RefreshInstanceGrid();
   bool LocateReference(const QString& text);
   // The path of an object as it sits in the current tree (none: the
   // selected node's object), outermost first, and its kind.
@@ -153,6 +155,8 @@ class TfrmMain : public QMainWindow, public PanelHost, private MainCommandsHost 
   void updatePathLine();
   std::vector<bo::BusinessObject*> nodeChain(int kind) const;
   bool locateInTree(int kind, std::vector<bo::BusinessObject*> path, bool expandLast);
+  // The typo-sizes panel shows an instance of the link just selected.
+  bool locateInstance(bo::BusinessObject* instance);
   void loadLayout();
   void saveLayout();
   void placeSplitters();

@@ -32,6 +32,8 @@ const QHash<int, QString>& treeNames() {
       {13, QStringLiteral(":/veltrano/icons/material.svg")},
       {14, QStringLiteral(":/veltrano/icons/sortament.svg")},
       {15, QStringLiteral(":/veltrano/icons/sortament.svg")},
+      {16, QStringLiteral(":/veltrano/icons/unit.svg")},
+      {17, QStringLiteral(":/veltrano/icons/unit.svg")},
   };
   return names;
 }

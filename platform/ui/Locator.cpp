@@ -122,11 +122,18 @@ void TqvLocator::requestSearch() {
 
 bool TqvLocator::eventFilter(QObject* watched, QEvent* event) {
   // Ctrl+S in any part applies, but only with a value: the action itself is
-  // disabled then and would not fire.
+  // disabled then and would not fire. Enter applies what is typed, an empty
+  // value too (the whole list again), and stops here, so a dialog around the
+  // bar never takes it for its OK.
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_S && key->modifiers() == Qt::ControlModifier) {
       requestSearch();
+      return true;
+    }
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+        (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      emit search();
       return true;
     }
   }

@@ -10,9 +10,9 @@ namespace properties {
 bool CheckTypoSizeSeparators(const QString& text) {
   for (const char* pair : {"..", ".,", ",,", ",."})
     if (text.contains(QLatin1String(pair))) {
-      core::ShowError(QStringLiteral(
+      core::ShowError(core::FixLineBreaks(QStringLiteral(
           "При вводе значения типоразмера недопустимы||подряд идущие символы:||||\"точка\"-\"точка\"||"
-          "\"запятая\"-\"запятая\"||\"точка\"-\"запятая\"||\"запятая\"-\"точка\""));
+          "\"запятая\"-\"запятая\"||\"точка\"-\"запятая\"||\"запятая\"-\"точка\"")));
       return false;
     }
   return true;
@@ -66,6 +66,11 @@ void EnumsLogic::refreshKey(TOrderedItem* item) const {
 
 bool EnumsLogic::AcceptValue(const QString& text) {
   if (!owner_) return false;
+  // A blank item would be a choice that shows nothing.
+  if (text.trimmed().isEmpty()) {
+    core::ShowError(QStringLiteral("Пустое значение недопустимо !"));
+    return false;
+  }
   catalogue::TEnumList list({}, {}, nullptr);
   for (TOrderedItem* item : items()) list.Items.push_back(item);
   TOrderedItem* found = list.Find(text);

@@ -64,8 +64,8 @@ class EnumsLogic {
   void beginInput(bool change) { changing_ = change; }
   bool changing() const { return changing_; }
   // A text typed in the string input: changes the current item or adds a
-  // new one. Refused (false, the message shown): another item holds the
-  // value, or a typo-size value with doubled separators.
+  // new one. Refused (false, the message shown): a blank text, another item
+  // holding the value, or a typo-size value with doubled separators.
   bool AcceptValue(const QString& text);
   // "Удалить" on the current item: the owner (or the question) decides;
   // true when it was deleted.

@@ -180,8 +180,10 @@ void TfrmEnums::openInput(bool change) {
   ShowStrInput(
       !change, text,
       [this](int code, const QString& value) {
-        if (code != siAccepted || !logic_.AcceptValue(value)) return;
+        if (code != siAccepted) return true;
+        if (!logic_.AcceptValue(value)) return false;
         MakeCurrent(logic_.current());
+        return true;
       },
       this);
 }

@@ -62,7 +62,10 @@ void TfrmStrInput::hideEvent(QHideEvent* event) {
 }
 
 void TfrmStrInput::ok() {
-  if (callback_) callback_(siAccepted, edValue_->text());
+  if (callback_ && !callback_(siAccepted, edValue_->text())) {
+    edValue_->setFocus(Qt::OtherFocusReason);
+    return;
+  }
   if (cbContinue_->isVisible() && cbContinue_->isChecked()) {
     edValue_->selectAll();
     edValue_->setFocus(Qt::OtherFocusReason);

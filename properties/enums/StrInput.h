@@ -1,7 +1,8 @@
 #pragma once
 // "Ввод значения": one line of text for a list of values. The owner hears
 // every change (code 5) and each OK (code 2); with "Продолжить ввод" ticked
-// OK keeps the dialog open for the next value.
+// OK keeps the dialog open for the next value. A text the owner refuses
+// (false to code 2) stays typed for correction.
 #include <QDialog>
 #include <functional>
 
@@ -11,7 +12,7 @@ class QPushButton;
 
 namespace properties {
 
-using StrInputCallback = std::function<void(int code, const QString& text)>;
+using StrInputCallback = std::function<bool(int code, const QString& text)>;
 enum StrInputCode { siAccepted = 2, siChanged = 5 };
 
 class TfrmStrInput : public QDialog {

@@ -3,6 +3,7 @@
 // program start.
 #include "platform/ui/WindowOpener.h"
 #include "properties/definition/PropDefEditor.h"
+#include "properties/enums/EnumsPanel.h"
 #include "properties/filters/FilterEditor.h"
 #include "properties/filters/PropDefFilterWindow.h"
 #include "properties/managers/ContextEditor.h"
@@ -28,6 +29,13 @@ const bool registered = [] {
                 ManagerCallback callback) -> QWidget* {
                return DockPropDefManager(session, operations, start, condition, host, hideEmptyGroups,
                                          std::move(callback));
+             });
+  opener.set(kDockEnumsPanel,
+             [](int operations, QWidget* host, bo::BusinessObject* owner, const QString& role,
+                std::function<TOrderedItem*()> create) -> QWidget* {
+               TfrmEnums* panel = CreateEnumsPanel(operations, true, host, false, std::move(create), {});
+               panel->SetItemList(owner, role);
+               return panel;
              });
   opener.set(kSelectContext, SelectContext);
   opener.set(kPickPropDef, PickPropDef);

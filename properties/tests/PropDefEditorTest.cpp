@@ -12,6 +12,7 @@
 #include <set>
 
 #include "catalogue/UndoManager.h"
+#include "platform/ui/Locator.h"
 #include "properties/definition/PropDefEditor.h"
 #include "properties/enums/EnumsPanel.h"
 #include "properties/enums/StrInput.h"
@@ -138,6 +139,110 @@ TEST_F(PropDefEditor, ContinuedInputAddsThreeValuesEachBecomingCurrent) {
   EXPECT_EQ(def->Get_items().count(), 3);
   EXPECT_EQ(d.enums()->grid()->model()->rowCount(), 3);
   QTest::mouseClick(d.exitButton(), Qt::LeftButton);
+}
+
+// Enter typed in the filter bar applies the filter; the editor stays open.
+TEST_F(PropDefEditor, EnterInTheFilterBarFiltersAndKeepsTheEditorOpen) {
+  uikit::SetEditingMode(true);
+  catalogue::BeginTransaction();
+  TPropDef* def = addDefinition(groupNamed(QStringLiteral("Механические свойства")), QStringLiteral("E"), 1);
+  for (const char* value : {"red", "green", "blue"}) {
+    auto* item = sys().create<TPropDefEnumItem>();
+    item->Set_ItemValue(QString::fromLatin1(value));
+    item->Set_propDef(def);
+  }
+  TfrmPropDefEditor d(std::make_unique<PropDefEditorLogic>(1, def));
+  d.fill();
+  show(d);
+  ASSERT_NE(d.enums(), nullptr);
+  QTableView* grid = d.enums()->grid();
+  ASSERT_EQ(grid->model()->rowCount(), 3);
+  grid->setFocus();
+  QTest::keyClick(grid, Qt::Key_F, Qt::AltModifier);
+  uikit::TqvLocator* bar = d.enums()->locator();
+  ASSERT_TRUE(bar->isVisible()) << "Alt+F shows the filter bar";
+  QTest::keyClicks(bar->ValueEdit(), "gr");
+  QTest::keyClick(bar->ValueEdit(), Qt::Key_Return);
+  settle();
+  EXPECT_TRUE(d.isVisible()) << "Enter closed the editor";
+  EXPECT_NE(d.result(), QDialog::Accepted);
+  EXPECT_EQ(level(), 0) << "nothing committed";
+  ASSERT_EQ(grid->model()->rowCount(), 1);
+  EXPECT_EQ(grid->model()->index(0, 0).data().toString(), "green");
+  // The keypad's Enter does the same; an emptied bar lists everything again.
+  bar->ValueEdit()->clear();
+  QTest::keyClick(bar->ValueEdit(), Qt::Key_Enter, Qt::KeypadModifier);
+  settle();
+  EXPECT_TRUE(d.isVisible());
+  EXPECT_EQ(grid->model()->rowCount(), 3);
+  QTest::mouseClick(d.exitButton(), Qt::LeftButton);
+}
+
+// "Ввод значения" refuses a blank value, a duplicate and doubled typo-size
+// separators with a message and stays open with the text as typed.
+TEST_F(PropDefEditor, ARefusedValueStaysTypedInTheInput) {
+  uikit::SetEditingMode(true);
+  catalogue::BeginTransaction();
+  TPropDef* def = addDefinition(groupNamed(QStringLiteral("Механические свойства")), QStringLiteral("E"), 1);
+  auto* red = sys().create<TPropDefEnumItem>();
+  red->Set_ItemValue(QStringLiteral("red"));
+  red->Set_propDef(def);
+  auto* sortament =
+      first<TSortament>("Sortament.allInstances->select(gost_SORT.name=varName)", "ГОСТ 2590-2006");
+  ASSERT_NE(sortament, nullptr);
+  struct Case {
+    const char* name;
+    bo::BusinessObject* owner;
+    const char* role;
+    QString typed;
+    QString message;
+  };
+  const Case cases[] = {
+      {"duplicate", def, "items", "red", "Дубликаты значений недопустимы !"},
+      {"blank", def, "items", "  ", "Пустое значение недопустимо !"},
+      {"typo-size separators", sortament, "typoSizeValue", "1..5",
+       "При вводе значения типоразмера недопустимы\nподряд идущие символы:\n\n\"точка\"-\"точка\"\n"
+       "\"запятая\"-\"запятая\"\n\"точка\"-\"запятая\"\n\"запятая\"-\"точка\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget host;
+    TfrmEnums* panel = CreateEnumsPanel(11, true, &host, true,
+                                        [&]() -> TOrderedItem* {
+                                          if (auto* s = dynamic_cast<TSortament*>(c.owner)) {
+                                            auto* size = sys().create<TTypoSizeValue>();
+                                            size->Set_sortament(s);
+                                            return size;
+                                          }
+                                          auto* item = sys().create<TPropDefEnumItem>();
+                                          item->Set_propDef(def);
+                                          return item;
+                                        },
+                                        {});
+    panel->SetItemList(c.owner, QString::fromLatin1(c.role));
+    show(host);
+    const int rows = panel->grid()->model()->rowCount();
+    bool stayed = false;
+    QString kept;
+    ui.clear();
+    whenModal([&](QWidget* modal) {
+      auto* input = qobject_cast<TfrmStrInput*>(modal);
+      ASSERT_NE(input, nullptr);
+      QTest::keyClicks(input->edit(), c.typed);
+      QTest::keyClick(input->edit(), Qt::Key_Return);
+      stayed = input->isVisible();
+      kept = input->edit()->text();
+      QTest::keyClick(input, Qt::Key_Escape);
+    });
+    panel->grid()->setFocus();
+    QTest::keyClick(panel->grid(), Qt::Key_Insert);
+    settle();
+    EXPECT_TRUE(stayed) << "the input closed on a refused value";
+    EXPECT_EQ(kept, c.typed);
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_EQ(ui.boxes()[0].text, c.message);
+    EXPECT_EQ(panel->grid()->model()->rowCount(), rows) << "nothing added";
+  }
 }
 
 }  // namespace

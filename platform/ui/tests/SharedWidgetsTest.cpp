@@ -58,7 +58,7 @@ TEST(PanelStatusBar, PanelsKeepTheirWidthsAndTellClicks) {
 }
 
 TEST(IconTable, EveryIndexTheTreesUseGivesAPicture) {
-  for (int i = 0; i <= 15; ++i)
+  for (int i = 0; i <= 17; ++i)
     EXPECT_FALSE(uikit::ImageIcon(uikit::ImageList::Tree, i).pixmap(16, 16).isNull())
         << i << " " << uikit::ImageName(uikit::ImageList::Tree, i).toStdString();
   for (int i : {2, 8, 67})
