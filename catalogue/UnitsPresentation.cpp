@@ -171,6 +171,7 @@ void TClientPropValuePresentation::remember(const QString& key, TMeasurementUnit
   if (!info) return;
   // The newest first; the oldest is dropped.
   std::rotate(recent_.begin(), recent_.end() - 1, recent_.end());
+  looked_[0] = looked_[1] = -1;
   Recent& r = recent_.front();
   r.key = key;
   r.data = r.key.data_ptr().data();
@@ -188,7 +189,10 @@ void TClientPropValuePresentation::remember(const QString& key, TMeasurementUnit
   }
 }
 
-void TClientPropValuePresentation::forgetRecent() { recent_.fill({}); }
+void TClientPropValuePresentation::forgetRecent() {
+  recent_.fill({});
+  looked_[0] = looked_[1] = -1;
+}
 
 TClientPropValuePresentation::Recent* TClientPropValuePresentation::findRecent(const QString& key) {
   const void* data = key.data_ptr().data();
@@ -208,10 +212,19 @@ double TClientPropValuePresentation::convertLooked(const QString& key, int direc
   if (Recent* r = findRecent(key)) {
     const int way = direction == 1;
     if (r->affineSize[way] < 0 && r->divSize[way] < 0) return r->info->Convert(direction, value);
-    // It runs inline from now on: first, where a run of it finds it at once.
-    std::rotate(recent_.begin(), recent_.begin() + (r - recent_.data()), r + 1);
-    const Recent& front = recent_.front();
-    return front.affineSize[way] >= 0 ? front.run(way, value) : front.runDiv(way, value);
+    const double result = r->affineSize[way] >= 0 ? r->run(way, value) : r->runDiv(way, value);
+    const int at = int(r - recent_.data());
+    if (at < 2) return result;
+    // Asked again soon: a run of it, or of it and one more key, finds it
+    // inline from now on. Keys in a longer turn stay where they are.
+    if (at == looked_[0] || at == looked_[1]) {
+      std::rotate(recent_.begin(), recent_.begin() + at, recent_.begin() + at + 1);
+      looked_[0] = looked_[1] = -1;
+    } else {
+      looked_[1] = looked_[0];
+      looked_[0] = at;
+    }
+    return result;
   }
   const TMeasurementUnitInfo* info = GetUnitInfo(key);
   return info ? info->Convert(direction, value) : value;

@@ -156,9 +156,12 @@ class TClientPropValuePresentation {
   std::map<QString, std::unique_ptr<TMeasurementUnitInfo>> entities_;  // by entity ID
   QHash<QString, Resolved> resolved_;                                  // by key
   // The keys asked last and their data, once loaded with the cache on,
-  // the latest found by the call first: the first two are checked inline. A
-  // key is found by its characters' address (kept alive by `key`), else by
-  // value, and then its own characters are kept: no allocation either way.
+  // the newest first: the first two are checked inline. A key is found by
+  // its characters' address (kept alive by `key`), else by value, and then
+  // its own characters are kept: no allocation either way. Enough entries
+  // for a grid of many definitions read row by row; a key found further
+  // down runs where it is and moves to the front only when asked again
+  // within the next two look-ups (a run of one or two keys).
   struct Recent {
     // What the inline check reads, together.
     const void* data = nullptr;  // the key's characters; null only for a null key
@@ -179,11 +182,14 @@ class TClientPropValuePresentation {
     qsizetype size = -1;
     TMeasurementUnitInfo* info = nullptr;
   };
+  static constexpr int kRecent = 16;
   Recent* findRecent(const QString& key);
   void remember(const QString& key, TMeasurementUnitInfo* info);
   void forgetRecent();
   double convertLooked(const QString& key, int direction, double value);
-  std::array<Recent, 4> recent_;
+  std::array<Recent, kRecent> recent_;
+  // The entries the last two look-ups found beyond the inline two, -1 none.
+  int looked_[2] = {-1, -1};
 };
 
 // The unit bound to the entity, empty when none; reads without creating.
