@@ -165,13 +165,13 @@ void BM_TwoKeysInTurn(benchmark::State& state) {
 // them row by row. The floor picks the factor in turn and multiplies.
 void BM_EightKeysInTurn(benchmark::State& state) {
   World& w = world();
-  double factors[8];
+  // The factors are read through a pointer the compiler cannot see through:
+  // copied into a local table each marked with DoNotOptimize, GCC dropped
+  // the copies and the floor multiplied by stack garbage (subnormals).
+  const double* factors = w.eightFactors;
+  benchmark::DoNotOptimize(factors);
   QString keys[8];
-  for (int k = 0; k < 8; ++k) {
-    factors[k] = w.eightFactors[k];
-    benchmark::DoNotOptimize(factors[k]);
-    keys[k] = ownCopy(kEightBindings[k].first);
-  }
+  for (int k = 0; k < 8; ++k) keys[k] = ownCopy(kEightBindings[k].first);
   unsigned turn = 0;
   paired(
       state, "conversion by eight keys in turn (a grid of eight definitions)",
