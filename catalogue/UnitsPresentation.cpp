@@ -171,7 +171,6 @@ void TClientPropValuePresentation::remember(const QString& key, TMeasurementUnit
   if (!info) return;
   // The newest first; the oldest is dropped.
   std::rotate(recent_.begin(), recent_.end() - 1, recent_.end());
-  looked_[0] = looked_[1] = -1;
   Recent& r = recent_.front();
   r.key = key;
   r.data = r.key.data_ptr().data();
@@ -187,11 +186,19 @@ void TClientPropValuePresentation::remember(const QString& key, TMeasurementUnit
     r.a[way] = inlined ? flat.A : -0.0;
     r.d[way] = inlined ? flat.D : 1;
   }
+  indexRecent();
 }
 
 void TClientPropValuePresentation::forgetRecent() {
   recent_.fill({});
-  looked_[0] = looked_[1] = -1;
+  slot_.fill(0);
+}
+
+void TClientPropValuePresentation::indexRecent() {
+  // The oldest first, so that the newer of two keys sharing a slot keeps it.
+  slot_.fill(0);
+  for (int i = kRecent - 1; i >= 0; --i)
+    if (recent_[i].info) slot_[slotOf(recent_[i].data)] = quint8(i);
 }
 
 TClientPropValuePresentation::Recent* TClientPropValuePresentation::findRecent(const QString& key) {
@@ -203,6 +210,7 @@ TClientPropValuePresentation::Recent* TClientPropValuePresentation::findRecent(c
     if (r.info && r.size == size && r.key == key) {
       r.key = key;  // shares the caller's characters: the next call matches by address
       r.data = r.key.data_ptr().data();
+      slot_[slotOf(r.data)] = quint8(&r - recent_.data());
       return &r;
     }
   return nullptr;
@@ -212,19 +220,9 @@ double TClientPropValuePresentation::convertLooked(const QString& key, int direc
   if (Recent* r = findRecent(key)) {
     const int way = direction == 1;
     if (r->affineSize[way] < 0 && r->divSize[way] < 0) return r->info->Convert(direction, value);
-    const double result = r->affineSize[way] >= 0 ? r->run(way, value) : r->runDiv(way, value);
-    const int at = int(r - recent_.data());
-    if (at < 2) return result;
-    // Asked again soon: a run of it, or of it and one more key, finds it
-    // inline from now on. Keys in a longer turn stay where they are.
-    if (at == looked_[0] || at == looked_[1]) {
-      std::rotate(recent_.begin(), recent_.begin() + at, recent_.begin() + at + 1);
-      looked_[0] = looked_[1] = -1;
-    } else {
-      looked_[1] = looked_[0];
-      looked_[0] = at;
-    }
-    return result;
+    // The key takes its slot from another sharing it: checked inline next.
+    slot_[slotOf(r->data)] = quint8(r - recent_.data());
+    return r->affineSize[way] >= 0 ? r->run(way, value) : r->runDiv(way, value);
   }
   const TMeasurementUnitInfo* info = GetUnitInfo(key);
   return info ? info->Convert(direction, value) : value;
