@@ -147,8 +147,8 @@ TEST_F(UnitsClient, KeysAreKnownByValueWhateverStringHoldsThem) {
   EXPECT_EQ(u.GetDesignation(copy(kMeltingPoint)), "°F");
 }
 
-// Whatever path a key takes (the first or the second entry checked inline,
-// found by address or by value, moved to the front, dropped for a newer key
+// Whatever path a key takes (the newest entry or the one its slot indexes,
+// found by address or by value, taking a shared slot, dropped for a newer key
 // and loaded again), its conversions are the rule's on the unit's data, bit
 // for bit: signed zeros, subnormals, overflows, infinities and NaN included.
 TEST_F(UnitsClient, CachedConversionsAreTheRuleBitForBit) {
