@@ -186,9 +186,20 @@ void TClientPropValuePresentation::remember(const QString& key, TMeasurementUnit
     r.a[way] = inlined ? flat.A : -0.0;
     r.d[way] = inlined ? flat.D : 1;
   }
+  indexRecent();
 }
 
-void TClientPropValuePresentation::forgetRecent() { recent_.fill({}); }
+void TClientPropValuePresentation::forgetRecent() {
+  recent_.fill({});
+  slot_.fill(0);
+}
+
+void TClientPropValuePresentation::indexRecent() {
+  // The oldest first, so that the newer of two keys sharing a slot keeps it.
+  slot_.fill(0);
+  for (int i = kRecent - 1; i >= 0; --i)
+    if (recent_[i].info) slot_[slotOf(recent_[i].data)] = quint8(i);
+}
 
 TClientPropValuePresentation::Recent* TClientPropValuePresentation::findRecent(const QString& key) {
   const void* data = key.data_ptr().data();
@@ -199,6 +210,7 @@ TClientPropValuePresentation::Recent* TClientPropValuePresentation::findRecent(c
     if (r.info && r.size == size && r.key == key) {
       r.key = key;  // shares the caller's characters: the next call matches by address
       r.data = r.key.data_ptr().data();
+      slot_[slotOf(r.data)] = quint8(&r - recent_.data());
       return &r;
     }
   return nullptr;
@@ -208,10 +220,9 @@ double TClientPropValuePresentation::convertLooked(const QString& key, int direc
   if (Recent* r = findRecent(key)) {
     const int way = direction == 1;
     if (r->affineSize[way] < 0 && r->divSize[way] < 0) return r->info->Convert(direction, value);
-    // It runs inline from now on: first, where a run of it finds it at once.
-    std::rotate(recent_.begin(), recent_.begin() + (r - recent_.data()), r + 1);
-    const Recent& front = recent_.front();
-    return front.affineSize[way] >= 0 ? front.run(way, value) : front.runDiv(way, value);
+    // The key takes its slot from another sharing it: checked inline next.
+    slot_[slotOf(r->data)] = quint8(r - recent_.data());
+    return r->affineSize[way] >= 0 ? r->run(way, value) : r->runDiv(way, value);
   }
   const TMeasurementUnitInfo* info = GetUnitInfo(key);
   return info ? info->Convert(direction, value) : value;

@@ -95,21 +95,21 @@ class TClientPropValuePresentation {
   const TMeasurementUnitInfo* GetUnitInfo(const QString& key);
   // Direction 1 from the basic unit into the bound one, 0 back.
   Q_ALWAYS_INLINE double ConvertValue(const QString& key, int direction, double value) {
-    // Runs of conversions of one or two keys (the values of one definition,
-    // or of two in turn) cost no look-up and no call when the unit converts
-    // by v·M + A or (v·M + A) / D: a key seen before is known by the address
-    // and length of its characters, and the first two entries are checked
-    // here, the usual v·M + A first. Everything else takes the call.
+    // Conversions of keys seen before cost no look-up and no call when the
+    // unit converts by v·M + A or (v·M + A) / D: a key is known by the
+    // address and length of its characters, the newest entry is checked
+    // first (a run of one key), then the entry its address indexes (keys in
+    // turn, a grid of many definitions). Everything else takes the call.
     const void* data = key.data_ptr().data();
     const qsizetype size = key.size();
     const int way = direction == 1;
     const Recent& r0 = recent_[0];
-    const Recent& r1 = recent_[1];
     if (r0.data == data && r0.affineSize[way] == size) [[likely]]
       return r0.run(way, value);
-    if (r1.data == data && r1.affineSize[way] == size) return r1.run(way, value);
-    const Recent* r = r0.data == data ? &r0 : &r1;
-    if (r->data == data && r->divSize[way] == size) return r->runDiv(way, value);
+    const Recent& r = recent_[slot_[slotOf(data)]];
+    if (r.data == data && r.affineSize[way] == size) return r.run(way, value);
+    if (r.data == data && r.divSize[way] == size) return r.runDiv(way, value);
+    if (r0.data == data && r0.divSize[way] == size) return r0.runDiv(way, value);
     return convertLooked(key, direction, value);
   }
   // The basic unit (identifier, designation) of the entity's nature, asked
@@ -156,9 +156,10 @@ class TClientPropValuePresentation {
   std::map<QString, std::unique_ptr<TMeasurementUnitInfo>> entities_;  // by entity ID
   QHash<QString, Resolved> resolved_;                                  // by key
   // The keys asked last and their data, once loaded with the cache on,
-  // the latest found by the call first: the first two are checked inline. A
-  // key is found by its characters' address (kept alive by `key`), else by
-  // value, and then its own characters are kept: no allocation either way.
+  // the newest first. A key is found by its characters' address (kept alive
+  // by `key`), else by value, and then its own characters are kept: no
+  // allocation either way. Enough entries for a grid of many definitions
+  // read row by row; `slot_` indexes them by address for the inline check.
   struct Recent {
     // What the inline check reads, together.
     const void* data = nullptr;  // the key's characters; null only for a null key
@@ -179,11 +180,22 @@ class TClientPropValuePresentation {
     qsizetype size = -1;
     TMeasurementUnitInfo* info = nullptr;
   };
+  static constexpr int kRecent = 16;
+  static constexpr int kSlots = 64;  // slotOf keeps six bits
+  static std::size_t slotOf(const void* data) {
+    // Fibonacci hashing: keys allocated side by side spread over the slots.
+    const auto p = quint64(reinterpret_cast<quintptr>(data)) >> 4;
+    return std::size_t(p * 0x9E3779B97F4A7C15ull >> 58);  // the top six bits: 64 slots
+  }
   Recent* findRecent(const QString& key);
   void remember(const QString& key, TMeasurementUnitInfo* info);
   void forgetRecent();
+  void indexRecent();
   double convertLooked(const QString& key, int direction, double value);
-  std::array<Recent, 4> recent_;
+  std::array<Recent, kRecent> recent_;
+  // Per slot of a key's address the entry checked inline; a slot two keys
+  // share holds the one used last, the other takes the call.
+  std::array<quint8, kSlots> slot_{};
 };
 
 // The unit bound to the entity, empty when none; reads without creating.

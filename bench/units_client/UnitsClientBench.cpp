@@ -53,6 +53,7 @@ struct World {
   QDBusConnection connection{QString()};
   catalogue::TClientPropValuePresentation* units = nullptr;
   double factor = 0;
+  double twoFactors[2] = {};  // mm, then °F's factor
   double eightFactors[8] = {};
   QString error;
 
@@ -70,6 +71,8 @@ struct World {
     if (units->ConvertValue(kLinearSize, 1, 0.5) != 500 || units->ConvertValue(kMeltingPoint, 1, 100) != 212)
       error = "the units were not loaded";
     factor = units->GetUnitInfo(kLinearSize)->FromBasicFactor;
+    twoFactors[0] = factor;
+    twoFactors[1] = 1.8;
     for (int k = 0; k < 8; ++k) {
       catalogue::BindEntityUnit(kEightBindings[k].first, kEightBindings[k].second);
       const auto* info = units->GetUnitInfo(kEightBindings[k].first);
@@ -86,6 +89,10 @@ World& world() {
   static World w;
   return w;
 }
+
+// Every floor reads its factors through a pointer marked with
+// DoNotOptimize: a local copy so marked was dropped by GCC 12, and the
+// floor multiplied by whatever the stack held (subnormals among it).
 
 // The inline product and the client in alternating blocks of 100,000
 // conversions, so that both meet the same load of a busy machine.
@@ -129,21 +136,21 @@ void paired(benchmark::State& state, const char* name, Inline inlineConversion, 
 
 void BM_FactorUnit(benchmark::State& state) {
   World& w = world();
-  double factor = w.factor;
+  const double* factor = &w.factor;
   benchmark::DoNotOptimize(factor);
   const QString key = ownCopy(kLinearSize);
   paired(
-      state, "conversion by a unit key in another string object (mm)", [&](double x) { return x * factor; },
+      state, "conversion by a unit key in another string object (mm)", [&](double x) { return x * *factor; },
       [&](double x) { return w.units->ConvertValue(key, 1, x); });
 }
 
 void BM_FormulaUnit(benchmark::State& state) {
   World& w = world();
-  double factor = w.factor;
+  const double* factor = &w.factor;
   benchmark::DoNotOptimize(factor);
   const QString key = ownCopy(kMeltingPoint);
   paired(
-      state, "conversion to a formula unit (°F)", [&](double x) { return x * factor; },
+      state, "conversion to a formula unit (°F)", [&](double x) { return x * *factor; },
       [&](double x) { return w.units->ConvertValue(key, 1, x); });
 }
 
@@ -151,9 +158,8 @@ void BM_FormulaUnit(benchmark::State& state) {
 // the unit in turn as the caller does and converts by its factor alone.
 void BM_TwoKeysInTurn(benchmark::State& state) {
   World& w = world();
-  double factors[2] = {w.factor, 1.8};
-  benchmark::DoNotOptimize(factors[0]);
-  benchmark::DoNotOptimize(factors[1]);
+  const double* factors = w.twoFactors;
+  benchmark::DoNotOptimize(factors);
   const QString keys[2] = {ownCopy(kLinearSize), ownCopy(kMeltingPoint)};
   int turn = 0;
   paired(
@@ -165,13 +171,10 @@ void BM_TwoKeysInTurn(benchmark::State& state) {
 // them row by row. The floor picks the factor in turn and multiplies.
 void BM_EightKeysInTurn(benchmark::State& state) {
   World& w = world();
-  double factors[8];
+  const double* factors = w.eightFactors;
+  benchmark::DoNotOptimize(factors);
   QString keys[8];
-  for (int k = 0; k < 8; ++k) {
-    factors[k] = w.eightFactors[k];
-    benchmark::DoNotOptimize(factors[k]);
-    keys[k] = ownCopy(kEightBindings[k].first);
-  }
+  for (int k = 0; k < 8; ++k) keys[k] = ownCopy(kEightBindings[k].first);
   unsigned turn = 0;
   paired(
       state, "conversion by eight keys in turn (a grid of eight definitions)",

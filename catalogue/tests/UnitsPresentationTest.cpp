@@ -147,8 +147,8 @@ TEST_F(UnitsClient, KeysAreKnownByValueWhateverStringHoldsThem) {
   EXPECT_EQ(u.GetDesignation(copy(kMeltingPoint)), "°F");
 }
 
-// Whatever path a key takes (the first or the second entry checked inline,
-// found by address or by value, moved to the front, dropped for a newer key
+// Whatever path a key takes (the newest entry or the one its slot indexes,
+// found by address or by value, taking a shared slot, dropped for a newer key
 // and loaded again), its conversions are the rule's on the unit's data, bit
 // for bit: signed zeros, subnormals, overflows, infinities and NaN included.
 TEST_F(UnitsClient, CachedConversionsAreTheRuleBitForBit) {
@@ -203,6 +203,90 @@ TEST_F(UnitsClient, CachedConversionsAreTheRuleBitForBit) {
                 << p.name << ": " << keys[k].toStdString() << " direction " << direction << " at " << v
                 << " = " << got << ", want " << want;
           }
+}
+
+// A grid of many definitions reads their values row by row: every key is
+// kept, found by its address wherever it sits, and every change that
+// drops cached data (a rebinding, a touched definition, another catalogue,
+// another copy of the server) reaches keys far from the front too.
+TEST_F(UnitsClient, AGridOfManyKeysFollowsEveryChange) {
+  installOrvando();
+  auto sys = std::make_unique<bo::ObjectSystem>(sample::catalogueModel());
+  auto& u = units();
+  u.SetSystem(sys.get());
+  // Entity, a factor unit bound to it and its factor, from data/units/units.json.
+  struct Binding {
+    QString entity, unit;
+    double factor;
+  };
+  const std::vector<Binding> bindings = {
+      {kLinearSize, kMillimetre, 1000},
+      {"V924E1B1553B24879BC7F0180DBFE7F6F", "V7F3C5112A0F24A4DBA298D3028CDBB8D", 1e6},
+      {"VA381F98FFD6D4CC1B74A530D3C44CEED", "V2A67356489934BB28B8E10C722913BE4", 1000},
+      {"V9BF33ED669114CF9BAFC986A3FD7A872", "VB56CC6AB381A445B9931F32735F6C3C5", 1.0 / 60},
+      {"VA4DBE0EC0A0C48B4BD896E1457D8B3C7", "V9498990DF19645929B8F391C0944394E", 0.001},
+      {"V7D2042040F9048DC8A5AC5C93C2C7DE3", "V48FF16C4D79C476D90E6D4371ECE0DC4", 0.001},
+      {"V2D58BBDCCA654E3397B9CED02D715E1A", "V7538AF49010D4558A428532BEEC3EECF", 0.001},
+      {"VAA57C9617DD24D6CAD731FFCE06FB7F2", "V8533926C42D249E9BF805071FBA2EC80", 3.6},
+  };
+  const auto copy = [](const QString& key) { return QString::fromUtf8(key.toUtf8()); };
+  // Keys in turn: a definition of each entity, then each entity itself.
+  std::vector<QString> keys;
+  std::vector<double> factor;
+  std::vector<TPropDef*> defs;
+  for (const Binding& b : bindings) {
+    auto* entity = sys->create<TMEntityReference>();
+    entity->Set_ObjectID(b.entity);
+    auto* def = sys->create<TPropDef>();
+    def->Set_mEntityReference(entity);
+    defs.push_back(def);
+    keys.push_back(copy(def->Get_ObjectID()));
+    factor.push_back(b.factor);
+  }
+  for (const Binding& b : bindings) {
+    catalogue::BindEntityUnit(b.entity, b.unit);
+    keys.push_back(copy(b.entity));
+    factor.push_back(b.factor);
+  }
+  const auto expectGrid = [&](const char* stage, std::size_t count) {
+    for (int round = 0; round < 3; ++round)
+      for (std::size_t k = 0; k < count; ++k) {
+        EXPECT_DOUBLE_EQ(u.ConvertValue(keys[k], 1, 2), 2 * factor[k]) << stage << ", key " << k;
+        EXPECT_DOUBLE_EQ(u.ConvertValue(keys[k], 0, 2 * factor[k]), 2) << stage << ", key " << k;
+      }
+  };
+  expectGrid("eight definitions", 8);
+  expectGrid("eight definitions and their entities", keys.size());
+  keys.push_back(copy(kMeltingPoint));
+  factor.push_back(1);  // unbound: the basic unit
+  expectGrid("more keys than are kept", keys.size());
+  keys.pop_back();
+  factor.pop_back();
+  // From here the sixteen are all kept (the last round found each at hand),
+  // so a change must reach entries far from the front.
+  expectGrid("sixteen keys", keys.size());
+
+  // A rebinding reaches the entity's definition and the entity itself.
+  catalogue::BindEntityUnit(bindings[3].entity, "");
+  factor[3] = factor[8 + 3] = 1;
+  expectGrid("after a rebinding", keys.size());
+
+  // A touched definition follows its new entity.
+  auto* moved = sys->create<TMEntityReference>();
+  moved->Set_ObjectID(kLinearSize);
+  defs[5]->Set_mEntityReference(moved);
+  defs[5]->Set_xUnit("XX");
+  factor[5] = 1000;
+  expectGrid("after a definition moved", keys.size());
+
+  // Another copy of the server: everything is asked again, the same answers.
+  u.ServerChanged();
+  expectGrid("after a new server", keys.size());
+
+  // Without the catalogue a definition's identifier names no entity.
+  u.SetSystem(nullptr);
+  for (std::size_t k = 0; k < 8; ++k) factor[k] = 1;
+  expectGrid("without the catalogue", keys.size());
 }
 
 TEST_F(UnitsClient, ValuesShowInTheBoundUnitAndFollowARebinding) {
