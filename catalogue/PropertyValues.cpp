@@ -95,28 +95,31 @@ void AssignNumericValue(TPropValueNumeric* value, TPropDefAbs* def, const TPropV
       throw veltrano::Error(QStringLiteral("Число не переводится в основную единицу измерения."));
     return r;
   };
-  value->Set_FormatType(rec.ValueKind);
+  // Every number is converted before any is written, so a refused one
+  // leaves the value as it was.
+  double origin = 0, low = 0, high = 0;
   switch (rec.ValueKind) {
-    case 1: {
-      const double origin = basic(rec.Nominal);
-      value->Set_BU_Origin(origin);
-      value->Set_BU_Min(origin);
-      value->Set_BU_Max(origin);
+    case 1:
+      origin = low = high = basic(rec.Nominal);
       break;
-    }
     case 2:
-      value->Set_BU_Min(basic(rec.RangeMin));
-      value->Set_BU_Max(basic(rec.RangeMax));
-      value->Set_BU_Origin(value->Get_BU_Min());
+      low = basic(rec.RangeMin);
+      high = basic(rec.RangeMax);
+      origin = low;
       break;
     case 3:
-      value->Set_BU_Origin(basic(rec.Nominal));
-      value->Set_BU_Min(basic(rec.Nominal + rec.DeviationDown));
-      value->Set_BU_Max(basic(rec.Nominal + rec.DeviationUp));
+      origin = basic(rec.Nominal);
+      low = basic(rec.Nominal + rec.DeviationDown);
+      high = basic(rec.Nominal + rec.DeviationUp);
       break;
     default:
-      break;
+      value->Set_FormatType(rec.ValueKind);
+      return;
   }
+  value->Set_FormatType(rec.ValueKind);
+  value->Set_BU_Origin(origin);
+  value->Set_BU_Min(low);
+  value->Set_BU_Max(high);
 }
 
 void CopyPropValue(TPropValue* source, TPropValue* target) {

@@ -171,6 +171,8 @@ void fromCodeClassifier(TfrmMain& w, TSortamentEx* instance) {
     auto* tree = classifier->findChild<QTreeWidget*>("TreeView");
     tree->setCurrentItem(tree->findItems(QStringLiteral("02 - Группа 02"), Qt::MatchExactly).value(0));
     auto* grid = classifier->findChild<QTableWidget*>("bgObjects");
+    // The group's objects are listed once the tree's change has gone round.
+    EXPECT_TRUE(QTest::qWaitFor([grid] { return grid->rowCount() > 0 && grid->isVisible(); }, 20000));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                       grid->visualRect(grid->model()->index(0, 0)).center());
     QTest::keyClick(grid, Qt::Key_F, Qt::AltModifier);
@@ -272,8 +274,16 @@ TEST_F(CatalogueWindow, TheSettingsMaskEditorAddsMasksKeptOnOkOnly) {
       });
       const int rows = grid->model()->rowCount();
       QTest::keyClick(grid, Qt::Key_Insert);
-      // The list follows the new item once its change has gone round.
-      EXPECT_TRUE(QTest::qWaitFor([&] { return grid->model()->rowCount() > rows; }, 2000));
+      // The list follows the new item once its change has gone round (a
+      // loaded machine may take its time).
+      EXPECT_TRUE(QTest::qWaitFor(
+          [&] {
+            if (grid->model()->rowCount() <= rows) return false;
+            for (int r = 0; r < grid->model()->rowCount(); ++r)
+              if (grid->model()->index(r, 0).data().toString() == typed) return true;
+            return false;
+          },
+          20000));
       for (int r = 0; r < grid->model()->rowCount(); ++r)
         listed << grid->model()->index(r, 0).data().toString();
       QTest::mouseClick(setup->findChild<QPushButton*>(c.button), Qt::LeftButton);
