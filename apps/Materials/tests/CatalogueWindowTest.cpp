@@ -168,6 +168,7 @@ void fromCodeClassifier(TfrmMain& w, TSortamentEx* instance) {
   codification.assign(instance, codification.g02, {});
   bool done = false;
   whenShown<codifier::TfrmCodification2>(&w, [&done](codifier::TfrmCodification2* classifier) {
+    QApplication::setActiveWindow(classifier);  // offscreen no window manager does it
     auto* tree = classifier->findChild<QTreeWidget*>("TreeView");
     tree->setCurrentItem(tree->findItems(QStringLiteral("02 - Группа 02"), Qt::MatchExactly).value(0));
     auto* grid = classifier->findChild<QTableWidget*>("bgObjects");
