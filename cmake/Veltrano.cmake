@@ -3,11 +3,11 @@ include(GoogleTest)
 
 set(VELTRANO_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter -Wno-missing-field-initializers)
 
-# What a build costs. One precompiled header, for the test programs (below),
-# instead of one per target: each was a 160 MB file written again for every
-# library and test program. Libraries have none: the compiler cache
-# (scripts/build keeps it in the user's cache folder) serves them. Debug
-# information at level 1 (functions and lines, enough for a backtrace)
+# What a build costs. No precompiled headers: one per target was a 160 MB
+# file written again for every library and test program, and a shared one
+# is not used behind the path macros' header (below). The compiler cache
+# (scripts/build keeps it in the user's cache folder) serves a second build.
+# Debug information at level 1 (functions and lines, enough for a backtrace)
 # instead of full: full doubles the objects and makes every link slow;
 # configure with -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" to get it back.
 # lld links the large test programs in a fraction of ld's time.
@@ -40,8 +40,7 @@ endfunction()
 # starts, a data file). Each NAME is a macro for a constant text; the paths
 # themselves are compiled in one generated file of the target. Written on the
 # compile lines instead, the clone's absolute folders would keep the compiler
-# cache from serving any other clone. The macros' header holds no C token, so
-# it may come before a precompiled header; each macro names its text by its
+# cache from serving any other clone. Each macro names its text by its
 # own symbol (one declaration per name: a block-scope declaration names the
 # entity of the enclosing namespace), whatever namespace it is used in.
 function(veltrano_paths target)
@@ -67,19 +66,6 @@ function(veltrano_paths target)
   target_compile_options(${target} ${scope} "SHELL:-include ${dir}/Paths.h")
 endfunction()
 
-# One precompiled header for every test program: GoogleTest and the Qt
-# modules the tests use cost more to read than most test files themselves.
-# Test programs share its flags; only system headers go in, so the compiler
-# cache makes the same file again in another clone and serves every test
-# file from it.
-file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/veltrano_test_pch.cpp CONTENT "")
-add_library(veltrano_test_pch STATIC ${PROJECT_BINARY_DIR}/veltrano_test_pch.cpp)
-set_target_properties(veltrano_test_pch PROPERTIES AUTOMOC OFF)
-target_compile_options(veltrano_test_pch PRIVATE ${VELTRANO_WARNINGS} ${VELTRANO_TEST_OPTIMISATION})
-target_link_libraries(veltrano_test_pch PRIVATE GTest::gtest GTest::gmock Qt6::Widgets Qt6::Sql)
-target_precompile_headers(veltrano_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> <QtWidgets/QtWidgets>
-                          <QtSql/QtSql> <memory> <vector> <string> <functional>)
-
 # veltrano_tests(<name> SOURCES ... [DEPS ...] [LABELS ...])
 # One test executable per library (<name>_tests, linked to the library <name>
 # when there is one); each test case becomes a CTest test so ctest can run
@@ -93,7 +79,6 @@ function(veltrano_tests lib)
     target_link_libraries(${exe} PRIVATE ${lib})
   endif()
   target_link_libraries(${exe} PRIVATE testkit ${A_DEPS})
-  target_precompile_headers(${exe} REUSE_FROM veltrano_test_pch)
   set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   if(A_LABELS)
     list(APPEND props LABELS "${A_LABELS}")

@@ -2,6 +2,8 @@
 // and show their columns in Russian whatever the system's language.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -78,11 +80,15 @@ TEST_F(FileDialogs, TheListIsInRussianAndTheChoiceIsRemembered) {
   testkit::whenModal([&](QWidget* modal) {
     auto* dialog = qobject_cast<QFileDialog*>(modal);
     ASSERT_NE(dialog, nullptr);
+    // A failed check below must not leave the dialog waiting.
+    const std::unique_ptr<QFileDialog, void (*)(QFileDialog*)> closeAtEnd(dialog, [](QFileDialog* d) {
+      if (d->isVisible()) d->reject();
+    });
     startedIn = dialog->directory().absolutePath();
     auto* view = dialog->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
     ASSERT_NE(view, nullptr);
     QAbstractItemModel* model = view->model();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) == 2; }, 20000));
     for (int c = 0; c < 4; ++c) headers << model->headerData(c, Qt::Horizontal).toString();
     for (int r = 0; r < 2; ++r) {
       kinds << model->index(r, 2, view->rootIndex()).data().toString();
