@@ -45,13 +45,14 @@ void EndWithClient::check() {
   timer_.stop();
   core::Trace(QStringLiteral("the client left the bus: its windows close as cancelled"));
   NobodyToAsk quiet;
-  uikit::UiService& was = uikit::uiService();
+  // Put back even when closing a window throws.
+  struct Restore {
+    uikit::UiService& was;
+    ~Restore() { uikit::setUiService(&was); }
+  } restore{uikit::uiService()};
   uikit::setUiService(&quiet);
-  {
-    const catalogue::RollbackUnasked unasked;
-    uikit::CancelDialogsPast(keep_);
-  }
-  uikit::setUiService(&was);
+  const catalogue::RollbackUnasked unasked;
+  uikit::CancelDialogsPast(keep_);
 }
 
 EditingModeOn::EditingModeOn() : was_(uikit::EditingMode()) { uikit::SetEditingMode(true); }
