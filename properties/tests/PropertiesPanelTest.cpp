@@ -828,12 +828,24 @@ TfrmProperties* panelOn(QWidget& host, const catalogue::Session& session, bo::Bu
   return panel;
 }
 
+namespace {
+
+// Сталь 45 and a property definition of the shipped catalogue, by its code.
+TMaterial* steel45() {
+  return screens::first<TMaterial>(QStringLiteral("Material.allInstances->select(name='Сталь 45')"));
+}
+TPropDef* definitionCoded(const char* code) {
+  return screens::first<TPropDef>(QStringLiteral("PropDef.allInstances->select(code='%1')").arg(code));
+}
+
+}  // namespace
+
 TEST(PanelUnits, AReboundUnitShowsInEveryRowOfItsEntity) {
   screens::ScreenCatalogue catalogue({.units = true, .firstRun = true});
   ASSERT_TRUE(catalogue.opened());
-  auto* steel = screens::first<TMaterial>(QStringLiteral("Material.allInstances->select(name='Сталь 45')"));
-  auto* strength = screens::first<TPropDef>(QStringLiteral("PropDef.allInstances->select(code='SIGMA_B')"));
-  auto* yield = screens::first<TPropDef>(QStringLiteral("PropDef.allInstances->select(code='SIGMA_T')"));
+  TMaterial* steel = steel45();
+  TPropDef* strength = definitionCoded("SIGMA_B");
+  TPropDef* yield = definitionCoded("SIGMA_T");
   ASSERT_TRUE(steel && strength && yield);
   auto* contexts = catalogue.system().create<TContextGroup>();
   contexts->Set_Name(QStringLiteral("Состояние"));
@@ -890,8 +902,8 @@ TEST(ValueEditorUnits, ANumberWithoutAFiniteBasicValueIsRefusedWithAMarkAndATip)
   ASSERT_TRUE(catalogue.opened());
   uikit::SetEditingMode(true);
   catalogue::BeginTransaction();
-  auto* steel = screens::first<TMaterial>(QStringLiteral("Material.allInstances->select(name='Сталь 45')"));
-  auto* strength = screens::first<TPropDef>(QStringLiteral("PropDef.allInstances->select(code='SIGMA_B')"));
+  TMaterial* steel = steel45();
+  TPropDef* strength = definitionCoded("SIGMA_B");
   ASSERT_TRUE(steel && strength);
   catalogue::TPropValueRec rec;
   rec.ValueKind = 1;
@@ -952,9 +964,9 @@ TEST(ValueEditorUnits, APanelRowWhoseNumberCannotBeShownHasAMarkAndATip) {
   ASSERT_TRUE(catalogue.opened());
   uikit::SetEditingMode(true);
   catalogue::BeginTransaction();
-  auto* steel = screens::first<TMaterial>(QStringLiteral("Material.allInstances->select(name='Сталь 45')"));
-  auto* strength = screens::first<TPropDef>(QStringLiteral("PropDef.allInstances->select(code='SIGMA_B')"));
-  auto* yield = screens::first<TPropDef>(QStringLiteral("PropDef.allInstances->select(code='SIGMA_T')"));
+  TMaterial* steel = steel45();
+  TPropDef* strength = definitionCoded("SIGMA_B");
+  TPropDef* yield = definitionCoded("SIGMA_T");
   ASSERT_TRUE(steel && strength && yield);
   catalogue::TPropValueRec rec;
   rec.ValueKind = 1;
