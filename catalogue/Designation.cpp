@@ -13,6 +13,7 @@
 #include "designation_translator/TranslatorLibrary.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/ModelServices.h"
+#include "model/hooks/SharedHooks.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/ocl/ValueText.h"
 
@@ -29,9 +30,6 @@ trevant::Library& translator() {
 
 // ---- system property definitions and named settings
 
-constexpr int kVariablesStatus = -2;
-constexpr int kMaskedStatus = -1;
-
 // The instance's own first value of the definition.
 TPropValue* ownValue(TSortamentEx* instance, TPropDef* def) {
   if (!def) return nullptr;
@@ -43,17 +41,6 @@ TPropValue* ownValue(TSortamentEx* instance, TPropDef* def) {
     if (values.Count() > 0) return values.GetItem(0);
   }
   return nullptr;
-}
-
-void addFieldElement(TSortamentExDesignation& d, pugi::xml_node parent, TFieldDef* field) {
-  pugi::xml_node e = core::AddChildElement(parent, QStringLiteral("FieldDef"));
-  core::AddAttribute(e, QStringLiteral("FieldType"), QString::number(field->Get_FieldType()));
-  core::AddAttribute(e, QStringLiteral("Alignment"), QString::number(field->Get_Alignment()));
-  core::AddAttribute(e, QStringLiteral("Status"), QString::number(field->Get_Status()));
-  core::AddAttribute(e, QStringLiteral("Prefix"), field->Get_Prefix());
-  core::AddAttribute(e, QStringLiteral("Value"), d.FieldValue(field));
-  auto children = field->Get_baseTo();
-  for (int i = 0; i < children.Count(); ++i) addFieldElement(d, e, children.GetItem(i));
 }
 
 }  // namespace
@@ -97,7 +84,7 @@ TFieldDef* EnsureDesignationPattern(TDesignationPattern* pattern) {
 TPropDef* GetMaskedPropDef(TSortamentEx* instance) { return GetMaskedPropDef(instance->system()); }
 
 TPropDef* GetMaskedPropDef(bo::ObjectSystem& system) {
-  return FindPropDefByStatus(system, kMaskedStatus, 1, QString::fromLatin1(kHiddenMaskCode));
+  return FindPropDefByStatus(system, modelhooks::kMaskedStatus, 1, QString::fromLatin1(kHiddenMaskCode));
 }
 
 QString GetSortamentExDesignation(TSortamentEx* instance) {
@@ -162,7 +149,7 @@ bool TSortamentExDesignation::RemoveLeadingPrefix() {
     if (instance_) {
       bo::ObjectSystem& system = instance_->system();
       PropDefVariables items([&system] {
-        return FindPropDefByStatus(system, kVariablesStatus, 1, QStringLiteral("Variables"));
+        return FindPropDefByStatus(system, modelhooks::kVariablesStatus, 1, QStringLiteral("Variables"));
       });
       leadingPrefix_ = core::ReadIntVariable(items, QString::fromLatin1(core::DesignationPrefixSetting), 1);
     }
@@ -225,7 +212,8 @@ QString TSortamentExDesignation::GetXML() {
                     RemoveLeadingPrefix() ? QStringLiteral("1") : QStringLiteral("0"));
   TSortamentMaterial* link = instance_ ? instance_->Get_sortamentMaterial() : nullptr;
   if (link && link->Get_gost_TU()) {
-    if (TFieldDef* field = RootField()) addFieldElement(*this, root, field);
+    if (TFieldDef* field = RootField())
+      modelhooks::AddFieldDefElement(root, field, [this](TFieldDef* f) { return FieldValue(f); });
     pugi::xml_node maskList = core::AddChildElement(root, QStringLiteral("Masks"));
     for (const QString& mask : masks())
       core::SetNodeText(core::AddChildElement(maskList, QStringLiteral("Mask")), mask);

@@ -2,34 +2,12 @@
 #include "model/CodeTexts.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/ModelServices.h"
+#include "model/hooks/SharedHooks.h"
 #include "platform/objsys/ocl/Ocl.h"
 
 namespace {
 
-// Marks document names for sorting; never shown (the same text as the
-// message catalogue's name marker).
-const QString kSortMarker = QStringLiteral("яяяяяяяяяя");
-
-// A broken parent chain in the data must not hang a reader.
-constexpr int kMaxDepth = 10000;
-
 const QString kBackslash = QStringLiteral("\\");
-
-// The texts of the chain from the outermost element down to `e`, joined by
-// "\"; each text and parent link read is subscribed, so the path follows
-// renames and moves above it.
-template <class T, class Text, class Parent>
-QString chainPath(T* e, int textIndex, int parentIndex, bo::Subscriber& subscriber, Text text,
-                  Parent parent) {
-  QStringList parts;
-  for (int depth = 0; e && depth < kMaxDepth; ++depth) {
-    subscriber.subscribeMember(e, textIndex);
-    subscriber.subscribeMember(e, parentIndex);
-    parts.prepend(text(e));
-    e = parent(e);
-  }
-  return parts.join(kBackslash);
-}
 
 }  // namespace
 
@@ -68,15 +46,9 @@ QString GetCodificationCodeText(TNameAbleObject* object) {
 
 void TIDAbleObject::Derive_DisplayName(bo::DerivedMember&, bo::Subscriber&) {}
 
-void TNameAbleObject::Derive_DisplayName(bo::DerivedMember& member, bo::Subscriber& subscriber) {
-  subscriber.subscribeMember(this, kName);
-  member.setValue(Get_Name());
-}
-
-void TGOST::Derive_DisplayName(bo::DerivedMember& member, bo::Subscriber& subscriber) {
-  subscriber.subscribeMember(this, kName);
-  member.setValue(Get_Name().remove(kSortMarker, Qt::CaseInsensitive));
-}
+// Named objects, documents, designation fields and tree element paths, as
+// the plug-in's model has them.
+MODELHOOKS_DEFINE_NAME_DERIVATIONS()
 
 void TSortament::Derive_DisplayName(bo::DerivedMember& member, bo::Subscriber& subscriber) {
   subscriber.subscribeMember(this, kName);
@@ -87,12 +59,7 @@ void TSortament::Derive_DisplayName(bo::DerivedMember& member, bo::Subscriber& s
 }
 
 void TSortamentEx::Derive_DisplayName(bo::DerivedMember& member, bo::Subscriber& subscriber) {
-  for (const char16_t* path :
-       {u"name", u"typoSizeValue.itemValue", u"sortamentMaterial.gost_TU.name",
-        u"sortamentMaterial.sortament.name", u"sortamentMaterial.sortament.gost_SORT.name",
-        u"sortamentMaterial.sortament.shape.name", u"sortamentMaterial.material.name",
-        u"sortamentMaterial.material.gost_MAT.name", u"propDefProperties.propValue"})
-    subscriber.subscribeExpression(this, QStringView(path));
+  modelhooks::SubscribeDesignationSources(this, subscriber);
   auto& designation = model::modelServices().sortamentExDesignation;
   if (designation.empty()) {
     member.setValue(Get_Name());
@@ -107,13 +74,6 @@ void TSortamentEx::Derive_DisplayName(bo::DerivedMember& member, bo::Subscriber&
   const bool untranslated = text.startsWith(u"<FieldDefs");
   if (text != Get_Name() && !untranslated && (dependencyChanged || state() != State::Clean)) Set_Name(text);
   member.setValue(text);
-}
-
-void TFieldDef::Derive_DisplayName(bo::DerivedMember& member, bo::Subscriber& subscriber) {
-  subscriber.subscribeMember(this, kFieldType);
-  static const char* const kTypes[] = {"Атрибут", "Свойство", "Спец.символ", "Текст"};
-  const int type = Get_FieldType();
-  member.setValue(type >= 0 && type < 4 ? QString::fromUtf8(kTypes[type]) : QString());
 }
 
 void TCodificationTemplateItem::Derive_DisplayName(bo::DerivedMember& member, bo::Subscriber& subscriber) {
@@ -131,15 +91,8 @@ void TCodificationTemplateItem::Derive_DisplayName(bo::DerivedMember& member, bo
 
 // ---- paths: each follows renames and moves of the elements above
 
-void TAbsTreeElement::Derive_Path(bo::DerivedMember& member, bo::Subscriber& subscriber) {
-  member.setValue(chainPath(
-      static_cast<TAbsTreeElement*>(this), kDisplayName, kpartOf, subscriber,
-      [](TAbsTreeElement* e) { return e->Get_DisplayName(); },
-      [](TAbsTreeElement* e) { return e->Get_partOf(); }));
-}
-
 void TClassificationNode::Derive_Path(bo::DerivedMember& member, bo::Subscriber& subscriber) {
-  member.setValue(chainPath(
+  member.setValue(modelhooks::ChainPath(
       static_cast<TClassificationNode*>(this), kName, kpartOfG, subscriber,
       [](TClassificationNode* n) { return n->Get_Name(); },
       [](TClassificationNode* n) { return n->Get_partOfG(); }));
@@ -148,7 +101,7 @@ void TClassificationNode::Derive_Path(bo::DerivedMember& member, bo::Subscriber&
 void TClassificationNode::Derive_Level(bo::DerivedMember& member, bo::Subscriber& subscriber) {
   int level = 0;
   subscriber.subscribeMember(this, kpartOfG);
-  for (TClassificationNode* n = Get_partOfG(); n && level < kMaxDepth; n = n->Get_partOfG()) {
+  for (TClassificationNode* n = Get_partOfG(); n && level < modelhooks::kMaxDepth; n = n->Get_partOfG()) {
     subscriber.subscribeMember(n, kpartOfG);
     ++level;
   }
@@ -164,7 +117,7 @@ void TClassificationLeaf::Derive_Path(bo::DerivedMember& member, bo::Subscriber&
 }
 
 void TCodificationGroup::Derive_FullName(bo::DerivedMember& member, bo::Subscriber& subscriber) {
-  member.setValue(chainPath(
+  member.setValue(modelhooks::ChainPath(
       static_cast<TCodificationGroup*>(this), kName, kpartOf, subscriber,
       [](TCodificationGroup* g) { return g->Get_Name(); },
       [](TCodificationGroup* g) { return g->Get_partOf(); }));
@@ -200,7 +153,7 @@ void TAdmNode::Derive_QName(bo::DerivedMember& member, bo::Subscriber& subscribe
   }
   QString name = Get_Name();
   TAdmNode* a = Get_partOf();
-  for (int depth = 0; a && depth < kMaxDepth; ++depth) {
+  for (int depth = 0; a && depth < modelhooks::kMaxDepth; ++depth) {
     subscriber.subscribeMember(a, kName);
     subscriber.subscribeMember(a, kpartOf);
     if (a->Get_partOf()) name = QStringLiteral("%1. %2").arg(a->Get_Name(), name);

@@ -4,6 +4,7 @@
 #include "model/Identity.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/ModelServices.h"
+#include "model/hooks/SharedHooks.h"
 
 namespace model {
 
@@ -47,76 +48,32 @@ void TVersionAbleObject::CompleteCreate() {
 
 void TNameAbleObject::CompleteCreate() {
   TVersionAbleObject::CompleteCreate();
-  Set_Name(QString());
-  Set_Description(QByteArray());
+  modelhooks::NewNamed(this);
 }
 
-void TSortament::CompleteCreate() { TNameAbleObject::CompleteCreate(); }
-
-void TPropDefAbs::CompleteCreate() { TAbsTreeLeaf::CompleteCreate(); }
+MODELHOOKS_DEFINE_CREATION_HOOKS()
 
 void TPropDef::CompleteCreate() {
   TPropDefAbs::CompleteCreate();
-  Set_PropType(0);
-  Set_Status(1);
+  modelhooks::NewDefinition(this);
   Set_Options(0);
-}
-
-void TDefinedSizeDef::CompleteCreate() {
-  TPropDefAbs::CompleteCreate();
-  Set_PropType(0);
-  Set_Status(1);
-}
-
-void TPropDefGroup::CompleteCreate() {
-  TAbsTreeNode::CompleteCreate();
-  Set_Status(0);
 }
 
 void TSortamentEx::CompleteCreate() {
   TPropHavingObject::CompleteCreate();
-  Set_Status(0);
-  Set_Code(QString());
+  modelhooks::NewInstance(this);
   Set_HashCode(QStringLiteral("NOTHASHCODE"));
-}
-
-void TGOST_TU::CompleteCreate() {
-  TGOST::CompleteCreate();
-  auto* pattern = system().create<TDesignationPattern>();
-  Set_designationPattern(pattern);
-  pattern->Set_gost_TU(this);
 }
 
 void TDesignationPattern::CompleteCreate() {
   TBusinessClassesRoot::CompleteCreate();
-  auto* field = system().create<TFieldDef>();
-  Get_fieldDef().Add(field);
-  field->Set_FieldType(3);
-  field->Set_Alignment(0);
-  field->Set_Expression(QStringLiteral("Не настроен шаблон обозначения !"));
-  field->Set_basedOn(nullptr);
+  modelhooks::NewPatternRoot<TFieldDef>(this)->Set_Expression(
+      QStringLiteral("Не настроен шаблон обозначения !"));
 }
 
 void TFieldDef::CompleteCreate() {
   TBusinessClassesRoot::CompleteCreate();
-  Set_Expression(QString());
-  Set_FieldType(3);
-  Set_Alignment(1);
-  Set_Status(0);
-  Set_GroupIndex(0);
-}
-
-void TPropValueNumeric::CompleteCreate() {
-  TBusinessClassesRoot::CompleteCreate();
-  Set_FormatType(1);
-}
-
-void TPropValue::CompleteCreate() {
-  TPropValueNumeric::CompleteCreate();
-  Set_FormatType(1);
-  Set_BU_Origin(0);
-  Set_BU_Min(0);
-  Set_BU_Max(0);
+  modelhooks::NewField(this);
 }
 
 void TClassificationNode::CompleteCreate() {

@@ -7,6 +7,7 @@
 #include "core/BOXMLUtils.h"
 #include "core/SharedServices.h"
 #include "designation_translator/TranslatorLibrary.h"
+#include "model/hooks/SharedHooks.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/ocl/ValueText.h"
 #include "platform/objsys/persist/OclQuery.h"
@@ -21,10 +22,6 @@ trevant::Library& translator() {
   return t;
 }
 
-// Status values of the system property definitions.
-constexpr int kMaskedStatus = -1;
-constexpr int kVariablesStatus = -2;
-
 // The first property definition of the status, read from the database
 // where the system has one; the status goes in as a variable.
 TPropDef* propDefOfStatus(bo::ObjectSystem& system, int status) {
@@ -36,19 +33,6 @@ TPropDef* propDefOfStatus(bo::ObjectSystem& system, int status) {
                                         : bo::ocl::evaluate(system, nullptr, text, &variables);
   if (found.kind == bo::ocl::Element::Kind::Object) return dynamic_cast<TPropDef*>(found.object);
   return found.objects.empty() ? nullptr : dynamic_cast<TPropDef*>(found.objects.front());
-}
-
-void addFieldDefElement(TSortamentExDesignation& d, pugi::xml_node parent, TFieldDef* definition, int depth) {
-  pugi::xml_node e = core::AddChildElement(parent, QStringLiteral("FieldDef"));
-  core::AddAttribute(e, QStringLiteral("FieldType"), QString::number(definition->Get_FieldType()));
-  core::AddAttribute(e, QStringLiteral("Alignment"), QString::number(definition->Get_Alignment()));
-  core::AddAttribute(e, QStringLiteral("Status"), QString::number(definition->Get_Status()));
-  core::AddAttribute(e, QStringLiteral("Prefix"), definition->Get_Prefix());
-  core::AddAttribute(e, QStringLiteral("Value"), d.GetFieldValue(definition));
-  // A circle of based-on links in the data must not recurse for ever.
-  if (depth > 64) return;
-  auto based = definition->Get_baseTo();
-  for (int i = 0; i < based.Count(); ++i) addFieldDefElement(d, e, based.GetItem(i), depth + 1);
 }
 
 }  // namespace
@@ -70,7 +54,7 @@ QString TranslateDesignation(const QString& xml, int mode) { return translator()
 const QStringList& TSortamentExDesignation::masks() {
   if (!masks_) {
     masks_.emplace();
-    if (TPropDef* masked = propDefOfStatus(instance_->system(), kMaskedStatus)) {
+    if (TPropDef* masked = propDefOfStatus(instance_->system(), modelhooks::kMaskedStatus)) {
       auto items = masked->Get_items();
       for (int i = 0; i < items.Count(); ++i) masks_->append(items.GetItem(i)->Get_ItemValue());
     }
@@ -81,7 +65,7 @@ const QStringList& TSortamentExDesignation::masks() {
 // The setting is an item "name~value" of the "Variables" definition; read
 // only, the default 1 when it is missing or no number.
 bool TSortamentExDesignation::removeLeadingPrefix() {
-  TPropDef* variables = propDefOfStatus(instance_->system(), kVariablesStatus);
+  TPropDef* variables = propDefOfStatus(instance_->system(), modelhooks::kVariablesStatus);
   if (!variables) return true;
   const QString prefix = QString::fromLatin1(core::DesignationPrefixSetting) + QLatin1Char('~');
   auto items = variables->Get_items();
@@ -105,7 +89,8 @@ QString TSortamentExDesignation::GetXML() {
       auto fields = pattern->Get_fieldDef();
       for (int i = 0; i < fields.Count(); ++i)
         if (!fields.GetItem(i)->Get_basedOn()) {
-          addFieldDefElement(*this, root, fields.GetItem(i), 0);
+          modelhooks::AddFieldDefElement(root, fields.GetItem(i),
+                                         [this](TFieldDef* f) { return GetFieldValue(f); });
           break;
         }
     }

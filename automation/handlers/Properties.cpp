@@ -19,10 +19,10 @@
 #include "catalogue/Designation.h"
 #include "catalogue/LegacyDispatcher.h"
 #include "catalogue/PropertyValues.h"
+#include "catalogue/ShownPropertyValues.h"
 #include "catalogue/UnitsPresentation.h"
 #include "core/ValueTexts.h"
 #include "model/MaterialClasses_classes.h"
-#include "platform/objsys/ocl/Ocl.h"
 #include "platform/pellund/Pellund.h"
 #include "units_server/client/OrvandoClient.h"
 
@@ -150,49 +150,39 @@ void Writer::numbers(TPropValueNumeric* value, pellund::IBOAttribute& entry) {
 }
 
 void Writer::properties(bo::BusinessObject* object, pellund::IBOObject& result) {
-  result.Attribute("Properties");
-  if (!(options & 1)) return;
-  if (!object->classInfo().findMember(u"inhProp")) return;
-  const bo::ocl::Element records =
-      bo::ocl::evaluate(object->system(), object, QStringLiteral("self.inhProp"));
-  auto* holder = casts.as<TPropHavingObject>(object);
   pellund::IBOAttribute* list = result.Attribute("Properties");
-  for (bo::BusinessObject* r : records.objects) {
-    auto* record = dynamic_cast<TProperties*>(r);
-    TPropDef* def = record ? record->Get_propDef() : nullptr;
-    if (!def || !def->Get_Visible()) continue;
-    if (!codes.isEmpty() && !codes.contains(def->Get_Code(), Qt::CaseInsensitive)) continue;
-    TPropHavingObject* owner = record->Get_propHavingObject();
-    const bool foreign = owner != holder;
-    for (bo::BusinessObject* v : record->Get_propValue()) {
-      auto* value = static_cast<TPropValue*>(v);
-      TContext* context = value->Get_context();
-      const QString contextID = context ? context->Get_ObjectID() : QString();
-      if (foreign && holder && catalogue::FindContextPropValue(holder, def, contextID)) continue;
-      if (foreign && (options & 16)) continue;
-      pellund::IBOAttribute* e = list->Attributes().Add("PropCode", def->Get_Code());
-      e->Attributes().Add("PropName", def->Get_Name());
-      e->Attributes().Add("PropID", def->Get_ObjectID());
-      const auto unit = units.of(def);
-      e->Attributes().Add("MUnitID", unit.first);
-      e->Attributes().Add("MUnitDesignation", unit.second);
-      e->Attributes().Add("ContextID", contextID);
-      e->Attributes().Add("ContextName", context ? context->Get_Name() : QString());
-      e->Attributes().Add("Inherited", foreign && owner ? MemberText(owner, "ClassID") + QLatin1Char(':') +
-                                                              MemberText(owner, "ObjectID")
-                                                        : QString());
-      const int type = value->Get_FormatType();
-      e->Attribute("ValueType")->SetAsInteger(type);
-      if (type >= 1 && type <= 3) {
-        numbers(value, *e);
-      } else if (type == 4) {
-        e->Attributes().Add("Value", value->Get_TextValue());
-      } else if (type == 5) {
-        TPropDefEnumItem* item = value->Get_enumItem();
-        e->Attributes().Add("Value", item ? item->Get_ItemValue() : QString());
-      } else if (type == 6) {
-        e->Attribute("Value")->SetAsBoolean(value->Get_BU_Origin() != 0);
-      }
+  if (!(options & 1)) return;
+  catalogue::ShownPropValuesRule rule;
+  rule.inherited = !(options & 16);
+  if (!codes.isEmpty())
+    rule.definition = [this](TPropDef* def) { return codes.contains(def->Get_Code(), Qt::CaseInsensitive); };
+  for (const catalogue::ShownPropValue& shown : catalogue::ShownPropertyValues(object, rule)) {
+    TPropDef* def = shown.def;
+    TPropValue* value = shown.value;
+    TContext* context = value->Get_context();
+    pellund::IBOAttribute* e = list->Attributes().Add("PropCode", def->Get_Code());
+    e->Attributes().Add("PropName", def->Get_Name());
+    e->Attributes().Add("PropID", def->Get_ObjectID());
+    const auto unit = units.of(def);
+    e->Attributes().Add("MUnitID", unit.first);
+    e->Attributes().Add("MUnitDesignation", unit.second);
+    e->Attributes().Add("ContextID", context ? context->Get_ObjectID() : QString());
+    e->Attributes().Add("ContextName", context ? context->Get_Name() : QString());
+    e->Attributes().Add("Inherited", shown.inherited && shown.owner
+                                         ? MemberText(shown.owner, "ClassID") + QLatin1Char(':') +
+                                               MemberText(shown.owner, "ObjectID")
+                                         : QString());
+    const int type = value->Get_FormatType();
+    e->Attribute("ValueType")->SetAsInteger(type);
+    if (type >= 1 && type <= 3) {
+      numbers(value, *e);
+    } else if (type == 4) {
+      e->Attributes().Add("Value", value->Get_TextValue());
+    } else if (type == 5) {
+      TPropDefEnumItem* item = value->Get_enumItem();
+      e->Attributes().Add("Value", item ? item->Get_ItemValue() : QString());
+    } else if (type == 6) {
+      e->Attribute("Value")->SetAsBoolean(value->Get_BU_Origin() != 0);
     }
   }
 }

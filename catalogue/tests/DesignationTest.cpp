@@ -130,6 +130,19 @@ TEST_F(Designation, GoldenDescriptionsOfSampleInstances) {
   }
 }
 
+// The description holds the template's fields to any depth.
+TEST_F(Designation, FieldsNestToAnyDepth) {
+  emptyPattern(tu);
+  TFieldDef* parent = nullptr;
+  for (int i = 0; i < 100; ++i) parent = field(pattern, {3, QString::number(i), "", parent});
+  const QString xml = xmlOf(instance);
+  EXPECT_EQ(xml.count("<FieldDef "), 100);
+  EXPECT_EQ(xml.count("</FieldDef>"), 99);
+  EXPECT_TRUE(
+      xml.contains(R"(Value="98"><FieldDef FieldType="3" Alignment="0" Status="0" Prefix="" Value="99"/>)"))
+      << xml.toStdString();
+}
+
 TEST_F(Designation, DescriptionWithoutDocumentOrPattern) {
   link->Set_gost_TU(nullptr);
   EXPECT_EQ(xmlOf(instance), "<FieldDefs><Options>1</Options></FieldDefs>");

@@ -6,6 +6,7 @@
 #include "admin/AdminCommon.h"
 #include "catalogue/ClipBoard.h"
 #include "catalogue/PropertyValues.h"
+#include "catalogue/ShownPropertyValues.h"
 #include "catalogue/UndoManager.h"
 #include "catalogue/UnitsPresentation.h"
 #include "core/Messages.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/Commands.h"
 #include "platform/ui/WindowOpener.h"
 #include "properties/filters/PropDefFilters.h"
-#include "properties/values/PropValueEditorLogic.h"
 #include "window_entries/EditorsEntries.h"
 #include "window_entries/MainWindowEntries.h"
 
@@ -40,14 +40,6 @@ TPropDef* definitionOf(TPropValue* value) {
 TPropHavingObject* ownerOf(TPropValue* value) {
   TProperties* link = value ? value->Get_properties() : nullptr;
   return link ? link->Get_propHavingObject() : nullptr;
-}
-
-// A definition and a context as one key.
-QString twinKey(TPropValue* value) {
-  TPropDef* def = definitionOf(value);
-  TContext* context = value->Get_context();
-  return (def ? def->Get_ObjectID() : QString()) + QLatin1Char('|') +
-         (context ? context->Get_ObjectID() : QString());
 }
 
 QString displayName(TPropDef* def) { return def ? def->Get_DisplayName() : QString(); }
@@ -85,43 +77,22 @@ bool PropertiesPanelLogic::mayCopy(TPropValue* value) const {
   return isOwn(value) && !protected_.contains(definitionOf(value));
 }
 
-bool PropertiesPanelLogic::shown(TPropValue* value, const QSet<QString>& overridden) const {
-  const bool own = isOwn(value);
-  if (!inherited_ && !own) return false;
-  if (!own && overridden.contains(twinKey(value))) return false;
-  TPropDef* def = definitionOf(value);
-  if (!def) return false;
-  if (TPropDefFilter* f = filter()) {
-    auto* group = dynamic_cast<TPropDefGroup*>(def->Get_partOf());
-    if (!group || !f->Contains(group->Get_ObjectID())) return false;
-  }
-  return def->Get_Visible();
-}
-
 void PropertiesPanelLogic::refilter() {
   rows_.clear();
-  auto* owner = dynamic_cast<TPropHavingObject*>(object_);
-  std::vector<TPropValue*> all;
-  std::vector<bo::BusinessObject*> links;
-  if (owner)
-    links = PropertyLinksOf(owner);
-  else if (object_)
-    try {
-      links = bo::ocl::evaluate(object_->system(), object_, u"inhProp").objects;
-    } catch (const std::exception&) {
-      // An object without inherited properties shows none.
-    }
-  for (bo::BusinessObject* o : links)
-    if (auto* link = dynamic_cast<TProperties*>(o))
-      for (bo::BusinessObject* v : link->Get_propValue())
-        if (auto* value = dynamic_cast<TPropValue*>(v); value && !value->isDeleted()) all.push_back(value);
-  // An own value hides the inherited one of its definition and context.
-  QSet<QString> overridden;
-  if (owner)
-    for (TPropValue* value : all)
-      if (isOwn(value)) overridden.insert(twinKey(value));
-  for (TPropValue* value : all)
-    if (shown(value, overridden)) rows_.push_back(value);
+  catalogue::ShownPropValuesRule rule;
+  rule.inherited = inherited_;
+  if (TPropDefFilter* f = filter())
+    rule.definition = [f](TPropDef* def) {
+      auto* group = dynamic_cast<TPropDefGroup*>(def->Get_partOf());
+      return group && f->Contains(group->Get_ObjectID());
+    };
+  try {
+    for (const catalogue::ShownPropValue& shown : catalogue::ShownPropertyValues(object_, rule))
+      rows_.push_back(shown.value);
+  } catch (const std::exception&) {
+    // Records that cannot be read show no values.
+    rows_.clear();
+  }
   std::stable_sort(rows_.begin(), rows_.end(), [](TPropValue* a, TPropValue* b) {
     return QString::localeAwareCompare(displayName(definitionOf(a)), displayName(definitionOf(b))) < 0;
   });

@@ -100,7 +100,6 @@ class PropertiesPanelLogic {
   void bindUnit(TPropValue* value, const QString& unitID);
 
  private:
-  bool shown(TPropValue* value, const QSet<QString>& overridden) const;
   void collectProtected();
   bool save();
   TPropValue* selectedOwn() const;

@@ -4,6 +4,7 @@
 
 #include "catalogue/LookUps.h"
 #include "catalogue/PropertyValues.h"
+#include "catalogue/ShownPropertyValues.h"
 #include "core/Messages.h"
 #include "model/MaterialClasses_classes.h"
 
@@ -44,9 +45,8 @@ TPropHavingObject* ownerOf(TPropValue* value) {
 }  // namespace
 
 std::vector<bo::BusinessObject*> PropertyLinksOf(TPropHavingObject* owner) {
-  if (!owner) return {};
   try {
-    return bo::ocl::evaluate(owner->system(), owner, u"inhProp").objects;
+    return catalogue::PropertyRecordsOf(owner);
   } catch (const std::exception&) {
     return {};
   }

@@ -111,6 +111,19 @@ TEST_F(BrellinDesignation, XmlOfAnInstanceWithAndWithoutTechnicalConditions) {
   EXPECT_EQ(TSortamentExDesignation(withConditions).GetXML(), QStringLiteral("<FieldDefs/>"));
 }
 
+// The description holds the template's fields to any depth.
+TEST_F(BrellinDesignation, FieldsNestToAnyDepth) {
+  TSortamentEx* ex = instance();
+  TDesignationPattern* pattern = ex->Get_sortamentMaterial()->Get_gost_TU()->Get_designationPattern();
+  TFieldDef* parent = pattern->Get_fieldDef().GetItem(0);
+  for (int i = 0; i < 100; ++i) parent = field(pattern, parent, 3, QString::number(i));
+  const QString xml = TSortamentExDesignation(ex).GetXML();
+  EXPECT_EQ(xml.count("<FieldDef "), 106);
+  EXPECT_TRUE(
+      xml.contains(R"(Value="98"><FieldDef FieldType="3" Alignment="1" Status="0" Prefix="" Value="99"/>)"))
+      << xml.toStdString();
+}
+
 TEST_F(BrellinDesignation, TheTranslatorIsFoundByItsNameInTheGivenFolderOnly) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());

@@ -208,4 +208,14 @@ TEST_F(BrellinModel, PropertyValueTextsAndDisplayUnits) {
   EXPECT_EQ(value->Get_Format(), QStringLiteral("красный"));
 }
 
+// A yes/no value has no text in this model, unlike the catalogue's.
+TEST_F(BrellinModel, AYesNoValueHasNoText) {
+  for (double yes : {0.0, 1.0}) {
+    auto* value = make<TPropValue>();
+    value->Set_FormatType(6);
+    value->Set_BU_Origin(yes);
+    EXPECT_EQ(value->Get_Format(), QString()) << yes;
+  }
+}
+
 }  // namespace
