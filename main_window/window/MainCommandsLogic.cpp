@@ -81,43 +81,10 @@ void MainCommandsLogic::Update(CommandContext context) {
   states_ = ComputeCommands(context);
 }
 
-const std::vector<MainCommandsLogic::Route>& MainCommandsLogic::routes() {
-  using L = MainCommandsLogic;
-  static const std::vector<Route> table{
-      {ActionInsertToSelected, ActionInsertToSelected, &L::addToFavourites},
-      {ActionCut, ActionCut, &L::cut},
-      {ActionPaste, ActionPaste, &L::paste},
-      {ActionPropDef, ActionContext, &L::showManager},
-      {ActionClipBoardInfo, ActionClipBoardInfo, &L::showWindow},
-      {ActionNewMaterialGroup, ActionNewShapeGroup, &L::newGroup},
-      {ActionNewMaterial, ActionNewShape, &L::newLeaf},
-      {ActionNewSortament, ActionNewSortament, &L::newSortament},
-      {ActionNewDocum, ActionNewDocum, &L::newDocument},
-      {ActionUpdateMaterialGroup, ActionUpdateShapeGroup, &L::changeGroup},
-      {ActionUpdateMaterial, ActionUpdateSortament, &L::changeLeaf},
-      {ActionUpdateDocum, ActionUpdateDocum, &L::changeDocument},
-      {ActionDeleteMaterialGroup, ActionDeleteDocum, &L::deleteSelected},
-      {ActionNewClassificationNode, ActionNewClassificationNode, &L::newClassificationNode},
-      {ActionNewClassificationLeaf, ActionNewClassificationLeaf, &L::newClassificationLeaf},
-      {ActionUpdateClassificationNode, ActionUpdateClassificationLeaf, &L::changeClassification},
-      {ActionDeleteClassificationNode, ActionDeleteClassificationLeaf, &L::deleteClassification},
-      {ActionSearchProtoType, ActionSearchProtoType, &L::searchPrototype},
-      {ActionShowLegacyMat, ActionMakeLegacyStatus, &L::nothing},
-      {ActionApplyLegacyFilters, ActionApplyLegacyFilters, &L::applyLegacyFilters},
-      {ActionCodification, ActionExport, &L::showWindow},
-  };
-  return table;
-}
-
-bool MainCommandsLogic::Runs(int command) {
-  for (const Route& r : routes())
-    if (command >= r.first && command <= r.last) return true;
-  return false;
-}
+bool MainCommandsLogic::Runs(int command) { return Commands()[size_t(command)].run.logic != nullptr; }
 
 void MainCommandsLogic::Run(int command) {
-  for (const Route& r : routes())
-    if (command >= r.first && command <= r.last) return (this->*r.run)(command);
+  if (auto step = Commands()[size_t(command)].run.logic) (this->*step)(command);
 }
 
 std::vector<bo::BusinessObject*> MainCommandsLogic::selectedChain() const {

@@ -75,8 +75,7 @@ class MainCommandsLogic {
   const CommandStates& States() const { return states_; }
   bo::BusinessObject* CutElement() const { return cutElement_; }
 
-  // Whether the command is run here (the others are the window's view
-  // commands).
+  // Whether the command is run here (the others are the window's own steps).
   static bool Runs(int command);
   // Runs it; NotAvailable when its window is missing in this program,
   // veltrano::Error when the catalogue refuses.
@@ -101,9 +100,7 @@ class MainCommandsLogic {
   // in one box, what could not be saved.
   void SaveAtClose();
 
- private:
-  std::vector<bo::BusinessObject*> selectedChain() const;
-  bo::BusinessObject* selected() const;
+  // The run steps the command table names; each takes the command it runs.
   void addToFavourites(int command);
   void cut(int command);
   void paste(int command);
@@ -124,13 +121,11 @@ class MainCommandsLogic {
   void searchPrototype(int command);
   void applyLegacyFilters(int command);
   void nothing(int) {}
-  void locate(bo::BusinessObject* object);
 
-  struct Route {
-    int first, last;
-    void (MainCommandsLogic::*run)(int command);
-  };
-  static const std::vector<Route>& routes();
+ private:
+  std::vector<bo::BusinessObject*> selectedChain() const;
+  bo::BusinessObject* selected() const;
+  void locate(bo::BusinessObject* object);
 
   MainCommandsHost& host_;
   catalogue::Session session_;
