@@ -99,7 +99,7 @@ enum Command : int {
   CommandCount
 };
 
-class MainCommandsLogic;
+class LogicCommands;
 class WindowCommands;
 
 // How a command carries its key.
@@ -109,10 +109,10 @@ enum class KeyUse {
   MenuOnly,  // shared, and only shown on the menu entry: ActionInfo carries it
 };
 
-// How a command runs: a step of MainCommandsLogic (the catalogue, other
-// windows) or one of the window's own (WindowCommands).
+// How a command runs: a step of the commands' logic (LogicCommands: the
+// catalogue, other windows) or one of the window's own (WindowCommands).
 struct CommandRun {
-  void (MainCommandsLogic::*logic)(int command) = nullptr;
+  void (LogicCommands::*logic)(int command) = nullptr;
   bool (WindowCommands::*window)(int command) = nullptr;
 };
 
@@ -131,6 +131,34 @@ struct CommandSpec {
   CommandRun run;
 };
 const std::array<CommandSpec, CommandCount>& Commands();
+
+// The steps MainCommandsLogic runs: each changes the catalogue or opens
+// another window, and takes the command it runs.
+class LogicCommands {
+ public:
+  virtual ~LogicCommands() = default;
+  virtual void AddToFavourites(int command) = 0;
+  virtual void Cut(int command) = 0;
+  virtual void Paste(int command) = 0;
+  virtual void ShowManager(int command) = 0;
+  virtual void ShowWindow(int command) = 0;
+  virtual void NewGroup(int command) = 0;
+  virtual void NewLeaf(int command) = 0;
+  virtual void NewSortament(int command) = 0;
+  virtual void NewDocument(int command) = 0;
+  virtual void ChangeGroup(int command) = 0;
+  virtual void ChangeLeaf(int command) = 0;
+  virtual void ChangeDocument(int command) = 0;
+  virtual void DeleteSelected(int command) = 0;
+  virtual void NewClassificationNode(int command) = 0;
+  virtual void NewClassificationLeaf(int command) = 0;
+  virtual void ChangeClassification(int command) = 0;
+  virtual void DeleteClassification(int command) = 0;
+  virtual void SearchPrototype(int command) = 0;
+  virtual void ApplyLegacyFilters(int command) = 0;
+  // A command the program never offers: it runs nothing.
+  virtual void NotOffered(int command) = 0;
+};
 
 // The steps the catalogue window runs itself (its view: panels, check marks,
 // trees, its own dialogs). Each takes the command it runs and answers
