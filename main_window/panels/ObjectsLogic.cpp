@@ -2,7 +2,7 @@
 
 #include "catalogue/UndoManager.h"
 #include "core/Messages.h"
-#include "main_window/window/MainWindowLogic.h"
+#include "main_window/panels/TreeSelection.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/WindowOpener.h"

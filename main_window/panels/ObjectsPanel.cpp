@@ -11,8 +11,8 @@
 #include "catalogue/SavedObject.h"
 #include "core/Messages.h"
 #include "core/widgets/GridHelpers.h"
+#include "main_window/panels/ObjectDrag.h"
 #include "main_window/panels/ObjectsLogic.h"
-#include "main_window/window/MainWindowPanels.h"
 #include "platform/objsys/views/BoldListModel.h"
 #include "platform/objsys/views/Handles.h"
 

@@ -6,7 +6,7 @@
 #include "catalogue/UndoManager.h"
 #include "catalogue/UnitsPresentation.h"
 #include "core/Messages.h"
-#include "main_window/window/MainWindowLogic.h"
+#include "main_window/panels/TreeSelection.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/ocl/Ocl.h"

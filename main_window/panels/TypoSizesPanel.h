@@ -11,8 +11,8 @@
 
 #include "catalogue/Session.h"
 #include "main_window/panels/PanelHost.h"
+#include "main_window/panels/TreeSelection.h"
 #include "main_window/panels/TypoSizesLogic.h"
-#include "main_window/window/MainWindowLogic.h"
 
 class QAction;
 class QTabWidget;

@@ -99,6 +99,50 @@ TEST(MainCommands, TableHasEveryCommandOnceWithItsCaptionKeyAndHelp) {
   EXPECT_EQ(std::count(ToolBarItems().begin(), ToolBarItems().end(), int(ViewDropDown)), 1);
 }
 
+// What the menus, pop-ups and tool bar are built from: each command once
+// per carrier, separators only between entries, a button never blank, and
+// every command run by exactly one side (the logic or the window).
+TEST(MainCommands, EveryCarrierAndRunComesFromOneRecordPerCommand) {
+  struct Carrier {
+    const char* what;
+    std::vector<int> items;
+  };
+  std::vector<Carrier> carriers{{"tree pop-up", TreePopupItems()},
+                                {"view drop-down", ViewDropDownItems()},
+                                {"document pop-up", DocumentPopupItems()},
+                                {"tool bar row 1", ToolBarRows()[0]},
+                                {"tool bar row 2", ToolBarRows()[1]}};
+  for (const MenuSpec& m : MainMenu()) carriers.push_back({"main menu", m.items});
+  for (const Carrier& c : carriers) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(c.items.empty());
+    EXPECT_NE(c.items.front(), int(Separator));
+    EXPECT_NE(c.items.back(), int(Separator));
+    for (size_t i = 0; i < c.items.size(); ++i) {
+      const int item = c.items[i];
+      if (item == Separator) {
+        EXPECT_NE(c.items[i - 1], int(Separator)) << "two separators at " << i;
+        continue;
+      }
+      EXPECT_EQ(std::count(c.items.begin(), c.items.end(), item), 1) << item;
+    }
+  }
+  EXPECT_EQ(DocumentPopupItems(),
+            (std::vector<int>{ActionDocMat, ActionDocSort, ActionDocTU, ActionDocProc}));
+  for (int c : ToolBarItems()) {
+    if (c >= 0) {
+      EXPECT_FALSE(Commands()[size_t(c)].icon.isEmpty()) << Commands()[size_t(c)].name.toStdString();
+    }
+  }
+  for (const CommandSpec& c : Commands()) {
+    EXPECT_NE(c.run.logic == nullptr, c.run.window == nullptr) << c.name.toStdString();
+    // Only a command whose key is shared may show it without carrying it.
+    if (c.keyUse == KeyUse::MenuOnly) {
+      EXPECT_EQ(c.key, Commands()[ActionInfo].key) << c.name.toStdString();
+    }
+  }
+}
+
 TEST(MainCommands, EachTreeShowsItsCommandsInReadAndEditingMode) {
   Catalogue o;
   struct Case {

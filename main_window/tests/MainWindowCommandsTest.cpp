@@ -227,6 +227,46 @@ TEST_F(MainWindowCommands, CommandsOpenTheirWindowsThroughTheOpener) {
       << ui.boxes()[0].text.toStdString();
 }
 
+// The keys each action carries and its menu entry shows: an own key (and
+// its second) always, a shared one only while shown, F3 of the information
+// commands only on their menu entry.
+TEST_F(MainWindowCommands, EachActionCarriesItsKeysAndItsMenuEntryShowsThem) {
+  struct Case {
+    const char* what;
+    int command;
+    QStringList carried;  // the action's keys
+    QString shown;        // after the tab of the menu entry ("" none)
+  };
+  const auto check = [&](const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      QStringList carried;
+      for (const QKeySequence& k : w->Command(c.command)->shortcuts()) carried << k.toString();
+      EXPECT_EQ(carried, c.carried);
+      const QString text = w->MenuEntry(c.command)->text();
+      EXPECT_EQ(text.section(QLatin1Char('\t'), 1), c.shown) << text.toStdString();
+    }
+  };
+  select(material("Сталь 45"));
+  check({{"read: general information", ActionInfo, {"F3"}, "F3"},
+         {"read: material information", ActionInformMaterial, {}, "F3"},
+         {"read: group information hidden", ActionInformMaterialGroup, {}, ""},
+         {"read: choose", ActionSelectExt, {"Ctrl+Return", "Ctrl+Enter"}, "Ctrl+Return"},
+         {"read: search", ActionSearch, {"Ctrl+F"}, "Ctrl+F"},
+         {"read: new material hidden", ActionNewMaterial, {}, ""},
+         {"read: no key", ActionCodification2, {}, ""}});
+  const auto e = bo::evaluateQuery(*catalogue::CatalogueMapper(), QStringLiteral("GOST_Mat.allInstances"));
+  ASSERT_FALSE(e.objects.empty());
+  select(e.objects.front());
+  w->Command(ActionEditor)->trigger();
+  w->Tree(KindDocMat)->setFocus();
+  w->UpdateCommands();
+  check({{"edit: new document", ActionNewDocum, {"Ins", "Alt+Ins"}, "Ins"},
+         {"edit: delete document", ActionDeleteDocum, {"Del"}, "Del"},
+         {"edit: new material hidden", ActionNewMaterial, {}, ""},
+         {"edit: document information", ActionInformDocum, {}, "F3"}});
+}
+
 // In a document tree in editing mode Ins and Alt+Ins both make a new
 // document of the tree's kind.
 TEST_F(MainWindowCommands, InsAndAltInsMakeANewDocumentInADocumentTree) {

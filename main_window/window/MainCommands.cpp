@@ -52,213 +52,6 @@ QString text(bo::BusinessObject* o, const char16_t* ocl) {
 }
 }  // namespace
 
-namespace {
-// Name, caption, key, help topic, checkable: in the order of the commands.
-struct CommandRow {
-  const char* name;
-  const char* caption;
-  const char* key;
-  int help;
-  bool checkable = false;
-};
-constexpr CommandRow kCommandRows[] = {
-    {"ActionInfo", "Подробнее...", "F3", 200},
-    {"ActionInformMaterialGroup", "Подробнее о группе материалов...", "F3", 130},
-    {"ActionInformProcessingGroup", "Подробнее о группе обработок...", "F3", 138},
-    {"ActionInformShapeGroup", "Подробнее о группе форм...", "F3", 146},
-    {"ActionInformMaterial", "Подробнее о материале...", "F3", 126},
-    {"ActionInformProcessing", "Подробнее об обработке...", "F3", 134},
-    {"ActionInformShape", "Подробнее о форме...", "F3", 142},
-    {"ActionInformSortament", "Подробнее о сортаменте...", "F3", 172},
-    {"ActionInformDocum", "Подробнее о документе...", "F3", 118},
-    {"ActionInformClassificationNode", "Подробнее о группе классификации..", "F3", 0},
-    {"ActionInformClassificationLeaf", "Подробнее об объекте классификации...", "F3", 0},
-    {"ActionInsertToSelected", "Включить в избранное", "Shift+Ins", 100},
-    {"ActionSearch", "Поиск...", "Ctrl+F", 103},
-    {"ActionSelectExt", "Выбрать", "Ctrl+Return", 104},
-    {"ActionCollapse", "Свернуть дерево", "F5", 147},
-    {"ActionEditor", "Режим редактирования", "", 148, true},
-    {"ActionShowToolBar", "Панель инструментов", "", 149, true},
-    {"ActionShowStatusBar", "Строка состояния", "", 150, true},
-    {"ActionShowProperties", "Панель свойств", "", 152, true},
-    {"ActionShowParams", "Параметры объекта", "", 151, true},
-    {"ActionViewCO", "Строка выбранного объекта", "", 153, true},
-    {"ActionOnlySE", "Показать материалы с учетом применяемости", "", 114, true},
-    {"ActionObjectHelp", "Объектная", "", 200, true},
-    {"ActionSelected", "Избранное", "F6", 62, true},
-    {"ActionCut", "Вырезать", "Ctrl+X", 179},
-    {"ActionPaste", "Вставить", "Ctrl+V", 180},
-    {"ActionSetup", "Настройка...", "Shift+U", 155},
-    {"ActionExit", "Выход", "Alt+X", 181},
-    {"ActionPropDef", "Свойства...", "Alt+P", 156},
-    {"ActionContext", "Контексты...", "Alt+K", 157},
-    {"ActionClipBoardInfo", "Буфер обмена...", "Shift+F3", 154},
-    {"ActionNewMaterialGroup", "Новая группа материалов...", "Ctrl+Ins", 127},
-    {"ActionNewProcessingGroup", "Новая группа обработок...", "Ctrl+Ins", 135},
-    {"ActionNewShapeGroup", "Новая группа форм...", "Ctrl+Ins", 143},
-    {"ActionNewMaterial", "Новый материал...", "Ins", 123},
-    {"ActionNewProcessing", "Новая обработка...", "Ins", 131},
-    {"ActionNewShape", "Новая форма...", "Ins", 139},
-    {"ActionNewSortament", "Новый сортамент...", "Ctrl+Ins", 169},
-    {"ActionNewDocum", "Новый документ...", "Ins", 115},
-    {"ActionUpdateMaterialGroup", "Изменить группу материалов...", "F4", 129},
-    {"ActionUpdateProcessingGroup", "Изменить группу обработок...", "F4", 137},
-    {"ActionUpdateShapeGroup", "Изменить группу форм...", "F4", 145},
-    {"ActionUpdateMaterial", "Изменить материал...", "F4", 125},
-    {"ActionUpdateProcessing", "Изменить обработку...", "F4", 133},
-    {"ActionUpdateShape", "Изменить форму...", "F4", 141},
-    {"ActionUpdateSortament", "Изменить сортамент...", "F4", 171},
-    {"ActionUpdateDocum", "Изменить документ...", "F4", 117},
-    {"ActionDeleteMaterialGroup", "Удалить группу материалов", "Del", 128},
-    {"ActionDeleteProcessingGroup", "Удалить группу обработок", "Del", 136},
-    {"ActionDeleteShapeGroup", "Удалить группу форм", "Del", 144},
-    {"ActionDeleteMaterial", "Удалить материал", "Del", 124},
-    {"ActionDeleteProcessing", "Удалить обработку", "Del", 132},
-    {"ActionDeleteShape", "Удалить форму", "Del", 140},
-    {"ActionDeleteSortament", "Удалить сортамент", "Del", 170},
-    {"ActionDeleteDocum", "Удалить документ", "Del", 116},
-    {"ActionNewClassificationNode", "Новая группа классификации...", "Ctrl+Ins", 0},
-    {"ActionNewClassificationLeaf", "Новый объект классификации...", "Ins", 0},
-    {"ActionUpdateClassificationNode", "Изменить группу классификации...", "F4", 0},
-    {"ActionUpdateClassificationLeaf", "Изменить объект классификации...", "F4", 0},
-    {"ActionDeleteClassificationNode", "Удалить группу классификации", "Del", 0},
-    {"ActionDeleteClassificationLeaf", "Удалить объект классификации", "Del", 0},
-    {"ActionSearchProtoType", "Найти сопоставленный объект", "Alt+F", 505},
-    {"ActionShowLegacyMat", "Найти сопоставленный объект", "Alt+F", 506},
-    {"ActionMakeLegacyStatus", "Проверка и синхронизация", "", 0},
-    {"ActionLegacyPrototypeOnly", "Показать только сопоставленные объекты", "", 0, true},
-    {"ActionLegacyNotPrototypeOnly", "Показать только несопоставленные объекты", "", 0, true},
-    {"ActionApplyLegacyFilters", "Фильтры...", "", 0},
-    {"ActionCodification", "Кодификатор...", "", 521},
-    {"ActionCodification2", "Классификатор материалов по коду...", "", 520},
-    {"ActionSortamentExAll", "Экземпляры сортаментов...", "", 522},
-    {"ActionUser", "Сведения о правах доступа...", "", 0},
-    {"ActionUserLocal", "Фильтр по категориям...", "", 0},
-    {"ActionCategory", "Категории объектов...", "", 0},
-    {"ActionExport", "Подготовка отчета...", "", 0},
-    {"ActionDocMat", "Материалы", "Shift+M", 119, true},
-    {"ActionDocSort", "Сортамент", "Shift+S", 120, true},
-    {"ActionDocTU", "Технические условия", "Shift+T", 121, true},
-    {"ActionDocProc", "Обработки", "Shift+P", 122, true},
-};
-static_assert(std::size(kCommandRows) == CommandCount);
-}  // namespace
-
-const std::array<CommandSpec, CommandCount>& Commands() {
-  static const std::array<CommandSpec, CommandCount> table = [] {
-    std::array<CommandSpec, CommandCount> t;
-    for (size_t i = 0; i < t.size(); ++i) {
-      const CommandRow& r = kCommandRows[i];
-      t[i] = CommandSpec{QString::fromLatin1(r.name), s(r.caption), QString::fromLatin1(r.key), r.help,
-                         r.checkable};
-    }
-    return t;
-  }();
-  return table;
-}
-
-bool SharesKey(int command) {
-  return (command >= ActionInformMaterialGroup && command <= ActionInformClassificationLeaf) ||
-         (command >= ActionNewMaterialGroup && command <= ActionDeleteClassificationLeaf) ||
-         command == ActionSearchProtoType || command == ActionShowLegacyMat;
-}
-
-namespace {
-const std::vector<int> kInform{ActionInformMaterialGroup,      ActionInformMaterial,
-                               ActionInformProcessingGroup,    ActionInformProcessing,
-                               ActionInformShapeGroup,         ActionInformShape,
-                               ActionInformSortament,          ActionInformDocum,
-                               ActionInformClassificationLeaf, ActionInformClassificationNode};
-const std::vector<int> kNew{ActionNewMaterialGroup,     ActionNewProcessingGroup, ActionNewShapeGroup,
-                            ActionNewMaterial,          ActionNewProcessing,      ActionNewShape,
-                            ActionNewSortament,         ActionNewDocum,           ActionNewClassificationLeaf,
-                            ActionNewClassificationNode};
-const std::vector<int> kUpdate{
-    ActionUpdateMaterial,          ActionUpdateMaterialGroup, ActionUpdateProcessing,
-    ActionUpdateProcessingGroup,   ActionUpdateShape,         ActionUpdateShapeGroup,
-    ActionUpdateSortament,         ActionUpdateDocum,         ActionUpdateClassificationLeaf,
-    ActionUpdateClassificationNode};
-const std::vector<int> kDelete{ActionDeleteMaterialGroup,      ActionDeleteMaterial,
-                               ActionDeleteProcessingGroup,    ActionDeleteProcessing,
-                               ActionDeleteShapeGroup,         ActionDeleteShape,
-                               ActionDeleteSortament,          ActionDeleteDocum,
-                               ActionDeleteClassificationLeaf, ActionDeleteClassificationNode};
-
-std::vector<int> join(std::initializer_list<std::vector<int>> parts) {
-  std::vector<int> out;
-  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-}  // namespace
-
-const std::vector<MenuSpec>& MainMenu() {
-  static const std::vector<MenuSpec> menus{
-      {QStringLiteral("miFile"), s("&Файл"), {ActionSelectExt, Separator, ActionExit}},
-      {QStringLiteral("miEditor"), s("&Редактор"),
-       join({{ActionInsertToSelected, ActionSearchProtoType, ActionShowLegacyMat, Separator,
-              ActionMakeLegacyStatus, ActionLegacyPrototypeOnly, ActionLegacyNotPrototypeOnly,
-              ActionApplyLegacyFilters, Separator},
-             kInform,
-             kNew,
-             kUpdate,
-             kDelete,
-             {Separator, ActionCut, ActionPaste}})},
-      {QStringLiteral("miView"),
-       s("&Вид"),
-       {ActionShowToolBar, ActionShowStatusBar, ActionShowProperties, ActionShowParams, ActionViewCO,
-        Separator, ActionOnlySE}},
-      {QStringLiteral("miService"),
-       s("&Сервис"),
-       {ActionSelected, ActionCodification2, ActionSearch, ActionCollapse, Separator, ActionPropDef,
-        ActionContext, Separator, ActionSetup, ActionEditor, ActionUser, ActionUserLocal, ActionCategory,
-        Separator, ActionClipBoardInfo, ActionExport, Separator, ActionCodification, ActionSortamentExAll}},
-      {QStringLiteral("miHelp"), s("&?"), {HelpContents, ActionObjectHelp, Separator, AboutItem}},
-  };
-  return menus;
-}
-
-const std::vector<int>& TreePopupItems() {
-  static const std::vector<int> items = join(
-      {{ActionInsertToSelected, ActionSearchProtoType, ActionShowLegacyMat, ActionSelectExt, Separator,
-        ActionMakeLegacyStatus, ActionLegacyPrototypeOnly, ActionLegacyNotPrototypeOnly,
-        ActionApplyLegacyFilters, Separator},
-       kInform,
-       kNew,
-       kUpdate,
-       kDelete,
-       {Separator, ActionCollapse, ActionClipBoardInfo, ActionExport, Separator, ActionCut, ActionPaste}});
-  return items;
-}
-
-const std::vector<int>& ViewDropDownItems() {
-  static const std::vector<int> items{ActionShowToolBar, ActionShowStatusBar, ActionShowProperties,
-                                      ActionShowParams,  ActionViewCO,        Separator,
-                                      ActionOnlySE};
-  return items;
-}
-
-const std::vector<std::vector<int>>& ToolBarRows() {
-  // Two rows, split before the Change commands, so that every command keeps
-  // its button in a window as narrow as 1024 pixels whatever is shown.
-  static const std::vector<std::vector<int>> rows{
-      join({{ActionSelectExt, ActionSearch, ViewDropDown, ActionCollapse, ActionInsertToSelected,
-             ActionOnlySE},
-            kInform,
-            {ActionNewMaterialGroup, ActionNewProcessingGroup, ActionNewShapeGroup,
-             ActionNewClassificationNode, ActionNewMaterial, ActionNewProcessing, ActionNewShape,
-             ActionNewSortament, ActionNewDocum, ActionNewClassificationLeaf}}),
-      join({kUpdate,
-            kDelete,
-            {ActionCut, ActionPaste, ActionSelected, ActionCodification2, ActionSearchProtoType,
-             ActionShowLegacyMat, ActionObjectHelp, ActionExport}})};
-  return rows;
-}
-
-const std::vector<int>& ToolBarItems() {
-  static const std::vector<int> items = join({ToolBarRows()[0], ToolBarRows()[1]});
-  return items;
-}
-
 bo::BusinessObject* NearestOf(const std::vector<bo::BusinessObject*>& chain, const QString& className) {
   for (bo::BusinessObject* o : chain)
     if (IsOf(o, className)) return o;
@@ -314,7 +107,34 @@ bool SelectExtEnabled(const CommandContext& x) {
 
 namespace {
 
-// The command update in parts: each sets the states of one family.
+// Where a command sits: a menu, a pop-up, the "Вид" drop-down or a row of
+// the tool bar; its block there (separators part the blocks) and its order
+// in the block (by tens, so a new entry fits between two).
+enum class Bar {
+  None,
+  FileMenu,
+  EditorMenu,
+  ViewMenu,
+  ServiceMenu,
+  HelpMenu,
+  TreePopup,
+  ViewDropDown,
+  ToolBarRow1,
+  ToolBarRow2,
+  DocumentPopup
+};
+struct Place {
+  Bar bar = Bar::None;
+  int block = 0;
+  int order = 0;
+};
+
+CommandState shown(bool visible, bool enabled) { return {visible, enabled}; }
+CommandState both(bool on) { return {on, on}; }
+CommandState mark(bool checked) { return {true, true, checked}; }
+
+// What the rules read: the context, and the current tree and its selected
+// object while the tree has the focus.
 struct Rules {
   explicit Rules(const CommandContext& context)
       : x(context),
@@ -322,155 +142,578 @@ struct Rules {
         tree(context.treeFocused ? context.currentTree : -1),
         sel(context.chain.empty() ? nullptr : context.chain.front()) {}
   bool is(const char* cls) const { return IsOf(sel, QString::fromLatin1(cls)); }
-  void set(int command, bool visible, bool enabled) {
-    st[size_t(command)].visible = visible;
-    st[size_t(command)].enabled = enabled;
+  bool inClassifier(const char* cls) const { return tree == KindClassify && is(cls); }
+  bool here(int kind) const { return E && tree == kind; }
+
+  // Information: shown by the class of the current tree's selection, usable
+  // only while a tree has the focus.
+  CommandState inform(const char* cls) const { return shown(is(cls), is(cls) && tree >= 0); }
+  CommandState classified(const char* cls) const { return both(inClassifier(cls)); }
+
+  // Cut and paste, new, change and delete in the group trees.
+  CommandState cut() const {
+    const bool groupTree = isGroupTree(tree);
+    return shown(E && groupTree, E && groupTree && (is(groupClass(tree)) || is(leafClass(tree))));
+  }
+  CommandState paste() const {
+    const bool groupTree = isGroupTree(tree);
+    return shown(E && groupTree, E && groupTree && PasteAllowed(sel, x.cutElement));
+  }
+  CommandState newGroup(int kind) const { return shown(here(kind), here(kind) && x.systemExists); }
+  CommandState newLeaf(int kind) const {
+    return shown(here(kind), here(kind) && NearestOf(x.chain, QString::fromLatin1(groupClass(kind))));
+  }
+  CommandState group(int kind) const { return both(here(kind) && is(groupClass(kind))); }
+  CommandState leaf(int kind) const { return both(here(kind) && is(leafClass(kind))); }
+
+  // Change material, processing, shape and sortament in every tree that
+  // shows them; new, change and delete of documents and sortaments.
+  CommandState changeIn(const char* cls, std::initializer_list<int> trees) const {
+    const bool in = std::find(trees.begin(), trees.end(), tree) != trees.end() || isDocTree(tree);
+    return both(E && in && is(cls));
+  }
+  CommandState document() const { return both(E && isDocTree(tree) && is("GOST")); }
+  CommandState newDocument() const { return shown(E && isDocTree(x.currentTree), E && isDocTree(tree)); }
+  CommandState newSortament() const { return shown(here(KindDocSort), here(KindDocSort) && sel); }
+  CommandState sortament() const { return both(here(KindDocSort) && is("Sortament")); }
+
+  // The external classifier, by the abilities of its library.
+  CommandState classifier(bool ability, const char* cls) const {
+    return both(E && ability && inClassifier(cls));
+  }
+  CommandState newClassificationNode() const {
+    const bool on = here(KindClassify) && x.legacy.createNode;
+    if (!on) return shown(false, false);
+    // Under the selected node, unless that is a root; beside the selected leaf.
+    const QString key = inClassifier("ClassificationNode")
+                            ? (member(sel, u"partOfG") ? text(sel, u"ExtKey") : QString())
+                            : leafParentKey();
+    return shown(on, canAdd("ClassificationNode", key));
+  }
+  CommandState newClassificationLeaf() const {
+    const bool on = here(KindClassify) && x.legacy.createLeaf;
+    if (!on) return shown(false, false);
+    const QString key = inClassifier("ClassificationNode") ? text(sel, u"ExtKey") : leafParentKey();
+    return shown(on, canAdd("ClassificationLeaf", key));
+  }
+  CommandState deleteClassificationNode() const {
+    const bool on = E && x.legacy.deleteNode && inClassifier("ClassificationNode");
+    return shown(on, on && count(sel, u"partsG->size") == 0 && count(sel, u"partsM->size") == 0);
+  }
+  CommandState prototype() const {
+    return both(inClassifier("ClassificationLeaf") && member(sel, u"protoType"));
   }
 
   const CommandContext& x;
   const bool E;
   const int tree;  // the current tree while it has the focus, else -1
   bo::BusinessObject* const sel;
-  CommandStates st;
+
+ private:
+  QString leafParentKey() const {
+    return inClassifier("ClassificationLeaf") ? text(member(sel, u"partOfM"), u"ExtKey") : QString();
+  }
+  bool canAdd(const char* cls, const QString& key) const {
+    return (inClassifier("ClassificationLeaf") || inClassifier("ClassificationNode")) && x.legacy.canAdd &&
+           x.legacy.canAdd(QString::fromLatin1(cls), key);
+  }
 };
 
-// Information: shown by the class of the current tree's selection, usable
-// only while a tree has the focus.
-void informationRules(Rules& r) {
-  const std::pair<int, const char*> inform[] = {
-      {ActionInformMaterialGroup, "MaterialGroup"}, {ActionInformProcessingGroup, "ProcessingGroup"},
-      {ActionInformShapeGroup, "ShapeGroup"},       {ActionInformMaterial, "Material"},
-      {ActionInformProcessing, "Processing"},       {ActionInformShape, "Shape"},
-      {ActionInformSortament, "Sortament"},         {ActionInformDocum, "GOST"}};
-  for (const auto& [command, cls] : inform) r.set(command, r.is(cls), r.is(cls) && r.tree >= 0);
-  const bool node = r.tree == KindClassify && r.is("ClassificationNode");
-  const bool leaf = r.tree == KindClassify && r.is("ClassificationLeaf");
-  r.set(ActionInformClassificationNode, node, node);
-  r.set(ActionInformClassificationLeaf, leaf, leaf);
-}
+constexpr CommandRun logic(void (LogicCommands::*step)(int)) { return {step, nullptr}; }
+constexpr CommandRun window(bool (WindowCommands::*step)(int)) { return {nullptr, step}; }
 
-// Cut and paste, new, change and delete in the group trees.
-void groupTreeRules(Rules& r) {
-  const bool E = r.E;
-  const bool groupTree = isGroupTree(r.tree);
-  const bool element = groupTree && (r.is(groupClass(r.tree)) || r.is(leafClass(r.tree)));
-  r.set(ActionCut, E && groupTree, E && element);
-  r.set(ActionPaste, E && groupTree, E && groupTree && PasteAllowed(r.sel, r.x.cutElement));
-  const int groupNew[] = {ActionNewMaterialGroup, ActionNewProcessingGroup, ActionNewShapeGroup};
-  const int leafNew[] = {ActionNewMaterial, ActionNewProcessing, ActionNewShape};
-  const int groupUpdate[] = {ActionUpdateMaterialGroup, ActionUpdateProcessingGroup, ActionUpdateShapeGroup};
-  const int groupDelete[] = {ActionDeleteMaterialGroup, ActionDeleteProcessingGroup, ActionDeleteShapeGroup};
-  const int leafDelete[] = {ActionDeleteMaterial, ActionDeleteProcessing, ActionDeleteShape};
-  for (int k = KindMaterial; k <= KindShape; ++k) {
-    const bool here = E && r.tree == k;
-    r.set(groupNew[k], here, here && r.x.systemExists);
-    r.set(leafNew[k], here, here && NearestOf(r.x.chain, QString::fromLatin1(groupClass(k))));
-    const bool group = here && r.is(groupClass(k));
-    r.set(groupUpdate[k], group, group);
-    r.set(groupDelete[k], group, group);
-    const bool leafHere = here && r.is(leafClass(k));
-    r.set(leafDelete[k], leafHere, leafHere);
-  }
-}
+// A command's texts: name, caption, key, help topic, check mark.
+struct CommandTexts {
+  const char* name;
+  const char* caption;
+  const char* key;
+  int help;
+  bool checkable = false;
+};
 
-// Change material, processing, shape and sortament in every tree that shows
-// them; new, change and delete of documents and sortaments.
-void documentRules(Rules& r) {
-  const bool E = r.E;
-  const bool docTree = isDocTree(r.tree);
-  auto changeIn = [&](int command, const char* cls, std::initializer_list<int> trees) {
-    const bool in = std::find(trees.begin(), trees.end(), r.tree) != trees.end() || docTree;
-    r.set(command, E && in && r.is(cls), E && in && r.is(cls));
+// One command: its texts, how it carries its key and its icon, its places,
+// its rule (none: always shown and usable) and the step that runs it.
+struct CommandRecord {
+  Command id;
+  CommandTexts texts;
+  KeyUse keyUse = KeyUse::Own;
+  const char* alsoKey = "";
+  const char* icon = "";
+  std::array<Place, 3> places{};
+  CommandState (*rule)(const Rules&) = nullptr;
+  CommandRun run;
+};
+
+using L = LogicCommands;
+using W = WindowCommands;
+
+// The command table, in the order of the commands. A record keeps its
+// fields on a few lines, which the formatter would spread one to a line.
+// clang-format off
+constexpr CommandRecord kCommandTable[] = {
+    {.id = ActionInfo, .texts = {"ActionInfo", "Подробнее...", "F3", 200},
+     .run = window(&W::ShowSelectedInformation)},
+    {.id = ActionInformMaterialGroup,
+     .texts = {"ActionInformMaterialGroup", "Подробнее о группе материалов...", "F3", 130},
+     .keyUse = KeyUse::MenuOnly, .icon = "dialog-information",
+     .places = {{{Bar::EditorMenu, 3, 10}, {Bar::TreePopup, 3, 10}, {Bar::ToolBarRow1, 1, 70}}},
+     .rule = [](const Rules& r) { return r.inform("MaterialGroup"); },
+     .run = window(&W::ShowSelectedInformation)},
+    {.id = ActionInformProcessingGroup,
+     .texts = {"ActionInformProcessingGroup", "Подробнее о группе обработок...", "F3", 138},
+     .keyUse = KeyUse::MenuOnly, .icon = "dialog-information",
+     .places = {{{Bar::EditorMenu, 3, 30}, {Bar::TreePopup, 3, 30}, {Bar::ToolBarRow1, 1, 90}}},
+     .rule = [](const Rules& r) { return r.inform("ProcessingGroup"); },
+     .run = window(&W::ShowSelectedInformation)},
+    {.id = ActionInformShapeGroup,
+     .texts = {"ActionInformShapeGroup", "Подробнее о группе форм...", "F3", 146},
+     .keyUse = KeyUse::MenuOnly, .icon = "dialog-information",
+     .places = {{{Bar::EditorMenu, 3, 50}, {Bar::TreePopup, 3, 50}, {Bar::ToolBarRow1, 1, 110}}},
+     .rule = [](const Rules& r) { return r.inform("ShapeGroup"); },
+     .run = window(&W::ShowSelectedInformation)},
+    {.id = ActionInformMaterial, .texts = {"ActionInformMaterial", "Подробнее о материале...", "F3", 126},
+     .keyUse = KeyUse::MenuOnly, .icon = "dialog-information",
+     .places = {{{Bar::EditorMenu, 3, 20}, {Bar::TreePopup, 3, 20}, {Bar::ToolBarRow1, 1, 80}}},
+     .rule = [](const Rules& r) { return r.inform("Material"); }, .run = window(&W::ShowSelectedInformation)},
+    {.id = ActionInformProcessing,
+     .texts = {"ActionInformProcessing", "Подробнее об обработке...", "F3", 134},
+     .keyUse = KeyUse::MenuOnly, .icon = "dialog-information",
+     .places = {{{Bar::EditorMenu, 3, 40}, {Bar::TreePopup, 3, 40}, {Bar::ToolBarRow1, 1, 100}}},
+     .rule = [](const Rules& r) { return r.inform("Processing"); },
+     .run = window(&W::ShowSelectedInformation)},
+    {.id = ActionInformShape, .texts = {"ActionInformShape", "Подробнее о форме...", "F3", 142},
+     .keyUse = KeyUse::MenuOnly, .icon = "dialog-information",
+     .places = {{{Bar::EditorMenu, 3, 60}, {Bar::TreePopup, 3, 60}, {Bar::ToolBarRow1, 1, 120}}},
+     .rule = [](const Rules& r) { return r.inform("Shape"); }, .run = window(&W::ShowSelectedInformation)},
+    {.id = ActionInformSortament, .texts = {"ActionInformSortament", "Подробнее о сортаменте...", "F3", 172},
+     .keyUse = KeyUse::MenuOnly, .icon = "dialog-information",
+     .places = {{{Bar::EditorMenu, 3, 70}, {Bar::TreePopup, 3, 70}, {Bar::ToolBarRow1, 1, 130}}},
+     .rule = [](const Rules& r) { return r.inform("Sortament"); },
+     .run = window(&W::ShowSelectedInformation)},
+    {.id = ActionInformDocum, .texts = {"ActionInformDocum", "Подробнее о документе...", "F3", 118},
+     .keyUse = KeyUse::MenuOnly, .icon = "dialog-information",
+     .places = {{{Bar::EditorMenu, 3, 80}, {Bar::TreePopup, 3, 80}, {Bar::ToolBarRow1, 1, 140}}},
+     .rule = [](const Rules& r) { return r.inform("GOST"); }, .run = window(&W::ShowSelectedInformation)},
+    {.id = ActionInformClassificationNode,
+     .texts = {"ActionInformClassificationNode", "Подробнее о группе классификации..", "F3", 0},
+     .keyUse = KeyUse::MenuOnly, .icon = "dialog-information",
+     .places = {{{Bar::EditorMenu, 3, 100}, {Bar::TreePopup, 3, 100}, {Bar::ToolBarRow1, 1, 160}}},
+     .rule = [](const Rules& r) { return r.classified("ClassificationNode"); },
+     .run = window(&W::ShowSelectedInformation)},
+    {.id = ActionInformClassificationLeaf,
+     .texts = {"ActionInformClassificationLeaf", "Подробнее об объекте классификации...", "F3", 0},
+     .keyUse = KeyUse::MenuOnly, .icon = "dialog-information",
+     .places = {{{Bar::EditorMenu, 3, 90}, {Bar::TreePopup, 3, 90}, {Bar::ToolBarRow1, 1, 150}}},
+     .rule = [](const Rules& r) { return r.classified("ClassificationLeaf"); },
+     .run = window(&W::ShowSelectedInformation)},
+    {.id = ActionInsertToSelected,
+     .texts = {"ActionInsertToSelected", "Включить в избранное", "Shift+Ins", 100},
+     .icon = "bookmark-new",
+     .places = {{{Bar::EditorMenu, 1, 10}, {Bar::TreePopup, 1, 10}, {Bar::ToolBarRow1, 1, 50}}},
+     .rule = [](const Rules& r) { return shown(true, r.tree >= 0 && r.sel); },
+     .run = logic(&L::AddToFavourites)},
+    {.id = ActionSearch, .texts = {"ActionSearch", "Поиск...", "Ctrl+F", 103},
+     .icon = "edit-find",
+     .places = {{{Bar::ServiceMenu, 1, 30}, {Bar::ToolBarRow1, 1, 20}}},
+     .rule = [](const Rules& r) { return shown(true, r.x.systemExists); }, .run = window(&W::OpenSearch)},
+    {.id = ActionSelectExt, .texts = {"ActionSelectExt", "Выбрать", "Ctrl+Return", 104},
+     .alsoKey = "Ctrl+Enter", .icon = "object-select",
+     .places = {{{Bar::FileMenu, 1, 10}, {Bar::TreePopup, 1, 40}, {Bar::ToolBarRow1, 1, 10}}},
+     .rule = [](const Rules& r) { return shown(SelectExtVisible(r.x), SelectExtEnabled(r.x)); },
+     .run = window(&W::SelectForClient)},
+    {.id = ActionCollapse, .texts = {"ActionCollapse", "Свернуть дерево", "F5", 147},
+     .icon = "view-restore",
+     .places = {{{Bar::ServiceMenu, 1, 40}, {Bar::TreePopup, 4, 10}, {Bar::ToolBarRow1, 1, 40}}},
+     .run = window(&W::ReadAgainAndCollapse)},
+    {.id = ActionEditor, .texts = {"ActionEditor", "Режим редактирования", "", 148, true},
+     .places = {{{Bar::ServiceMenu, 3, 20}}},
+     .rule = [](const Rules& r) { return mark(r.x.editing); }, .run = window(&W::SwitchEditing)},
+    {.id = ActionShowToolBar, .texts = {"ActionShowToolBar", "Панель инструментов", "", 149, true},
+     .places = {{{Bar::ViewMenu, 1, 10}, {Bar::ViewDropDown, 1, 10}}},
+     .rule = [](const Rules& r) { return mark(r.x.toolBar); }, .run = window(&W::ToggleToolBar)},
+    {.id = ActionShowStatusBar, .texts = {"ActionShowStatusBar", "Строка состояния", "", 150, true},
+     .places = {{{Bar::ViewMenu, 1, 20}, {Bar::ViewDropDown, 1, 20}}},
+     .rule = [](const Rules& r) { return mark(r.x.statusBar); }, .run = window(&W::TogglePart)},
+    {.id = ActionShowProperties, .texts = {"ActionShowProperties", "Панель свойств", "", 152, true},
+     .places = {{{Bar::ViewMenu, 1, 30}, {Bar::ViewDropDown, 1, 30}}},
+     .rule = [](const Rules& r) { return mark(r.x.properties); }, .run = window(&W::TogglePart)},
+    {.id = ActionShowParams, .texts = {"ActionShowParams", "Параметры объекта", "", 151, true},
+     .places = {{{Bar::ViewMenu, 1, 40}, {Bar::ViewDropDown, 1, 40}}},
+     .rule = [](const Rules& r) { return mark(r.x.params); }, .run = window(&W::TogglePart)},
+    {.id = ActionViewCO, .texts = {"ActionViewCO", "Строка выбранного объекта", "", 153, true},
+     .places = {{{Bar::ViewMenu, 1, 50}, {Bar::ViewDropDown, 1, 50}}},
+     .rule = [](const Rules& r) { return mark(r.x.viewCO); }, .run = window(&W::TogglePart)},
+    {.id = ActionOnlySE,
+     .texts = {"ActionOnlySE", "Показать материалы с учетом применяемости", "", 114, true},
+     .icon = "emblem-ok",
+     .places = {{{Bar::ViewMenu, 2, 10}, {Bar::ViewDropDown, 2, 10}, {Bar::ToolBarRow1, 1, 60}}},
+     .rule = [](const Rules& r) { return mark(r.x.onlySE); }, .run = window(&W::SwitchApplicability)},
+    {.id = ActionObjectHelp, .texts = {"ActionObjectHelp", "Объектная", "", 200, true},
+     .icon = "help-browser",
+     .places = {{{Bar::HelpMenu, 1, 20}, {Bar::ToolBarRow2, 1, 270}}},
+     .rule = [](const Rules& r) { return mark(r.x.objectHelp); }, .run = window(&W::ToggleObjectHelp)},
+    {.id = ActionSelected, .texts = {"ActionSelected", "Избранное", "F6", 62, true},
+     .icon = "starred",
+     .places = {{{Bar::ServiceMenu, 1, 10}, {Bar::ToolBarRow2, 1, 230}}},
+     .rule = [](const Rules& r) { return mark(r.x.favourites); }, .run = window(&W::ToggleFavourites)},
+    {.id = ActionCut, .texts = {"ActionCut", "Вырезать", "Ctrl+X", 179},
+     .icon = "edit-cut",
+     .places = {{{Bar::EditorMenu, 4, 10}, {Bar::TreePopup, 5, 10}, {Bar::ToolBarRow2, 1, 210}}},
+     .rule = [](const Rules& r) { return r.cut(); }, .run = logic(&L::Cut)},
+    {.id = ActionPaste, .texts = {"ActionPaste", "Вставить", "Ctrl+V", 180},
+     .icon = "edit-paste",
+     .places = {{{Bar::EditorMenu, 4, 20}, {Bar::TreePopup, 5, 20}, {Bar::ToolBarRow2, 1, 220}}},
+     .rule = [](const Rules& r) { return r.paste(); }, .run = logic(&L::Paste)},
+    {.id = ActionSetup, .texts = {"ActionSetup", "Настройка...", "Shift+U", 155},
+     .places = {{{Bar::ServiceMenu, 3, 10}}},
+     .rule = [](const Rules& r) { return shown(true, r.x.systemExists); }, .run = window(&W::OpenSetup)},
+    {.id = ActionExit, .texts = {"ActionExit", "Выход", "Alt+X", 181},
+     .places = {{{Bar::FileMenu, 2, 10}}},
+     .run = window(&W::Exit)},
+    {.id = ActionPropDef, .texts = {"ActionPropDef", "Свойства...", "Alt+P", 156},
+     .places = {{{Bar::ServiceMenu, 2, 10}}},
+     .run = logic(&L::ShowManager)},
+    {.id = ActionContext, .texts = {"ActionContext", "Контексты...", "Alt+K", 157},
+     .places = {{{Bar::ServiceMenu, 2, 20}}},
+     .run = logic(&L::ShowManager)},
+    {.id = ActionClipBoardInfo, .texts = {"ActionClipBoardInfo", "Буфер обмена...", "Shift+F3", 154},
+     .places = {{{Bar::ServiceMenu, 4, 10}, {Bar::TreePopup, 4, 20}}},
+     .rule = [](const Rules& r) { return shown(r.E, r.x.clipboardCount > 0); }, .run = logic(&L::ShowWindow)},
+    {.id = ActionNewMaterialGroup,
+     .texts = {"ActionNewMaterialGroup", "Новая группа материалов...", "Ctrl+Ins", 127},
+     .keyUse = KeyUse::Shared, .icon = "folder-new",
+     .places = {{{Bar::EditorMenu, 3, 110}, {Bar::TreePopup, 3, 110}, {Bar::ToolBarRow1, 1, 170}}},
+     .rule = [](const Rules& r) { return r.newGroup(KindMaterial); }, .run = logic(&L::NewGroup)},
+    {.id = ActionNewProcessingGroup,
+     .texts = {"ActionNewProcessingGroup", "Новая группа обработок...", "Ctrl+Ins", 135},
+     .keyUse = KeyUse::Shared, .icon = "folder-new",
+     .places = {{{Bar::EditorMenu, 3, 120}, {Bar::TreePopup, 3, 120}, {Bar::ToolBarRow1, 1, 180}}},
+     .rule = [](const Rules& r) { return r.newGroup(KindProcessing); }, .run = logic(&L::NewGroup)},
+    {.id = ActionNewShapeGroup, .texts = {"ActionNewShapeGroup", "Новая группа форм...", "Ctrl+Ins", 143},
+     .keyUse = KeyUse::Shared, .icon = "folder-new",
+     .places = {{{Bar::EditorMenu, 3, 130}, {Bar::TreePopup, 3, 130}, {Bar::ToolBarRow1, 1, 190}}},
+     .rule = [](const Rules& r) { return r.newGroup(KindShape); }, .run = logic(&L::NewGroup)},
+    {.id = ActionNewMaterial, .texts = {"ActionNewMaterial", "Новый материал...", "Ins", 123},
+     .keyUse = KeyUse::Shared, .icon = "document-new",
+     .places = {{{Bar::EditorMenu, 3, 140}, {Bar::TreePopup, 3, 140}, {Bar::ToolBarRow1, 1, 210}}},
+     .rule = [](const Rules& r) { return r.newLeaf(KindMaterial); }, .run = logic(&L::NewLeaf)},
+    {.id = ActionNewProcessing, .texts = {"ActionNewProcessing", "Новая обработка...", "Ins", 131},
+     .keyUse = KeyUse::Shared, .icon = "document-new",
+     .places = {{{Bar::EditorMenu, 3, 150}, {Bar::TreePopup, 3, 150}, {Bar::ToolBarRow1, 1, 220}}},
+     .rule = [](const Rules& r) { return r.newLeaf(KindProcessing); }, .run = logic(&L::NewLeaf)},
+    {.id = ActionNewShape, .texts = {"ActionNewShape", "Новая форма...", "Ins", 139},
+     .keyUse = KeyUse::Shared, .icon = "document-new",
+     .places = {{{Bar::EditorMenu, 3, 160}, {Bar::TreePopup, 3, 160}, {Bar::ToolBarRow1, 1, 230}}},
+     .rule = [](const Rules& r) { return r.newLeaf(KindShape); }, .run = logic(&L::NewLeaf)},
+    {.id = ActionNewSortament, .texts = {"ActionNewSortament", "Новый сортамент...", "Ctrl+Ins", 169},
+     .keyUse = KeyUse::Shared, .icon = "document-new",
+     .places = {{{Bar::EditorMenu, 3, 170}, {Bar::TreePopup, 3, 170}, {Bar::ToolBarRow1, 1, 240}}},
+     .rule = [](const Rules& r) { return r.newSortament(); }, .run = logic(&L::NewSortament)},
+    {.id = ActionNewDocum, .texts = {"ActionNewDocum", "Новый документ...", "Ins", 115},
+     .keyUse = KeyUse::Shared, .alsoKey = "Alt+Ins", .icon = "document-new",
+     .places = {{{Bar::EditorMenu, 3, 180}, {Bar::TreePopup, 3, 180}, {Bar::ToolBarRow1, 1, 250}}},
+     .rule = [](const Rules& r) { return r.newDocument(); }, .run = logic(&L::NewDocument)},
+    {.id = ActionUpdateMaterialGroup,
+     .texts = {"ActionUpdateMaterialGroup", "Изменить группу материалов...", "F4", 129},
+     .keyUse = KeyUse::Shared, .icon = "document-edit",
+     .places = {{{Bar::EditorMenu, 3, 220}, {Bar::TreePopup, 3, 220}, {Bar::ToolBarRow2, 1, 20}}},
+     .rule = [](const Rules& r) { return r.group(KindMaterial); }, .run = logic(&L::ChangeGroup)},
+    {.id = ActionUpdateProcessingGroup,
+     .texts = {"ActionUpdateProcessingGroup", "Изменить группу обработок...", "F4", 137},
+     .keyUse = KeyUse::Shared, .icon = "document-edit",
+     .places = {{{Bar::EditorMenu, 3, 240}, {Bar::TreePopup, 3, 240}, {Bar::ToolBarRow2, 1, 40}}},
+     .rule = [](const Rules& r) { return r.group(KindProcessing); }, .run = logic(&L::ChangeGroup)},
+    {.id = ActionUpdateShapeGroup, .texts = {"ActionUpdateShapeGroup", "Изменить группу форм...", "F4", 145},
+     .keyUse = KeyUse::Shared, .icon = "document-edit",
+     .places = {{{Bar::EditorMenu, 3, 260}, {Bar::TreePopup, 3, 260}, {Bar::ToolBarRow2, 1, 60}}},
+     .rule = [](const Rules& r) { return r.group(KindShape); }, .run = logic(&L::ChangeGroup)},
+    {.id = ActionUpdateMaterial, .texts = {"ActionUpdateMaterial", "Изменить материал...", "F4", 125},
+     .keyUse = KeyUse::Shared, .icon = "document-edit",
+     .places = {{{Bar::EditorMenu, 3, 210}, {Bar::TreePopup, 3, 210}, {Bar::ToolBarRow2, 1, 10}}},
+     .rule = [](const Rules& r) { return r.changeIn("Material", {KindMaterial, KindProcessing, KindShape}); },
+     .run = logic(&L::ChangeLeaf)},
+    {.id = ActionUpdateProcessing, .texts = {"ActionUpdateProcessing", "Изменить обработку...", "F4", 133},
+     .keyUse = KeyUse::Shared, .icon = "document-edit",
+     .places = {{{Bar::EditorMenu, 3, 230}, {Bar::TreePopup, 3, 230}, {Bar::ToolBarRow2, 1, 30}}},
+     .rule = [](const Rules& r) { return r.changeIn("Processing", {KindProcessing}); },
+     .run = logic(&L::ChangeLeaf)},
+    {.id = ActionUpdateShape, .texts = {"ActionUpdateShape", "Изменить форму...", "F4", 141},
+     .keyUse = KeyUse::Shared, .icon = "document-edit",
+     .places = {{{Bar::EditorMenu, 3, 250}, {Bar::TreePopup, 3, 250}, {Bar::ToolBarRow2, 1, 50}}},
+     .rule = [](const Rules& r) { return r.changeIn("Shape", {KindShape}); }, .run = logic(&L::ChangeLeaf)},
+    {.id = ActionUpdateSortament, .texts = {"ActionUpdateSortament", "Изменить сортамент...", "F4", 171},
+     .keyUse = KeyUse::Shared, .icon = "document-edit",
+     .places = {{{Bar::EditorMenu, 3, 270}, {Bar::TreePopup, 3, 270}, {Bar::ToolBarRow2, 1, 70}}},
+     .rule = [](const Rules& r) { return r.changeIn("Sortament", {KindMaterial}); },
+     .run = logic(&L::ChangeLeaf)},
+    {.id = ActionUpdateDocum, .texts = {"ActionUpdateDocum", "Изменить документ...", "F4", 117},
+     .keyUse = KeyUse::Shared, .icon = "document-edit",
+     .places = {{{Bar::EditorMenu, 3, 280}, {Bar::TreePopup, 3, 280}, {Bar::ToolBarRow2, 1, 80}}},
+     .rule = [](const Rules& r) { return r.document(); }, .run = logic(&L::ChangeDocument)},
+    {.id = ActionDeleteMaterialGroup,
+     .texts = {"ActionDeleteMaterialGroup", "Удалить группу материалов", "Del", 128},
+     .keyUse = KeyUse::Shared, .icon = "edit-delete",
+     .places = {{{Bar::EditorMenu, 3, 310}, {Bar::TreePopup, 3, 310}, {Bar::ToolBarRow2, 1, 110}}},
+     .rule = [](const Rules& r) { return r.group(KindMaterial); }, .run = logic(&L::DeleteSelected)},
+    {.id = ActionDeleteProcessingGroup,
+     .texts = {"ActionDeleteProcessingGroup", "Удалить группу обработок", "Del", 136},
+     .keyUse = KeyUse::Shared, .icon = "edit-delete",
+     .places = {{{Bar::EditorMenu, 3, 330}, {Bar::TreePopup, 3, 330}, {Bar::ToolBarRow2, 1, 130}}},
+     .rule = [](const Rules& r) { return r.group(KindProcessing); }, .run = logic(&L::DeleteSelected)},
+    {.id = ActionDeleteShapeGroup, .texts = {"ActionDeleteShapeGroup", "Удалить группу форм", "Del", 144},
+     .keyUse = KeyUse::Shared, .icon = "edit-delete",
+     .places = {{{Bar::EditorMenu, 3, 350}, {Bar::TreePopup, 3, 350}, {Bar::ToolBarRow2, 1, 150}}},
+     .rule = [](const Rules& r) { return r.group(KindShape); }, .run = logic(&L::DeleteSelected)},
+    {.id = ActionDeleteMaterial, .texts = {"ActionDeleteMaterial", "Удалить материал", "Del", 124},
+     .keyUse = KeyUse::Shared, .icon = "edit-delete",
+     .places = {{{Bar::EditorMenu, 3, 320}, {Bar::TreePopup, 3, 320}, {Bar::ToolBarRow2, 1, 120}}},
+     .rule = [](const Rules& r) { return r.leaf(KindMaterial); }, .run = logic(&L::DeleteSelected)},
+    {.id = ActionDeleteProcessing, .texts = {"ActionDeleteProcessing", "Удалить обработку", "Del", 132},
+     .keyUse = KeyUse::Shared, .icon = "edit-delete",
+     .places = {{{Bar::EditorMenu, 3, 340}, {Bar::TreePopup, 3, 340}, {Bar::ToolBarRow2, 1, 140}}},
+     .rule = [](const Rules& r) { return r.leaf(KindProcessing); }, .run = logic(&L::DeleteSelected)},
+    {.id = ActionDeleteShape, .texts = {"ActionDeleteShape", "Удалить форму", "Del", 140},
+     .keyUse = KeyUse::Shared, .icon = "edit-delete",
+     .places = {{{Bar::EditorMenu, 3, 360}, {Bar::TreePopup, 3, 360}, {Bar::ToolBarRow2, 1, 160}}},
+     .rule = [](const Rules& r) { return r.leaf(KindShape); }, .run = logic(&L::DeleteSelected)},
+    {.id = ActionDeleteSortament, .texts = {"ActionDeleteSortament", "Удалить сортамент", "Del", 170},
+     .keyUse = KeyUse::Shared, .icon = "edit-delete",
+     .places = {{{Bar::EditorMenu, 3, 370}, {Bar::TreePopup, 3, 370}, {Bar::ToolBarRow2, 1, 170}}},
+     .rule = [](const Rules& r) { return r.sortament(); }, .run = logic(&L::DeleteSelected)},
+    {.id = ActionDeleteDocum, .texts = {"ActionDeleteDocum", "Удалить документ", "Del", 116},
+     .keyUse = KeyUse::Shared, .icon = "edit-delete",
+     .places = {{{Bar::EditorMenu, 3, 380}, {Bar::TreePopup, 3, 380}, {Bar::ToolBarRow2, 1, 180}}},
+     .rule = [](const Rules& r) { return r.document(); }, .run = logic(&L::DeleteSelected)},
+    {.id = ActionNewClassificationNode,
+     .texts = {"ActionNewClassificationNode", "Новая группа классификации...", "Ctrl+Ins", 0},
+     .keyUse = KeyUse::Shared, .icon = "folder-new",
+     .places = {{{Bar::EditorMenu, 3, 200}, {Bar::TreePopup, 3, 200}, {Bar::ToolBarRow1, 1, 200}}},
+     .rule = [](const Rules& r) { return r.newClassificationNode(); },
+     .run = logic(&L::NewClassificationNode)},
+    {.id = ActionNewClassificationLeaf,
+     .texts = {"ActionNewClassificationLeaf", "Новый объект классификации...", "Ins", 0},
+     .keyUse = KeyUse::Shared, .icon = "document-new",
+     .places = {{{Bar::EditorMenu, 3, 190}, {Bar::TreePopup, 3, 190}, {Bar::ToolBarRow1, 1, 260}}},
+     .rule = [](const Rules& r) { return r.newClassificationLeaf(); },
+     .run = logic(&L::NewClassificationLeaf)},
+    {.id = ActionUpdateClassificationNode,
+     .texts = {"ActionUpdateClassificationNode", "Изменить группу классификации...", "F4", 0},
+     .keyUse = KeyUse::Shared, .icon = "document-edit",
+     .places = {{{Bar::EditorMenu, 3, 300}, {Bar::TreePopup, 3, 300}, {Bar::ToolBarRow2, 1, 100}}},
+     .rule = [](const Rules& r) { return r.classifier(r.x.legacy.updateNode, "ClassificationNode"); },
+     .run = logic(&L::ChangeClassification)},
+    {.id = ActionUpdateClassificationLeaf,
+     .texts = {"ActionUpdateClassificationLeaf", "Изменить объект классификации...", "F4", 0},
+     .keyUse = KeyUse::Shared, .icon = "document-edit",
+     .places = {{{Bar::EditorMenu, 3, 290}, {Bar::TreePopup, 3, 290}, {Bar::ToolBarRow2, 1, 90}}},
+     .rule = [](const Rules& r) { return r.classifier(r.x.legacy.updateLeaf, "ClassificationLeaf"); },
+     .run = logic(&L::ChangeClassification)},
+    {.id = ActionDeleteClassificationNode,
+     .texts = {"ActionDeleteClassificationNode", "Удалить группу классификации", "Del", 0},
+     .keyUse = KeyUse::Shared, .icon = "edit-delete",
+     .places = {{{Bar::EditorMenu, 3, 400}, {Bar::TreePopup, 3, 400}, {Bar::ToolBarRow2, 1, 200}}},
+     .rule = [](const Rules& r) { return r.deleteClassificationNode(); },
+     .run = logic(&L::DeleteClassification)},
+    {.id = ActionDeleteClassificationLeaf,
+     .texts = {"ActionDeleteClassificationLeaf", "Удалить объект классификации", "Del", 0},
+     .keyUse = KeyUse::Shared, .icon = "edit-delete",
+     .places = {{{Bar::EditorMenu, 3, 390}, {Bar::TreePopup, 3, 390}, {Bar::ToolBarRow2, 1, 190}}},
+     .rule = [](const Rules& r) { return r.classifier(r.x.legacy.deleteLeaf, "ClassificationLeaf"); },
+     .run = logic(&L::DeleteClassification)},
+    {.id = ActionSearchProtoType,
+     .texts = {"ActionSearchProtoType", "Найти сопоставленный объект", "Alt+F", 505},
+     .keyUse = KeyUse::Shared, .icon = "find-location",
+     .places = {{{Bar::EditorMenu, 1, 20}, {Bar::TreePopup, 1, 20}, {Bar::ToolBarRow2, 1, 250}}},
+     .rule = [](const Rules& r) { return r.prototype(); }, .run = logic(&L::SearchPrototype)},
+    {.id = ActionShowLegacyMat, .texts = {"ActionShowLegacyMat", "Найти сопоставленный объект", "Alt+F", 506},
+     .keyUse = KeyUse::Shared, .icon = "find-location",
+     .places = {{{Bar::EditorMenu, 1, 30}, {Bar::TreePopup, 1, 30}, {Bar::ToolBarRow2, 1, 260}}},
+     .rule = [](const Rules& r) { return shown(false, false); }, .run = logic(&L::NotOffered)},
+    {.id = ActionMakeLegacyStatus, .texts = {"ActionMakeLegacyStatus", "Проверка и синхронизация", "", 0},
+     .places = {{{Bar::EditorMenu, 2, 10}, {Bar::TreePopup, 2, 10}}},
+     .rule = [](const Rules& r) { return shown(false, r.tree == KindClassify); }, .run = logic(&L::NotOffered)},
+    {.id = ActionLegacyPrototypeOnly,
+     .texts = {"ActionLegacyPrototypeOnly", "Показать только сопоставленные объекты", "", 0, true},
+     .places = {{{Bar::EditorMenu, 2, 20}, {Bar::TreePopup, 2, 20}}},
+     .rule = [](const Rules& r) { return shown(false, r.tree == KindClassify); },
+     .run = window(&W::ExclusiveMark)},
+    {.id = ActionLegacyNotPrototypeOnly,
+     .texts = {"ActionLegacyNotPrototypeOnly", "Показать только несопоставленные объекты", "", 0, true},
+     .places = {{{Bar::EditorMenu, 2, 30}, {Bar::TreePopup, 2, 30}}},
+     .rule = [](const Rules& r) { return shown(false, r.tree == KindClassify); },
+     .run = window(&W::ExclusiveMark)},
+    {.id = ActionApplyLegacyFilters, .texts = {"ActionApplyLegacyFilters", "Фильтры...", "", 0},
+     .places = {{{Bar::EditorMenu, 2, 40}, {Bar::TreePopup, 2, 40}}},
+     .rule = [](const Rules& r) { return shown(false, r.tree == KindClassify && r.x.legacy.filters); },
+     .run = logic(&L::ApplyLegacyFilters)},
+    {.id = ActionCodification, .texts = {"ActionCodification", "Кодификатор...", "", 521},
+     .places = {{{Bar::ServiceMenu, 5, 10}}},
+     .rule = [](const Rules& r) { return shown(r.E, true); }, .run = logic(&L::ShowWindow)},
+    {.id = ActionCodification2,
+     .texts = {"ActionCodification2", "Классификатор материалов по коду...", "", 520},
+     .icon = "accessories-dictionary",
+     .places = {{{Bar::ServiceMenu, 1, 20}, {Bar::ToolBarRow2, 1, 240}}},
+     .run = logic(&L::ShowWindow)},
+    {.id = ActionSortamentExAll, .texts = {"ActionSortamentExAll", "Экземпляры сортаментов...", "", 522},
+     .places = {{{Bar::ServiceMenu, 5, 20}}},
+     .run = logic(&L::ShowWindow)},
+    {.id = ActionUser, .texts = {"ActionUser", "Сведения о правах доступа...", "", 0},
+     .places = {{{Bar::ServiceMenu, 3, 30}}},
+     .rule = [](const Rules& r) { return shown(false, false); }, .run = logic(&L::ShowWindow)},
+    {.id = ActionUserLocal, .texts = {"ActionUserLocal", "Фильтр по категориям...", "", 0},
+     .places = {{{Bar::ServiceMenu, 3, 40}}},
+     .run = logic(&L::ShowWindow)},
+    {.id = ActionCategory, .texts = {"ActionCategory", "Категории объектов...", "", 0},
+     .places = {{{Bar::ServiceMenu, 3, 50}}},
+     .rule = [](const Rules& r) { return shown(r.E, true); }, .run = logic(&L::ShowWindow)},
+    {.id = ActionExport, .texts = {"ActionExport", "Подготовка отчета...", "", 0},
+     .icon = "document-send",
+     .places = {{{Bar::ServiceMenu, 4, 20}, {Bar::TreePopup, 4, 30}, {Bar::ToolBarRow2, 1, 280}}},
+     .rule = [](const Rules& r) { return shown(false, false); }, .run = logic(&L::ShowWindow)},
+    {.id = ActionDocMat, .texts = {"ActionDocMat", "Материалы", "Shift+M", 119, true},
+     .places = {{{Bar::DocumentPopup, 1, 10}}},
+     .rule = [](const Rules& r) { return mark(r.x.documentKind == 0); }, .run = window(&W::ShowDocuments)},
+    {.id = ActionDocSort, .texts = {"ActionDocSort", "Сортамент", "Shift+S", 120, true},
+     .places = {{{Bar::DocumentPopup, 1, 20}}},
+     .rule = [](const Rules& r) { return mark(r.x.documentKind == 1); }, .run = window(&W::ShowDocuments)},
+    {.id = ActionDocTU, .texts = {"ActionDocTU", "Технические условия", "Shift+T", 121, true},
+     .places = {{{Bar::DocumentPopup, 1, 30}}},
+     .rule = [](const Rules& r) { return mark(r.x.documentKind == 2); }, .run = window(&W::ShowDocuments)},
+    {.id = ActionDocProc, .texts = {"ActionDocProc", "Обработки", "Shift+P", 122, true},
+     .places = {{{Bar::DocumentPopup, 1, 40}}},
+     .rule = [](const Rules& r) { return mark(r.x.documentKind == 3); }, .run = window(&W::ShowDocuments)},
+};
+// clang-format on
+static_assert(std::size(kCommandTable) == CommandCount);
+constexpr bool inCommandOrder() {
+  for (int c = 0; c < CommandCount; ++c)
+    if (kCommandTable[c].id != c || (!kCommandTable[c].run.logic && !kCommandTable[c].run.window))
+      return false;
+  return true;
+}
+static_assert(inCommandOrder(), "one record per command, in their order, each with its run step");
+
+// The entries of menus and tool bar that are not commands.
+struct OtherItem {
+  MenuItem item;
+  Place place;
+};
+constexpr OtherItem kOtherItems[] = {{HelpContents, {Bar::HelpMenu, 1, 10}},
+                                     {AboutItem, {Bar::HelpMenu, 2, 10}},
+                                     {ViewDropDown, {Bar::ToolBarRow1, 1, 30}}};
+
+// The main menu's menus in order.
+struct MenuRow {
+  Bar bar;
+  const char* name;
+  const char* caption;
+};
+constexpr MenuRow kMainMenu[] = {{Bar::FileMenu, "miFile", "&Файл"},
+                                 {Bar::EditorMenu, "miEditor", "&Редактор"},
+                                 {Bar::ViewMenu, "miView", "&Вид"},
+                                 {Bar::ServiceMenu, "miService", "&Сервис"},
+                                 {Bar::HelpMenu, "miHelp", "&?"}};
+
+// What a menu, pop-up or tool-bar row carries, in order, with a separator
+// between blocks.
+std::vector<int> itemsOf(Bar bar) {
+  struct Entry {
+    int block, order, item;
+    bool operator<(const Entry& o) const { return std::pair(block, order) < std::pair(o.block, o.order); }
   };
-  changeIn(ActionUpdateMaterial, "Material", {KindMaterial, KindProcessing, KindShape});
-  changeIn(ActionUpdateProcessing, "Processing", {KindProcessing});
-  changeIn(ActionUpdateShape, "Shape", {KindShape});
-  changeIn(ActionUpdateSortament, "Sortament", {KindMaterial});
-  const bool document = E && docTree && r.is("GOST");
-  r.set(ActionNewDocum, E && isDocTree(r.x.currentTree), E && docTree);
-  r.set(ActionUpdateDocum, document, document);
-  r.set(ActionDeleteDocum, document, document);
-  const bool sortaments = E && r.tree == KindDocSort;
-  r.set(ActionNewSortament, sortaments, sortaments && r.sel);
-  r.set(ActionDeleteSortament, sortaments && r.is("Sortament"), sortaments && r.is("Sortament"));
-}
-
-// The external classifier, by the abilities of its library.
-void classifierRules(Rules& r) {
-  const bool E = r.E;
-  const LegacyAbilities& L = r.x.legacy;
-  bo::BusinessObject* sel = r.sel;
-  const bool inClassifier = r.tree == KindClassify;
-  const bool node = inClassifier && r.is("ClassificationNode");
-  const bool leaf = inClassifier && r.is("ClassificationLeaf");
-  // The keys the new objects would go under.
-  const QString parentKey = leaf ? text(member(sel, u"partOfM"), u"ExtKey") : QString();
-  const QString nodeKey = node ? (member(sel, u"partOfG") ? text(sel, u"ExtKey") : QString()) : parentKey;
-  const QString leafKey = node ? text(sel, u"ExtKey") : parentKey;
-  auto canAdd = [&](const char* cls, const QString& key) {
-    return (leaf || node) && L.canAdd && L.canAdd(QString::fromLatin1(cls), key);
-  };
-  const bool newNode = E && inClassifier && L.createNode;
-  const bool newLeaf = E && inClassifier && L.createLeaf;
-  r.set(ActionNewClassificationNode, newNode, newNode && canAdd("ClassificationNode", nodeKey));
-  r.set(ActionNewClassificationLeaf, newLeaf, newLeaf && canAdd("ClassificationLeaf", leafKey));
-  r.set(ActionUpdateClassificationNode, E && L.updateNode && node, E && L.updateNode && node);
-  r.set(ActionUpdateClassificationLeaf, E && L.updateLeaf && leaf, E && L.updateLeaf && leaf);
-  const bool emptyNode = node && count(sel, u"partsG->size") == 0 && count(sel, u"partsM->size") == 0;
-  r.set(ActionDeleteClassificationNode, E && L.deleteNode && node, E && L.deleteNode && emptyNode);
-  r.set(ActionDeleteClassificationLeaf, E && L.deleteLeaf && leaf, E && L.deleteLeaf && leaf);
-  const bool prototype = leaf && member(sel, u"protoType");
-  r.set(ActionSearchProtoType, prototype, prototype);
-  r.set(ActionShowLegacyMat, false, false);
-  for (int command : {ActionMakeLegacyStatus, ActionLegacyPrototypeOnly, ActionLegacyNotPrototypeOnly})
-    r.set(command, false, inClassifier);
-  r.set(ActionApplyLegacyFilters, false, inClassifier && L.filters);
-}
-
-void serviceRules(Rules& r) {
-  r.set(ActionInsertToSelected, true, r.tree >= 0 && r.sel);
-  r.set(ActionSearch, true, r.x.systemExists);
-  r.set(ActionSelectExt, SelectExtVisible(r.x), SelectExtEnabled(r.x));
-  r.set(ActionSetup, true, r.x.systemExists);
-  r.set(ActionClipBoardInfo, r.E, r.x.clipboardCount > 0);
-  r.set(ActionCodification, r.E, true);
-  r.set(ActionCategory, r.E, true);
-  r.set(ActionUser, false, false);
-  r.set(ActionExport, false, false);
-}
-
-void checkMarks(Rules& r) {
-  const CommandContext& x = r.x;
-  CommandStates& st = r.st;
-  st[ActionEditor].checked = x.editing;
-  st[ActionShowToolBar].checked = x.toolBar;
-  st[ActionShowStatusBar].checked = x.statusBar;
-  st[ActionShowProperties].checked = x.properties;
-  st[ActionShowParams].checked = x.params;
-  st[ActionViewCO].checked = x.viewCO;
-  st[ActionOnlySE].checked = x.onlySE;
-  st[ActionObjectHelp].checked = x.objectHelp;
-  st[ActionSelected].checked = x.favourites;
-  for (int d = 0; d < 4; ++d) st[size_t(ActionDocMat + d)].checked = x.documentKind == d;
-}
-
-// A shared key goes only to a shown command, so it always reaches the one
-// that applies.
-void keys(Rules& r) {
-  for (int command = 0; command < CommandCount; ++command) {
-    const QString& key = Commands()[size_t(command)].key;
-    r.st[size_t(command)].key = !SharesKey(command) || r.st[size_t(command)].visible ? key : QString();
+  std::vector<Entry> entries;
+  for (const CommandRecord& record : kCommandTable)
+    for (const Place& p : record.places)
+      if (p.bar == bar) entries.push_back({p.block, p.order, record.id});
+  for (const OtherItem& other : kOtherItems)
+    if (other.place.bar == bar) entries.push_back({other.place.block, other.place.order, other.item});
+  std::sort(entries.begin(), entries.end());
+  std::vector<int> items;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (i > 0 && entries[i].block != entries[i - 1].block) items.push_back(Separator);
+    items.push_back(entries[i].item);
   }
+  return items;
+}
+
+std::vector<int> join(std::initializer_list<std::vector<int>> parts) {
+  std::vector<int> out;
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
 }
 
 }  // namespace
 
+const std::array<CommandSpec, CommandCount>& Commands() {
+  static const std::array<CommandSpec, CommandCount> table = [] {
+    std::array<CommandSpec, CommandCount> t;
+    for (const CommandRecord& r : kCommandTable) {
+      const CommandTexts& x = r.texts;
+      t[size_t(r.id)] = CommandSpec{QString::fromLatin1(x.name),
+                                    s(x.caption),
+                                    QString::fromLatin1(x.key),
+                                    r.keyUse,
+                                    s(r.alsoKey),
+                                    x.help,
+                                    x.checkable,
+                                    QString::fromLatin1(r.icon),
+                                    r.run};
+    }
+    return t;
+  }();
+  return table;
+}
+
+bool SharesKey(int command) { return kCommandTable[command].keyUse != KeyUse::Own; }
+
+const std::vector<MenuSpec>& MainMenu() {
+  static const std::vector<MenuSpec> menus = [] {
+    std::vector<MenuSpec> out;
+    for (const MenuRow& m : kMainMenu)
+      out.push_back({QString::fromLatin1(m.name), s(m.caption), itemsOf(m.bar)});
+    return out;
+  }();
+  return menus;
+}
+
+const std::vector<int>& TreePopupItems() {
+  static const std::vector<int> items = itemsOf(Bar::TreePopup);
+  return items;
+}
+
+const std::vector<int>& ViewDropDownItems() {
+  static const std::vector<int> items = itemsOf(Bar::ViewDropDown);
+  return items;
+}
+
+const std::vector<int>& DocumentPopupItems() {
+  static const std::vector<int> items = itemsOf(Bar::DocumentPopup);
+  return items;
+}
+
+const std::vector<std::vector<int>>& ToolBarRows() {
+  // Two rows, split before the Change commands, so that every command keeps
+  // its button in a window as narrow as 1024 pixels whatever is shown.
+  static const std::vector<std::vector<int>> rows{itemsOf(Bar::ToolBarRow1), itemsOf(Bar::ToolBarRow2)};
+  return rows;
+}
+
+const std::vector<int>& ToolBarItems() {
+  static const std::vector<int> items = join({ToolBarRows()[0], ToolBarRows()[1]});
+  return items;
+}
+
 CommandStates ComputeCommands(const CommandContext& x) {
-  Rules r(x);
-  for (void (*part)(Rules&) :
-       {informationRules, serviceRules, groupTreeRules, documentRules, classifierRules, checkMarks, keys})
-    part(r);
-  return r.st;
+  const Rules rules(x);
+  CommandStates st;
+  for (const CommandRecord& record : kCommandTable) {
+    CommandState& state = st[size_t(record.id)];
+    if (record.rule) state = record.rule(rules);
+    // A shared key goes only to a shown command, so it always reaches the
+    // one that applies.
+    state.key = record.keyUse == KeyUse::Own || state.visible ? Commands()[size_t(record.id)].key : QString();
+  }
+  return st;
 }
 
 }  // namespace mainwindow

@@ -1,8 +1,10 @@
 #pragma once
-// The commands of the catalogue window without widgets: their captions,
-// keys and help topics, the menus and tool bar that carry them, and the
-// rules that show and enable them for the selected node of the focused tree
-// (one pure function from the window's state to every command's state).
+// The commands of the catalogue window without widgets, one record each in
+// the command table: caption, key, help topic, icon, where the menus,
+// pop-ups and tool bar carry it, the rule that shows and enables it for the
+// selected node of the focused tree, and the step that runs it. The menus,
+// the command update (one pure function from the window's state to every
+// command's state) and the run dispatch are all read from that table.
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -97,14 +99,88 @@ enum Command : int {
   CommandCount
 };
 
+class LogicCommands;
+class WindowCommands;
+
+// How a command carries its key.
+enum class KeyUse {
+  Own,       // always
+  Shared,    // only while shown, so a shared key reaches the command that applies
+  MenuOnly,  // shared, and only shown on the menu entry: ActionInfo carries it
+};
+
+// How a command runs: a step of the commands' logic (LogicCommands: the
+// catalogue, other windows) or one of the window's own (WindowCommands).
+struct CommandRun {
+  void (LogicCommands::*logic)(int command) = nullptr;
+  bool (WindowCommands::*window)(int command) = nullptr;
+};
+
+// A command as the window builds it. The command table (MainCommands.cpp)
+// holds one record per command: these facts, where the menus, pop-ups and
+// tool bar carry it, and the rule that shows and enables it.
 struct CommandSpec {
   QString name;     // objectName of the command
   QString caption;  // menu text and hint
   QString key;      // its key ("" none), as QKeySequence reads it
+  KeyUse keyUse = KeyUse::Own;
+  QString alsoKey;  // a second key the action takes along with `key`
   int help = 0;     // help topic, 0 none
   bool checkable = false;
+  QString icon;  // theme icon name of its tool button, "" none
+  CommandRun run;
 };
 const std::array<CommandSpec, CommandCount>& Commands();
+
+// The steps MainCommandsLogic runs: each changes the catalogue or opens
+// another window, and takes the command it runs.
+class LogicCommands {
+ public:
+  virtual ~LogicCommands() = default;
+  virtual void AddToFavourites(int command) = 0;
+  virtual void Cut(int command) = 0;
+  virtual void Paste(int command) = 0;
+  virtual void ShowManager(int command) = 0;
+  virtual void ShowWindow(int command) = 0;
+  virtual void NewGroup(int command) = 0;
+  virtual void NewLeaf(int command) = 0;
+  virtual void NewSortament(int command) = 0;
+  virtual void NewDocument(int command) = 0;
+  virtual void ChangeGroup(int command) = 0;
+  virtual void ChangeLeaf(int command) = 0;
+  virtual void ChangeDocument(int command) = 0;
+  virtual void DeleteSelected(int command) = 0;
+  virtual void NewClassificationNode(int command) = 0;
+  virtual void NewClassificationLeaf(int command) = 0;
+  virtual void ChangeClassification(int command) = 0;
+  virtual void DeleteClassification(int command) = 0;
+  virtual void SearchPrototype(int command) = 0;
+  virtual void ApplyLegacyFilters(int command) = 0;
+  // A command the program never offers: it runs nothing.
+  virtual void NotOffered(int command) = 0;
+};
+
+// The steps the catalogue window runs itself (its view: panels, check marks,
+// trees, its own dialogs). Each takes the command it runs and answers
+// whether the commands are refreshed (and pending changes saved) after it.
+class WindowCommands {
+ public:
+  virtual ~WindowCommands() = default;
+  virtual bool ShowSelectedInformation(int command) = 0;
+  virtual bool ShowDocuments(int command) = 0;
+  virtual bool OpenSearch(int command) = 0;
+  virtual bool SelectForClient(int command) = 0;
+  virtual bool ReadAgainAndCollapse(int command) = 0;
+  virtual bool SwitchEditing(int command) = 0;
+  virtual bool ToggleToolBar(int command) = 0;
+  virtual bool TogglePart(int command) = 0;
+  virtual bool SwitchApplicability(int command) = 0;
+  virtual bool ToggleObjectHelp(int command) = 0;
+  virtual bool ToggleFavourites(int command) = 0;
+  virtual bool OpenSetup(int command) = 0;
+  virtual bool Exit(int command) = 0;
+  virtual bool ExclusiveMark(int command) = 0;
+};
 
 // Commands whose key is shared: only a shown one carries it.
 bool SharesKey(int command);
@@ -123,10 +199,11 @@ struct MenuSpec {
 };
 // The main menu in order ("Инструменты" is filled by the tools settings).
 const std::vector<MenuSpec>& MainMenu();
-// The trees' pop-up menu, the "Вид" drop-down, the tool bar (its two rows,
-// and the rows' items in order).
+// The trees' pop-up menu, the "Вид" drop-down, the document trees' pop-up,
+// the tool bar (its two rows, and the rows' items in order).
 const std::vector<int>& TreePopupItems();
 const std::vector<int>& ViewDropDownItems();
+const std::vector<int>& DocumentPopupItems();
 const std::vector<std::vector<int>>& ToolBarRows();
 const std::vector<int>& ToolBarItems();
 

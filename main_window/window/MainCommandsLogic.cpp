@@ -81,43 +81,10 @@ void MainCommandsLogic::Update(CommandContext context) {
   states_ = ComputeCommands(context);
 }
 
-const std::vector<MainCommandsLogic::Route>& MainCommandsLogic::routes() {
-  using L = MainCommandsLogic;
-  static const std::vector<Route> table{
-      {ActionInsertToSelected, ActionInsertToSelected, &L::addToFavourites},
-      {ActionCut, ActionCut, &L::cut},
-      {ActionPaste, ActionPaste, &L::paste},
-      {ActionPropDef, ActionContext, &L::showManager},
-      {ActionClipBoardInfo, ActionClipBoardInfo, &L::showWindow},
-      {ActionNewMaterialGroup, ActionNewShapeGroup, &L::newGroup},
-      {ActionNewMaterial, ActionNewShape, &L::newLeaf},
-      {ActionNewSortament, ActionNewSortament, &L::newSortament},
-      {ActionNewDocum, ActionNewDocum, &L::newDocument},
-      {ActionUpdateMaterialGroup, ActionUpdateShapeGroup, &L::changeGroup},
-      {ActionUpdateMaterial, ActionUpdateSortament, &L::changeLeaf},
-      {ActionUpdateDocum, ActionUpdateDocum, &L::changeDocument},
-      {ActionDeleteMaterialGroup, ActionDeleteDocum, &L::deleteSelected},
-      {ActionNewClassificationNode, ActionNewClassificationNode, &L::newClassificationNode},
-      {ActionNewClassificationLeaf, ActionNewClassificationLeaf, &L::newClassificationLeaf},
-      {ActionUpdateClassificationNode, ActionUpdateClassificationLeaf, &L::changeClassification},
-      {ActionDeleteClassificationNode, ActionDeleteClassificationLeaf, &L::deleteClassification},
-      {ActionSearchProtoType, ActionSearchProtoType, &L::searchPrototype},
-      {ActionShowLegacyMat, ActionMakeLegacyStatus, &L::nothing},
-      {ActionApplyLegacyFilters, ActionApplyLegacyFilters, &L::applyLegacyFilters},
-      {ActionCodification, ActionExport, &L::showWindow},
-  };
-  return table;
-}
-
-bool MainCommandsLogic::Runs(int command) {
-  for (const Route& r : routes())
-    if (command >= r.first && command <= r.last) return true;
-  return false;
-}
+bool MainCommandsLogic::Runs(int command) { return Commands()[size_t(command)].run.logic != nullptr; }
 
 void MainCommandsLogic::Run(int command) {
-  for (const Route& r : routes())
-    if (command >= r.first && command <= r.last) return (this->*r.run)(command);
+  if (auto step = Commands()[size_t(command)].run.logic) (this->*step)(command);
 }
 
 std::vector<bo::BusinessObject*> MainCommandsLogic::selectedChain() const {
@@ -194,12 +161,12 @@ bool MainCommandsLogic::ShowInformation(bo::BusinessObject* object) {
   return true;
 }
 
-void MainCommandsLogic::addToFavourites(int) {
+void MainCommandsLogic::AddToFavourites(int) {
   const QString reference = host_.MakeReferenceText(nullptr);
   if (!reference.isEmpty()) entry(kAddToFavourites)(session_, reference);
 }
 
-void MainCommandsLogic::cut(int) {
+void MainCommandsLogic::Cut(int) {
   if (bo::BusinessObject* sel = selected()) {
     cutElement_ = sel;
     cutGroup_ = partOf(sel);
@@ -209,7 +176,7 @@ void MainCommandsLogic::cut(int) {
 
 // The element moves into the selected group and is applicable there; the
 // group it left is applicable only while something in it still is.
-void MainCommandsLogic::paste(int) {
+void MainCommandsLogic::Paste(int) {
   bo::BusinessObject* target = selected();
   auto* element = as<TAbsTreeElement>(cutElement_);
   auto* group = as<TAbsTreeNode>(target);
@@ -235,7 +202,7 @@ void MainCommandsLogic::paste(int) {
   host_.RefreshCommands();
 }
 
-void MainCommandsLogic::showManager(int command) {
+void MainCommandsLogic::ShowManager(int command) {
   if (command == ActionPropDef)
     openWindow(editors::kShowPropDefManager, session_, managerOperations(), nullptr);
   else
@@ -245,7 +212,7 @@ void MainCommandsLogic::showManager(int command) {
 
 // The windows of the service menu that take nothing of the selection. The
 // clipboard and the rights window leave the commands as they are.
-void MainCommandsLogic::showWindow(int command) {
+void MainCommandsLogic::ShowWindow(int command) {
   switch (command) {
     case ActionClipBoardInfo:
       entry(kShowClipBoard)();
@@ -273,7 +240,7 @@ void MainCommandsLogic::showWindow(int command) {
 
 // A new group under the selected group (or the group of the selected
 // element), made by the editor's add flow, shown in its tree and saved.
-void MainCommandsLogic::newGroup(int command) {
+void MainCommandsLogic::NewGroup(int command) {
   const int kind = command - ActionNewMaterialGroup;
   auto add = entry(editors::kAddGroup);
   if (!session_.isOpen()) return;
@@ -298,7 +265,7 @@ void MainCommandsLogic::newGroup(int command) {
 // A new material, processing or shape in the group nearest the tree's
 // selection. The editors' add flows open the level, make and name the
 // object and close the level; a cancel leaves nothing behind.
-void MainCommandsLogic::newLeaf(int command) {
+void MainCommandsLogic::NewLeaf(int command) {
   const int kind = command - ActionNewMaterial;
   auto* group = as<TAbsTreeNode>(NearestOf(host_.NodeChain(kind), QString::fromLatin1(kGroupClasses[kind])));
   if (!session_.isOpen() || !group) return;
@@ -328,7 +295,7 @@ void MainCommandsLogic::newLeaf(int command) {
 }
 
 // A new sortament of the standard nearest the selection.
-void MainCommandsLogic::newSortament(int) {
+void MainCommandsLogic::NewSortament(int) {
   auto add = entry(editors::kAddSortament);
   if (auto* standard = as<TGOST_SORT>(NearestOf(selectedChain(), QStringLiteral("GOST_SORT")))) {
     uikit::SuspendCommandRefresh suspended;
@@ -339,7 +306,7 @@ void MainCommandsLogic::newSortament(int) {
 
 // A new document of the document tree shown, made in a level the editor
 // closes; when the editor gives none, the tree goes back to where it was.
-void MainCommandsLogic::newDocument(int) {
+void MainCommandsLogic::NewDocument(int) {
   auto edit = entry(editors::kEditDocument);
   bo::ObjectSystem* system = session_.system;
   const int tree = host_.CurrentTree();
@@ -361,7 +328,7 @@ void MainCommandsLogic::newDocument(int) {
   host_.RefreshCommands();
 }
 
-void MainCommandsLogic::changeGroup(int command) {
+void MainCommandsLogic::ChangeGroup(int command) {
   const int kind = command - ActionUpdateMaterialGroup;
   auto edit = entry(editors::kEditGroup);
   auto* group = as<TAbsTreeNode>(selected());
@@ -381,7 +348,7 @@ void MainCommandsLogic::changeGroup(int command) {
 
 // Material, processing and shape are changed in a level opened here; the
 // sortament editor opens its own.
-void MainCommandsLogic::changeLeaf(int command) {
+void MainCommandsLogic::ChangeLeaf(int command) {
   bo::BusinessObject* sel = selected();
   if (!sel) return;
   std::function<void()> edit;
@@ -407,7 +374,7 @@ void MainCommandsLogic::changeLeaf(int command) {
 }
 
 // A document is changed in a level opened here; the tree goes back to it.
-void MainCommandsLogic::changeDocument(int) {
+void MainCommandsLogic::ChangeDocument(int) {
   auto edit = entry(editors::kEditDocument);
   auto* document = as<TGOST>(selected());
   bo::ObjectSystem* system = session_.system;
@@ -426,7 +393,7 @@ void MainCommandsLogic::changeDocument(int) {
 // Every deletion goes through the delete confirmation of the object's
 // kind, which deletes on consent; the cut element is forgotten (but for a
 // document) and the changes are saved.
-void MainCommandsLogic::deleteSelected(int command) {
+void MainCommandsLogic::DeleteSelected(int command) {
   bo::BusinessObject* sel = selected();
   if (!sel) return;
   static const std::pair<const char*, editors::DeleteEntry> kinds[] = {
@@ -458,7 +425,7 @@ void MainCommandsLogic::locate(bo::BusinessObject* object) {
 
 // A classification node under the selected node (or the node of the
 // selected leaf): the editor makes it; saved, then tied to its parent.
-void MainCommandsLogic::newClassificationNode(int) {
+void MainCommandsLogic::NewClassificationNode(int) {
   bo::BusinessObject* sel = selected();
   auto* leaf = as<TClassificationLeaf>(sel);
   TClassificationNode* parent = as<TClassificationNode>(sel);
@@ -474,7 +441,7 @@ void MainCommandsLogic::newClassificationNode(int) {
 
 // A classification leaf is made and saved here before its editor opens; a
 // cancel deletes it again.
-void MainCommandsLogic::newClassificationLeaf(int) {
+void MainCommandsLogic::NewClassificationLeaf(int) {
   bo::BusinessObject* sel = selected();
   auto* leaf = as<TClassificationLeaf>(sel);
   TClassificationNode* parent = as<TClassificationNode>(sel);
@@ -494,7 +461,7 @@ void MainCommandsLogic::newClassificationLeaf(int) {
   host_.RefreshCommands();
 }
 
-void MainCommandsLogic::changeClassification(int command) {
+void MainCommandsLogic::ChangeClassification(int command) {
   if (!states_[size_t(command)].visible) return;
   bo::BusinessObject* sel = selected();
   {
@@ -508,7 +475,7 @@ void MainCommandsLogic::changeClassification(int command) {
 }
 
 // Through the delete confirmation of the node or leaf, which asks.
-void MainCommandsLogic::deleteClassification(int command) {
+void MainCommandsLogic::DeleteClassification(int command) {
   bo::BusinessObject* sel = selected();
   if (!states_[size_t(command)].visible || !sel) return;
   {
@@ -520,7 +487,7 @@ void MainCommandsLogic::deleteClassification(int command) {
 }
 
 // The catalogue object the selected leaf stands for, in its own tree.
-void MainCommandsLogic::searchPrototype(int) {
+void MainCommandsLogic::SearchPrototype(int) {
   auto* leaf = as<TClassificationLeaf>(selected());
   bo::BusinessObject* proto = leaf ? leaf->Get_protoType() : nullptr;
   if (proto && session_.isOpen())
@@ -531,7 +498,7 @@ void MainCommandsLogic::searchPrototype(int) {
 
 // The filters the user set go to the legacy library; its tree collapses and
 // every classification node is read again under the wait window.
-void MainCommandsLogic::applyLegacyFilters(int) {
+void MainCommandsLogic::ApplyLegacyFilters(int) {
   catalogue::TMaterialsLegacyDataDispatcher* d = catalogue::CurrentLegacyDispatcher();
   if (!entry(kShowLegacyFilters)() || !d || !d->LibraryInfo.GetFilters()) return;
   for (const auto& filter : *d->LibraryInfo.GetFilters())

@@ -64,7 +64,7 @@ class MainCommandsHost {
   virtual void RefreshCommands() = 0;
 };
 
-class MainCommandsLogic {
+class MainCommandsLogic : private LogicCommands {
  public:
   // The commands work on the session the window got from its opener.
   MainCommandsLogic(MainCommandsHost& host, const catalogue::Session& session)
@@ -75,8 +75,7 @@ class MainCommandsLogic {
   const CommandStates& States() const { return states_; }
   bo::BusinessObject* CutElement() const { return cutElement_; }
 
-  // Whether the command is run here (the others are the window's view
-  // commands).
+  // Whether the command is run here (the others are the window's own steps).
   static bool Runs(int command);
   // Runs it; NotAvailable when its window is missing in this program,
   // veltrano::Error when the catalogue refuses.
@@ -102,35 +101,31 @@ class MainCommandsLogic {
   void SaveAtClose();
 
  private:
+  // The run steps the command table names.
+  void AddToFavourites(int command) override;
+  void Cut(int command) override;
+  void Paste(int command) override;
+  void ShowManager(int command) override;
+  void ShowWindow(int command) override;
+  void NewGroup(int command) override;
+  void NewLeaf(int command) override;
+  void NewSortament(int command) override;
+  void NewDocument(int command) override;
+  void ChangeGroup(int command) override;
+  void ChangeLeaf(int command) override;
+  void ChangeDocument(int command) override;
+  void DeleteSelected(int command) override;
+  void NewClassificationNode(int command) override;
+  void NewClassificationLeaf(int command) override;
+  void ChangeClassification(int command) override;
+  void DeleteClassification(int command) override;
+  void SearchPrototype(int command) override;
+  void ApplyLegacyFilters(int command) override;
+  void NotOffered(int) override {}
+
   std::vector<bo::BusinessObject*> selectedChain() const;
   bo::BusinessObject* selected() const;
-  void addToFavourites(int command);
-  void cut(int command);
-  void paste(int command);
-  void showManager(int command);
-  void showWindow(int command);
-  void newGroup(int command);
-  void newLeaf(int command);
-  void newSortament(int command);
-  void newDocument(int command);
-  void changeGroup(int command);
-  void changeLeaf(int command);
-  void changeDocument(int command);
-  void deleteSelected(int command);
-  void newClassificationNode(int command);
-  void newClassificationLeaf(int command);
-  void changeClassification(int command);
-  void deleteClassification(int command);
-  void searchPrototype(int command);
-  void applyLegacyFilters(int command);
-  void nothing(int) {}
   void locate(bo::BusinessObject* object);
-
-  struct Route {
-    int first, last;
-    void (MainCommandsLogic::*run)(int command);
-  };
-  static const std::vector<Route>& routes();
 
   MainCommandsHost& host_;
   catalogue::Session session_;

@@ -56,56 +56,16 @@ QIcon commandIcon(const QString& name) {
   return icon.isNull() ? uikit::ImageIcon(uikit::ImageList::Actions, -1) : icon;
 }
 
-QString iconName(int command) {
-  if (command >= ActionInformMaterialGroup && command <= ActionInformClassificationLeaf)
-    return QStringLiteral("dialog-information");
-  if (command >= ActionNewMaterialGroup && command <= ActionNewShapeGroup)
-    return QStringLiteral("folder-new");
-  if (command == ActionNewClassificationNode) return QStringLiteral("folder-new");
-  if (command >= ActionNewMaterial && command <= ActionNewDocum) return QStringLiteral("document-new");
-  if (command == ActionNewClassificationLeaf) return QStringLiteral("document-new");
-  if (command >= ActionUpdateMaterialGroup && command <= ActionUpdateDocum)
-    return QStringLiteral("document-edit");
-  if (command == ActionUpdateClassificationNode || command == ActionUpdateClassificationLeaf)
-    return QStringLiteral("document-edit");
-  if (command >= ActionDeleteMaterialGroup && command <= ActionDeleteDocum)
-    return QStringLiteral("edit-delete");
-  if (command == ActionDeleteClassificationNode || command == ActionDeleteClassificationLeaf)
-    return QStringLiteral("edit-delete");
-  switch (command) {
-    case ActionSelectExt:
-      return QStringLiteral("object-select");
-    case ActionSearch:
-      return QStringLiteral("edit-find");
-    case ActionCollapse:
-      return QStringLiteral("view-restore");
-    case ActionInsertToSelected:
-      return QStringLiteral("bookmark-new");
-    case ActionOnlySE:
-      return QStringLiteral("emblem-ok");
-    case ActionCut:
-      return QStringLiteral("edit-cut");
-    case ActionPaste:
-      return QStringLiteral("edit-paste");
-    case ActionSelected:
-      return QStringLiteral("starred");
-    case ActionCodification2:
-      return QStringLiteral("accessories-dictionary");
-    case ActionSearchProtoType:
-    case ActionShowLegacyMat:
-      return QStringLiteral("find-location");
-    case ActionObjectHelp:
-      return QStringLiteral("help-browser");
-    case ActionExport:
-      return QStringLiteral("document-send");
-    default:
-      return {};
-  }
-}
-
 // The menu bar takes the focus when Alt is pressed, a menu when it opens;
 // neither is a control the commands act on.
 bool isMenu(const QWidget* w) { return qobject_cast<const QMenuBar*>(w) || qobject_cast<const QMenu*>(w); }
+
+// The keys a command's action takes: its key, and its second one with it.
+QList<QKeySequence> keys(const CommandSpec& spec, const QString& key) {
+  if (key.isEmpty()) return {};
+  if (spec.alsoKey.isEmpty()) return {QKeySequence(key)};
+  return {QKeySequence(key), QKeySequence(spec.alsoKey)};
+}
 
 }  // namespace
 
@@ -133,8 +93,9 @@ void TfrmMain::buildActions() {
     a->setCheckable(spec.checkable);
     a->setShortcutContext(Qt::WindowShortcut);
     if (spec.help) core::SetActionHelpContext(a, spec.help);
-    const QString icon = iconName(c);
-    if (!icon.isEmpty()) a->setIcon(commandIcon(icon));
+    if (!spec.icon.isEmpty()) a->setIcon(commandIcon(spec.icon));
+    // An own key is the command's for good; a shared one follows the update.
+    if (spec.keyUse == KeyUse::Own && !spec.key.isEmpty()) a->setShortcuts(keys(spec, spec.key));
     addAction(a);  // its key works while the window is active
     connect(a, &QAction::triggered, this, [this, c] { runGuarded(c); });
     commands_[size_t(c)] = a;
@@ -147,10 +108,6 @@ void TfrmMain::buildActions() {
     connect(m, &QAction::triggered, a, [a] { a->trigger(); });
     menuEntries_[size_t(c)] = m;
   }
-  // F3 always reaches the general information command; the information
-  // command of the selected object's class only shows the key.
-  commands_[ActionSelectExt]->setShortcuts(
-      {QKeySequence(QStringLiteral("Ctrl+Return")), QKeySequence(QStringLiteral("Ctrl+Enter"))});
 }
 
 void TfrmMain::fillMenu(QMenu* menu, const std::vector<int>& items) {
@@ -207,7 +164,7 @@ void TfrmMain::buildMenus() {
   // The document tool bar's buttons follow the four document commands.
   docPopup_ = new QMenu(this);
   docPopup_->setObjectName(QStringLiteral("PopupMenuDoc"));
-  for (int c = ActionDocMat; c <= ActionDocProc; ++c) docPopup_->addAction(menuEntries_[size_t(c)]);
+  fillMenu(docPopup_, DocumentPopupItems());
   tbDocType_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(tbDocType_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { docPopup_->popup(tbDocType_->mapToGlobal(at)); });
@@ -415,6 +372,7 @@ void TfrmMain::applyCommandStates() {
   inTree.treeFocused = true;
   const CommandStates placed = ComputeCommands(inTree);
   for (int c = 0; c < CommandCount; ++c) {
+    const CommandSpec& spec = Commands()[size_t(c)];
     const CommandState& st = states[size_t(c)];
     QAction* a = commands_[size_t(c)];
     QAction* m = menuEntries_[size_t(c)];
@@ -426,14 +384,9 @@ void TfrmMain::applyCommandStates() {
       a->setChecked(st.checked);
       m->setChecked(st.checked);
     }
-    // The information commands show F3, which the general one carries.
-    const bool showsOnly = c >= ActionInformMaterialGroup && c <= ActionInformClassificationLeaf;
-    if (c != ActionSelectExt) a->setShortcut(showsOnly ? QKeySequence() : QKeySequence(st.key));
-    // A new document takes Alt+Ins as well, as it always did.
-    if (c == ActionNewDocum && !st.key.isEmpty())
-      a->setShortcuts({QKeySequence(st.key), QKeySequence(QStringLiteral("Alt+Ins"))});
-    m->setText(st.key.isEmpty() ? Commands()[size_t(c)].caption
-                                : Commands()[size_t(c)].caption + QLatin1Char('\t') +
+    if (spec.keyUse == KeyUse::Shared) a->setShortcuts(keys(spec, st.key));
+    m->setText(st.key.isEmpty() ? spec.caption
+                                : spec.caption + QLatin1Char('\t') +
                                       QKeySequence(st.key).toString(QKeySequence::NativeText));
   }
   // The favourites beside offer "Выбрать" while this window does.
@@ -463,88 +416,79 @@ bool TfrmMain::runGuarded(int command) {
 }
 
 // What acts on the catalogue or opens another window is the logic's; the
-// window shows and hides its own parts.
+// window shows and hides its own parts. The command table names the step.
 void TfrmMain::runCommand(int command) {
-  if (MainCommandsLogic::Runs(command))
+  const CommandRun& run = Commands()[size_t(command)].run;
+  if (run.logic)
     logic_->Run(command);
-  else if (runViewCommand(command))
+  else if (run.window && (this->*run.window)(command))
     RefreshCommands();
 }
 
-bool TfrmMain::runViewCommand(int command) {
-  if (command >= ActionInfo && command <= ActionInformClassificationLeaf) {
-    ShowObjectInformation(selected());
-    return false;
-  }
-  if (command >= ActionDocMat && command <= ActionDocProc) {
-    ShowDocumentTree(KindDocMat + command - ActionDocMat);
-    if (currentHeader_ == HeaderDoc) firstActivation(currentTree_);
-    return true;
-  }
-  const auto toggle = [](QWidget* w) { w->setVisible(w->isHidden()); };
-  switch (command) {
-    case ActionSearch: {
-      auto show = entry(kShowSearch);
-      uikit::SuspendCommandRefresh suspended;
-      show(session_, this, SearchContext(currentTree_, selectedChain()));
-      return false;
-    }
-    case ActionSelectExt:
-      ActionSelectExtExecute();
-      return false;
-    case ActionCollapse: {
-      // What other users saved is read first; the user's place stays selected.
-      bo::BusinessObject* place = logic_->ReadAgain(selectedChain());
-      collapseCurrentTree();
-      if (place && currentTree_ >= 0) locateInTree(currentTree_, {place}, false);
-      return false;
-    }
-    case ActionEditor:
-      switchEditingMode();
-      return false;
-    case ActionShowToolBar:
-      toolBarVisible_ = !toolBarVisible_;
-      showToolBars(toolBarVisible_);
-      return true;
-    case ActionShowStatusBar:
-      toggle(status_);
-      return true;
-    case ActionShowProperties:
-      toggle(pnProperties_);
-      if (!pnProperties_->isHidden()) updateObjectPanels();
-      return true;
-    case ActionShowParams:
-      toggle(pnObjects_);
-      return true;
-    case ActionViewCO:
-      toggle(pnCurrentObject_);
-      return true;
-    case ActionOnlySE:
-      switchApplicability();
-      return false;
-    case ActionObjectHelp:
-      setObjectHelp(!objectHelp_);
-      return true;
-    case ActionSelected:
-      toggleFavourites();
-      return true;
-    case ActionSetup:
-      showSetup();
-      return true;
-    case ActionExit:
-      close();
-      return false;
-    case ActionLegacyPrototypeOnly:
-    case ActionLegacyNotPrototypeOnly:
-      // The two clear each other's check mark when they get theirs.
-      if (commands_[size_t(command)]->isChecked())
-        commands_[size_t(command == ActionLegacyPrototypeOnly ? ActionLegacyNotPrototypeOnly
-                                                              : ActionLegacyPrototypeOnly)]
-            ->setChecked(false);
-      return false;
-    default:
-      return false;
-  }
+bool TfrmMain::ShowSelectedInformation(int) {
+  ShowObjectInformation(selected());
+  return false;
+}
+
+bool TfrmMain::ShowDocuments(int command) {
+  ShowDocumentTree(KindDocMat + command - ActionDocMat);
+  if (currentHeader_ == HeaderDoc) firstActivation(currentTree_);
+  return true;
+}
+
+bool TfrmMain::OpenSearch(int) {
+  auto show = entry(kShowSearch);
+  uikit::SuspendCommandRefresh suspended;
+  show(session_, this, SearchContext(currentTree_, selectedChain()));
+  return false;
+}
+
+bool TfrmMain::SelectForClient(int) {
+  ActionSelectExtExecute();
+  return false;
+}
+
+bool TfrmMain::ReadAgainAndCollapse(int) {
+  // What other users saved is read first; the user's place stays selected.
+  bo::BusinessObject* place = logic_->ReadAgain(selectedChain());
+  collapseCurrentTree();
+  if (place && currentTree_ >= 0) locateInTree(currentTree_, {place}, false);
+  return false;
+}
+
+bool TfrmMain::ToggleToolBar(int) {
+  toolBarVisible_ = !toolBarVisible_;
+  showToolBars(toolBarVisible_);
+  return true;
+}
+
+// The status bar, the properties, the object's parameters, the path line.
+bool TfrmMain::TogglePart(int command) {
+  QWidget* part = command == ActionShowStatusBar    ? static_cast<QWidget*>(status_)
+                  : command == ActionShowProperties ? pnProperties_
+                  : command == ActionShowParams     ? pnObjects_
+                                                    : pnCurrentObject_;
+  part->setVisible(part->isHidden());
+  if (part == pnProperties_ && !pnProperties_->isHidden()) updateObjectPanels();
+  return true;
+}
+
+bool TfrmMain::ToggleObjectHelp(int) {
+  setObjectHelp(!objectHelp_);
+  return true;
+}
+
+bool TfrmMain::Exit(int) {
+  close();
+  return false;
+}
+
+// The two clear each other's check mark when they get theirs.
+bool TfrmMain::ExclusiveMark(int command) {
+  const int other =
+      command == ActionLegacyPrototypeOnly ? ActionLegacyNotPrototypeOnly : ActionLegacyPrototypeOnly;
+  if (commands_[size_t(command)]->isChecked()) commands_[size_t(other)]->setChecked(false);
+  return false;
 }
 
 void TfrmMain::collapseCurrentTree() {
@@ -562,13 +506,14 @@ void TfrmMain::collapseCurrentTree() {
   updatePathLine();
 }
 
-void TfrmMain::showSetup() {
+bool TfrmMain::OpenSetup(int) {
   auto setup = entry(kShowSetup);
   {
     uikit::SuspendCommandRefresh suspended;
     setup([this](bool prefixChanged) { ApplySettings(prefixChanged); });
   }
   activateWindow();
+  return true;
 }
 
 void TfrmMain::ApplySettings(bool prefixChanged) {
@@ -610,7 +555,7 @@ void TfrmMain::ShowObjectInformation(bo::BusinessObject* object) {
   UpdateCommands();
 }
 
-void TfrmMain::switchEditingMode() {
+bool TfrmMain::SwitchEditing(int) {
   try {
     const bool on = !uikit::EditingMode();
     uikit::SetEditingMode(on);
@@ -622,6 +567,7 @@ void TfrmMain::switchEditingMode() {
   } catch (const std::exception&) {
     // the switch never stops the window
   }
+  return false;
 }
 
 void TfrmMain::clipBoardChanged(int count) {
@@ -636,24 +582,25 @@ void TfrmMain::clipBoardChanged(int count) {
 
 // The trees are unbound while the visibility of every object computes
 // again, and bound again for the tree shown.
-void TfrmMain::switchApplicability() {
+bool TfrmMain::SwitchApplicability(int) {
   onlySE_ = !onlySE_;
   for (int k = KindMaterial; k <= KindDocProc; ++k) handles_[size_t(k)]->SetEnabled(false);
   for (int k = KindDocMat; k <= KindDocProc; ++k) Tree(k)->collapseAll();
   logic_->ShowOnlyApplicable(onlySE_);
   ActivateCurrentTree();
   RefreshCommands();
+  return false;
 }
 
-void TfrmMain::toggleFavourites() {
+bool TfrmMain::ToggleFavourites(int) {
   QAction* a = commands_[ActionSelected];
   if (isModal()) {
     a->setChecked(false);
     entry(kShowFavourites)(session_, this);
-    return;
+    return true;
   }
   QWidget* favourites = entry(kFavouritesWindow)(session_, this);
-  if (!favourites) return;
+  if (!favourites) return true;
   connectFavourites(favourites);
   favourites->setVisible(a->isChecked());
   // It comes forward, so its keys (F3, Del, Esc) reach it.
@@ -662,6 +609,7 @@ void TfrmMain::toggleFavourites() {
     favourites->activateWindow();
   }
   for (int k = KindMaterial; k <= KindShape; ++k) Tree(k)->setDragEnabled(a->isChecked());
+  return true;
 }
 
 // The favourites window's "Подробнее" and "Показать объект" act here, on the

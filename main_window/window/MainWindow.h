@@ -50,7 +50,7 @@ namespace mainwindow {
 
 class ObjectHelpMode;
 
-class TfrmMain : public QMainWindow, public PanelHost, private MainCommandsHost {
+class TfrmMain : public QMainWindow, public PanelHost, private MainCommandsHost, private WindowCommands {
   Q_OBJECT
  public:
   // The window works on the session its opener gives (closed: no catalogue).
@@ -169,14 +169,24 @@ class TfrmMain : public QMainWindow, public PanelHost, private MainCommandsHost 
   void fillMenu(QMenu* menu, const std::vector<int>& items);
   void applyCommandStates();
   void runCommand(int command);
-  bool runViewCommand(int command);
   bool runGuarded(int command);
   void collapseCurrentTree();
-  void showSetup();
-  void switchEditingMode();
-  void switchApplicability();
   void clipBoardChanged(int count);
-  void toggleFavourites();
+  // The commands the window runs itself (the command table names them).
+  bool ShowSelectedInformation(int command) override;
+  bool ShowDocuments(int command) override;
+  bool OpenSearch(int command) override;
+  bool SelectForClient(int command) override;
+  bool ReadAgainAndCollapse(int command) override;
+  bool SwitchEditing(int command) override;
+  bool ToggleToolBar(int command) override;
+  bool TogglePart(int command) override;
+  bool SwitchApplicability(int command) override;
+  bool ToggleObjectHelp(int command) override;
+  bool ToggleFavourites(int command) override;
+  bool OpenSetup(int command) override;
+  bool Exit(int command) override;
+  bool ExclusiveMark(int command) override;
   void connectFavourites(QWidget* favourites);
   void endPick(bool made, const QString& result);
   bo::BusinessObject* selected() const;

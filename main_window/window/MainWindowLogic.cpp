@@ -195,12 +195,6 @@ boviews::TreeDescription FormTreeDescription(int treeKind) {
   return d;
 }
 
-bool IsOf(const bo::BusinessObject* object, const QString& className) {
-  if (!object) return false;
-  const bo::ClassInfo* cls = object->system().model().findClass(className);
-  return cls && object->classInfo().isA(*cls);
-}
-
 void UpdateEntry(int treeKind, const std::vector<bo::BusinessObject*>& chain, TSelectionEntry& entry) {
   entry.Clear();
   bo::BusinessObject* sel = at(chain, 0);

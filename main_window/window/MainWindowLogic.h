@@ -8,6 +8,7 @@
 #include <array>
 #include <vector>
 
+#include "main_window/panels/TreeSelection.h"
 #include "platform/objsys/views/BoldTreeModel.h"
 
 namespace bo {
@@ -19,19 +20,6 @@ class TSavedObject;
 }
 
 namespace mainwindow {
-
-// Tree kinds: the tags of the trees and the kinds of object references.
-enum TreeKind {
-  KindMaterial = 0,
-  KindProcessing = 1,
-  KindShape = 2,
-  KindDocMat = 3,
-  KindDocSort = 4,
-  KindDocTU = 5,
-  KindDocProc = 6,
-  KindClassify = 7,
-  KindCount = 8,
-};
 
 enum HeaderIndex {
   HeaderMaterial = 0,
@@ -73,26 +61,6 @@ int TreeOfHeader(int header, int documentKind);
 
 // The levels of a tree in the form's expression set.
 boviews::TreeDescription FormTreeDescription(int treeKind);
-
-// One entry of the selection table: the objects that make up the current
-// selection of one tree (references, never owned).
-struct TSelectionEntry {
-  bo::BusinessObject* Material = nullptr;
-  bo::BusinessObject* Shape = nullptr;
-  bo::BusinessObject* Processing = nullptr;
-  bo::BusinessObject* Sortament = nullptr;
-  bo::BusinessObject* GOST = nullptr;
-  bo::BusinessObject* MaterialGroup = nullptr;
-  bo::BusinessObject* ShapeGroup = nullptr;
-  bo::BusinessObject* ProcessingGroup = nullptr;
-  bo::BusinessObject* ClassificationNode = nullptr;
-  bo::BusinessObject* ClassificationLeaf = nullptr;
-  void Clear() { *this = TSelectionEntry(); }
-};
-using TSelectionTable = std::array<TSelectionEntry, KindCount>;
-
-// Whether the object is of the model class or below it (none: false).
-bool IsOf(const bo::BusinessObject* object, const QString& className);
 
 // Rewrites `entry` from the selected node: `chain` holds the selected
 // node's object first, then its parent's, and so on up to the root.

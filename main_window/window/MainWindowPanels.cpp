@@ -1,20 +1,14 @@
 #include "main_window/window/MainWindowPanels.h"
 
-#include <QApplication>
-#include <QDrag>
-#include <QMimeData>
-#include <QMouseEvent>
 #include <QPalette>
 #include <QTableView>
 
-#include "catalogue/SavedObject.h"
 #include "core/widgets/GridHelpers.h"
 #include "main_window/favourites/FavouritesWindow.h"
 #include "main_window/panels/MaterialAppPanel.h"
 #include "main_window/panels/ObjectsPanel.h"
 #include "main_window/panels/TypoSizesPanel.h"
 #include "model/MaterialClasses_classes.h"
-#include "window_entries/MainWindowEntries.h"
 
 #include <QVBoxLayout>
 
@@ -70,25 +64,6 @@ QFrame* CreateStandInPanel(const QString& name, QWidget* parent, const catalogue
     CreateMaterialAppPanel(session, panel);
   }
   return panel;
-}
-
-bool DragObjectReference(QWidget* source, QEvent* event, bo::BusinessObject* object) {
-  static QPoint pressedAt;
-  if (event->type() == QEvent::MouseButtonPress) {
-    pressedAt = static_cast<QMouseEvent*>(event)->position().toPoint();
-    return false;
-  }
-  if (event->type() != QEvent::MouseMove || !object) return false;
-  auto* move = static_cast<QMouseEvent*>(event);
-  if (!(move->buttons() & Qt::LeftButton) ||
-      (move->position().toPoint() - pressedAt).manhattanLength() < QApplication::startDragDistance())
-    return false;
-  auto* drag = new QDrag(source);
-  auto* mime = new QMimeData;
-  mime->setData(kReferenceMimeType, catalogue::GetObjectReference(object).toUtf8());
-  drag->setMimeData(mime);
-  drag->exec(Qt::CopyAction);
-  return true;
 }
 
 void ApplyDockedPanelFonts(QWidget* window, const DisplayFont& font) {

@@ -30,11 +30,6 @@ class PanelHost;
 QFrame* CreateStandInPanel(const QString& name, QWidget* parent, const catalogue::Session& session,
                            PanelHost* host);
 
-// Watches a grid's viewport events: a drag with the left button from a row
-// publishes the object's reference, which the favourites take on drop.
-// True when the event started a drag.
-bool DragObjectReference(QWidget* source, QEvent* event, bo::BusinessObject* object);
-
 // The docked panels' editing commands follow the window's editing mode.
 // The font (and its colour) of a display area of the settings.
 using DisplayFont = std::function<QFont(const QString& area, QColor* color)>;
