@@ -272,6 +272,49 @@ TEST_F(SizeUnits, TheWindowSwitchesKindAndUnitAsTheUserClicks) {
   EXPECT_DOUBLE_EQ(v->Get_BU_Max(), 0.0045);
 }
 
+// A unit the typed number has no finite value in (1e307 мм in мкм) is
+// refused with the mark and its tip, no box: the unit and the number stay,
+// and OK stores them; a unit it converts into is taken.
+TEST_F(SizeUnits, AUnitTheNumberDoesNotConvertIntoIsRefusedWithAMark) {
+  TDefinedSizeValue* v = valueOf(typoSize(sortament(kSheet), "4"), "Толщина");
+  TfrmDSVEditor form(std::make_unique<DSVEditorLogic>(v, v->Get_definedSizeDef()));
+  form.LoadValue();
+  form.LoadUnits();
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  QComboBox* units = form.unitBox();
+  ASSERT_EQ(units->currentText(), "мм");
+  QLineEdit* number = form.edit("edNumberS");
+  number->selectAll();
+  QTest::keyClicks(number, "1e307");
+  // The unit picked from the box's list by the mouse.
+  const auto choose = [&](const QString& unit) {
+    const int target = units->findText(unit);
+    ASSERT_GE(target, 0);
+    units->showPopup();
+    QAbstractItemView* list = units->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    const QModelIndex item = list->model()->index(target, units->modelColumn());
+    list->scrollTo(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+    QCoreApplication::processEvents();
+  };
+  choose("мкм");
+  EXPECT_EQ(units->currentText(), "мм");
+  EXPECT_EQ(number->text(), "1e307");
+  EXPECT_TRUE(form.errorImage()->isVisible());
+  EXPECT_EQ(form.errorImage()->toolTip(), "Число не переводится в выбранную единицу измерения");
+  EXPECT_TRUE(form.okButton()->isEnabled());
+  EXPECT_TRUE(ui.boxes().isEmpty());
+  choose("м");
+  EXPECT_EQ(units->currentText(), "м");
+  EXPECT_EQ(number->text(), "1E+0304");
+  EXPECT_FALSE(form.errorImage()->isVisible());
+  QTest::mouseClick(form.okButton(), Qt::LeftButton);
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+  EXPECT_DOUBLE_EQ(v->Get_BU_Origin(), 1e304);
+}
+
 // ---- the size panel in the sortament editor, checked after the commit
 
 TEST_F(Sizes, ANewTypoSizeGetsOneValuePerDefinition) {
