@@ -30,6 +30,7 @@
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
+#include "platform/testkit/ComboBoxes.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/WindowOpener.h"
 #include "properties/enums/EnumsPanel.h"
@@ -287,17 +288,8 @@ TEST_F(SizeUnits, AUnitTheNumberDoesNotConvertIntoIsRefusedWithAMark) {
   QLineEdit* number = form.edit("edNumberS");
   number->selectAll();
   QTest::keyClicks(number, "1e307");
-  // The unit picked from the box's list by the mouse.
   const auto choose = [&](const QString& unit) {
-    const int target = units->findText(unit);
-    ASSERT_GE(target, 0);
-    units->showPopup();
-    QAbstractItemView* list = units->view();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
-    const QModelIndex item = list->model()->index(target, units->modelColumn());
-    list->scrollTo(item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(testkit::pickFromList(units, units->findText(unit)));
   };
   choose("мкм");
   EXPECT_EQ(units->currentText(), "мм");

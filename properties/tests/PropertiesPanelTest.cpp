@@ -28,6 +28,7 @@
 #include "core/Messages.h"
 #include "editors/units/MeasurementCombo.h"
 #include "platform/objsys/views/BoldListModel.h"
+#include "platform/testkit/ComboBoxes.h"
 #include "platform/ui/WindowOpener.h"
 #include "properties/filters/PropDefFilters.h"
 #include "properties/panel/PropertiesPanel.h"
@@ -1164,15 +1165,7 @@ TEST(ValueEditorUnits, AUnitTheNumbersDoNotConvertIntoIsRefusedWithAMarkAndATip)
     QTest::keyClicks(edit, QString::fromLatin1(c.typed));
     ASSERT_FALSE(editor.imageError->isVisible());
     // The unit picked from the box's list by the mouse.
-    const int target = units->findText(QString::fromUtf8(c.unit));
-    ASSERT_GE(target, 0);
-    units->showPopup();
-    QAbstractItemView* list = units->view();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
-    const QModelIndex item = list->model()->index(target, units->modelColumn());
-    list->scrollTo(item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(testkit::pickFromList(units, units->findText(QString::fromUtf8(c.unit))));
     const bool refused = *c.shown == 0;
     EXPECT_EQ(units->currentText(), refused ? QStringLiteral("мм") : QString::fromUtf8(c.unit));
     EXPECT_EQ(edit->text(), refused ? QString::fromLatin1(c.typed) : QString::fromUtf8(c.shown))
