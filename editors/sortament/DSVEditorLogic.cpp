@@ -86,8 +86,10 @@ void DSVEditorLogic::chooseUnit(int index) {
   }
   // While an edit holds no number the texts stay as typed, in the old unit.
   if (!form_.AllNumbers()) return;
-  form_.ChangeUnit(currentUnit_, target,
-                   [this](const QString& f, const QString& t, double v) { return convert(f, t, v); });
+  // Refused: the numbers and the unit box stay in the old unit, with the mark.
+  if (!form_.ChangeUnit(currentUnit_, target,
+                        [this](const QString& f, const QString& t, double v) { return convert(f, t, v); }))
+    return;
   currentUnit_ = target;
 }
 

@@ -30,6 +30,7 @@
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
+#include "platform/testkit/ComboBoxes.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/WindowOpener.h"
 #include "properties/enums/EnumsPanel.h"
@@ -270,6 +271,40 @@ TEST_F(SizeUnits, TheWindowSwitchesKindAndUnitAsTheUserClicks) {
   QTest::mouseClick(form.okButton(), Qt::LeftButton);
   EXPECT_EQ(form.result(), QDialog::Accepted);
   EXPECT_DOUBLE_EQ(v->Get_BU_Max(), 0.0045);
+}
+
+// A unit the typed number has no finite value in (1e307 мм in мкм) is
+// refused with the mark and its tip, no box: the unit and the number stay,
+// and OK stores them; a unit it converts into is taken.
+TEST_F(SizeUnits, AUnitTheNumberDoesNotConvertIntoIsRefusedWithAMark) {
+  TDefinedSizeValue* v = valueOf(typoSize(sortament(kSheet), "4"), "Толщина");
+  TfrmDSVEditor form(std::make_unique<DSVEditorLogic>(v, v->Get_definedSizeDef()));
+  form.LoadValue();
+  form.LoadUnits();
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  QComboBox* units = form.unitBox();
+  ASSERT_EQ(units->currentText(), "мм");
+  QLineEdit* number = form.edit("edNumberS");
+  number->selectAll();
+  QTest::keyClicks(number, "1e307");
+  const auto choose = [&](const QString& unit) {
+    ASSERT_TRUE(testkit::pickFromList(units, units->findText(unit)));
+  };
+  choose("мкм");
+  EXPECT_EQ(units->currentText(), "мм");
+  EXPECT_EQ(number->text(), "1e307");
+  EXPECT_TRUE(form.errorImage()->isVisible());
+  EXPECT_EQ(form.errorImage()->toolTip(), "Число не переводится в выбранную единицу измерения");
+  EXPECT_TRUE(form.okButton()->isEnabled());
+  EXPECT_TRUE(ui.boxes().isEmpty());
+  choose("м");
+  EXPECT_EQ(units->currentText(), "м");
+  EXPECT_EQ(number->text(), "1E+0304");
+  EXPECT_FALSE(form.errorImage()->isVisible());
+  QTest::mouseClick(form.okButton(), Qt::LeftButton);
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+  EXPECT_DOUBLE_EQ(v->Get_BU_Origin(), 1e304);
 }
 
 // ---- the size panel in the sortament editor, checked after the commit

@@ -42,6 +42,7 @@
 #include "catalogue/testing/ScreenCatalogue.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
+#include "core/widgets/Help.h"
 #include "main_window/favourites/ClipBoardWindow.h"
 #include "main_window/favourites/FavouritesWindow.h"
 #include "main_window/panels/TypoSizesPanel.h"
@@ -63,7 +64,9 @@
 #include "platform/ui/Locator.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/OutlookBar.h"
+#include "platform/ui/UiService.h"
 #include "platform/ui/WindowOpener.h"
+#include "platform/ui/WindowPlacement.h"
 #include "window_entries/MainWindowEntries.h"
 
 using namespace mainwindow;
@@ -321,6 +324,33 @@ void shootLocatedInstance(testkit::ScreenShots& shots) {
   w.close();
 }
 
+// Bounds saved on a larger screen (1280x1000) fitted into this one; then a
+// help page in the program's own window, as where no browser opens it.
+void shootFittedAndHelp(testkit::ScreenShots& shots) {
+  screens::ScreenCatalogue catalogue;
+  if (!catalogue.opened()) return shots.fail(QStringLiteral("the catalogue did not open"));
+  TfrmMain w(catalogue.session());
+  uikit::PlaceSavedBounds(&w, QRect(0, 0, 1280, 1000));
+  w.show();
+  testkit::settle();
+  shots.shootScreen(QStringLiteral("main-21-fitted-saved-1280x1000"));
+  uikit::ScriptedUiService noBrowser;
+  noBrowser.setOpenUrlResult(false);
+  core::SetHelpFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/../apps/Materials/help"));
+  QApplication::setActiveWindow(&w);
+  core::ShowHelpContext(core::help::Search);
+  QWidget* viewer = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->objectName() == QLatin1String("frmHelpViewer") && top->isVisible()) viewer = top;
+  if (!viewer) return shots.fail(QStringLiteral("help: no page shown without a browser"));
+  testkit::settle();
+  shots.shootScreen(QStringLiteral("help-page-without-browser"));
+  viewer->close();
+  core::SetHelpFolder(QString());
+  w.SetAutomationObjectCount({});
+  w.close();
+}
+
 void shootFavourites(testkit::ScreenShots& shots) {
   screens::ScreenCatalogue catalogue({.translator = true, .units = true});
   if (!catalogue.opened()) return shots.fail(QStringLiteral("the catalogue did not open"));
@@ -506,6 +536,7 @@ int main(int argc, char** argv) {
   shootCatalogueWindow(shots);
   shootPanels(shots);
   shootLocatedInstance(shots);
+  shootFittedAndHelp(shots);
   shootFavourites(shots);
   shootSearch(shots);
   shootSaveConflict(shots);

@@ -51,7 +51,7 @@ namespace {
 // A theme icon for each tool-bar command, so that no button is blank (nor
 // falls back to its long caption).
 QIcon commandIcon(const QString& name) {
-  QIcon icon = QIcon::fromTheme(name + QStringLiteral("-symbolic"));
+  QIcon icon = uikit::ThemeIcon(name + QStringLiteral("-symbolic"));
   if (icon.isNull()) icon = QIcon::fromTheme(name);
   return icon.isNull() ? uikit::ImageIcon(uikit::ImageList::Actions, -1) : icon;
 }

@@ -1,7 +1,10 @@
 #include "platform/ui/IconTable.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QHash>
+#include <QPainter>
+#include <QPalette>
 #include <QStandardPaths>
 
 // Outside any namespace, as the resource initialiser needs.
@@ -47,7 +50,42 @@ const QHash<int, QString>& actionNames() {
   };
   return names;
 }
+// The picture's shape filled with one colour.
+QPixmap tinted(const QPixmap& picture, const QColor& colour) {
+  QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&image);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+  painter.fillRect(image.rect(), colour);
+  painter.end();
+  return QPixmap::fromImage(image);
+}
+
+QIcon recoloured(const QIcon& symbolic) {
+  const QPalette palette = QGuiApplication::palette();
+  const QColor ink = palette.color(QPalette::Active, QPalette::WindowText);
+  QColor pale = ink;
+  pale.setAlphaF(0.35f);
+  const QColor selected = palette.color(QPalette::Active, QPalette::HighlightedText);
+  QIcon out;
+  for (int side : {16, 22, 24, 32, 48}) {
+    const QPixmap picture = symbolic.pixmap(QSize(side, side));
+    if (picture.isNull()) continue;
+    out.addPixmap(tinted(picture, ink), QIcon::Normal);
+    out.addPixmap(tinted(picture, ink), QIcon::Active);
+    out.addPixmap(tinted(picture, pale), QIcon::Disabled);
+    out.addPixmap(tinted(picture, selected), QIcon::Selected);
+  }
+  return out.isNull() ? symbolic : out;
+}
+
 }  // namespace
+
+QIcon ThemeIcon(const QString& name) {
+  UseIconTheme();
+  QIcon icon = QIcon::fromTheme(name);
+  if (icon.isNull() || !name.endsWith(QLatin1String("-symbolic"))) return icon;
+  return recoloured(icon);
+}
 
 void UseIconTheme() {
   static const bool once = (initUiIcons(), true);
@@ -71,7 +109,7 @@ QIcon ImageIcon(ImageList list, int index) {
   UseIconTheme();
   const QString name = ImageName(list, index);
   if (name.startsWith(QLatin1Char(':'))) return QIcon(name);
-  QIcon icon = QIcon::fromTheme(name);
+  QIcon icon = ThemeIcon(name);
   return icon.isNull() ? QIcon::fromTheme(QString::fromLatin1(kFallback)) : icon;
 }
 

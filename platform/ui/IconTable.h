@@ -16,6 +16,10 @@ enum class ImageList {
 // The theme name or resource path for an index (tests and screenshots).
 QString ImageName(ImageList list, int index);
 QIcon ImageIcon(ImageList list, int index);
+// A theme icon by name, null when the theme has none. A symbolic one is
+// drawn in the palette's text colour, as the desktop would recolour it (its
+// files are a light grey that reads as disabled), and pale when disabled.
+QIcon ThemeIcon(const QString& name);
 // Sets the icon theme the tables name, once per program.
 void UseIconTheme();
 

@@ -25,6 +25,7 @@ constexpr int kHelpContext = 26;
 constexpr int kLeftWidth = 308;
 constexpr int kNarrowWidth = 312;
 constexpr int kWideMinimum = 628;
+constexpr int kNameCharacters = 52;
 }  // namespace
 
 TfrmPropDefEditor::TfrmPropDefEditor(std::unique_ptr<PropDefEditorLogic> logic, QWidget* parent)
@@ -37,6 +38,8 @@ TfrmPropDefEditor::TfrmPropDefEditor(std::unique_ptr<PropDefEditorLogic> logic, 
   cbForbid_ = new QCheckBox(QStringLiteral("Запретить удаление"), mainPage());
   cbForbid_->setObjectName(QStringLiteral("cbForbidDelete"));
   mainForm()->addRow(cbForbid_);
+  // The name shows some fifty characters in the program's font, also beside the tree.
+  nameEdit()->setMinimumWidth(nameEdit()->fontMetrics().averageCharWidth() * kNameCharacters);
   buildTypeGroup();
   buildRightPanel();
   // Tab goes down the main page as it reads: the base made its fields first.
@@ -157,14 +160,17 @@ void TfrmPropDefEditor::ArrangePanels() {
   pnEnums_->setVisible(l.enumPanelVisible());
   pnRight_->setVisible(shown);
   if (shown) {
-    pages()->setFixedWidth(kLeftWidth);
-    setMinimumWidth(kWideMinimum);
-    resize(qMax(width(), designWidth_), height());
+    // The design's widths, or what the font needs where it is larger.
+    const int left = qMax(kLeftWidth, pages()->minimumSizeHint().width());
+    pages()->setFixedWidth(left);
+    setMinimumWidth(kWideMinimum + left - kLeftWidth);
+    resize(qMax(width(), designWidth_ + left - kLeftWidth), height());
   } else {
     pages()->setMinimumWidth(0);
     pages()->setMaximumWidth(QWIDGETSIZE_MAX);
-    setMinimumWidth(kNarrowWidth);
-    resize(kNarrowWidth, height());
+    const int narrow = qMax(kNarrowWidth, minimumSizeHint().width());
+    setMinimumWidth(narrow);
+    resize(narrow, height());
   }
 }
 

@@ -1,6 +1,7 @@
 #include "properties/numbers/NumberFormLogic.h"
 
 #include <cmath>
+#include <exception>
 
 #include "core/ValueTexts.h"
 
@@ -35,6 +36,7 @@ NumberSet converted(const NumberSet& in, const QString& from, const QString& to,
 QString NumberText(double value) { return core::FormatNumber(QChar(','), 1000000, value); }
 
 void NumberFormLogic::Clear() {
+  unitRefused_ = false;
   edits = {"0", "0", "0", "0", "0", "0"};
   loaded_ = {};
   form_ = kSimple;
@@ -43,6 +45,7 @@ void NumberFormLogic::Clear() {
 }
 
 void NumberFormLogic::Load(int formatType, double origin, double minimum, double maximum) {
+  unitRefused_ = false;
   edits = {"0", "0", "0", "0", "0", "0"};
   NumberSet loaded;
   loaded.ValueKind = formatType;
@@ -132,6 +135,7 @@ QString NumberFormLogic::ErrorText() const {
     return form_ == kRange ? QStringLiteral("Минимум больше максимума")
                            : QStringLiteral("Нижнее отклонение больше верхнего");
   if (!ConvertsToBasic()) return QStringLiteral("Число не переводится в основную единицу измерения");
+  if (UnitRefused()) return QStringLiteral("Число не переводится в выбранную единицу измерения");
   return {};
 }
 
@@ -168,13 +172,29 @@ NumberSet NumberFormLogic::ReadNumbers(const QString& typedUnit, const QString& 
   return converted(n, typedUnit, displayUnit, convert);
 }
 
-void NumberFormLogic::ChangeUnit(const QString& fromUnit, const QString& toUnit,
+bool NumberFormLogic::ChangeUnit(const QString& fromUnit, const QString& toUnit,
                                  const UnitConverter& convert) {
-  if (fromUnit == toUnit || !convert || !AllNumbers()) return;
-  showLoaded(converted(ReadNumbers(), fromUnit, toUnit, convert));
+  unitRefused_ = false;
+  if (fromUnit == toUnit || !convert || !AllNumbers()) return true;
+  NumberSet numbers;
+  bool finite = false;
+  try {
+    numbers = converted(ReadNumbers(), fromUnit, toUnit, convert);
+    finite =
+        std::isfinite(numbers.Nominal) && std::isfinite(numbers.RangeMin) && std::isfinite(numbers.RangeMax);
+  } catch (const std::exception&) {
+    finite = false;  // no units server: nothing to convert with
+  }
+  if (!finite) {
+    unitRefused_ = true;
+    refusedEdits_ = edits;
+    return false;
+  }
+  showLoaded(numbers);
   const int form = form_;
   previous_ = kJustLoaded;
   CarryNumbers(form);
+  return true;
 }
 
 }  // namespace properties

@@ -22,6 +22,7 @@ using NumberSet = catalogue::TPropValueRec;
 
 struct NumberEdits {
   QString numberS, min, max, numberT, high, low;
+  bool operator==(const NumberEdits&) const = default;
 };
 
 // Converts a number from one unit to another (the units client's
@@ -70,7 +71,7 @@ class NumberFormLogic {
   QString ErrorText() const;
   // The error mark beside the unit box; "O&K" and the form choice (the
   // latter never in the information mode 2) follow it.
-  bool ErrorShown() const { return !Valid(); }
+  bool ErrorShown() const { return !Valid() || UnitRefused(); }
   bool OkEnabled() const { return Valid(); }
   bool FormChoiceEnabled(int editMode) const { return Valid() && editMode != 2; }
 
@@ -82,13 +83,19 @@ class NumberFormLogic {
   NumberSet ReadNumbers(const QString& typedUnit, const QString& displayUnit,
                         const UnitConverter& convert) const;
   // The unit box changed: the numbers shown are converted into the new unit
-  // (left as they are while an edit holds no number).
-  void ChangeUnit(const QString& fromUnit, const QString& toUnit, const UnitConverter& convert);
+  // (left as they are while an edit holds no number). False when a number
+  // has no finite value in it or the converter fails: the numbers stay in
+  // the old unit, which the caller shows again, and the error mark says so
+  // until the numbers are edited or the unit changes.
+  bool ChangeUnit(const QString& fromUnit, const QString& toUnit, const UnitConverter& convert);
+  bool UnitRefused() const { return unitRefused_ && edits == refusedEdits_; }
 
  private:
   void showLoaded(const NumberSet& numbers);
 
   NumberSet loaded_;
+  NumberEdits refusedEdits_;
+  bool unitRefused_ = false;
   int form_ = kSimple;
   int previous_ = kJustLoaded;
 };

@@ -26,6 +26,7 @@
 #include "platform/ui/IconTable.h"
 #include "platform/ui/WindowOpener.h"
 #include "properties/filters/PropDefFilters.h"
+#include "properties/values/ValueNumberMark.h"
 #include "window_entries/EditorsEntries.h"
 
 namespace properties {
@@ -207,7 +208,7 @@ void TfrmProperties::fillGrid() {
     const QString problem = ValueNumberProblem(v);
     auto* value = new QTableWidgetItem(problem.isEmpty() ? v->Get_Format() : QString());
     if (!problem.isEmpty()) {
-      value->setIcon(style()->standardIcon(QStyle::SP_MessageBoxCritical));
+      value->setIcon(ValueNumberMark());
       value->setToolTip(problem);
     }
     bgProperties->setItem(row, 2, value);

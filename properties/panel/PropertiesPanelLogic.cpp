@@ -1,7 +1,6 @@
 #include "properties/panel/PropertiesPanelLogic.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "admin/AdminCommon.h"
 #include "catalogue/ClipBoard.h"
@@ -18,17 +17,6 @@
 #include "window_entries/MainWindowEntries.h"
 
 namespace properties {
-
-QString ValueNumberProblem(TPropValue* value) {
-  if (!value || value->Get_FormatType() < 1 || value->Get_FormatType() > 3) return {};
-  for (double v : {value->Get_BU_Origin(), value->Get_BU_Min(), value->Get_BU_Max()})
-    if (!std::isfinite(v)) return QStringLiteral("Число значения не записано");
-  for (double v : {value->Get_DU_Origin(), value->Get_DU_Min(), value->Get_DU_Max()})
-    if (!std::isfinite(v))
-      return QStringLiteral("Число не переводится в единицу измерения «%1»")
-          .arg(value->Get_MUnitDesignation());
-  return {};
-}
 
 namespace {
 

@@ -43,10 +43,6 @@ struct SelectionCounts {
   int inherited = 0;
 };
 
-// Why a number value cannot be shown (Russian, the tip of the mark its
-// cell shows instead of a number); empty when it can.
-QString ValueNumberProblem(TPropValue* value);
-
 class PropertiesPanelLogic {
  public:
   // `options` bit 1 allows adding; `filters` the named filter set (none:

@@ -7,6 +7,8 @@
 // value editor with each of its panels (a measured tolerance and range in
 // their units, an enumeration, a text, yes/no, the information mode and a
 // number that is not one) and the source of an inherited value.
+#include <limits>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -20,6 +22,7 @@
 #include "catalogue/UndoManager.h"
 #include "catalogue/testing/ScreenCatalogue.h"
 #include "core/BORegistry.h"
+#include "editors/units/MeasurementCombo.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/testkit/ScreenShots.h"
 #include "platform/ui/Commands.h"
@@ -119,6 +122,7 @@ void shootManagersAndValues(testkit::ScreenShots& shots) {
   rec.ValueKind = 1;
   rec.Factor = 1.0;
   int n = 0;
+  TPropValue* first = nullptr;
   for (bo::BusinessObject* o :
        screens::first<TMaterialGroup>(
            QStringLiteral("MaterialGroup.allInstances->select(name='Стали углеродистые качественные "
@@ -126,9 +130,15 @@ void shootManagersAndValues(testkit::ScreenShots& shots) {
            ->Get_allMembers())
     if (auto* m = dynamic_cast<TMaterial*>(o)) {
       rec.Nominal = 140 + 15 * n++;
-      catalogue::SetPropertyValue(m, hardness, n % 2 ? annealed->Get_ObjectID() : QString(), rec);
+      TPropValue* v =
+          catalogue::SetPropertyValue(m, hardness, n % 2 ? annealed->Get_ObjectID() : QString(), rec);
+      if (!first) first = v;
     }
   catalogue::SaveChanges();
+  // A value whose numbers were stored as NULL, as the session that stored them holds it: a mark with a tip.
+  if (first)
+    for (auto set : {&TPropValue::Set_BU_Origin, &TPropValue::Set_BU_Min, &TPropValue::Set_BU_Max})
+      (first->*set)(std::numeric_limits<double>::quiet_NaN());
 
   TfrmTreeManager propDefs(
       std::make_unique<PropDefManagerLogic>(catalogue.session(), 11, hardness, ManagerCallback{}),
@@ -234,6 +244,25 @@ void shootValueEditors(testkit::ScreenShots& shots) {
                    [](TfrmPropValueEditor& e) {
                      e.edMax->setText(QStringLiteral("1e305"));
                      emit e.edMax->textEdited(e.edMax->text());
+                   });
+  // 1e304 m has no value in micrometres: the unit chosen is refused with the mark.
+  auto* probe = s.create<TPropDef>();
+  probe->Set_Name(QStringLiteral("Диаметр образца"));
+  probe->Set_Code(QStringLiteral("D_PROBE"));
+  probe->Set_PropType(0);
+  probe->Set_partOf(group);
+  auto* diameter = s.create<TMEntityReference>();
+  diameter->Set_ObjectID(QStringLiteral("V530A359B91EE47608A0C4FDCEDBBFE23"));
+  probe->Set_mEntityReference(diameter);
+  rec = {};
+  rec.ValueKind = 1;
+  rec.Factor = 1.0;
+  rec.Nominal = rec.RangeMin = rec.RangeMax = 1e304;
+  shootValueEditor(shots, valueOf(steel, probe, rec), 1, QStringLiteral("value-editor-unit-refused"),
+                   [](TfrmPropValueEditor& e) {
+                     const int micrometres = e.MUCB->findText(QStringLiteral("мкм"));
+                     e.MUCB->setCurrentIndex(micrometres);
+                     emit e.MUCB->activated(micrometres);
                    });
   TPropDef* supply = definition(s, group, QStringLiteral("Состояние поставки"), 1, 1,
                                 {QStringLiteral("Горячекатаное"), QStringLiteral("Калиброванное"),

@@ -275,4 +275,38 @@ TEST_F(PropDefEditor, TabFromTheNameGoesToTheCodeAndOnDownThePage) {
   d.reject();
 }
 
+// The name field shows some fifty characters of the program's font: beside
+// the unit tree and the enumeration panel, and alone; the sample's longest
+// definition name reads whole.
+TEST_F(PropDefEditor, TheNameFieldIsWideEnoughForALongName) {
+  uikit::SetEditingMode(true);
+  catalogue::BeginTransaction();
+  TPropDef* strength = byCode("SIGMA_B");
+  ASSERT_EQ(strength->Get_Name(), QStringLiteral("Временное сопротивление (предел прочности)"));
+  struct Case {
+    const char* what;
+    TypeRadio type;
+    bool rightPanel;
+  };
+  const Case cases[] = {
+      {"measured, beside the tree", TypeRadio::Number, true},
+      {"an enumeration, beside its items", TypeRadio::Enumeration, true},
+      {"text, alone", TypeRadio::Text, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TfrmPropDefEditor d(std::make_unique<PropDefEditorLogic>(1, strength));
+    d.fill();
+    show(d);
+    if (c.type != TypeRadio::Number) clickRadio(d.radio(c.type));
+    settle();
+    ASSERT_EQ(d.rightPanel()->isVisible(), c.rightPanel);
+    QLineEdit* name = d.nameEdit();
+    EXPECT_GE(name->width(), name->fontMetrics().averageCharWidth() * 52);
+    EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->contentsRect().width() - 8);
+    EXPECT_GE(d.width(), d.minimumSizeHint().width());
+    d.reject();
+  }
+}
+
 }  // namespace

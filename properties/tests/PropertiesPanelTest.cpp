@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -15,6 +16,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QToolBar>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "catalogue/ClipBoard.h"
@@ -25,6 +27,8 @@
 #include "core/BORegistry.h"
 #include "core/Messages.h"
 #include "editors/units/MeasurementCombo.h"
+#include "platform/objsys/views/BoldListModel.h"
+#include "platform/testkit/ComboBoxes.h"
 #include "platform/ui/WindowOpener.h"
 #include "properties/filters/PropDefFilters.h"
 #include "properties/panel/PropertiesPanel.h"
@@ -837,6 +841,18 @@ TMaterial* steel45() {
 TPropDef* definitionCoded(const char* code) {
   return screens::first<TPropDef>(QStringLiteral("PropDef.allInstances->select(code='%1')").arg(code));
 }
+// A new property definition measured as a diameter (shown in мм).
+TPropDef* lengthDefinition(bo::ObjectSystem& system) {
+  auto* def = system.create<TPropDef>();
+  def->Set_Name(QStringLiteral("Диаметр образца"));
+  def->Set_Code(QStringLiteral("D_PROBE"));
+  def->Set_PropType(0);
+  def->Set_partOf(definitionCoded("SIGMA_B")->Get_partOf());
+  auto* ref = system.create<TMEntityReference>();
+  ref->Set_ObjectID(QStringLiteral("V530A359B91EE47608A0C4FDCEDBBFE23"));
+  def->Set_mEntityReference(ref);
+  return def;
+}
 
 }  // namespace
 
@@ -996,6 +1012,182 @@ TEST(ValueEditorUnits, APanelRowWhoseNumberCannotBeShownHasAMarkAndATip) {
   }
   EXPECT_EQ(checked, 2);
   panel->SetObject(nullptr);
+  catalogue::GetUndoManager()->RollbackTransaction();
+  uikit::SetEditingMode(false);
+}
+
+namespace {
+
+constexpr const char* kMicrometre = "V051E30949FF84CE496F45773AE0CA3CE";
+
+// The tip the user reads resting the mouse on a cell of `grid`.
+QString restOn(QAbstractItemView* grid, const QModelIndex& cell) {
+  grid->scrollTo(cell);
+  const QPoint at = grid->visualRect(cell).center();
+  QHelpEvent rest(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+  QCoreApplication::sendEvent(grid->viewport(), &rest);
+  const QString tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+  QToolTip::hideText();
+  return tip;
+}
+
+}  // namespace
+
+// A value whose numbers were stored as NULL, and one whose number has no
+// value in the unit its entity is shown in, read in the values window of
+// their definition and of their context as a mark with a Russian tip,
+// never "NAN"; a value beside them shows its number.
+TEST(ValueEditorUnits, TheValuesWindowsShowAMarkAndATipWhereANumberCannotBeShown) {
+  screens::ScreenCatalogue catalogue({.units = true, .firstRun = true});
+  ASSERT_TRUE(catalogue.opened());
+  const uikit::AnsweringUiService& ui = catalogue.boxes();
+  catalogue::BeginTransaction();
+  TMaterial* steel = steel45();
+  TPropDef* strength = definitionCoded("SIGMA_B");
+  TPropDef* yield = definitionCoded("SIGMA_T");
+  ASSERT_TRUE(steel && strength && yield);
+  TPropDef* diameter = lengthDefinition(catalogue.system());
+  auto* contexts = catalogue.system().create<TContextGroup>();
+  contexts->Set_Name(QStringLiteral("Состояние"));
+  auto* annealed = catalogue.system().create<TContext>();
+  annealed->Set_Name(QStringLiteral("Отожжённое"));
+  annealed->Set_partOf(contexts);
+  const auto put = [&](TPropDef* def, double number) {
+    catalogue::TPropValueRec rec;
+    rec.ValueKind = 1;
+    rec.Factor = 1.0;
+    rec.Nominal = rec.RangeMin = rec.RangeMax = number;
+    return catalogue::SetPropertyValue(steel, def, annealed->Get_ObjectID(), rec);
+  };
+  TPropValue* shown = put(strength, 5e8);  // basic numbers: Па
+  // As a value stored with NULL numbers is held in the session that stored it.
+  TPropValue* none = put(yield, 300);
+  for (auto set : {&TPropValue::Set_BU_Origin, &TPropValue::Set_BU_Min, &TPropValue::Set_BU_Max})
+    (none->*set)(std::numeric_limits<double>::quiet_NaN());
+  // 1e304 m has none in micrometres.
+  TPropValue* overflow = put(diameter, 1e304);
+  catalogue::BindEntityUnit(diameter->Get_mEntityReference()->Get_ObjectID(),
+                            QString::fromLatin1(kMicrometre));
+
+  struct Row {
+    TPropValue* value;
+    QString text, tip;
+  };
+  const Row rows[] = {
+      {shown, QStringLiteral("500"), QString()},
+      {none, QString(), QStringLiteral("Число значения не записано")},
+      {overflow, QString(), QStringLiteral("Число не переводится в единицу измерения «мкм»")},
+  };
+  struct Window {
+    const char* name;
+    std::function<std::unique_ptr<TfrmValuesWindow>(TPropValue*)> open;
+  };
+  const Window windows[] = {
+      {"of the definition",
+       [](TPropValue* v) {
+         return std::make_unique<TfrmPropDefProperties>(false, v->Get_properties()->Get_propDef(), false);
+       }},
+      {"of the context",
+       [&](TPropValue*) { return std::make_unique<TfrmContextProperties>(false, annealed); }},
+  };
+  for (const Window& w : windows) {
+    for (const Row& r : rows) {
+      SCOPED_TRACE(w.name + (" " + r.tip.toStdString()));
+      std::unique_ptr<TfrmValuesWindow> window = w.open(r.value);
+      window->resize(800, 400);
+      window->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+      QTableView* grid = window->grid();
+      const QAbstractItemModel* model = grid->model();
+      int valueColumn = -1;
+      for (int col = 0; col < model->columnCount(); ++col)
+        if (model->headerData(col, Qt::Horizontal).toString() == QStringLiteral("Значение"))
+          valueColumn = col;
+      ASSERT_GE(valueColumn, 0);
+      int found = 0;
+      for (int row = 0; row < model->rowCount(); ++row) {
+        for (int col = 0; col < model->columnCount(); ++col)
+          EXPECT_FALSE(model->index(row, col).data().toString().contains(QStringLiteral("NAN"))) << row;
+        const QModelIndex cell = model->index(row, valueColumn);
+        if (cell.data(boviews::TBoldListModel::ObjectRole).value<void*>() != r.value) continue;
+        ++found;
+        EXPECT_EQ(cell.data().toString(), r.text);
+        EXPECT_EQ(cell.data(Qt::DecorationRole).value<QIcon>().isNull(), r.tip.isEmpty());
+        EXPECT_EQ(restOn(grid, cell), r.tip.isEmpty() ? r.text : r.tip);
+      }
+      EXPECT_EQ(found, 1);
+      QTest::mouseClick(window->exitButton(), Qt::LeftButton);
+    }
+  }
+  EXPECT_TRUE(ui.boxes().isEmpty());
+  catalogue::GetUndoManager()->RollbackTransaction();
+}
+
+// A unit chosen in the value editor's unit box in which the numbers shown
+// have no finite value is refused with the mark and a Russian tip, no box:
+// the numbers and the unit stay, and OK stores them as they were typed; a
+// unit they do convert into is taken.
+TEST(ValueEditorUnits, AUnitTheNumbersDoNotConvertIntoIsRefusedWithAMarkAndATip) {
+  screens::ScreenCatalogue catalogue({.units = true, .firstRun = true});
+  ASSERT_TRUE(catalogue.opened());
+  const uikit::AnsweringUiService& ui = catalogue.boxes();
+  uikit::SetEditingMode(true);
+  catalogue::BeginTransaction();
+  TMaterial* steel = steel45();
+  ASSERT_TRUE(steel);
+  TPropDef* diameter = lengthDefinition(catalogue.system());
+  catalogue::TPropValueRec rec;
+  rec.ValueKind = 1;
+  rec.Nominal = rec.RangeMin = rec.RangeMax = 20;
+  TPropValue* value = catalogue::SetPropertyValue(steel, diameter, {}, rec);
+  struct Case {
+    const char* typed;  // in мм
+    const char* unit;
+    const char* shown;  // after the choice; empty: refused, as typed
+  };
+  const Case cases[] = {
+      {"1e307", "мкм", ""},
+      {"1e307", "м", "1E+0304"},
+      {"25", "мкм", "25000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + " " + c.unit);
+    TfrmPropValueEditor editor;
+    editor.start(std::make_unique<PropValueEditorLogic>(core::EditChange, value, nullptr));
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    QApplication::setActiveWindow(&editor);
+    editors::TMUnitComboBox* units = editor.MUCB;
+    ASSERT_EQ(units->currentText(), QStringLiteral("мм"));
+    QLineEdit* edit = editor.edNumberS;
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
+    QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+    ASSERT_FALSE(editor.imageError->isVisible());
+    // The unit picked from the box's list by the mouse.
+    ASSERT_TRUE(testkit::pickFromList(units, units->findText(QString::fromUtf8(c.unit))));
+    const bool refused = *c.shown == 0;
+    EXPECT_EQ(units->currentText(), refused ? QStringLiteral("мм") : QString::fromUtf8(c.unit));
+    EXPECT_EQ(edit->text(), refused ? QString::fromLatin1(c.typed) : QString::fromUtf8(c.shown))
+        << edit->text().toStdString();
+    EXPECT_EQ(editor.imageError->isVisible(), refused);
+    EXPECT_EQ(editor.imageError->toolTip(),
+              refused ? QStringLiteral("Число не переводится в выбранную единицу измерения") : QString());
+    EXPECT_TRUE(editor.btnOK->isEnabled());
+    EXPECT_TRUE(ui.boxes().isEmpty());
+    if (refused) {
+      // The next key clears the mark.
+      QTest::keyClick(edit, Qt::Key_End);
+      QTest::keyClick(edit, Qt::Key_Backspace);
+      QTest::keyClicks(edit, QStringLiteral("6"));
+      EXPECT_FALSE(editor.imageError->isVisible());
+    }
+    QTest::mouseClick(editor.btnOK, Qt::LeftButton);
+    ASSERT_TRUE(editor.logic().result());
+    value = static_cast<TPropValue*>(editor.logic().result());
+    EXPECT_DOUBLE_EQ(value->Get_BU_Origin(),
+                     refused ? 1e303 : (std::string(c.typed) == "25" ? 0.025 : 1e304));
+  }
   catalogue::GetUndoManager()->RollbackTransaction();
   uikit::SetEditingMode(false);
 }

@@ -364,10 +364,12 @@ bool TfrmPropValueEditor::toBasicFinite(double value) {
 
 void TfrmPropValueEditor::unitChosen() {
   const QString to = MUCB->ItemUnitID(MUCB->currentIndex());
-  try {
-    logic_->numbers.ChangeUnit(shownUnit_, to, converter());
-  } catch (const std::exception& e) {
-    core::ShowError(QString::fromUtf8(e.what()));
+  if (!logic_->numbers.ChangeUnit(shownUnit_, to, converter())) {
+    // The numbers stay in the unit shown before; the mark tells why.
+    for (int i = 0; i < MUCB->count(); ++i)
+      if (MUCB->ItemUnitID(i) == shownUnit_) MUCB->setCurrentIndex(i);
+    refresh();
+    return;
   }
   shownUnit_ = to;
   showNumbers();

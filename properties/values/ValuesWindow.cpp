@@ -21,6 +21,7 @@
 #include "platform/ui/DialogList.h"
 #include "platform/ui/WindowOpener.h"
 #include "properties/managers/TreeManager.h"
+#include "properties/values/ValueNumberMark.h"
 #include "window_entries/EditorsEntries.h"
 
 namespace properties {
@@ -78,9 +79,14 @@ void TfrmValuesWindow::buildGrid() {
   expression->SetRoot(root_);
   expression->SetExpression(logic_->listExpression());
   auto* list = new boviews::TBoldListHandle(expression, this);
-  model_ = new boviews::TBoldListModel(list, logic_->columns(), this);
+  const std::vector<boviews::ListColumn> columns = logic_->columns();
+  model_ = new boviews::TBoldListModel(list, columns, this);
+  int valueColumn = -1;
+  for (size_t i = 0; i < columns.size(); ++i)
+    if (columns[i].expression == QLatin1String("format")) valueColumn = int(i);
+  marks_ = new ValueNumberMarks(model_, valueColumn, this);
   sorted_ = new QSortFilterProxyModel(this);
-  sorted_->setSourceModel(model_);
+  sorted_->setSourceModel(marks_);
   grid_ = new QTableView(this);
   grid_->setObjectName(QStringLiteral("grdValues"));
   grid_->setModel(sorted_);

@@ -8,6 +8,7 @@
 #include "properties/values/ContextPropertiesLogic.h"
 #include "properties/values/PropDefPropertiesLogic.h"
 
+class QAbstractProxyModel;
 class QAction;
 class QLineEdit;
 class QPushButton;
@@ -58,6 +59,7 @@ class TfrmValuesWindow : public QDialog {
   std::unique_ptr<boviews::TBoldSystemHandle> system_;
   boviews::TBoldReferenceHandle* root_ = nullptr;
   boviews::TBoldListModel* model_ = nullptr;
+  QAbstractProxyModel* marks_ = nullptr;
   QSortFilterProxyModel* sorted_ = nullptr;
   QToolBar* toolBar_;
   QLineEdit* edField_;

@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QSettings>
 #include <QStyle>
 #include <QToolBar>
@@ -180,10 +182,10 @@ void CMainFrame::setSharedHandlers() {
   setHandler(cmd::HelpContents, [] { core::ShowHelpContents(); });
   setHandler(cmd::HelpIndex, [] { core::ShowHelpContents(); });
   setHandler(cmd::HelpF1, [this] { WinHelp(d_.program, 0x10000); });
-  setHandler(cmd::ContextHelp, [this] { contextHelp_ = true; });
+  setHandler(cmd::ContextHelp, [this] { EnterContextHelp(); });
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() { LeaveContextHelp(); }
 
 QAction* CMainFrame::makeCommand(int id, const QString& text) {
   auto* action = new QAction(commandIcon(id), text, this);
@@ -248,11 +250,67 @@ void CMainFrame::setView(QWidget* view) { central_->layout()->addWidget(view); }
 
 void CMainFrame::dispatch(int id) {
   if (contextHelp_ && id != cmd::ContextHelp) {
-    contextHelp_ = false;
+    LeaveContextHelp();
     WinHelp(d_.program, CommandHelpId(id));
     return;
   }
   if (auto it = handlers_.find(id); it != handlers_.end() && *it) (*it)();
+}
+
+void CMainFrame::EnterContextHelp() {
+  if (contextHelp_) return;
+  contextHelp_ = true;
+  QApplication::setOverrideCursor(Qt::WhatsThisCursor);
+  qApp->installEventFilter(this);
+}
+
+void CMainFrame::LeaveContextHelp() {
+  if (!contextHelp_) return;
+  contextHelp_ = false;
+  qApp->removeEventFilter(this);
+  QApplication::restoreOverrideCursor();
+}
+
+namespace {
+
+// The command a control of the frame runs (a tool button's action, a
+// control named "cmd<id>"), 0 for none.
+int commandOf(QWidget* control) {
+  if (auto* button = qobject_cast<QToolButton*>(control))
+    if (QAction* a = button->defaultAction(); a && a->data().toInt() > 0) return a->data().toInt();
+  const QString name = control->objectName();
+  return name.startsWith(QLatin1String("cmd")) ? name.mid(3).toInt() : 0;
+}
+
+}  // namespace
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (!contextHelp_) return QMainWindow::eventFilter(watched, event);
+  const QEvent::Type type = event->type();
+  if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    LeaveContextHelp();
+    return true;
+  }
+  const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+  if (!press && type != QEvent::MouseButtonRelease) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget) return false;
+  // A menu item answers on release, as it runs on release, disabled or not.
+  if (auto* menu = qobject_cast<QMenu*>(widget)) {
+    QAction* item = menu->actionAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+    if (press || !item || item->menu() || item->isSeparator() || item->data().toInt() <= 0) return false;
+    while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    LeaveContextHelp();
+    WinHelp(d_.program, CommandHelpId(item->data().toInt()));
+    return true;
+  }
+  if (widget->window() != this || qobject_cast<QMenuBar*>(widget)) return false;
+  if (!press) return true;
+  const int id = commandOf(widget);
+  LeaveContextHelp();
+  // Elsewhere in the window: the window's own page.
+  WinHelp(d_.program, CommandHelpId(id));
+  return true;
 }
 
 void CMainFrame::SetMode(int mode) { mode_ = mode; }

@@ -54,6 +54,11 @@ class CMainFrame : public QMainWindow {
   void setHandler(int id, std::function<void()> handler) { handlers_[id] = std::move(handler); }
   // Runs a command, or asks its help while context help is on.
   void dispatch(int id);
+  // Context help (Shift+F1): the help cursor until the next click, which asks
+  // the help of the menu item or tool button under it (also a disabled one),
+  // else the window's; Escape leaves it without help.
+  void EnterContextHelp();
+  void LeaveContextHelp();
 
   CControlStatusBar* controlStatusBar() const { return status_; }
   QToolBar* toolBar() const { return toolBar_; }
@@ -87,6 +92,7 @@ class CMainFrame : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   QMenu* createPopupMenu() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildCommands();

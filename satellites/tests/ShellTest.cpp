@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QDockWidget>
 #include <QLineEdit>
@@ -171,4 +173,76 @@ TEST_F(DorvaleShell, HelpGoesToTheProgramsPages) {
   ASSERT_EQ(ui.boxes().size(), 1);
   EXPECT_EQ(ui.boxes()[0].caption, "О программе");
   EXPECT_EQ(ui.boxes()[0].text, "Коэффициенты трения 1.0");
+}
+
+// Shift+F1, then one click: a tool button or menu item asks its command's
+// page without running it, also when the command is disabled; the mode
+// button and the rest of the window ask the window's page; Escape leaves
+// the mode without help. The help cursor shows exactly while the mode lasts.
+TEST_F(DorvaleShell, ContextHelpOpensThePageOfTheCommandClicked) {
+  const QString folder = home.file("help/Dorvale");
+  QDir().mkpath(folder);
+  for (int topic : {0x5E801, 98359, 98370, 123200})
+    testkit::writeFile(folder + QString("/%1.html").arg(topic), "<html/>");
+  core::SetHelpFolder(folder);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+  QApplication::setActiveWindow(frame.get());
+  ASSERT_FALSE(frame->command(cmd::Search)->isEnabled());
+  const auto toolButton = [&](int id) {
+    return frame->toolBar()->widgetForAction(id == cmd::ViewMenu ? frame->toolBar()->actions()[2]
+                                                                 : frame->command(id));
+  };
+  const auto menuItem = [&](const QString& title, const QString& item) {
+    QMenuBar* bar = frame->menuBar();
+    for (QAction* top : bar->actions()) {
+      if (top->text() != title) continue;
+      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
+      QMenu* menu = top->menu();
+      if (!QTest::qWaitForWindowExposed(menu)) return;
+      for (QAction* a : menu->actions())
+        if (a->text() == item) QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+    }
+  };
+  const int mode = frame->mode();
+  struct Case {
+    const char* what;
+    std::function<void()> click;
+    QString page;  // empty: no help
+  };
+  const Case cases[] = {
+      {"the disabled search button", [&] { QTest::mouseClick(toolButton(cmd::Search), Qt::LeftButton); },
+       "98359"},
+      {"the view drop-down", [&] { QTest::mouseClick(toolButton(cmd::ViewMenu), Qt::LeftButton); }, "98370"},
+      {"the about item", [&] { menuItem("&?", "&О программе"); }, "123200"},
+      {"the mode button",
+       [&] { QTest::mouseClick(frame->findChild<QPushButton*>("cmd61448"), Qt::LeftButton); }, "387073"},
+      {"the grid", [&] { QTest::mouseClick(frame->view()->grid()->viewport(), Qt::LeftButton); }, "387073"},
+      {"Escape", [&] { QTest::keyClick(frame.get(), Qt::Key_Escape); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const qsizetype opened = ui.openedUrls().size();
+    QTest::keyClick(frame.get(), Qt::Key_F1, Qt::ShiftModifier);
+    ASSERT_TRUE(frame->contextHelpActive());
+    ASSERT_TRUE(QApplication::overrideCursor());
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WhatsThisCursor);
+    c.click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(frame->contextHelpActive());
+    EXPECT_FALSE(QApplication::overrideCursor());
+    EXPECT_FALSE(QApplication::activePopupWidget());
+    if (c.page.isEmpty()) {
+      EXPECT_EQ(ui.openedUrls().size(), opened);
+    } else {
+      ASSERT_EQ(ui.openedUrls().size(), opened + 1);
+      EXPECT_TRUE(ui.openedUrls().back().toLocalFile().endsWith("/" + c.page + ".html"))
+          << ui.openedUrls().back().toString().toStdString();
+    }
+  }
+  // Nothing ran: no about box, the mode as it was; then a click runs again.
+  EXPECT_TRUE(ui.boxes().isEmpty());
+  EXPECT_EQ(frame->mode(), mode);
+  QTest::mouseClick(frame->findChild<QPushButton*>("cmd61448"), Qt::LeftButton);
+  EXPECT_NE(frame->mode(), mode);
+  core::SetHelpFolder(QString());
 }

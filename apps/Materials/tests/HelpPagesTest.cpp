@@ -72,6 +72,28 @@ Topics topicsOfTheSources() {
   const QString map = read(kSources + "/satellites/shell/HelpMap.cpp");
   for (const auto& m : QRegularExpression(R"(return (0x[0-9A-Fa-f]+);)").globalMatch(map))
     for (const char* p : {"Fennick", "Dorvale"}) t.satellites[p].insert(m.captured(1).toInt(nullptr, 16));
+  // Their commands' pages (0x10000 + command id, asked by context help),
+  // less the help ids the map sends elsewhere or answers with none.
+  QSet<int> mapped;
+  for (const auto& m : QRegularExpression(R"(case (0x[0-9A-Fa-f]+):)").globalMatch(map))
+    mapped.insert(m.captured(1).toInt(nullptr, 16));
+  QMap<QString, int> commandIds;
+  const QString commands = read(kSources + "/satellites/shell/Commands.h");
+  const qsizetype cmdStart = commands.indexOf("namespace satellites::cmd");
+  const QString cmdTable = commands.mid(cmdStart, commands.indexOf("}", cmdStart) - cmdStart);
+  for (const auto& m : QRegularExpression(R"((\w+)\s*=\s*(\d+))").globalMatch(cmdTable))
+    commandIds.insert(m.captured(1), m.captured(2).toInt());
+  const auto addCommands = [&](const QString& text, const QString& program) {
+    static const QRegularExpression used(R"(\bcmd::(\w+))");
+    for (const auto& m : used.globalMatch(text))
+      if (const int id = 0x10000 + commandIds.value(m.captured(1)); id > 0x10000 && !mapped.contains(id))
+        t.satellites[program].insert(id);
+  };
+  // The shared frame makes its own commands in one function.
+  const QString frame = read(kSources + "/satellites/shell/MainFrame.cpp");
+  const qsizetype made = frame.indexOf("void CMainFrame::buildCommands()");
+  const QString shared = frame.mid(made, frame.indexOf("\n}\n", made) - made);
+  for (const char* p : {"Fennick", "Dorvale"}) addCommands(shared, p);
   QDirIterator it(kSources, {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString path = it.next();
@@ -86,6 +108,7 @@ Topics topicsOfTheSources() {
         static const QRegularExpression dialog(R"((?:SatelliteDialog|Dlg\s+\w+)\((\d+))");
         for (const auto& m : dialog.globalMatch(text))
           t.satellites[p].insert(0x20000 + m.captured(1).toInt());
+        addCommands(text, p);
       }
       continue;
     }
@@ -125,6 +148,15 @@ TEST(HelpPages, EveryTopicTheCodeUsesHasItsPageInTheContents) {
   for (int known : window) EXPECT_TRUE(t.materials.contains(known)) << known << " found in the sources";
   EXPECT_TRUE(t.satellites["Fennick"].contains(0x5E801));
   EXPECT_TRUE(t.satellites["Dorvale"].contains(0x20000 + 153));
+  // Commands of the shared frame and of each program's own.
+  for (const char* p : {"Fennick", "Dorvale"}) {
+    EXPECT_TRUE(t.satellites[p].contains(0x10000 + 59393)) << p << ": the status bar's command";
+    EXPECT_TRUE(t.satellites[p].contains(0x10000 + 32823)) << p << ": the search";
+    EXPECT_FALSE(t.satellites[p].contains(0x10000 + 61448))
+        << p << ": the mode button maps to the window's page";
+  }
+  EXPECT_TRUE(t.satellites["Fennick"].contains(0x10000 + 32833));
+  EXPECT_FALSE(t.satellites["Fennick"].contains(0x1E140)) << "the about box gives no help in Fennick";
 
   const QString materials = shippedHelp("Materials");
   const QString index = read(materials + "/index.html");

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 #include "platform/ui/IconTable.h"
@@ -64,6 +65,59 @@ TEST(IconTable, EveryIndexTheTreesUseGivesAPicture) {
   for (int i : {2, 8, 67})
     EXPECT_FALSE(uikit::ImageIcon(uikit::ImageList::Actions, i).pixmap(16, 16).isNull()) << i;
   EXPECT_EQ(uikit::ImageName(uikit::ImageList::Tree, 999), QStringLiteral("text-x-generic"));
+}
+
+// How much darker than the tool bar's background a button draws: the sum,
+// over its pixels, of how far each is below the background's lightness.
+double inkOf(QToolButton* button) {
+  const QImage image = button->grab().toImage();
+  const int background = button->palette().color(QPalette::Window).lightness();
+  double ink = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      ink += std::max(0, background - QColor(image.pixel(x, y)).lightness());
+  return ink;
+}
+
+// Symbolic tool-bar icons read as enabled when their command is and as
+// disabled when it is not: enabled they are drawn in the text colour,
+// clearly darker than the pale picture of a disabled command.
+TEST(IconTable, AnEnabledSymbolicIconIsDarkAndItsDisabledOnePale) {
+  struct Case {
+    const char* what;
+    QIcon icon;
+  };
+  const Case cases[] = {
+      {"a theme name", uikit::ThemeIcon(QStringLiteral("edit-find-symbolic"))},
+      {"the clipboard panel's index", uikit::ImageIcon(uikit::ImageList::Actions, 67)},
+      {"the editing mode's index", uikit::ImageIcon(uikit::ImageList::Actions, 8)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(c.icon.isNull());
+    const QImage normal = c.icon.pixmap(16, QIcon::Normal).toImage();
+    const QImage disabled = c.icon.pixmap(16, QIcon::Disabled).toImage();
+    EXPECT_NE(normal, disabled);
+    QToolBar bar;
+    QAction* on = bar.addAction(c.icon, QStringLiteral("Включена"));
+    QAction* off = bar.addAction(c.icon, QStringLiteral("Выключена"));
+    off->setEnabled(false);
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    auto* onButton = qobject_cast<QToolButton*>(bar.widgetForAction(on));
+    auto* offButton = qobject_cast<QToolButton*>(bar.widgetForAction(off));
+    ASSERT_TRUE(onButton && offButton);
+    const double enabledInk = inkOf(onButton);
+    const double disabledInk = inkOf(offButton);
+    EXPECT_GT(enabledInk, 2 * disabledInk) << enabledInk << " " << disabledInk;
+    // As dark as text: the icon's darkest pixel is the palette's text colour.
+    int darkest = 255;
+    for (int y = 0; y < normal.height(); ++y)
+      for (int x = 0; x < normal.width(); ++x)
+        if (qAlpha(normal.pixel(x, y)) > 200)
+          darkest = std::min(darkest, QColor(normal.pixel(x, y)).lightness());
+    EXPECT_LE(darkest, QGuiApplication::palette().color(QPalette::WindowText).lightness() + 16);
+  }
 }
 
 }  // namespace
