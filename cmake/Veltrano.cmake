@@ -66,6 +66,19 @@ function(veltrano_paths target)
   target_compile_options(${target} ${scope} "SHELL:-include ${dir}/Paths.h")
 endfunction()
 
+# veltrano_folder_sources(<var> <folder>...)
+# The .cpp and .h files of the named subfolders: a library made of family
+# folders names them, so tests/, screens/ and registration/ stay out of it
+# without a filter, and a folder is in one library only.
+function(veltrano_folder_sources var)
+  set(globs)
+  foreach(folder ${ARGN})
+    list(APPEND globs ${folder}/*.cpp ${folder}/*.h)
+  endforeach()
+  file(GLOB found CONFIGURE_DEPENDS ${globs})
+  set(${var} ${found} PARENT_SCOPE)
+endfunction()
+
 # veltrano_tests(<name> SOURCES ... [DEPS ...] [LABELS ...])
 # One test executable per library (<name>_tests, linked to the library <name>
 # when there is one); each test case becomes a CTest test so ctest can run

@@ -23,8 +23,8 @@
 #include <algorithm>
 #include <array>
 
-#include "glue_editor/JointRules.h"
-#include "glue_editor/QuilletIni.h"
+#include "glue_logic/JointRules.h"
+#include "glue_logic/QuilletIni.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowOpener.h"
 #include "platform/ui/WindowPlacement.h"

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "automation/client/PellundClient.h"
-#include "glue_editor/Form1Logic.h"
+#include "glue_logic/Form1Logic.h"
 #include "platform/ui/ScopedConnection.h"
 
 class QAction;

@@ -17,8 +17,8 @@
 #include <QVBoxLayout>
 
 #include "glue_editor/Form1.h"
-#include "glue_editor/Form1Logic.h"
-#include "glue_editor/GlueStore.h"
+#include "glue_logic/Form1Logic.h"
+#include "glue_logic/GlueStore.h"
 #include "platform/ui/UiService.h"
 
 // Outside any namespace, as the resource initialiser needs.

@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "glue_editor/JointProperties.h"
+#include "glue_logic/JointProperties.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "glue_editor/Form1.h"
-#include "glue_editor/Form1Logic.h"
-#include "glue_editor/GlueStore.h"
-#include "glue_editor/QuilletStart.h"
+#include "glue_logic/Form1Logic.h"
+#include "glue_logic/GlueStore.h"
+#include "glue_logic/QuilletStart.h"
 
 namespace glue {
 

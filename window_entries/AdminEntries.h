@@ -1,7 +1,7 @@
 #pragma once
 // The entries of the access administration's windows (admin_windows
-// registers them in admin/registration/AccessTabRegistration.cpp). Header
-// only: include without linking; see platform/ui/WindowOpener.h.
+// registers them in admin_windows/registration/AdminRegistration.cpp).
+// Header only: include without linking; see platform/ui/WindowOpener.h.
 #include <QtGlobal>
 
 #include "catalogue/Session.h"

@@ -10,7 +10,7 @@
 #include <QApplication>
 #include <QTreeView>
 
-#include "admin/CategoryAllDialog.h"
+#include "admin_windows/CategoryAllDialog.h"
 #include "bench/common/BareSql.h"
 #include "bench/common/BenchMain.h"
 #include "bench/common/SampleBench.h"

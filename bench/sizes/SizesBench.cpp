@@ -18,7 +18,6 @@
 #include "catalogue/testing/OpenCatalogue.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
-#include "editors/sortament/SortamentTSVLogic.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/persist/OclQuery.h"
@@ -26,6 +25,7 @@
 #include "platform/testkit/TempHome.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/WindowOpener.h"
+#include "sortament_editor/SortamentTSVLogic.h"
 #include "window_entries/PropertiesEntries.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/LookUps.h"
 #include "codifier/CodificationCommon.h"
-#include "codifier/CodificationObjectAllWindow.h"
+#include "codifier_windows/CodificationObjectAllWindow.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
 #include "model/MaterialClasses_classes.h"

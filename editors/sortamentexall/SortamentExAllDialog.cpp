@@ -21,7 +21,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "admin/AccessTabLogic.h"
+#include "admin_windows/AccessTabLogic.h"
 #include "core/Messages.h"
 #include "core/widgets/GridHelpers.h"
 #include "core/widgets/Help.h"

@@ -11,10 +11,10 @@
 #include <QTreeWidget>
 
 #include "glue_editor/Form1.h"
-#include "glue_editor/Form1Logic.h"
 #include "glue_editor/GlueDialogs.h"
-#include "glue_editor/GlueStore.h"
 #include "glue_editor/JointDialogs.h"
+#include "glue_logic/Form1Logic.h"
+#include "glue_logic/GlueStore.h"
 #include "model/testing/SampleFiles.h"
 #include "platform/testkit/ScreenShots.h"
 #include "platform/testkit/TempHome.h"

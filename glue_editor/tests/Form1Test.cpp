@@ -21,8 +21,8 @@
 #include <QTreeWidgetItemIterator>
 
 #include "glue_editor/Form1.h"
-#include "glue_editor/QuilletIni.h"
-#include "glue_editor/tests/GlueFixture.h"
+#include "glue_logic/QuilletIni.h"
+#include "glue_logic/tests/GlueFixture.h"
 #include "platform/testkit/TestDatabases.h"
 #include "platform/ui/MessageBox.h"
 

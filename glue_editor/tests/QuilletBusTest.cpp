@@ -13,7 +13,7 @@
 #include "core/Install.h"
 #include "core/Messages.h"
 #include "glue_editor/QuilletApp.h"
-#include "glue_editor/tests/GlueFixture.h"
+#include "glue_logic/tests/GlueFixture.h"
 #include "main_window/window/MainWindow.h"
 #include "model/testing/SampleFiles.h"
 #include "platform/com/ServerKit.h"
