@@ -2,10 +2,6 @@
 
 #include <QHash>
 
-#include "automation/handlers/Designation.h"
-#include "automation/handlers/Handlers.h"
-#include "automation/handlers/Search.h"
-
 namespace automation {
 namespace {
 
@@ -25,22 +21,6 @@ void UnregisterAction(const QString& name) { table().remove(name.toLower()); }
 const ActionHandler* FindAction(const QString& lowerName) {
   auto it = table().constFind(lowerName);
   return it == table().constEnd() ? nullptr : &*it;
-}
-
-void RegisterHandlers() {
-  static const bool done = [] {
-    handlers::RegisterServiceHandlers();
-    handlers::RegisterObjectHandlers();
-    handlers::RegisterEditingHandlers();
-    handlers::RegisterObjectNewHandlers();
-    handlers::RegisterPickerHandlers();
-    handlers::RegisterPropertyHandlers();
-    handlers::RegisterMeasurementHandlers();
-    handlers::RegisterSearchHandlers();
-    handlers::RegisterDesignationHandlers();
-    return true;
-  }();
-  (void)done;
 }
 
 }  // namespace automation

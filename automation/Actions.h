@@ -1,6 +1,7 @@
 #pragma once
 // The action table: request names (lower case) to their handlers. Each
-// family of handlers (automation/handlers/) registers its names at start;
+// family of handlers (automation/handlers/) registers its names at start
+// (RegisterHandlers in handlers/Handlers.h);
 // a name no handler registered goes to the shared dispatcher.
 #include <QString>
 #include <QStringList>
@@ -22,8 +23,5 @@ void RegisterAction(const QStringList& names, ActionHandler handler);
 void UnregisterAction(const QString& name);
 // The handler of a lower-cased action name, or null.
 const ActionHandler* FindAction(const QString& lowerName);
-
-// Registers every handler family of the provider; once per process.
-void RegisterHandlers();
 
 }  // namespace automation

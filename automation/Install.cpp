@@ -1,8 +1,8 @@
 #include "automation/Install.h"
 
-#include "automation/Actions.h"
 #include "automation/Provider.h"
 #include "automation/ProviderHost.h"
+#include "automation/handlers/Handlers.h"
 #include "core/Trace.h"
 #include "platform/com/ServerKit.h"
 #include "platform/pellund/PellundWire.h"

@@ -12,10 +12,10 @@
 #include "catalogue/SaveConflictText.h"
 #include "catalogue/UndoManager.h"
 #include "catalogue/UnitsPresentation.h"
-#include "core/DatabaseUpgrade.h"
 #include "core/Messages.h"
 #include "core/Trace.h"
 #include "model/CodificationTopics.h"
+#include "model/DatabaseUpgrade.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/Visibility.h"
 #include "platform/base/Folders.h"
@@ -151,7 +151,7 @@ void TBoldDataModule::OpenSystem() {
     // No user name or password is passed: the alias names the server's own means.
     QSqlDatabase db = dbalias::openAlias(Alias, QLatin1String(CatalogueConnection));
     core::Trace(QStringLiteral("База данных открыта успешно"));
-    core::UpgradeDatabaseStructure(db, DatabaseKind);
+    model::UpgradeDatabaseStructure(db, DatabaseKind);
     core::Trace(QStringLiteral("Структура базы данных проверена успешно"));
     try {
       system_ = std::make_unique<bo::ObjectSystem>(BusinessClasses_model());
@@ -169,8 +169,8 @@ void TBoldDataModule::OpenSystem() {
         // A new catalogue records its structure at once: a later start
         // must never find the table without its record.
         auto* version = system_->create<TVersion>();
-        version->Set_Num(core::CurrentStructureVersion.num);
-        version->Set_SubNum(core::CurrentStructureVersion.subNum);
+        version->Set_Num(model::CurrentStructureVersion.num);
+        version->Set_SubNum(model::CurrentStructureVersion.subNum);
         mapper_->UpdateDatabase();
       }
       core::Trace(QStringLiteral("Система открыта"));
@@ -202,8 +202,8 @@ void TBoldDataModule::OpenSystem() {
           static_cast<TVersion*>(firstObject(sys, nullptr, QStringLiteral("Version.allInstances->first")));
       if (!version) {
         version = sys.create<TVersion>();
-        version->Set_Num(core::CurrentStructureVersion.num);
-        version->Set_SubNum(core::CurrentStructureVersion.subNum);
+        version->Set_Num(model::CurrentStructureVersion.num);
+        version->Set_SubNum(model::CurrentStructureVersion.subNum);
       }
       s.currentVersion = version;
       mapper_->UpdateDatabase();

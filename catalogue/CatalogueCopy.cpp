@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/DatabaseUpgrade.h"
+#include "model/DatabaseUpgrade.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/base/Error.h"
 #include "platform/dbalias/AliasStore.h"
@@ -183,8 +183,8 @@ CopyResult CopyCatalogue(const QString& from, const QString& to, const dbalias::
   QSqlDatabase src = connections.open(from, store, true);
   QSqlDatabase dst = connections.open(to, store, false);
   if (!holdsCatalogue(src)) fail(QStringLiteral("%1 не содержит каталога").arg(from));
-  const auto version = core::ReadStructureVersion(src);
-  if (version != core::CurrentStructureVersion)
+  const auto version = model::ReadStructureVersion(src);
+  if (version != model::CurrentStructureVersion)
     fail(QStringLiteral("Структура каталога %1 устарела: откройте его один раз программой Materials, "
                         "она обновит структуру, и повторите копирование")
              .arg(from));

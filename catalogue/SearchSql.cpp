@@ -238,6 +238,7 @@ ConditionSqlForms ConditionSql(const bo::PersistenceMapper& mapper, const TSearc
         Builder weaker(mapper, condition);
         out.narrowing = weaker.property(candidates, groups, false, name);
       } catch (const NotTranslatable&) {
+        // No narrowing either: memory tests every candidate of the class.
       }
   }
   return out;

@@ -75,6 +75,8 @@ class PluginLife {
     } catch (const std::exception& e) {
       core::Trace(QString::fromUtf8(e.what()));
     } catch (...) {
+      // Nothing may leave a destructor that runs at unload.
+      core::Trace(QStringLiteral("configBrellin.xml: not saved"));
     }
     traceMessages();
     brellin::modelServices().designation = nullptr;
@@ -203,10 +205,8 @@ bool BOResponse(PellundRequest* request, PellundResponse* response, intptr_t /*r
     }
     return false;
   } catch (...) {
-    try {
-      pellund_response_set_error(response, -1, "Внутренняя ошибка модуля запросов");
-    } catch (...) {
-    }
+    // The C call catches everything itself.
+    pellund_response_set_error(response, -1, "Внутренняя ошибка модуля запросов");
     return false;
   }
 }

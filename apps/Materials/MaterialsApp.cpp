@@ -33,7 +33,6 @@ void StartUnits(const QStringList& parameters) {
   static bool started = false;
   if (started) return;
   started = true;
-  // The object layer writes every table, column and index name in upper case.
   core::Trace(QStringLiteral("+initialization.DMBoldSystem"));
   core::Trace(QStringLiteral("-initialization.DMBoldSystem"));
   InstallExceptionHandler();
@@ -74,8 +73,8 @@ int RunMaterials(const QStringList& parameters, const QDBusConnection& bus) {
   core::Trace(QStringLiteral("Application.Initialize end"));
 
   qApp->setQuitOnLastWindowClosed(false);
+  // The codifier works on the catalogue's session: one data module.
   auto dataModule = std::make_unique<catalogue::TBoldDataModule>();
-  // The codifier's data module is created here, after the catalogue's, once it exists.
 
   int code = 1;
   if (catalogue::SystemOpened()) {

@@ -18,6 +18,11 @@ class IBORequest;
 class IBOResponse;
 }  // namespace pellund
 
+namespace automation {
+// Registers every handler family of the provider; once per process.
+void RegisterHandlers();
+}  // namespace automation
+
 namespace automation::handlers {
 
 // Service requests: "fileversion", "taskinfo", "aliasname", "clearmessages".

@@ -10,6 +10,7 @@
 #include "automation/Provider.h"
 #include "automation/ProviderHost.h"
 #include "automation/RequestCommon.h"
+#include "automation/handlers/Handlers.h"
 #include "data/sample/SampleCatalogue.h"
 #include "platform/base/Error.h"
 #include "platform/dbalias/AliasStore.h"

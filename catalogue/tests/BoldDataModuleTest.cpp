@@ -10,8 +10,8 @@
 #include "catalogue/PropertyValues.h"
 #include "catalogue/UndoManager.h"
 #include "catalogue/tests/DataModuleChecks.h"
-#include "core/DatabaseUpgrade.h"
 #include "core/Messages.h"
+#include "model/DatabaseUpgrade.h"
 #include "model/Install.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/testing/UpgradeFixtures.h"
@@ -105,9 +105,9 @@ TEST_F(BoldDataModule, CatalogueOfStructure110IsUpgradedAtStart) {
     EXPECT_EQ(catalogue::CatalogueSystem()->extentObjects(TMaterial::staticClassInfo()).size(), 1u);
   }
   onFile([](QSqlDatabase& db) {
-    const auto v = core::ReadStructureVersion(db);
+    const auto v = model::ReadStructureVersion(db);
     ASSERT_TRUE(v.has_value());
-    EXPECT_EQ(*v, core::CurrentStructureVersion);
+    EXPECT_EQ(*v, model::CurrentStructureVersion);
     QSqlQuery q(db);
     ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM VERSION") && q.next());
     EXPECT_EQ(q.value(0).toInt(), 1);

@@ -1,8 +1,10 @@
 // The data stream's bytes and its CRC-64.
 #include <gtest/gtest.h>
 
+#include <iconv.h>
 #include <QRandomGenerator>
-#include <QStringEncoder>
+#include <QStringDecoder>
+#include <memory>
 
 #include "catalogue/DataStream.h"
 
@@ -83,12 +85,25 @@ TEST(DataStream, BytesOfEachTypedWrite) {
   EXPECT_EQ(s.GetCRC64(), ~quint64(0));
 }
 
-TEST(DataStream, CodePageAgreesWithTheSystemConverterWhereThereIsOne) {
-  QStringDecoder decoder("windows-1251");
-  if (!decoder.isValid()) GTEST_SKIP() << "no code page 1251 in this Qt build";
+// The C library's converter is on every system; Qt's, where it has one, too.
+TEST(DataStream, CodePageAgreesWithTheSystemConverters) {
+  const iconv_t libc = iconv_open("UTF-16LE", "CP1251");
+  ASSERT_NE(libc, iconv_t(-1)) << "no code page 1251 in the C library";
+  const std::unique_ptr<void, int (*)(iconv_t)> closing(libc, iconv_close);
+  QStringDecoder qt("windows-1251");
   for (int b = 0; b < 256; ++b) {
     if (b == 0x98) continue;  // no character in the code page
-    const QString ch = decoder.decode(QByteArray(1, char(b)));
-    ASSERT_EQ(catalogue::ToCodePage1251(ch), QByteArray(1, char(b))) << b;
+    char in = char(b);
+    char16_t out = 0;
+    char* from = &in;
+    auto* to = reinterpret_cast<char*>(&out);
+    size_t left = 1, room = sizeof out;
+    ASSERT_NE(iconv(libc, &from, &left, &to, &room), size_t(-1)) << b;
+    const QString ch(QChar{out});
+    EXPECT_EQ(catalogue::ToCodePage1251(ch), QByteArray(1, char(b))) << b;
+    EXPECT_EQ(catalogue::FromCodePage1251(QByteArray(1, char(b))), ch) << b;
+    if (qt.isValid()) {
+      EXPECT_EQ(qt.decode(QByteArray(1, char(b))), ch) << b;
+    }
   }
 }

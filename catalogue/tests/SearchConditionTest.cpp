@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -326,6 +327,46 @@ TEST_F(SearchConditions, ConditionsThatCannotBeTestedAreRefused) {
   search.Clear();
   EXPECT_EQ(search.JoinedExpression(" and(%1)", &refused), QString());
   EXPECT_EQ(refused, -1);
+}
+
+// Testing in memory (a search in the found) goes in ranges of 250 with the
+// progress after each; a stop between ranges keeps what passed so far.
+TEST_F(SearchConditions, TestsInMemoryInRangesAndAStopKeepsWhatPassed) {
+  addMaterials(u("Стали"), u("Ряд "), 600);
+  std::vector<bo::BusinessObject*> rows;
+  for (bo::BusinessObject* o : system().extentObjects(TMaterial::staticClassInfo()))
+    if (static_cast<TMaterial*>(o)->Get_Name().startsWith(u("Ряд "))) rows.push_back(o);
+  std::sort(rows.begin(), rows.end(), [](bo::BusinessObject* a, bo::BusinessObject* b) {
+    return static_cast<TMaterial*>(a)->Get_Name() < static_cast<TMaterial*>(b)->Get_Name();
+  });
+  ASSERT_EQ(rows.size(), 600u);
+  const struct {
+    const char* what;
+    int stopAfter;  // calls answered true before the stop; -1 never
+    QStringList calls;
+    Names found;
+  } cases[] = {
+      {"whole",
+       -1,
+       {"250/600", "500/600", "600/600"},
+       {u("Ряд 000"), u("Ряд 100"), u("Ряд 200"), u("Ряд 300"), u("Ряд 400"), u("Ряд 500")}},
+      {"stopped after the first range", 0, {"250/600"}, {u("Ряд 000"), u("Ряд 100"), u("Ряд 200")}},
+      {"stopped after the second range",
+       1,
+       {"250/600", "500/600"},
+       {u("Ряд 000"), u("Ряд 100"), u("Ряд 200"), u("Ряд 300"), u("Ряд 400")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QStringList calls;
+    const auto found =
+        TestInRanges(system(), rows, u("name.regExpMatch('00$')"), [&](qsizetype done, qsizetype total) {
+          calls << QStringLiteral("%1/%2").arg(done).arg(total);
+          return c.stopAfter < 0 || calls.size() <= c.stopAfter;
+        });
+    EXPECT_EQ(calls, c.calls);
+    EXPECT_EQ(names(found), c.found);
+  }
 }
 
 TEST(SearchKindTables, OfferedKindsIndexesAndSimpleConditions) {

@@ -2,7 +2,8 @@
 // Searches in a fresh session, where nothing of the catalogue is loaded,
 // checked against the same search evaluated in memory over everything
 // loaded; the same on SQLite and PostgreSQL. The catalogue is the shipped
-// sample with the searches' extra values and one value held by a group.
+// sample with the searches' extra values, one value held by a group and an
+// enumeration value without an item.
 #include <gtest/gtest.h>
 
 #include <QSqlDatabase>
@@ -87,6 +88,10 @@ class FreshSearchTest : public SearchCatalogueTest {
     rec.Nominal = 400;
     rec.Factor = 1;
     catalogue::SetPropertyValue(group(QString::fromUtf8("Стали")), propDef("HB"), QString(), rec);
+    // No item differs from every text: the database must not lose it.
+    rec = {};
+    rec.ValueKind = 5;
+    setValue("Сталь 45", propDef("WELD"), rec);
     material(QString::fromUtf8("40Х"))->Set_Description(QString::fromUtf8("Для валов и осей").toUtf8());
     mapper().UpdateDatabase();
   }

@@ -17,8 +17,8 @@
 
 #include "catalogue/Designation.h"
 #include "catalogue/InstanceHash.h"
-#include "core/DatabaseUpgrade.h"
 #include "core/ValueTexts.h"
+#include "model/DatabaseUpgrade.h"
 #include "model/Install.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/ModelServices.h"
@@ -86,8 +86,8 @@ class Builder {
     for (const QJsonValue& v : root.value("instances").toArray()) instances(v.toObject());
 
     auto* version = s_.create<TVersion>();
-    version->Set_Num(core::CurrentStructureVersion.num);
-    version->Set_SubNum(core::CurrentStructureVersion.subNum);
+    version->Set_Num(model::CurrentStructureVersion.num);
+    version->Set_SubNum(model::CurrentStructureVersion.subNum);
   }
 
  private:

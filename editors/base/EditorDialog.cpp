@@ -27,15 +27,11 @@ EditorDialog::EditorDialog(std::unique_ptr<EditorLogic> logic, const QString& fo
     : QDialog(parent), logic_(std::move(logic)), helpContext_(helpContext) {
   setObjectName(formName);
   setProperty("helpContext", helpContext);
-  auto* layout = new QVBoxLayout(this);
-
-  pages_ = new QTabWidget(this);
-  pages_->setObjectName(QStringLiteral("PageControl"));
-  layout->addWidget(pages_, 1);
-
-  tsMain_ = new QWidget(pages_);
-  tsMain_->setObjectName(QStringLiteral("tsMain"));
-  auto* main = new QVBoxLayout(tsMain_);
+  const EditorPages frame = AddEditorPages(this);
+  auto* layout = frame.layout;
+  pages_ = frame.pages;
+  tsMain_ = frame.main;
+  auto* main = frame.mainLayout;
   mainForm_ = new QFormLayout();
   mainForm_->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
   edName_ = new QLineEdit(tsMain_);
@@ -49,7 +45,6 @@ EditorDialog::EditorDialog(std::unique_ptr<EditorLogic> logic, const QString& fo
   pnDesc_ = new QWidget(tsMain_);
   pnDesc_->setObjectName(QStringLiteral("pnDesc"));
   main->addWidget(pnDesc_, 1);
-  pages_->addTab(tsMain_, QStringLiteral("Основные сведения"));
 
   const CategoryPage category = AddCategoryPage(pages_);
   tsCategory_ = category.page;
@@ -68,6 +63,17 @@ EditorDialog::EditorDialog(std::unique_ptr<EditorLogic> logic, const QString& fo
     refresh();
   });
   focusWatch_ = connect(qApp, &QApplication::focusChanged, this, &EditorDialog::onFocusChanged);
+}
+
+EditorPages AddEditorPages(QDialog* dialog) {
+  EditorPages p{new QVBoxLayout(dialog), new QTabWidget(dialog), nullptr, nullptr};
+  p.pages->setObjectName(QStringLiteral("PageControl"));
+  p.layout->addWidget(p.pages, 1);
+  p.main = new QWidget(p.pages);
+  p.main->setObjectName(QStringLiteral("tsMain"));
+  p.mainLayout = new QVBoxLayout(p.main);
+  p.pages->addTab(p.main, QStringLiteral("Основные сведения"));
+  return p;
 }
 
 EditorButtons AddEditorButtons(QWidget* dialog, QBoxLayout* layout) {

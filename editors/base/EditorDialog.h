@@ -17,10 +17,21 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
+class QVBoxLayout;
 class QWidget;
 class TCategoryObject;
 
 namespace editors {
+
+// The pages of an editor: "PageControl" filling the dialog and its first
+// page "Основные сведения" ("tsMain", its rows one below the other).
+struct EditorPages {
+  QVBoxLayout* layout;  // the dialog's: the pages, then the buttons
+  QTabWidget* pages;
+  QWidget* main;
+  QVBoxLayout* mainLayout;
+};
+EditorPages AddEditorPages(QDialog* dialog);
 
 // The row "O&K" (default), "О&тмена", "С&правка" at the foot of an editor.
 struct EditorButtons {

@@ -10,16 +10,6 @@ namespace editors {
 
 namespace {
 const QString kBlank = QStringLiteral(" ");
-
-// The five plain members; the property is held beside the copy, since
-// linking it to the copy would mark the definition as changed.
-void copyMembers(TFieldDef* from, TFieldDef* to) {
-  to->Set_FieldType(from->Get_FieldType());
-  to->Set_Expression(from->Get_Expression());
-  to->Set_Status(from->Get_Status());
-  to->Set_GroupIndex(from->Get_GroupIndex());
-  to->Set_Prefix(from->Get_Prefix());
-}
 }  // namespace
 
 FieldDefLogic::FieldDefLogic(int mode, const catalogue::TEnvList& env, TFieldDef* field,
@@ -27,7 +17,7 @@ FieldDefLogic::FieldDefLogic(int mode, const catalogue::TEnvList& env, TFieldDef
     : mode_(mode), env_(env), field_(field), fontName_(defaultFont) {
   copy_ = field_->system().create<TFieldDef>();
   copy_->DirtyStatus = 1;  // the dialog's scratch copy is no change of the catalogue
-  copyMembers(field_, copy_);
+  CopyFieldMembers(field_, copy_);
   property_ = field_->Get_propDef();
   prefix_ = copy_->Get_Prefix();
   remembered_ = prefix_;
@@ -113,7 +103,7 @@ void FieldDefLogic::ok() {
   copy_->Set_Prefix(prefix_);
   copy_->Set_Status((copy_->Get_Status() & ~1) | (masked_ ? 1 : 0));
   LastFieldType() = copy_->Get_FieldType();
-  copyMembers(copy_, field_);
+  CopyFieldMembers(copy_, field_);
   if (field_->Get_propDef() != property_) field_->Set_propDef(property_);
   okFlag_ = true;
 }

@@ -30,17 +30,15 @@ TFieldDef* baseField(TDesignationPattern* pattern) {
     if (!fields.GetItem(i)->Get_basedOn()) return fields.GetItem(i);
   return nullptr;
 }
+}  // namespace
 
-// The five plain members; the property is held beside the copy, since
-// linking it to the copy would mark the definition as changed.
-void copyMembers(TFieldDef* from, TFieldDef* to) {
+void CopyFieldMembers(TFieldDef* from, TFieldDef* to) {
   to->Set_FieldType(from->Get_FieldType());
   to->Set_Expression(from->Get_Expression());
   to->Set_Status(from->Get_Status());
   to->Set_GroupIndex(from->Get_GroupIndex());
   to->Set_Prefix(from->Get_Prefix());
 }
-}  // namespace
 
 TemplateLogic::TemplateLogic(TDesignationPattern* pattern, const catalogue::TEnvList& env, int boxHeight,
                              bool editable)
@@ -166,14 +164,14 @@ void TemplateLogic::copy() {
   discardCopy();
   copy_ = pattern_->system().create<TFieldDef>();
   copy_->DirtyStatus = 1;  // a clipboard, never stored
-  copyMembers(from, copy_);
+  CopyFieldMembers(from, copy_);
   copiedProperty_ = from->Get_propDef();
 }
 
 void TemplateLogic::paste() {
   TFieldDef* to = selectedField();
   if (!to || !copy_) return;
-  copyMembers(copy_, to);
+  CopyFieldMembers(copy_, to);
   if (to->Get_propDef() != copiedProperty_) to->Set_propDef(copiedProperty_);
 }
 

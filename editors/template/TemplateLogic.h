@@ -30,6 +30,10 @@ enum class TemplateAction { None, CenterRight, Top, Bottom, Line, Delete, Proper
 inline constexpr int kTemplateActionCount = 9;
 const char* TemplateActionName(TemplateAction action);
 
+// The five plain members of a field; the property is held beside a copy,
+// since linking it to the copy would mark the definition as changed.
+void CopyFieldMembers(TFieldDef* from, TFieldDef* to);
+
 class TemplateLogic {
  public:
   // `editable`: outside information mode. Building turns a property-value

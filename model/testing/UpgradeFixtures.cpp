@@ -11,7 +11,7 @@
 #include <map>
 #include <vector>
 
-#include "core/DatabaseUpgrade.h"
+#include "model/DatabaseUpgrade.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
 
@@ -53,7 +53,7 @@ std::vector<TableLayout> currentTables(const QSqlDatabase& db) {
   return out;
 }
 
-// The history of the steps to 12.0 (core/DatabaseUpgrade.cpp), taken back.
+// The history of the steps to 12.0 (model/DatabaseUpgrade.cpp), taken back.
 // Tables steps A (11.0 only) and C create.
 const QSet<QString> kCreatedFrom110 = {"EXTAPP",
                                        "ASSEMBLY",
@@ -284,7 +284,7 @@ void createNewCatalogue(QSqlDatabase& db) {
 
 void upgradedCatalogueMatchesANewOne(QSqlDatabase& old, QSqlDatabase& fresh, int subVersion) {
   buildOldCatalogue(old, subVersion);
-  core::UpgradeDatabaseStructure(old, 1);
+  model::UpgradeDatabaseStructure(old, 1);
   createNewCatalogue(fresh);
   const QStringList upgraded = layoutOf(old), created = layoutOf(fresh);
   ASSERT_FALSE(created.isEmpty());
@@ -295,11 +295,11 @@ void upgradedCatalogueMatchesANewOne(QSqlDatabase& old, QSqlDatabase& fresh, int
 
 void upgradeFrom110ReachesCurrentStructure(QSqlDatabase& db) {
   buildOldCatalogue(db, 0);
-  ASSERT_FALSE(core::ReadStructureVersion(db));
-  core::UpgradeDatabaseStructure(db, 1);
+  ASSERT_FALSE(model::ReadStructureVersion(db));
+  model::UpgradeDatabaseStructure(db, 1);
 
   expectCurrentStructure(db);
-  EXPECT_EQ(core::ReadStructureVersion(db), core::CurrentStructureVersion);
+  EXPECT_EQ(model::ReadStructureVersion(db), model::CurrentStructureVersion);
   EXPECT_EQ(rows(db, "SELECT ABILITY, CATEGORY FROM MATERIAL"), QStringList{"0|" + QString(32, 'N')});
   EXPECT_EQ(rows(db, "SELECT HASHCODE FROM SORTAMENTEX"), QStringList{"NOTHASHCODE"});
   // 3 + 20 + 6 + 27 type rows, "ARTICLE" beside the older "Article".
@@ -316,17 +316,17 @@ void upgradeFrom110ReachesCurrentStructure(QSqlDatabase& db) {
   EXPECT_EQ(rows(db, "SELECT BOLD_ID FROM BOLD_ID"), QStringList{"501"});
 
   const QString after = describe(db);
-  core::UpgradeDatabaseStructure(db, 1);
+  model::UpgradeDatabaseStructure(db, 1);
   EXPECT_EQ(describe(db), after) << "a second start must find nothing to do";
 }
 
 void upgradeFrom111ReachesCurrentStructure(QSqlDatabase& db) {
   buildOldCatalogue(db, 1);
-  core::UpgradeDatabaseStructure(db, 1);
+  model::UpgradeDatabaseStructure(db, 1);
   expectCurrentStructure(db);
   EXPECT_EQ(rows(db, "SELECT NAME, CODE, STATUS FROM ADMACTION"), QStringList{"Просмотр|NULL|NULL"});
   EXPECT_TRUE(columnsOf(db, "ADMUSER").contains("STATUS"));
-  EXPECT_EQ(core::ReadStructureVersion(db), core::CurrentStructureVersion);
+  EXPECT_EQ(model::ReadStructureVersion(db), model::CurrentStructureVersion);
 }
 
 void failureMidwayLeavesDatabaseAsItWas(QSqlDatabase& db) {
@@ -335,9 +335,9 @@ void failureMidwayLeavesDatabaseAsItWas(QSqlDatabase& db) {
   exec(db, "ALTER TABLE SHAPEGROUP ADD CATEGORY VARCHAR(32)");
   const QString before = describe(db);
   try {
-    core::UpgradeDatabaseStructure(db, 1);
+    model::UpgradeDatabaseStructure(db, 1);
     ADD_FAILURE() << "the upgrade did not fail";
-  } catch (const core::DatabaseUpgradeError& e) {
+  } catch (const model::DatabaseUpgradeError& e) {
     EXPECT_TRUE(e.message().contains("SHAPEGROUP")) << e.what();
   }
   EXPECT_EQ(describe(db), before);
@@ -345,18 +345,18 @@ void failureMidwayLeavesDatabaseAsItWas(QSqlDatabase& db) {
 
 void currentAndNewDatabasesAreLeftAlone(QSqlDatabase& db) {
   // New: no object-layer tables at all.
-  core::UpgradeDatabaseStructure(db, 1);
+  model::UpgradeDatabaseStructure(db, 1);
   EXPECT_TRUE(db.tables().isEmpty());
   // Version 12 and any version other than 11 are untouched.
   buildOldCatalogue(db, 0);
   exec(db, "CREATE TABLE VERSION (BOLD_ID INTEGER, BOLD_TYPE SMALLINT, NUM INTEGER, SUBNUM INTEGER)");
   exec(db, "INSERT INTO VERSION VALUES (7, 85, 12, 0)");
   const QString before = describe(db);
-  core::UpgradeDatabaseStructure(db, 1);
+  model::UpgradeDatabaseStructure(db, 1);
   EXPECT_EQ(describe(db), before);
   // A VERSION table without a row cannot say its version.
   exec(db, "DELETE FROM VERSION");
-  EXPECT_THROW(core::UpgradeDatabaseStructure(db, 1), core::DatabaseUpgradeError);
+  EXPECT_THROW(model::UpgradeDatabaseStructure(db, 1), model::DatabaseUpgradeError);
 }
 
 }  // namespace upgradetest

@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 
-#include "core/DatabaseUpgrade.h"
+#include "model/DatabaseUpgrade.h"
 #include "model/testing/UpgradeFixtures.h"
 #include "platform/testkit/TestDatabases.h"
 
@@ -24,7 +24,7 @@ TEST(DatabaseUpgrade, UpgradedCataloguesHaveTheTablesAndColumnsOfANewOne) {
 // member"). The digest stands for the tables and columns of that version.
 TEST(DatabaseUpgrade, TheModelStoresTheLayoutOfTheCurrentStructureVersion) {
   const struct {
-    core::StructureVersion version;
+    model::StructureVersion version;
     const char* layout;
   } recorded[] = {{{12, 0}, "2b28a70a9e68389b95b214c49df74cd2c36a8086"}};
   testkit::TempCatalogue fresh;
@@ -34,10 +34,10 @@ TEST(DatabaseUpgrade, TheModelStoresTheLayoutOfTheCurrentStructureVersion) {
       QCryptographicHash::hash(upgradetest::layoutOf(db).join(u'\n').toUtf8(), QCryptographicHash::Sha1)
           .toHex();
   const auto* entry = std::find_if(std::begin(recorded), std::end(recorded),
-                                   [](const auto& r) { return r.version == core::CurrentStructureVersion; });
+                                   [](const auto& r) { return r.version == model::CurrentStructureVersion; });
   ASSERT_NE(entry, std::end(recorded)) << "no layout recorded for the current structure version";
   EXPECT_EQ(digest, QString::fromLatin1(entry->layout))
-      << "the stored layout changed: raise core::CurrentStructureVersion, add the upgrade step and its "
+      << "the stored layout changed: raise model::CurrentStructureVersion, add the upgrade step and its "
          "history in model/testing/UpgradeFixtures.cpp, then record this digest for the new version";
 }
 
@@ -84,8 +84,8 @@ TEST(DatabaseUpgrade, IndexNumbersOfTheCommonRun) {
   QSqlDatabase db = cat.db();
   upgradetest::buildOldCatalogue(db, 0);
   // Numbers below hold for the first run in a process; later runs continue.
-  const int offset = core::NextIndexNumberForTests() - 1;
-  core::UpgradeDatabaseStructure(db, 1);
+  const int offset = model::NextIndexNumberForTests() - 1;
+  model::UpgradeDatabaseStructure(db, 1);
   struct Case {
     const char* table;
     QStringList names;
@@ -110,7 +110,7 @@ TEST(DatabaseUpgrade, IndexNumbersOfTheCommonRun) {
   ASSERT_TRUE(q.exec(QString("SELECT sql FROM sqlite_master WHERE name = 'IDX_%1'").arg(3 + offset)) &&
               q.next());
   EXPECT_TRUE(q.value(0).toString().startsWith("CREATE UNIQUE INDEX")) << q.value(0).toString().toStdString();
-  EXPECT_EQ(core::NextIndexNumberForTests(), 138 + offset);
+  EXPECT_EQ(model::NextIndexNumberForTests(), 138 + offset);
 }
 
 // An 11.1 database (no VERSION, but ADMACTION) numbers step C from 3.
@@ -118,8 +118,8 @@ TEST(DatabaseUpgrade, From111IndexNumberingStartsAfterVersionTable) {
   testkit::TempCatalogue cat;
   QSqlDatabase db = cat.db();
   upgradetest::buildOldCatalogue(db, 1);
-  const int first = core::NextIndexNumberForTests() + 2;
-  core::UpgradeDatabaseStructure(db, 1);
+  const int first = model::NextIndexNumberForTests() + 2;
+  model::UpgradeDatabaseStructure(db, 1);
   QStringList want;
   for (int n = first; n < first + 4; ++n) want << QString("IDX_%1").arg(n);
   want.sort();

@@ -18,7 +18,7 @@ using testing::corpus;
 // in some context (the object system, an object or a list of some class).
 TEST(OclParser, BindsEveryTextAgainstTheCatalogueModel) {
   QFile f(QString::fromUtf8(MODEL_JSON));
-  if (!f.open(QIODevice::ReadOnly)) GTEST_SKIP() << "no catalogue model";
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "no catalogue model at " << f.fileName().toStdString();
   const auto model = ModelInfo::fromJson(f.readAll());
   std::vector<StaticType> contexts{StaticType::of(StaticType::Kind::Nil)};
   for (const ClassInfo* c : model->classes()) {

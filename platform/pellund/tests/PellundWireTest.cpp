@@ -6,8 +6,8 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusPendingCall>
 #include <QDBusVirtualObject>
-#include <QDeadlineTimer>
 #include <optional>
 
 #include "platform/pellund/PellundWire.h"
@@ -63,9 +63,11 @@ class Catcher : public QDBusVirtualObject {
   std::optional<QDBusMessage> caught;
 };
 
+bool haveSessionBus() { return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"); }
+
 // Carries `args` from one connection to another through the session bus, as
-// a reply's values travel: packed by one, unpacked by the other. Empty when
-// there is no bus.
+// a reply's values travel: packed by one, unpacked by the other. A message
+// refused or lost on the way fails the test and answers nothing.
 std::optional<QVariantList> overBus(const QVariantList& args, QString* signature = nullptr) {
   registerPellundTypes();
   std::optional<QVariantList> result;
@@ -73,18 +75,24 @@ std::optional<QVariantList> overBus(const QVariantList& args, QString* signature
     QDBusConnection to = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "pellund-to");
     QDBusConnection from = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "pellund-from");
     Catcher catcher;
-    if (to.isConnected() && from.isConnected() &&
-        to.registerVirtualObject("/pellund/test", &catcher, QDBusConnection::SubPath)) {
+    const bool ready = to.isConnected() && from.isConnected() &&
+                       to.registerVirtualObject("/pellund/test", &catcher, QDBusConnection::SubPath);
+    EXPECT_TRUE(ready) << "no connection to the session bus: "
+                       << (to.isConnected() ? from : to).lastError().message().toStdString();
+    if (ready) {
       QDBusMessage m =
           QDBusMessage::createMethodCall(to.baseService(), "/pellund/test", "test.Pellund", "Carry");
       m.setArguments(args);
-      from.send(m);
-      const QDeadlineTimer deadline(60000);
-      while (!catcher.caught && !deadline.hasExpired())
+      // The reply ends the wait early when the bus refuses the message.
+      const QDBusPendingCall pending = from.asyncCall(m, 60000);
+      while (!catcher.caught && !pending.isFinished())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
       if (catcher.caught) {
         result = catcher.caught->arguments();
         if (signature) *signature = catcher.caught->signature();
+      } else {
+        ADD_FAILURE() << "the message did not arrive: " << pending.error().name().toStdString() << " "
+                      << pending.error().message().toStdString();
       }
       to.unregisterObject("/pellund/test", QDBusConnection::UnregisterTree);
     }
@@ -233,10 +241,11 @@ TEST(PellundWire, LargeResponseTravelsStraightFromAndIntoTheTree) {
   response->SetError(12, "Ошибка \"базы\"");
   const QString expected = dump(*response);
 
+  if (!haveSessionBus()) GTEST_SKIP() << "no session bus";
   QString signature;
   const auto carried =
       overBus({responseOnWire(response), QVariant::fromValue(toWire(*response))}, &signature);
-  if (!carried) GTEST_SKIP() << "no session bus";
+  ASSERT_TRUE(carried);
   EXPECT_EQ(signature, QString(ResponseSignature) + ResponseSignature);
   ASSERT_EQ(carried->size(), 2);
   for (const QVariant& value : *carried) {
@@ -260,8 +269,9 @@ TEST(PellundWire, ReadingAMalformedResponseLeavesTheTargetAlone) {
   };
   QVariantList args;
   for (const WireTree& t : trees) args << QVariant::fromValue(WireResponse{t, 0, {}});
+  if (!haveSessionBus()) GTEST_SKIP() << "no session bus";
   const auto carried = overBus(args);
-  if (!carried) GTEST_SKIP() << "no session bus";
+  ASSERT_TRUE(carried);
   ASSERT_EQ(carried->size(), args.size());
   for (qsizetype i = 0; i < carried->size(); ++i) {
     IBOResponse target;

@@ -7,7 +7,7 @@
 
 #include "platform/base/Error.h"
 
-namespace core {
+namespace model {
 
 class DatabaseUpgradeError : public veltrano::Error {
  public:
@@ -36,4 +36,4 @@ std::optional<StructureVersion> ReadStructureVersion(QSqlDatabase& db);
 // The number the next index gets ("IDX_<n>"); one counter for the process.
 int NextIndexNumberForTests();
 
-}  // namespace core
+}  // namespace model

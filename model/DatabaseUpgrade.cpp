@@ -1,4 +1,4 @@
-#include "core/DatabaseUpgrade.h"
+#include "model/DatabaseUpgrade.h"
 
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -11,7 +11,7 @@
 
 #include "platform/objsys/ValueTypes.h"
 
-namespace core {
+namespace model {
 namespace {
 
 // Index numbers come from one counter for the life of the process.
@@ -487,4 +487,4 @@ void UpgradeDatabaseStructure(QSqlDatabase& db, int databaseKind) {
   }
 }
 
-}  // namespace core
+}  // namespace model
