@@ -548,10 +548,12 @@ void SetupDialog::updateBindAction() {
 SetupDialog& SetupDialogInstance(const catalogue::WindowContext& context) {
   static QPointer<SetupDialog> dialog;
   static core::TBORegistry* registry = nullptr;
-  // The dialog keeps the settings store it was made with: a store freed and
-  // made again needs a new dialog.
-  if (dialog && registry != &context.settings()) delete dialog.data();
+  static const catalogue::WindowContext* madeFor = nullptr;
+  // The dialog keeps the context and the settings store it was made with:
+  // another context, or a store freed and made again, needs a new dialog.
+  if (dialog && (madeFor != &context || registry != &context.settings())) delete dialog.data();
   if (!dialog) {
+    madeFor = &context;
     registry = &context.settings();
     dialog = new SetupDialog(context);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
