@@ -1,10 +1,31 @@
 #include "catalogue/Session.h"
 
+#include "catalogue/ClipBoard.h"
+#include "catalogue/LegacyDispatcher.h"
+#include "catalogue/UnitsPresentation.h"
+#include "core/BORegistry.h"
+#include "core/SharedServices.h"
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
 
 namespace catalogue {
+
+namespace {
+class ProgramWindowContext final : public WindowContext {
+ public:
+  TBOClipBoard& clipBoard() const override { return GetClipBoard(); }
+  core::TBORegistry& settings() const override { return core::GetConfigRegistry(); }
+  TClientPropValuePresentation* units() const override { return PropValuePresentation(); }
+  const QStringList& selectableClasses() const override { return core::SelectableClasses(); }
+  TMaterialsLegacyDataDispatcher* legacyDispatcher() const override { return CurrentLegacyDispatcher(); }
+};
+}  // namespace
+
+const WindowContext& ProgramContext() {
+  static const ProgramWindowContext context;
+  return context;
+}
 
 Session SessionOf(bo::BusinessObject* object) {
   if (!object) return {};

@@ -198,10 +198,7 @@ void TfrmCodification2::select() {
   accept();
 }
 
-void ShowCodification2() {
-  // The entry takes no catalogue: the open one of the catalogue window.
-  const catalogue::Session session{catalogue::CatalogueSystem(), catalogue::CatalogueMapper(),
-                                   catalogue::CurrentUser()};
+void ShowCodification2(const catalogue::Session& session) {
   TfrmCodification2 window(session, Codification2Logic::SelectionWaiting(), QApplication::activeWindow());
   window.exec();
   Codification2Logic::HandOver(window.HandedOver());

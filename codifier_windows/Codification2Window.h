@@ -51,6 +51,6 @@ class TfrmCodification2 : public QDialog {
 // The window modally over the open catalogue, "Выбрать" shown while an
 // automation client's pick waits in the catalogue window, which takes the
 // chosen object's reference once the window has closed.
-void ShowCodification2();
+void ShowCodification2(const catalogue::Session& session);
 
 }  // namespace codifier

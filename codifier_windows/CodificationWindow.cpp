@@ -641,11 +641,7 @@ void TfrmCodification::done(int result) {
   QDialog::done(result);
 }
 
-void ShowCodifier(bo::BusinessObject* object) {
-  const catalogue::Session session =
-      object ? catalogue::SessionOf(object)
-             : catalogue::Session{catalogue::CatalogueSystem(), catalogue::CatalogueMapper(),
-                                  catalogue::CurrentUser()};
+void ShowCodifier(const catalogue::Session& session, bo::BusinessObject* object) {
   TfrmCodification window(session, object, QApplication::activeWindow());
   window.exec();
 }

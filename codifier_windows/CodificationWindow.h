@@ -124,6 +124,6 @@ class TfrmCodification : public QDialog {
 
 // The codifier, modal, on the object (none: the groups only) over the
 // object's catalogue, or the open one without an object.
-void ShowCodifier(bo::BusinessObject* object);
+void ShowCodifier(const catalogue::Session& session, bo::BusinessObject* object);
 
 }  // namespace codifier

@@ -20,8 +20,10 @@ namespace codifier {
 
 // The codifier (null: without an object) and the code classifier, whose
 // "Выбрать" hands its object to a waiting automation client's pick.
-inline constexpr uikit::WindowEntry<void(bo::BusinessObject* object)> kShowCodifier{"ShowCodifier"};
-inline constexpr uikit::WindowEntry<void()> kShowCodification2{"ShowCodification2"};
+inline constexpr uikit::WindowEntry<void(const catalogue::Session& session, bo::BusinessObject* object)>
+    kShowCodifier{"ShowCodifier"};
+inline constexpr uikit::WindowEntry<void(const catalogue::Session& session)> kShowCodification2{
+    "ShowCodification2"};
 
 // The code table of `table` in select mode, restricted to `object`, with
 // `code` preselected (`newCode`: just made, its in-place editor opens on

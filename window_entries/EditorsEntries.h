@@ -131,9 +131,10 @@ inline constexpr uikit::WindowEntry<void(TGOST_SORT* standard)> kAddSortament{"A
 // "Редактор типоразмеров" of the sortament.
 inline constexpr uikit::WindowEntry<void(int mode, bo::BusinessObject* sortament)> kEditTypoSizes{
     "EditTypoSizes"};
-// In mode 0 the new node (none: cancelled).
-inline constexpr uikit::WindowEntry<TClassificationNode*(int mode, TClassificationNode* node,
-                                                         TClassificationNode* parent)>
+// In mode 0 the new node (none: cancelled); a node at the top is made in
+// the session's catalogue.
+inline constexpr uikit::WindowEntry<TClassificationNode*(
+    const catalogue::Session& session, int mode, TClassificationNode* node, TClassificationNode* parent)>
     kEditClassificationNode{"EditClassificationNode"};
 inline constexpr uikit::WindowEntry<bool(int mode, TClassificationLeaf* leaf)> kEditClassificationLeaf{
     "EditClassificationLeaf"};

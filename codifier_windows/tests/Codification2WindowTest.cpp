@@ -54,7 +54,7 @@ TEST(CodeClassifierWindow, SelectShowsOnlyWhileASelectionWaitsAndHandsTheReferen
       QTest::keyClick(grid, Qt::Key_Return, Qt::ControlModifier);
       EXPECT_EQ(window->isVisible(), !w);
     });
-    uikit::windowOpener().call(codifier::kShowCodification2);
+    uikit::windowOpener().call(codifier::kShowCodification2, cc.session());
   }
   EXPECT_EQ(taken, QStringList({catalogue::GetObjectReference(cc.material)}));
   EXPECT_TRUE(boxes.boxes().isEmpty());
@@ -78,7 +78,7 @@ TEST(CodeClassifierWindow, SelectIsDisabledForAClassTheClientDoesNotAccept) {
     EXPECT_TRUE(select->isVisible());
     EXPECT_FALSE(select->isEnabled());
   });
-  uikit::windowOpener().call(codifier::kShowCodification2);
+  uikit::windowOpener().call(codifier::kShowCodification2, cc.session());
 }
 
 }  // namespace

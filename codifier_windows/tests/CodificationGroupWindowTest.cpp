@@ -52,7 +52,7 @@ class GroupEditorWindow : public ::testing::Test {
       auto* t = child<QTreeWidget>(w, "TreeView");
       if (t->currentItem()) tree = t->currentItem()->text(0);
     });
-    uikit::windowOpener().call(codifier::kShowCodifier, nullptr);
+    uikit::windowOpener().call(codifier::kShowCodifier, cc.session(), nullptr);
     EXPECT_TRUE(ran);
   }
   QStringList boxTexts() const {

@@ -82,7 +82,7 @@ TEST(CodedObjectInfoWindow, MoreFromTheCodeClassifierShowsHowTheCodeIsMadeUp) {
     QTest::keyClick(grid, Qt::Key_F3);
     EXPECT_TRUE(classifier->isVisible()) << "the classifier stays open under it";
   });
-  uikit::windowOpener().call(codifier::kShowCodification2);
+  uikit::windowOpener().call(codifier::kShowCodification2, cc.session());
   EXPECT_TRUE(shown);
   EXPECT_TRUE(boxes.boxes().isEmpty());
 }

@@ -68,7 +68,7 @@ class SetupWindow : public ::testing::Test {
       });
       child<QAction>(w, "ActionSetup")->trigger();
     });
-    uikit::windowOpener().call(codifier::kShowCodifier, object);
+    uikit::windowOpener().call(codifier::kShowCodifier, cc.session(), object);
     EXPECT_TRUE(ran);
   }
 
@@ -190,7 +190,7 @@ TEST_F(SetupWindow, ThePickerGivesAGroupItsTemplateAndEditsOnlyInsideALevel) {
       EXPECT_EQ(child<QLineEdit>(w, "beTemplate")->text(), cc.gradeTemplate->Get_Name());
       EXPECT_TRUE(child<QAction>(w, "ActionUnSelectTemplate")->isEnabled());
     });
-    uikit::windowOpener().call(codifier::kShowCodifier, nullptr);
+    uikit::windowOpener().call(codifier::kShowCodifier, cc.session(), nullptr);
     EXPECT_TRUE(ran);
     EXPECT_EQ(cc.g02->Get_template(), cc.gradeTemplate);
     EXPECT_EQ(codifier::SetupTemplates(cc.session()).size(), templates);

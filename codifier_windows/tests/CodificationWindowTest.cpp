@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <optional>
 
 #include "catalogue/BoldDataModule.h"
 #include "codifier/CodificationCommon.h"
@@ -57,9 +58,11 @@ class CodifierWindow : public ::testing::Test {
   }
   static QString currentCode(TfrmCodification* w) { return child<QLineEdit>(w, "edCurrentCode")->text(); }
   static QAction* action(TfrmCodification* w, const char* name) { return child<QAction>(w, name); }
-  void open(bo::BusinessObject* object, std::function<void(TfrmCodification*)> steps) {
+  // Over the fixture's catalogue, or the one a test opened again.
+  void open(bo::BusinessObject* object, std::function<void(TfrmCodification*)> steps,
+            std::optional<catalogue::Session> session = {}) {
     codtest::WhenShown<TfrmCodification>(std::move(steps));
-    uikit::windowOpener().call(codifier::kShowCodifier, object);
+    uikit::windowOpener().call(codifier::kShowCodifier, session.value_or(cc.session()), object);
   }
   TShape* shape() { return cc.instance->Get_sortamentMaterial()->Get_sortament()->Get_shape(); }
 
@@ -215,31 +218,34 @@ TEST_F(CodifierWindow, AGroupThatCannotBeReadTellsTheErrorAndTheWindowStaysUsabl
   };
   onFile(QStringLiteral("ALTER TABLE CODIFICATIONTEMPLATEITEM RENAME TO ITEMS_AWAY"));
   bool ran = false;
-  open(nullptr, [&](TfrmCodification* w) {
-    auto* tree = child<QTreeWidget>(w, "TreeView");
-    auto* items = child<QTableWidget>(w, "bgItems");
-    ASSERT_EQ(boxes.boxes().size(), 1) << "the group the tree starts on";
-    EXPECT_EQ(boxes.boxes()[0].flags & uikit::BoxIconError, uikit::BoxIconError);
-    EXPECT_EQ(tree->currentItem(), nullptr);
-    auto* n001 = node(w, QStringLiteral("001 - Группа 001"));
-    ASSERT_NE(n001, nullptr);
-    n001->parent()->setExpanded(true);
-    tree->doItemsLayout();
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(n001).center());
-    ASSERT_EQ(boxes.boxes().size(), 2);
-    EXPECT_EQ(items->rowCount(), 0);
-    EXPECT_TRUE(child<QLineEdit>(w, "beTemplate")->text().isEmpty());
-    EXPECT_TRUE(currentCode(w).isEmpty());
-    EXPECT_FALSE(action(w, "ActionUpdate")->isEnabled()) << "no group was taken up";
-    onFile(QStringLiteral("ALTER TABLE ITEMS_AWAY RENAME TO CODIFICATIONTEMPLATEITEM"));
-    click(w, QStringLiteral("001 - Группа 001"));
-    EXPECT_EQ(items->rowCount(), 2);
-    EXPECT_EQ(child<QLineEdit>(w, "beTemplate")->text(), QStringLiteral("Профиль и типоразмер"));
-    EXPECT_EQ(currentCode(w), QStringLiteral("01001"));
-    EXPECT_TRUE(action(w, "ActionUpdate")->isEnabled());
-    EXPECT_EQ(boxes.boxes().size(), 2);
-    ran = true;
-  });
+  open(
+      nullptr,
+      [&](TfrmCodification* w) {
+        auto* tree = child<QTreeWidget>(w, "TreeView");
+        auto* items = child<QTableWidget>(w, "bgItems");
+        ASSERT_EQ(boxes.boxes().size(), 1) << "the group the tree starts on";
+        EXPECT_EQ(boxes.boxes()[0].flags & uikit::BoxIconError, uikit::BoxIconError);
+        EXPECT_EQ(tree->currentItem(), nullptr);
+        auto* n001 = node(w, QStringLiteral("001 - Группа 001"));
+        ASSERT_NE(n001, nullptr);
+        n001->parent()->setExpanded(true);
+        tree->doItemsLayout();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(n001).center());
+        ASSERT_EQ(boxes.boxes().size(), 2);
+        EXPECT_EQ(items->rowCount(), 0);
+        EXPECT_TRUE(child<QLineEdit>(w, "beTemplate")->text().isEmpty());
+        EXPECT_TRUE(currentCode(w).isEmpty());
+        EXPECT_FALSE(action(w, "ActionUpdate")->isEnabled()) << "no group was taken up";
+        onFile(QStringLiteral("ALTER TABLE ITEMS_AWAY RENAME TO CODIFICATIONTEMPLATEITEM"));
+        click(w, QStringLiteral("001 - Группа 001"));
+        EXPECT_EQ(items->rowCount(), 2);
+        EXPECT_EQ(child<QLineEdit>(w, "beTemplate")->text(), QStringLiteral("Профиль и типоразмер"));
+        EXPECT_EQ(currentCode(w), QStringLiteral("01001"));
+        EXPECT_TRUE(action(w, "ActionUpdate")->isEnabled());
+        EXPECT_EQ(boxes.boxes().size(), 2);
+        ran = true;
+      },
+      dm->session());
   EXPECT_TRUE(ran);
 }
 

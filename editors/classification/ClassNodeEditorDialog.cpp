@@ -1,6 +1,5 @@
 #include "editors/classification/ClassNodeEditorDialog.h"
 
-#include "catalogue/BoldDataModule.h"
 #include "core/Messages.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/base/Error.h"
@@ -12,13 +11,11 @@ ClassNodeEditorDialog::ClassNodeEditorDialog(std::unique_ptr<ClassNodeEditorLogi
   setObjectName(QStringLiteral("frmClassNodeEditor"));
 }
 
-TClassificationNode* EditClassificationNode(int mode, TClassificationNode* node,
-                                            TClassificationNode* parent) {
+TClassificationNode* EditClassificationNode(const catalogue::Session& session, int mode,
+                                            TClassificationNode* node, TClassificationNode* parent) {
   // A new group at the top has no object to take its catalogue from: the
-  // catalogue open in the program.
-  bo::ObjectSystem* system = node     ? &node->system()
-                             : parent ? &parent->system()
-                                      : catalogue::CatalogueSystem();
+  // opener's.
+  bo::ObjectSystem* system = node ? &node->system() : parent ? &parent->system() : session.system;
   if (!system) throw veltrano::Error(QStringLiteral("the catalogue is not open"));
   ClassNodeEditorDialog dialog(std::make_unique<ClassNodeEditorLogic>(mode, node, parent, *system));
   dialog.fill();

@@ -1,6 +1,7 @@
 #pragma once
 // TfrmClassNodeEditor: the group editor's window over a group of an outside
 // classification; the rules are ClassNodeEditorLogic's.
+#include "catalogue/Session.h"
 #include "editors/classification/ClassNodeEditorLogic.h"
 #include "editors/group/GroupEditorDialog.h"
 
@@ -14,6 +15,7 @@ class ClassNodeEditorDialog : public GroupEditorDialog {
 };
 
 // The entry: the group (in mode 0 the one made on OK, none after a cancel).
-TClassificationNode* EditClassificationNode(int mode, TClassificationNode* node, TClassificationNode* parent);
+TClassificationNode* EditClassificationNode(const catalogue::Session& session, int mode,
+                                            TClassificationNode* node, TClassificationNode* parent);
 
 }  // namespace editors

@@ -80,7 +80,7 @@ void MaterialEditorLogic::assignCode() {
   catalogue::TUndoManager* levels = catalogue::GetUndoManager();
   if (material() && levels && levels->Level() >= 0 && !name().trimmed().isEmpty())
     material()->Set_Name(name().trimmed());
-  uikit::windowOpener().call(codifier::kShowCodifier, material());
+  uikit::windowOpener().call(codifier::kShowCodifier, catalogue::SessionOf(material()), material());
 }
 
 TGOST_Mat* MaterialEditorLogic::standard() const { return material() ? material()->Get_gost_Mat() : nullptr; }

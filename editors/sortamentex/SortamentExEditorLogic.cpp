@@ -100,7 +100,8 @@ void SortamentExEditorLogic::setStatus(int status) {
 }
 
 void SortamentExEditorLogic::assignCode() {
-  if (codeButtonEnabled()) uikit::windowOpener().call(codifier::kShowCodifier, instance_);
+  if (codeButtonEnabled())
+    uikit::windowOpener().call(codifier::kShowCodifier, catalogue::SessionOf(instance_), instance_);
 }
 
 std::vector<TPropDef*> SortamentExEditorLogic::definitions() const {

@@ -220,7 +220,8 @@ int SortamentExAllLogic::remove(const std::function<void()>& afterEach) {
 }
 
 void SortamentExAllLogic::codifier() {
-  if (codificationEnabled()) uikit::windowOpener().call(codifier::kShowCodifier, current_);
+  if (codificationEnabled())
+    uikit::windowOpener().call(codifier::kShowCodifier, catalogue::SessionOf(current_), current_);
 }
 
 void SortamentExAllLogic::update() {

@@ -155,14 +155,16 @@ TEST_F(Classification, GroupEditorWindowRenamesAndCancelsAnAdd) {
     d.exitButton()->click();
   });
   const int before = nodeCount();
-  EXPECT_EQ(uikit::windowOpener().call(kEditClassificationNode, 0, nullptr, group), nullptr);
+  EXPECT_EQ(uikit::windowOpener().call(kEditClassificationNode, sampleCatalogue.session(), 0, nullptr, group),
+            nullptr);
   EXPECT_EQ(nodeCount(), before);
   whenModal([](QWidget* w) {
     auto& d = dynamic_cast<ClassNodeEditorDialog&>(*w);
     d.nameEdit()->setText(QStringLiteral("Круги стальные"));
     d.okButton()->click();
   });
-  EXPECT_EQ(uikit::windowOpener().call(kEditClassificationNode, 1, group, root), group);
+  EXPECT_EQ(uikit::windowOpener().call(kEditClassificationNode, sampleCatalogue.session(), 1, group, root),
+            group);
   EXPECT_EQ(group->Get_Name(), QStringLiteral("Круги стальные"));
   EXPECT_EQ(group->Get_partOfG(), root);
 }

@@ -104,10 +104,11 @@ TEST_F(MaterialEditor, ACodeAssignedMeanwhileShowsAtOnce) {
   auto* m = find<TMaterial>("Material", "Сталь 15");
   m->Set_Code(QString());
   int calls = 0;
-  const uikit::ScopedWindowEntry codifier(codifier::kShowCodifier, [&](bo::BusinessObject* o) {
-    ++calls;
-    static_cast<TMaterial*>(o)->Set_Code("77-01");
-  });
+  const uikit::ScopedWindowEntry codifier(codifier::kShowCodifier,
+                                          [&](const catalogue::Session&, bo::BusinessObject* o) {
+                                            ++calls;
+                                            static_cast<TMaterial*>(o)->Set_Code("77-01");
+                                          });
   MaterialEditorDialog& d = open(core::EditChange, m);
   d.codificationButton()->click();
   settle();
@@ -127,9 +128,10 @@ TEST_F(MaterialEditor, TheCodifierSeesTheTypedNameOfANewMaterial) {
   m->Set_Name(QStringLiteral("<Новый материал>"));
   m->Set_partOf(group);
   QString seen;
-  const uikit::ScopedWindowEntry codifier(codifier::kShowCodifier, [&](bo::BusinessObject* o) {
-    seen = static_cast<TMaterial*>(o)->Get_DisplayName();
-  });
+  const uikit::ScopedWindowEntry codifier(codifier::kShowCodifier,
+                                          [&](const catalogue::Session&, bo::BusinessObject* o) {
+                                            seen = static_cast<TMaterial*>(o)->Get_DisplayName();
+                                          });
   MaterialEditorDialog& d = open(core::EditAdd, m);
   d.nameEdit()->setFocus();
   d.nameEdit()->selectAll();

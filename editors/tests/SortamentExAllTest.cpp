@@ -514,8 +514,8 @@ TEST_F(SortamentExAllWindow, ASaveThatFailsKeepsTheWindowAndItsLevel) {
 
 TEST_F(SortamentExAllWindow, CodifierIsAskedForWithTheCurrentInstance) {
   std::vector<bo::BusinessObject*> asked;
-  uikit::ScopedWindowEntry codifier(codifier::kShowCodifier,
-                                    [&](bo::BusinessObject* o) { asked.push_back(o); });
+  uikit::ScopedWindowEntry codifier(
+      codifier::kShowCodifier, [&](const catalogue::Session&, bo::BusinessObject* o) { asked.push_back(o); });
   TSortamentEx* second = nullptr;
   open(sortament, [&](TfrmSortamentExAll& form) {
     click(form.grid(), 1);

@@ -323,9 +323,10 @@ TEST_F(SortamentExEditor, FormARefusedOkThenTheCloseBoxAsksTheRollbackQuestion) 
     EXPECT_EQ(ui.boxes()[1].text, catalogue::GetUndoManager()->RollbackQuestion());
     EXPECT_TRUE(form.isVisible());
     // A code the codifier assigns shows at once.
-    uikit::ScopedWindowEntry codifier(codifier::kShowCodifier, [&](bo::BusinessObject* o) {
-      static_cast<TSortamentEx*>(o)->Set_Code(QStringLiteral("C-7"));
-    });
+    uikit::ScopedWindowEntry codifier(codifier::kShowCodifier,
+                                      [&](const catalogue::Session&, bo::BusinessObject* o) {
+                                        static_cast<TSortamentEx*>(o)->Set_Code(QStringLiteral("C-7"));
+                                      });
     form.codeButton()->click();
     codeShown = form.codeEdit()->text();
     ui.answer(uikit::AnswerYes);

@@ -53,8 +53,8 @@ TfrmLegacyFilters::TfrmLegacyFilters(ClassifierFilterLogic& logic, QWidget* pare
   resize(320, 260);
 }
 
-bool ShowLegacyFilters() {
-  catalogue::TMaterialsLegacyDataDispatcher* d = catalogue::CurrentLegacyDispatcher();
+bool ShowLegacyFilters(const catalogue::WindowContext& context) {
+  catalogue::TMaterialsLegacyDataDispatcher* d = context.legacyDispatcher();
   std::vector<catalogue::TFilterEntry>* filters = nullptr;
   if (d && d->IsLoaded() && d->LibraryInfo.GetFilters())
     filters = &d->LibraryInfo.Add(d->LibraryInfo.CurrentLibrary).Filters;

@@ -2,6 +2,7 @@
 // The window "Внешний классификатор. Фильтры" over the logic's filters.
 #include <QDialog>
 
+#include "catalogue/Session.h"
 #include "main_window/dialogs/ClassifierFilterLogic.h"
 
 class QListWidget;
@@ -24,7 +25,8 @@ class TfrmLegacyFilters : public QDialog {
   bool changed_ = false;
 };
 
-// Modal; true when any filter state changed.
-bool ShowLegacyFilters();
+// Modal, over the filters of the context's outside library; true when any
+// filter state changed.
+bool ShowLegacyFilters(const catalogue::WindowContext& context);
 
 }  // namespace mainwindow

@@ -30,7 +30,7 @@ FavouritesWindow* besideWindow(const catalogue::Session& session, QWidget* paren
   if (!beside) {
     if (!parent) parent = core::ApplicationWindow();
     beside = new FavouritesWindow(
-        std::make_unique<FavouritesLogic>(core::GetConfigRegistry(), systemOf(session)), parent);
+        std::make_unique<FavouritesLogic>(session.context->settings(), systemOf(session)), parent);
     beside->setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint);
     beside->resize(360, 460);
     // Connected first: the catalogue window's own answer to the pick finds it.
@@ -64,7 +64,7 @@ bool FavouritesHandOver(QString* reference) {
 }
 
 void ShowFavourites(const catalogue::Session& session, QWidget* owner) {
-  FavouritesDialog dialog(std::make_unique<FavouritesLogic>(core::GetConfigRegistry(), systemOf(session),
+  FavouritesDialog dialog(std::make_unique<FavouritesLogic>(session.context->settings(), systemOf(session),
                                                             FavouritesLogic::Use::Modal),
                           owner);
   uikit::DialogRegistration registration(&dialog);
@@ -73,7 +73,7 @@ void ShowFavourites(const catalogue::Session& session, QWidget* owner) {
 
 QString SelectFromFavourites(const catalogue::Session& session, WId client) {
   uikit::SetClientWindow(client);
-  FavouritesDialog dialog(std::make_unique<FavouritesLogic>(core::GetConfigRegistry(), systemOf(session),
+  FavouritesDialog dialog(std::make_unique<FavouritesLogic>(session.context->settings(), systemOf(session),
                                                             FavouritesLogic::Use::Picker));
   QString result;
   {

@@ -186,14 +186,14 @@ TfrmTypoSizes::TfrmTypoSizes(const catalogue::Session& session, PanelHost* host,
     RefreshInstanceActions();
   });
   connect(typoSizesExpr_, &boviews::TBoldHandle::changed, this, &TfrmTypoSizes::reloadTypoSizes);
-  auto& clip = catalogue::GetClipBoard();
+  auto& clip = session_.context->clipBoard();
   clip.AddClient<&TfrmTypoSizes::clipBoardChanged>(this);
   RefreshInstanceActions();
   RefreshTypoSizeActions();
 }
 
 TfrmTypoSizes::~TfrmTypoSizes() {
-  catalogue::GetClipBoard().RemoveClient<&TfrmTypoSizes::clipBoardChanged>(this);
+  session_.context->clipBoard().RemoveClient<&TfrmTypoSizes::clipBoardChanged>(this);
 }
 
 void TfrmTypoSizes::buildActions() {
@@ -539,7 +539,7 @@ void TfrmTypoSizes::reloadInstances() {
 InstanceRefreshInput TfrmTypoSizes::instanceInput() const {
   InstanceRefreshInput in;
   in.callback = bool(callback_);
-  in.acceptedClasses = core::SelectableClasses();
+  in.acceptedClasses = session_.context->selectableClasses();
   in.instanceCurrent = CurrentInstance() != nullptr;
   in.editing = editing_;
   in.linkCurrent = link_->Value() != nullptr;

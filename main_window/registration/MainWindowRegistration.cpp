@@ -59,7 +59,7 @@ const bool registered = [] {
       if (frmMain() && frmMain()->Session().isOpen()) create(frmMain()->Session());
     });
   };
-  kept("TfrmSetup", [](const catalogue::Session&) { SetupDialogInstance(); });
+  kept("TfrmSetup", [](const catalogue::Session& s) { SetupDialogInstance(*s.context); });
   kept("TfrmSearchContext", [](const catalogue::Session&) { frmSearchContext(); });
   kept("TfrmSearch", [](const catalogue::Session&) { frmSearch(frmMain()); });
   kept("TfrmMaterialSelect", [](const catalogue::Session& s) { frmMaterialSelect(s); });
@@ -71,7 +71,7 @@ const bool registered = [] {
   opener.set(kShowWait, ShowWait);
   opener.set(kStepWait, StepWait);
   opener.set(kHideWait, HideWait);
-  opener.set(kShowLegacyFilters, ShowLegacyFilters);
+  opener.set(kShowLegacyFilters, [] { return ShowLegacyFilters(catalogue::ProgramContext()); });
   opener.set(kInputString, InputString);
 
   // Search.
@@ -104,15 +104,15 @@ const bool registered = [] {
   opener.set(kRefreshFavourites, RefreshFavourites);
   opener.set(kShowClipBoard, ShowClipBoardInfo);
   opener.set(kShowSetup, [](std::function<void(bool)> accepted) {
-    SetupDialogInstance().ShowSetupDialog(std::move(accepted));
+    SetupDialogInstance(catalogue::ProgramContext()).ShowSetupDialog(std::move(accepted));
   });
   opener.set(kDisplayFont, [](const QString& area, QColor* color) {
-    const TTextFont& f = SetupDialogInstance().Fonts().GetFont(area);
+    const TTextFont& f = SetupDialogInstance(catalogue::ProgramContext()).Fonts().GetFont(area);
     if (color) *color = FontQColor(f.color);
     return f.font;
   });
   opener.set(kShowTools, [](QMenu* menu) {
-    SetupDialog& d = SetupDialogInstance();
+    SetupDialog& d = SetupDialogInstance(catalogue::ProgramContext());
     d.LoadTools();
     d.SetToolsMenu(menu);
   });

@@ -37,6 +37,7 @@
 #include "catalogue/LookUps.h"
 #include "catalogue/PropertyValues.h"
 #include "catalogue/SavedObject.h"
+#include "catalogue/Session.h"
 #include "catalogue/UndoManager.h"
 #include "catalogue/UnitsPresentation.h"
 #include "catalogue/testing/ScreenCatalogue.h"
@@ -372,7 +373,7 @@ void shootFavourites(testkit::ScreenShots& shots) {
     shots.shoot(window, QStringLiteral("favourites"), {420, 420});
   }
   {
-    SetupDialog d(core::GetConfigRegistry());
+    SetupDialog d(catalogue::ProgramContext());
     QMenu menu("Инструменты");
     d.Tools().Store(-1, {"Калькулятор", "/usr/bin/gnome-calculator", "", ""});
     d.Tools().Store(-1, {"Редактор", "gedit", "/usr/bin", "--new-window \"отчёт.txt\""});

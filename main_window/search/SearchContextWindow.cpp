@@ -27,8 +27,9 @@ namespace mainwindow {
 namespace {
 QString u(const char* t) { return QString::fromUtf8(t); }
 constexpr int kDocumentClassRole = Qt::UserRole + 20;
-bool classifierAvailable() {
-  const catalogue::TMaterialsLegacyDataDispatcher* d = catalogue::CurrentLegacyDispatcher();
+// None before the first session.
+bool classifierAvailable(const catalogue::WindowContext* context) {
+  const catalogue::TMaterialsLegacyDataDispatcher* d = context ? context->legacyDispatcher() : nullptr;
   return d && d->IsLoaded();
 }
 }  // namespace
@@ -134,6 +135,7 @@ QLayout* TfrmSearchContext::buildButtons() {
 TfrmSearchContext::~TfrmSearchContext() = default;
 
 void TfrmSearchContext::SetSession(const catalogue::Session& session) {
+  context_ = session.context;
   // The window outlives a catalogue; a new one starts without selections.
   if (system_->System() == session.system) return;
   system_->SetSystem(session.system, session.mapper);
@@ -197,13 +199,13 @@ void TfrmSearchContext::SetContext(bo::BusinessObject* object, int documentClass
 }
 
 void TfrmSearchContext::RefreshClassifierTab() {
-  logic_.showing(classifierAvailable());
+  logic_.showing(classifierAvailable(context_));
   refresh();
   logic_.closed();
 }
 
 void TfrmSearchContext::showEvent(QShowEvent* event) {
-  logic_.showing(classifierAvailable());
+  logic_.showing(classifierAvailable(context_));
   refresh();
   QDialog::showEvent(event);
 }

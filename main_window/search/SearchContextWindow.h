@@ -56,6 +56,7 @@ class TfrmSearchContext : public QDialog {
   std::array<QWidget*, kSearchTabs> pages_{};
   std::array<boviews::TBoldExpressionHandle*, kSearchTabs> roots_{};
   std::unique_ptr<boviews::TBoldSystemHandle> system_;
+  const catalogue::WindowContext* context_ = nullptr;  // the last session's
   QStandardItemModel* documents_ = nullptr;
   bool refreshing_ = false;
 };

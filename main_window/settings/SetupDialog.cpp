@@ -26,6 +26,7 @@
 #include <algorithm>
 
 #include "catalogue/BoldDataModule.h"
+#include "catalogue/Session.h"
 #include "catalogue/UnitsPresentation.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
@@ -78,8 +79,8 @@ QAction* makeAction(QWidget* owner, const char* name, const QString& text, const
 
 }  // namespace
 
-SetupDialog::SetupDialog(core::TBORegistry& registry, QWidget* parent)
-    : QDialog(parent), registry_(registry) {
+SetupDialog::SetupDialog(const catalogue::WindowContext& context, QWidget* parent)
+    : QDialog(parent), context_(context), registry_(context.settings()) {
   setObjectName(QStringLiteral("frmSetup"));
   setWindowTitle(QStringLiteral("Настройка"));
   setMinimumSize(470, 276);
@@ -435,7 +436,7 @@ void SetupDialog::Prepare() {
   lvMUnits_->clear();
   entities_->removeRows(0, entities_->rowCount());
   try {
-    if (auto* units = catalogue::PropValuePresentation(); units && units->Server()) {
+    if (auto* units = context_.units(); units && units->Server()) {
       catalogue::FillEntityTree(*units->Server(), *entities_, QString());
       entities_->setHorizontalHeaderLabels({QStringLiteral("Измеряемые сущности")});
       tvEntity_->expandToDepth(0);
@@ -496,7 +497,7 @@ void SetupDialog::done(int result) {
 void SetupDialog::entityChanged() {
   const QModelIndex index = tvEntity_->currentIndex();
   try {
-    auto* units = catalogue::PropValuePresentation();
+    auto* units = context_.units();
     if (index.isValid() && units && units->Server()) {
       const orvando::IOrvando& server = *units->Server();
       const QString id = index.data(catalogue::ItemIDRole).toString();
@@ -544,15 +545,17 @@ void SetupDialog::updateBindAction() {
       SetupLogic::BindEnabled(tvEntity_->currentIndex().isValid(), lvMUnits_->currentItem() != nullptr));
 }
 
-SetupDialog& SetupDialogInstance() {
+SetupDialog& SetupDialogInstance(const catalogue::WindowContext& context) {
   static QPointer<SetupDialog> dialog;
   static core::TBORegistry* registry = nullptr;
-  // The dialog keeps the settings store it was made with: a store freed and
-  // made again needs a new dialog.
-  if (dialog && registry != &core::GetConfigRegistry()) delete dialog.data();
+  static const catalogue::WindowContext* madeFor = nullptr;
+  // The dialog keeps the context and the settings store it was made with:
+  // another context, or a store freed and made again, needs a new dialog.
+  if (dialog && (madeFor != &context || registry != &context.settings())) delete dialog.data();
   if (!dialog) {
-    registry = &core::GetConfigRegistry();
-    dialog = new SetupDialog(*registry);
+    madeFor = &context;
+    registry = &context.settings();
+    dialog = new SetupDialog(context);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, dialog, &QObject::deleteLater);
   }

@@ -24,13 +24,17 @@ class QTreeWidget;
 namespace core {
 class TBORegistry;
 }
+namespace catalogue {
+class WindowContext;
+}
 
 namespace mainwindow {
 
 class SetupDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit SetupDialog(core::TBORegistry& registry, QWidget* parent = nullptr);
+  // Works on the context's settings store and units client.
+  explicit SetupDialog(const catalogue::WindowContext& context, QWidget* parent = nullptr);
 
   // Fills the pages (as each showing does) and runs the dialog; `accepted`
   // runs after an OK close.
@@ -74,6 +78,7 @@ class SetupDialog : public QDialog {
   TTextFont* chosenFont();
   bool defaultEditToolEntry(int row);
 
+  const catalogue::WindowContext& context_;
   core::TBORegistry& registry_;
   SetupLogic logic_;
   TTextFontList fonts_;
@@ -103,7 +108,7 @@ class SetupDialog : public QDialog {
   QCheckBox *cbBold_, *cbItalic_, *cbUnderline_, *cbStrikeOut_;
 };
 
-// The process-wide dialog over the settings store (created on first use).
-SetupDialog& SetupDialogInstance();
+// The one dialog over the context's settings store (created on first use).
+SetupDialog& SetupDialogInstance(const catalogue::WindowContext& context);
 
 }  // namespace mainwindow

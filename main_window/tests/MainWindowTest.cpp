@@ -34,6 +34,7 @@
 #include "catalogue/SavedObject.h"
 #include "catalogue/UndoManager.h"
 #include "catalogue/UnitsPresentation.h"
+#include "catalogue/testing/OwnWindowContext.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
 #include "core/widgets/Help.h"
@@ -458,6 +459,45 @@ TEST_F(MainWindow, RestoringTheLayoutAgainAndAgainKeepsEverySize) {
     EXPECT_EQ(sizesOf(w), left);
     ASSERT_TRUE(w.close());
   }
+}
+
+// The window works on the clipboard and the settings store its session
+// hands: a copy into the program's clipboard does not reach it, and its
+// layout is read from and saved into the handed store only.
+TEST_F(MainWindow, WorksOnTheClipboardAndSettingsItsSessionHands) {
+  cattest::OwnWindowContext own;
+  own.settings().OpenKey(kLayoutKey, true);
+  for (const auto& [name, value] : {std::pair{"Left", 20}, {"Top", 30}, {"Width", 720}, {"Height", 600}})
+    own.settings().WriteInteger(QString::fromLatin1(name), value);
+  // The clipboard command shows in the editing mode only.
+  struct Editing {
+    Editing() { uikit::SetEditingMode(true); }
+    ~Editing() { uikit::SetEditingMode(false); }
+  } editing;
+  auto* steel = sampleCatalogue.first<TMaterial>("Material.allInstances->select(name=varName)", "Сталь 45");
+  ASSERT_NE(steel, nullptr);
+  catalogue::GetClipBoard().Clear(false);
+  {
+    TfrmMain w(own.over(sampleCatalogue.session()));
+    testfixture::dropStartWarnings();
+    w.show();
+    EXPECT_EQ(w.geometry().size(), QSize(720, 600)) << "the handed store's layout";
+    QAction* clipBoard = w.Command(ActionClipBoardInfo);
+    EXPECT_FALSE(clipBoard->isEnabled());
+    catalogue::GetClipBoard().Add(steel);
+    w.UpdateCommands();
+    EXPECT_FALSE(clipBoard->isEnabled()) << "the program's clipboard is not the window's";
+    own.clipBoard().Add(steel);
+    EXPECT_TRUE(clipBoard->isEnabled());
+    own.clipBoard().Clear(true);
+    EXPECT_FALSE(clipBoard->isEnabled());
+    w.resize(780, 640);
+    ASSERT_TRUE(w.close());
+  }
+  catalogue::GetClipBoard().Clear(false);
+  ASSERT_TRUE(own.settings().OpenKey(kLayoutKey, false));
+  EXPECT_EQ(own.settings().ReadInteger(QStringLiteral("Width"), false, 0), 780);
+  EXPECT_FALSE(core::GetConfigRegistry().FindKey(kLayoutKey)) << "nothing saved into the program's store";
 }
 
 // The catalogue window in read mode over an instance of a link given

@@ -11,7 +11,9 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include "catalogue/Session.h"
 #include "catalogue/UnitsPresentation.h"
+#include "catalogue/testing/OwnWindowContext.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
 #include "main_window/settings/SetupDialog.h"
@@ -99,7 +101,7 @@ TEST_F(Setup, RemovingAToolAsksFirst) {
 
 TEST_F(Setup, EntitiesOfOneNatureKeepTheListAndBindingsMarkTheRows) {
   startUnits();
-  SetupDialog d(core::GetConfigRegistry());
+  SetupDialog d(catalogue::ProgramContext());
   d.Prepare();
   d.show();
   choose(d, kLinearSize);
@@ -131,9 +133,24 @@ TEST_F(Setup, EntitiesOfOneNatureKeepTheListAndBindingsMarkTheRows) {
   EXPECT_FALSE(catalogue::ReadUnitBinding(core::GetConfigRegistry(), kThickness).isEmpty());
 }
 
+// The units page lists what the units client of the dialog's context
+// answers: none there leaves it empty while the program has one.
+TEST_F(Setup, TheUnitsPageAsksTheUnitsClientOfItsContext) {
+  startUnits();
+  for (const bool handed : {false, true}) {
+    SCOPED_TRACE(handed);
+    cattest::OwnWindowContext own;
+    own.unitsClient = handed ? catalogue::PropValuePresentation() : nullptr;
+    SetupDialog d(own);
+    d.Prepare();
+    auto* tree = d.findChild<QTreeView*>("tvEntity");
+    EXPECT_EQ(tree->model()->rowCount() > 0, handed);
+  }
+}
+
 TEST_F(Setup, CancelRestoresFontsAndToolsAsTheyWereOnOpening) {
   core::TBORegistry& registry = core::GetConfigRegistry();
-  SetupDialog d(registry);
+  SetupDialog d(catalogue::ProgramContext());
   QMenu menu("Инструменты");
   d.LoadTools();
   d.SetToolsMenu(&menu);

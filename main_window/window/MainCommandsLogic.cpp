@@ -147,7 +147,7 @@ bool MainCommandsLogic::ShowInformation(bo::BusinessObject* object) {
   } else if (auto* sortament = as<TSortament>(object)) {
     entry(editors::kEditSortament)(info, sortament, 0);
   } else if (auto* node = as<TClassificationNode>(object)) {
-    entry(editors::kEditClassificationNode)(info, node, node->Get_partOfG());
+    entry(editors::kEditClassificationNode)(session_, info, node, node->Get_partOfG());
   } else if (auto* leaf = as<TClassificationLeaf>(object)) {
     entry(editors::kEditClassificationLeaf)(info, leaf);
   } else if (auto* document = as<TGOST>(object)) {
@@ -221,10 +221,10 @@ void MainCommandsLogic::ShowWindow(int command) {
       entry(admin::kShowUserRights)(session_.user);
       return;
     case ActionCodification:
-      openWindow(codifier::kShowCodifier, nullptr);
+      openWindow(codifier::kShowCodifier, session_, nullptr);
       break;
     case ActionCodification2:
-      openWindow(codifier::kShowCodification2);
+      openWindow(codifier::kShowCodification2, session_);
       break;
     case ActionSortamentExAll:
       openWindow(editors::kShowSortamentExAll, session_, nullptr);
@@ -431,7 +431,7 @@ void MainCommandsLogic::NewClassificationNode(int) {
   TClassificationNode* parent = as<TClassificationNode>(sel);
   if (!parent && leaf) parent = leaf->Get_partOfM();
   auto edit = entry(editors::kEditClassificationNode);
-  TClassificationNode* made = edit(0, nullptr, parent);
+  TClassificationNode* made = edit(session_, 0, nullptr, parent);
   if (!made) return;
   catalogue::SaveChanges();
   if (parent) made->setValue(TClassificationObject::kPartOf, parent->id());
@@ -467,7 +467,7 @@ void MainCommandsLogic::ChangeClassification(int command) {
   {
     uikit::SuspendCommandRefresh suspended;
     if (auto* node = as<TClassificationNode>(sel))
-      entry(editors::kEditClassificationNode)(1, node, node->Get_partOfG());
+      entry(editors::kEditClassificationNode)(session_, 1, node, node->Get_partOfG());
     else if (auto* leaf = as<TClassificationLeaf>(sel))
       entry(editors::kEditClassificationLeaf)(1, leaf);
   }

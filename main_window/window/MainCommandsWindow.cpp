@@ -80,7 +80,7 @@ void TfrmMain::buildCommands() {
       focusBeforeMenu_ = old;
     UpdateCommands();
   });
-  catalogue::GetClipBoard().AddClient<&TfrmMain::clipBoardChanged>(this);
+  session_.context->clipBoard().AddClient<&TfrmMain::clipBoardChanged>(this);
 }
 
 void TfrmMain::buildActions() {
@@ -327,8 +327,8 @@ CommandContext TfrmMain::CommandInputs() const {
   x.chain = selectedChain();
   x.selectionMode = selectionMode_;
   x.automationObjects = automationObjects_ ? automationObjects_() : 0;
-  x.acceptedClasses = core::SelectableClasses();
-  x.clipboardCount = catalogue::GetClipBoard().Count();
+  x.acceptedClasses = session_.context->selectableClasses();
+  x.clipboardCount = session_.context->clipBoard().Count();
   x.cutElement = logic_->CutElement();
   x.legacy = CurrentLegacyAbilities();
   x.toolBar = toolBarVisible_;
@@ -561,7 +561,7 @@ bool TfrmMain::SwitchEditing(int) {
     uikit::SetEditingMode(on);
     SetDockedPanelsEditable(this, on);
     RefreshCommands();
-    clipBoardChanged(catalogue::GetClipBoard().Count());
+    clipBoardChanged(session_.context->clipBoard().Count());
     status_->setPanelText(1, ModeText(on));
     status_->setPanelIcon(1, uikit::ImageIcon(uikit::ImageList::Actions, ModeImage(on)));
   } catch (const std::exception&) {

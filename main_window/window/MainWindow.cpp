@@ -75,8 +75,8 @@ void reachUserThroughWindow(bool open) {
   };
 }
 
-bool legacyLoaded() {
-  const catalogue::TMaterialsLegacyDataDispatcher* d = catalogue::CurrentLegacyDispatcher();
+bool legacyLoaded(const catalogue::WindowContext& context) {
+  const catalogue::TMaterialsLegacyDataDispatcher* d = context.legacyDispatcher();
   return d && d->IsLoaded();
 }
 
@@ -112,7 +112,7 @@ TfrmMain::TfrmMain(const catalogue::Session& session, QWidget* parent)
   status_->setPanelText(0, QStringLiteral("Режим"));
   status_->setPanelText(1, ModeText(uikit::EditingMode()));
   status_->setPanelIcon(1, uikit::ImageIcon(uikit::ImageList::Actions, ModeImage(uikit::EditingMode())));
-  clipBoardChanged(catalogue::GetClipBoard().Count());
+  clipBoardChanged(session_.context->clipBoard().Count());
   SetDockedPanelsEditable(this, uikit::EditingMode());
   // A click on the mode panels switches the mode while the command may.
   connect(status_, &uikit::TPanelStatusBar::panelClicked, this, [this](int panel) {
@@ -136,7 +136,7 @@ TfrmMain::~TfrmMain() {
   // Focus changes while the widgets go must not update the commands.
   focusWatch_ = {};
   commands_.fill(nullptr);
-  catalogue::GetClipBoard().RemoveClient<&TfrmMain::clipBoardChanged>(this);
+  session_.context->clipBoard().RemoveClient<&TfrmMain::clipBoardChanged>(this);
   // The handles hold subscriptions into the catalogue; cut them first.
   for (auto* h : handles_)
     if (h) h->Detach();
@@ -156,7 +156,7 @@ void TfrmMain::buildWidgets() {
     QWidget* page = h == HeaderDoc ? buildDocumentPage() : buildTree(TreeOfHeader(h, 0), nullptr);
     outlook_->addHeader(Headers()[size_t(h)].name, Headers()[size_t(h)].caption, page);
   }
-  outlook_->setHeaderVisible(HeaderClassify, legacyLoaded());
+  outlook_->setHeaderVisible(HeaderClassify, legacyLoaded(*session_.context));
   outlook_->setCanChange([this](int h) { return canChangeHeader(h); });
   connect(outlook_, &uikit::TOutlookBar::currentChanged, this, &TfrmMain::headerChanged);
 
@@ -322,7 +322,7 @@ void TfrmMain::ActivateCurrentTree() {
 }
 
 bool TfrmMain::canChangeHeader(int header) {
-  if (header == HeaderClassify && !legacyLoaded()) return false;
+  if (header == HeaderClassify && !legacyLoaded(*session_.context)) return false;
   const int tree = TreeOfHeader(header, documentKind_);
   if (tree >= 0) bindTree(tree);
   return true;
@@ -559,7 +559,7 @@ bool TfrmMain::LocateReference(const QString& text) {
 }
 
 void TfrmMain::loadLayout() {
-  core::ReadGuarded(core::GetConfigRegistry(), kLayoutKey, [this](core::TBORegistry& r) {
+  core::ReadGuarded(session_.context->settings(), kLayoutKey, [this](core::TBORegistry& r) {
     auto integer = [&](const char* n) { return r.ReadInteger(QString::fromLatin1(n), false, 0); };
     auto flag = [&](const char* n) { return r.ReadBool(QString::fromLatin1(n), false, false); };
     const QRect bounds(integer("Left"), integer("Top"), integer("Width"), integer("Height"));
@@ -585,7 +585,7 @@ QAction* TfrmMain::typoSizesAbility() const {
 }
 
 void TfrmMain::saveLayout() {
-  core::TBORegistry& r = core::GetConfigRegistry();
+  core::TBORegistry& r = session_.context->settings();
   r.OpenKey(kLayoutKey, true);
   const QRect g = geometry();
   r.WriteInteger(QStringLiteral("Left"), g.left());

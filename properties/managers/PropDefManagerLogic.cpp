@@ -110,19 +110,19 @@ bool PropDefManagerLogic::leafDeletable(bo::BusinessObject* leaf) const {
 
 void PropDefManagerLogic::copy() {
   if (!copyEnabled()) return;
-  catalogue::GetClipBoard().Add(selected());
+  session().context->clipBoard().Add(selected());
   clearCut();
 }
 
 bool PropDefManagerLogic::clipboardPastable() const {
-  return catalogue::GetClipBoard().CountOf(QStringLiteral("PropDef")) > 0;
+  return session().context->clipBoard().CountOf(QStringLiteral("PropDef")) > 0;
 }
 
 int PropDefManagerLogic::pasteClipboard(TAbsTreeNode* group) {
   auto* target = dynamic_cast<TPropDefGroup*>(group);
   if (!target) return 0;
   int copied = 0;
-  for (bo::BusinessObject* o : catalogue::GetClipBoard().GetObjects(QStringLiteral("PropDef")))
+  for (bo::BusinessObject* o : session().context->clipBoard().GetObjects(QStringLiteral("PropDef")))
     if (auto* source = dynamic_cast<TPropDef*>(o); source && catalogue::PastePropDef(source, target))
       ++copied;
   if (copied > 0)

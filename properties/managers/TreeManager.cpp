@@ -93,12 +93,12 @@ TfrmTreeManager::TfrmTreeManager(std::unique_ptr<TreeManagerLogic> logic, const 
     if (!host->layout()) new QVBoxLayout(host);
     host->layout()->addWidget(this);
   }
-  if (texts.clipboard) catalogue::GetClipBoard().AddClient<&TfrmTreeManager::clipChanged>(this);
+  if (texts.clipboard) logic_->session().context->clipBoard().AddClient<&TfrmTreeManager::clipChanged>(this);
   resize(420, 520);
 }
 
 TfrmTreeManager::~TfrmTreeManager() {
-  catalogue::GetClipBoard().RemoveClient<&TfrmTreeManager::clipChanged>(this);
+  logic_->session().context->clipBoard().RemoveClient<&TfrmTreeManager::clipChanged>(this);
 }
 
 void TfrmTreeManager::buildTree() {
@@ -308,7 +308,7 @@ void TfrmTreeManager::UpdateActions() {
   set("ActionCopy", l.copyVisible(), l.copyEnabled());
   set("ActionCut", l.cutVisible(), l.cutEnabled());
   set("ActionPaste", l.cutVisible(), l.pasteEnabled());
-  set("ActionClipBoard", true, catalogue::GetClipBoard().Count() > 0);
+  set("ActionClipBoard", true, logic_->session().context->clipBoard().Count() > 0);
 }
 
 void TfrmTreeManager::clipChanged(int) { UpdateActions(); }

@@ -38,7 +38,7 @@ const QList<double> kShares{-22, 2.5, 1, 0.7, 1.6};
 
 std::unique_ptr<TPropDefFilters> filtersOf(const catalogue::Session& session) {
   if (!session.system) return nullptr;
-  return std::make_unique<TPropDefFilters>(core::GetConfigRegistry(), GroupsOf(*session.system));
+  return std::make_unique<TPropDefFilters>(session.context->settings(), GroupsOf(*session.system));
 }
 }  // namespace
 

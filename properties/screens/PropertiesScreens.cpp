@@ -19,6 +19,7 @@
 #include <QTreeWidget>
 
 #include "catalogue/PropertyValues.h"
+#include "catalogue/Session.h"
 #include "catalogue/UndoManager.h"
 #include "catalogue/testing/ScreenCatalogue.h"
 #include "core/BORegistry.h"
@@ -200,7 +201,7 @@ TPropValue* valueOf(TPropHavingObject* owner, TPropDef* def, const catalogue::TP
 
 void shootValueEditor(testkit::ScreenShots& shots, TPropValue* value, int mode, const QString& name,
                       const std::function<void(TfrmPropValueEditor&)>& adjust = {}) {
-  TfrmPropValueEditor editor;
+  TfrmPropValueEditor editor(catalogue::ProgramContext());
   editor.start(std::make_unique<PropValueEditorLogic>(mode, value, nullptr));
   if (adjust) adjust(editor);
   shots.shoot(editor, name, QSize(400, 310));

@@ -10,6 +10,7 @@
 
 #include "catalogue/ClipBoard.h"
 #include "catalogue/UndoManager.h"
+#include "catalogue/testing/OwnWindowContext.h"
 #include "editors/base/EditorDialog.h"
 #include "platform/objsys/views/BoldTreeModel.h"
 #include "platform/ui/WindowOpener.h"
@@ -138,6 +139,29 @@ TEST_F(Managers, PasteOnADefinitionCopiesTheClipboardIntoItsGroupAndLeavesThePen
   ASSERT_EQ(ui.boxes().size(), 1);
   EXPECT_EQ(ui.boxes()[0].text, QStringLiteral("Скопировано объектов : 1"));
   catalogue::GetClipBoard().Clear(false);
+}
+
+// A manager handed a window context of its own copies into that context's
+// clipboard, and its clipboard command follows that one, not the program's.
+TEST_F(Managers, CopiesIntoTheClipboardOfTheContextItIsHanded) {
+  uikit::SetEditingMode(true);
+  cattest::OwnWindowContext own;
+  catalogue::GetClipBoard().Clear(false);
+  TfrmTreeManager manager(
+      std::make_unique<PropDefManagerLogic>(own.over(sample.session()), 11, byCode("RO"), ManagerCallback{}),
+      PropDefManagerTexts());
+  show(manager);
+  auto* clipBoard = manager.findChild<QAction*>("ActionClipBoard");
+  auto* copy = manager.findChild<QAction*>("ActionCopy");
+  ASSERT_TRUE(clipBoard && copy);
+  EXPECT_FALSE(clipBoard->isEnabled());
+  ASSERT_TRUE(copy->isEnabled());
+  copy->trigger();
+  EXPECT_EQ(own.clipBoard().CountOf(QStringLiteral("PropDef")), 1);
+  EXPECT_EQ(catalogue::GetClipBoard().Count(), 0);
+  EXPECT_TRUE(clipBoard->isEnabled());
+  own.clipBoard().Clear(true);
+  EXPECT_FALSE(clipBoard->isEnabled());
 }
 
 TEST_F(Managers, ActionsFollowTheFlagsTheEditingModeAndTheOptions) {

@@ -22,6 +22,7 @@
 #include "catalogue/ClipBoard.h"
 #include "catalogue/LookUps.h"
 #include "catalogue/PropertyValues.h"
+#include "catalogue/Session.h"
 #include "catalogue/UnitsPresentation.h"
 #include "catalogue/testing/ScreenCatalogue.h"
 #include "core/BORegistry.h"
@@ -938,7 +939,7 @@ TEST(ValueEditorUnits, ANumberWithoutAFiniteBasicValueIsRefusedWithAMarkAndATip)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    TfrmPropValueEditor editor;
+    TfrmPropValueEditor editor(catalogue::ProgramContext());
     editor.start(std::make_unique<PropValueEditorLogic>(core::EditChange, value, nullptr));
     editor.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));

@@ -59,7 +59,8 @@ QLineEdit* numberEdit(const char* name, QWidget* parent) {
 }
 }  // namespace
 
-TfrmPropValueEditor::TfrmPropValueEditor(QWidget* parent) : QDialog(parent) {
+TfrmPropValueEditor::TfrmPropValueEditor(const catalogue::WindowContext& context, QWidget* parent)
+    : QDialog(parent), context_(context) {
   setObjectName(QStringLiteral("frmPropValueEditor"));
   setWindowTitle(QStringLiteral("Значение свойства"));
   setProperty("helpContext", kHelpContext);
@@ -127,7 +128,7 @@ QWidget* TfrmPropValueEditor::buildNumbers() {
   auto* unitRow = new QHBoxLayout();
   lblUnit = new QLabel(QStringLiteral("Ед.измерения"), panel);
   // The units server the catalogue's values are converted by.
-  const catalogue::TClientPropValuePresentation* units = catalogue::PropValuePresentation();
+  const catalogue::TClientPropValuePresentation* units = context_.units();
   MUCB = new editors::TMUnitComboBox(panel, units ? units->Connection() : QDBusConnection::sessionBus());
   MUCB->setObjectName(QStringLiteral("MUCB"));
   MUCB->setMinimumWidth(120);
@@ -270,7 +271,7 @@ void TfrmPropValueEditor::bindUnit() {
   try {
     editors::TMeasurement& m = MUCB->Measurement();
     const QString bound =
-        entity.isEmpty() ? QString() : catalogue::ReadUnitBinding(core::GetConfigRegistry(), entity);
+        entity.isEmpty() ? QString() : catalogue::ReadUnitBinding(context_.settings(), entity);
     if (!bound.isEmpty())
       m.SetUnitID(bound);
     else
@@ -453,7 +454,8 @@ void TfrmPropValueEditor::resizeEvent(QResizeEvent* event) {
 bo::BusinessObject* EditPropValue(int mode, bo::BusinessObject* value, bo::BusinessObject* object) {
   static QPointer<TfrmPropValueEditor> window;
   if (!window) {
-    window = new TfrmPropValueEditor(nullptr);
+    // Reused: made over the context of the object it first edits.
+    window = new TfrmPropValueEditor(*catalogue::SessionOf(object).context);
     // Goes at the end of the program's loop, as the other reused forms.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, &QObject::deleteLater);
   }

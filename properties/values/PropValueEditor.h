@@ -17,6 +17,9 @@ class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 class QTableWidget;
+namespace catalogue {
+class WindowContext;
+}
 namespace core {
 class TObjPath;
 }
@@ -29,7 +32,8 @@ namespace properties {
 class TfrmPropValueEditor : public QDialog {
   Q_OBJECT
  public:
-  explicit TfrmPropValueEditor(QWidget* parent = nullptr);
+  // Units come from the context's units client and settings store.
+  explicit TfrmPropValueEditor(const catalogue::WindowContext& context, QWidget* parent = nullptr);
   ~TfrmPropValueEditor() override;
 
   // A new run: the state of the last one is dropped.
@@ -83,6 +87,7 @@ class TfrmPropValueEditor : public QDialog {
   // The number typed in the unit box's unit has a finite basic value.
   bool toBasicFinite(double value);
 
+  const catalogue::WindowContext& context_;
   std::unique_ptr<PropValueEditorLogic> logic_;
   orvando::IMUnit checkedUnit_;
   QButtonGroup* forms_;
