@@ -1153,7 +1153,7 @@ TEST(ValueEditorUnits, AUnitTheNumbersDoNotConvertIntoIsRefusedWithAMarkAndATip)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.typed) + " " + c.unit);
-    TfrmPropValueEditor editor;
+    TfrmPropValueEditor editor(catalogue::ProgramContext());
     editor.start(std::make_unique<PropValueEditorLogic>(core::EditChange, value, nullptr));
     editor.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
