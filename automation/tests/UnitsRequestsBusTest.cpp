@@ -133,6 +133,9 @@ TEST(UnitsRequests, StatusOfAHungUnitsServerIsNotReadyInsteadOfWaiting) {
   ASSERT_EQ(p.Status(), 0) << "catalogue open, units server ready";
   const uint orvando = client.interface()->servicePid(com::busName("Orvando")).value();
   ASSERT_GT(orvando, 0u);
+  // The server just found is the one that answers, before it is stopped.
+  ASSERT_EQ(p.Status(), 0);
+  ASSERT_EQ(client.interface()->servicePid(com::busName("Orvando")).value(), orvando);
 
   // Asked with a time-out of the test's own, so a hang fails instead of stopping the run.
   const auto status = [&](qint64& took) {
