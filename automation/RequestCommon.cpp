@@ -13,6 +13,7 @@
 #include "core/Messages.h"
 #include "core/ValueTexts.h"
 #include "platform/base/Error.h"
+#include "platform/com/ClientKit.h"
 #include "platform/com/ServerKit.h"
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/Meta.h"
@@ -110,7 +111,15 @@ const orvando::IOrvando& ReadyUnitsServer() {
   if (!p) p = catalogue::CreatePropValuePresentation();
   if (!p || !p->Server()) throw EBOException(ErrUnitsServer, QString::fromUtf8(rs::NoUnitsServer));
   const orvando::IOrvando& s = *p->Server();
-  const int state = s.RunCommand(QStringLiteral("GETSTATE"));
+  // A stopped or hung server must not hold the client's call (Status
+  // asks this too): no answer in time is a server not there.
+  constexpr int kStateTimeoutMs = 5000;
+  int state = 0;
+  try {
+    state = s.RunCommandWithin(kStateTimeoutMs, QStringLiteral("GETSTATE"));
+  } catch (const com::RemoteError&) {
+    throw EBOException(ErrUnitsServer, QString::fromUtf8(rs::NoUnitsServer));
+  }
   if (state != 0)
     throw EBOException::CreateCode(ErrUnitsServer, QString::fromUtf8(rs::UnitsServerState),
                                    {QString::number(state), unitsStateText(state)});

@@ -70,7 +70,8 @@ std::vector<bo::BusinessObject*> CurrentObjects(bo::BusinessObject* owner, const
 // The units server of the process's unit presentation when it is ready; a
 // server missing or without its database (it would answer every question
 // with nothing, read as "no units") raises EBOException with error 11
-// naming its state.
+// naming its state; one that does not answer within a few seconds (or
+// left the bus) is error 11 as a missing one.
 const orvando::IOrvando& ReadyUnitsServer();
 
 // The catalogue as the windows a request opens get it.

@@ -2,6 +2,9 @@
 // "objectupdate", "objectdelete". Each answers error 13 and changes nothing
 // while a dialog or a transaction level is open, so no client deletes what a
 // dialog shows or re-enters an editor in use.
+#include <algorithm>
+#include <vector>
+
 #include "automation/Actions.h"
 #include "automation/BOMatConst.h"
 #include "automation/RequestCommon.h"
@@ -33,15 +36,43 @@ class NobodyToAsk : public uikit::UiService {
 
 }  // namespace
 
-EndWithClient::EndWithClient() : keep_(uikit::OpenDialogCount()) {
+// The guards of the requests being served, oldest first: a later one
+// belongs to a request served inside an earlier one's window.
+static std::vector<const EndWithClient*>& liveGuards() {
+  static std::vector<const EndWithClient*> guards;
+  return guards;
+}
+
+EndWithClient::EndWithClient() {
+  for (QObject* d : uikit::OpenDialogList()) before_.append(d);
+  liveGuards().push_back(this);
   // The bus's notice comes through the event loop of the open window.
   timer_.setInterval(100);
   QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { check(); });
   timer_.start();
 }
 
+EndWithClient::~EndWithClient() { std::erase(liveGuards(), this); }
+
+QList<QObject*> EndWithClient::ownDialogs() const {
+  // What opened after this guard, less what a request served inside it
+  // opened: those came after the next guard was made.
+  const std::vector<const EndWithClient*>& live = liveGuards();
+  const auto at = std::find(live.begin(), live.end(), this);
+  const EndWithClient* next = (at != live.end() && at + 1 != live.end()) ? *(at + 1) : nullptr;
+  QList<QObject*> own;
+  for (QObject* d : uikit::OpenDialogList()) {
+    if (before_.contains(d)) continue;
+    if (next && !next->before_.contains(d)) continue;
+    own.append(d);
+  }
+  return own;
+}
+
 void EndWithClient::check() {
-  if (!caller_.left() || uikit::OpenDialogCount() <= keep_) return;
+  if (!caller_.left()) return;
+  const QList<QObject*> own = ownDialogs();
+  if (own.isEmpty()) return;
   timer_.stop();
   core::Trace(QStringLiteral("the client left the bus: its windows close as cancelled"));
   NobodyToAsk quiet;
@@ -52,7 +83,9 @@ void EndWithClient::check() {
   } restore{uikit::uiService()};
   uikit::setUiService(&quiet);
   const catalogue::RollbackUnasked unasked;
-  uikit::CancelDialogsPast(keep_);
+  // The newest first; closing one may take others with it.
+  QList<QPointer<QObject>> closing(own.begin(), own.end());
+  for (auto it = closing.rbegin(); it != closing.rend(); ++it) uikit::CancelDialog(it->data());
 }
 
 EditingModeOn::EditingModeOn() : was_(uikit::EditingMode()) { uikit::SetEditingMode(true); }

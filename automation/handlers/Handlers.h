@@ -1,6 +1,8 @@
 #pragma once
 // Request handlers, one file per action family. Each family registers its
 // action names in the action table.
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -61,18 +63,21 @@ bool ReadClientWindow(pellund::IBORequest& request, pellund::IBOResponse& respon
 // Windows a request opens while one lives end as cancelled, unasked and
 // with nothing written, once the client that asked for them leaves the bus:
 // nobody is left to close them, and while they stay every client's change
-// is refused.
+// is refused. Only this request's windows: another client's request served
+// meanwhile (inside this one's window) keeps its own.
 class EndWithClient {
  public:
   EndWithClient();
+  ~EndWithClient();
   EndWithClient(const EndWithClient&) = delete;
   EndWithClient& operator=(const EndWithClient&) = delete;
 
  private:
   void check();
+  QList<QObject*> ownDialogs() const;
 
   com::CallerWatch caller_;
-  int keep_;  // the dialogs open before the request's
+  QList<QPointer<QObject>> before_;  // the dialogs open before the request's
   QTimer timer_;
 };
 

@@ -1,14 +1,21 @@
 // The units requests of a real Materials, started by the bus over a copy of
 // the sample catalogue, when the real Orvando runs without its database.
 #include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QElapsedTimer>
 
 #include "automation/client/PellundClient.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/testing/CatalogueDb.h"
 #include "model/testing/SampleFiles.h"
+#include "platform/com/Names.h"
 #include "platform/com/testing/PrivateBus.h"
 #include "platform/objsys/persist/OclQuery.h"
 #include "units_server/client/OrvandoClient.h"
+#include "units_server/testing/OrvandoOnBus.h"
 
 using automation::IPellundProvider;
 
@@ -110,4 +117,52 @@ TEST(UnitsRequests, PropertiesAndStatusTellAUnitsServerThatCannotAnswer) {
     EXPECT_EQ(list->ErrorCode(), 0);
     EXPECT_GT(list->Count(), 5);
   }
+}
+
+// A units server that stops answering (stopped, hung) must not hold the
+// client's Status: it is answered in a few seconds as "units server not
+// ready", and ready again once the server answers.
+TEST(UnitsRequests, StatusOfAHungUnitsServerIsNotReadyInsteadOfWaiting) {
+  comtest::PrivateBus bus;
+  ASSERT_TRUE(bus.ok());
+  ASSERT_FALSE(cattest::placeShippedSample(bus.dataHome() + "/veltrano").isEmpty());
+  ASSERT_EQ(bus.run(MATERIALS_PROGRAM, {"-RegServer"}), 0);
+  ASSERT_TRUE(unitstest::RegisterOrvando(bus));
+  QDBusConnection client = bus.connect("client");
+  IPellundProvider p = IPellundProvider::Create(client);
+  ASSERT_EQ(p.Status(), 0) << "catalogue open, units server ready";
+  const uint orvando = client.interface()->servicePid(com::busName("Orvando")).value();
+  ASSERT_GT(orvando, 0u);
+  // The server just found is the one that answers, before it is stopped.
+  ASSERT_EQ(p.Status(), 0);
+  ASSERT_EQ(client.interface()->servicePid(com::busName("Orvando")).value(), orvando);
+
+  // Asked with a time-out of the test's own, so a hang fails instead of stopping the run.
+  const auto status = [&](qint64& took) {
+    QDBusMessage m = QDBusMessage::createMethodCall(p.ref()->service(), p.ref()->path(),
+                                                    "org.veltrano.Pellund.IPellundProvider", "Status");
+    QElapsedTimer t;
+    t.start();
+    const QDBusMessage r = client.call(m, QDBus::Block, 25000);
+    took = t.elapsed();
+    return r.type() == QDBusMessage::ReplyMessage ? r.arguments().value(0).toInt() : -1;
+  };
+  ASSERT_EQ(kill(pid_t(orvando), SIGSTOP), 0);
+  struct Resume {
+    pid_t pid;
+    ~Resume() { kill(pid, SIGCONT); }
+  } resume{pid_t(orvando)};
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    qint64 took = 0;
+    // A hang stops here: every later call would wait behind it.
+    ASSERT_EQ(status(took), 2) << "answered, the units server not ready";
+    EXPECT_LT(took, 15000);
+  }
+  // The catalogue's other requests are served meanwhile.
+  EXPECT_EQ(p.GetObjects("Material", 0)->ErrorCode(), 0);
+
+  ASSERT_EQ(kill(pid_t(orvando), SIGCONT), 0);
+  qint64 took = 0;
+  EXPECT_EQ(status(took), 0) << "ready again once it answers";
 }

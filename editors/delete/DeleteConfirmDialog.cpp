@@ -5,6 +5,7 @@
 #include <QCollator>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLabel>
@@ -37,22 +38,35 @@ namespace editors {
 
 namespace {
 
-// The designation of each row's sortament instance in the first column.
+// The designation of each row's sortament instance in the first column,
+// built once per instance: the sort asks for it at every comparison, and
+// building one translates its whole text.
 class DesignationColumn : public QIdentityProxyModel {
  public:
   DesignationColumn(boviews::TBoldListModel* source, catalogue::TSortamentExDesignation* designation,
                     QObject* parent)
       : QIdentityProxyModel(parent), source_(source), designation_(designation) {
+    // Connected before the proxy's own, so the texts are dropped before
+    // anything re-sorts on the change.
+    const auto forget = [this] { texts_.clear(); };
+    connect(source, &QAbstractItemModel::modelReset, this, forget);
+    connect(source, &QAbstractItemModel::dataChanged, this, forget);
+    connect(source, &QAbstractItemModel::layoutChanged, this, forget);
+    connect(source, &QAbstractItemModel::rowsRemoved, this, forget);
     setSourceModel(source);
   }
   QVariant data(const QModelIndex& index, int role) const override {
     if (role != Qt::DisplayRole || index.column() != 0) return QIdentityProxyModel::data(index, role);
-    return DeleteRowDesignation(designation_, source_->objectAt(index.row()));
+    bo::BusinessObject* instance = source_->objectAt(index.row());
+    auto it = texts_.constFind(instance);
+    if (it == texts_.constEnd()) it = texts_.insert(instance, DeleteRowDesignation(designation_, instance));
+    return *it;
   }
 
  private:
   boviews::TBoldListModel* source_;
   catalogue::TSortamentExDesignation* designation_;
+  mutable QHash<const bo::BusinessObject*, QString> texts_;
 };
 
 // The instances in the order of their designations, the numbers in them

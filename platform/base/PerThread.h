@@ -9,8 +9,9 @@
 // next load of the library finds the objects of the last one.
 //
 // Here a thread's object goes when the thread ends, and every object goes
-// with the owner: at exit, or when the library holding it is unloaded.
-// The owner must outlive every use of local() on any thread.
+// with the owner: at exit, or when the library holding it is unloaded, also
+// while threads that used it end. The owner must outlive every use of
+// local() on any thread.
 #include <pthread.h>
 
 #include <mutex>
@@ -23,13 +24,24 @@ template <class T>
 class PerThread {
  public:
   PerThread() {
+    registry();  // made first, so it goes after every owner
     if (pthread_key_create(&key_, &threadEnds) != 0) throw std::runtime_error("no thread key left");
   }
   ~PerThread() {
-    // No thread-end call reaches this owner from now on.
+    // No thread-end call starts for this owner from now on; one already
+    // started finds its object gone or has finished with it when the lock
+    // is ours.
     pthread_key_delete(key_);
-    const std::lock_guard lock(mutex_);
-    for (Entry* e : entries_) delete e;
+    Registry& r = registry();
+    const std::lock_guard lock(r.mutex);
+    for (auto it = r.entries.begin(); it != r.entries.end();) {
+      if ((*it)->owner == this) {
+        delete *it;
+        it = r.entries.erase(it);
+      } else {
+        ++it;
+      }
+    }
   }
   PerThread(const PerThread&) = delete;
   PerThread& operator=(const PerThread&) = delete;
@@ -39,8 +51,9 @@ class PerThread {
     if (auto* e = static_cast<Entry*>(pthread_getspecific(key_))) return e->value;
     auto* e = new Entry(this);
     {
-      const std::lock_guard lock(mutex_);
-      entries_.insert(e);
+      Registry& r = registry();
+      const std::lock_guard lock(r.mutex);
+      r.entries.insert(e);
     }
     pthread_setspecific(key_, e);
     return e->value;
@@ -52,18 +65,27 @@ class PerThread {
     PerThread* owner;
     T value;
   };
+  // Every owner's objects of this type in one set. A thread's end looks its
+  // object up there under the lock before touching it: it never reads an
+  // object, or an owner, that went meanwhile. T's destructor runs under the
+  // lock, so it must not use a PerThread<T> itself.
+  struct Registry {
+    std::mutex mutex;
+    std::unordered_set<Entry*> entries;
+  };
+  static Registry& registry() {
+    static Registry r;
+    return r;
+  }
   static void threadEnds(void* data) {
+    Registry& r = registry();
+    const std::lock_guard lock(r.mutex);
     auto* e = static_cast<Entry*>(data);
-    {
-      const std::lock_guard lock(e->owner->mutex_);
-      e->owner->entries_.erase(e);
-    }
+    if (r.entries.erase(e) == 0) return;  // gone with its owner
     delete e;
   }
 
   pthread_key_t key_;
-  std::mutex mutex_;
-  std::unordered_set<Entry*> entries_;
 };
 
 }  // namespace veltrano

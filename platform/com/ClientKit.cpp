@@ -21,8 +21,12 @@ void setWaitMode(WaitMode mode) { currentWaitMode() = mode; }
 WaitMode waitMode() { return currentWaitMode(); }
 
 QDBusMessage callNoTimeout(const QDBusConnection& connection, const QDBusMessage& message) {
-  if (currentWaitMode() == WaitMode::Block) return connection.call(message, QDBus::Block, INT_MAX);
-  QDBusPendingCall pending = connection.asyncCall(message, INT_MAX);
+  return callWithin(connection, message, INT_MAX);
+}
+
+QDBusMessage callWithin(const QDBusConnection& connection, const QDBusMessage& message, int timeoutMs) {
+  if (currentWaitMode() == WaitMode::Block) return connection.call(message, QDBus::Block, timeoutMs);
+  QDBusPendingCall pending = connection.asyncCall(message, timeoutMs);
   if (!pending.isFinished()) {
     QEventLoop loop;
     QDBusPendingCallWatcher watcher(pending);
@@ -44,10 +48,14 @@ RemoteRef::~RemoteRef() {
 }
 
 QVariantList RemoteRef::call(const QString& member, const QVariantList& args) const {
+  return callWithin(INT_MAX, member, args);
+}
+
+QVariantList RemoteRef::callWithin(int timeoutMs, const QString& member, const QVariantList& args) const {
   QDBusMessage m = QDBusMessage::createMethodCall(service_, path_, interface_, member);
   m.setAutoStartService(false);
   m.setArguments(args);
-  const QDBusMessage r = callNoTimeout(connection_, m);
+  const QDBusMessage r = com::callWithin(connection_, m, timeoutMs);
   if (r.type() == QDBusMessage::ErrorMessage) throw RemoteError(r.errorName(), r.errorMessage());
   if (r.type() != QDBusMessage::ReplyMessage)
     throw RemoteError("org.freedesktop.DBus.Error.NoReply", QString("Нет ответа на вызов %1").arg(member));

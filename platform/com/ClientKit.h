@@ -47,6 +47,9 @@ class RemoteRef {
 
   // Calls a member without a time-out; throws RemoteError on an error reply.
   QVariantList call(const QString& member, const QVariantList& args = {}) const;
+  // The same, given up after `timeoutMs` with a RemoteError (NoReply) when
+  // the server does not answer: for a question a caller must not hang on.
+  QVariantList callWithin(int timeoutMs, const QString& member, const QVariantList& args = {}) const;
 
  private:
   QDBusConnection connection_;
@@ -62,6 +65,8 @@ RemoteRefPtr adopt(const RemoteRef& from, const QVariant& value, const QString& 
 
 // Sends a call and waits for the reply as waitMode() says, without a time-out.
 QDBusMessage callNoTimeout(const QDBusConnection& connection, const QDBusMessage& message);
+// The same, waiting at most `timeoutMs`: then the reply is a NoReply error.
+QDBusMessage callWithin(const QDBusConnection& connection, const QDBusMessage& message, int timeoutMs);
 
 // Creates an object through the class factory of `server` ("Orvando") by
 // CLSID or ProgID. The bus starts the server when nobody owns its name; a

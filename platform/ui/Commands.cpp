@@ -1,12 +1,14 @@
 #include "platform/ui/Commands.h"
 
+#include <QList>
+
 namespace uikit {
 namespace {
 bool editing = false;
 bool refresh = true;
 bool (*dialogsOpen)() = nullptr;
-int (*dialogCount)() = nullptr;
-void (*cancelDialogs)(int) = nullptr;
+QList<QObject*> (*dialogList)() = nullptr;
+void (*cancelDialog)(QObject*) = nullptr;
 }  // namespace
 
 bool EditingMode() { return editing; }
@@ -15,13 +17,13 @@ void SetEditingMode(bool on) { editing = on; }
 bool DialogsOpen() { return dialogsOpen && dialogsOpen(); }
 void SetDialogsOpenQuery(bool (*query)()) { dialogsOpen = query; }
 
-int OpenDialogCount() { return dialogCount ? dialogCount() : 0; }
-void CancelDialogsPast(int keep) {
-  if (cancelDialogs) cancelDialogs(keep);
+QList<QObject*> OpenDialogList() { return dialogList ? dialogList() : QList<QObject*>(); }
+void CancelDialog(QObject* dialog) {
+  if (cancelDialog && dialog) cancelDialog(dialog);
 }
-void SetDialogListHooks(int (*count)(), void (*cancel)(int)) {
-  dialogCount = count;
-  cancelDialogs = cancel;
+void SetDialogListHooks(QList<QObject*> (*list)(), void (*cancel)(QObject*)) {
+  dialogList = list;
+  cancelDialog = cancel;
 }
 
 bool CommandRefresh() { return refresh; }

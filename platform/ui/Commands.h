@@ -3,6 +3,10 @@
 // editors: the editing mode (off: every window shows its objects for
 // information only) and the command-refresh flag, which keeps the main
 // window's commands still while a dialog it opened runs.
+#include <QtCore/qcontainerfwd.h>
+
+class QObject;
+
 namespace uikit {
 
 bool EditingMode();
@@ -12,12 +16,11 @@ void SetEditingMode(bool on);
 // whose registration installs the query; without widgets none is).
 bool DialogsOpen();
 void SetDialogsOpenQuery(bool (*query)());
-// The length of the open-dialog list, and closing as cancelled the dialogs
-// past its first `keep`, the newest first (ui_kit installs both; without
-// widgets there are none).
-int OpenDialogCount();
-void CancelDialogsPast(int keep);
-void SetDialogListHooks(int (*count)(), void (*cancel)(int));
+// The open-dialog list, oldest first, and closing one of its dialogs as
+// cancelled (ui_kit installs both; without widgets there are none).
+QList<QObject*> OpenDialogList();
+void CancelDialog(QObject* dialog);
+void SetDialogListHooks(QList<QObject*> (*list)(), void (*cancel)(QObject*));
 
 // True from start; false while a dialog opened from a command runs and for
 // good once the main window closes.

@@ -10,7 +10,7 @@
 namespace {
 const bool registered = (uikit::setDefaultUiService(&uikit::desktopUiService()),
                          uikit::SetDialogsOpenQuery(&uikit::HasOpenDialogs),
-                         uikit::SetDialogListHooks(&uikit::DialogCount, &uikit::RejectDialogsPast), true);
+                         uikit::SetDialogListHooks(&uikit::OpenDialogObjects, &uikit::RejectDialog), true);
 
 // Runs as the application object is made: the translator needs it.
 void loadTranslations() { uikit::LoadQtTranslations(); }

@@ -46,16 +46,17 @@ QList<QWidget*> OpenDialogs() {
   return out;
 }
 
-int DialogCount() { return int(OpenDialogs().size()); }
+QList<QObject*> OpenDialogObjects() {
+  QList<QObject*> out;
+  for (QWidget* w : OpenDialogs()) out.append(w);
+  return out;
+}
 
-void RejectDialogsPast(int keep) {
-  const QList<QWidget*> open = OpenDialogs();
-  for (qsizetype i = open.size() - 1; i >= keep && i >= 0; --i) {
-    if (auto* dialog = qobject_cast<QDialog*>(open[i]))
-      dialog->reject();
-    else
-      open[i]->close();
-  }
+void RejectDialog(QObject* form) {
+  if (auto* dialog = qobject_cast<QDialog*>(form))
+    dialog->reject();
+  else if (auto* widget = qobject_cast<QWidget*>(form))
+    widget->close();
 }
 
 void SetMainWindow(QWidget* window) { mainWindow = window; }

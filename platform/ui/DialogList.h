@@ -15,10 +15,10 @@ void UnregisterDialog(QWidget* form);
 // longer counts, so it cannot block selections for the rest of the run.
 bool HasOpenDialogs();
 QList<QWidget*> OpenDialogs();
-int DialogCount();
-// Closes the dialogs past the first `keep` of the list as cancelled (a
-// dialog by reject, any other window by close), the newest first.
-void RejectDialogsPast(int keep);
+// The same as objects, for code without widgets.
+QList<QObject*> OpenDialogObjects();
+// Closes one as cancelled: a dialog by reject, any other window by close.
+void RejectDialog(QObject* form);
 
 // Registers a dialog for the lifetime of the guard.
 class DialogRegistration {

@@ -83,6 +83,32 @@ TEST_F(Reload, EveryCycleOfLoadAskUnloadAnswersAsTheFirst) {
   EXPECT_LT(growth.captured(1).toLongLong(), 1024) << r.lines.last().toStdString();
 }
 
+// A host that loads and asks the plug-in on a thread of its own and unloads
+// it while that thread ends: every object the thread held goes once, none
+// is touched after it went, and the library still goes each time.
+TEST_F(Reload, ThreadsEndingWhileThePluginIsUnloadedUnderAddressSanitizer) {
+  constexpr int kRounds = 100;
+  EXPECT_TRUE(QFile::copy(BRELLIN_ASAN_LIBRARY, plugin + "/libbrellin.so"));
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("HOME", home.path());
+  // Qt takes the first thread that used it for its main thread and keeps
+  // that thread's data when it ends; what the plug-in leaks the cycles
+  // above look for.
+  env.insert("ASAN_OPTIONS", "detect_leaks=0:exitcode=23");
+  p.setProcessEnvironment(env);
+  p.start(BRELLIN_HOST_ASAN,
+          {plugin + "/libbrellin.so", "ending-threads", QString::number(kRounds), kRequests.value(0)});
+  const brellintest::HostRun r = brellintest::finish(p, 300000);
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_FALSE(r.err.contains("Sanitizer")) << r.err.toStdString();
+  EXPECT_TRUE(r.lines.contains(QString("ending-threads cycles=%1 kept=0").arg(kRounds)))
+      << r.lines.join('\n').toStdString();
+  EXPECT_TRUE(r.lines.value(0).startsWith("list 1 attributes=1 objects=") &&
+              r.lines.value(0).contains("error=0:"))
+      << r.lines.value(0).toStdString();
+}
+
 TEST_F(Reload, EveryCycleAnswersAsTheFirstUnderAddressSanitizer) {
   const brellintest::HostRun r = cycles(BRELLIN_ASAN_LIBRARY, BRELLIN_HOST_ASAN);
   expectSameEveryCycle(r);

@@ -264,6 +264,16 @@ static size_t heapInUse(void) {
   return m.uordblks + m.hblkhd;
 }
 
+/* A request of a cycle: "list:PARTS", "info:PARTS" or "alias". */
+static void askOne(struct Plugin* p, const char* request) {
+  if (strncmp(request, "list:", 5) == 0)
+    listOne(p, request + 5);
+  else if (strncmp(request, "info:", 5) == 0)
+    infoOne(p, request + 5);
+  else
+    ask(p, "alias", "GetAliasName", NULL);
+}
+
 /* Loads, asks and unloads the library `cycles` times, as a host that takes
  * a plug-in in only while it needs it. A request is "list:PARTS",
  * "info:PARTS" or "alias". Prints the first cycle's answers, then each later
@@ -281,14 +291,7 @@ static int cycles(const char* path, int cycles, int count, char** requests) {
     size_t size = 0;
     if (!load(path, &p)) return 0;
     out = open_memstream(&answers, &size);
-    for (i = 0; i < count; ++i) {
-      if (strncmp(requests[i], "list:", 5) == 0)
-        listOne(&p, requests[i] + 5);
-      else if (strncmp(requests[i], "info:", 5) == 0)
-        infoOne(&p, requests[i] + 5);
-      else
-        ask(&p, "alias", "GetAliasName", NULL);
-    }
+    for (i = 0; i < count; ++i) askOne(&p, requests[i]);
     fclose(out);
     out = stdout;
     if (!unload(&p)) return 0;
@@ -313,6 +316,57 @@ static int cycles(const char* path, int cycles, int count, char** requests) {
   printf("heap growth after the first cycle: %ld bytes over %d cycles\n",
          (long)heapInUse() - (long)heapAfterFirst, cycles - 1);
   free(first);
+  return 1;
+}
+
+/* A host thread that loads the library and asks it, then ends as soon as
+ * the host has the library, while the host unloads it. */
+struct Loader {
+  const char* path;
+  const char* request;
+  struct Plugin plugin;
+  int loaded;
+  pthread_barrier_t* ready;
+  useconds_t endAfter; /* spreads the thread's end over the unload */
+};
+
+static void* loadAskAndEnd(void* data) {
+  struct Loader* l = data;
+  l->loaded = load(l->path, &l->plugin);
+  if (l->loaded) askOne(&l->plugin, l->request);
+  pthread_barrier_wait(l->ready);
+  usleep(l->endAfter);
+  return NULL;
+}
+
+/* `cycles` times: a thread loads the library and asks, and the host unloads
+ * it while that thread ends. Prints the first cycle's answers, then the
+ * cycles after which the library stayed in the process. */
+static int endingThreads(const char* path, int cycles, const char* request) {
+  int cycle, kept = 0;
+  for (cycle = 1; cycle <= cycles; ++cycle) {
+    pthread_t thread;
+    pthread_barrier_t ready;
+    struct Loader l = {path, request, {0}, 0, &ready, (useconds_t)(cycle * 397 % 15000)};
+    char* answers = NULL;
+    size_t size = 0;
+    out = cycle == 1 ? stdout : open_memstream(&answers, &size);
+    pthread_barrier_init(&ready, NULL, 2);
+    pthread_create(&thread, NULL, loadAskAndEnd, &l);
+    pthread_barrier_wait(&ready);
+    if (l.loaded && !unload(&l.plugin)) return 0;
+    pthread_join(thread, NULL);
+    pthread_barrier_destroy(&ready);
+    if (cycle > 1) fclose(out);
+    free(answers);
+    out = stdout;
+    if (!l.loaded) return 0;
+    if (dlopen(path, RTLD_NOW | RTLD_NOLOAD) != NULL) {
+      ++kept;
+      dlclose(l.plugin.handle);
+    }
+  }
+  printf("ending-threads cycles=%d kept=%d\n", cycles, kept);
   return 1;
 }
 
@@ -385,6 +439,11 @@ int main(int argc, char** argv) {
   }
   scenario = argv[2];
   out = stdout;
+  if (strcmp(scenario, "ending-threads") == 0 && argc == 5) {
+    ok = endingThreads(argv[1], atoi(argv[3]), argv[4]);
+    fflush(stdout);
+    return ok ? 0 : 1;
+  }
   if (strcmp(scenario, "cycles") == 0 && argc >= 4) {
     ok = cycles(argv[1], atoi(argv[3]), argc - 4, argv + 4);
     fflush(stdout);

@@ -119,5 +119,8 @@ bool IOrvando::TryConvertTo(const IMUnit& unit, double AValue, const QString& Un
 int IOrvando::RunCommand(const QString& Command, const QString& Value) const {
   return ref_->call("RunCommand", {Command, Value}).value(0).toInt();
 }
+int IOrvando::RunCommandWithin(int timeoutMs, const QString& Command, const QString& Value) const {
+  return ref_->callWithin(timeoutMs, "RunCommand", {Command, Value}).value(0).toInt();
+}
 
 }  // namespace orvando

@@ -169,6 +169,9 @@ class IOrvando {
   IMEntity MEntity(const QString& ID) const;
   IMUnit MUnit(const QString& ID) const;
   int RunCommand(const QString& Command, const QString& Value = QString()) const;
+  // The same, given up after `timeoutMs`: a server that does not answer
+  // (stopped, hung) throws com::RemoteError instead of holding the caller.
+  int RunCommandWithin(int timeoutMs, const QString& Command, const QString& Value = QString()) const;
   // ConvertTo of the unit, false (result untouched) when no unit has the
   // identifier UnitID: the server answers -999.0 then, which a real
   // conversion may give too, so only that answer costs a look-up.

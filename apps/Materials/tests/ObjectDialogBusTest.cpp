@@ -5,7 +5,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -196,6 +199,85 @@ TEST_F(ObjectDialogBus, WhileAnEditorChangesAnObjectAPropertyValueIsRefusedAndKe
   // Once the editor is closed the value is written and stays.
   EXPECT_EQ(run(second, "setproperty", write).ErrorCode(), 0);
   EXPECT_EQ(tensileOf().toDouble(), 612);
+}
+
+// A client's window opened inside another client's (a picker over an
+// editor): the client that leaves the bus loses its own window only,
+// whichever of the two it is.
+TEST_F(ObjectDialogBus, AClientThatLeavesClosesOnlyItsOwnWindows) {
+  const QString steel = idOf("Material.allInstances->select(name = 'Сталь 20')");
+  const auto modalBesides = [](QDialog* other) -> QDialog* {
+    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    return d && d != other && d->isVisible() ? d : nullptr;
+  };
+  // Sends without waiting; the connection closes only once no object of
+  // this test holds it.
+  const auto send = [&](const QString& connectionName, const QString& action, const Attrs& attrs) {
+    QDBusConnection connection = bus.connect(connectionName);
+    IPellundProvider theirs = IPellundProvider::Create(connection);
+    theirs.Request().SetName(action);
+    for (const auto& [name, value] : attrs) theirs.Request().Attributes().Add(name, value);
+    EXPECT_TRUE(theirs.SendExecute());
+    return connection.name();
+  };
+  for (const bool editorsClientLeaves : {true, false}) {
+    SCOPED_TRACE(editorsClientLeaves ? "the editor's client leaves" : "the picker's client leaves");
+    const QString round = editorsClientLeaves ? "1" : "2";
+    QString editorsClient, pickersClient;
+    QPointer<QDialog> editor, picker, goes, stays;
+    bool bothListed = false, goneClosed = false, stayedOpen = false, stayedListed = false;
+    enum { EditorOpens, PickerOpens, LeaverGoes, OtherStays, Done } step = EditorOpens;
+    QElapsedTimer sinceClosed;
+    // The windows run nested loops: the test acts in them from a timer.
+    QTimer act;
+    act.setInterval(20);
+    QObject::connect(&act, &QTimer::timeout, [&] {
+      switch (step) {
+        case EditorOpens:
+          if (!(editor = modalBesides(nullptr))) return;
+          pickersClient = send("picker" + round, "selected", {{"Client", "0"}});
+          step = PickerOpens;
+          return;
+        case PickerOpens:
+          if (!(picker = modalBesides(editor))) return;
+          bothListed = uikit::OpenDialogs().size() == 2;
+          goes = editorsClientLeaves ? editor : picker;
+          stays = editorsClientLeaves ? picker : editor;
+          QDBusConnection::disconnectFromBus(editorsClientLeaves ? editorsClient : pickersClient);
+          step = LeaverGoes;
+          return;
+        case LeaverGoes:
+          if (goes && goes->isVisible()) return;
+          goneClosed = true;
+          sinceClosed.start();
+          step = OtherStays;
+          return;
+        case OtherStays:
+          // The other request's watch looks several times meanwhile.
+          if (sinceClosed.elapsed() < 500) return;
+          stayedOpen = stays && stays->isVisible();
+          stayedListed = uikit::OpenDialogs().contains(stays.data());
+          if (stays) stays->reject();  // its user closes it
+          step = Done;
+          act.stop();
+          return;
+        case Done:
+          return;
+      }
+    });
+    act.start();
+    editorsClient = send("editor" + round, "objectdialog", {{"ClassID", "Material"}, {"ObjectID", steel}});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return step == Done && !uikit::HasOpenDialogs(); }, 30000))
+        << "stopped at step " << step;
+    act.stop();
+    QDBusConnection::disconnectFromBus(editorsClientLeaves ? pickersClient : editorsClient);
+    EXPECT_TRUE(bothListed);
+    EXPECT_TRUE(goneClosed) << "the leaving client's window stayed";
+    EXPECT_TRUE(stayedOpen) << "the other client's window was closed too";
+    EXPECT_TRUE(stayedListed);
+  }
+  EXPECT_EQ(catalogue::GetUndoManager()->Level(), -1) << "no level left open";
+  EXPECT_TRUE(ui.boxes().isEmpty());
 }
 
 TEST_F(ObjectDialogBus, AnOpenTransactionLevelRefusesChangesToo) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "platform/base/PerThread.h"
 
@@ -47,6 +48,31 @@ TEST(PerThread, ANewOwnerNeverSeesTheObjectsOfAnEarlierOne) {
     storage->local().value = load;
     storage.reset();
     EXPECT_EQ(alive, 0) << load;
+  }
+}
+
+// A library unloaded while threads that used it end: the owner goes while
+// their thread-end calls run. Each object goes exactly once, none is
+// touched after it went (the AddressSanitizer build of this test says so).
+TEST(PerThread, AnOwnerGoingWhileItsThreadsEndFreesEachObjectOnce) {
+  constexpr int kThreads = 8;
+  for (int load = 1; load <= 300; ++load) {
+    auto storage = std::make_unique<veltrano::PerThread<Counted>>();
+    veltrano::PerThread<Counted>* owner = storage.get();
+    std::atomic<int> ready{0};
+    std::atomic<bool> end{false};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+      threads.emplace_back([&] {
+        owner->local().value = 1;
+        ++ready;
+        while (!end) std::this_thread::yield();
+      });
+    while (ready < kThreads) std::this_thread::yield();
+    end = true;       // every thread ends now...
+    storage.reset();  // ...while the owner goes
+    for (std::thread& t : threads) t.join();
+    ASSERT_EQ(alive, 0) << load;
   }
 }
 
