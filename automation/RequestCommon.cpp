@@ -68,7 +68,7 @@ bool RefuseWhileBusy(IBORequest& request, IBOResponse& response) {
 std::vector<bo::BusinessObject*> CurrentObjects(bo::BusinessObject* owner, const bo::MemberInfo& role,
                                                 const bo::ClassInfo* only) {
   using bo::BusinessObject;
-  auto* mapper = dynamic_cast<bo::PersistenceMapper*>(owner->system().memberLoader());
+  auto* mapper = bo::PersistenceMapper::of(owner->system());
   // The rows that carry the link: the link objects of an association with a
   // link class, else the listed objects themselves.
   const bo::MemberInfo& link = role.linkedRole ? *role.linkedRole : role;
@@ -131,7 +131,7 @@ catalogue::Session RequestSession() {
   // The program's session carries its user; a test server has none.
   if (catalogue::TBoldDataModule* dm = catalogue::BoldDataModule(); dm && dm->session().system == &system)
     return dm->session();
-  return {&system, dynamic_cast<bo::PersistenceMapper*>(system.memberLoader()), nullptr};
+  return {&system, bo::PersistenceMapper::of(system), nullptr};
 }
 
 QString ReadRequestAttribute(IBORequest& request, IBOResponse& response, const QString& name, bool required) {

@@ -22,10 +22,6 @@ const bo::ClassInfo& modelClass(bo::ObjectSystem& system, const QString& classNa
   return *cls;
 }
 
-bo::PersistenceMapper* mapperOf(bo::ObjectSystem& system) {
-  return dynamic_cast<bo::PersistenceMapper*>(system.memberLoader());
-}
-
 enum class Where { Database, Memory };
 
 // "<Class>.allInstances->select(<condition>)" with the values as variables;
@@ -34,7 +30,7 @@ std::vector<BusinessObject*> selectObjects(bo::ObjectSystem& system, const bo::C
                                            const QString& condition, const bo::ocl::Variables& vars,
                                            Where where) {
   const QString text = cls.name + QStringLiteral(".allInstances->select(") + condition + QLatin1Char(')');
-  bo::PersistenceMapper* mapper = where == Where::Database ? mapperOf(system) : nullptr;
+  bo::PersistenceMapper* mapper = where == Where::Database ? bo::PersistenceMapper::of(system) : nullptr;
   const bo::ocl::Element e = mapper
                                  ? bo::evaluateQuery(*mapper, text, &vars, bo::EvalMode::DatabaseThenMemory)
                                  : bo::ocl::evaluate(system, nullptr, text, &vars);
@@ -79,7 +75,8 @@ BusinessObject* FindObjectByID(bo::ObjectSystem& system, const QString& classNam
   // longer holds was deleted by another program.
   if (found.empty() && inDatabase) {
     found = selectObjects(system, cls, condition, vars, Where::Memory);
-    if (mapperOf(system)) std::erase_if(found, [](BusinessObject* o) { return !o->isNew(); });
+    if (bo::PersistenceMapper::of(system))
+      std::erase_if(found, [](BusinessObject* o) { return !o->isNew(); });
   }
   return found.empty() ? nullptr : found.front();
 }
@@ -113,7 +110,7 @@ TSortamentMaterial* FindSortamentMaterial(TMaterial* material, TSortament* sorta
 TPropDef* FindPropDefByStatus(bo::ObjectSystem& system, int status, int propType, const QString& code) {
   // The stored definitions are read first: a definition that is only in the
   // database must be found, never made a second time.
-  if (bo::PersistenceMapper* mapper = mapperOf(system);
+  if (bo::PersistenceMapper* mapper = bo::PersistenceMapper::of(system);
       mapper && !mapper->isExtentLoaded(TPropDef::staticClassInfo()))
     mapper->loadExtent(TPropDef::staticClassInfo());
   bo::ocl::Variables vars;
@@ -155,11 +152,12 @@ std::vector<BusinessObject*> FetchGroupTree(bo::ObjectSystem& system, const QStr
                                  QStringLiteral("Context")};
   if (!kinds.contains(kindName)) throw veltrano::Error(QStringLiteral("No group tree \"%1\"").arg(kindName));
   const bo::ClassInfo& cls = modelClass(system, kindName + QStringLiteral("Group"));
-  if (bo::PersistenceMapper* mapper = mapperOf(system)) mapper->loadExtent(cls);
+  if (bo::PersistenceMapper* mapper = bo::PersistenceMapper::of(system)) mapper->loadExtent(cls);
   std::vector<BusinessObject*> groups;
   for (BusinessObject* o : system.extentObjects(cls))
     if (!o->isDeleted()) groups.push_back(o);
-  if (bo::PersistenceMapper* mapper = mapperOf(system); withParts && mapper && !groups.empty())
+  if (bo::PersistenceMapper* mapper = bo::PersistenceMapper::of(system);
+      withParts && mapper && !groups.empty())
     mapper->fetchLink(groups, *cls.findMember(u"parts"));
   return groups;
 }

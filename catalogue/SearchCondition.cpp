@@ -485,7 +485,7 @@ std::vector<bo::BusinessObject*> RunSearch(bo::ObjectSystem& system, const TSear
   int refused = -1;
   if (!collectTests(search, simple, other, &refused))
     throw SearchError(u("Условие поиска %1 не может быть проверено").arg(refused + 1));
-  auto* mapper = dynamic_cast<bo::PersistenceMapper*>(system.memberLoader());
+  auto* mapper = bo::PersistenceMapper::of(system);
   auto live = [](const std::vector<bo::BusinessObject*>& objects) {
     std::vector<bo::BusinessObject*> out;
     out.reserve(objects.size());

@@ -31,7 +31,7 @@ Session SessionOf(bo::BusinessObject* object) {
   if (!object) return {};
   bo::ObjectSystem& system = object->system();
   // The mapper that reads the system's members is the one that stores it.
-  return {&system, dynamic_cast<bo::PersistenceMapper*>(system.memberLoader()), nullptr};
+  return {&system, bo::PersistenceMapper::of(system), nullptr};
 }
 
 }  // namespace catalogue

@@ -28,7 +28,7 @@ TPropDef* propDefOfStatus(bo::ObjectSystem& system, int status) {
   bo::ocl::Variables variables;
   variables.set(QStringLiteral("varStatus"), bo::ocl::Element::fromValue(status));
   const QString text = QStringLiteral("PropDef.allInstances->select(status=varStatus)");
-  auto* mapper = dynamic_cast<bo::PersistenceMapper*>(system.memberLoader());
+  auto* mapper = bo::PersistenceMapper::of(system);
   const bo::ocl::Element found = mapper ? bo::evaluateQuery(*mapper, text, &variables)
                                         : bo::ocl::evaluate(system, nullptr, text, &variables);
   if (found.kind == bo::ocl::Element::Kind::Object) return dynamic_cast<TPropDef*>(found.object);

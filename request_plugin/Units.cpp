@@ -32,7 +32,7 @@ Units& units() {
 TPropDefAbs* definitionOf(bo::ObjectSystem& system, const QString& id) {
   bo::ocl::Variables variables;
   variables.set(QStringLiteral("varID"), bo::ocl::Element::fromValue(id));
-  auto* mapper = dynamic_cast<bo::PersistenceMapper*>(system.memberLoader());
+  auto* mapper = bo::PersistenceMapper::of(system);
   for (const char* cls : {"PropDef", "DefinedSizeDef"}) {
     const QString text = QString::fromLatin1(cls) + QStringLiteral(".allInstances->select(objectID=varID)");
     const bo::ocl::Element found = mapper ? bo::evaluateQuery(*mapper, text, &variables)

@@ -289,7 +289,7 @@ void newSortamentEx(IBORequest& request, IBOResponse& response, quintptr client)
       }
     } else {
       instance->Set_HashCode(catalogue::ComputeHashCode(instance));
-      auto* mapper = dynamic_cast<bo::PersistenceMapper*>(system.memberLoader());
+      auto* mapper = bo::PersistenceMapper::of(system);
       if (mapper && !catalogue::IsHashCodeUnique(*mapper, instance)) {
         catalogue::RollbackTransaction();
         return SetResponseError(response, ErrDuplicates, rs::Duplicates);

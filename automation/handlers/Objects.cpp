@@ -33,7 +33,7 @@ using Objects = std::vector<bo::BusinessObject*>;
 // the system has one.
 Objects allInstances(bo::ObjectSystem& system, const bo::ClassInfo& cls) {
   const QString text = cls.name + QStringLiteral(".allInstances");
-  auto* mapper = dynamic_cast<bo::PersistenceMapper*>(system.memberLoader());
+  auto* mapper = bo::PersistenceMapper::of(system);
   const bo::ocl::Element all =
       mapper ? bo::evaluateQuery(*mapper, text) : bo::ocl::evaluate(system, nullptr, text);
   Objects out;
@@ -238,7 +238,7 @@ void AnswerGetObjects(const QString& classId, int options, pellund::IBOResponse&
   // One read for the whole list: what one object lazily wants (its
   // description) is read for all of them at once.
   std::optional<bo::PersistenceMapper::ReadAction> reading;
-  if (auto* mapper = dynamic_cast<bo::PersistenceMapper*>(system.memberLoader())) reading.emplace(*mapper);
+  if (auto* mapper = bo::PersistenceMapper::of(system)) reading.emplace(*mapper);
   WriteObjectList(allInstances(system, *cls), response, options);
 }
 

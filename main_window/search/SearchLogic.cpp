@@ -368,7 +368,7 @@ void SearchLogic::chooseSizeUnit(int index) {
 
 void SearchLogic::fillDefinedSizes(bo::ObjectSystem& system) {
   controls.sizes.clear();
-  auto* mapper = dynamic_cast<bo::PersistenceMapper*>(system.memberLoader());
+  auto* mapper = bo::PersistenceMapper::of(system);
   const QString text = "DefinedSizeDef.allInstances->orderby(name)";
   const bo::ocl::Element defs =
       mapper ? bo::evaluateQuery(*mapper, text) : bo::ocl::evaluate(system, nullptr, text);
@@ -642,7 +642,7 @@ void SearchLogic::run(bo::ObjectSystem& system, const std::function<bool(int, in
   if (step) progress = [&step](qsizetype n, qsizetype total) { return step(int(n), int(total)); };
   // One user action: its reads share a snapshot and come in lists.
   std::optional<bo::PersistenceMapper::ReadAction> reading;
-  if (auto* mapper = dynamic_cast<bo::PersistenceMapper*>(system.memberLoader())) reading.emplace(*mapper);
+  if (auto* mapper = bo::PersistenceMapper::of(system)) reading.emplace(*mapper);
   // In the found: the last results tested again with the joined filter;
   // else the database reads the candidates range by range.
   std::vector<bo::BusinessObject*> found;

@@ -1,9 +1,11 @@
 // The persistence suite on SQLite files, and what only SQLite does.
+#include "model/tests/persist/PartsSuite.h"
 #include "model/tests/persist/SharingSuite.h"
 
 namespace persisttest {
 INSTANTIATE_TEST_SUITE_P(Sqlite, PersistSuite, ::testing::Values("sqlite"));
 INSTANTIATE_TEST_SUITE_P(Sqlite, SharingSuite, ::testing::Values("sqlite"));
+INSTANTIATE_TEST_SUITE_P(Sqlite, PartsSuite, ::testing::Values("sqlite"));
 
 class SqlitePersist : public PersistSuite {};
 class SqliteSharing : public SharingSuite {};

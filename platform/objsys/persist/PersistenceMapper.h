@@ -4,7 +4,8 @@
 // class numbers in BOLD_TYPE and the shared number counter BOLD_ID. Objects
 // are read on demand (extents, ids, links of many owners, members fetched
 // on first use); UpdateDatabase writes the whole dirty list in one
-// transaction.
+// transaction. The one face of the mapping: its parts (namespace
+// bo::mapping, one duty each) share one MappingState.
 #include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
@@ -25,6 +26,10 @@
 namespace bo {
 
 class BusinessObject;
+
+namespace mapping {
+struct Parts;
+}
 
 // A database step failed; the message says which and why.
 class PersistError : public veltrano::Error {
@@ -113,6 +118,9 @@ class PersistenceMapper : public MemberLoader {
   ~PersistenceMapper() override;
   PersistenceMapper(const PersistenceMapper&) = delete;
   PersistenceMapper& operator=(const PersistenceMapper&) = delete;
+  // The mapper that stores `system` (the one reading its members); null
+  // when it has none.
+  static PersistenceMapper* of(const ObjectSystem& system);
 
   // Creates the system tables and one table per concrete class in an empty
   // database, with the class numbers, in one transaction.
@@ -130,9 +138,9 @@ class PersistenceMapper : public MemberLoader {
   // missing column would otherwise read as null.
   void requireColumns() const;
 
-  const SqlDialect& dialect() const { return dialect_; }
-  QSqlDatabase database() const { return db_; }
-  ObjectSystem& system() const { return system_; }
+  const SqlDialect& dialect() const;
+  QSqlDatabase database() const;
+  ObjectSystem& system() const;
   // Class number of a class (-1: none); class of a number (null: unknown).
   int typeNumber(const ClassInfo& cls) const;
   const ClassInfo* classOfType(int number) const;
@@ -202,7 +210,7 @@ class PersistenceMapper : public MemberLoader {
   // A commit whose answer was lost with a connection that could not be
   // opened again: whether it landed is found out by the next save (or
   // settleCommit) before anything else is written.
-  bool commitOutcomeUnknown() const { return unsettled_ != nullptr; }
+  bool commitOutcomeUnknown() const;
   // Finds out, over a new connection, whether the commit whose answer was
   // lost landed, and makes the objects say so. PersistError (nothing
   // written) while the database cannot be reached.
@@ -224,10 +232,10 @@ class PersistenceMapper : public MemberLoader {
 
   // Read statements run since the mapper was made (reads of objects,
   // links and members; not the opening, not saves).
-  qint64 readStatements() const { return readStatements_; }
+  qint64 readStatements() const;
   // Objects with values kept aside from memory (read before a change, or a
   // row memory cannot follow): memory the mapper holds beyond the objects.
-  qsizetype keptSnapshots() const { return kept_.size(); }
+  qsizetype keptSnapshots() const;
 
   // One user action's reads (a search), while one lives: on SQLite they
   // share one read transaction (one snapshot, not a transaction opened per
@@ -247,159 +255,7 @@ class PersistenceMapper : public MemberLoader {
   };
 
  private:
-  struct Fixup {
-    BusinessObject* owner;
-    const MemberInfo* member;
-    qint64 target;
-    qint64 ownerId;  // sort keys kept in place: no pointer chasing
-    int memberIndex;
-    int column;                        // of the owner's table
-    BusinessObject* object = nullptr;  // the target once found
-  };
-  struct Batch;
-  // A read statement prepared once per text and kept; finished when done.
-  struct Statement {
-    Statement(PersistenceMapper& mapper, const QString& sql, const QString& what);
-    ~Statement();
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    bool exec();
-    PersistenceMapper& mapper_;
-    std::shared_ptr<QSqlQuery> kept_;  // the kept one, or one of its own while that is in use
-    QSqlQuery& query;
-  };
-  void endReadTransaction();
-  // Reads every member fetched on first use that `objects` have not read yet.
-  void readDelayedMembers(const std::vector<BusinessObject*>& objects);
-  // The objects one statement read with `owner` (itself first).
-  std::vector<BusinessObject*> siblingsOf(BusinessObject* owner) const;
-
-  void buildTables();
-  void probeDialect();
-  void readColumns();
-  void readTypes(bool writeMissing);
-  QString selectList(const TableMap& t, const QString& prefix = QString()) const;
-  // `whole`: the statement reads the class's whole table, so its extent
-  // stands for the objects read together (no list of them is kept).
-  void readRows(const TableMap& t, const QString& sqlTail, const QVariantList& binds, Batch& batch,
-                std::vector<BusinessObject*>* out = nullptr, const QString& with = QString(),
-                bool whole = false);
-  void resolve(Batch& batch);
-  void apply(Batch& batch);
-  void loadIdsInto(const QList<qint64>& ids, const ClassInfo* hint, Batch& batch);
-  QVariant columnValue(BusinessObject* o, const MemberInfo& m,
-                       const QHash<BusinessObject*, qint64>& newIds) const;
-  // Texts longer than their columns take; `only` limits it to some columns.
-  void checkLengths(BusinessObject* o, const std::vector<int>* only = nullptr) const;
-  void checkLength(BusinessObject* o, const MemberInfo& m, const QVariant& v) const;
-  // What this mapper last read or wrote of a stored object, where memory
-  // no longer holds it (the value before the first change since), in
-  // memory form (roles: the target's number), by column of its table.
-  struct Snapshot {
-    std::vector<QVariant> values;
-    // Which columns hold a value read or written: bits, a list past 64.
-    quint64 knownBits = 0;
-    std::vector<bool> knownMore;
-    bool known(size_t i) const { return i < 64 ? (knownBits >> i) & 1 : knownMore[i - 64]; }
-    void setKnown(size_t i) {
-      if (i < 64)
-        knownBits |= quint64(1) << i;
-      else
-        knownMore[i - 64] = true;
-    }
-    void clearKnown(size_t i) {
-      if (i < 64)
-        knownBits &= ~(quint64(1) << i);
-      else
-        knownMore[i - 64] = false;
-    }
-    bool empty() const {
-      return !knownBits && std::find(knownMore.begin(), knownMore.end(), true) == knownMore.end();
-    }
-  };
-  Snapshot& snapshotOf(BusinessObject* o, const TableMap& t);
-  // Objects this mapper read or saved: for them, a column without a kept
-  // value holds what memory holds. Others know only their kept values.
-  bool readHere(BusinessObject* o) const;
-  // The value column `i` of `o`'s row held when this mapper last read or
-  // wrote it; false when it is not known.
-  bool storedValue(BusinessObject* o, const TableMap& t, size_t i, QVariant& out) const;
-  // The row now holds `v` in column `i`, whatever memory holds.
-  void setStored(BusinessObject* o, const TableMap& t, size_t i, const QVariant& v);
-  QVariant memoryValue(BusinessObject* o, const MemberInfo& m) const;
-  QVariant fromColumn(const QVariant& v, const MemberInfo& m) const;
-  struct Change;
-  struct Unsettled;
-  struct InsertPlan;
-  void prepareInsert(const TableMap& t, InsertPlan& plan);
-  void prepareBatch(InsertPlan& plan);
-
-  // Changed rows that no longer hold what was last read (or, `againstNew`,
-  // what this save wrote), and rows that are gone.
-  std::vector<SaveConflict::Item> rowsDiffer(const std::vector<Change>& changes, bool againstNew);
-  void checkNothingPointsAt(const std::vector<BusinessObject*>& deletes);
-  // A link a save writes to an object stored before it.
-  struct StoredLink {
-    BusinessObject* owner;
-    const MemberInfo* member;
-    qint64 target;
-  };
-  // Every link the save writes (`links` of the new rows, those of the
-  // changes) points at an object still stored (on PostgreSQL kept so until
-  // the commit against a concurrent deletion).
-  void checkTargetsExist(std::vector<StoredLink> links, const std::vector<Change>& changes,
-                         const QHash<BusinessObject*, qint64>& newIds);
-  // The objects after a commit that landed: numbers, clean, what was written.
-  void finishSave(Unsettled& save, bool late);
-  void restoreDeleted(const std::vector<BusinessObject*>& refused);
-  // A statement of a save: one made inside the save's transaction lives
-  // until that has ended (on PostgreSQL one freed in an aborted transaction
-  // stays prepared on the connection); outside one, `own` holds it.
-  QSqlQuery& saveStatement(std::unique_ptr<QSqlQuery>& own);
-  bool begin(QString& cause);
-  bool commit(QString& cause);
-  void rollback();
-  bool connectionAlive();
-  // A connection the server dropped is opened again (PersistError with the
-  // server's cause when it cannot be).
-  void ensureConnection();
-  void reopen(const QString& cause);
-  bool savedAnyway(const std::vector<BusinessObject*>& inserts, const QHash<BusinessObject*, qint64>& newIds,
-                   const std::vector<Change>& changes, const std::vector<BusinessObject*>& deletes);
-  // Runs a read; a connection the server dropped is opened again once.
-  template <class F>
-  auto reading(F f) -> decltype(f());
-  void probeWritable();
-  [[noreturn]] void fail(const QString& what, const QString& cause) const;
-  // fail(), or LockWaitExpired when the statement gave up waiting for a lock.
-  [[noreturn]] void failStatement(const QString& what, const QSqlError& error) const;
-  void exec(const QString& sql);
-
-  ObjectSystem& system_;
-  QSqlDatabase db_;
-  SqlDialect dialect_;
-  std::vector<TableMap> tables_;  // by class index (cls null: no table)
-  QHash<int, const ClassInfo*> classByType_;
-  std::vector<int> typeByClass_;  // by class index
-  std::vector<bool> extentLoaded_;
-  // (object, member index) pairs whose link or delayed member was read.
-  QSet<QPair<BusinessObject*, int>> fetched_;
-  QSet<BusinessObject*> born_;  // created here and saved: nothing to read
-  QHash<BusinessObject*, Snapshot> kept_;
-  // Serial ranges [first, last] of the objects read here.
-  std::vector<std::pair<quint64, quint64>> readSerials_;
-  bool quiet_ = false;  // links being made as read: no value to keep
-  int inTransaction_ = 0;
-  int readActions_ = 0;
-  bool readTransaction_ = false;  // SQLite: the actions' read transaction is open
-  qint64 readStatements_ = 0;
-  QHash<QString, std::shared_ptr<QSqlQuery>> statements_;
-  std::vector<std::unique_ptr<QSqlQuery>> saveStatements_;  // see saveStatement
-  int statementsInUse_ = 0;
-  // Ids read by the same statement, by id.
-  QHash<qint64, std::shared_ptr<const std::vector<qint64>>> siblings_;
-  bool opened_ = false;
-  std::unique_ptr<Unsettled> unsettled_;  // a commit whose outcome is not known yet
+  std::unique_ptr<mapping::Parts> parts_;
 };
 
 }  // namespace bo

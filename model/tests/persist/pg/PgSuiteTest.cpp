@@ -4,11 +4,13 @@
 #include <atomic>
 #include <thread>
 
+#include "model/tests/persist/PartsSuite.h"
 #include "model/tests/persist/SharingSuite.h"
 
 namespace persisttest {
 INSTANTIATE_TEST_SUITE_P(Postgres, PersistSuite, ::testing::Values("postgres"));
 INSTANTIATE_TEST_SUITE_P(Postgres, SharingSuite, ::testing::Values("postgres"));
+INSTANTIATE_TEST_SUITE_P(Postgres, PartsSuite, ::testing::Values("postgres"));
 
 class PostgresSharing : public SharingSuite {};
 INSTANTIATE_TEST_SUITE_P(Postgres, PostgresSharing, ::testing::Values("postgres"));

@@ -1,0 +1,131 @@
+#include "platform/objsys/persist/TakeBack.h"
+
+#include <algorithm>
+
+#include "platform/objsys/BusinessObject.h"
+
+namespace bo::mapping {
+
+namespace {
+
+void addOnce(std::vector<BusinessObject*>& list, BusinessObject* o) {
+  if (std::find(list.begin(), list.end(), o) == list.end()) list.push_back(o);
+}
+
+}  // namespace
+
+void TakeBack::takeBack(const SaveConflict& conflict) {
+  std::vector<BusinessObject*> vanished, refused;
+  for (const SaveConflict::Item& i : conflict.items()) {
+    switch (i.reason) {
+      case SaveConflict::Reason::Vanished:
+        if (i.object) vanished.push_back(i.object);
+        break;
+      case SaveConflict::Reason::PointsAtDeleted:
+        if (i.targetObject) addOnce(refused, i.targetObject);
+        break;
+      case SaveConflict::Reason::TargetMissing:
+        unlinkMissing(i);
+        break;
+      case SaveConflict::Reason::Changed:
+        // A deletion over another program's change: the row is read again.
+        if (i.object && i.object->isDeleted()) addOnce(refused, i.object);
+        break;
+    }
+  }
+  s_.forget(vanished);
+  if (!refused.empty()) restoreDeleted(refused);
+}
+
+void TakeBack::unlinkMissing(const SaveConflict::Item& item) {
+  BusinessObject* o = item.object;
+  if (!o || o->isDeleted()) return;
+  if (o->isNew()) {
+    o->Delete();  // the addition goes, with what belongs to it
+    return;
+  }
+  // A stored object moved to the deleted one gets its saved link back.
+  const MemberInfo* m = o->classInfo().findMember(item.member);
+  const TableMap* t = s_.tableOf(o->classInfo());
+  BusinessObject* back = nullptr;
+  QVariant saved;
+  if (m && t)
+    for (size_t c = 0; c < t->columns.size(); ++c)
+      if (t->columns[c] == m && values_.storedValue(o, *t, c, saved) && saved.isValid()) {
+        const qint64 id = saved.toLongLong();
+        back = s_.system.find(id);
+        if (!back && id != item.target) {
+          const std::vector<BusinessObject*> got = reader_.load({id});
+          back = got.empty() ? nullptr : got.front();
+        }
+      }
+  if (m) o->setSingle(m->index, back);
+}
+
+std::vector<BusinessObject*> TakeBack::deletedWith(const std::vector<BusinessObject*>& refused,
+                                                   QSet<qint64>& ids) const {
+  std::vector<BusinessObject*> shells;
+  for (BusinessObject* o : refused) {
+    ids.insert(o->id());
+    shells.push_back(o);
+  }
+  std::vector<BusinessObject*> deleted;
+  for (BusinessObject* o : s_.system.dirtyObjects())
+    if (o && o->isDeleted() && !o->isNew() && !ids.contains(o->id())) deleted.push_back(o);
+  auto pointsInto = [&](BusinessObject* o) {
+    const TableMap* t = s_.tableOf(o->classInfo());
+    if (!t) return false;
+    QVariant saved;
+    for (size_t i = 0; i < t->columns.size(); ++i)
+      if (t->columns[i]->isRole() && values_.storedValue(o, *t, i, saved) && saved.isValid() &&
+          ids.contains(saved.toLongLong()))
+        return true;
+    return false;
+  };
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (BusinessObject*& o : deleted)
+      if (o && pointsInto(o)) {
+        ids.insert(o->id());
+        shells.push_back(o);
+        o = nullptr;
+        grew = true;
+      }
+  }
+  return shells;
+}
+
+std::vector<TakeBack::Unlinked> TakeBack::unlinkedFrom(const QSet<qint64>& ids) const {
+  std::vector<Unlinked> unlinked;
+  for (auto snap = s_.kept.cbegin(); snap != s_.kept.cend(); ++snap) {
+    BusinessObject* o = snap.key();
+    if (o->isDeleted() || o->isNew()) continue;
+    const TableMap* t = s_.tableOf(o->classInfo());
+    if (!t || snap->values.size() != t->columns.size()) continue;
+    for (size_t i = 0; i < t->columns.size(); ++i) {
+      const MemberInfo& m = *t->columns[i];
+      if (m.isRole() && snap->known(i) && snap->values[i].isValid() && !o->single(m.index) &&
+          ids.contains(snap->values[i].toLongLong()))
+        unlinked.push_back({o, &m, snap->values[i].toLongLong()});
+    }
+  }
+  return unlinked;
+}
+
+void TakeBack::restoreDeleted(const std::vector<BusinessObject*>& refused) {
+  QSet<qint64> ids;
+  const std::vector<BusinessObject*> shells = deletedWith(refused, ids);
+  // Their links are put back once the objects are read again.
+  const std::vector<Unlinked> unlinked = unlinkedFrom(ids);
+  QList<qint64> again;
+  for (BusinessObject* o : shells) {
+    s_.system.dropDeletedShell(o);
+    s_.kept.remove(o);
+    again.append(o->id());
+  }
+  reader_.load(again);
+  for (const Unlinked& u : unlinked)
+    if (BusinessObject* t = s_.system.find(u.target)) u.owner->setSingle(u.member->index, t);
+}
+
+}  // namespace bo::mapping
