@@ -43,10 +43,16 @@ const QHash<int, QString>& treeNames() {
 
 const QHash<int, QString>& actionNames() {
   static const QHash<int, QString> names{
-      {2, QStringLiteral("document-open-symbolic")},  // read mode
-      {8, QStringLiteral("document-edit-symbolic")},  // editing mode
-      {35, QStringLiteral("insert-link-symbolic")},   // an inherited property value
-      {67, QStringLiteral("edit-paste-symbolic")},    // object clipboard
+      {2, QStringLiteral("document-open-symbolic")},         // read mode
+      {8, QStringLiteral("document-edit-symbolic")},         // editing mode
+      {35, QStringLiteral("insert-link-symbolic")},          // an inherited property value
+      {48, QStringLiteral("view-restore-symbolic")},         // collapse the tree
+      {67, QStringLiteral("edit-paste-symbolic")},           // object clipboard
+      {73, QStringLiteral("object-select-symbolic")},        // choose
+      {115, QStringLiteral("document-new-symbolic")},        // add an item
+      {116, QStringLiteral("dialog-information-symbolic")},  // about an item
+      {117, QStringLiteral("document-edit-symbolic")},       // change an item
+      {124, QStringLiteral("edit-delete-symbolic")},         // delete an item
   };
   return names;
 }

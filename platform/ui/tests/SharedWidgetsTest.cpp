@@ -62,8 +62,12 @@ TEST(IconTable, EveryIndexTheTreesUseGivesAPicture) {
   for (int i = 0; i <= 17; ++i)
     EXPECT_FALSE(uikit::ImageIcon(uikit::ImageList::Tree, i).pixmap(16, 16).isNull())
         << i << " " << uikit::ImageName(uikit::ImageList::Tree, i).toStdString();
-  for (int i : {2, 8, 67})
+  // Every command picture the windows use has its own name: an unnamed one
+  // falls back to the pale generic page, which reads as a disabled button.
+  for (int i : {2, 8, 35, 48, 67, 73, 115, 116, 117, 124}) {
     EXPECT_FALSE(uikit::ImageIcon(uikit::ImageList::Actions, i).pixmap(16, 16).isNull()) << i;
+    EXPECT_NE(uikit::ImageName(uikit::ImageList::Actions, i), QStringLiteral("text-x-generic")) << i;
+  }
   EXPECT_EQ(uikit::ImageName(uikit::ImageList::Tree, 999), QStringLiteral("text-x-generic"));
 }
 
