@@ -8,16 +8,26 @@
 
 namespace cattest {
 
+void SetBasicNumbers(TPropValueNumeric* value, double number) {
+  value->Set_BU_Origin(number);
+  value->Set_BU_Min(number);
+  value->Set_BU_Max(number);
+}
+
 void ForgetNumbers(TPropValueNumeric* value) {
-  const double none = std::numeric_limits<double>::quiet_NaN();
-  value->Set_BU_Origin(none);
-  value->Set_BU_Min(none);
-  value->Set_BU_Max(none);
+  SetBasicNumbers(value, std::numeric_limits<double>::quiet_NaN());
 }
 
 ShownCell Shown(const QModelIndex& cell) {
   return {cell.data().toString(), cell.data(Qt::ToolTipRole).toString(),
           !cell.data(Qt::DecorationRole).value<QIcon>().isNull()};
+}
+
+QList<ShownCell> ShownIn(const QAbstractItemModel& model, const QString& name, int column) {
+  QList<ShownCell> out;
+  for (int row = 0; row < model.rowCount(); ++row)
+    if (model.index(row, 0).data().toString() == name) out << Shown(model.index(row, column));
+  return out;
 }
 
 QStringList NanCells(const QAbstractItemModel& model) {

@@ -1,6 +1,7 @@
 #pragma once
 // What a list shows of a number value whose numbers cannot be shown: the
 // tests of every list that shows values check the cells through these.
+#include <QList>
 #include <QModelIndex>
 #include <QString>
 #include <QStringList>
@@ -10,6 +11,9 @@ class TPropValueNumeric;
 
 namespace cattest {
 
+// Sets the value's nominal and bounds in the basic unit, as a value read
+// back with those numbers.
+void SetBasicNumbers(TPropValueNumeric* value, double number);
 // As a value stored with NULL numbers reads back in the session that stored it.
 void ForgetNumbers(TPropValueNumeric* value);
 
@@ -20,6 +24,8 @@ struct ShownCell {
   bool mark = false;
 };
 ShownCell Shown(const QModelIndex& cell);
+// The cells of `column` in the rows whose first cell reads `name`.
+QList<ShownCell> ShownIn(const QAbstractItemModel& model, const QString& name, int column);
 
 // "row:column" of each cell of the model whose text reads "NAN".
 QStringList NanCells(const QAbstractItemModel& model);

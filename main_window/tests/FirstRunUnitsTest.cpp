@@ -129,9 +129,7 @@ TEST(FirstRunUnits, ASizeWhoseNumberCannotBeShownIsAMarkWithATip) {
   TDefinedSizeValue* diameter = sizeNamed(twenty, "Диаметр");
   TDefinedSizeValue* mass = sizeNamed(twenty, "Масса 1 м");
   ASSERT_TRUE(diameter && mass);
-  for (auto set :
-       {&TDefinedSizeValue::Set_BU_Origin, &TDefinedSizeValue::Set_BU_Min, &TDefinedSizeValue::Set_BU_Max})
-    (diameter->*set)(1e304);
+  cattest::SetBasicNumbers(diameter, 1e304);
   catalogue::BindEntityUnit(TypoSizesLogic::UnitEntity(diameter), kMicrometre);
   cattest::ForgetNumbers(mass);
 
@@ -149,16 +147,11 @@ TEST(FirstRunUnits, ASizeWhoseNumberCannotBeShownIsAMarkWithATip) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name.toStdString());
-    int found = 0;
-    for (int row = 0; row < sizes.rowCount(); ++row) {
-      if (sizes.index(row, 0).data().toString() != r.name) continue;
-      ++found;
-      const cattest::ShownCell cell = cattest::Shown(sizes.index(row, 1));
-      EXPECT_EQ(cell.text, r.value.text);
-      EXPECT_EQ(cell.tip, r.value.tip);
-      EXPECT_EQ(cell.mark, r.value.mark);
-    }
-    EXPECT_EQ(found, 1);
+    const QList<cattest::ShownCell> cells = cattest::ShownIn(sizes, r.name, 1);
+    ASSERT_EQ(cells.size(), 1);
+    EXPECT_EQ(cells[0].text, r.value.text);
+    EXPECT_EQ(cells[0].tip, r.value.tip);
+    EXPECT_EQ(cells[0].mark, r.value.mark);
   }
 }
 
