@@ -229,4 +229,16 @@ void TEnumList::Delete(const QString& text) {
   item->Delete();
 }
 
+QString ValueNumberProblem(bo::BusinessObject* object) {
+  auto* value = dynamic_cast<TPropValueNumeric*>(object);
+  if (!value || value->Get_FormatType() < 1 || value->Get_FormatType() > 3) return {};
+  for (double v : {value->Get_BU_Origin(), value->Get_BU_Min(), value->Get_BU_Max()})
+    if (!std::isfinite(v)) return QStringLiteral("Число значения не записано");
+  for (double v : {value->Get_DU_Origin(), value->Get_DU_Min(), value->Get_DU_Max()})
+    if (!std::isfinite(v))
+      return QStringLiteral("Число не переводится в единицу измерения «%1»")
+          .arg(value->Get_MUnitDesignation());
+  return {};
+}
+
 }  // namespace catalogue

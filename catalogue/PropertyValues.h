@@ -64,6 +64,12 @@ TPropValue* FindPropValue(TPropHavingObject* owner, const std::vector<bo::Busine
 // for an object without the member.
 bo::BusinessObject* InheritedPropertiesOf(bo::BusinessObject* object);
 
+// Why the numbers of a property or defined-size value cannot be shown
+// (Russian, said instead of the "NAN" its format text reads): stored
+// without a number, or not convertible into its display unit. Empty for a
+// value that can be shown and for any other object.
+QString ValueNumberProblem(bo::BusinessObject* object);
+
 TPropDefEnumItem* GetSortamentExEnumItem(TSortamentEx* instance, TPropDef* def);
 TPropValue* SetSortamentExEnumItem(TSortamentEx* instance, TPropDefEnumItem* item);
 

@@ -9,9 +9,11 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "catalogue/PropertyValues.h"
 #include "catalogue/Session.h"
 #include "core/Messages.h"
 #include "core/widgets/GridHelpers.h"
+#include "core/widgets/ValueNumberMark.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/base/Error.h"
 #include "platform/objsys/views/BoldListModel.h"
@@ -53,7 +55,9 @@ void TfrmCodificationTSV::buildControls() {
   beTSV = ReadOnlyEdit("beTSV");
   bgDSV = new QTableView;
   bgDSV->setObjectName(QStringLiteral("bgDSV"));
-  bgDSV->setModel(sizesModel_);
+  bgDSV->setModel(new core::ValueNumberMarks(
+      sizesModel_, 1, [this](int row) { return catalogue::ValueNumberProblem(sizesModel_->objectAt(row)); },
+      this));
   bgDSV->setEditTriggers(QAbstractItemView::NoEditTriggers);
   bgDSV->setSelectionBehavior(QAbstractItemView::SelectRows);
   bgDSV->verticalHeader()->setDefaultSectionSize(18);
@@ -107,7 +111,7 @@ void TfrmCodificationTSV::unitPopup(const QModelIndex& index) {
   const QString entity = entityOf(index.row());
   auto open = uikit::windowOpener().get(editors::kPopupUnitSelect);
   if (!open || entity.isEmpty()) return;
-  const QRect cell = bgDSV->visualRect(sizesModel_->index(index.row(), kUnitColumn));
+  const QRect cell = bgDSV->visualRect(bgDSV->model()->index(index.row(), kUnitColumn));
   open(
       bgDSV->viewport()->mapToGlobal(cell.center()), bgDSV,
       [entity](const QString& unitID) { CodificationTSVLogic::BindUnit(entity, unitID); }, kUnitColumn,

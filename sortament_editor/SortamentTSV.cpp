@@ -14,8 +14,10 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "catalogue/PropertyValues.h"
 #include "core/widgets/GridHelpers.h"
 #include "core/widgets/Help.h"
+#include "core/widgets/ValueNumberMark.h"
 #include "editors/base/EditorDialog.h"
 #include "editors/units/MeasurementUnitPopup.h"
 #include "model/MaterialClasses_classes.h"
@@ -238,7 +240,8 @@ void TfrmSortamentTSV::ReloadValues() {
   for (size_t i = 0; i < values_.size(); ++i) {
     TDefinedSizeValue* v = values_[i];
     TDefinedSizeDef* def = v->Get_definedSizeDef();
-    setRow(bgDSV_, int(i), {def ? def->Get_Name() : QString(), v->Get_Format(), v->Get_MUnitDesignation()});
+    setRow(bgDSV_, int(i), {def ? def->Get_Name() : QString(), QString(), v->Get_MUnitDesignation()});
+    bgDSV_->setItem(int(i), 1, core::ValueNumberCell(v->Get_Format(), catalogue::ValueNumberProblem(v)));
     if (v == keep) current = int(i);
   }
   bgDSV_->setCurrentCell(current, 0);

@@ -1,7 +1,8 @@
 // The code forms docked in a panel on the offscreen platform over the
 // fixture catalogue, driven by clicks and keys: the detail and filter
 // boxes, "Таблица кодификации...", the typo-size code followed as it
-// changes, and the list of live forms with the in-use marks.
+// changes, the list of live forms with the in-use marks, and a size without
+// numbers shown as a mark.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QToolButton>
 #include <memory>
 
+#include "catalogue/testing/NumberMarks.h"
 #include "codifier/CodificationCommon.h"
 #include "codifier/testing/CodifierCatalogue.h"
 #include "codifier_windows/CodificationImages.h"
@@ -21,6 +23,7 @@
 #include "codifier_windows/tests/NamedChild.h"
 #include "core/BORegistry.h"
 #include "core/ConfigKeys.h"
+#include "platform/objsys/views/BoldListModel.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowOpener.h"
 #include "window_entries/CodifierEntries.h"
@@ -187,6 +190,34 @@ TEST_F(CodeForms, ADoubleClickOnASizeDropsItsUnitsAndBindsTheUnitChosen) {
   ASSERT_TRUE(registry.OpenKey(QLatin1String(core::cfg::PropertiesBind) + QLatin1Char('\\') + calls[0].entity,
                                false));
   EXPECT_EQ(registry.ReadString(QLatin1String(core::cfg::BindUnit), false, {}), QStringLiteral("UNIT-X"));
+}
+
+// A size stored without numbers reads as a mark with a Russian tip in the
+// typo-size form, never "NAN"; the sizes beside it show their numbers.
+TEST_F(CodeForms, ASizeWithoutNumbersIsAMarkWithATip) {
+  TDefinedSizeValueList sizes = cc.instance->Get_typoSizeValue()->Get_DefinedSizeValue();
+  ASSERT_GT(sizes.Count(), 1);
+  auto* none = static_cast<TDefinedSizeValue*>(sizes.GetItem(0));
+  cattest::ForgetNumbers(none);
+  auto* form = new TfrmCodificationTSV(panel.get(), cc.sizeItem, cc.instance);
+  panel->show();
+  auto* grid = child<QTableView>(form, "bgDSV");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return grid->model()->rowCount() == sizes.Count(); }));
+  const QAbstractItemModel& rows = *grid->model();
+  EXPECT_EQ(cattest::NanCells(rows), QStringList());
+  int marked = 0;
+  for (int row = 0; row < rows.rowCount(); ++row) {
+    const QModelIndex value = rows.index(row, 1);
+    const cattest::ShownCell cell = cattest::Shown(value);
+    const bool isNone = value.data(boviews::TBoldListModel::ObjectRole).value<void*>() == none;
+    marked += isNone;
+    EXPECT_EQ(cell.mark, isNone) << row;
+    EXPECT_EQ(cell.text.isEmpty(), isNone) << row;
+    if (isNone) {
+      EXPECT_EQ(cell.tip, QStringLiteral("Число значения не записано"));
+    }
+  }
+  EXPECT_EQ(marked, 1);
 }
 
 TEST_F(CodeForms, LiveFormsKeepTheirItemsInUseUntilFreed) {

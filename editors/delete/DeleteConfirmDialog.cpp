@@ -22,8 +22,10 @@
 
 #include "catalogue/Designation.h"
 #include "catalogue/LookUps.h"
+#include "catalogue/PropertyValues.h"
 #include "core/widgets/GridHelpers.h"
 #include "core/widgets/Help.h"
+#include "core/widgets/ValueNumberMark.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/BusinessObject.h"
 #include "platform/objsys/Meta.h"
@@ -238,10 +240,18 @@ void DeleteConfirmDialog::makeGrid(int index, boviews::TBoldListHandle* handle,
   grid->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid->setSelectionMode(QAbstractItemView::SingleSelection);
   std::vector<boviews::ListColumn> columns;
-  for (const DeleteColumn& c : list.columns) columns.push_back({c.title, c.expression});
+  int valueColumn = -1;
+  for (const DeleteColumn& c : list.columns) {
+    if (c.expression == QLatin1String("format")) valueColumn = int(columns.size());
+    columns.push_back({c.title, c.expression});
+  }
   auto* model = new boviews::TBoldListModel(handle, columns, box);
   if (list.designation())
     grid->setModel(new ByDesignation(new DesignationColumn(model, designation, box), box));
+  else if (valueColumn >= 0)
+    grid->setModel(new core::ValueNumberMarks(
+        model, valueColumn, [model](int row) { return catalogue::ValueNumberProblem(model->objectAt(row)); },
+        box));
   else
     grid->setModel(model);
   grids_.push_back(grid);

@@ -1,7 +1,8 @@
 // The delete confirmations on a copy of the sample catalogue: per kind the
 // plain question or the window with its lists, what goes with the object
 // and what stays, read back from the database after the save; a cancel
-// changes nothing; "Подробнее..." opens the row in information mode.
+// changes nothing; "Подробнее..." opens the row in information mode; a
+// value without numbers is a mark, never "NAN".
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -24,7 +25,9 @@
 #include "admin/AdminCommon.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/Designation.h"
+#include "catalogue/PropertyValues.h"
 #include "catalogue/UndoManager.h"
+#include "catalogue/testing/NumberMarks.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
 #include "editors/delete/DeleteConfirm.h"
@@ -36,6 +39,7 @@
 #include "platform/objsys/Meta.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/persist/OclQuery.h"
+#include "platform/objsys/views/BoldListModel.h"
 #include "platform/testkit/TempHome.h"
 #include "platform/ui/DialogList.h"
 #include "platform/ui/MessageBox.h"
@@ -555,6 +559,62 @@ TEST_F(Deleting, PropertyDefinitionsGoByTheirStatus) {
   EXPECT_EQ(listed, int(values.size()));
   catalogue::SaveChanges();
   for (const Row& r : values) EXPECT_FALSE(stored(r));
+}
+
+// The values a definition or a context takes along: one stored without
+// numbers reads as a mark with a Russian tip, never "NAN"; the others show
+// their numbers.
+TEST_F(Deleting, AValueWithoutNumbersIsAMarkWithATipInTheListsOfValues) {
+  auto* def = dynamic_cast<TPropDef*>(find("PropDef", "Плотность"));
+  auto* steel = dynamic_cast<TMaterial*>(find("Material", "Сталь 45"));
+  ASSERT_TRUE(def && steel);
+  auto* group = def->system().create<TContextGroup>();
+  group->Set_Name(QStringLiteral("Состояние"));
+  auto* context = def->system().create<TContext>();
+  context->Set_Name(QStringLiteral("Отожжённое"));
+  context->Set_partOf(group);
+  catalogue::TPropValueRec rec;
+  rec.ValueKind = 1;
+  rec.Factor = 1.0;
+  rec.Nominal = rec.RangeMin = rec.RangeMax = 7850;
+  TPropValue* none = catalogue::SetPropertyValue(steel, def, context->Get_ObjectID(), rec);
+  cattest::ForgetNumbers(none);
+  const struct {
+    const char* what;
+    DeleteEntry entry;
+    bo::BusinessObject* object;
+  } cases[] = {{"definition", kDeleteObject, def}, {"context", kDeleteContext, context}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    windowShown = false;
+    int marked = 0, numbers = 0;
+    whenWindowShows(false, [&](DeleteConfirmDialog& d) {
+      const QAbstractItemModel& values = *d.Grid(0)->model();
+      EXPECT_EQ(cattest::NanCells(values), QStringList());
+      int valueColumn = -1;
+      for (int col = 0; col < values.columnCount(); ++col)
+        if (values.headerData(col, Qt::Horizontal).toString() == QStringLiteral("Значение"))
+          valueColumn = col;
+      ASSERT_GE(valueColumn, 0);
+      for (int row = 0; row < values.rowCount(); ++row) {
+        const QModelIndex index = values.index(row, valueColumn);
+        const cattest::ShownCell cell = cattest::Shown(index);
+        if (index.data(boviews::TBoldListModel::ObjectRole).value<void*>() == none) {
+          ++marked;
+          EXPECT_EQ(cell.text, QString());
+          EXPECT_EQ(cell.tip, QStringLiteral("Число значения не записано"));
+          EXPECT_TRUE(cell.mark);
+        } else {
+          numbers += !cell.text.isEmpty() && !cell.mark;
+        }
+      }
+      EXPECT_EQ(numbers, values.rowCount() - 1);
+    });
+    EXPECT_FALSE(uikit::windowOpener().call(c.entry, c.object));
+    EXPECT_TRUE(windowShown);
+    EXPECT_EQ(marked, 1);
+    EXPECT_FALSE(c.object->isDeleted());
+  }
 }
 
 TEST_F(Deleting, ConfirmOnlyKindsLeaveTheDeletionToTheCaller) {

@@ -2,6 +2,7 @@
 
 #include "catalogue/ClipBoard.h"
 #include "catalogue/Designation.h"
+#include "catalogue/PropertyValues.h"
 #include "core/Messages.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/ui/WindowOpener.h"
@@ -22,6 +23,8 @@ QString ClipBoardLogic::ObjectText(bo::BusinessObject* object) {
   if (auto* value = dynamic_cast<TPropValue*>(object)) {
     TProperties* links = value->Get_properties();
     TPropDef* def = links ? links->Get_propDef() : nullptr;
+    // A number that cannot be shown leaves the name, beside its mark.
+    if (!catalogue::ValueNumberProblem(value).isEmpty()) return def ? def->Get_DisplayName() : QString();
     return core::FormatMsg(
         QStringLiteral("%s = %s %s"),
         {def ? def->Get_DisplayName() : QString(), value->Get_Format(), value->Get_MUnitDesignation()});

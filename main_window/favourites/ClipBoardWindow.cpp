@@ -10,7 +10,9 @@
 #include <QVBoxLayout>
 #include <set>
 
+#include "catalogue/PropertyValues.h"
 #include "core/widgets/Help.h"
+#include "core/widgets/ValueNumberMark.h"
 #include "platform/ui/DialogList.h"
 
 namespace mainwindow {
@@ -72,8 +74,11 @@ void ClipBoardWindow::showClass(int index) {
   logic_.ShowGroup(index >= 0 ? cbClassID_->itemData(index).toString() : QString());
   const auto& objects = logic_.Objects();
   grid_->setRowCount(int(objects.size()));
-  for (size_t i = 0; i < objects.size(); ++i)
-    grid_->setItem(int(i), 0, new QTableWidgetItem(ClipBoardLogic::ObjectText(objects[i])));
+  for (size_t i = 0; i < objects.size(); ++i) {
+    auto* cell = new QTableWidgetItem(ClipBoardLogic::ObjectText(objects[i]));
+    core::MarkValueNumber(cell, catalogue::ValueNumberProblem(objects[i]));
+    grid_->setItem(int(i), 0, cell);
+  }
   if (!objects.empty()) grid_->setCurrentCell(0, 0);
   updateActions();
 }

@@ -24,6 +24,7 @@
 #include "core/SharedServices.h"
 #include "core/Trace.h"
 #include "core/widgets/GridHelpers.h"
+#include "core/widgets/ValueNumberMark.h"
 #include "main_window/panels/ObjectDrag.h"
 #include "main_window/panels/ObjectRows.h"
 #include "model/MaterialClasses_classes.h"
@@ -349,7 +350,9 @@ QWidget* TfrmTypoSizes::buildInstancePages() {
                                    {QStringLiteral("Значение"), QStringLiteral("format")},
                                    {QStringLiteral("Ед.изм."), QStringLiteral("mUnitDesignation")}},
                                   this);
-  dbgSizes->setModel(sizesModel_);
+  dbgSizes->setModel(new core::ValueNumberMarks(
+      sizesModel_, 1, [this](int row) { return catalogue::ValueNumberProblem(sizesModel_->objectAt(row)); },
+      this));
   sbox->addWidget(dbgSizes);
   pcSortamentEx->addTab(tsSortamentEx, QStringLiteral("Сортамент"));
   pcSortamentEx->addTab(tsSizes, QStringLiteral("Размеры"));

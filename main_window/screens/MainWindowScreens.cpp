@@ -40,6 +40,7 @@
 #include "catalogue/Session.h"
 #include "catalogue/UndoManager.h"
 #include "catalogue/UnitsPresentation.h"
+#include "catalogue/testing/NumberMarks.h"
 #include "catalogue/testing/ScreenCatalogue.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
@@ -409,6 +410,59 @@ void shootFavourites(testkit::ScreenShots& shots) {
   }
 }
 
+// Numbers a list cannot show: round bar 20's diameter of 1e304 m in
+// micrometres and its mass without numbers in the sizes, and a value without
+// numbers in the clipboard, each a mark with its reason as the tip.
+void shootNumberMarks(testkit::ScreenShots& shots) {
+  screens::ScreenCatalogue catalogue({.translator = true, .units = true, .firstRun = true});
+  if (!catalogue.opened()) return shots.fail(QStringLiteral("the catalogue did not open"));
+  auto* steel = screens::first<TMaterial>(QStringLiteral("Material.allInstances->select(name='Сталь 45')"));
+  auto* link = catalogue::FindSortamentMaterial(
+      steel, screens::first<TSortament>(
+                 QStringLiteral("Sortament.allInstances->select(gost_Sort.name='ГОСТ 2590-2006')")));
+  TTypoSizeValue* twenty = nullptr;
+  for (auto* o : link->Get_sortament()->Get_typoSizeValue())
+    if (static_cast<TTypoSizeValue*>(o)->Get_ItemValue() == QLatin1String("20"))
+      twenty = static_cast<TTypoSizeValue*>(o);
+  for (auto* o : twenty->Get_DefinedSizeValue()) {
+    auto* v = static_cast<TDefinedSizeValue*>(o);
+    const QString name = v->Get_definedSizeDef()->Get_Name();
+    if (name == QStringLiteral("Диаметр")) {
+      cattest::SetBasicNumbers(v, 1e304);
+      catalogue::BindEntityUnit(v->Get_definedSizeDef()->Get_mEntityReference()->Get_ObjectID(),
+                                QStringLiteral("V051E30949FF84CE496F45773AE0CA3CE"));  // мкм
+    } else if (name == QStringLiteral("Масса 1 м")) {
+      cattest::ForgetNumbers(v);
+    }
+  }
+  {
+    TfrmTypoSizes panel(catalogue.session(), nullptr);
+    panel.resize(900, 330);
+    panel.show();
+    panel.SetSortamentMaterial(link);
+    panel.LocateTypoSize(twenty);
+    panel.pcSortamentEx->setCurrentIndex(1);
+    shots.shoot(panel, QStringLiteral("marks-typosizes-sizes"));
+  }
+  catalogue::TPropValueRec rec;
+  rec.ValueKind = 1;
+  rec.Factor = 1.0;
+  rec.Nominal = rec.RangeMin = rec.RangeMax = 5e8;
+  const auto definition = [](const char* code) {
+    return screens::first<TPropDef>(QStringLiteral("PropDef.allInstances->select(code='%1')").arg(code));
+  };
+  catalogue::GetClipBoard().Add(catalogue::SetPropertyValue(steel, definition("SIGMA_B"), {}, rec));
+  TPropValue* none = catalogue::SetPropertyValue(steel, definition("SIGMA_T"), {}, rec);
+  cattest::ForgetNumbers(none);
+  catalogue::GetClipBoard().Add(none);
+  {
+    ClipBoardWindow window;
+    window.fill();
+    shots.shoot(window, QStringLiteral("marks-clipboard"));
+  }
+  catalogue::GetClipBoard().Clear(false);
+}
+
 void shootSearch(testkit::ScreenShots& shots) {
   screens::ScreenCatalogue catalogue;
   if (!catalogue.opened()) return shots.fail(QStringLiteral("the catalogue did not open"));
@@ -539,6 +593,7 @@ int main(int argc, char** argv) {
   shootLocatedInstance(shots);
   shootFittedAndHelp(shots);
   shootFavourites(shots);
+  shootNumberMarks(shots);
   shootSearch(shots);
   shootSaveConflict(shots);
   shootReadAgain(shots);

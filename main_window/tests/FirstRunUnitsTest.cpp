@@ -1,7 +1,8 @@
 // What a new user meets on the shipped sample with a real Orvando: without a
 // binding a size shows in the basic unit; with the settings scripts/run
 // writes for a new user it shows in millimetres, and the search dialog's
-// unit lists offer every unit of the nature and convert the typed number.
+// unit lists offer every unit of the nature and convert the typed number;
+// a size that has no number in its unit shows a mark, never "NAN".
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -17,9 +18,11 @@
 #include "catalogue/LookUps.h"
 #include "catalogue/SearchCondition.h"
 #include "catalogue/UnitsPresentation.h"
+#include "catalogue/testing/NumberMarks.h"
 #include "catalogue/testing/ScreenCatalogue.h"
 #include "core/BORegistry.h"
 #include "core/ConfigKeys.h"
+#include "main_window/panels/TypoSizesLogic.h"
 #include "main_window/panels/TypoSizesPanel.h"
 #include "main_window/search/SearchDialog.h"
 #include "model/MaterialClasses_classes.h"
@@ -32,6 +35,7 @@ using namespace mainwindow;
 namespace {
 
 const QString kMillimetre = "V3307750B722646E4A5C22E5AE79DBFFC";
+const QString kMicrometre = "V051E30949FF84CE496F45773AE0CA3CE";
 
 void settle() {
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
@@ -41,6 +45,25 @@ TSortamentMaterial* roundBarOfSteel45() {
   return catalogue::FindSortamentMaterial(
       screens::first<TMaterial>("Material.allInstances->select(name=varName)", "Сталь 45"),
       screens::first<TSortament>("Sortament.allInstances->select(gost_Sort.name=varName)", "ГОСТ 2590-2006"));
+}
+
+TTypoSizeValue* typoSize20(TSortamentMaterial* link) {
+  for (auto* o : link->Get_sortament()->Get_typoSizeValue())
+    if (static_cast<TTypoSizeValue*>(o)->Get_ItemValue() == "20") return static_cast<TTypoSizeValue*>(o);
+  return nullptr;
+}
+
+// The panel on the link's typo-size, its "Размеры" page opened by a click.
+void showSizes(TfrmTypoSizes& panel, TSortamentMaterial* link, TTypoSizeValue* typoSize) {
+  panel.resize(800, 300);
+  panel.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  panel.SetSortamentMaterial(link);
+  panel.LocateTypoSize(typoSize);
+  settle();
+  QTabBar* tabs = panel.pcSortamentEx->tabBar();
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+  settle();
 }
 
 // A choice in a closed combo box by the arrow keys, as a user makes it.
@@ -70,21 +93,11 @@ TEST(FirstRunUnits, ANewUsersSizesShowInMillimetresWhileNoBindingStillMeansTheBa
     ASSERT_TRUE(catalogue.opened());
     TSortamentMaterial* link = roundBarOfSteel45();
     ASSERT_NE(link, nullptr);
-    TTypoSizeValue* twenty = nullptr;
-    for (auto* o : link->Get_sortament()->Get_typoSizeValue())
-      if (static_cast<TTypoSizeValue*>(o)->Get_ItemValue() == "20") twenty = static_cast<TTypoSizeValue*>(o);
+    TTypoSizeValue* twenty = typoSize20(link);
     ASSERT_NE(twenty, nullptr);
 
     TfrmTypoSizes panel(catalogue.session(), nullptr);
-    panel.resize(800, 300);
-    panel.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
-    panel.SetSortamentMaterial(link);
-    panel.LocateTypoSize(twenty);
-    settle();
-    QTabBar* tabs = panel.pcSortamentEx->tabBar();
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
-    settle();
+    showSizes(panel, link, twenty);
     ASSERT_TRUE(panel.dbgSizes->isVisible());
     const QAbstractItemModel* sizes = panel.dbgSizes->model();
     QStringList rows;
@@ -92,6 +105,53 @@ TEST(FirstRunUnits, ANewUsersSizesShowInMillimetresWhileNoBindingStillMeansTheBa
       rows << sizes->index(r, 0).data().toString() + " " + sizes->index(r, 1).data().toString() + " " +
                   sizes->index(r, 2).data().toString();
     EXPECT_EQ(rows.join(" | ").toStdString(), c.rows.join(" | ").toStdString());
+  }
+}
+
+TDefinedSizeValue* sizeNamed(TTypoSizeValue* typoSize, const QString& name) {
+  for (auto* o : typoSize->Get_DefinedSizeValue()) {
+    auto* v = static_cast<TDefinedSizeValue*>(o);
+    if (v->Get_definedSizeDef() && v->Get_definedSizeDef()->Get_Name() == name) return v;
+  }
+  return nullptr;
+}
+
+// Round bar 20: a diameter of 1e304 m has no number in micrometres, a mass
+// stored with NULL numbers has none; each reads as a mark with a Russian
+// tip, never "NAN", beside the area as shipped.
+TEST(FirstRunUnits, ASizeWhoseNumberCannotBeShownIsAMarkWithATip) {
+  screens::ScreenCatalogue catalogue({.units = true, .firstRun = true});
+  ASSERT_TRUE(catalogue.opened());
+  TSortamentMaterial* link = roundBarOfSteel45();
+  ASSERT_NE(link, nullptr);
+  TTypoSizeValue* twenty = typoSize20(link);
+  ASSERT_NE(twenty, nullptr);
+  TDefinedSizeValue* diameter = sizeNamed(twenty, "Диаметр");
+  TDefinedSizeValue* mass = sizeNamed(twenty, "Масса 1 м");
+  ASSERT_TRUE(diameter && mass);
+  cattest::SetBasicNumbers(diameter, 1e304);
+  catalogue::BindEntityUnit(TypoSizesLogic::UnitEntity(diameter), kMicrometre);
+  cattest::ForgetNumbers(mass);
+
+  TfrmTypoSizes panel(catalogue.session(), nullptr);
+  showSizes(panel, link, twenty);
+  const QAbstractItemModel& sizes = *panel.dbgSizes->model();
+  EXPECT_EQ(cattest::NanCells(sizes), QStringList());
+  struct Row {
+    QString name;
+    cattest::ShownCell value;
+  } rows[] = {
+      {"Диаметр", {"", "Число не переводится в единицу измерения «мкм»", true}},
+      {"Масса 1 м", {"", "Число значения не записано", true}},
+      {"Площадь поперечного сечения", {"3,142", "3,142", false}},  // the tip of a cell is its text
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name.toStdString());
+    const QList<cattest::ShownCell> cells = cattest::ShownIn(sizes, r.name, 1);
+    ASSERT_EQ(cells.size(), 1);
+    EXPECT_EQ(cells[0].text, r.value.text);
+    EXPECT_EQ(cells[0].tip, r.value.tip);
+    EXPECT_EQ(cells[0].mark, r.value.mark);
   }
 }
 

@@ -17,16 +17,17 @@
 #include <QVBoxLayout>
 
 #include "catalogue/LookUps.h"
+#include "catalogue/PropertyValues.h"
 #include "core/BORegistry.h"
 #include "core/widgets/GridHelpers.h"
 #include "core/widgets/ObjPath.h"
+#include "core/widgets/ValueNumberMark.h"
 #include "core/widgets/WindowHelpers.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/IconTable.h"
 #include "platform/ui/WindowOpener.h"
 #include "properties/filters/PropDefFilters.h"
-#include "properties/values/ValueNumberMark.h"
 #include "window_entries/EditorsEntries.h"
 
 namespace properties {
@@ -205,13 +206,7 @@ void TfrmProperties::fillGrid() {
     const int row = int(i);
     bgProperties->setItem(row, 0, mark);
     bgProperties->setItem(row, 1, new QTableWidgetItem(def ? def->Get_DisplayName() : QString()));
-    const QString problem = ValueNumberProblem(v);
-    auto* value = new QTableWidgetItem(problem.isEmpty() ? v->Get_Format() : QString());
-    if (!problem.isEmpty()) {
-      value->setIcon(ValueNumberMark());
-      value->setToolTip(problem);
-    }
-    bgProperties->setItem(row, 2, value);
+    bgProperties->setItem(row, 2, core::ValueNumberCell(v->Get_Format(), catalogue::ValueNumberProblem(v)));
     bgProperties->setItem(row, kUnitColumn, unit);
     bgProperties->setItem(row, 4, new QTableWidgetItem(context ? context->Get_DisplayName() : QString()));
   }

@@ -11,9 +11,11 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "catalogue/PropertyValues.h"
 #include "catalogue/Session.h"
 #include "core/widgets/GridHelpers.h"
 #include "core/widgets/Help.h"
+#include "core/widgets/ValueNumberMark.h"
 #include "core/widgets/WindowHelpers.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/views/BoldListModel.h"
@@ -21,7 +23,6 @@
 #include "platform/ui/DialogList.h"
 #include "platform/ui/WindowOpener.h"
 #include "properties/managers/TreeManager.h"
-#include "properties/values/ValueNumberMark.h"
 #include "window_entries/EditorsEntries.h"
 
 namespace properties {
@@ -84,7 +85,9 @@ void TfrmValuesWindow::buildGrid() {
   int valueColumn = -1;
   for (size_t i = 0; i < columns.size(); ++i)
     if (columns[i].expression == QLatin1String("format")) valueColumn = int(i);
-  marks_ = new ValueNumberMarks(model_, valueColumn, this);
+  marks_ = new core::ValueNumberMarks(
+      model_, valueColumn,
+      [model = model_](int row) { return catalogue::ValueNumberProblem(model->objectAt(row)); }, this);
   sorted_ = new QSortFilterProxyModel(this);
   sorted_->setSourceModel(marks_);
   grid_ = new QTableView(this);

@@ -21,6 +21,7 @@
 #include "catalogue/PropertyValues.h"
 #include "catalogue/UndoManager.h"
 #include "catalogue/UnitsPresentation.h"
+#include "catalogue/testing/NumberMarks.h"
 #include "core/BORegistry.h"
 #include "editors/tests/EditorCatalogue.h"
 #include "editors/tests/PrivateOrvando.h"
@@ -48,6 +49,7 @@ const QString kRound = QStringLiteral("ГОСТ 2590-2006");   // 3 sizes, 15 ty
 const QString kSheet = QStringLiteral("ГОСТ 19903-2015");  // "Толщина" in mm
 const QString kMetre = "V689DA594A71A4B2FBF96E4FDC38E780F";
 const QString kMillimetre = "V3307750B722646E4A5C22E5AE79DBFFC";
+const QString kMicrometre = "V051E30949FF84CE496F45773AE0CA3CE";
 const QString kThickness = "VD365431448F449839ED0BB225A7754C5";
 
 class Sizes : public editors::testing::EditorCatalogue {
@@ -305,6 +307,43 @@ TEST_F(SizeUnits, AUnitTheNumberDoesNotConvertIntoIsRefusedWithAMark) {
   QTest::mouseClick(form.okButton(), Qt::LeftButton);
   EXPECT_EQ(form.result(), QDialog::Accepted);
   EXPECT_DOUBLE_EQ(v->Get_BU_Origin(), 1e304);
+}
+
+// Round bar 20 in the size panel: a diameter of 1e304 m has no number in
+// micrometres and a mass stored with NULL numbers has none; each reads as a
+// mark with a Russian tip, never "NAN", beside the area's number.
+TEST_F(SizeUnits, ASizeWhoseNumberCannotBeShownIsAMarkWithATip) {
+  TTypoSizeValue* twenty = typoSize(sortament(kRound), "20");
+  TDefinedSizeValue* diameter = valueOf(twenty, "Диаметр");
+  TDefinedSizeValue* mass = valueOf(twenty, "Масса 1 м");
+  ASSERT_TRUE(diameter && mass);
+  cattest::SetBasicNumbers(diameter, 1e304);
+  catalogue::BindEntityUnit(diameter->Get_definedSizeDef()->Get_mEntityReference()->Get_ObjectID(),
+                            kMicrometre);
+  cattest::ForgetNumbers(mass);
+  TfrmSortamentTSV panel(1, sortament(kRound));
+  panel.resize(700, 400);
+  panel.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  pick(panel, "20");
+  const QAbstractItemModel& rows = *panel.valuesGrid()->model();
+  EXPECT_EQ(cattest::NanCells(rows), QStringList());
+  const struct {
+    QString name;
+    QString tip;  // empty: the number shows
+  } cases[] = {
+      {"Диаметр", "Число не переводится в единицу измерения «мкм»"},
+      {"Масса 1 м", "Число значения не записано"},
+      {"Площадь поперечного сечения", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name.toStdString());
+    const QList<cattest::ShownCell> cells = cattest::ShownIn(rows, c.name, 1);
+    ASSERT_EQ(cells.size(), 1);
+    EXPECT_EQ(cells[0].tip, c.tip);
+    EXPECT_EQ(cells[0].mark, !c.tip.isEmpty());
+    EXPECT_EQ(cells[0].text.isEmpty(), !c.tip.isEmpty()) << cells[0].text.toStdString();
+  }
 }
 
 // ---- the size panel in the sortament editor, checked after the commit
