@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -88,17 +89,29 @@ TEST_F(FileDialogs, TheListIsInRussianAndTheChoiceIsRemembered) {
     auto* view = dialog->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
     ASSERT_NE(view, nullptr);
     QAbstractItemModel* model = view->model();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) == 2; }, 20000));
+    // The model fills its rows, then their sizes and kinds, in the background.
+    const auto read = [&] {
+      kinds.clear(), sizes.clear(), dates.clear();
+      for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
+        kinds << model->index(r, 2, view->rootIndex()).data().toString();
+        sizes << model->index(r, 1, view->rootIndex()).data().toString();
+        dates << model->index(r, 3, view->rootIndex()).data().toString();
+      }
+      return kinds.size() == 2 && kinds.contains(QStringLiteral("Файл PDF")) &&
+             sizes.join(' ').contains(QStringLiteral("кБ"));
+    };
+    QTest::qWaitFor(read, 20000);
+    ASSERT_EQ(kinds.size(), 2);
     for (int c = 0; c < 4; ++c) headers << model->headerData(c, Qt::Horizontal).toString();
-    for (int r = 0; r < 2; ++r) {
-      kinds << model->index(r, 2, view->rootIndex()).data().toString();
-      sizes << model->index(r, 1, view->rootIndex()).data().toString();
-      dates << model->index(r, 3, view->rootIndex()).data().toString();
-    }
-    dialog->selectFile(path("Documents/ГОСТ 380-2005.pdf"));
+    // Typed as a user does: selectFile() leaves a focused name field alone.
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(QStringLiteral("ГОСТ 380-2005.pdf"));
     auto* buttons = dialog->findChild<QDialogButtonBox*>();
     ASSERT_NE(buttons, nullptr);
-    QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
+    QPushButton* open = buttons->button(QDialogButtonBox::Open);
+    EXPECT_TRUE(open->isEnabled());
+    QTest::mouseClick(open, Qt::LeftButton);
   });
   const QString chosen = uikit::OpenFileName(nullptr, {}, QStringLiteral("Все файлы (*)"));
   EXPECT_EQ(startedIn, path("Documents"));
