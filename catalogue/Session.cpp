@@ -9,7 +9,14 @@
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
 
+#include <atomic>
+
 namespace catalogue {
+
+WindowContext::WindowContext() {
+  static std::atomic<unsigned long long> made{0};
+  serial_ = ++made;
+}
 
 namespace {
 class ProgramWindowContext final : public WindowContext {

@@ -27,7 +27,13 @@ class TMaterialsLegacyDataDispatcher;
 // made anew while windows live (a test frees them between cases).
 class WindowContext {
  public:
+  WindowContext();
   virtual ~WindowContext() = default;
+  WindowContext(const WindowContext&) = delete;
+  WindowContext& operator=(const WindowContext&) = delete;
+  // Never the same for two contexts of one run, also where a context is
+  // made at the address of one that is gone.
+  unsigned long long serial() const { return serial_; }
   // The object clipboard.
   virtual TBOClipBoard& clipBoard() const = 0;
   // The settings store over "config.xml".
@@ -38,6 +44,9 @@ class WindowContext {
   virtual const QStringList& selectableClasses() const = 0;
   // The outside classification library's dispatcher; null while none.
   virtual TMaterialsLegacyDataDispatcher* legacyDispatcher() const = 0;
+
+ private:
+  unsigned long long serial_;
 };
 
 // The program's: the process's clipboard, settings store, units client,

@@ -548,12 +548,13 @@ void SetupDialog::updateBindAction() {
 SetupDialog& SetupDialogInstance(const catalogue::WindowContext& context) {
   static QPointer<SetupDialog> dialog;
   static core::TBORegistry* registry = nullptr;
-  static const catalogue::WindowContext* madeFor = nullptr;
+  static unsigned long long madeFor = 0;
   // The dialog keeps the context and the settings store it was made with:
-  // another context, or a store freed and made again, needs a new dialog.
-  if (dialog && (madeFor != &context || registry != &context.settings())) delete dialog.data();
+  // another context (by its serial: a new one may stand where a freed one
+  // stood), or a store freed and made again, needs a new dialog.
+  if (dialog && (madeFor != context.serial() || registry != &context.settings())) delete dialog.data();
   if (!dialog) {
-    madeFor = &context;
+    madeFor = context.serial();
     registry = &context.settings();
     dialog = new SetupDialog(context);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);

@@ -67,7 +67,7 @@ struct Catalogue {
 
 TEST(MainCommands, TableHasEveryCommandOnceWithItsCaptionKeyAndHelp) {
   QSet<QString> seen;
-  for (const CommandSpec& c : Commands()) {
+  for (const CommandFacts& c : Commands()) {
     EXPECT_TRUE(c.name.startsWith("Action")) << c.name.toStdString();
     EXPECT_FALSE(c.caption.isEmpty()) << c.name.toStdString();
     seen.insert(c.name);
@@ -134,7 +134,7 @@ TEST(MainCommands, EveryCarrierAndRunComesFromOneRecordPerCommand) {
       EXPECT_FALSE(Commands()[size_t(c)].icon.isEmpty()) << Commands()[size_t(c)].name.toStdString();
     }
   }
-  for (const CommandSpec& c : Commands()) {
+  for (const CommandFacts& c : Commands()) {
     EXPECT_NE(c.run.logic == nullptr, c.run.window == nullptr) << c.name.toStdString();
     // Only a command whose key is shared may show it without carrying it.
     if (c.keyUse == KeyUse::MenuOnly) {

@@ -644,20 +644,20 @@ std::vector<int> join(std::initializer_list<std::vector<int>> parts) {
 
 }  // namespace
 
-const std::array<CommandSpec, CommandCount>& Commands() {
-  static const std::array<CommandSpec, CommandCount> table = [] {
-    std::array<CommandSpec, CommandCount> t;
+const std::array<CommandFacts, CommandCount>& Commands() {
+  static const std::array<CommandFacts, CommandCount> table = [] {
+    std::array<CommandFacts, CommandCount> t;
     for (const CommandRecord& r : kCommandTable) {
       const CommandTexts& x = r.texts;
-      t[size_t(r.id)] = CommandSpec{QString::fromLatin1(x.name),
-                                    s(x.caption),
-                                    QString::fromLatin1(x.key),
-                                    r.keyUse,
-                                    s(r.alsoKey),
-                                    x.help,
-                                    x.checkable,
-                                    QString::fromLatin1(r.icon),
-                                    r.run};
+      t[size_t(r.id)] = CommandFacts{QString::fromLatin1(x.name),
+                                     s(x.caption),
+                                     QString::fromLatin1(x.key),
+                                     r.keyUse,
+                                     s(r.alsoKey),
+                                     x.help,
+                                     x.checkable,
+                                     QString::fromLatin1(r.icon),
+                                     r.run};
     }
     return t;
   }();

@@ -119,7 +119,7 @@ struct CommandRun {
 // A command as the window builds it. The command table (MainCommands.cpp)
 // holds one record per command: these facts, where the menus, pop-ups and
 // tool bar carry it, and the rule that shows and enables it.
-struct CommandSpec {
+struct CommandFacts {
   QString name;     // objectName of the command
   QString caption;  // menu text and hint
   QString key;      // its key ("" none), as QKeySequence reads it
@@ -130,7 +130,7 @@ struct CommandSpec {
   QString icon;  // theme icon name of its tool button, "" none
   CommandRun run;
 };
-const std::array<CommandSpec, CommandCount>& Commands();
+const std::array<CommandFacts, CommandCount>& Commands();
 
 // The steps MainCommandsLogic runs: each changes the catalogue or opens
 // another window, and takes the command it runs.

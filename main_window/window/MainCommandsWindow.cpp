@@ -61,10 +61,10 @@ QIcon commandIcon(const QString& name) {
 bool isMenu(const QWidget* w) { return qobject_cast<const QMenuBar*>(w) || qobject_cast<const QMenu*>(w); }
 
 // The keys a command's action takes: its key, and its second one with it.
-QList<QKeySequence> keys(const CommandSpec& spec, const QString& key) {
+QList<QKeySequence> keys(const CommandFacts& command, const QString& key) {
   if (key.isEmpty()) return {};
-  if (spec.alsoKey.isEmpty()) return {QKeySequence(key)};
-  return {QKeySequence(key), QKeySequence(spec.alsoKey)};
+  if (command.alsoKey.isEmpty()) return {QKeySequence(key)};
+  return {QKeySequence(key), QKeySequence(command.alsoKey)};
 }
 
 }  // namespace
@@ -84,27 +84,27 @@ void TfrmMain::buildCommands() {
 }
 
 void TfrmMain::buildActions() {
-  const auto& specs = Commands();
+  const auto& all = Commands();
   for (int c = 0; c < CommandCount; ++c) {
-    const CommandSpec& spec = specs[size_t(c)];
-    auto* a = new QAction(spec.caption, this);
-    a->setObjectName(spec.name);
-    a->setToolTip(spec.caption);
-    a->setCheckable(spec.checkable);
+    const CommandFacts& command = all[size_t(c)];
+    auto* a = new QAction(command.caption, this);
+    a->setObjectName(command.name);
+    a->setToolTip(command.caption);
+    a->setCheckable(command.checkable);
     a->setShortcutContext(Qt::WindowShortcut);
-    if (spec.help) core::SetActionHelpContext(a, spec.help);
-    if (!spec.icon.isEmpty()) a->setIcon(commandIcon(spec.icon));
+    if (command.help) core::SetActionHelpContext(a, command.help);
+    if (!command.icon.isEmpty()) a->setIcon(commandIcon(command.icon));
     // An own key is the command's for good; a shared one follows the update.
-    if (spec.keyUse == KeyUse::Own && !spec.key.isEmpty()) a->setShortcuts(keys(spec, spec.key));
+    if (command.keyUse == KeyUse::Own && !command.key.isEmpty()) a->setShortcuts(keys(command, command.key));
     addAction(a);  // its key works while the window is active
     connect(a, &QAction::triggered, this, [this, c] { runGuarded(c); });
     commands_[size_t(c)] = a;
     // The menus get their own entry, which hides when the command cannot be
     // used while the tool-bar button stays and shows disabled.
-    auto* m = new QAction(spec.caption, this);
-    m->setObjectName(QStringLiteral("mi") + spec.name.mid(6));
-    m->setCheckable(spec.checkable);
-    if (spec.help) core::SetActionHelpContext(m, spec.help);
+    auto* m = new QAction(command.caption, this);
+    m->setObjectName(QStringLiteral("mi") + command.name.mid(6));
+    m->setCheckable(command.checkable);
+    if (command.help) core::SetActionHelpContext(m, command.help);
     connect(m, &QAction::triggered, a, [a] { a->trigger(); });
     menuEntries_[size_t(c)] = m;
   }
@@ -372,7 +372,7 @@ void TfrmMain::applyCommandStates() {
   inTree.treeFocused = true;
   const CommandStates placed = ComputeCommands(inTree);
   for (int c = 0; c < CommandCount; ++c) {
-    const CommandSpec& spec = Commands()[size_t(c)];
+    const CommandFacts& command = Commands()[size_t(c)];
     const CommandState& st = states[size_t(c)];
     QAction* a = commands_[size_t(c)];
     QAction* m = menuEntries_[size_t(c)];
@@ -384,9 +384,9 @@ void TfrmMain::applyCommandStates() {
       a->setChecked(st.checked);
       m->setChecked(st.checked);
     }
-    if (spec.keyUse == KeyUse::Shared) a->setShortcuts(keys(spec, st.key));
-    m->setText(st.key.isEmpty() ? spec.caption
-                                : spec.caption + QLatin1Char('\t') +
+    if (command.keyUse == KeyUse::Shared) a->setShortcuts(keys(command, st.key));
+    m->setText(st.key.isEmpty() ? command.caption
+                                : command.caption + QLatin1Char('\t') +
                                       QKeySequence(st.key).toString(QKeySequence::NativeText));
   }
   // The favourites beside offer "Выбрать" while this window does.

@@ -11,7 +11,9 @@
 // Here a thread's object goes when the thread ends, and every object goes
 // with the owner: at exit, or when the library holding it is unloaded, also
 // while threads that used it end. The owner must outlive every use of
-// local() on any thread.
+// local() on any thread. What no lock of ours covers: the C library calls a
+// thread's end routine, code of this library, without a lock of its own, so
+// a host must not unmap the library while its threads are ending.
 #include <pthread.h>
 
 #include <mutex>
