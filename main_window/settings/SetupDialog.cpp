@@ -80,7 +80,7 @@ QAction* makeAction(QWidget* owner, const char* name, const QString& text, const
 }  // namespace
 
 SetupDialog::SetupDialog(const catalogue::WindowContext& context, QWidget* parent)
-    : QDialog(parent), context_(context), registry_(context.settings()) {
+    : QDialog(parent), context_(context) {
   setObjectName(QStringLiteral("frmSetup"));
   setWindowTitle(QStringLiteral("Настройка"));
   setMinimumSize(470, 276);
@@ -107,7 +107,7 @@ SetupDialog::SetupDialog(const catalogue::WindowContext& context, QWidget* paren
   });
 
   QFont dialogFont = font();
-  fonts_.LoadFonts(registry_, dialogFont);
+  fonts_.LoadFonts(context_.settings(), dialogFont);
   refreshFontList();
   lbFonts_->setCurrentRow(0);
   showFont();
@@ -389,7 +389,7 @@ void SetupDialog::SetToolsMenu(QMenu* menu) {
 }
 
 void SetupDialog::LoadTools() {
-  tools_.LoadTools(registry_);
+  tools_.LoadTools(context_.settings());
   fillToolRows();
   if (toolList_->topLevelItemCount() > 0) toolList_->setCurrentItem(toolList_->topLevelItem(0));
   UpdateToolActions();
@@ -489,7 +489,7 @@ void SetupDialog::done(int result) {
     fillToolRows();
     refreshFontList();
   }
-  logic_.Closed(result == QDialog::Accepted, fonts_, tools_, registry_, cbPrefix_->isChecked());
+  logic_.Closed(result == QDialog::Accepted, fonts_, tools_, context_.settings(), cbPrefix_->isChecked());
   QDialog::done(result);
   if (result == QDialog::Accepted && accepted_) accepted_(prefixChanged_);
 }
@@ -505,7 +505,7 @@ void SetupDialog::entityChanged() {
       std::vector<TUnitRow> rows;
       if (SetupLogic::NatureUnits(server, id, index.data(catalogue::ItemKindRole).toInt(), natureID, rows)) {
         logic_.ShowNature(natureID, std::move(rows));
-        const QString bound = catalogue::ReadUnitBinding(registry_, id);
+        const QString bound = catalogue::ReadUnitBinding(context_.settings(), id);
         logic_.MarkUnits(bound);
         const QSignalBlocker block(lvMUnits_);
         // Refill only when the nature changed: the items stay otherwise.
@@ -549,9 +549,9 @@ SetupDialog& SetupDialogInstance(const catalogue::WindowContext& context) {
   static QPointer<SetupDialog> dialog;
   static core::TBORegistry* registry = nullptr;
   static unsigned long long madeFor = 0;
-  // The dialog keeps the context and the settings store it was made with:
-  // another context (by its serial: a new one may stand where a freed one
-  // stood), or a store freed and made again, needs a new dialog.
+  // The dialog keeps the context it was made with and reads its settings
+  // store when made: another context (by its serial: a new one may stand
+  // where a freed one stood), or another store, needs a new dialog.
   if (dialog && (madeFor != context.serial() || registry != &context.settings())) delete dialog.data();
   if (!dialog) {
     madeFor = context.serial();

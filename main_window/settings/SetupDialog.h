@@ -79,7 +79,6 @@ class SetupDialog : public QDialog {
   bool defaultEditToolEntry(int row);
 
   const catalogue::WindowContext& context_;
-  core::TBORegistry& registry_;
   SetupLogic logic_;
   TTextFontList fonts_;
   ToolsLogic tools_;

@@ -11,9 +11,12 @@
 // Here a thread's object goes when the thread ends, and every object goes
 // with the owner: at exit, or when the library holding it is unloaded, also
 // while threads that used it end. The owner must outlive every use of
-// local() on any thread. What no lock of ours covers: the C library calls a
-// thread's end routine, code of this library, without a lock of its own, so
-// a host must not unmap the library while its threads are ending.
+// local() on any thread. What no lock of ours can cover: a thread's end
+// routine is code of this library, and the few instructions it runs before
+// taking our lock and after letting it go need the library mapped; a host
+// that unloads it while threads end counts on them being past those (the
+// host test spreads thread ends over unloads), one that must not joins its
+// threads first.
 #include <pthread.h>
 
 #include <mutex>
