@@ -102,7 +102,7 @@ const bool registered = [] {
   opener.set(kFavouritesHandOver, FavouritesHandOver);
   opener.set(kFavouritesHold, FavouritesHold);
   opener.set(kRefreshFavourites, RefreshFavourites);
-  opener.set(kShowClipBoard, ShowClipBoardInfo);
+  opener.set(kShowClipBoard, [] { ShowClipBoardInfo(catalogue::ProgramContext()); });
   opener.set(kShowSetup, [](std::function<void(bool)> accepted) {
     SetupDialogInstance(catalogue::ProgramContext()).ShowSetupDialog(std::move(accepted));
   });
