@@ -103,8 +103,8 @@ const bool registered = [] {
   opener.set(kFavouritesHold, FavouritesHold);
   opener.set(kRefreshFavourites, RefreshFavourites);
   opener.set(kShowClipBoard, [] { ShowClipBoardInfo(catalogue::ProgramContext()); });
-  opener.set(kShowSetup, [](std::function<void(bool)> accepted) {
-    SetupDialogInstance(catalogue::ProgramContext()).ShowSetupDialog(std::move(accepted));
+  opener.set(kShowSetup, [](const catalogue::Session& session, std::function<void(bool)> accepted) {
+    SetupDialogInstance(catalogue::ProgramContext()).ShowSetupDialog(session, std::move(accepted));
   });
   opener.set(kDisplayFont, [](const QString& area, QColor* color) {
     const TTextFont& f = SetupDialogInstance(catalogue::ProgramContext()).Fonts().GetFont(area);

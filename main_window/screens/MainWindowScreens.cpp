@@ -389,7 +389,7 @@ void shootFavourites(testkit::ScreenShots& shots) {
     // The mask editor offers its commands in the editing mode.
     uikit::SetEditingMode(true);
     d.SetEditingMode(true);
-    d.Prepare();
+    d.Prepare(catalogue.session());
     auto* tree = d.findChild<QTreeView*>("tvEntity");
     auto* model = static_cast<QStandardItemModel*>(tree->model());
     if (QStandardItem* item = catalogue::SelectItemNode(*model, "V034A82C31C6C44CC823E2851EB26E413"))

@@ -61,9 +61,9 @@ QString NotAvailableText(int command) {
                          {Commands()[size_t(command)].caption});
 }
 
-LegacyAbilities CurrentLegacyAbilities() {
+LegacyAbilities CurrentLegacyAbilities(const catalogue::WindowContext& context) {
   LegacyAbilities x;
-  const catalogue::TMaterialsLegacyDataDispatcher* d = catalogue::CurrentLegacyDispatcher();
+  const catalogue::TMaterialsLegacyDataDispatcher* d = context.legacyDispatcher();
   if (!d || !d->IsLoaded()) return x;
   x.createNode = d->CanCreateNode();
   x.createLeaf = d->CanCreateLeaf();
@@ -499,7 +499,7 @@ void MainCommandsLogic::SearchPrototype(int) {
 // The filters the user set go to the legacy library; its tree collapses and
 // every classification node is read again under the wait window.
 void MainCommandsLogic::ApplyLegacyFilters(int) {
-  catalogue::TMaterialsLegacyDataDispatcher* d = catalogue::CurrentLegacyDispatcher();
+  catalogue::TMaterialsLegacyDataDispatcher* d = session_.context->legacyDispatcher();
   if (!entry(kShowLegacyFilters)() || !d || !d->LibraryInfo.GetFilters()) return;
   for (const auto& filter : *d->LibraryInfo.GetFilters())
     d->ExecuteCommand(filter.On ? QStringLiteral("SetFilterOn") : QStringLiteral("SetFilterOff"), filter.Name,
