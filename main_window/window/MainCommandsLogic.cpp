@@ -1,6 +1,5 @@
 #include "main_window/window/MainCommandsLogic.h"
 
-#include "catalogue/BoldDataModule.h"
 #include "catalogue/Categories.h"
 #include "catalogue/LegacyDispatcher.h"
 #include "catalogue/SavedObject.h"
@@ -505,17 +504,16 @@ void MainCommandsLogic::ApplyLegacyFilters(int) {
     d->ExecuteCommand(filter.On ? QStringLiteral("SetFilterOn") : QStringLiteral("SetFilterOff"), filter.Name,
                       0);
   host_.CollapseTree(KindClassify);
-  catalogue::TBoldDataModule* dm = catalogue::BoldDataModule();
-  if (!dm) return;
+  if (!session_.isOpen()) return;
   const auto step = entry(kStepWait);
-  entry(kShowWait)(QStringLiteral("Применение фильтров"), dm->CountClassificationNodes());
+  entry(kShowWait)(QStringLiteral("Применение фильтров"), catalogue::CountClassificationNodes(session_));
   // The wait window goes also when reading fails.
   struct Hide {
     std::function<void()> hide;
     ~Hide() { hide(); }
   } hide{entry(kHideWait)};
   catalogue::LoadClassificationTree(
-      dm->CurrentClassification, [&step](void*, int, int count) { step(count); }, nullptr);
+      d->CurrentClassification, [&step](void*, int, int count) { step(count); }, nullptr);
 }
 
 }  // namespace mainwindow
