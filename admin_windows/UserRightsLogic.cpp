@@ -64,11 +64,11 @@ void UserRightsLogic::apply(const std::vector<Line>& ticked, bool publicTick) {
   if (hooks_.refreshFavourites) hooks_.refreshFavourites();
 }
 
-UserRightsLogic::Placement UserRightsLogic::readPlacement() {
+UserRightsLogic::Placement UserRightsLogic::readPlacement(const catalogue::WindowContext& context) {
   Placement p;
   std::optional<int>* values[] = {&p.left, &p.top, &p.width, &p.height, &p.memoHeight};
   try {
-    core::TBORegistry& settings = core::GetConfigRegistry();
+    core::TBORegistry& settings = context.settings();
     if (!settings.OpenKey(kSettingsKey, false)) return p;
     for (size_t i = 0; i < kPlacement.size(); ++i) {
       const QString name = QLatin1String(kPlacement[i]);
@@ -81,9 +81,10 @@ UserRightsLogic::Placement UserRightsLogic::readPlacement() {
   return p;
 }
 
-void UserRightsLogic::writePlacement(const QRect& bounds, int memoHeight) {
+void UserRightsLogic::writePlacement(const catalogue::WindowContext& context, const QRect& bounds,
+                                     int memoHeight) {
   try {
-    core::TBORegistry& settings = core::GetConfigRegistry();
+    core::TBORegistry& settings = context.settings();
     settings.OpenKey(kSettingsKey, true);
     const int v[] = {bounds.x(), bounds.y(), bounds.width(), bounds.height(), memoHeight};
     for (size_t i = 0; i < kPlacement.size(); ++i) settings.WriteInteger(QLatin1String(kPlacement[i]), v[i]);

@@ -10,6 +10,9 @@
 
 class TAdmCategory;
 class TAdmUser;
+namespace catalogue {
+class WindowContext;
+}
 
 namespace admin {
 
@@ -44,13 +47,13 @@ class UserRightsLogic {
   // only its current tree; the favourites are refreshed in every case.
   void apply(const std::vector<Line>& ticked, bool publicTick);
 
-  // Bounds and the memo's height under "\startup\self"; reading stops at the
-  // first missing value and keeps what it has.
+  // Bounds and the memo's height under "\startup\self" in the context's
+  // settings; reading stops at the first missing value and keeps what it has.
   struct Placement {
     std::optional<int> left, top, width, height, memoHeight;
   };
-  static Placement readPlacement();
-  static void writePlacement(const QRect& bounds, int memoHeight);
+  static Placement readPlacement(const catalogue::WindowContext& context);
+  static void writePlacement(const catalogue::WindowContext& context, const QRect& bounds, int memoHeight);
 
  private:
   void loadSortaments() const;

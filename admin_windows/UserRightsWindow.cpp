@@ -10,7 +10,9 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "catalogue/Session.h"
 #include "core/widgets/Help.h"
+#include "model/MaterialClasses_classes.h"
 #include "platform/ui/WindowOpener.h"
 #include "platform/ui/WindowPlacement.h"
 #include "window_entries/MainWindowEntries.h"
@@ -26,8 +28,9 @@ void callIfThere(uikit::WindowEntry<void()> entry) {
 }
 }  // namespace
 
-TfrmUserRights::TfrmUserRights(QWidget* parent)
+TfrmUserRights::TfrmUserRights(const catalogue::WindowContext& context, QWidget* parent)
     : QWidget(parent, Qt::Window),
+      context_(context),
       logic_({[] { callIfThere(mainwindow::kActivateCurrentTree); },
               [] { callIfThere(mainwindow::kRefreshFavourites); }}) {
   setObjectName(QStringLiteral("frmUserRights"));
@@ -41,7 +44,7 @@ TfrmUserRights::TfrmUserRights(QWidget* parent)
 
 TfrmUserRights::~TfrmUserRights() {
   const QList<int> sizes = splitter_->sizes();
-  UserRightsLogic::writePlacement(geometry(), sizes.size() > 1 ? sizes[1] : 0);
+  UserRightsLogic::writePlacement(context_, geometry(), sizes.size() > 1 ? sizes[1] : 0);
 }
 
 void TfrmUserRights::buildControls() {
@@ -94,7 +97,7 @@ void TfrmUserRights::buildControls() {
 
 // Reading stops at the first missing value: what was read so far holds.
 void TfrmUserRights::restorePlacement() {
-  const UserRightsLogic::Placement p = UserRightsLogic::readPlacement();
+  const UserRightsLogic::Placement p = UserRightsLogic::readPlacement(context_);
   QRect r = geometry();
   if (p.left) r.moveLeft(*p.left);
   if (p.top) r.moveTop(*p.top);
@@ -131,15 +134,15 @@ void TfrmUserRights::showEvent(QShowEvent* event) {
 
 TfrmUserRights* UserRightsWindow() { return instance; }
 
-void CreateUserRights() {
+void CreateUserRights(const catalogue::WindowContext& context) {
   if (instance) return;
-  instance = new TfrmUserRights;
+  instance = new TfrmUserRights(context);
   // The bounds are written when the window goes, at the program's end.
   QObject::connect(qApp, &QCoreApplication::aboutToQuit, instance, [] { FreeUserRights(); });
 }
 
 void ShowUserRights(TAdmUser* user) {
-  CreateUserRights();
+  CreateUserRights(*catalogue::SessionOf(user).context);
   instance->logic().setUser(user);
   if (instance->isVisible()) instance->reload();
   instance->show();

@@ -17,7 +17,9 @@ namespace admin {
 class TfrmUserRights : public QWidget {
   Q_OBJECT
  public:
-  explicit TfrmUserRights(QWidget* parent = nullptr);
+  // Its bounds are read from the context's settings and written back there
+  // when it goes.
+  explicit TfrmUserRights(const catalogue::WindowContext& context, QWidget* parent = nullptr);
   ~TfrmUserRights() override;
 
   UserRightsLogic& logic() { return logic_; }
@@ -36,6 +38,7 @@ class TfrmUserRights : public QWidget {
   void restorePlacement();
   std::vector<UserRightsLogic::Line> ticked() const;
 
+  const catalogue::WindowContext& context_;
   UserRightsLogic logic_;
   QListWidget* clbCategories_ = nullptr;
   QCheckBox* cbPublicCategories_ = nullptr;
@@ -48,9 +51,10 @@ class TfrmUserRights : public QWidget {
   uikit::ScopedConnection focusWatch_;
 };
 
-// The process' window, made on first use; null before.
+// The process' window, made on first use; null before. Shown for a user, it
+// is made in the context of the user's session.
 TfrmUserRights* UserRightsWindow();
-void CreateUserRights();
+void CreateUserRights(const catalogue::WindowContext& context);
 void ShowUserRights(TAdmUser* user);
 void RefreshUserRights();
 // Writes the bounds and drops the window (at program end).

@@ -306,12 +306,6 @@ TCodificationAttribute* TBoldDataModule::EnsureTopicAttribute(TCodificationTopic
   return attribute;
 }
 
-int TBoldDataModule::CountClassificationNodes() {
-  if (!system_) return 0;
-  mapper_->loadExtent(TClassificationNode::staticClassInfo());
-  return bo::ocl::evaluate(*system_, nullptr, u"ClassificationNode.allInstances->size").value.toInt();
-}
-
 TPropDef* GetVariablesPropDef() {
   bo::ObjectSystem* sys = CatalogueSystem();
   return sys ? FindPropDefByStatus(*sys, -2, 1, QStringLiteral("Variables")) : nullptr;

@@ -20,7 +20,6 @@ class PersistenceMapper;
 }  // namespace bo
 class TAdmRole;
 class TAdmUser;
-class TClassification;
 class TCodificationAttribute;
 class TCodificationTopic;
 class TPropDef;
@@ -67,7 +66,6 @@ class TBoldDataModule {
   // program tells its user (the destructor only traces it).
   QString CloseSystem();
   void SetupCodificationTopics();
-  int CountClassificationNodes();
 
   // The catalogue's object system and its mapper; null while closed.
   bo::ObjectSystem* system() const { return system_.get(); }
@@ -78,7 +76,6 @@ class TBoldDataModule {
 
   int DatabaseKind = 1;
   QString Alias;
-  TClassification* CurrentClassification = nullptr;
 
  private:
   TCodificationTopic* EnsureCodificationTopic(int topic, int needAttribute);

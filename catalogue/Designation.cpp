@@ -147,10 +147,7 @@ bool TSortamentExDesignation::RemoveLeadingPrefix() {
   if (leadingPrefix_ < 0) {
     leadingPrefix_ = 1;
     if (instance_) {
-      bo::ObjectSystem& system = instance_->system();
-      PropDefVariables items([&system] {
-        return FindPropDefByStatus(system, modelhooks::kVariablesStatus, 1, QStringLiteral("Variables"));
-      });
+      PropDefVariables items = VariablesOf(instance_->system());
       leadingPrefix_ = core::ReadIntVariable(items, QString::fromLatin1(core::DesignationPrefixSetting), 1);
     }
   }

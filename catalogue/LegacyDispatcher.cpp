@@ -1,6 +1,9 @@
 #include "catalogue/LegacyDispatcher.h"
 
+#include "catalogue/Session.h"
 #include "model/MaterialClasses_classes.h"
+#include "platform/objsys/ocl/Ocl.h"
+#include "platform/objsys/persist/PersistenceMapper.h"
 
 namespace catalogue {
 
@@ -61,6 +64,12 @@ TClassificationLeaf* FindCurrentClassificationLeaf(TPropHavingObject* /*object*/
   const TMaterialsLegacyDataDispatcher* d = CurrentLegacyDispatcher();
   if (!d || !d->IsLoaded()) return nullptr;
   return nullptr;
+}
+
+int CountClassificationNodes(const Session& session) {
+  if (!session.isOpen()) return 0;
+  if (session.mapper) session.mapper->loadExtent(TClassificationNode::staticClassInfo());
+  return bo::ocl::evaluate(*session.system, nullptr, u"ClassificationNode.allInstances->size").value.toInt();
 }
 
 void LoadClassificationTree(TClassification* classification, const TLoadProgress& progress, void* host) {

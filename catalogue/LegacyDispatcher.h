@@ -17,6 +17,8 @@ class TPropHavingObject;
 
 namespace catalogue {
 
+struct Session;
+
 struct TFilterEntry {
   QString Name;  // at most 20 characters
   bool On = false;
@@ -63,6 +65,9 @@ class TMaterialsLegacyDataDispatcher {
   TLibraryInfo LibraryInfo;
   // The key of the current library, written into RootKey of its elements.
   QString CurrentRootKey;
+  // The classification the library's tree shows; read again, node by node,
+  // when its filters change.
+  TClassification* CurrentClassification = nullptr;
 
   bool IsLoaded() const { return false; }
   bool CanCreateNode() const { return has(TLibraryInfo::CreateNode); }
@@ -96,6 +101,10 @@ TClassificationLeaf* FindCurrentClassificationLeaf(TPropHavingObject* object);
 // given) with the host, 1 and the running count of nodes, from 1.
 using TLoadProgress = std::function<void(void* host, int stage, int count)>;
 void LoadClassificationTree(TClassification* classification, const TLoadProgress& progress, void* host);
+
+// The classification nodes the session's catalogue holds (all read in); 0
+// while it is closed.
+int CountClassificationNodes(const Session& session);
 
 // Counters of the leaves below each classification node that have or lack
 // a prototype (the catalogue object they stand for).

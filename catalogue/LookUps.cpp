@@ -3,6 +3,7 @@
 #include "catalogue/LegacyDispatcher.h"
 #include "core/Messages.h"
 #include "model/MaterialClasses_classes.h"
+#include "model/hooks/SharedHooks.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/persist/OclQuery.h"
@@ -143,6 +144,12 @@ void PropDefVariables::AddItem(const QString& text) {
   auto* item = def->system().create<TPropDefEnumItem>();
   item->Set_ItemValue(text);
   item->Set_propDef(def);
+}
+
+PropDefVariables VariablesOf(bo::ObjectSystem& system) {
+  return PropDefVariables([&system] {
+    return FindPropDefByStatus(system, modelhooks::kVariablesStatus, 1, QStringLiteral("Variables"));
+  });
 }
 
 std::vector<BusinessObject*> FetchGroupTree(bo::ObjectSystem& system, const QString& kindName,

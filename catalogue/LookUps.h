@@ -62,6 +62,10 @@ class PropDefVariables : public core::TVariableItems {
   std::function<TPropDef*()> definition_;
 };
 
+// The named settings of the catalogue in `system` (its "Variables"
+// definition, made when missing); the system outlives them.
+PropDefVariables VariablesOf(bo::ObjectSystem& system);
+
 // All groups of a tree kind ("Material", "Shape", "Processing", "PropDef",
 // "Context") with their
 // "parts" (without: the groups alone), fetched in one request each. Another

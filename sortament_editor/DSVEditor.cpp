@@ -211,8 +211,9 @@ void TfrmDSVEditor::onOk() {
   }
 }
 
-int EditDefinedSizeValue(TDefinedSizeValue* value, TDefinedSizeDef* definition) {
-  TfrmDSVEditor form(std::make_unique<DSVEditorLogic>(value, definition));
+int EditDefinedSizeValue(const catalogue::WindowContext& context, TDefinedSizeValue* value,
+                         TDefinedSizeDef* definition) {
+  TfrmDSVEditor form(std::make_unique<DSVEditorLogic>(context, value, definition));
   form.LoadValue();
   form.LoadUnits();
   uikit::DialogRegistration registration(&form);

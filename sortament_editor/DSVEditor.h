@@ -61,9 +61,10 @@ class TfrmDSVEditor : public QDialog {
   bool filling_ = false;
 };
 
-// The modal editor of one size value; answers the dialog's result
-// (QDialog::Accepted after OK). The value is written straight into the
-// object system, in the caller's transaction.
-int EditDefinedSizeValue(TDefinedSizeValue* value, TDefinedSizeDef* definition);
+// The modal editor of one size value in the context's units; answers the
+// dialog's result (QDialog::Accepted after OK). The value is written
+// straight into the object system, in the caller's transaction.
+int EditDefinedSizeValue(const catalogue::WindowContext& context, TDefinedSizeValue* value,
+                         TDefinedSizeDef* definition);
 
 }  // namespace editors

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "catalogue/PropertyValues.h"
+#include "catalogue/Session.h"
 #include "catalogue/UnitsPresentation.h"
 #include "core/BORegistry.h"
 #include "editors/units/MeasurementUnitPopupLogic.h"
@@ -12,9 +13,9 @@
 
 namespace editors {
 
-DSVEditorLogic::DSVEditorLogic(TDefinedSizeValue* value, TDefinedSizeDef* definition,
-                               const orvando::IOrvando* server)
-    : value_(value), definition_(definition), server_(server) {
+DSVEditorLogic::DSVEditorLogic(const catalogue::WindowContext& context, TDefinedSizeValue* value,
+                               TDefinedSizeDef* definition, const orvando::IOrvando* server)
+    : context_(context), value_(value), definition_(definition), server_(server) {
   form_.toBasicFinite = [this](double v) {
     for (const SizeUnit& u : units_)
       if (u.basic && !currentUnit_.isEmpty()) return std::isfinite(convert(currentUnit_, u.id, v));
@@ -40,13 +41,13 @@ void DSVEditorLogic::LoadUnits() {
       return;
     }
     unitsEnabled_ = true;
-    const orvando::IOrvando* server = UnitPopupServer(server_);
+    const orvando::IOrvando* server = UnitPopupServer(server_, context_);
     if (!server) return;
     const QString entityID = reference->Get_ObjectID();
     const orvando::IMEntity entity = server->MEntity(entityID);
     if (entity.isNull() || entity.ID().isEmpty()) return;
     const orvando::IMNature nature = entity.MNature();
-    QString unit = catalogue::ReadUnitBinding(core::GetConfigRegistry(), entityID);
+    QString unit = catalogue::ReadUnitBinding(context_.settings(), entityID);
     const QString basic = nature.BasicUnit().ID();
     if (unit.isEmpty()) unit = basic;
     if (nature.ID() != natureID_) {
@@ -73,7 +74,7 @@ int DSVEditorLogic::currentUnitIndex() const {
 }
 
 double DSVEditorLogic::convert(const QString& from, const QString& to, double value) const {
-  catalogue::TClientPropValuePresentation* units = catalogue::PropValuePresentation();
+  catalogue::TClientPropValuePresentation* units = context_.units();
   return units ? units->ConvertUnitToUnit(from, to, value) : value;
 }
 

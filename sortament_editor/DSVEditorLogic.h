@@ -11,6 +11,9 @@
 
 class TDefinedSizeDef;
 class TDefinedSizeValue;
+namespace catalogue {
+class WindowContext;
+}
 namespace orvando {
 class IOrvando;
 }
@@ -30,9 +33,10 @@ class DSVEditorLogic {
   // The form's check holds `this`.
   DSVEditorLogic(const DSVEditorLogic&) = delete;
   DSVEditorLogic& operator=(const DSVEditorLogic&) = delete;
-  // The server defaults to the process-wide units client's.
-  DSVEditorLogic(TDefinedSizeValue* value, TDefinedSizeDef* definition,
-                 const orvando::IOrvando* server = nullptr);
+  // The bound unit and the conversions are the context's; the server
+  // defaults to its units client's.
+  DSVEditorLogic(const catalogue::WindowContext& context, TDefinedSizeValue* value,
+                 TDefinedSizeDef* definition, const orvando::IOrvando* server = nullptr);
 
   TDefinedSizeValue* value() const { return value_; }
   TDefinedSizeDef* definition() const { return definition_; }
@@ -71,6 +75,7 @@ class DSVEditorLogic {
  private:
   double convert(const QString& from, const QString& to, double value) const;
 
+  const catalogue::WindowContext& context_;
   TDefinedSizeValue* value_;
   TDefinedSizeDef* definition_;
   const orvando::IOrvando* server_;

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "catalogue/PropertyValues.h"
+#include "catalogue/Session.h"
 #include "core/widgets/GridHelpers.h"
 #include "core/widgets/Help.h"
 #include "core/widgets/ValueNumberMark.h"
@@ -74,7 +75,7 @@ QTableWidget* MakeRowGrid(QWidget* parent, const char* name, const QStringList& 
 }
 
 TfrmSortamentTSV::TfrmSortamentTSV(int mode, TSortament* sortament, QWidget* parent)
-    : QWidget(parent), logic_(mode, sortament) {
+    : QWidget(parent), logic_(mode, sortament), context_(*catalogue::SessionOf(sortament).context) {
   setObjectName(QStringLiteral("frmSortamentTSV"));
   setWindowTitle(QStringLiteral("Сортамент"));
   buildLayout();
@@ -293,7 +294,7 @@ void TfrmSortamentTSV::definitionDoubleClicked() {
 void TfrmSortamentTSV::editValue() {
   TDefinedSizeValue* value = logic_.currentValue();
   if (!value || !ActionUpdateDSV->isEnabled()) return;
-  EditDefinedSizeValue(value, value->Get_definedSizeDef());
+  EditDefinedSizeValue(context_, value, value->Get_definedSizeDef());
   ReloadValues();
   UpdateActions();
 }
@@ -301,7 +302,7 @@ void TfrmSortamentTSV::editValue() {
 void TfrmSortamentTSV::valueDoubleClicked(const QPoint& position) {
   // The unit column offers its units first, also when nothing may be changed.
   const bool popped = PopupUnitSelect(
-      position.x(), position.y(), bgDSV_,
+      context_, position.x(), position.y(), bgDSV_,
       [this](const QString& unitID) {
         logic_.BindValueUnit(unitID);
         ReloadValues();

@@ -17,6 +17,9 @@ class QPushButton;
 class QSplitter;
 class QTableWidget;
 class QToolBar;
+namespace catalogue {
+class WindowContext;
+}
 namespace properties {
 class TfrmEnums;
 }
@@ -60,6 +63,8 @@ class TfrmSortamentTSV : public QWidget {
   void valueDoubleClicked(const QPoint& position);
 
   SortamentTSVLogic logic_;
+  // The sortament's: what the size editor and the unit list work in.
+  const catalogue::WindowContext& context_;
   properties::TfrmEnums* enums_ = nullptr;
   QWidget* pnTSValue_;
   QSplitter* horizontal_;

@@ -183,10 +183,12 @@ inline constexpr uikit::WindowEntry<bool(bo::BusinessObject* object)> kFavourite
 inline constexpr uikit::WindowEntry<void()> kRefreshFavourites{"RefreshFavourites"};
 // The clipboard contents window.
 inline constexpr uikit::WindowEntry<void()> kShowClipBoard{"ShowClipBoard"};
-// The settings dialog; `accepted` runs after an OK close with whether the
+// The settings dialog over the opener's catalogue (its masks and the
+// leading-prefix option); `accepted` runs after an OK close with whether the
 // leading-prefix option changed.
-inline constexpr uikit::WindowEntry<void(std::function<void(bool prefixChanged)> accepted)> kShowSetup{
-    "ShowSetup"};
+inline constexpr uikit::WindowEntry<void(const catalogue::Session& session,
+                                         std::function<void(bool prefixChanged)> accepted)>
+    kShowSetup{"ShowSetup"};
 // The font and colour of a display area ("Избранное", "Панель свойств", ...).
 inline constexpr uikit::WindowEntry<QFont(const QString& area, QColor* color)> kDisplayFont{"DisplayFont"};
 // Fills the main window's menu "Инструменты" with the tool entries and shows

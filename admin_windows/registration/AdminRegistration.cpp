@@ -4,6 +4,7 @@
 #include "admin_windows/AccessTab.h"
 #include "admin_windows/CategoryAllDialog.h"
 #include "admin_windows/UserRightsWindow.h"
+#include "catalogue/Session.h"
 #include "platform/ui/WindowOpener.h"
 #include "window_entries/AdminEntries.h"
 #include "window_entries/MainWindowEntries.h"
@@ -22,7 +23,8 @@ const bool registered = [] {
   opener.set(kEditAdminElement, EditAdminElement);
   // The rights window is one of the windows made at program start.
   for (const auto& form : mainwindow::kSecondaryForms)
-    if (form.text() == QLatin1String("TfrmUserRights")) opener.set(form, CreateUserRights);
+    if (form.text() == QLatin1String("TfrmUserRights"))
+      opener.set(form, [] { CreateUserRights(catalogue::ProgramContext()); });
   return true;
 }();
 }  // namespace

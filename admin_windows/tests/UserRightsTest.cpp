@@ -12,6 +12,7 @@
 #include "admin/AdminCommon.h"
 #include "admin_windows/UserRightsWindow.h"
 #include "catalogue/Categories.h"
+#include "catalogue/Session.h"
 #include "catalogue/testing/OpenCatalogue.h"
 #include "core/BORegistry.h"
 #include "model/MaterialClasses_classes.h"
@@ -133,7 +134,7 @@ TEST_F(UserRights, BoundsComeBackAfterARestart) {
   form->setGeometry(40, 50, 420, 380);
   const QRect before = form->geometry();
   FreeUserRights();
-  CreateUserRights();
+  CreateUserRights(catalogue::ProgramContext());
   EXPECT_EQ(UserRightsWindow()->geometry(), before);
 }
 
@@ -142,7 +143,7 @@ TEST_F(UserRights, ReadingBoundsStopsAtTheFirstMissingValue) {
   settings.OpenKey(QStringLiteral("\\startup\\self"), true);
   settings.WriteInteger(QStringLiteral("frmUserRights.Left"), 11);
   settings.WriteInteger(QStringLiteral("frmUserRights.Width"), 500);  // Top is missing
-  const UserRightsLogic::Placement p = UserRightsLogic::readPlacement();
+  const UserRightsLogic::Placement p = UserRightsLogic::readPlacement(catalogue::ProgramContext());
   EXPECT_EQ(p.left, 11);
   EXPECT_FALSE(p.top);
   EXPECT_FALSE(p.width);

@@ -7,6 +7,7 @@
 
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/Install.h"
+#include "catalogue/LegacyDispatcher.h"
 #include "catalogue/PropertyValues.h"
 #include "catalogue/UndoManager.h"
 #include "catalogue/tests/DataModuleChecks.h"
@@ -51,7 +52,7 @@ TEST_F(BoldDataModule, FreshCatalogueIsSeededAndTheSessionLinkGoesAtClose) {
   EXPECT_TRUE(QFile::exists(catalogueFile()));
   EXPECT_TRUE(core::DeferredMessages().isEmpty());
   catalogue::TBoldDataModule dm;
-  EXPECT_EQ(dm.CountClassificationNodes(), 0);
+  EXPECT_EQ(catalogue::CountClassificationNodes(dm.session()), 0);
 }
 TEST_F(BoldDataModule, SecondStartSeedsNothingTwice) { datamoduletest::secondStartSeedsNothingTwice(); }
 TEST_F(BoldDataModule, BuiltInRoleGetsEveryCategory) { datamoduletest::builtInRoleGetsEveryCategory(); }

@@ -17,7 +17,8 @@ TClassificationNode* EditClassificationNode(const catalogue::Session& session, i
   // opener's.
   bo::ObjectSystem* system = node ? &node->system() : parent ? &parent->system() : session.system;
   if (!system) throw veltrano::Error(QStringLiteral("the catalogue is not open"));
-  ClassNodeEditorDialog dialog(std::make_unique<ClassNodeEditorLogic>(mode, node, parent, *system));
+  ClassNodeEditorDialog dialog(
+      std::make_unique<ClassNodeEditorLogic>(mode, node, parent, *system, *session.context));
   dialog.fill();
   const bool ok = dialog.run();
   if (mode == core::EditAdd) return ok ? dialog.nodeLogic().node() : nullptr;

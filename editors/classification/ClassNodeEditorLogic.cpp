@@ -1,6 +1,7 @@
 #include "editors/classification/ClassNodeEditorLogic.h"
 
 #include "catalogue/LegacyDispatcher.h"
+#include "catalogue/Session.h"
 #include "core/Messages.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
@@ -12,12 +13,16 @@ inline constexpr char NewNode[] = "<Новая группа классифика
 }  // namespace rs
 
 ClassNodeEditorLogic::ClassNodeEditorLogic(int mode, TClassificationNode* node, TClassificationNode* parent,
-                                           bo::ObjectSystem& system)
-    : GroupEditorLogic(mode, parent == nullptr), node_(node), parent_(parent), system_(system) {}
+                                           bo::ObjectSystem& system, const catalogue::WindowContext& context)
+    : GroupEditorLogic(mode, parent == nullptr),
+      node_(node),
+      parent_(parent),
+      system_(system),
+      context_(context) {}
 
 bool ClassNodeEditorLogic::rootEnabled() const {
   if (mode() != core::EditAdd) return false;
-  const catalogue::TMaterialsLegacyDataDispatcher* dispatcher = catalogue::CurrentLegacyDispatcher();
+  const catalogue::TMaterialsLegacyDataDispatcher* dispatcher = context_.legacyDispatcher();
   return dispatcher && dispatcher->CanAddObject(QStringLiteral("ClassificationNode"), QString());
 }
 

@@ -10,14 +10,18 @@ class TClassificationNode;
 namespace bo {
 class ObjectSystem;
 }
+namespace catalogue {
+class WindowContext;
+}
 
 namespace editors {
 
 class ClassNodeEditorLogic : public GroupEditorLogic {
  public:
-  // `node` none: a new group under `parent` (none: at the top) in `system`.
+  // `node` none: a new group under `parent` (none: at the top) in `system`;
+  // the outside classifier asked is the context's dispatcher.
   ClassNodeEditorLogic(int mode, TClassificationNode* node, TClassificationNode* parent,
-                       bo::ObjectSystem& system);
+                       bo::ObjectSystem& system, const catalogue::WindowContext& context);
 
   // The group edited, or after an add's OK the group made; none before.
   TClassificationNode* node() const { return node_; }
@@ -34,6 +38,7 @@ class ClassNodeEditorLogic : public GroupEditorLogic {
   TClassificationNode* node_;
   TClassificationNode* parent_;
   bo::ObjectSystem& system_;
+  const catalogue::WindowContext& context_;
 };
 
 }  // namespace editors

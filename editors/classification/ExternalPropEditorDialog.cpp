@@ -9,8 +9,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "catalogue/Session.h"
 #include "core/Messages.h"
 #include "core/widgets/Help.h"
+#include "model/MaterialClasses_classes.h"
 #include "platform/ui/DialogList.h"
 #include "platform/ui/UiService.h"
 
@@ -144,8 +146,9 @@ void TfrmExternalPropEditor::run() {
 
 void EditExternalProp(TExternalProp* property, bool attributeLabel) {
   if (!property) return;
-  TfrmExternalPropEditor dialog(
-      std::make_unique<ExternalPropEditorLogic>(property, attributeLabel, ServerUnits()));
+  // Opened on the value alone: the session is its catalogue's.
+  TfrmExternalPropEditor dialog(std::make_unique<ExternalPropEditorLogic>(
+      property, attributeLabel, ServerUnits(), *catalogue::SessionOf(property).context));
   dialog.run();
 }
 

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "catalogue/LegacyDispatcher.h"
+#include "catalogue/Session.h"
 #include "catalogue/UndoManager.h"
 #include "core/ValueTexts.h"
 #include "model/MaterialClasses_classes.h"
@@ -44,8 +45,11 @@ ExternalUnits ServerUnits(const QDBusConnection& connection) {
 }
 
 ExternalPropEditorLogic::ExternalPropEditorLogic(TExternalProp* property, bool attributeLabel,
-                                                 ExternalUnits units)
-    : property_(property), attributeLabel_(attributeLabel), unitsSource_(std::move(units)) {
+                                                 ExternalUnits units, const catalogue::WindowContext& context)
+    : context_(context),
+      property_(property),
+      attributeLabel_(attributeLabel),
+      unitsSource_(std::move(units)) {
   type_ = property_->Get_PropType();
   if (TExternalPropDef* definition = property_->Get_externalPropDef()) {
     originalUnit_ = definition->Get_MUnitOriginal();
@@ -106,7 +110,7 @@ ExternalPropEditorLogic::Check ExternalPropEditorLogic::check(const QString& typ
   }
   TExternalPropDef* definition = property_->Get_externalPropDef();
   if (type_ == 1 || !definition || (definition->Get_Options() & 2) == 0) return c;
-  if (const catalogue::TMaterialsLegacyDataDispatcher* dispatcher = catalogue::CurrentLegacyDispatcher())
+  if (const catalogue::TMaterialsLegacyDataDispatcher* dispatcher = context_.legacyDispatcher())
     c.accepted =
         dispatcher->CheckValue(QStringLiteral("ExternalProp"), typed, c.error, definition->Get_ExtKey());
   return c;

@@ -10,6 +10,9 @@
 #include <functional>
 
 class TExternalProp;
+namespace catalogue {
+class WindowContext;
+}
 
 namespace editors {
 
@@ -32,7 +35,10 @@ ExternalUnits ServerUnits(const QDBusConnection& connection = QDBusConnection::s
 
 class ExternalPropEditorLogic {
  public:
-  ExternalPropEditorLogic(TExternalProp* property, bool attributeLabel, ExternalUnits units);
+  // The outside classifier checking typed values is the context's
+  // dispatcher's.
+  ExternalPropEditorLogic(TExternalProp* property, bool attributeLabel, ExternalUnits units,
+                          const catalogue::WindowContext& context);
 
   TExternalProp* property() const { return property_; }
   // 0 number, 1 enumeration, 2 text.
@@ -67,6 +73,7 @@ class ExternalPropEditorLogic {
   bool ok(const QString& typed, int enumIndex);
 
  private:
+  const catalogue::WindowContext& context_;
   TExternalProp* property_;
   bool attributeLabel_;
   ExternalUnits unitsSource_;

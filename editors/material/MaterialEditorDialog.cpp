@@ -306,18 +306,20 @@ bool MaterialEditorDialog::eventFilter(QObject* watched, QEvent* event) {
 
 void MaterialEditorDialog::loadBounds() {
   // A missing value keeps the designed position and size.
-  if (const std::optional<QRect> bounds = MaterialEditorLogic::savedBounds())
+  if (const std::optional<QRect> bounds = materialLogic().savedBounds())
     uikit::PlaceSavedBounds(this, *bounds);
 }
 
-void MaterialEditorDialog::saveBounds() { MaterialEditorLogic::saveBounds(geometry()); }
+void MaterialEditorDialog::saveBounds() { materialLogic().saveBounds(geometry()); }
 
 }  // namespace editors
 
 namespace editors {
 
 bool EditMaterial(int mode, TMaterial* material, WId client) {
-  MaterialEditorDialog dialog(std::make_unique<MaterialEditorLogic>(mode, material));
+  // Opened on the material alone: the session is its catalogue's.
+  MaterialEditorDialog dialog(
+      std::make_unique<MaterialEditorLogic>(mode, material, *catalogue::SessionOf(material).context));
   dialog.fill();
   return dialog.run(client);
 }

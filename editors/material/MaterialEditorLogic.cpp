@@ -49,8 +49,9 @@ QString displayName(bo::BusinessObject* object) {
 
 }  // namespace
 
-MaterialEditorLogic::MaterialEditorLogic(int mode, TMaterial* material)
-    : StandardEditorLogic(mode, material, QStringLiteral("GOST_MAT")) {
+MaterialEditorLogic::MaterialEditorLogic(int mode, TMaterial* material,
+                                         const catalogue::WindowContext& context)
+    : StandardEditorLogic(mode, material, QStringLiteral("GOST_MAT")), context_(context) {
   if (!material) return;
   code_ = material->Get_Code();
   capturedAbility_ = material->Get_Ability();
@@ -214,9 +215,9 @@ const char* const kBounds[] = {"frmMaterialEditor.Left", "frmMaterialEditor.Top"
                                "frmMaterialEditor.Height"};
 }  // namespace
 
-std::optional<QRect> MaterialEditorLogic::savedBounds() {
+std::optional<QRect> MaterialEditorLogic::savedBounds() const {
   try {
-    core::TBORegistry& settings = core::GetConfigRegistry();
+    core::TBORegistry& settings = context_.settings();
     if (!settings.OpenKey(QStringLiteral("\\startup\\self"), false)) return std::nullopt;
     int v[4];
     for (int i = 0; i < 4; ++i) {
@@ -230,9 +231,9 @@ std::optional<QRect> MaterialEditorLogic::savedBounds() {
   }
 }
 
-void MaterialEditorLogic::saveBounds(const QRect& bounds) {
+void MaterialEditorLogic::saveBounds(const QRect& bounds) const {
   try {
-    core::TBORegistry& settings = core::GetConfigRegistry();
+    core::TBORegistry& settings = context_.settings();
     settings.OpenKey(QStringLiteral("\\startup\\self"), true);
     const int v[4] = {bounds.x(), bounds.y(), bounds.width(), bounds.height()};
     for (int i = 0; i < 4; ++i) settings.WriteInteger(QLatin1String(kBounds[i]), v[i]);

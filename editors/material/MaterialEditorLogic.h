@@ -18,6 +18,9 @@ class TGOST_Mat;
 class TMaterial;
 class TSubstitution;
 
+namespace catalogue {
+class WindowContext;
+}
 namespace bo {
 class BusinessObject;
 }
@@ -26,7 +29,8 @@ namespace editors {
 
 class MaterialEditorLogic : public StandardEditorLogic {
  public:
-  MaterialEditorLogic(int mode, TMaterial* material);
+  // The window's bounds are kept in the context's settings.
+  MaterialEditorLogic(int mode, TMaterial* material, const catalogue::WindowContext& context);
 
   TMaterial* material() const;
 
@@ -79,8 +83,8 @@ class MaterialEditorLogic : public StandardEditorLogic {
 
   // The window's position and size as the settings store keeps them; none
   // when a value is missing or the store cannot be read.
-  static std::optional<QRect> savedBounds();
-  static void saveBounds(const QRect& bounds);
+  std::optional<QRect> savedBounds() const;
+  void saveBounds(const QRect& bounds) const;
 
  protected:
   void writeValues() override;
@@ -91,6 +95,7 @@ class MaterialEditorLogic : public StandardEditorLogic {
   void linkStandard(TGOST* document) override;
 
  private:
+  const catalogue::WindowContext& context_;
   QString code_;
   bool ability_ = false;
   bool substitutesPage_ = false;

@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QTableView>
 
+#include "catalogue/Session.h"
 #include "editors/base/DescEditor.h"
 #include "editors/base/Editors.h"
 #include "editors/classification/ClassLeafEditorDialog.h"
@@ -55,11 +56,13 @@ const bool registered = [] {
                 std::function<QString(int)> entityOf) {
                // Callers give the click in screen coordinates; the list wants the viewport's.
                const QPoint local = grid->viewport()->mapFromGlobal(position);
-               return PopupUnitSelect(local.x(), local.y(), grid, chosen, unitColumn, entityOf);
+               return PopupUnitSelect(catalogue::ProgramContext(), local.x(), local.y(), grid, chosen,
+                                      unitColumn, entityOf);
              });
   opener.set(kSelectMeasurementUnit, SelectMeasurementUnit);
   // The plain unit picker lives for the whole run, made with the other secondary windows.
-  opener.set(uikit::WindowEntry<void()>{"TfrmMUnitSelect"}, CreateMUnitSelectForm);
+  opener.set(uikit::WindowEntry<void()>{"TfrmMUnitSelect"},
+             [] { CreateMUnitSelectForm(catalogue::ProgramContext()); });
   opener.set(kDeleteObject,
              [](bo::BusinessObject* object) { return DeleteWithConfirmation(kDeleteObject, object); });
   for (const DeleteKind& kind : DeleteKinds())

@@ -29,6 +29,7 @@
 #include "catalogue/Designation.h"
 #include "catalogue/LegacyDispatcher.h"
 #include "catalogue/PropertyValues.h"
+#include "catalogue/Session.h"
 #include "catalogue/UndoManager.h"
 #include "catalogue/testing/ScreenCatalogue.h"
 #include "codifier/testing/CodifierCatalogue.h"
@@ -187,7 +188,8 @@ void shootMaterial(testkit::ScreenShots& shots) {
     if (steel40)
       steel45->Get_substitutesSubstitution().GetItem(0)->Set_Description(
           QStringLiteral("Для деталей, работающих без ударных нагрузок").toUtf8());
-    MaterialEditorDialog d(std::make_unique<MaterialEditorLogic>(core::EditChange, steel45));
+    MaterialEditorDialog d(
+        std::make_unique<MaterialEditorLogic>(core::EditChange, steel45, catalogue::ProgramContext()));
     d.fill();
     shots.shoot(d, QStringLiteral("material-editor"), {540, 460});
     d.pages()->setCurrentWidget(d.substitutesPage());
@@ -242,16 +244,16 @@ void shootUnitPickers(testkit::ScreenShots& shots) {
     shots.shoot(picker, QStringLiteral("unit-select"));
   }
   {
-    TfrmMUnitSelect plain(&server);
+    TfrmMUnitSelect plain(catalogue::ProgramContext(), &server);
     plain.PreselectedUnitID = millimetre;
     shots.shoot(plain, QStringLiteral("unit-select-plain"));
   }
   {
     QWidget host;
-    CreateEntityPanel(1, thickness, &host, {}, &server);
+    CreateEntityPanel(catalogue::ProgramContext(), 1, thickness, &host, {}, &server);
     shots.shoot(host, QStringLiteral("entity-tree"), {300, 420});
   }
-  const std::optional<UnitChoices> choices = UnitChoicesFor(server, thickness);
+  const std::optional<UnitChoices> choices = UnitChoicesFor(server, thickness, catalogue::ProgramContext());
   if (!choices) return shots.fail(QStringLiteral("no units of the thickness"));
   // Deletes itself on close.
   auto* list =
@@ -297,7 +299,7 @@ void shootSortamentEx(testkit::ScreenShots& shots) {
   catalogue::SetSortamentExEnumItem(instance,
                                     static_cast<TPropDefEnumItem*>(condition->Get_items().GetItem(1)));
   instance->Set_Code(QStringLiteral("0145-020-01"));
-  TfrmSortamentEx form;
+  TfrmSortamentEx form(catalogue::ProgramContext());
   form.Open(instance, core::EditChange);
   shots.shoot(form, QStringLiteral("sortamentex-editor"), {600, 520});
   form.statusBox()->setCurrentIndex(1);
@@ -421,7 +423,8 @@ void shootClassification(testkit::ScreenShots& shots) {
     }
   }
   {
-    ClassNodeEditorDialog d(std::make_unique<ClassNodeEditorLogic>(core::EditAdd, nullptr, rounds, s));
+    ClassNodeEditorDialog d(std::make_unique<ClassNodeEditorLogic>(core::EditAdd, nullptr, rounds, s,
+                                                                   catalogue::ProgramContext()));
     d.fill();
     shots.shoot(d, QStringLiteral("classification-node-add"));
     d.reject();
@@ -437,7 +440,7 @@ void shootClassification(testkit::ScreenShots& shots) {
   comtest::PrivateBus bus;
   if (!startOrvando(bus)) return shots.fail(QStringLiteral("no units server"));
   TfrmExternalPropEditor d(std::make_unique<ExternalPropEditorLogic>(
-      diameter, true, ServerUnits(bus.connect(QStringLiteral("screens")))));
+      diameter, true, ServerUnits(bus.connect(QStringLiteral("screens"))), catalogue::ProgramContext()));
   shots.shoot(d, QStringLiteral("classification-value"));
   d.reject();
 }
@@ -545,7 +548,8 @@ void shootSortament(testkit::ScreenShots& shots) {
   if (!diameter) return shots.fail(QStringLiteral("no diameter of 20"));
   const char* names[] = {"size-value-simple", "size-value-range", "size-value-tolerance"};
   for (int kind = 0; kind < 3; ++kind) {
-    TfrmDSVEditor form(std::make_unique<DSVEditorLogic>(diameter, diameter->Get_definedSizeDef()));
+    TfrmDSVEditor form(std::make_unique<DSVEditorLogic>(catalogue::ProgramContext(), diameter,
+                                                        diameter->Get_definedSizeDef()));
     form.LoadValue();
     form.LoadUnits();
     form.show();
@@ -557,7 +561,8 @@ void shootSortament(testkit::ScreenShots& shots) {
     shots.shoot(form, QString::fromLatin1(names[kind]));
   }
   // An unreadable number: the error mark, OK and the kind switch off.
-  TfrmDSVEditor form(std::make_unique<DSVEditorLogic>(diameter, diameter->Get_definedSizeDef()));
+  TfrmDSVEditor form(std::make_unique<DSVEditorLogic>(catalogue::ProgramContext(), diameter,
+                                                      diameter->Get_definedSizeDef()));
   form.LoadValue();
   form.LoadUnits();
   form.show();

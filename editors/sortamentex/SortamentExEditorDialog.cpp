@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "catalogue/Designation.h"
+#include "catalogue/Session.h"
 #include "core/Messages.h"
 #include "core/widgets/Help.h"
 #include "core/widgets/WindowHelpers.h"
@@ -77,7 +78,7 @@ QPixmap TfrmSortamentEx::statusPicture(int status) {
   return pixmap;
 }
 
-TfrmSortamentEx::TfrmSortamentEx(QWidget* parent) : QDialog(parent) {
+TfrmSortamentEx::TfrmSortamentEx(const catalogue::WindowContext& context, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmSortamentEx"));
   setWindowTitle(QStringLiteral("Экземпляр сортамента"));
   setProperty("helpContext", int(core::help::SortamentEx));
@@ -95,7 +96,7 @@ TfrmSortamentEx::TfrmSortamentEx(QWidget* parent) : QDialog(parent) {
   pnCategory_ = category.panel;
   buildButtons();
   resize(560, 520);
-  applyPlacement(SortamentExEditorLogic::readPlacement());
+  applyPlacement(SortamentExEditorLogic::readPlacement(context));
 }
 
 TfrmSortamentEx::~TfrmSortamentEx() { dropAccessTab(); }
@@ -463,12 +464,12 @@ void TfrmSortamentEx::done(int result) {
   QDialog::done(logic_ && logic_->okFlag() ? QDialog::Accepted : result);
 }
 
-TfrmSortamentEx& SortamentExForm() {
+TfrmSortamentEx& SortamentExForm(const catalogue::WindowContext& context) {
   static QPointer<TfrmSortamentEx> form;
   if (!form) {
-    form = new TfrmSortamentEx;
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, [f = form.data()] {
-      SortamentExEditorLogic::writePlacement(f->placement());
+    form = new TfrmSortamentEx(context);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, [f = form.data(), &context] {
+      SortamentExEditorLogic::writePlacement(context, f->placement());
       f->deleteLater();
     });
   }
@@ -476,11 +477,13 @@ TfrmSortamentEx& SortamentExForm() {
 }
 
 bool EditSortamentEx(TSortamentEx* instance, int mode, WId client) {
-  TfrmSortamentEx& form = SortamentExForm();
+  // Opened on the instance alone: the session is its catalogue's.
+  const catalogue::WindowContext& context = *catalogue::SessionOf(instance).context;
+  TfrmSortamentEx& form = SortamentExForm(context);
   if (!form.logic()) return form.Edit(instance, mode, client);
   // Opened again from inside itself (a delete confirmation's details): a
   // form of its own for this call.
-  TfrmSortamentEx nested;
+  TfrmSortamentEx nested(context);
   return nested.Edit(instance, mode, client);
 }
 

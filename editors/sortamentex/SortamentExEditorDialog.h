@@ -36,7 +36,8 @@ namespace editors {
 class TfrmSortamentEx : public QDialog {
   Q_OBJECT
  public:
-  explicit TfrmSortamentEx(QWidget* parent = nullptr);
+  // Placed as the context's settings keep it.
+  explicit TfrmSortamentEx(const catalogue::WindowContext& context, QWidget* parent = nullptr);
   ~TfrmSortamentEx() override;
 
   // One call: binds the instance, shows the form modally for the client
@@ -127,10 +128,11 @@ class TfrmSortamentEx : public QDialog {
   int drawCount_ = 0;
 };
 
-// The entries: the one form, made at the first call and kept until the
-// program quits (its placement is written then).
+// The entries: the one form, made at the first call in the context of the
+// instance's session and kept until the program quits (its placement is
+// written then).
 bool EditSortamentEx(TSortamentEx* instance, int mode, WId client);
 bo::BusinessObject* AddSortamentEx(bo::BusinessObject* typoSize, bo::BusinessObject* link);
-TfrmSortamentEx& SortamentExForm();
+TfrmSortamentEx& SortamentExForm(const catalogue::WindowContext& context);
 
 }  // namespace editors

@@ -223,10 +223,10 @@ bool SortamentExEditorLogic::accessTabVisible() const {
   }
 }
 
-SortamentExPlacement SortamentExEditorLogic::readPlacement() {
+SortamentExPlacement SortamentExEditorLogic::readPlacement(const catalogue::WindowContext& context) {
   SortamentExPlacement p;
   try {
-    core::TBORegistry& settings = core::GetConfigRegistry();
+    core::TBORegistry& settings = context.settings();
     if (!settings.OpenKey(QStringLiteral("\\startup\\self"), false)) return p;
     for (size_t i = 0; i < p.values.size(); ++i) {
       const QString name = QLatin1String(SortamentExPlacement::names()[i]);
@@ -239,9 +239,10 @@ SortamentExPlacement SortamentExEditorLogic::readPlacement() {
   return p;
 }
 
-void SortamentExEditorLogic::writePlacement(const SortamentExPlacement& placement) {
+void SortamentExEditorLogic::writePlacement(const catalogue::WindowContext& context,
+                                            const SortamentExPlacement& placement) {
   try {
-    core::TBORegistry& settings = core::GetConfigRegistry();
+    core::TBORegistry& settings = context.settings();
     settings.OpenKey(QStringLiteral("\\startup\\self"), true);
     for (size_t i = 0; i < placement.values.size(); ++i)
       settings.WriteInteger(QLatin1String(SortamentExPlacement::names()[i]), placement.values[i]);

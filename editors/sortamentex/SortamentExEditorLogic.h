@@ -18,6 +18,9 @@ class TSortamentEx;
 namespace bo {
 class BusinessObject;
 }
+namespace catalogue {
+class WindowContext;
+}
 
 namespace editors {
 
@@ -95,8 +98,9 @@ class SortamentExEditorLogic {
   bool accessTabVisible() const;
   bool accessTabEditable() const { return !infoMode(); }
 
-  static SortamentExPlacement readPlacement();
-  static void writePlacement(const SortamentExPlacement& placement);
+  // The form's placement in the context's settings.
+  static SortamentExPlacement readPlacement(const catalogue::WindowContext& context);
+  static void writePlacement(const catalogue::WindowContext& context, const SortamentExPlacement& placement);
 
  private:
   bool checkHash();

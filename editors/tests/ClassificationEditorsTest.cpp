@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 
 #include "catalogue/LegacyDispatcher.h"
+#include "catalogue/Session.h"
 #include "core/Messages.h"
 #include "editors/classification/ClassLeafEditorDialog.h"
 #include "editors/classification/ClassNodeEditorDialog.h"
@@ -120,7 +121,7 @@ TEST_F(Classification, AGroupIsMadeOnlyByOkAndARootOnlyWhenAllowed) {
     bool ok;
   };
   for (const Case& c : {Case{group, false}, Case{group, true}, Case{nullptr, true}}) {
-    ClassNodeEditorLogic logic(core::EditAdd, nullptr, c.parent, sys());
+    ClassNodeEditorLogic logic(core::EditAdd, nullptr, c.parent, sys(), catalogue::ProgramContext());
     logic.open();
     EXPECT_EQ(logic.name(), QStringLiteral("<Новая группа классификации>"));
     EXPECT_EQ(logic.rootTickedAtOpening(), c.parent == nullptr);
@@ -141,7 +142,7 @@ TEST_F(Classification, AGroupIsMadeOnlyByOkAndARootOnlyWhenAllowed) {
   }
   EXPECT_EQ(nodeCount(), before + 2);
   // Information mode: nothing to press, nothing written.
-  ClassNodeEditorLogic info(core::EditInfo, group, root, sys());
+  ClassNodeEditorLogic info(core::EditInfo, group, root, sys(), catalogue::ProgramContext());
   info.open();
   EXPECT_FALSE(info.okEnabled());
   EXPECT_FALSE(info.editsEnabled());
@@ -316,7 +317,8 @@ TEST_F(Classification, ClearEmptiesTheItemAndTheTextAndEveryValueIsAccepted) {
   grade->setLoadedValue(TExternalPropDef::kOptions, 2);  // the outside classifier checks it: none here
   text->Get_externalPropDef()->setLoadedValue(TExternalPropDef::kOptions, 2);
   {
-    TfrmExternalPropEditor d(std::make_unique<ExternalPropEditorLogic>(enumeration, false, ExternalUnits{}));
+    TfrmExternalPropEditor d(std::make_unique<ExternalPropEditorLogic>(enumeration, false, ExternalUnits{},
+                                                                       catalogue::ProgramContext()));
     d.show();
     EXPECT_EQ(d.fieldLabel()->text(), QStringLiteral("Свойство"));
     EXPECT_TRUE(d.enumBox()->isVisible());
@@ -329,7 +331,8 @@ TEST_F(Classification, ClearEmptiesTheItemAndTheTextAndEveryValueIsAccepted) {
   EXPECT_EQ(enumeration->Get_enumValue(), nullptr);
   EXPECT_EQ(enumeration->Get_Value(), QString());
   EXPECT_EQ(enumeration->Get_Display(), QString());
-  TfrmExternalPropEditor d(std::make_unique<ExternalPropEditorLogic>(text, true, ExternalUnits{}));
+  TfrmExternalPropEditor d(
+      std::make_unique<ExternalPropEditorLogic>(text, true, ExternalUnits{}, catalogue::ProgramContext()));
   d.show();
   EXPECT_EQ(d.fieldLabel()->text(), QStringLiteral("Атрибут"));
   d.valueEdit()->selectAll();
@@ -349,7 +352,8 @@ class ClassificationUnits : public Classification {
 };
 
 TEST_F(ClassificationUnits, MillimetresToMetresDividesByAThousandAndOkStoresTheOriginalUnit) {
-  TfrmExternalPropEditor d(std::make_unique<ExternalPropEditorLogic>(number, false, ServerUnits(client)));
+  TfrmExternalPropEditor d(std::make_unique<ExternalPropEditorLogic>(number, false, ServerUnits(client),
+                                                                     catalogue::ProgramContext()));
   d.show();
   ASSERT_TRUE(d.unitBox()->isVisible());
   EXPECT_EQ(d.unitBox()->currentText(), QStringLiteral("мм"));
@@ -367,7 +371,8 @@ TEST_F(ClassificationUnits, MillimetresToMetresDividesByAThousandAndOkStoresTheO
 }
 
 TEST_F(ClassificationUnits, ATextThatIsNoNumberKeepsOkDisabledAndSurvivesAUnitChange) {
-  TfrmExternalPropEditor d(std::make_unique<ExternalPropEditorLogic>(number, false, ServerUnits(client)));
+  TfrmExternalPropEditor d(std::make_unique<ExternalPropEditorLogic>(number, false, ServerUnits(client),
+                                                                     catalogue::ProgramContext()));
   d.show();
   d.valueEdit()->selectAll();
   QTest::keyClicks(d.valueEdit(), QStringLiteral("abc"));

@@ -21,6 +21,7 @@
 #include "admin/AdminCommon.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/Categories.h"
+#include "catalogue/Session.h"
 #include "catalogue/UndoManager.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
@@ -60,7 +61,8 @@ class MaterialEditor : public editors::testing::EditorCatalogue {
   }
   MaterialEditorDialog& open(int mode, TMaterial* material) {
     if (mode != core::EditInfo) catalogue::BeginTransaction();
-    dialog = std::make_unique<MaterialEditorDialog>(std::make_unique<MaterialEditorLogic>(mode, material));
+    dialog = std::make_unique<MaterialEditorDialog>(
+        std::make_unique<MaterialEditorLogic>(mode, material, catalogue::ProgramContext()));
     dialog->fill();
     dialog->show();
     return *dialog;
@@ -372,7 +374,7 @@ TEST_F(MaterialEditor, CommandStatesFollowModeEditingModeAndPage) {
     SCOPED_TRACE(::testing::Message()
                  << "mode " << c.mode << " editing " << c.editing << " page " << c.subsPage);
     uikit::SetEditingMode(c.editing);
-    MaterialEditorLogic l(c.mode, m);
+    MaterialEditorLogic l(c.mode, m, catalogue::ProgramContext());
     l.setSubstitutesPageActive(c.subsPage);
     EXPECT_EQ(l.addEnabled(), c.add);
     EXPECT_EQ(l.addVisible(), c.mode != core::EditInfo);

@@ -17,6 +17,7 @@
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <QTreeWidget>
+#include "catalogue/Session.h"
 #include "catalogue/UnitsPresentation.h"
 #include "core/BORegistry.h"
 #include "data/sample/SampleCatalogue.h"
@@ -235,7 +236,7 @@ class UnitPopup : public Units {
   QPoint centre(int row, int column) const { return grid.visualRect(model.index(row, column)).center(); }
   bool popup(QPoint at) {
     return PopupUnitSelect(
-        at.x(), at.y(), &grid, [this](const QString& id) { chosen << id; }, 2,
+        catalogue::ProgramContext(), at.x(), at.y(), &grid, [this](const QString& id) { chosen << id; }, 2,
         [](int row) { return row == 1 ? QString() : kThickness; }, &server);
   }
   static TfrmUnitSelect* shown() {
@@ -387,7 +388,7 @@ QPoint centreOf(QTreeWidget* tree, QTreeWidgetItem* item) {
 // "Выбрать" only on a unit.
 TEST_F(Units, PlainPickerSelectsAUnitAndKeepsItsTree) {
   const orvando::IOrvando server = orvando::IOrvando::Create(client);
-  TfrmMUnitSelect form(&server);
+  TfrmMUnitSelect form(catalogue::ProgramContext(), &server);
   form.PreselectedUnitID = kMillimetre;
   form.show();
   QTreeWidget* tree = form.TreeView();
@@ -443,7 +444,8 @@ TEST_F(Units, EntityTreeBindsTheSelectedNodeOutsideTheInformationMode) {
     host.resize(300, 500);
     int calls = 0;
     TfrmTVEntity* panel = CreateEntityPanel(
-        mode, kThickness, &host, [&](TfrmTVEntity* p) { calls += p != nullptr; }, &server);
+        catalogue::ProgramContext(), mode, kThickness, &host, [&](TfrmTVEntity* p) { calls += p != nullptr; },
+        &server);
     host.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
     QTreeView* view = panel->tvEntity();
@@ -490,7 +492,7 @@ TEST_F(Units, UnitPickerTreesShowEachNodesKind) {
   };
   model::Install();
   bo::ObjectSystem system(sample::catalogueModel());
-  TfrmMUnitSelect plain(&server);
+  TfrmMUnitSelect plain(catalogue::ProgramContext(), &server);
   plain.PreselectedUnitID = kMillimetre;
   TfrmMeasurementUnitSelect entities(system, server, kMillimetre);
   for (QDialog* picker : std::initializer_list<QDialog*>{&plain, &entities}) {

@@ -19,6 +19,7 @@
 #include "catalogue/InstanceHash.h"
 #include "catalogue/LookUps.h"
 #include "catalogue/PropertyValues.h"
+#include "catalogue/Session.h"
 #include "catalogue/UndoManager.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
@@ -237,14 +238,15 @@ TEST_F(SortamentExEditor, OpeningHashesTheInstancesOfItsLinkAndTypoSizeStillWith
 }
 
 TEST_F(SortamentExEditor, PlacementMissingReadsZeroWithoutBeingMadeAndComesBackAsWritten) {
-  EXPECT_EQ(SortamentExEditorLogic::readPlacement().values, (std::array<int, 6>{}));
+  EXPECT_EQ(SortamentExEditorLogic::readPlacement(catalogue::ProgramContext()).values,
+            (std::array<int, 6>{}));
   core::TBORegistry& settings = core::GetConfigRegistry();
   EXPECT_FALSE(settings.OpenKey(QStringLiteral("\\startup\\self"), false) &&
                settings.ValueExists(QStringLiteral("frmSortamentEx.Left")));
   SortamentExPlacement p;
   p.values = {10, 20, 600, 500, 120, 210};
-  SortamentExEditorLogic::writePlacement(p);
-  EXPECT_EQ(SortamentExEditorLogic::readPlacement().values, p.values);
+  SortamentExEditorLogic::writePlacement(catalogue::ProgramContext(), p);
+  EXPECT_EQ(SortamentExEditorLogic::readPlacement(catalogue::ProgramContext()).values, p.values);
 }
 
 // ---- the form

@@ -73,8 +73,9 @@ bool TfrmUnitSelect::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-bool PopupUnitSelect(int x, int y, QTableView* grid, const UnitSelectCallback& select, int unitColumn,
-                     const RowEntityCallback& rowEntity, const orvando::IOrvando* server) {
+bool PopupUnitSelect(const catalogue::WindowContext& context, int x, int y, QTableView* grid,
+                     const UnitSelectCallback& select, int unitColumn, const RowEntityCallback& rowEntity,
+                     const orvando::IOrvando* server) {
   if (!grid || !grid->model()) return false;
   const QModelIndex cell = grid->indexAt(QPoint(x, y));
   // Only data rows of the unit column; the header row lies outside the
@@ -82,9 +83,9 @@ bool PopupUnitSelect(int x, int y, QTableView* grid, const UnitSelectCallback& s
   if (!cell.isValid() || cell.column() != unitColumn) return false;
   const QString entityID = rowEntity ? rowEntity(cell.row()) : QString();
   if (entityID.isEmpty()) return false;
-  server = UnitPopupServer(server);
+  server = UnitPopupServer(server, context);
   if (!server) return false;
-  const std::optional<UnitChoices> choices = UnitChoicesFor(*server, entityID);
+  const std::optional<UnitChoices> choices = UnitChoicesFor(*server, entityID, context);
   if (!choices) return false;
 
   auto* popup = new TfrmUnitSelect(choices->designations, choices->unitIDs, choices->current, select, grid);

@@ -10,6 +10,9 @@ class QAbstractItemView;
 class QListWidget;
 class QTableView;
 
+namespace catalogue {
+class WindowContext;
+}
 namespace orvando {
 class IOrvando;
 }
@@ -25,9 +28,11 @@ using RowEntityCallback = std::function<QString(int row)>;
 // (x, y) in the grid's viewport. Shows the list and answers true when the
 // point lies on a data row in the unit column and the row has a measured
 // entity the server knows; else shows nothing and answers false, so the
-// caller runs its own action. `server` null: the process-wide unit cache's.
-bool PopupUnitSelect(int x, int y, QTableView* grid, const UnitSelectCallback& select, int unitColumn,
-                     const RowEntityCallback& rowEntity, const orvando::IOrvando* server = nullptr);
+// caller runs its own action. `server` null: the context's units client's;
+// the bound unit is the one in the context's settings.
+bool PopupUnitSelect(const catalogue::WindowContext& context, int x, int y, QTableView* grid,
+                     const UnitSelectCallback& select, int unitColumn, const RowEntityCallback& rowEntity,
+                     const orvando::IOrvando* server = nullptr);
 
 class TfrmUnitSelect : public QWidget {
   Q_OBJECT

@@ -133,7 +133,7 @@ void TfrmMeasurementUnitSelect::collapseTree() {
 
 QString SelectMeasurementUnit(const catalogue::Session& session, const QString& unitID, quintptr client) {
   Q_UNUSED(client);  // the client's window is another program's: nothing to parent to
-  const orvando::IOrvando* server = UnitPopupServer(nullptr);
+  const orvando::IOrvando* server = UnitPopupServer(nullptr, *session.context);
   if (!server) throw veltrano::Error(QString::fromUtf8("Сервер единиц измерения недоступен"));
   if (!session.isOpen()) throw veltrano::Error(QStringLiteral("no catalogue is open"));
   TfrmMeasurementUnitSelect form(*session.system, *server, unitID);

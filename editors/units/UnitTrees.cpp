@@ -50,8 +50,9 @@ TfrmMUnitSelect*& theForm() {
 
 }  // namespace
 
-TfrmMUnitSelect::TfrmMUnitSelect(const orvando::IOrvando* server, QWidget* parent)
-    : QDialog(parent), server_(server) {
+TfrmMUnitSelect::TfrmMUnitSelect(const catalogue::WindowContext& context, const orvando::IOrvando* server,
+                                 QWidget* parent)
+    : QDialog(parent), context_(context), server_(server) {
   setObjectName("frmMUnitSelect");
   setWindowTitle(QString::fromUtf8("Выбор единицы измерения"));
   setProperty("helpContext", MUnitSelectHelp);
@@ -104,7 +105,7 @@ void TfrmMUnitSelect::showEvent(QShowEvent* event) {
 
 // Once per run: the tree stays filled.
 void TfrmMUnitSelect::fill() {
-  const orvando::IOrvando* server = UnitPopupServer(server_);
+  const orvando::IOrvando* server = UnitPopupServer(server_, context_);
   if (!server) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   try {
@@ -137,13 +138,18 @@ void TfrmMUnitSelect::choose() {
 
 TfrmMUnitSelect* MUnitSelectForm() { return theForm(); }
 
-void CreateMUnitSelectForm() {
-  if (!theForm()) theForm() = new TfrmMUnitSelect(nullptr, nullptr);
+void CreateMUnitSelectForm(const catalogue::WindowContext& context) {
+  if (!theForm()) theForm() = new TfrmMUnitSelect(context);
 }
 
-TfrmTVEntity::TfrmTVEntity(int mode, const QString& boundID, EntityBindCallback bind,
-                           const orvando::IOrvando* server, QWidget* parent)
-    : QWidget(parent), mode_(mode), boundID_(boundID), bind_(std::move(bind)), server_(server) {
+TfrmTVEntity::TfrmTVEntity(const catalogue::WindowContext& context, int mode, const QString& boundID,
+                           EntityBindCallback bind, const orvando::IOrvando* server, QWidget* parent)
+    : QWidget(parent),
+      context_(context),
+      mode_(mode),
+      boundID_(boundID),
+      bind_(std::move(bind)),
+      server_(server) {
   setObjectName("frmTVEntity");
   view_ = new QTreeView(this);
   view_->setObjectName("tvEntity");
@@ -185,7 +191,7 @@ void TfrmTVEntity::showEvent(QShowEvent* event) {
 }
 
 void TfrmTVEntity::fill() {
-  const orvando::IOrvando* server = UnitPopupServer(server_);
+  const orvando::IOrvando* server = UnitPopupServer(server_, context_);
   if (!server) return;
   try {
     boundItem_ = catalogue::FillEntityTree(*server, *model_, boundID_);
@@ -214,9 +220,9 @@ void TfrmTVEntity::bind() {
   if (bind_) bind_(this);
 }
 
-TfrmTVEntity* CreateEntityPanel(int mode, const QString& boundID, QWidget* host, EntityBindCallback bind,
-                                const orvando::IOrvando* server) {
-  auto* panel = new TfrmTVEntity(mode, boundID, std::move(bind), server, host);
+TfrmTVEntity* CreateEntityPanel(const catalogue::WindowContext& context, int mode, const QString& boundID,
+                                QWidget* host, EntityBindCallback bind, const orvando::IOrvando* server) {
+  auto* panel = new TfrmTVEntity(context, mode, boundID, std::move(bind), server, host);
   if (host) {
     if (!host->layout()) new QVBoxLayout(host);
     host->layout()->setContentsMargins(0, 0, 0, 0);

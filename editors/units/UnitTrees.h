@@ -14,6 +14,9 @@ class QStandardItemModel;
 class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
+namespace catalogue {
+class WindowContext;
+}
 namespace orvando {
 class IOrvando;
 }
@@ -23,8 +26,9 @@ namespace editors {
 class TfrmMUnitSelect : public QDialog {
   Q_OBJECT
  public:
-  // `server` null: the process-wide unit cache's.
-  explicit TfrmMUnitSelect(const orvando::IOrvando* server = nullptr, QWidget* parent = nullptr);
+  // `server` null: the context's units client's.
+  explicit TfrmMUnitSelect(const catalogue::WindowContext& context, const orvando::IOrvando* server = nullptr,
+                           QWidget* parent = nullptr);
   QTreeWidget* TreeView() const { return tree_; }
   QPushButton* SelectButton() const { return select_; }
   // Set by a caller before showing; the node of that unit is selected.
@@ -41,6 +45,7 @@ class TfrmMUnitSelect : public QDialog {
   void updateActions();
   void choose();
 
+  const catalogue::WindowContext& context_;
   const orvando::IOrvando* server_;
   QTreeWidget* tree_;
   QPushButton* select_;
@@ -49,7 +54,7 @@ class TfrmMUnitSelect : public QDialog {
 // The one TfrmMUnitSelect of the run, made at start with the other secondary
 // windows; null before.
 TfrmMUnitSelect* MUnitSelectForm();
-void CreateMUnitSelectForm();
+void CreateMUnitSelectForm(const catalogue::WindowContext& context);
 
 class TfrmTVEntity;
 // Receives the panel after each binding.
@@ -58,8 +63,8 @@ using EntityBindCallback = std::function<void(TfrmTVEntity* panel)>;
 class TfrmTVEntity : public QWidget {
   Q_OBJECT
  public:
-  TfrmTVEntity(int mode, const QString& boundID, EntityBindCallback bind, const orvando::IOrvando* server,
-               QWidget* parent = nullptr);
+  TfrmTVEntity(const catalogue::WindowContext& context, int mode, const QString& boundID,
+               EntityBindCallback bind, const orvando::IOrvando* server, QWidget* parent = nullptr);
   QString GetEntityID() const { return boundID_; }
   QTreeView* tvEntity() const { return view_; }
   QAction* ActionBinding() const { return binding_; }
@@ -74,6 +79,7 @@ class TfrmTVEntity : public QWidget {
   void updateBinding();
   void bind();
 
+  const catalogue::WindowContext& context_;
   int mode_;
   QString boundID_;
   EntityBindCallback bind_;
@@ -86,8 +92,10 @@ class TfrmTVEntity : public QWidget {
 };
 
 // Docks a new entity tree into `host` (filling it) and shows it; "Связать"
-// is off in the information mode (2). `server` null: the unit cache's.
-TfrmTVEntity* CreateEntityPanel(int mode, const QString& boundID, QWidget* host, EntityBindCallback bind,
+// is off in the information mode (2). `server` null: the context's units
+// client's.
+TfrmTVEntity* CreateEntityPanel(const catalogue::WindowContext& context, int mode, const QString& boundID,
+                                QWidget* host, EntityBindCallback bind,
                                 const orvando::IOrvando* server = nullptr);
 
 }  // namespace editors

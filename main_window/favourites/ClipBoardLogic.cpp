@@ -3,6 +3,7 @@
 #include "catalogue/ClipBoard.h"
 #include "catalogue/Designation.h"
 #include "catalogue/PropertyValues.h"
+#include "catalogue/Session.h"
 #include "core/Messages.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/ui/WindowOpener.h"
@@ -10,7 +11,7 @@
 
 namespace mainwindow {
 
-QStringList ClipBoardLogic::Groups() { return catalogue::GetClipBoard().ClassNames(); }
+QStringList ClipBoardLogic::Groups() const { return context_.clipBoard().ClassNames(); }
 
 QString ClipBoardLogic::ClassCaption(const QString& group) {
   if (group == QLatin1String("SORTAMENTEX")) return QStringLiteral("Экземпляры сортаментов");
@@ -36,17 +37,16 @@ QString ClipBoardLogic::ObjectText(bo::BusinessObject* object) {
   return {};
 }
 
-bool ClipBoardLogic::ClipBoardEmpty() { return catalogue::GetClipBoard().Count() == 0; }
+bool ClipBoardLogic::ClipBoardEmpty() const { return context_.clipBoard().Count() == 0; }
 
 void ClipBoardLogic::ShowGroup(const QString& group) {
   group_ = group;
-  objects_ =
-      group.isEmpty() ? std::vector<bo::BusinessObject*>{} : catalogue::GetClipBoard().GetObjects(group);
+  objects_ = group.isEmpty() ? std::vector<bo::BusinessObject*>{} : context_.clipBoard().GetObjects(group);
 }
 
 void ClipBoardLogic::Remove(const std::set<int>& rows) const {
   for (int row : rows)
-    if (RowCurrent(row)) catalogue::GetClipBoard().Remove(objects_[size_t(row)]);
+    if (RowCurrent(row)) context_.clipBoard().Remove(objects_[size_t(row)]);
 }
 
 void ClipBoardLogic::Inform(int row) const {

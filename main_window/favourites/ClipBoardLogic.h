@@ -1,8 +1,8 @@
 #pragma once
 // The clipboard contents window's rules without widgets: the groups the
-// object clipboard holds and their captions, the objects of the group shown
-// and their texts, removing rows from the clipboard, and which editor shows
-// a row's object.
+// object clipboard (the window's context's) holds and their captions, the
+// objects of the group shown and their texts, removing rows from the
+// clipboard, and which editor shows a row's object.
 #include <QString>
 #include <QStringList>
 #include <set>
@@ -11,19 +11,24 @@
 namespace bo {
 class BusinessObject;
 }
+namespace catalogue {
+class WindowContext;
+}
 
 namespace mainwindow {
 
 class ClipBoardLogic {
  public:
+  explicit ClipBoardLogic(const catalogue::WindowContext& context) : context_(context) {}
+
   // The groups ("SORTAMENTEX", ...) the clipboard holds now, sorted.
-  static QStringList Groups();
+  QStringList Groups() const;
   // The caption of a group; empty for any other.
   static QString ClassCaption(const QString& group);
   // The grid's text of an object.
   static QString ObjectText(bo::BusinessObject* object);
   // The window closes once the clipboard is empty.
-  static bool ClipBoardEmpty();
+  bool ClipBoardEmpty() const;
 
   // Shows the objects of a group (empty: none).
   void ShowGroup(const QString& group);
@@ -38,6 +43,7 @@ class ClipBoardLogic {
   void Inform(int row) const;
 
  private:
+  const catalogue::WindowContext& context_;
   QString group_;
   std::vector<bo::BusinessObject*> objects_;
 };

@@ -17,7 +17,8 @@
 
 namespace mainwindow {
 
-ClipBoardWindow::ClipBoardWindow(QWidget* parent) : QDialog(parent) {
+ClipBoardWindow::ClipBoardWindow(const catalogue::WindowContext& context, QWidget* parent)
+    : QDialog(parent), logic_(context) {
   setObjectName(QStringLiteral("frmClipBoardInfo"));
   setWindowTitle(QStringLiteral("Содержимое буфера обмена"));
   auto* layout = new QVBoxLayout(this);
@@ -64,7 +65,7 @@ ClipBoardWindow::ClipBoardWindow(QWidget* parent) : QDialog(parent) {
 
 void ClipBoardWindow::fill() {
   cbClassID_->clear();
-  for (const QString& group : ClipBoardLogic::Groups())
+  for (const QString& group : logic_.Groups())
     cbClassID_->addItem(ClipBoardLogic::ClassCaption(group), group);
   cbClassID_->setCurrentIndex(cbClassID_->count() > 0 ? 0 : -1);
   showClass(cbClassID_->currentIndex());
@@ -87,7 +88,7 @@ void ClipBoardWindow::updateActions() {
   const bool current = logic_.RowCurrent(grid_->currentRow());
   actDelete_->setEnabled(current);
   actInform_->setEnabled(current);
-  if (isVisible() && ClipBoardLogic::ClipBoardEmpty()) reject();
+  if (isVisible() && logic_.ClipBoardEmpty()) reject();
 }
 
 void ClipBoardWindow::deleteSelected() {
@@ -112,9 +113,9 @@ void ClipBoardWindow::inform() {
   updateActions();
 }
 
-void ShowClipBoardInfo() {
-  if (ClipBoardLogic::ClipBoardEmpty()) return;
-  ClipBoardWindow window;
+void ShowClipBoardInfo(const catalogue::WindowContext& context) {
+  if (ClipBoardLogic(context).ClipBoardEmpty()) return;
+  ClipBoardWindow window(context);
   window.fill();
   uikit::DialogRegistration registration(&window);
   window.exec();

@@ -1,5 +1,6 @@
 #pragma once
-// "Содержимое буфера обмена": the object clipboard's contents by class.
+// "Содержимое буфера обмена": the contents of the context's object clipboard
+// by class.
 #include <QDialog>
 #include <vector>
 
@@ -16,7 +17,7 @@ namespace mainwindow {
 class ClipBoardWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit ClipBoardWindow(QWidget* parent = nullptr);
+  explicit ClipBoardWindow(const catalogue::WindowContext& context, QWidget* parent = nullptr);
   // The class list from the clipboard's groups, the first one shown.
   void fill();
   void showClass(int index);
@@ -33,6 +34,6 @@ class ClipBoardWindow : public QDialog {
 };
 
 // Shows the window modally; an empty clipboard shows nothing.
-void ShowClipBoardInfo();
+void ShowClipBoardInfo(const catalogue::WindowContext& context);
 
 }  // namespace mainwindow

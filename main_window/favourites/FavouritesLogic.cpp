@@ -8,10 +8,10 @@
 
 #include "catalogue/ClipBoard.h"
 #include "catalogue/Designation.h"
+#include "catalogue/Session.h"
 #include "core/BORegistry.h"
 #include "core/BOXMLUtils.h"
 #include "core/Messages.h"
-#include "core/SharedServices.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/base/SafeFile.h"
 
@@ -153,8 +153,9 @@ bool LoadTreeFromConfig(core::TBORegistry& registry, const QString& key, Favouri
   return readNodes(root, nullptr, tree.nodes, system);
 }
 
-FavouritesLogic::FavouritesLogic(core::TBORegistry& registry, bo::ObjectSystem& system, Use use)
-    : registry_(registry), system_(system), use_(use) {}
+FavouritesLogic::FavouritesLogic(const catalogue::WindowContext& context, core::TBORegistry& registry,
+                                 bo::ObjectSystem& system, Use use)
+    : context_(context), registry_(registry), system_(system), use_(use) {}
 
 void FavouritesLogic::LoadOnce() {
   if (loaded_) return;
@@ -394,14 +395,16 @@ FavouritesLogic::CommandStates FavouritesLogic::Commands(bool offeringSelection,
   const bool hidden = reference && current_->caption == kObjectUnavailable;
   const bool shown = reference && current_->saved.Available && !hidden;
   s.selectVisible = picker || offeringSelection;
-  s.select = s.selectVisible && object && core::IsSelectableClass(object->classInfo().name);
+  const QStringList& selectable = context_.selectableClasses();
+  s.select =
+      s.selectVisible && object && (selectable.isEmpty() || selectable.contains(object->classInfo().name));
   s.locate = shown && !picker;
   s.inform = shown;
   s.newGroup = !picker;
   s.rename = current_ && current_->isFolder() && !picker;
   s.exclude = reference && !hidden && !picker;
   s.copy = reference && !hidden && dynamic_cast<TSortamentEx*>(object) && editingMode && !picker;
-  s.clipBoard = catalogue::GetClipBoard().Count() > 0;
+  s.clipBoard = context_.clipBoard().Count() > 0;
   return s;
 }
 
@@ -410,7 +413,7 @@ QString FavouritesLogic::PickedReference() const {
   return current_->saved.GetReference();
 }
 
-void FavouritesLogic::CopyCurrent() const { catalogue::GetClipBoard().Add(current_->saved.GetObject()); }
+void FavouritesLogic::CopyCurrent() const { context_.clipBoard().Add(current_->saved.GetObject()); }
 
 bool FavouritesLogic::FolderNameOk(const QString& name) {
   const qsizetype n = name.trimmed().size();

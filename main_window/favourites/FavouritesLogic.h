@@ -12,6 +12,9 @@
 namespace bo {
 class ObjectSystem;
 }
+namespace catalogue {
+class WindowContext;
+}
 namespace core {
 class TBORegistry;
 }
@@ -60,7 +63,12 @@ void SortChildren(std::vector<std::unique_ptr<FavouriteNode>>& children);
 class FavouritesLogic {
  public:
   enum class Use { Beside, Modal, Picker };
-  FavouritesLogic(core::TBORegistry& registry, bo::ObjectSystem& system, Use use = Use::Beside);
+  // The tree is kept in `registry`; the clipboard and the classes a client
+  // takes are the context's.
+  FavouritesLogic(const catalogue::WindowContext& context, core::TBORegistry& registry,
+                  bo::ObjectSystem& system, Use use = Use::Beside);
+
+  const catalogue::WindowContext& context() const { return context_; }
 
   FavouriteTree& Tree() { return tree_; }
   Use use() const { return use_; }
@@ -120,6 +128,7 @@ class FavouritesLogic {
   std::unique_ptr<FavouriteNode> detach(FavouriteNode* node);
   void keepStoredText();
 
+  const catalogue::WindowContext& context_;
   core::TBORegistry& registry_;
   bo::ObjectSystem& system_;
   Use use_;

@@ -108,7 +108,7 @@ FavouritesWindow::FavouritesWindow(std::unique_ptr<FavouritesLogic> logic, QWidg
   actClipBoard_ = makeAction("ActionClipBoardInfo", QStringLiteral("Буфер обмена..."),
                              QKeySequence(Qt::SHIFT | Qt::Key_F3), nullptr);
   connect(actClipBoard_, &QAction::triggered, this, [this] {
-    ShowClipBoardInfo();
+    ShowClipBoardInfo(logic_->context());
     updateActions();
   });
   actExit_ = makeAction("ActionExit", QStringLiteral("Выход"), QKeySequence(Qt::Key_Escape), nullptr);

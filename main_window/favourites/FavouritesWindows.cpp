@@ -24,13 +24,17 @@ bo::ObjectSystem& systemOf(const catalogue::Session& session) {
   return *session.system;
 }
 
+std::unique_ptr<FavouritesLogic> logicOver(const catalogue::Session& session, FavouritesLogic::Use use) {
+  return std::make_unique<FavouritesLogic>(*session.context, session.context->settings(), systemOf(session),
+                                           use);
+}
+
 // A window of its own over the catalogue window, which owns it: it goes with
 // that window, saving what it holds.
 FavouritesWindow* besideWindow(const catalogue::Session& session, QWidget* parent) {
   if (!beside) {
     if (!parent) parent = core::ApplicationWindow();
-    beside = new FavouritesWindow(
-        std::make_unique<FavouritesLogic>(session.context->settings(), systemOf(session)), parent);
+    beside = new FavouritesWindow(logicOver(session, FavouritesLogic::Use::Beside), parent);
     beside->setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint);
     beside->resize(360, 460);
     // Connected first: the catalogue window's own answer to the pick finds it.
@@ -64,17 +68,14 @@ bool FavouritesHandOver(QString* reference) {
 }
 
 void ShowFavourites(const catalogue::Session& session, QWidget* owner) {
-  FavouritesDialog dialog(std::make_unique<FavouritesLogic>(session.context->settings(), systemOf(session),
-                                                            FavouritesLogic::Use::Modal),
-                          owner);
+  FavouritesDialog dialog(logicOver(session, FavouritesLogic::Use::Modal), owner);
   uikit::DialogRegistration registration(&dialog);
   dialog.exec();
 }
 
 QString SelectFromFavourites(const catalogue::Session& session, WId client) {
   uikit::SetClientWindow(client);
-  FavouritesDialog dialog(std::make_unique<FavouritesLogic>(session.context->settings(), systemOf(session),
-                                                            FavouritesLogic::Use::Picker));
+  FavouritesDialog dialog(logicOver(session, FavouritesLogic::Use::Picker));
   QString result;
   {
     uikit::DialogRegistration registration(&dialog);

@@ -3,6 +3,7 @@
 #include "catalogue/Categories.h"
 #include "catalogue/ClipBoard.h"
 #include "catalogue/Designation.h"
+#include "catalogue/Session.h"
 #include "catalogue/UndoManager.h"
 #include "catalogue/UnitsPresentation.h"
 #include "core/Messages.h"
@@ -135,7 +136,7 @@ TypoSizeRefreshInput TypoSizesLogic::TypoSizeInput(bool editing) const {
   in.linkCurrent = link != nullptr;
   try {
     in.linkVisible = link && link->Get_Visible();
-    in.clipboardInstances = link ? catalogue::GetClipBoard().CountOfSameSortament(link) : 0;
+    in.clipboardInstances = link ? context_.clipBoard().CountOfSameSortament(link) : 0;
   } catch (const std::exception&) {
     // A link whose visibility cannot be read offers no typo-size editor.
     in.linkVisible = false;
@@ -190,7 +191,7 @@ void TypoSizesLogic::EditInstance(bo::BusinessObject* instance, int mode) {
   if (favourite) refreshFavourites();
 }
 
-bool TypoSizesLogic::DeleteInstance(bo::BusinessObject* instance) {
+bool TypoSizesLogic::DeleteInstance(bo::BusinessObject* instance) const {
   auto* ex = dynamic_cast<TSortamentEx*>(instance);
   if (!ex) return false;
   const bool favourite = favouritesHold(ex);
@@ -198,7 +199,7 @@ bool TypoSizesLogic::DeleteInstance(bo::BusinessObject* instance) {
     uikit::SuspendCommandRefresh suspended;
     if (!uikit::windowOpener().call(editors::kDeleteSortamentEx, ex)) return false;
   }
-  catalogue::GetClipBoard().Remove(ex);
+  context_.clipBoard().Remove(ex);
   // Its favourite refers to nothing now and goes.
   if (favourite) refreshFavourites();
   catalogue::SaveChanges();
@@ -210,7 +211,7 @@ void TypoSizesLogic::CopyInstance(bo::BusinessObject* instance) const {
     core::ShowError(core::FixLineBreaks(kNoTU));
     return;
   }
-  if (instance) catalogue::GetClipBoard().Add(instance);
+  if (instance) context_.clipBoard().Add(instance);
 }
 
 int TypoSizesLogic::PasteInstances(const std::vector<bo::BusinessObject*>& typoSizes) {
@@ -219,7 +220,7 @@ int TypoSizesLogic::PasteInstances(const std::vector<bo::BusinessObject*>& typoS
   std::vector<TTypoSizeValue*> values;
   for (bo::BusinessObject* o : typoSizes)
     if (auto* v = dynamic_cast<TTypoSizeValue*>(o)) values.push_back(v);
-  const auto instances = catalogue::GetClipBoard().GetObjects(QStringLiteral("SortamentEx"));
+  const auto instances = context_.clipBoard().GetObjects(QStringLiteral("SortamentEx"));
   int copied = 0;
   for (bo::BusinessObject* o : instances)
     if (auto* source = dynamic_cast<TSortamentEx*>(o))

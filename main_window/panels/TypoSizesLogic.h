@@ -9,6 +9,9 @@
 namespace bo {
 class BusinessObject;
 }
+namespace catalogue {
+class WindowContext;
+}
 
 namespace mainwindow {
 
@@ -73,9 +76,11 @@ std::vector<bo::BusinessObject*> InstanceReferencePath(int& kind, bo::BusinessOb
 QString PasteMessage(int copied, int n, int m);
 
 // What the panel's commands do to the catalogue for the link it shows:
-// instances made, copied, pasted and deleted, the editors they open.
+// instances made, copied, pasted and deleted, the editors they open; the
+// clipboard is the panel's context's.
 class TypoSizesLogic {
  public:
+  explicit TypoSizesLogic(const catalogue::WindowContext& context) : context_(context) {}
   void SetLink(bo::BusinessObject* link) { link_ = link; }
   bo::BusinessObject* Link() const { return link_; }
   // An instance needs the link's standard of technical conditions.
@@ -91,7 +96,7 @@ class TypoSizesLogic {
   static void EditInstance(bo::BusinessObject* instance, int mode);
   // Through the instance's delete confirmation, which asks; when deleted
   // it leaves the clipboard and the change is saved. True when deleted.
-  static bool DeleteInstance(bo::BusinessObject* instance);
+  bool DeleteInstance(bo::BusinessObject* instance) const;
   // The instance onto the clipboard; refused (the user is told) while the
   // link has no technical conditions.
   void CopyInstance(bo::BusinessObject* instance) const;
@@ -106,6 +111,7 @@ class TypoSizesLogic {
   static void BindUnit(const QString& entity, const QString& unitID);
 
  private:
+  const catalogue::WindowContext& context_;
   bo::BusinessObject* link_ = nullptr;
 };
 

@@ -158,7 +158,8 @@ TfrmTypoSizes::TfrmTypoSizes(const catalogue::Session& session, PanelHost* host,
       session_(session),
       host_(host),
       system_(std::make_unique<boviews::TBoldSystemHandle>()),
-      designation_(std::make_unique<catalogue::TSortamentExDesignation>()) {
+      designation_(std::make_unique<catalogue::TSortamentExDesignation>()),
+      logic_(*session.context) {
   setObjectName(QStringLiteral("frmTypoSizes"));
   uikit::UseIconTheme();
   system_->SetSystem(session.system, session.mapper);
@@ -737,7 +738,7 @@ void TfrmTypoSizes::informInstance() {
 }
 
 void TfrmTypoSizes::deleteInstance() {
-  if (!TypoSizesLogic::DeleteInstance(CurrentInstance())) return;
+  if (!logic_.DeleteInstance(CurrentInstance())) return;
   reloadInstances();
   RefreshInstanceActions();
 }

@@ -102,9 +102,9 @@ const bool registered = [] {
   opener.set(kFavouritesHandOver, FavouritesHandOver);
   opener.set(kFavouritesHold, FavouritesHold);
   opener.set(kRefreshFavourites, RefreshFavourites);
-  opener.set(kShowClipBoard, ShowClipBoardInfo);
-  opener.set(kShowSetup, [](std::function<void(bool)> accepted) {
-    SetupDialogInstance(catalogue::ProgramContext()).ShowSetupDialog(std::move(accepted));
+  opener.set(kShowClipBoard, [] { ShowClipBoardInfo(catalogue::ProgramContext()); });
+  opener.set(kShowSetup, [](const catalogue::Session& session, std::function<void(bool)> accepted) {
+    SetupDialogInstance(catalogue::ProgramContext()).ShowSetupDialog(session, std::move(accepted));
   });
   opener.set(kDisplayFont, [](const QString& area, QColor* color) {
     const TTextFont& f = SetupDialogInstance(catalogue::ProgramContext()).Fonts().GetFont(area);

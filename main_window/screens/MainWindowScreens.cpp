@@ -360,7 +360,8 @@ void shootFavourites(testkit::ScreenShots& shots) {
   const auto materials = all<TMaterial>(catalogue.session());
   const auto instances = all<TSortamentEx>(catalogue.session());
   {
-    FavouritesWindow window(std::make_unique<FavouritesLogic>(core::GetConfigRegistry(), sys));
+    FavouritesWindow window(
+        std::make_unique<FavouritesLogic>(catalogue::ProgramContext(), core::GetConfigRegistry(), sys));
     FavouritesLogic& l = window.logic();
     l.LoadOnce();
     l.RenameFolder(l.Tree().nodes.front().get(), "Стали конструкционные", false);
@@ -388,7 +389,7 @@ void shootFavourites(testkit::ScreenShots& shots) {
     // The mask editor offers its commands in the editing mode.
     uikit::SetEditingMode(true);
     d.SetEditingMode(true);
-    d.Prepare();
+    d.Prepare(catalogue.session());
     auto* tree = d.findChild<QTreeView*>("tvEntity");
     auto* model = static_cast<QStandardItemModel*>(tree->model());
     if (QStandardItem* item = catalogue::SelectItemNode(*model, "V034A82C31C6C44CC823E2851EB26E413"))
@@ -403,7 +404,7 @@ void shootFavourites(testkit::ScreenShots& shots) {
   }
   {
     for (size_t i = 0; i < 3 && i < instances.size(); ++i) catalogue::GetClipBoard().Add(instances[i]);
-    ClipBoardWindow window;
+    ClipBoardWindow window(catalogue::ProgramContext());
     window.fill();
     shots.shoot(window, QStringLiteral("clipboard"));
     catalogue::GetClipBoard().Clear(false);
@@ -456,7 +457,7 @@ void shootNumberMarks(testkit::ScreenShots& shots) {
   cattest::ForgetNumbers(none);
   catalogue::GetClipBoard().Add(none);
   {
-    ClipBoardWindow window;
+    ClipBoardWindow window(catalogue::ProgramContext());
     window.fill();
     shots.shoot(window, QStringLiteral("marks-clipboard"));
   }

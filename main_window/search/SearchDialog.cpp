@@ -84,7 +84,7 @@ QAction* TfrmSearch::makeAction(const char* name, const QString& caption, const 
 
 QAction* TfrmSearch::action(const char* name) const { return findChild<QAction*>(QString::fromLatin1(name)); }
 
-TfrmSearch::TfrmSearch(QWidget* parent) : QDialog(parent) {
+TfrmSearch::TfrmSearch(QWidget* parent) : QDialog(parent), logic_(*session_.context) {
   setObjectName("frmSearch");
   setWindowTitle(u("Поиск"));
   resize(960, 640);
@@ -797,6 +797,7 @@ void TfrmSearch::viewDesignation() {
 
 void TfrmSearch::ShowSearch(const catalogue::Session& session, bo::BusinessObject* context) {
   session_ = session;
+  logic_.setWindowContext(*session.context);
   logic_.setContext(context, -1);
   TfrmSearchContext* area = frmSearchContext();
   area->SetSession(session);

@@ -82,11 +82,13 @@ class TfrmSearch : public QDialog {
   void showInCatalogue();
   void viewDesignation();
 
+  // Closed until the dialog is shown over a catalogue; its logic works in
+  // its context.
+  catalogue::Session session_;
   SearchLogic logic_;
   bool updating_ = false;
   bool stopRequested_ = false;
   QWidget* mainWindow_ = nullptr;
-  catalogue::Session session_;
 
   QComboBox* cbObjectType_ = nullptr;
   QLineEdit* edContext_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include "catalogue/SavedObject.h"
 #include "catalogue/SearchStream.h"
+#include "catalogue/Session.h"
 #include "catalogue/UnitsPresentation.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
@@ -29,7 +30,7 @@ bool isTextKind(int kind) {
 
 }  // namespace
 
-SearchLogic::SearchLogic() = default;
+SearchLogic::SearchLogic(const catalogue::WindowContext& windowContext) : windowContext_(&windowContext) {}
 
 // --- rules ---
 
@@ -250,7 +251,7 @@ void SearchLogic::choosePropDef(TPropDef* def) {
       panel_ = SearchPanel::Numeric;
       controls.partialEnabled = true;
       // The current unit: the one bound to the entity, else its basic one.
-      TClientPropValuePresentation* presentation = PropValuePresentation();
+      TClientPropValuePresentation* presentation = windowContext_->units();
       fillUnits(presentation ? presentation->GetUnitID(def->Get_ObjectID()) : QString());
       break;
     }
@@ -388,7 +389,7 @@ void SearchLogic::fillDefinedSizes(bo::ObjectSystem& system) {
     }
     if (!entities[size_t(at)].contains(entity)) entities[size_t(at)] << entity;
   }
-  TClientPropValuePresentation* presentation = PropValuePresentation();
+  TClientPropValuePresentation* presentation = windowContext_->units();
   const orvando::IOrvando* server = presentation ? presentation->Server() : nullptr;
   for (qsizetype i = 0; i < names.size(); ++i) {
     const QStringList& ids = entities[size_t(i)];

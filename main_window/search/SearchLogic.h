@@ -16,6 +16,9 @@ class ObjectSystem;
 }  // namespace bo
 class TPropDef;
 class TExternalPropDef;
+namespace catalogue {
+class WindowContext;
+}
 
 namespace mainwindow {
 
@@ -116,7 +119,10 @@ QString FoundObjectDescription(bo::BusinessObject* object);
 
 class SearchLogic {
  public:
-  SearchLogic();
+  // The units of numbers and sizes are the context's units client's.
+  explicit SearchLogic(const catalogue::WindowContext& windowContext);
+  // The context of the session the dialog is opened over.
+  void setWindowContext(const catalogue::WindowContext& windowContext) { windowContext_ = &windowContext; }
 
   catalogue::TSearchConditionList& search() { return search_; }
   SearchControls controls;
@@ -214,6 +220,7 @@ class SearchLogic {
   void fillSizeUnits(const orvando::IMUnit& current);
   double numberOf(const QString& text, bool* ok) const;
 
+  const catalogue::WindowContext* windowContext_;
   catalogue::TSearchConditionList search_{0};
   bo::BusinessObject* context_ = nullptr;
   int documentClass_ = -1;

@@ -431,7 +431,8 @@ void SetupDialog::UpdateToolActions() {
   if (toolsMenu_) toolsMenu_->menuAction()->setVisible(tools_.MenuVisible());
 }
 
-void SetupDialog::Prepare() {
+void SetupDialog::Prepare(const catalogue::Session& session) {
+  logic_.SetSession(session);
   logic_.ClearNature();
   lvMUnits_->clear();
   entities_->removeRows(0, entities_->rowCount());
@@ -448,7 +449,7 @@ void SetupDialog::Prepare() {
   updateBindAction();
   createMaskEditor();
   pc_->setTabVisible(pc_->indexOf(findChild<QWidget*>(QStringLiteral("tsDP"))), editing_);
-  prefixAtShow_ = SetupLogic::PrefixSetting();
+  prefixAtShow_ = logic_.PrefixSetting();
   cbPrefix_->setChecked(prefixAtShow_);
   logic_.Opened(fonts_, tools_);
 }
@@ -457,7 +458,7 @@ void SetupDialog::Prepare() {
 // only in the editing mode.
 void SetupDialog::createMaskEditor() {
   delete maskEditor_;
-  TPropDef* masks = SetupLogic::MaskDefinition();
+  TPropDef* masks = logic_.MaskDefinition();
   const auto dock = uikit::windowOpener().get(properties::kDockEnumsPanel);
   if (!masks || !dock) return;
   maskEditor_ = dock(editing_ ? 11 : 0, gbMasks_, masks, QStringLiteral("items"),
@@ -471,11 +472,11 @@ void SetupDialog::focusMasks() {
   if (auto* grid = maskEditor_->findChild<QWidget*>(QStringLiteral("grdEnums"))) grid->setFocus();
 }
 
-void SetupDialog::ShowSetupDialog(std::function<void(bool)> accepted) {
+void SetupDialog::ShowSetupDialog(const catalogue::Session& session, std::function<void(bool)> accepted) {
   accepted_ = std::move(accepted);
   // The designation templates page follows the program's editing mode.
   editing_ = uikit::EditingMode();
-  Prepare();
+  Prepare(session);
   uikit::DialogRegistration registration(this);
   logic_.BeginEditing();
   exec();

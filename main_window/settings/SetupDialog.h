@@ -36,11 +36,13 @@ class SetupDialog : public QDialog {
   // Works on the context's settings store and units client.
   explicit SetupDialog(const catalogue::WindowContext& context, QWidget* parent = nullptr);
 
-  // Fills the pages (as each showing does) and runs the dialog; `accepted`
-  // runs after an OK close.
-  void ShowSetupDialog(std::function<void(bool prefixChanged)> accepted = {});
-  // Before exec(): rebuilds what each showing builds anew.
-  void Prepare();
+  // Fills the pages (as each showing does) over the session's catalogue and
+  // runs the dialog; `accepted` runs after an OK close.
+  void ShowSetupDialog(const catalogue::Session& session,
+                       std::function<void(bool prefixChanged)> accepted = {});
+  // Before exec(): rebuilds what each showing builds anew; the masks and the
+  // prefix option are the session's catalogue's (none while it is closed).
+  void Prepare(const catalogue::Session& session = {});
   bool PrefixChanged() const { return prefixChanged_; }
   void SetEditingMode(bool on) { editing_ = on; }
 

@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "catalogue/BoldDataModule.h"
 #include "catalogue/Designation.h"
+#include "catalogue/LookUps.h"
 #include "core/Messages.h"
 #include "core/SharedServices.h"
 #include "model/MaterialClasses_classes.h"
@@ -73,9 +73,8 @@ bool SetupLogic::RemoveTool(ToolsLogic& tools, int row) {
 
 void SetupLogic::BeginEditing() { level_.open(); }
 
-TPropDef* SetupLogic::MaskDefinition() {
-  bo::ObjectSystem* system = catalogue::CatalogueSystem();
-  return system && catalogue::SystemOpened() ? catalogue::GetMaskedPropDef(*system) : nullptr;
+TPropDef* SetupLogic::MaskDefinition() const {
+  return session_.isOpen() ? catalogue::GetMaskedPropDef(*session_.system) : nullptr;
 }
 
 TOrderedItem* SetupLogic::NewMask(TPropDef* definition) {
@@ -85,10 +84,10 @@ TOrderedItem* SetupLogic::NewMask(TPropDef* definition) {
   return item;
 }
 
-bool SetupLogic::PrefixSetting() {
-  if (!catalogue::SystemOpened()) return true;
-  return core::ReadBoolVariable(catalogue::CatalogueVariables(),
-                                QString::fromLatin1(core::DesignationPrefixSetting), true);
+bool SetupLogic::PrefixSetting() const {
+  if (!session_.isOpen()) return true;
+  catalogue::PropDefVariables variables = catalogue::VariablesOf(*session_.system);
+  return core::ReadBoolVariable(variables, QString::fromLatin1(core::DesignationPrefixSetting), true);
 }
 
 void SetupLogic::Closed(bool accepted, const TTextFontList& fonts, const ToolsLogic& tools,
@@ -100,9 +99,10 @@ void SetupLogic::Closed(bool accepted, const TTextFontList& fonts, const ToolsLo
   }
   if (accepted) {
     fonts.SaveFonts(registry);
-    if (catalogue::SystemOpened())
-      core::WriteBoolVariable(catalogue::CatalogueVariables(),
-                              QString::fromLatin1(core::DesignationPrefixSetting), prefix);
+    if (session_.isOpen()) {
+      catalogue::PropDefVariables variables = catalogue::VariablesOf(*session_.system);
+      core::WriteBoolVariable(variables, QString::fromLatin1(core::DesignationPrefixSetting), prefix);
+    }
   }
   level_.close(accepted);
 }

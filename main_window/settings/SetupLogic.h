@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "catalogue/Session.h"
 #include "catalogue/UndoManager.h"
 #include "main_window/settings/Fonts.h"
 #include "main_window/settings/ToolsLogic.h"
@@ -53,11 +54,13 @@ class SetupLogic {
   // "Удалить": asks "Удалить "<title>" ?" and removes the tool on yes.
   static bool RemoveTool(ToolsLogic& tools, int row);
 
+  // The catalogue the dialog works on while shown (closed: none).
+  void SetSession(const catalogue::Session& session) { session_ = session; }
   // Opening: every change of the dialog is made in a level of its own.
   void BeginEditing();
-  // The designation-prefix setting as the open catalogue keeps it (true
-  // without one).
-  static bool PrefixSetting();
+  // The designation-prefix setting as the session's catalogue keeps it
+  // (true without one).
+  bool PrefixSetting() const;
   // Closing: the tools are saved either way (a failure is said); on OK the
   // fonts and the prefix setting are saved and the level committed, else
   // the level is rolled back.
@@ -65,9 +68,9 @@ class SetupLogic {
               bool prefix);
 
   // The masks cut out of designation template fields: the items of the
-  // catalogue's "Masked" definition (none without a catalogue), and a new
-  // item of it for the mask editor.
-  static TPropDef* MaskDefinition();
+  // session's catalogue's "Masked" definition (none without a catalogue),
+  // and a new item of it for the mask editor.
+  TPropDef* MaskDefinition() const;
   static TOrderedItem* NewMask(TPropDef* definition);
 
   // Fonts and tools as they were when the dialog opened; Cancel puts them back.
@@ -75,6 +78,7 @@ class SetupLogic {
   void Cancelled(TTextFontList& fonts, ToolsLogic& tools) const;
 
  private:
+  catalogue::Session session_;
   QString natureID_;
   std::vector<TUnitRow> rows_;
   TTextFontList fontsAtOpen_;

@@ -9,6 +9,7 @@
 
 #include "catalogue/ClipBoard.h"
 #include "catalogue/PropertyValues.h"
+#include "catalogue/Session.h"
 #include "catalogue/UndoManager.h"
 #include "catalogue/testing/NumberMarks.h"
 #include "catalogue/testing/ScreenCatalogue.h"
@@ -42,7 +43,7 @@ TEST(ClipBoardNumbers, AValueWhoseNumberCannotBeShownIsItsNameBesideAMarkWithATi
   clipBoard.Add(shown);
   clipBoard.Add(none);
   {
-    ClipBoardWindow window;
+    ClipBoardWindow window(catalogue::ProgramContext());
     window.fill();
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

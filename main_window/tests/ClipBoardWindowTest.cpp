@@ -7,6 +7,7 @@
 #include <QTableWidget>
 
 #include "catalogue/ClipBoard.h"
+#include "catalogue/Session.h"
 #include "main_window/favourites/ClipBoardLogic.h"
 #include "main_window/favourites/ClipBoardWindow.h"
 #include "model/Install.h"
@@ -32,7 +33,7 @@ TEST(ClipBoardWindow, ShowsGroupsByCaptionAndDeletingTheLastObjectDropsItsClass)
     cb.Add(a);
     cb.Add(def);
     cb.Add(b);
-    ClipBoardWindow window;
+    ClipBoardWindow window(catalogue::ProgramContext());
     window.fill();
     auto* classes = window.findChild<QComboBox*>("cbClassID");
     ASSERT_EQ(classes->count(), 2);
@@ -63,8 +64,8 @@ TEST(ClipBoardLogic, RemovesRowsAndInformsByGroupTellingAFailure) {
     for (bo::BusinessObject* o : {static_cast<bo::BusinessObject*>(a), static_cast<bo::BusinessObject*>(def),
                                   static_cast<bo::BusinessObject*>(b)})
       cb.Add(o);
-    EXPECT_EQ(ClipBoardLogic::Groups(), (QStringList{"PROPDEF", "SORTAMENTEX"}));
-    ClipBoardLogic logic;
+    ClipBoardLogic logic(catalogue::ProgramContext());
+    EXPECT_EQ(logic.Groups(), (QStringList{"PROPDEF", "SORTAMENTEX"}));
     logic.ShowGroup("SORTAMENTEX");
     EXPECT_EQ(logic.Objects(), (std::vector<bo::BusinessObject*>{a, b}));
     EXPECT_FALSE(logic.RowCurrent(2));
@@ -87,7 +88,7 @@ TEST(ClipBoardLogic, RemovesRowsAndInformsByGroupTellingAFailure) {
     logic.Remove({0});
     logic.ShowGroup("SORTAMENTEX");
     logic.Remove({0});
-    EXPECT_TRUE(ClipBoardLogic::ClipBoardEmpty());
+    EXPECT_TRUE(logic.ClipBoardEmpty());
     logic.ShowGroup({});
     EXPECT_TRUE(logic.Objects().empty());
   }

@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 
 #include "catalogue/SavedObject.h"
+#include "catalogue/Session.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
 #include "core/SharedServices.h"
@@ -53,7 +54,7 @@ class Favourites : public ::testing::Test {
     return m;
   }
   std::unique_ptr<FavouritesLogic> logic(FavouritesLogic::Use use = FavouritesLogic::Use::Beside) {
-    return std::make_unique<FavouritesLogic>(registry, *sys, use);
+    return std::make_unique<FavouritesLogic>(catalogue::ProgramContext(), registry, *sys, use);
   }
   // A reference as the main window makes it.
   catalogue::TSavedObject ref(bo::BusinessObject* o) {
@@ -121,7 +122,7 @@ TEST_F(Favourites, SavedTreeLoadsWithNamesReferencesNestingAndOrder) {
   };
   core::TBORegistry reread;
   reread.LoadFromFile(configPath());
-  FavouritesLogic again(reread, *sys);
+  FavouritesLogic again(catalogue::ProgramContext(), reread, *sys);
   again.LoadOnce();
   EXPECT_EQ(outline(again.Tree()), expected);
 

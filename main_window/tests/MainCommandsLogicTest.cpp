@@ -8,7 +8,6 @@
 #include <list>
 #include <optional>
 
-#include "catalogue/BoldDataModule.h"
 #include "catalogue/LegacyDispatcher.h"
 #include "catalogue/SavedObject.h"
 #include "catalogue/UndoManager.h"
@@ -274,8 +273,6 @@ TEST_F(MainCommandsLogicTest, ChangedClassifierFiltersReloadTheTreeUnderTheWaitW
   d->LibraryInfo.CurrentLibrary = QStringLiteral("lib");
   d->LibraryInfo.Add(QStringLiteral("lib")).Filters = {{QStringLiteral("A"), true},
                                                        {QStringLiteral("B"), false}};
-  catalogue::TBoldDataModule* dm = catalogue::BoldDataModule();
-  ASSERT_NE(dm, nullptr);
   auto* classification = system().create<TClassification>();
   std::vector<TClassificationNode*> nodes;
   for (int i = 0; i < 3; ++i) {
@@ -283,8 +280,8 @@ TEST_F(MainCommandsLogicTest, ChangedClassifierFiltersReloadTheTreeUnderTheWaitW
     classification->Get_classificationNode().Add(nodes.back());
   }
   nodes[2]->setSingle(TClassificationNode::kpartOfG, nodes[0]);
-  dm->CurrentClassification = classification;
-  const int all = dm->CountClassificationNodes();
+  d->CurrentClassification = classification;
+  const int all = catalogue::CountClassificationNodes(sampleCatalogue.session());
   ASSERT_GE(all, 3);
 
   bool changed = false;
@@ -311,7 +308,7 @@ TEST_F(MainCommandsLogicTest, ChangedClassifierFiltersReloadTheTreeUnderTheWaitW
     EXPECT_EQ(wait, (QStringList{QStringLiteral("Применение фильтров %1").arg(all), "1", "2", "3", "hide"}))
         << "each node read once";
   }
-  dm->CurrentClassification = nullptr;
+  d->CurrentClassification = nullptr;
 }
 
 }  // namespace

@@ -1009,7 +1009,8 @@ TEST_F(MainWindow, SettingsFontsGoOntoTheTreesAndTheDockedPanels) {
     if (color) *color = Qt::darkBlue;
     return f;
   });
-  uikit::ScopedWindowEntry setup(kShowSetup, [](std::function<void(bool)> accepted) { accepted(false); });
+  uikit::ScopedWindowEntry setup(
+      kShowSetup, [](const catalogue::Session&, std::function<void(bool)> accepted) { accepted(false); });
   TfrmMain w(sampleCatalogue.session());
   testfixture::dropStartWarnings();
   w.show();

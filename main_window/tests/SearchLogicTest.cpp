@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 
 #include "catalogue/SavedObject.h"
+#include "catalogue/Session.h"
 #include "catalogue/testing/SearchCatalogue.h"
 #include "main_window/search/SearchContextLogic.h"
 #include "main_window/search/SearchLogic.h"
@@ -31,7 +32,7 @@ class SearchLogicTest : public SearchCatalogueTest {
 };
 
 TEST_F(SearchLogicTest, CommandStatesFollowTheSetAndTheMode) {
-  SearchLogic logic;
+  SearchLogic logic(catalogue::ProgramContext());
   SearchCommandStates s = logic.states();
   EXPECT_FALSE(s.addEnabled) << "no kind chosen";
   EXPECT_FALSE(s.deleteEnabled);
@@ -90,7 +91,7 @@ TEST_F(SearchLogicTest, ValuesThatMakeAConditionComplete) {
       {"size not chosen", ckDefinedSize, nullptr, "1", false},
   };
   for (const Case& c : cases) {
-    SearchLogic logic;
+    SearchLogic logic(catalogue::ProgramContext());
     logic.chooseConditionKind(c.kind);
     if (c.code) logic.choosePropDef(propDef(c.code));
     logic.controls.numberText = u(c.number);
@@ -99,7 +100,7 @@ TEST_F(SearchLogicTest, ValuesThatMakeAConditionComplete) {
 }
 
 TEST_F(SearchLogicTest, ChangeModeWritesOnApplyAndEscRestores) {
-  SearchLogic logic;
+  SearchLogic logic(catalogue::ProgramContext());
   typeName(logic, toBeginsWith, "ст");
   logic.addCondition();
   logic.select(0);
@@ -122,7 +123,7 @@ TEST_F(SearchLogicTest, ChangeModeWritesOnApplyAndEscRestores) {
 }
 
 TEST_F(SearchLogicTest, ControlsAndConditionCarryEachOther) {
-  SearchLogic logic;
+  SearchLogic logic(catalogue::ProgramContext());
   // "Нет" comes back as "Нет".
   logic.chooseConditionKind(ckProperty);
   logic.choosePropDef(propDef("MAGN"));
@@ -168,7 +169,7 @@ TEST_F(SearchLogicTest, ControlsAndConditionCarryEachOther) {
 }
 
 TEST_F(SearchLogicTest, SearchInFoundNarrowsTheLastSearchAndNothingFoundIsSaid) {
-  SearchLogic logic;
+  SearchLogic logic(catalogue::ProgramContext());
   logic.controls.resultKind = srMaterials;
   typeName(logic, toBeginsWith, "ст");
   logic.addCondition();
@@ -214,7 +215,7 @@ TEST_F(SearchLogicTest, SearchInFoundNarrowsTheLastSearchAndNothingFoundIsSaid) 
 // The database fails under a search: the last results, their current
 // object and the filter stay for the next try.
 TEST_F(SearchLogicTest, AFailedSearchKeepsTheLastResults) {
-  SearchLogic logic;
+  SearchLogic logic(catalogue::ProgramContext());
   logic.controls.resultKind = srMaterials;
   typeName(logic, toBeginsWith, "ст");
   logic.addCondition();
@@ -244,7 +245,7 @@ TEST_F(SearchLogicTest, AFailedSearchKeepsTheLastResults) {
 TEST_F(SearchLogicTest, AStopEndsTheSearchWithWhatWasFound) {
   // More materials than one range of 250 holds.
   addMaterials(u("Стали"), u("Ряд "), 600);
-  SearchLogic logic;
+  SearchLogic logic(catalogue::ProgramContext());
   logic.controls.resultKind = srMaterials;
   typeName(logic, toBeginsWith, "Ряд");
   logic.addCondition();
@@ -272,7 +273,7 @@ TEST_F(SearchLogicTest, AStopEndsTheSearchWithWhatWasFound) {
 }
 
 TEST_F(SearchLogicTest, SaveAndLoadAndABadFile) {
-  SearchLogic logic;
+  SearchLogic logic(catalogue::ProgramContext());
   logic.controls.resultKind = srMaterials;
   logic.controls.restrictArea = true;
   logic.setContext(group(u("Стали легированные конструкционные")), -1);
@@ -281,7 +282,7 @@ TEST_F(SearchLogicTest, SaveAndLoadAndABadFile) {
   const QString file = home.dataFolder() + "/" + kSearchFileName;
   ASSERT_TRUE(logic.save(file));
 
-  SearchLogic other;
+  SearchLogic other(catalogue::ProgramContext());
   ASSERT_TRUE(other.load(file, system()));
   EXPECT_EQ(other.search().Count(), 1);
   EXPECT_EQ(other.context(), group(u("Стали легированные конструкционные")));
@@ -338,7 +339,7 @@ TEST(SearchNavigator, RowOfEachCommand) {
 }
 
 TEST_F(SearchLogicTest, SearchInFoundAndTheAreaRulesOfTheControls) {
-  SearchLogic logic;
+  SearchLogic logic(catalogue::ProgramContext());
   logic.controls.restrictArea = true;
   SearchCommandStates s = logic.states();
   EXPECT_TRUE(s.areaButtonEnabled);
@@ -365,7 +366,7 @@ TEST_F(SearchLogicTest, SearchInFoundAndTheAreaRulesOfTheControls) {
 }
 
 TEST_F(SearchLogicTest, ChoicesThatCarryARule) {
-  SearchLogic logic;
+  SearchLogic logic(catalogue::ProgramContext());
   logic.chooseResultKind(srMaterials);
   logic.controls.propDef = propDef("HB");
   logic.chooseSearchBy(ckName);
@@ -397,7 +398,7 @@ TEST_F(SearchLogicTest, ChoicesThatCarryARule) {
 }
 
 TEST_F(SearchLogicTest, FoundObjectsTextsAndReference) {
-  SearchLogic logic;
+  SearchLogic logic(catalogue::ProgramContext());
   TMaterial* steel = material(u("Сталь 45"));
   ASSERT_NE(steel, nullptr);
   EXPECT_EQ(FoundObjectName(steel), u("Сталь 45"));
@@ -464,7 +465,7 @@ TEST_F(SearchLogicTest, AFreshSessionFindsMaterialsItNeverLoaded) {
   cattest::OpenCatalogue fresh(home);
   ASSERT_TRUE(fresh.opened());
   for (bool inGroup : {false, true}) {
-    SearchLogic logic;
+    SearchLogic logic(catalogue::ProgramContext());
     logic.controls.resultKind = srMaterials;
     if (inGroup) {
       logic.controls.restrictArea = true;

@@ -9,7 +9,9 @@
 
 #include "catalogue/Designation.h"
 #include "catalogue/SavedObject.h"
+#include "catalogue/Session.h"
 #include "catalogue/UndoManager.h"
+#include "catalogue/testing/OwnWindowContext.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
 #include "main_window/favourites/FavouritesWindow.h"
@@ -363,12 +365,33 @@ TEST_F(TypoSizes, DeleteGoesThroughTheInstancesConfirmation) {
   EXPECT_EQ(p.Instances().size(), 0u);
 }
 
+// A panel handed a context of its own copies into that context's
+// clipboard, the one its paste command follows; the program's stays empty.
+TEST_F(TypoSizes, CopyingAnInstanceFillsTheClipboardOfThePanelsContext) {
+  cattest::OwnWindowContext own;
+  TfrmTypoSizes p(own.over(sampleCatalogue.session()), nullptr);
+  p.resize(800, 300);
+  p.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
+  TSortamentMaterial* l = link(QStringLiteral("Сталь 45"), QStringLiteral("ГОСТ 2590-2006"));
+  p.SetSortamentMaterial(l);
+  p.SetEditable(true);
+  settle();
+  TSortamentEx* e = instance(l, QStringLiteral("32"));
+  ASSERT_TRUE(p.LocateSortamentEx(e));
+  EXPECT_FALSE(p.ActionPasteSE->isEnabled());
+  p.ActionCopySE->trigger();
+  EXPECT_EQ(own.clipBoard().GetObjects(QStringLiteral("SortamentEx")), std::vector<bo::BusinessObject*>{e});
+  EXPECT_EQ(catalogue::GetClipBoard().Count(), 0);
+  EXPECT_TRUE(p.ActionPasteSE->isEnabled());
+}
+
 // The panel's logic alone: an instance needs the link's technical
 // conditions; the inputs of the typo-size commands come from the link.
 TEST_F(TypoSizes, LogicRefusesInstancesWithoutTechnicalConditions) {
   TSortamentMaterial* l = link(QStringLiteral("Сталь 45"), QStringLiteral("ГОСТ 2590-2006"));
   l->Set_gost_TU(nullptr);  // the sample names them for every link
-  TypoSizesLogic logic;
+  TypoSizesLogic logic(catalogue::ProgramContext());
   EXPECT_FALSE(logic.TypoSizeInput(true).linkCurrent);
   logic.SetLink(l);
   const TypoSizeRefreshInput in = logic.TypoSizeInput(true);
@@ -387,7 +410,7 @@ TEST_F(TypoSizes, LogicRefusesInstancesWithoutTechnicalConditions) {
   ASSERT_EQ(ui.boxes().size(), 2);
   for (const auto& box : ui.boxes())
     EXPECT_EQ(box.text, QStringLiteral("Невозможно создать экземпляр сортамента !\nОтсутствует ГОСТ на ТУ."));
-  EXPECT_FALSE(TypoSizesLogic::DeleteInstance(l)) << "only an instance is deleted here";
+  EXPECT_FALSE(logic.DeleteInstance(l)) << "only an instance is deleted here";
 }
 
 TEST_F(TypoSizes, NewAndCopyWithoutTechnicalConditionsSayWhy) {
@@ -440,12 +463,12 @@ TEST_F(TypoSizes, EditorsOpenedFromThePanelsKeepTheWindowsCommandsStill) {
     record("material");
     return false;
   });
-  TypoSizesLogic logic;
+  TypoSizesLogic logic(catalogue::ProgramContext());
   logic.SetLink(l);
   const std::pair<const char*, std::function<void()>> cases[] = {
       {"add on", [&] { logic.NewInstance(e->Get_typoSizeValue()); }},
       {"instance on", [&] { TypoSizesLogic::EditInstance(e, int(core::EditChange)); }},
-      {"delete on", [&] { TypoSizesLogic::DeleteInstance(e); }},
+      {"delete on", [&] { logic.DeleteInstance(e); }},
       {"typo-sizes on", [&] { logic.EditTypoSizes(); }},
       {"material on",
        [&] { OpenObjectEditor(this->material(QStringLiteral("Сталь 45")), int(core::EditInfo)); }},
@@ -487,12 +510,13 @@ TEST_F(TypoSizes, FavouritesFollowAChangedOrDeletedInstance) {
     o->Delete();
     return true;
   });
-  ASSERT_TRUE(TypoSizesLogic::DeleteInstance(e));
+  ASSERT_TRUE(TypoSizesLogic(catalogue::ProgramContext()).DeleteInstance(e));
   EXPECT_EQ(favourites->logic().FindInstanceNode(e), nullptr);
   for (FavouriteNode* n : favourites->logic().Tree().all()) EXPECT_TRUE(n->isFolder()) << "its node went";
   delete favourites;
   // Stored without it: the next start does not bring it back.
-  FavouritesLogic stored(core::GetConfigRegistry(), system(), FavouritesLogic::Use::Picker);
+  FavouritesLogic stored(catalogue::ProgramContext(), core::GetConfigRegistry(), system(),
+                         FavouritesLogic::Use::Picker);
   stored.LoadOnce();
   ASSERT_FALSE(stored.Tree().all().empty());
   for (FavouriteNode* n : stored.Tree().all()) EXPECT_TRUE(n->isFolder());

@@ -1,6 +1,5 @@
 #include "main_window/window/MainCommandsLogic.h"
 
-#include "catalogue/BoldDataModule.h"
 #include "catalogue/Categories.h"
 #include "catalogue/LegacyDispatcher.h"
 #include "catalogue/SavedObject.h"
@@ -61,9 +60,9 @@ QString NotAvailableText(int command) {
                          {Commands()[size_t(command)].caption});
 }
 
-LegacyAbilities CurrentLegacyAbilities() {
+LegacyAbilities CurrentLegacyAbilities(const catalogue::WindowContext& context) {
   LegacyAbilities x;
-  const catalogue::TMaterialsLegacyDataDispatcher* d = catalogue::CurrentLegacyDispatcher();
+  const catalogue::TMaterialsLegacyDataDispatcher* d = context.legacyDispatcher();
   if (!d || !d->IsLoaded()) return x;
   x.createNode = d->CanCreateNode();
   x.createLeaf = d->CanCreateLeaf();
@@ -499,23 +498,22 @@ void MainCommandsLogic::SearchPrototype(int) {
 // The filters the user set go to the legacy library; its tree collapses and
 // every classification node is read again under the wait window.
 void MainCommandsLogic::ApplyLegacyFilters(int) {
-  catalogue::TMaterialsLegacyDataDispatcher* d = catalogue::CurrentLegacyDispatcher();
+  catalogue::TMaterialsLegacyDataDispatcher* d = session_.context->legacyDispatcher();
   if (!entry(kShowLegacyFilters)() || !d || !d->LibraryInfo.GetFilters()) return;
   for (const auto& filter : *d->LibraryInfo.GetFilters())
     d->ExecuteCommand(filter.On ? QStringLiteral("SetFilterOn") : QStringLiteral("SetFilterOff"), filter.Name,
                       0);
   host_.CollapseTree(KindClassify);
-  catalogue::TBoldDataModule* dm = catalogue::BoldDataModule();
-  if (!dm) return;
+  if (!session_.isOpen()) return;
   const auto step = entry(kStepWait);
-  entry(kShowWait)(QStringLiteral("Применение фильтров"), dm->CountClassificationNodes());
+  entry(kShowWait)(QStringLiteral("Применение фильтров"), catalogue::CountClassificationNodes(session_));
   // The wait window goes also when reading fails.
   struct Hide {
     std::function<void()> hide;
     ~Hide() { hide(); }
   } hide{entry(kHideWait)};
   catalogue::LoadClassificationTree(
-      dm->CurrentClassification, [&step](void*, int, int count) { step(count); }, nullptr);
+      d->CurrentClassification, [&step](void*, int, int count) { step(count); }, nullptr);
 }
 
 }  // namespace mainwindow

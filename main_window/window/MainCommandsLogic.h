@@ -38,8 +38,9 @@ std::function<Sig> entry(uikit::WindowEntry<Sig> name) {
 // The box text of a command whose window is not available.
 QString NotAvailableText(int command);
 
-// What the loaded legacy classifier library allows now (nothing without one).
-LegacyAbilities CurrentLegacyAbilities();
+// What the legacy classifier library the context's dispatcher loaded allows
+// now (nothing without one).
+LegacyAbilities CurrentLegacyAbilities(const catalogue::WindowContext& context);
 
 // What the commands ask of the window.
 class MainCommandsHost {

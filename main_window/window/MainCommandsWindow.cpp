@@ -330,7 +330,7 @@ CommandContext TfrmMain::CommandInputs() const {
   x.acceptedClasses = session_.context->selectableClasses();
   x.clipboardCount = session_.context->clipBoard().Count();
   x.cutElement = logic_->CutElement();
-  x.legacy = CurrentLegacyAbilities();
+  x.legacy = CurrentLegacyAbilities(*session_.context);
   x.toolBar = toolBarVisible_;
   x.statusBar = !status_->isHidden();
   x.properties = !pnProperties_->isHidden();
@@ -510,7 +510,7 @@ bool TfrmMain::OpenSetup(int) {
   auto setup = entry(kShowSetup);
   {
     uikit::SuspendCommandRefresh suspended;
-    setup([this](bool prefixChanged) { ApplySettings(prefixChanged); });
+    setup(session_, [this](bool prefixChanged) { ApplySettings(prefixChanged); });
   }
   activateWindow();
   return true;

@@ -93,7 +93,7 @@ TfrmMain::TfrmMain(const catalogue::Session& session, QWidget* parent)
   reachUserThroughWindow(true);
   uikit::UseIconTheme();
   setWindowTitle(core::FixLineBreaks(core::Msg(core::rs::ApplicationTitle)));
-  PrepareStart(session_.system);
+  PrepareStart(session_);
   systemHandle_ = std::make_unique<boviews::TBoldSystemHandle>();
   systemHandle_->SetSystem(session_.system, session_.mapper);
   firstActivation_.fill(false);

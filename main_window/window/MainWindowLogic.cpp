@@ -1,6 +1,7 @@
 #include "main_window/window/MainWindowLogic.h"
 
 #include "catalogue/LookUps.h"
+#include "catalogue/Session.h"
 #include "catalogue/UnitsPresentation.h"
 #include "core/Messages.h"
 #include "model/MaterialClasses_classes.h"
@@ -73,17 +74,17 @@ const std::array<TreeSpec, KindCount>& Trees() {
   return trees;
 }
 
-int PrepareStart(bo::ObjectSystem* system) {
-  const catalogue::TClientPropValuePresentation* units = catalogue::PropValuePresentation();
+int PrepareStart(const catalogue::Session& session) {
+  const catalogue::TClientPropValuePresentation* units = session.context->units();
   if (!units || !units->Server())
     core::AddDeferredMessage(core::FixLineBreaks(core::Msg(core::rs::UnitsServerInitFailed)),
                              uikit::BoxIconWarning);
-  if (!system) return 0;
+  if (!session.isOpen()) return 0;
   int fetched = 0;
   for (const char* kind : {"Material", "Shape", "Processing"})
     // The groups alone: their parts are read when a node opens, so a large
     // catalogue's materials stay on disk until asked for.
-    fetched += int(catalogue::FetchGroupTree(*system, QString::fromLatin1(kind), false).size());
+    fetched += int(catalogue::FetchGroupTree(*session.system, QString::fromLatin1(kind), false).size());
   return fetched;
 }
 

@@ -16,8 +16,9 @@ class BusinessObject;
 class ObjectSystem;
 }  // namespace bo
 namespace catalogue {
+struct Session;
 class TSavedObject;
-}
+}  // namespace catalogue
 
 namespace mainwindow {
 
@@ -44,12 +45,13 @@ struct TreeSpec {
 };
 const std::array<TreeSpec, KindCount>& Trees();
 
-// What the window does at start before it shows: without a units server the
-// warning "Ошибка инициализации сервера единиц измерения" is queued for the
-// first idle moment (the program goes on, values in their basic units); the
-// groups of materials, shapes and processings are fetched in one pass each.
-// Answers the number of groups fetched.
-int PrepareStart(bo::ObjectSystem* system);
+// What the window does at start before it shows: without a units server (in
+// the session's context) the warning "Ошибка инициализации сервера единиц
+// измерения" is queued for the first idle moment (the program goes on, values
+// in their basic units); the groups of materials, shapes and processings of
+// the session's catalogue are fetched in one pass each. Answers the number of
+// groups fetched.
+int PrepareStart(const catalogue::Session& session);
 
 // The header of a document tree while HeaderDoc is current; "Документы"
 // otherwise.

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "catalogue/Session.h"
 #include "core/widgets/WindowHelpers.h"
 #include "editors/units/UnitTrees.h"
 #include "model/MaterialClasses_classes.h"
@@ -120,8 +121,8 @@ void TfrmPropDefEditor::fillControls() {
   radios_[int(l.radio())]->setChecked(true);
   cbMeasured_->setChecked(l.measured());
   TPropDefAbs* def = l.definition();
-  entity_ =
-      editors::CreateEntityPanel(l.mode(), l.boundEntity(), pnEntity_, [this](editors::TfrmTVEntity* panel) {
+  entity_ = editors::CreateEntityPanel(
+      l.context(), l.mode(), l.boundEntity(), pnEntity_, [this](editors::TfrmTVEntity* panel) {
         propLogic().setBoundEntity(panel->GetEntityID());
         if (propLogic().radio() == TypeRadio::Number && !propLogic().measured())
           propLogic().setMeasured(true);
@@ -199,7 +200,9 @@ void TfrmPropDefEditor::checkCodeAfterLeaving(QWidget* old, QWidget* now) {
 void EditPropDef(int mode, bo::BusinessObject* definition) {
   auto* def = dynamic_cast<TPropDefAbs*>(definition);
   if (!def) return;
-  TfrmPropDefEditor dialog(std::make_unique<PropDefEditorLogic>(mode, def));
+  // Opened on the definition alone: the session is its catalogue's.
+  TfrmPropDefEditor dialog(
+      std::make_unique<PropDefEditorLogic>(mode, def, *catalogue::SessionOf(def).context));
   dialog.fill();
   dialog.run();
 }

@@ -1,5 +1,6 @@
 #include "properties/definition/PropDefEditorLogic.h"
 
+#include "catalogue/Session.h"
 #include "catalogue/UnitsPresentation.h"
 #include "core/Messages.h"
 #include "model/MaterialClasses_classes.h"
@@ -38,10 +39,12 @@ int PropTypeOf(TypeRadio radio) {
 
 int StatusOf(TypeRadio radio) { return radio == TypeRadio::Designation ? 3 : 1; }
 
-PropDefEditorLogic::PropDefEditorLogic(int mode, TPropDefAbs* definition)
+PropDefEditorLogic::PropDefEditorLogic(int mode, TPropDefAbs* definition,
+                                       const catalogue::WindowContext& context)
     : editors::EditorLogic(mode, definition,
                            dynamic_cast<TDefinedSizeDef*>(definition) ? editors::EditorTransaction::None
                                                                       : editors::EditorTransaction::Caller),
+      context_(context),
       definition_(definition),
       definedSize_(dynamic_cast<TDefinedSizeDef*>(definition) != nullptr) {
   code_ = definition->Get_Code();
@@ -107,7 +110,7 @@ void PropDefEditorLogic::writeValues() {
       if (!definedSize_) ref->Set_owner(definition_);
     }
     ref->Set_ObjectID(boundEntity_);
-    if (auto* units = catalogue::PropValuePresentation()) units->ReloadUnitInfo(boundEntity_);
+    if (auto* units = context_.units()) units->ReloadUnitInfo(boundEntity_);
     definition_->Set_xUnit(QStringLiteral("XX"));
   } else if (ref) {
     ref->Delete();

@@ -9,6 +9,9 @@
 
 class TOrderedItem;
 class TPropDefAbs;
+namespace catalogue {
+class WindowContext;
+}
 
 namespace properties {
 
@@ -29,7 +32,10 @@ inline constexpr int kForbidDeletion = 1;
 
 class PropDefEditorLogic : public editors::EditorLogic {
  public:
-  PropDefEditorLogic(int mode, TPropDefAbs* definition);
+  // The units of a measured definition are the context's.
+  PropDefEditorLogic(int mode, TPropDefAbs* definition, const catalogue::WindowContext& context);
+
+  const catalogue::WindowContext& context() const { return context_; }
 
   TPropDefAbs* definition() const { return definition_; }
   // A defined size of a sortament rather than a property definition.
@@ -83,6 +89,7 @@ class PropDefEditorLogic : public editors::EditorLogic {
   bool confirmCancelWithoutLevel() override;
 
  private:
+  const catalogue::WindowContext& context_;
   TPropDefAbs* definition_;
   bool definedSize_;
   QString code_;

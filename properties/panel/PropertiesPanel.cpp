@@ -44,7 +44,10 @@ std::unique_ptr<TPropDefFilters> filtersOf(const catalogue::Session& session) {
 }  // namespace
 
 TfrmProperties::TfrmProperties(const catalogue::Session& session, int options, QWidget* parent)
-    : QFrame(parent), filters_(filtersOf(session)), logic_(options, filters_.get()), session_(session) {
+    : QFrame(parent),
+      filters_(filtersOf(session)),
+      logic_(*session.context, options, filters_.get()),
+      session_(session) {
   setObjectName(QStringLiteral("frmProperties"));
   auto* box = new QVBoxLayout(this);
   box->setContentsMargins(2, 2, 2, 2);

@@ -5,6 +5,7 @@
 #include "admin/AdminCommon.h"
 #include "catalogue/ClipBoard.h"
 #include "catalogue/PropertyValues.h"
+#include "catalogue/Session.h"
 #include "catalogue/ShownPropertyValues.h"
 #include "catalogue/UndoManager.h"
 #include "catalogue/UnitsPresentation.h"
@@ -34,8 +35,9 @@ QString displayName(TPropDef* def) { return def ? def->Get_DisplayName() : QStri
 
 }  // namespace
 
-PropertiesPanelLogic::PropertiesPanelLogic(int options, TPropDefFilters* filters)
-    : options_(options), filters_(filters) {}
+PropertiesPanelLogic::PropertiesPanelLogic(const catalogue::WindowContext& context, int options,
+                                           TPropDefFilters* filters)
+    : context_(context), options_(options), filters_(filters) {}
 
 void PropertiesPanelLogic::setObject(bo::BusinessObject* object) {
   object_ = object;
@@ -130,7 +132,7 @@ PanelCommands PropertiesPanelLogic::commands() const {
   const bool propHaving = dynamic_cast<TPropHavingObject*>(object_) != nullptr;
   const bool edit = active_ && editable();
   const SelectionCounts n = counts();
-  catalogue::TBOClipBoard& clip = catalogue::GetClipBoard();
+  catalogue::TBOClipBoard& clip = context_.clipBoard();
   // Adding needs no row: its tool button works before the grid was clicked.
   c[kActionNew] = {valuesEditable, editable() && (options_ & 1) && propHaving};
   c[kActionUpdate] = {valuesEditable, edit && n.own == 1};
@@ -191,7 +193,7 @@ bool PropertiesPanelLogic::remove() {
   const std::vector<TPropValue*> doomed = selection_;
   for (TPropValue* value : doomed) {
     if (!isOwn(value) || value->isDeleted()) continue;
-    catalogue::GetClipBoard().Remove(value);
+    context_.clipBoard().Remove(value);
     TProperties* link = value->Get_properties();
     value->Delete();
     if (link && !link->isDeleted() && link->Get_propValue().count() == 0) link->Delete();
@@ -205,7 +207,7 @@ bool PropertiesPanelLogic::remove() {
 void PropertiesPanelLogic::copy() {
   if (!commands()[kActionCopy].enabled) return;
   for (TPropValue* value : selection_)
-    if (mayCopy(value)) catalogue::GetClipBoard().Add(value);
+    if (mayCopy(value)) context_.clipBoard().Add(value);
 }
 
 bool PropertiesPanelLogic::paste() {
@@ -214,7 +216,7 @@ bool PropertiesPanelLogic::paste() {
   if (!target) return false;
   int added = 0;
   int replaced = 0;
-  for (bo::BusinessObject* o : catalogue::GetClipBoard().GetObjects(QStringLiteral("PropValue")))
+  for (bo::BusinessObject* o : context_.clipBoard().GetObjects(QStringLiteral("PropValue")))
     if (auto* value = dynamic_cast<TPropValue*>(o); value && !value->isDeleted())
       ++(catalogue::PasteNumericPropValue(value, target) ? added : replaced);
   if (added + replaced > 0)

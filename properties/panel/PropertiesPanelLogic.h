@@ -12,6 +12,9 @@ class TPropValue;
 namespace bo {
 class BusinessObject;
 }
+namespace catalogue {
+class WindowContext;
+}
 
 namespace properties {
 
@@ -46,8 +49,8 @@ struct SelectionCounts {
 class PropertiesPanelLogic {
  public:
   // `options` bit 1 allows adding; `filters` the named filter set (none:
-  // no named filter can be chosen).
-  PropertiesPanelLogic(int options, TPropDefFilters* filters);
+  // no named filter can be chosen); the clipboard is the context's.
+  PropertiesPanelLogic(const catalogue::WindowContext& context, int options, TPropDefFilters* filters);
 
   // The current object; its property links are its "inhProp".
   void setObject(bo::BusinessObject* object);
@@ -100,6 +103,7 @@ class PropertiesPanelLogic {
   bool save();
   TPropValue* selectedOwn() const;
 
+  const catalogue::WindowContext& context_;
   int options_;
   TPropDefFilters* filters_;
   bo::BusinessObject* object_ = nullptr;

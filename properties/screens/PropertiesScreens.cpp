@@ -59,7 +59,7 @@ TPropDef* definition(bo::ObjectSystem& s, TPropDefGroup* group, const QString& n
 
 void shootEditor(testkit::ScreenShots& shots, TPropDef* def, int mode, const QString& name) {
   catalogue::BeginTransaction();
-  TfrmPropDefEditor editor(std::make_unique<PropDefEditorLogic>(mode, def));
+  TfrmPropDefEditor editor(std::make_unique<PropDefEditorLogic>(mode, def, catalogue::ProgramContext()));
   editor.fill();
   shots.shoot(editor, name);
   editor.reject();

@@ -1,5 +1,6 @@
 // The definition editor's and the enumeration panel's rules without widgets,
 // over the shipped sample.
+#include "catalogue/Session.h"
 #include "catalogue/UndoManager.h"
 #include "properties/definition/PropDefEditorLogic.h"
 #include "properties/enums/EnumsLogic.h"
@@ -34,7 +35,7 @@ TEST_F(PropDefLogic, RadiosStoreTheirTypeAndStatusAndAreReadBack) {
     catalogue::BeginTransaction();
     TPropDef* def = addDefinition(group(), QStringLiteral("T%1").arg(int(c.radio)), 0);
     def->Set_Options(6);  // bits this editor does not read
-    PropDefEditorLogic logic(0, def);
+    PropDefEditorLogic logic(0, def, catalogue::ProgramContext());
     logic.open();
     logic.selectRadio(c.radio);
     logic.setForbidDeletion(true);
@@ -43,7 +44,7 @@ TEST_F(PropDefLogic, RadiosStoreTheirTypeAndStatusAndAreReadBack) {
     EXPECT_EQ(def->Get_PropType(), c.propType);
     EXPECT_EQ(def->Get_Status(), c.status);
     EXPECT_EQ(def->Get_Options(), 7);
-    PropDefEditorLogic reopened(1, def);
+    PropDefEditorLogic reopened(1, def, catalogue::ProgramContext());
     EXPECT_EQ(reopened.radio(), c.radio);
     EXPECT_TRUE(reopened.forbidDeletion());
   }
@@ -52,7 +53,7 @@ TEST_F(PropDefLogic, RadiosStoreTheirTypeAndStatusAndAreReadBack) {
 TEST_F(PropDefLogic, OkNeedsNameAndCodeInRangeAndABoundEntityWhenMeasured) {
   catalogue::BeginTransaction();
   TPropDef* def = addDefinition(group(), QStringLiteral("X"), 0);
-  PropDefEditorLogic logic(1, def);
+  PropDefEditorLogic logic(1, def, catalogue::ProgramContext());
   logic.open();
   struct Case {
     int name, code;
@@ -80,7 +81,7 @@ TEST_F(PropDefLogic, OkNeedsNameAndCodeInRangeAndABoundEntityWhenMeasured) {
 TEST_F(PropDefLogic, ANumberIsMeasuredExactlyWhenBoundAndOtherTypesDropTheFlag) {
   TPropDef* strength = byCode("SIGMA_B");
   catalogue::BeginTransaction();
-  PropDefEditorLogic logic(1, strength);
+  PropDefEditorLogic logic(1, strength, catalogue::ProgramContext());
   logic.open();
   EXPECT_TRUE(logic.measured());
   EXPECT_TRUE(logic.entityTreeVisible());
@@ -99,7 +100,7 @@ TEST_F(PropDefLogic, ADefinedSizeIsANumberWithoutTypeChoiceAndACancelledNewOneIs
   auto* size = sys().create<TDefinedSizeDef>();
   size->Set_Name("d");
   size->Set_Code("d");
-  PropDefEditorLogic logic(0, size);
+  PropDefEditorLogic logic(0, size, catalogue::ProgramContext());
   logic.open();
   EXPECT_TRUE(logic.definedSize());
   EXPECT_FALSE(logic.typeEnabled());

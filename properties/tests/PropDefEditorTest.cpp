@@ -11,6 +11,7 @@
 #include <QTest>
 #include <set>
 
+#include "catalogue/Session.h"
 #include "catalogue/UndoManager.h"
 #include "platform/ui/Locator.h"
 #include "properties/definition/PropDefEditor.h"
@@ -40,7 +41,7 @@ TEST_F(PropDefEditor, AMeasuredNumberSwitchedToTextLosesItsEntityReferenceOnOk) 
   TPropDef* strength = byCode("SIGMA_B");
   ASSERT_NE(strength->Get_mEntityReference(), nullptr);
   catalogue::BeginTransaction();
-  TfrmPropDefEditor d(std::make_unique<PropDefEditorLogic>(1, strength));
+  TfrmPropDefEditor d(std::make_unique<PropDefEditorLogic>(1, strength, catalogue::ProgramContext()));
   d.fill();
   show(d);
   EXPECT_TRUE(d.measuredBox()->isChecked());
@@ -62,7 +63,7 @@ TEST_F(PropDefEditor, InformationModeOffersNothingAndLeavesNoUnsavedChange) {
   TPropDef* strength = byCode("SIGMA_B");
   // Opening the sample leaves objects of its own to save; the editor adds none.
   const auto before = dirtySet();
-  TfrmPropDefEditor d(std::make_unique<PropDefEditorLogic>(2, strength));
+  TfrmPropDefEditor d(std::make_unique<PropDefEditorLogic>(2, strength, catalogue::ProgramContext()));
   d.fill();
   show(d);
   EXPECT_FALSE(d.okButton()->isEnabled());
@@ -88,7 +89,8 @@ TEST_F(PropDefEditor, DestroyedWhileAnEditHoldsTheFocus) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     catalogue::BeginTransaction();
-    auto d = std::make_unique<TfrmPropDefEditor>(std::make_unique<PropDefEditorLogic>(1, byCode("SIGMA_B")));
+    auto d = std::make_unique<TfrmPropDefEditor>(
+        std::make_unique<PropDefEditorLogic>(1, byCode("SIGMA_B"), catalogue::ProgramContext()));
     d->fill();
     show(*d);
     QLineEdit* edit = ((*d).*c.edit)();
@@ -108,7 +110,7 @@ TEST_F(PropDefEditor, ContinuedInputAddsThreeValuesEachBecomingCurrent) {
   uikit::SetEditingMode(true);
   catalogue::BeginTransaction();
   TPropDef* def = addDefinition(groupNamed(QStringLiteral("Механические свойства")), QStringLiteral("E"), 1);
-  TfrmPropDefEditor d(std::make_unique<PropDefEditorLogic>(1, def));
+  TfrmPropDefEditor d(std::make_unique<PropDefEditorLogic>(1, def, catalogue::ProgramContext()));
   d.fill();
   show(d);
   ASSERT_NE(d.enums(), nullptr);
@@ -151,7 +153,7 @@ TEST_F(PropDefEditor, EnterInTheFilterBarFiltersAndKeepsTheEditorOpen) {
     item->Set_ItemValue(QString::fromLatin1(value));
     item->Set_propDef(def);
   }
-  TfrmPropDefEditor d(std::make_unique<PropDefEditorLogic>(1, def));
+  TfrmPropDefEditor d(std::make_unique<PropDefEditorLogic>(1, def, catalogue::ProgramContext()));
   d.fill();
   show(d);
   ASSERT_NE(d.enums(), nullptr);
@@ -254,7 +256,8 @@ namespace {
 TEST_F(PropDefEditor, TabFromTheNameGoesToTheCodeAndOnDownThePage) {
   uikit::SetEditingMode(true);
   catalogue::BeginTransaction();
-  TfrmPropDefEditor d(std::make_unique<PropDefEditorLogic>(1, byCode("SIGMA_B")));
+  TfrmPropDefEditor d(
+      std::make_unique<PropDefEditorLogic>(1, byCode("SIGMA_B"), catalogue::ProgramContext()));
   d.fill();
   show(d);
   d.nameEdit()->setFocus(Qt::OtherFocusReason);
@@ -295,7 +298,7 @@ TEST_F(PropDefEditor, TheNameFieldIsWideEnoughForALongName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TfrmPropDefEditor d(std::make_unique<PropDefEditorLogic>(1, strength));
+    TfrmPropDefEditor d(std::make_unique<PropDefEditorLogic>(1, strength, catalogue::ProgramContext()));
     d.fill();
     show(d);
     if (c.type != TypeRadio::Number) clickRadio(d.radio(c.type));

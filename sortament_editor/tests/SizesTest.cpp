@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include "catalogue/PropertyValues.h"
+#include "catalogue/Session.h"
 #include "catalogue/UndoManager.h"
 #include "catalogue/UnitsPresentation.h"
 #include "catalogue/testing/NumberMarks.h"
@@ -116,7 +117,7 @@ TEST_F(Sizes, TheKindSwitchCarriesTheNumbers) {
     properties::NumberEdits expected;  // the edits of that form only are compared
   };
   // A simple 10 becomes a tolerance 10 +0 -0, then a range 10..10.
-  DSVEditorLogic simple(v, v->Get_definedSizeDef());
+  DSVEditorLogic simple(catalogue::ProgramContext(), v, v->Get_definedSizeDef());
   simple.form().Load(1, 10, 10, 10);
   const Step steps[] = {{2, {{}, {}, {}, "10", "0", "0"}}, {1, {{}, "10", "10", {}, {}, {}}}};
   for (const Step& s : steps) {
@@ -130,7 +131,7 @@ TEST_F(Sizes, TheKindSwitchCarriesTheNumbers) {
     }
   }
   // A range 2..6 becomes a tolerance 2 +4 0.
-  DSVEditorLogic range(v, v->Get_definedSizeDef());
+  DSVEditorLogic range(catalogue::ProgramContext(), v, v->Get_definedSizeDef());
   range.form().Load(2, 2, 2, 6);
   ASSERT_TRUE(range.chooseForm(2));
   EXPECT_EQ(QStringList({range.form().edits.numberT, range.form().edits.high, range.form().edits.low}),
@@ -139,7 +140,7 @@ TEST_F(Sizes, TheKindSwitchCarriesTheNumbers) {
 
 TEST_F(Sizes, AToleranceIsStoredWithItsBoundsAndAPointReads) {
   TDefinedSizeValue* v = valueOf(typoSize(sortament(kRound), "10"), "Масса 1 м");
-  DSVEditorLogic l(v, v->Get_definedSizeDef());
+  DSVEditorLogic l(catalogue::ProgramContext(), v, v->Get_definedSizeDef());
   l.LoadValue();
   ASSERT_TRUE(l.chooseForm(2));
   l.form().edits.numberT = "10";
@@ -163,7 +164,7 @@ TEST_F(Sizes, AnyUnreadableEditDisablesOkAndTheKindSwitch) {
       &properties::NumberEdits::numberS, &properties::NumberEdits::min,  &properties::NumberEdits::max,
       &properties::NumberEdits::numberT, &properties::NumberEdits::high, &properties::NumberEdits::low};
   for (auto edit : edits) {
-    DSVEditorLogic l(v, v->Get_definedSizeDef());
+    DSVEditorLogic l(catalogue::ProgramContext(), v, v->Get_definedSizeDef());
     l.LoadValue();
     l.form().edits.*edit = "1,2,3";
     EXPECT_FALSE(l.okEnabled());
@@ -176,7 +177,7 @@ TEST_F(Sizes, AnyUnreadableEditDisablesOkAndTheKindSwitch) {
 TEST_F(Sizes, AMinimumAboveTheMaximumIsRefused) {
   TDefinedSizeValue* v = valueOf(typoSize(sortament(kRound), "10"), "Масса 1 м");
   const double before = v->Get_BU_Max();
-  DSVEditorLogic l(v, v->Get_definedSizeDef());
+  DSVEditorLogic l(catalogue::ProgramContext(), v, v->Get_definedSizeDef());
   l.LoadValue();
   ASSERT_TRUE(l.chooseForm(1));
   l.form().edits.min = "6";
@@ -191,7 +192,7 @@ TEST_F(Sizes, AMinimumAboveTheMaximumIsRefused) {
   rec.Nominal = rec.RangeMin = 7;
   rec.RangeMax = 6;
   catalogue::AssignNumericValue(v, v->Get_definedSizeDef(), rec);
-  DSVEditorLogic again(v, v->Get_definedSizeDef());
+  DSVEditorLogic again(catalogue::ProgramContext(), v, v->Get_definedSizeDef());
   again.LoadValue();
   EXPECT_EQ(again.form().Form(), 1);
   EXPECT_FALSE(again.okEnabled());
@@ -200,7 +201,7 @@ TEST_F(Sizes, AMinimumAboveTheMaximumIsRefused) {
 TEST_F(Sizes, ADefinitionWithoutEntityHasNoUnits) {
   TDefinedSizeValue* v = valueOf(typoSize(sortament(kRound), "10"), "Масса 1 м");
   v->Get_definedSizeDef()->Set_mEntityReference(nullptr);
-  DSVEditorLogic l(v, v->Get_definedSizeDef());
+  DSVEditorLogic l(catalogue::ProgramContext(), v, v->Get_definedSizeDef());
   l.LoadUnits();
   EXPECT_FALSE(l.unitsEnabled());
   EXPECT_TRUE(l.units().empty());
@@ -230,7 +231,7 @@ TEST_F(SizeUnits, AUnitChangeConvertsAndOkStoresTheSameBasicValue) {
   TDefinedSizeValue* v = valueOf(typoSize(sortament(kSheet), "4"), "Толщина");
   const double basic = v->Get_BU_Origin();
   EXPECT_DOUBLE_EQ(basic, 0.004);
-  DSVEditorLogic l(v, v->Get_definedSizeDef());
+  DSVEditorLogic l(catalogue::ProgramContext(), v, v->Get_definedSizeDef());
   l.LoadValue();
   l.LoadUnits();
   ASSERT_TRUE(l.unitsEnabled());
@@ -251,7 +252,8 @@ TEST_F(SizeUnits, AUnitChangeConvertsAndOkStoresTheSameBasicValue) {
 
 TEST_F(SizeUnits, TheWindowSwitchesKindAndUnitAsTheUserClicks) {
   TDefinedSizeValue* v = valueOf(typoSize(sortament(kSheet), "4"), "Толщина");
-  TfrmDSVEditor form(std::make_unique<DSVEditorLogic>(v, v->Get_definedSizeDef()));
+  TfrmDSVEditor form(
+      std::make_unique<DSVEditorLogic>(catalogue::ProgramContext(), v, v->Get_definedSizeDef()));
   form.LoadValue();
   form.LoadUnits();
   form.show();
@@ -280,7 +282,8 @@ TEST_F(SizeUnits, TheWindowSwitchesKindAndUnitAsTheUserClicks) {
 // and OK stores them; a unit it converts into is taken.
 TEST_F(SizeUnits, AUnitTheNumberDoesNotConvertIntoIsRefusedWithAMark) {
   TDefinedSizeValue* v = valueOf(typoSize(sortament(kSheet), "4"), "Толщина");
-  TfrmDSVEditor form(std::make_unique<DSVEditorLogic>(v, v->Get_definedSizeDef()));
+  TfrmDSVEditor form(
+      std::make_unique<DSVEditorLogic>(catalogue::ProgramContext(), v, v->Get_definedSizeDef()));
   form.LoadValue();
   form.LoadUnits();
   form.show();
