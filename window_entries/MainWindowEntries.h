@@ -85,8 +85,9 @@ inline constexpr uikit::WindowEntry<void()> kShowAbout{"ShowAbout"};
 inline constexpr uikit::WindowEntry<void(const QString& caption, int maximum)> kShowWait{"ShowWait"};
 inline constexpr uikit::WindowEntry<void(int position)> kStepWait{"StepWait"};
 inline constexpr uikit::WindowEntry<void()> kHideWait{"HideWait"};
-// True when any filter of the legacy classifier changed.
-inline constexpr uikit::WindowEntry<bool()> kShowLegacyFilters{"ShowLegacyFilters"};
+// True when any filter of the context's legacy classifier changed.
+inline constexpr uikit::WindowEntry<bool(const catalogue::WindowContext& context)> kShowLegacyFilters{
+    "ShowLegacyFilters"};
 // A one-line value: "caption~label" or a label alone; true and the value
 // replaced only when the user accepted.
 inline constexpr uikit::WindowEntry<bool(const QString& prompt, QString& value, bool emptyAllowed)>
@@ -181,8 +182,9 @@ inline constexpr uikit::WindowEntry<bool(QString* reference)> kFavouritesHandOve
 // (captions anew, nodes of deleted objects removed).
 inline constexpr uikit::WindowEntry<bool(bo::BusinessObject* object)> kFavouritesHold{"FavouritesHold"};
 inline constexpr uikit::WindowEntry<void()> kRefreshFavourites{"RefreshFavourites"};
-// The clipboard contents window.
-inline constexpr uikit::WindowEntry<void()> kShowClipBoard{"ShowClipBoard"};
+// The contents window of the context's clipboard.
+inline constexpr uikit::WindowEntry<void(const catalogue::WindowContext& context)> kShowClipBoard{
+    "ShowClipBoard"};
 // The settings dialog over the opener's catalogue (its masks and the
 // leading-prefix option); `accepted` runs after an OK close with whether the
 // leading-prefix option changed.

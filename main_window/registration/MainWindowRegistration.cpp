@@ -71,7 +71,7 @@ const bool registered = [] {
   opener.set(kShowWait, ShowWait);
   opener.set(kStepWait, StepWait);
   opener.set(kHideWait, HideWait);
-  opener.set(kShowLegacyFilters, [] { return ShowLegacyFilters(catalogue::ProgramContext()); });
+  opener.set(kShowLegacyFilters, ShowLegacyFilters);
   opener.set(kInputString, InputString);
 
   // Search.
@@ -102,9 +102,9 @@ const bool registered = [] {
   opener.set(kFavouritesHandOver, FavouritesHandOver);
   opener.set(kFavouritesHold, FavouritesHold);
   opener.set(kRefreshFavourites, RefreshFavourites);
-  opener.set(kShowClipBoard, [] { ShowClipBoardInfo(catalogue::ProgramContext()); });
+  opener.set(kShowClipBoard, ShowClipBoardInfo);
   opener.set(kShowSetup, [](const catalogue::Session& session, std::function<void(bool)> accepted) {
-    SetupDialogInstance(catalogue::ProgramContext()).ShowSetupDialog(session, std::move(accepted));
+    SetupDialogInstance(*session.context).ShowSetupDialog(session, std::move(accepted));
   });
   opener.set(kDisplayFont, [](const QString& area, QColor* color) {
     const TTextFont& f = SetupDialogInstance(catalogue::ProgramContext()).Fonts().GetFont(area);

@@ -20,9 +20,19 @@
 
 using namespace mainwindow;
 
+namespace {
+// Plain model services for one test; the shared sample catalogue's are put
+// back, for the tests that run after it in this process.
+struct PlainModelServices {
+  model::ModelServices kept = model::modelServices();
+  PlainModelServices() { model::modelServices() = model::ModelServices(); }
+  ~PlainModelServices() { model::modelServices() = kept; }
+};
+}  // namespace
+
 TEST(ClipBoardWindow, ShowsGroupsByCaptionAndDeletingTheLastObjectDropsItsClass) {
   model::Install();
-  model::modelServices() = model::ModelServices();
+  const PlainModelServices services;
   {
     bo::ObjectSystem sys(BusinessClasses_model());
     auto* def = sys.create<TPropDef>();
@@ -53,7 +63,7 @@ TEST(ClipBoardWindow, ShowsGroupsByCaptionAndDeletingTheLastObjectDropsItsClass)
 
 TEST(ClipBoardLogic, RemovesRowsAndInformsByGroupTellingAFailure) {
   RegisterBusinessClasses();
-  model::modelServices() = model::ModelServices();
+  const PlainModelServices services;
   uikit::AnsweringUiService ui;
   {
     bo::ObjectSystem sys(BusinessClasses_model());

@@ -30,6 +30,7 @@ class Favourites : public ::testing::Test {
  protected:
   void SetUp() override {
     model::Install();
+    kept_ = model::modelServices();
     model::modelServices() = model::ModelServices();
     sys = std::make_unique<bo::ObjectSystem>(BusinessClasses_model());
     registry.LoadFromFile(configPath());
@@ -46,6 +47,8 @@ class Favourites : public ::testing::Test {
     model::SetCurrentUser(nullptr);
     sys.reset();
     UnregisterBusinessClasses();
+    // The shared sample catalogue's, for the tests after this one.
+    model::modelServices() = kept_;
   }
   QString configPath() const { return home.file("config.xml"); }
   TMaterial* material(const QString& name) {
@@ -83,6 +86,7 @@ class Favourites : public ::testing::Test {
   testkit::TempHome home;
   core::TBORegistry registry;
   std::unique_ptr<bo::ObjectSystem> sys;
+  model::ModelServices kept_;
   TMaterial* steel = nullptr;
   TMaterial* brass = nullptr;
   uikit::AnsweringUiService boxes;

@@ -286,7 +286,8 @@ TEST_F(MainCommandsLogicTest, ChangedClassifierFiltersReloadTheTreeUnderTheWaitW
 
   bool changed = false;
   QStringList wait;
-  uikit::ScopedWindowEntry filters(kShowLegacyFilters, [&] { return changed; });
+  uikit::ScopedWindowEntry filters(kShowLegacyFilters,
+                                   [&](const catalogue::WindowContext&) { return changed; });
   uikit::ScopedWindowEntry show(kShowWait, [&](const QString& caption, int maximum) {
     wait << QStringLiteral("%1 %2").arg(caption).arg(maximum);
   });

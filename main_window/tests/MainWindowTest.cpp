@@ -578,7 +578,8 @@ TEST_F(TypoSizesInWindow, TypoSizesPanelCopiesAndDeletesInstancesInTheWindowsEdi
   EXPECT_TRUE(ui.boxes().isEmpty());
   // The copy makes the clipboard window reachable.
   int clipBoardShown = 0;
-  uikit::ScopedWindowEntry clipBoardWindow(kShowClipBoard, [&] { ++clipBoardShown; });
+  uikit::ScopedWindowEntry clipBoardWindow(kShowClipBoard,
+                                           [&](const catalogue::WindowContext&) { ++clipBoardShown; });
   ASSERT_TRUE(w.Command(ActionClipBoardInfo)->isEnabled());
   w.Command(ActionClipBoardInfo)->trigger();
   EXPECT_EQ(clipBoardShown, 1);

@@ -118,7 +118,7 @@ TEST(ClassifierFilters, WindowListsTheFiltersAndApplies) {
     EXPECT_EQ(w->Filters()->count(), 0);
     w->findChild<QPushButton*>("btnCancel")->click();
   });
-  EXPECT_FALSE(uikit::windowOpener().call(kShowLegacyFilters));
+  EXPECT_FALSE(uikit::windowOpener().call(kShowLegacyFilters, catalogue::ProgramContext()));
 }
 
 }  // namespace

@@ -214,7 +214,7 @@ void MainCommandsLogic::ShowManager(int command) {
 void MainCommandsLogic::ShowWindow(int command) {
   switch (command) {
     case ActionClipBoardInfo:
-      entry(kShowClipBoard)();
+      entry(kShowClipBoard)(*session_.context);
       return;
     case ActionUserLocal:
       entry(admin::kShowUserRights)(session_.user);
@@ -499,7 +499,7 @@ void MainCommandsLogic::SearchPrototype(int) {
 // every classification node is read again under the wait window.
 void MainCommandsLogic::ApplyLegacyFilters(int) {
   catalogue::TMaterialsLegacyDataDispatcher* d = session_.context->legacyDispatcher();
-  if (!entry(kShowLegacyFilters)() || !d || !d->LibraryInfo.GetFilters()) return;
+  if (!entry(kShowLegacyFilters)(*session_.context) || !d || !d->LibraryInfo.GetFilters()) return;
   for (const auto& filter : *d->LibraryInfo.GetFilters())
     d->ExecuteCommand(filter.On ? QStringLiteral("SetFilterOn") : QStringLiteral("SetFilterOff"), filter.Name,
                       0);

@@ -255,7 +255,8 @@ void TfrmTreeManager::connectCommands() {
       });
     });
   if (QAction* clip = action("ActionClipBoard"))
-    connect(clip, &QAction::triggered, this, [] { uikit::windowOpener().call(mainwindow::kShowClipBoard); });
+    connect(clip, &QAction::triggered, this,
+            [this] { uikit::windowOpener().call(mainwindow::kShowClipBoard, *logic_->session().context); });
   connect(action("ActionCollapse"), &QAction::triggered, this, &TfrmTreeManager::collapse);
 }
 

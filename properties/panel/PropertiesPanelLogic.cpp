@@ -227,7 +227,8 @@ bool PropertiesPanelLogic::paste() {
 }
 
 void PropertiesPanelLogic::clipBoardInfo() {
-  if (commands()[kActionClipBoardInfo].enabled) uikit::windowOpener().call(mainwindow::kShowClipBoard);
+  if (commands()[kActionClipBoardInfo].enabled)
+    uikit::windowOpener().call(mainwindow::kShowClipBoard, context_);
 }
 
 void PropertiesPanelLogic::inhInfo() {
