@@ -231,10 +231,16 @@ void TEnumList::Delete(const QString& text) {
 
 QString ValueNumberProblem(bo::BusinessObject* object) {
   auto* value = dynamic_cast<TPropValueNumeric*>(object);
-  if (!value || value->Get_FormatType() < 1 || value->Get_FormatType() > 3) return {};
-  for (double v : {value->Get_BU_Origin(), value->Get_BU_Min(), value->Get_BU_Max()})
+  const int type = value ? value->Get_FormatType() : 0;
+  if (type < 1 || type > 3) return {};
+  // The numbers its format shows, as NumericFormat reads them: a display
+  // number is a conversion by the units client.
+  const bool origin = type != 2, limits = type != 1;
+  for (double v : {origin ? value->Get_BU_Origin() : 0.0, limits ? value->Get_BU_Min() : 0.0,
+                   limits ? value->Get_BU_Max() : 0.0})
     if (!std::isfinite(v)) return QStringLiteral("Число значения не записано");
-  for (double v : {value->Get_DU_Origin(), value->Get_DU_Min(), value->Get_DU_Max()})
+  for (double v : {origin ? value->Get_DU_Origin() : 0.0, limits ? value->Get_DU_Min() : 0.0,
+                   limits ? value->Get_DU_Max() : 0.0})
     if (!std::isfinite(v))
       return QStringLiteral("Число не переводится в единицу измерения «%1»")
           .arg(value->Get_MUnitDesignation());

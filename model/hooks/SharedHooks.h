@@ -114,8 +114,11 @@ QString NumericFormat(typename M::PropValueNumeric* v, bo::Subscriber& s) {
     s.subscribeMember(v, m);
   const int type = v->Get_FormatType();
   if (type < 1 || type > 3) return {};
-  return M::numbers(type, ToDisplay<M>(key, v->Get_BU_Origin()), ToDisplay<M>(key, v->Get_BU_Min()),
-                    ToDisplay<M>(key, v->Get_BU_Max()));
+  // Only the numbers the format shows: each conversion goes to the units client.
+  const double origin = type == 2 ? 0.0 : ToDisplay<M>(key, v->Get_BU_Origin());
+  const double min = type == 1 ? 0.0 : ToDisplay<M>(key, v->Get_BU_Min());
+  const double max = type == 1 ? 0.0 : ToDisplay<M>(key, v->Get_BU_Max());
+  return M::numbers(type, origin, min, max);
 }
 
 // MUnitDesignation and MUnitID: a text of the unit bound to the key.
