@@ -99,7 +99,10 @@ bool sortamentRule(TSortament* s, const UserView& u) {
   return u.unrestricted(s) || anyInstanceVisible(s->Get_SortamentMaterial());
 }
 
-bool processingRule(TProcessing* p, const UserView& u) {
+// A processing or a shape: seen through the instances of its sortaments
+// (with the mode on, only of its sortaments in use).
+template <class Leaf>
+bool leafRule(Leaf* p, const UserView& u) {
   if (u.unrestricted(p)) return true;
   for (auto* s : p->Get_sortament()) {
     auto* sortament = static_cast<TSortament*>(s);
@@ -178,7 +181,7 @@ bool treeKindRule(TCategoryObject* o, const UserView& u, int visibleMember) {
       if (dynamic_cast<Leaf*>(e) && e->value(visibleMember).toBool()) return true;
     return u.openDefault();
   }
-  if (auto* p = dynamic_cast<TProcessing*>(o)) return processingRule(p, u);
+  if (auto* leaf = dynamic_cast<Leaf*>(o)) return leafRule(leaf, u);
   if (auto* s = dynamic_cast<TSortament*>(o)) return sortamentRule(s, u);
   if (auto* m = dynamic_cast<TMaterial*>(o)) return materialRule(m, u);
   return false;
@@ -225,7 +228,7 @@ void TCategoryObject::Derive_VisibleDP(bo::DerivedMember& member, bo::Subscriber
       return any(g->Get_processing(),
                  [](auto* p) { return static_cast<TProcessing*>(p)->Get_VisibleDP(); }) ||
              u.openDefault();
-    if (auto* p = dynamic_cast<TProcessing*>(this)) return processingRule(p, u);
+    if (auto* p = dynamic_cast<TProcessing*>(this)) return leafRule(p, u);
     bool matched;
     return standardsCommonRule(this, u, matched);
   });
