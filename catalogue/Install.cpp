@@ -6,6 +6,7 @@
 #include "catalogue/Categories.h"
 #include "catalogue/ClipBoard.h"
 #include "catalogue/Designation.h"
+#include "catalogue/GroupVisibility.h"
 #include "catalogue/UnitsPresentation.h"
 #include "model/ModelServices.h"
 
@@ -30,6 +31,7 @@ void Install() {
   installed = true;
   model::ModelServices& services = model::modelServices();
   InstallCategoryServices(services);
+  InstallGroupVisibility(services);
   InstallDesignationServices(services);
   InstallClipBoardServices(services);
   InstallUnitsServices(services);

@@ -5,9 +5,11 @@
 // entry does nothing.
 #include <QString>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
+class TAbsTreeNode;
 class TBusinessClassesRoot;
 class TCategoryObject;
 class TMaterial;
@@ -58,6 +60,14 @@ class ServiceList {
   int lastKey_ = 0;
 };
 
+// What the material rule reads of the current user, for a listener that
+// answers a group's question in the database.
+struct MaterialRuleInputs {
+  bool mode = false;              // applicability display mode
+  bool publicShown = false;       // the user's EnabledPublicCategories
+  std::vector<int> enabledCodes;  // codes of the user's enabled categories
+};
+
 struct ModelServices {
   // Takes a deleted object off the object clipboard.
   ServiceList<TBusinessClassesRoot*> objectDeleted;
@@ -98,6 +108,12 @@ struct ModelServices {
   // A definition was touched (its xUnit written): what it resolves to may
   // have changed.
   ServiceList<const QString& /*objectID*/> definitionTouched;
+
+  // Whether a material at any depth below a stored group passes the
+  // material rule, asked of the database in one statement, so that a
+  // group's VisibleM reads no material. A listener sets the answer (the
+  // last one wins); left unset, the group's tree is walked in memory.
+  ServiceList<TAbsTreeNode*, const MaterialRuleInputs&, std::optional<bool>&> groupHasVisibleMaterial;
 };
 
 // The process-wide entries; set them before objects are created or deleted.

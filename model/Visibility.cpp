@@ -6,6 +6,7 @@
 #include "model/Visibility.h"
 
 #include "model/MaterialClasses_classes.h"
+#include "model/ModelServices.h"
 
 namespace model {
 
@@ -99,7 +100,10 @@ bool sortamentRule(TSortament* s, const UserView& u) {
   return u.unrestricted(s) || anyInstanceVisible(s->Get_SortamentMaterial());
 }
 
-bool processingRule(TProcessing* p, const UserView& u) {
+// A processing or a shape: seen through the instances of its sortaments
+// (with the mode on, only of its sortaments in use).
+template <class Leaf>
+bool leafRule(Leaf* p, const UserView& u) {
   if (u.unrestricted(p)) return true;
   for (auto* s : p->Get_sortament()) {
     auto* sortament = static_cast<TSortament*>(s);
@@ -115,15 +119,14 @@ bool flatRule(TCategoryObject* o, const UserView& u) {
 }
 
 // The frame of every visibility member: subscriptions, then the user who
-// sees all or nothing, then the member's own rule.
+// sees all or nothing, then the member's own rule. A node's members (every
+// leaf below it) are subscribed only where a rule walks them: the user who
+// sees all or nothing reads no leaf, and the next assignment of
+// EnabledPublicCategories computes the value again anyway.
 template <class Rule>
 void deriveVisibility(TCategoryObject* o, bo::DerivedMember& member, bo::Subscriber& s, Rule rule) {
   s.subscribeMember(o, TCategoryObject::kCategory);
   s.subscribeMember(o, TCategoryObject::kactiveUser);
-  if (auto* node = dynamic_cast<TAbsTreeNode*>(o)) {
-    s.subscribeMember(node, TAbsTreeNode::kmembers);
-    node->Get_members();  // held current, so that a change of it is told
-  }
   const UserView u(o);
   if (u.user) s.subscribeMember(u.user, TAdmUser::kEnabledPublicCategories);
   bool value;
@@ -132,17 +135,39 @@ void deriveVisibility(TCategoryObject* o, bo::DerivedMember& member, bo::Subscri
   else if (u.seesNothing())
     value = false;
   else
-    value = rule(u);
+    value = rule(u, s);
   member.setValue(value);
+}
+
+void subscribeMembers(TAbsTreeNode* node, bo::Subscriber& s) {
+  s.subscribeMember(node, TAbsTreeNode::kmembers);
+  node->Get_members();  // held current, so that a change of it is told
+}
+
+// Asked of the database: one statement instead of reading every material
+// below the group. A change of the group's own parts computes it again;
+// changes deeper down take effect with the next refresh of the user's
+// categories, as changes of related objects do.
+std::optional<bool> groupAnswerInDatabase(TAbsTreeNode* node, const UserView& u, bo::Subscriber& s) {
+  const auto& listeners = model::modelServices().groupHasVisibleMaterial;
+  if (listeners.empty() || node->id() <= 0 || !u.user) return std::nullopt;
+  model::MaterialRuleInputs inputs{u.mode, u.publicShown, {}};
+  for (auto* c : u.user->Get_enabledCategories())
+    inputs.enabledCodes.push_back(static_cast<TAdmCategory*>(c)->Get_Code());
+  std::optional<bool> answer;
+  listeners(node, inputs, answer);
+  if (answer) s.subscribeMember(node, TAbsTreeNode::kparts);
+  return answer;
 }
 
 }  // namespace
 
 void TCategoryObject::Derive_Visible(bo::DerivedMember& member, bo::Subscriber& subscriber) {
-  deriveVisibility(this, member, subscriber, [this](const UserView& u) {
+  deriveVisibility(this, member, subscriber, [this](const UserView& u, bo::Subscriber& s) {
     if (dynamic_cast<TPropDef*>(this) || dynamic_cast<TPropDefGroup*>(this)) {
       if (Get_Category() == model::NoCategory()) return true;
       auto* group = dynamic_cast<TPropDefGroup*>(this);
+      if (group) subscribeMembers(group, s);
       for (auto* c : system().extentObjects(TAdmCategory::staticClassInfo())) {
         if (u.inEnabledCategory(this, static_cast<TAdmCategory*>(c))) return true;
         if (group && any(group->Get_allMembers(), visible)) return true;
@@ -156,8 +181,11 @@ void TCategoryObject::Derive_Visible(bo::DerivedMember& member, bo::Subscriber& 
 }
 
 void TCategoryObject::Derive_VisibleM(bo::DerivedMember& member, bo::Subscriber& subscriber) {
-  deriveVisibility(this, member, subscriber, [this](const UserView& u) {
+  deriveVisibility(this, member, subscriber, [this](const UserView& u, bo::Subscriber& s) {
     if (auto* node = dynamic_cast<TAbsTreeNode*>(this)) {
+      if (const std::optional<bool> found = groupAnswerInDatabase(node, u, s))
+        return *found || u.openDefault();
+      subscribeMembers(node, s);
       for (auto* n : node->Get_allNodes())
         for (auto* part : static_cast<TAbsTreeNode*>(n)->Get_parts())
           if (auto* m = dynamic_cast<TMaterial*>(part); m && m->Get_VisibleM()) return true;
@@ -172,13 +200,14 @@ namespace {
 
 // VisibleP and VisibleS: the same rule over processings or shapes.
 template <class Leaf>
-bool treeKindRule(TCategoryObject* o, const UserView& u, int visibleMember) {
+bool treeKindRule(TCategoryObject* o, const UserView& u, bo::Subscriber& s, int visibleMember) {
   if (auto* node = dynamic_cast<TAbsTreeNode*>(o)) {
+    subscribeMembers(node, s);
     for (auto* e : node->Get_members())
       if (dynamic_cast<Leaf*>(e) && e->value(visibleMember).toBool()) return true;
     return u.openDefault();
   }
-  if (auto* p = dynamic_cast<TProcessing*>(o)) return processingRule(p, u);
+  if (auto* leaf = dynamic_cast<Leaf*>(o)) return leafRule(leaf, u);
   if (auto* s = dynamic_cast<TSortament*>(o)) return sortamentRule(s, u);
   if (auto* m = dynamic_cast<TMaterial*>(o)) return materialRule(m, u);
   return false;
@@ -187,13 +216,15 @@ bool treeKindRule(TCategoryObject* o, const UserView& u, int visibleMember) {
 }  // namespace
 
 void TCategoryObject::Derive_VisibleP(bo::DerivedMember& member, bo::Subscriber& subscriber) {
-  deriveVisibility(this, member, subscriber,
-                   [this](const UserView& u) { return treeKindRule<TProcessing>(this, u, kVisibleP); });
+  deriveVisibility(this, member, subscriber, [this](const UserView& u, bo::Subscriber& s) {
+    return treeKindRule<TProcessing>(this, u, s, kVisibleP);
+  });
 }
 
 void TCategoryObject::Derive_VisibleS(bo::DerivedMember& member, bo::Subscriber& subscriber) {
-  deriveVisibility(this, member, subscriber,
-                   [this](const UserView& u) { return treeKindRule<TShape>(this, u, kVisibleS); });
+  deriveVisibility(this, member, subscriber, [this](const UserView& u, bo::Subscriber& s) {
+    return treeKindRule<TShape>(this, u, s, kVisibleS);
+  });
 }
 
 namespace {
@@ -210,7 +241,7 @@ bool standardsCommonRule(TCategoryObject* o, const UserView& u, bool& matched) {
 }  // namespace
 
 void TCategoryObject::Derive_VisibleDM(bo::DerivedMember& member, bo::Subscriber& subscriber) {
-  deriveVisibility(this, member, subscriber, [this](const UserView& u) {
+  deriveVisibility(this, member, subscriber, [this](const UserView& u, bo::Subscriber& s) {
     if (auto* g = dynamic_cast<TGOST_Mat*>(this))
       return any(g->Get_material(), [](auto* m) { return static_cast<TMaterial*>(m)->Get_VisibleDM(); }) ||
              u.openDefault();
@@ -220,19 +251,19 @@ void TCategoryObject::Derive_VisibleDM(bo::DerivedMember& member, bo::Subscriber
 }
 
 void TCategoryObject::Derive_VisibleDP(bo::DerivedMember& member, bo::Subscriber& subscriber) {
-  deriveVisibility(this, member, subscriber, [this](const UserView& u) {
+  deriveVisibility(this, member, subscriber, [this](const UserView& u, bo::Subscriber& s) {
     if (auto* g = dynamic_cast<TGost_Proc*>(this))
       return any(g->Get_processing(),
                  [](auto* p) { return static_cast<TProcessing*>(p)->Get_VisibleDP(); }) ||
              u.openDefault();
-    if (auto* p = dynamic_cast<TProcessing*>(this)) return processingRule(p, u);
+    if (auto* p = dynamic_cast<TProcessing*>(this)) return leafRule(p, u);
     bool matched;
     return standardsCommonRule(this, u, matched);
   });
 }
 
 void TCategoryObject::Derive_VisibleDS(bo::DerivedMember& member, bo::Subscriber& subscriber) {
-  deriveVisibility(this, member, subscriber, [this](const UserView& u) {
+  deriveVisibility(this, member, subscriber, [this](const UserView& u, bo::Subscriber& s) {
     if (auto* g = dynamic_cast<TGOST_SORT*>(this))
       return any(g->Get_sortament(), [](auto* s) { return static_cast<TSortament*>(s)->Get_VisibleDS(); }) ||
              u.openDefault();
@@ -242,7 +273,7 @@ void TCategoryObject::Derive_VisibleDS(bo::DerivedMember& member, bo::Subscriber
 }
 
 void TCategoryObject::Derive_VisibleDT(bo::DerivedMember& member, bo::Subscriber& subscriber) {
-  deriveVisibility(this, member, subscriber, [this](const UserView& u) {
+  deriveVisibility(this, member, subscriber, [this](const UserView& u, bo::Subscriber& s) {
     if (auto* g = dynamic_cast<TGOST_TU*>(this))
       return anyInstanceVisible(g->Get_sortamentMaterial()) || u.openDefault();
     if (auto* sm = dynamic_cast<TSortamentMaterial*>(this)) return sm->Get_Visible();
@@ -252,7 +283,7 @@ void TCategoryObject::Derive_VisibleDT(bo::DerivedMember& member, bo::Subscriber
 }
 
 void TCategoryObject::Derive_VisibleFlat(bo::DerivedMember& member, bo::Subscriber& subscriber) {
-  deriveVisibility(this, member, subscriber, [this](const UserView& u) {
+  deriveVisibility(this, member, subscriber, [this](const UserView& u, bo::Subscriber& s) {
     if (dynamic_cast<TMaterial*>(this) || dynamic_cast<TSortamentEx*>(this)) return flatRule(this, u);
     return true;
   });

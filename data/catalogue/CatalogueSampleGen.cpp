@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "catalogue/Categories.h"
 #include "catalogue/Designation.h"
 #include "catalogue/InstanceHash.h"
 #include "core/ValueTexts.h"
@@ -310,6 +311,9 @@ class Builder {
           objectId("SortamentEx", m->Get_Name() + "/" + text(o, "sortament") + "/" + v.toString()));
       ex->Set_sortamentMaterial(link);
       ex->Set_typoSizeValue(tsv);
+      // Its material, sortament, their standards, shape, processing and
+      // groups are in use, as the instance editor marks them.
+      catalogue::MarkSortamentExApplicable(ex);
       instances_.push_back(ex);
     }
   }

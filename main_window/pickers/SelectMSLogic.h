@@ -23,9 +23,8 @@ namespace mainwindow {
 
 struct TSelectionEntry;
 
-// The trees are those of the catalogue window's kinds 0 to 6.
-QString SelectMSRoots(int treeKind, bool ability);
-boviews::TreeDescription SelectMSTreeDescription(int treeKind, bool ability);
+// The trees are those of the catalogue window's kinds 0 to 6, with the same
+// roots and levels (SwitchRoots, SwitchTreeDescription of MainWindowLogic.h).
 
 // A leaf that classifies materials gets a material, any other an instance.
 bool IsMaterialLeaf(bo::BusinessObject* leaf);

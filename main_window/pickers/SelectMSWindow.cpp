@@ -182,9 +182,9 @@ TfrmSelectMS::~TfrmSelectMS() = default;
 
 void TfrmSelectMS::buildTree(int kind, QWidget* parent) {
   auto* handle = new boviews::TBoldExpressionHandle(system_.get(), this);
-  handle->SetExpression(SelectMSRoots(kind, ability_));
+  handle->SetExpression(SwitchRoots(kind, ability_));
   auto* list = new boviews::TBoldListHandle(handle, this);
-  boviews::TreeDescription d = SelectMSTreeDescription(kind, ability_);
+  boviews::TreeDescription d = SwitchTreeDescription(kind, ability_);
   d.image = [](bo::BusinessObject* o, bool expanded, bool) {
     return uikit::ImageIcon(uikit::ImageList::Tree, catalogue::ObjectNodeImages(o, expanded).image);
   };
@@ -231,10 +231,10 @@ void TfrmSelectMS::applyAbility() {
   if (current_ == KindDocTU) tuTimer_->start();
   catalogue::RefreshUserCategories();
   for (int kind = 0; kind < TreeCount; ++kind) {
-    boviews::TreeDescription d = SelectMSTreeDescription(kind, ability_);
+    boviews::TreeDescription d = SwitchTreeDescription(kind, ability_);
     d.image = models_[size_t(kind)]->Description().image;
     models_[size_t(kind)]->SetDescription(std::move(d));
-    roots_[size_t(kind)]->SetExpression(SelectMSRoots(kind, ability_));
+    roots_[size_t(kind)]->SetExpression(SwitchRoots(kind, ability_));
   }
   refreshSelect();
 }

@@ -9,7 +9,9 @@
 // favourites window, the settings dialog's pages (its mask editor in the
 // editing mode) and the clipboard window
 // (units from a real Orvando on a private bus); the search dialog after a
-// search on two conditions and the search-area window.
+// search on two conditions and the search-area window; the materials tree
+// with the applicability switch off and on, and with a category of the
+// user ticked and unticked.
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -31,8 +33,10 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include "admin/AdminCommon.h"
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/CatalogueServices.h"
+#include "catalogue/Categories.h"
 #include "catalogue/ClipBoard.h"
 #include "catalogue/LookUps.h"
 #include "catalogue/PropertyValues.h"
@@ -353,6 +357,56 @@ void shootFittedAndHelp(testkit::ScreenShots& shots) {
   w.close();
 }
 
+// The materials tree over the whole screen with the applicability switch
+// off and on; then a category the user has ("Конструкторские", holding
+// "Сталь 10" alone) ticked and unticked as "Фильтр по категориям" applies it.
+void shootRights(testkit::ScreenShots& shots) {
+  screens::ScreenCatalogue catalogue;
+  if (!catalogue.opened()) return shots.fail(QStringLiteral("the catalogue did not open"));
+  bo::ObjectSystem& system = catalogue.system();
+  auto* root = static_cast<TAdmCategoryGroup*>(
+      bo::ocl::evaluate(system, nullptr, u"AdmCategoryGroup.allInstances->select(partOf=nil)->first").object);
+  auto* design = system.create<TAdmCategory>();
+  design->Set_Code(3);
+  design->Set_Name(QStringLiteral("Конструкторские"));
+  design->Set_partOf(root);
+  admin::FindBuiltInRole(system)->Get_admCategory().Add(design);
+  design->Set_Enabled(true);
+  catalogue::ApplyCategory(
+      screens::first<TMaterial>(QStringLiteral("Material.allInstances->select(name='Сталь 10')")), design,
+      'A');
+  catalogue::SaveChanges();
+  catalogue::RefreshUserCategories();
+  TfrmMain w(catalogue.session());
+  w.show();
+  w.setGeometry(QApplication::primaryScreen()->availableGeometry());
+  auto open = [&] {
+    QTreeView* tree = w.Tree(KindMaterial);
+    auto* model = w.TreeModel(KindMaterial);
+    testkit::settle();
+    for (int r = 0; r < model->rowCount(); ++r) tree->expand(model->index(r, 0));
+    testkit::settle();
+    const QModelIndex steels = model->index(0, 0);
+    for (int r = 0; r < model->rowCount(steels); ++r) tree->expand(model->index(r, 0, steels));
+    testkit::settle();
+  };
+  open();
+  shots.shoot(w, QStringLiteral("rights-01-switch-off"));
+  w.Command(ActionOnlySE)->trigger();
+  open();
+  shots.shoot(w, QStringLiteral("rights-02-switch-on"));
+  w.Command(ActionOnlySE)->trigger();
+  open();
+  shots.shoot(w, QStringLiteral("rights-03-category-ticked"));
+  w.ActivateCurrentTree();
+  design->Set_Enabled(false);
+  catalogue::RefreshUserCategories();
+  open();
+  shots.shoot(w, QStringLiteral("rights-04-category-unticked"));
+  w.SetAutomationObjectCount({});
+  w.close();
+}
+
 void shootFavourites(testkit::ScreenShots& shots) {
   screens::ScreenCatalogue catalogue({.translator = true, .units = true});
   if (!catalogue.opened()) return shots.fail(QStringLiteral("the catalogue did not open"));
@@ -593,6 +647,7 @@ int main(int argc, char** argv) {
   shootPanels(shots);
   shootLocatedInstance(shots);
   shootFittedAndHelp(shots);
+  shootRights(shots);
   shootFavourites(shots);
   shootNumberMarks(shots);
   shootSearch(shots);

@@ -581,12 +581,14 @@ void TfrmMain::clipBoardChanged(int count) {
 }
 
 // The trees are unbound while the visibility of every object computes
-// again, and bound again for the tree shown.
+// again and the expressions of the new state go in; the tree shown is bound
+// again at once, the others when they are next shown.
 bool TfrmMain::SwitchApplicability(int) {
   onlySE_ = !onlySE_;
   for (int k = KindMaterial; k <= KindDocProc; ++k) handles_[size_t(k)]->SetEnabled(false);
   for (int k = KindDocMat; k <= KindDocProc; ++k) Tree(k)->collapseAll();
   logic_->ShowOnlyApplicable(onlySE_);
+  installTreeSet();
   ActivateCurrentTree();
   RefreshCommands();
   return false;

@@ -102,13 +102,12 @@ TfrmMain::TfrmMain(const catalogue::Session& session, QWidget* parent)
   buildCommands();
   giveHelpTopics();
   uikit::SetCommandRefresh(true);
-  // Trees are bound on first use: only the materials tree at start.
+  // Trees are bound on first use: only the materials tree at start, by the
+  // applicability switch below.
   deferred_.fill(true);
-  deferred_[KindMaterial] = false;
   currentHeader_ = HeaderMaterial;
   currentTree_ = KindMaterial;
   outlook_->setCurrentIndex(HeaderMaterial);
-  bindTree(KindMaterial);
   status_->setPanelText(0, QStringLiteral("Режим"));
   status_->setPanelText(1, ModeText(uikit::EditingMode()));
   status_->setPanelIcon(1, uikit::ImageIcon(uikit::ImageList::Actions, ModeImage(uikit::EditingMode())));
@@ -126,7 +125,10 @@ TfrmMain::TfrmMain(const catalogue::Session& session, QWidget* parent)
   loadLayout();
   ApplyFonts();
   showToolBars(toolBarVisible_);
-  model::SetApplicabilityDisplayMode(onlySE_);
+  // The switch runs from the mark the layout gave back (off when none), so
+  // the trees show what the user may see from the first one drawn.
+  onlySE_ = !onlySE_;
+  SwitchApplicability(ActionOnlySE);
   if (auto* panel = findChild<TfrmTypoSizes*>()) panel->SetAbility(ability_);
   UpdateCommands();
   core::ShowDeferredMessagesWhenIdle(this);
@@ -277,9 +279,9 @@ QTreeView* TfrmMain::buildTree(int kind, QWidget* parent) {
   auto* handle = new boviews::TBoldExpressionHandle(systemHandle_.get(), this);
   handle->setObjectName(spec.handleName);
   handle->SetEnabled(false);
-  handle->SetExpression(spec.roots);
+  handle->SetExpression(SwitchRoots(kind, onlySE_));
   auto* list = new boviews::TBoldListHandle(handle, this);
-  boviews::TreeDescription d = FormTreeDescription(kind);
+  boviews::TreeDescription d = SwitchTreeDescription(kind, onlySE_);
   d.image = [](bo::BusinessObject* o, bool expanded, bool) {
     return uikit::ImageIcon(uikit::ImageList::Tree, catalogue::ObjectNodeImages(o, expanded).image);
   };
@@ -306,7 +308,23 @@ QTreeView* TfrmMain::buildTree(int kind, QWidget* parent) {
 
 void TfrmMain::bindTree(int kind) {
   deferred_[size_t(kind)] = false;
-  handles_[size_t(kind)]->SetEnabled(true);
+  boviews::TBoldExpressionHandle* handle = handles_[size_t(kind)];
+  if (handle->Enabled()) return;
+  handle->SetEnabled(true);
+  // What the tree read while unbound (nothing) goes now, not when the queued
+  // change arrives: locating reads the roots at once.
+  lists_[size_t(kind)]->SetFilter(QString());
+  boviews::TreeDescription d = models_[size_t(kind)]->Description();
+  models_[size_t(kind)]->SetDescription(std::move(d));
+}
+
+void TfrmMain::installTreeSet() {
+  for (int k = KindMaterial; k <= KindDocProc; ++k) {
+    boviews::TreeDescription d = SwitchTreeDescription(k, onlySE_);
+    d.image = models_[size_t(k)]->Description().image;
+    models_[size_t(k)]->SetDescription(std::move(d));
+    handles_[size_t(k)]->SetExpression(SwitchRoots(k, onlySE_));
+  }
 }
 
 void TfrmMain::ActivateCurrentTree() {

@@ -145,6 +145,8 @@ class TfrmMain : public QMainWindow, public PanelHost, private MainCommandsHost,
   void buildStatusBar();
   QTreeView* buildTree(int kind, QWidget* parent);
   void bindTree(int kind);
+  // The roots and levels of the switch's state in the seven filtered trees.
+  void installTreeSet();
   bool canChangeHeader(int header);
   void headerChanged(int header);
   // The first time a document tree is shown its first node is selected.

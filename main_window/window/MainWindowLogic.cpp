@@ -34,10 +34,6 @@ boviews::TreeLevel level(const char* cls, const char* text, QStringList children
   return {QString::fromLatin1(cls), QString::fromLatin1(text), std::move(children), {}};
 }
 
-QString sortedParts(const char* node, const char* leaf) {
-  return QStringLiteral("parts->select(oclIsKindOf(%1)).oclAsType(%2)->orderby(name)")
-      .arg(QString::fromLatin1(node), QString::fromLatin1(leaf));
-}
 }  // namespace
 
 const std::array<HeaderSpec, HeaderCount>& Headers() {
@@ -120,70 +116,113 @@ int TreeOfHeader(int header, int documentKind) {
   }
 }
 
-boviews::TreeDescription FormTreeDescription(int treeKind) {
+namespace {
+
+// "->select(visibleX)", or with the switch "->select(abilityVisible and visibleX)".
+QString filter(const char* letter, bool ability) {
+  return QStringLiteral("->select(%1visible%2)")
+      .arg(ability ? QStringLiteral("abilityVisible and ") : QString(), QString::fromLatin1(letter));
+}
+
+QString materialsOf(const char* letter, bool ability) {
+  return ability
+             ? QStringLiteral(
+                   "sortamentMaterial->select(abilityVisible).material->select(visible%1)->orderby(name)")
+                   .arg(QString::fromLatin1(letter))
+             : QStringLiteral("material->select(visible%1)->orderby(name)").arg(QString::fromLatin1(letter));
+}
+
+// A group tree: groups, leaves, the leaves' sortaments, their materials.
+boviews::TreeDescription groupTree(const char* group, const char* leaf, const char* letter, bool ability) {
+  const QString f = filter(letter, ability);
   boviews::TreeDescription d;
-  const QString sortaments = QStringLiteral("sortament->orderby(name)");
-  const QString materials = QStringLiteral("material->orderby(name)");
+  d.levels = {
+      level(group, "name",
+            {QStringLiteral("parts->filterOnType(%1)%2->orderby(name)").arg(QString::fromLatin1(group), f),
+             QStringLiteral("parts->filterOnType(%1)%2->orderby(name)").arg(QString::fromLatin1(leaf), f)}),
+      level(leaf, "name", {QStringLiteral("sortament%1->orderby(name)").arg(f)}),
+      level("Sortament", "name", {materialsOf(letter, ability)}), level("Material", "name")};
+  return d;
+}
+
+}  // namespace
+
+QString SwitchRoots(int treeKind, bool ability) {
+  static const char* letters[] = {"M", "P", "S", "DM", "DS", "DT", "DP"};
+  if (treeKind < 0 || treeKind >= KindCount) return {};
+  if (treeKind == KindClassify) return Trees()[size_t(treeKind)].roots;
+  return Trees()[size_t(treeKind)].roots + filter(letters[treeKind], ability);
+}
+
+boviews::TreeDescription SwitchTreeDescription(int treeKind, bool ability) {
+  boviews::TreeDescription d;
   switch (treeKind) {
-    case KindMaterial:
-      d.levels = {
-          level("MaterialGroup", "name",
-                {sortedParts("AbsTreeNode", "MaterialGroup"), sortedParts("AbsTreeLeaf", "Material")}),
-          level("Material", "name", {sortaments}), level("Sortament", "name")};
+    case KindMaterial: {
+      const QString f = filter("M", ability);
+      d.levels = {level("MaterialGroup", "name",
+                        {QStringLiteral("parts->filterOnType(MaterialGroup)%1->orderby(name)").arg(f),
+                         QStringLiteral("parts->filterOnType(Material)%1->orderby(name)").arg(f)}),
+                  level("Material", "name",
+                        {ability ? QStringLiteral("sortamentMaterial->select(abilityVisible)->select(visible)"
+                                                  ".sortament->orderby(name)")
+                                 : QStringLiteral("sortament->orderby(name)")}),
+                  level("Sortament", "name")};
       break;
+    }
     case KindProcessing:
-      d.levels = {
-          level("ProcessingGroup", "name",
-                {sortedParts("AbsTreeNode", "ProcessingGroup"), sortedParts("AbsTreeLeaf", "Processing")}),
-          level("Processing", "name", {sortaments}), level("Sortament", "name", {materials}),
-          level("Material", "name")};
+      d = groupTree("ProcessingGroup", "Processing", "P", ability);
       break;
     case KindShape:
-      d.levels = {level("ShapeGroup", "name",
-                        {sortedParts("AbsTreeNode", "ShapeGroup"), sortedParts("AbsTreeLeaf", "Shape")}),
-                  level("Shape", "name", {sortaments}), level("Sortament", "name", {materials}),
-                  level("Material", "name")};
+      d = groupTree("ShapeGroup", "Shape", "S", ability);
       break;
     case KindDocMat:
-      d.levels = {level("GOST_Mat", "displayName", {materials}), level("Material", "name", {sortaments}),
+      d.levels = {level("GOST_Mat", "displayName",
+                        {QStringLiteral("material%1->orderby(name)").arg(filter("DM", ability))}),
+                  level("Material", "name",
+                        {ability ? QStringLiteral(
+                                       "sortamentMaterial->select(abilityVisible)->select(visible).sortament"
+                                       "->select(visibleDM)->orderby(name)")
+                                 : QStringLiteral("sortament->orderby(name)")}),
                   level("Sortament", "name")};
       break;
     case KindDocSort:
-      d.levels = {level("GOST_Sort", "displayName", {sortaments}), level("Sortament", "name", {materials}),
-                  level("Material", "name")};
+      d.levels = {level("GOST_SORT", "displayName",
+                        {QStringLiteral("sortament%1->orderby(name)").arg(filter("DS", ability))}),
+                  level("Sortament", "name", {materialsOf("DS", ability)}), level("Material", "name")};
       break;
     case KindDocTU: {
-      // Both inner levels are computed: a sortament's materials are those
-      // linked under the document it stands below, which a plain element
-      // expression on the sortament cannot know. The document's identifier
-      // goes in as a variable.
-      auto tu = [](bo::BusinessObject* o, bo::BusinessObject* parent, bo::Subscriber& s) {
+      // Under a sortament only the materials linked to it through the
+      // document above it; the document goes in as a variable.
+      auto tu = [ability](bo::BusinessObject* o, bo::BusinessObject* parent, bo::Subscriber& s) {
         std::vector<bo::BusinessObject*> out;
         if (!o) return out;
         QString text;
         bo::ocl::Variables vars;
         if (IsOf(o, QStringLiteral("GOST_TU"))) {
-          text = QStringLiteral("sortamentMaterial.sortament->select(visibleDT)->asSet->orderby(name)");
+          text = QStringLiteral("sortamentMaterial%1.sortament->select(visibleDT)->asSet->orderby(name)")
+                     .arg(ability ? QStringLiteral("->select(abilityVisible)") : QString());
         } else {
           if (!parent) return out;
           vars.set(QStringLiteral("varTU"), bo::ocl::evaluate(o->system(), parent, u"objectID"));
           text = QStringLiteral(
-              "sortamentMaterial->select(gost_TU.objectID=varTU).material->select(visibleDT)"
-              "->orderby(name)");
+                     "sortamentMaterial->select(%1(gost_TU.objectID=varTU)).material->select(visibleDT)"
+                     "->orderby(name)")
+                     .arg(ability ? QStringLiteral("(abilityVisible)and") : QString());
         }
-        const bo::ocl::Element e = bo::ocl::evaluate(o->system(), o, text, &vars, &s);
-        return e.objects;
+        return bo::ocl::evaluate(o->system(), o, text, &vars, &s).objects;
       };
       d.levels = {{QStringLiteral("GOST_TU"), QStringLiteral("displayName"), {}, tu},
                   {QStringLiteral("Sortament"), QStringLiteral("name"), {}, tu},
                   level("Material", "name")};
       break;
     }
-    case KindDocProc:
-      d.levels = {level("Gost_Proc", "displayName", {QStringLiteral("processing->orderby(name)")}),
-                  level("Processing", "name", {sortaments}), level("Sortament", "name", {materials}),
-                  level("Material", "name")};
+    case KindDocProc: {
+      const QString f = filter("DP", ability);
+      d.levels = {level("Gost_Proc", "displayName", {QStringLiteral("processing%1->orderby(name)").arg(f)}),
+                  level("Processing", "name", {QStringLiteral("sortament%1->orderby(name)").arg(f)}),
+                  level("Sortament", "name", {materialsOf("DP", ability)}), level("Material", "name")};
       break;
+    }
     case KindClassify:
       d.levels = {
           level("ClassificationNode", "rootKey+' '+extKey+' '+name",

@@ -61,8 +61,12 @@ QString DocHeaderCaption(int treeKind);
 // `documentKind` (0 to 3); -1 for no header.
 int TreeOfHeader(int header, int documentKind);
 
-// The levels of a tree in the form's expression set.
-boviews::TreeDescription FormTreeDescription(int treeKind);
+// The root list and the levels of a catalogue tree with the applicability
+// switch off or on: every tree but the classifier lists only what the
+// current user may see in it (the visibility member of that tree), and with
+// the switch on only what is in use too.
+QString SwitchRoots(int treeKind, bool on);
+boviews::TreeDescription SwitchTreeDescription(int treeKind, bool on);
 
 // Rewrites `entry` from the selected node: `chain` holds the selected
 // node's object first, then its parent's, and so on up to the root.

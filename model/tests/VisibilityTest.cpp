@@ -11,7 +11,16 @@ const char* const kAllNine[] = {"Visible",   "VisibleM",  "VisibleP",  "VisibleS
 // Whose categories the current user has: every category, all enabled; only
 // category 1 enabled (5 disabled, 7 not his); no enabled category.
 enum class Rights { All, Only1, NoneEnabled };
-enum class Subject { Material, Instance, PropDef, LinkWithoutInstance, MaterialGroup };
+enum class Subject {
+  Material,
+  Instance,
+  PropDef,
+  LinkWithoutInstance,
+  MaterialGroup,
+  Shape,
+  ShapeGroup,
+  Processing
+};
 
 class Visibility : public cattest::CatalogueTest {
  protected:
@@ -37,6 +46,12 @@ class Visibility : public cattest::CatalogueTest {
     link = sortament->Get_SortamentMaterial().GetItem(0);
     instance = make<TSortamentEx>();
     instance->Set_sortamentMaterial(link);
+    shapeGroup = named<TShapeGroup>("Bars");
+    shape = named<TShape>("Round");
+    shape->Set_partOf(shapeGroup);
+    sortament->Set_shape(shape);
+    processing = named<TProcessing>("Hot rolled");
+    sortament->Set_processing(processing);
     propDef = named<TPropDef>("Density");
     auto* strip = named<TSortament>("Strip");
     strip->Get_material().Add(named<TMaterial>("St20"));
@@ -73,6 +88,12 @@ class Visibility : public cattest::CatalogueTest {
         return bareLink;
       case Subject::MaterialGroup:
         return group;
+      case Subject::Shape:
+        return shape;
+      case Subject::ShapeGroup:
+        return shapeGroup;
+      case Subject::Processing:
+        return processing;
     }
     return nullptr;
   }
@@ -89,6 +110,9 @@ class Visibility : public cattest::CatalogueTest {
   TSortamentMaterial *link, *bareLink;
   TSortamentEx* instance;
   TPropDef* propDef;
+  TShapeGroup* shapeGroup;
+  TShape* shape;
+  TProcessing* processing;
 };
 
 struct Case {
@@ -156,6 +180,20 @@ const Case kCases[] = {
      "VisibleM", false},
     {"group falls back to the open default", Subject::MaterialGroup, "", "", Rights::Only1, true, false, 0,
      "VisibleM", true},
+    {"a shape seen through an instance of its sortament", Subject::Shape, "", "1A", Rights::Only1, false,
+     false, 0, "VisibleS", true},
+    {"a shape whose instances are in a disabled category", Subject::Shape, "", "5A", Rights::Only1, false,
+     false, 0, "VisibleS", false},
+    {"a shape, mode on, its sortament not in use", Subject::Shape, "", "1A", Rights::Only1, false, true, 0,
+     "VisibleS", false},
+    {"a shape group of a shape seen", Subject::ShapeGroup, "", "1A", Rights::Only1, false, false, 0,
+     "VisibleS", true},
+    {"a processing seen through an instance of its sortament", Subject::Processing, "", "1A", Rights::Only1,
+     false, false, 0, "VisibleP", true},
+    {"a processing has no shape row", Subject::Processing, "", "1A", Rights::Only1, false, false, 0,
+     "VisibleS", false},
+    {"a shape has no processing row", Subject::Shape, "", "1A", Rights::Only1, false, false, 0, "VisibleP",
+     false},
 };
 
 TEST_F(Visibility, MatrixOfCases) {
