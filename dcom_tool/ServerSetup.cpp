@@ -37,6 +37,12 @@ QString plan(const ServerEntry& server, const QString& toolFolder, Planned* out)
     return QString("Путь к программе %1 содержит перевод строки").arg(server.program);
   const QFileInfo info(program);
   if (!info.isFile()) {
+    // Nothing recorded: the program was never registered from where it is.
+    if (recorded.isEmpty())
+      return QString(
+                 "Не найдена программа %1: сервер %2 не зарегистрирован (запустите %2 -RegServer "
+                 "из папки, где он установлен)")
+          .arg(program, server.program);
     if (program == beside) return QString("Не найдена программа %1").arg(program);
     return QString("Не найдена программа %1 (нет и %2)").arg(program, beside);
   }

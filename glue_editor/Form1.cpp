@@ -81,12 +81,48 @@ class MarkedCells : public QStyledItemDelegate {
   }
 };
 
+// A press, move or release of the mouse with Ctrl held marks a row
+// (TForm1::onGridPress) and leaves the selection as it was, so no rows
+// between are selected with it.
+bool marksRow(const QEvent* event) {
+  if (!event) return false;
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+      return static_cast<const QMouseEvent*>(event)->modifiers() & Qt::ControlModifier;
+    default:
+      return false;
+  }
+}
+
+// The names of the property grid: column 0 in a view of its own.
+class NameColumn : public QTableView {
+ public:
+  using QTableView::QTableView;
+
+ protected:
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                       const QEvent* event) const override {
+    return marksRow(event) ? QItemSelectionModel::NoUpdate : QTableView::selectionCommand(index, event);
+  }
+};
+
 // The property grid. Column 0 is drawn by a view laid over its left edge
 // while the grid scrolls sideways: a cell is never scrolled under it, and
 // moving to column 0 scrolls no further sideways.
 class PropertyGrid : public QTableWidget {
  public:
   using QTableWidget::QTableWidget;
+
+ protected:
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                       const QEvent* event) const override {
+    return marksRow(event) ? QItemSelectionModel::NoUpdate : QTableWidget::selectionCommand(index, event);
+  }
+
+ public:
   void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override {
     QScrollBar* bar = horizontalScrollBar();
     const int was = bar->value();
@@ -352,7 +388,7 @@ QWidget* TForm1::buildLowerPanel() {
 // the grid's rows and selection, so it stays while the grid scrolls
 // sideways.
 void TForm1::buildFrozenColumn() {
-  frozen_ = new QTableView(strgProperties_);
+  frozen_ = new NameColumn(strgProperties_);
   frozen_->setObjectName(QStringLiteral("strgPropertiesNames"));
   frozen_->setModel(strgProperties_->model());
   frozen_->setSelectionModel(strgProperties_->selectionModel());

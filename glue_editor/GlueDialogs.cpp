@@ -87,8 +87,8 @@ TfrmAddClue::TfrmAddClue(Form1Logic& logic, std::function<void()> assigned, QWid
   connect(choose_, &QAction::triggered, this, &TfrmAddClue::choose);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(exit, &QAction::triggered, this, &QDialog::reject);
-  connect(collapse, &QAction::triggered, tree_, &QTreeWidget::collapseAll);
-  connect(collapseItem, &QAction::triggered, tree_, &QTreeWidget::collapseAll);
+  connect(collapse, &QAction::triggered, this, &TfrmAddClue::collapseTree);
+  connect(collapseItem, &QAction::triggered, this, &TfrmAddClue::collapseTree);
   connect(tbInfo_, &QAction::triggered, this, &TfrmAddClue::showInfo);
   connect(info_, &QAction::triggered, this, &TfrmAddClue::showInfo);
   connect(tree_, &QTreeWidget::currentItemChanged, this, &TfrmAddClue::onFocusChanged);
@@ -100,15 +100,34 @@ void TfrmAddClue::fill() {
   if (const std::optional<qint64> last = logic_.rowNamed(logic_.lastGlueName());
       last && !logic_.lastGlueName().isEmpty())
     tree_->setCurrentItem(items.value(*last));
-  tree_->collapseAll();
+  showCurrent();
   onFocusChanged();
 }
 
-// The tree opens its current node's groups when it is first shown; the
-// chooser stays on the last glue with the tree collapsed.
+// The chooser stays on the last glue, in view: "Выбрать" and Enter take
+// the glue the user sees.
 void TfrmAddClue::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  showCurrent();
+}
+
+// The tree collapsed but for the groups holding the current node.
+void TfrmAddClue::showCurrent() {
   tree_->collapseAll();
+  QTreeWidgetItem* item = tree_->currentItem();
+  if (!item) return;
+  for (QTreeWidgetItem* p = item->parent(); p; p = p->parent()) p->setExpanded(true);
+  tree_->scrollToItem(item);
+}
+
+// A node hidden by the collapse gives the focus to its top group, so
+// nothing out of sight stays chosen.
+void TfrmAddClue::collapseTree() {
+  tree_->collapseAll();
+  QTreeWidgetItem* item = tree_->currentItem();
+  if (!item) return;
+  while (item->parent()) item = item->parent();
+  tree_->setCurrentItem(item);
 }
 
 qint64 TfrmAddClue::focusedLeaf() const {

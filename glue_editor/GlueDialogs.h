@@ -31,6 +31,8 @@ class TfrmAddClue : public QDialog {
 
  private:
   void fill();
+  void showCurrent();
+  void collapseTree();
   void onFocusChanged();
   void choose();
   void showInfo();

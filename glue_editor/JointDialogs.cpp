@@ -284,6 +284,8 @@ void TfrmChooseProp::build() {
   l->addWidget(mmProp_, 1);
   auto* bl = new QHBoxLayout;
   btnOK_ = button(QStringLiteral("btnOK"), QStringLiteral("&ОК"), this);
+  // Enter in a field confirms (while OK is open), never a "..." chooser.
+  btnOK_->setDefault(true);
   btnCancel_ = button(QStringLiteral("btnCancel"), QStringLiteral("О&тмена"), this);
   bl->addStretch(1);
   bl->addWidget(btnOK_);

@@ -148,9 +148,12 @@ std::array<int, 4> GridColumnWidths(int available, const std::array<int, 4>& wan
   }
   const int name = std::max(wanted[0], 0);
   // All fit: the name takes the rest. Otherwise the grid scrolls sideways
-  // beside the name, which leaves an eighth for the others at least: a
-  // name is read whole, the rest is scrolled to.
-  out[0] = name + others <= available ? available - others : std::min(name, available * 7 / 8);
+  // beside the name, which leaves room for the widest other column whole,
+  // or half the grid when that is wider: each column is read whole at some
+  // scroll position, a wider one part by part.
+  const int widest = std::max({out[1], out[2], out[3]});
+  out[0] = name + others <= available ? available - others
+                                      : std::min(name, std::max(available - widest, available / 2));
   return out;
 }
 

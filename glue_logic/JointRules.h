@@ -111,8 +111,9 @@ QString PasteKey(const GridRow& row);
 // The widths of the grid's four shown columns (name, value, unit, context)
 // in `available` pixels, from the widths their contents and titles want:
 // the value, unit and context get theirs; when all fit the name takes the
-// rest, otherwise the name gets its own up to seven eighths of `available` and
-// the grid scrolls sideways (the main window's grid keeps the name in view).
+// rest, otherwise the name gets its own up to what leaves the widest other
+// column whole beside it (at least half of `available`) and the grid scrolls
+// sideways (the main window's grid keeps the name in view).
 std::array<int, 4> GridColumnWidths(int available, const std::array<int, 4>& wanted);
 
 // The same for a grid that keeps no column in view (the copy buffer's), so

@@ -1,6 +1,7 @@
 #include "request_plugin/BrellinConfig.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <pugixml.hpp>
 
 #include "platform/base/Folders.h"
@@ -10,9 +11,12 @@ namespace brellin {
 
 QString AliasFromConfig(const QString& settingsFile, const QString& baseName) {
   try {
+    // A device or a pipe named as the file would be read without end.
+    if (!QFileInfo(settingsFile).isFile()) return {};
     QFile file(settingsFile);
     if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray content = file.readAll();
+    const QByteArray content = file.read(MaxSettingsFileSize + 1);
+    if (content.size() > MaxSettingsFileSize) return {};
     pugi::xml_document doc;
     if (doc.load_buffer(content.constData(), size_t(content.size())).status != pugi::status_ok) return {};
     // The base name is a variable of the query: no character of it can

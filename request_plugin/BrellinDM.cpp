@@ -105,10 +105,16 @@ TDM::TDM() { Model(); }
 TDM::~TDM() { disconnect(); }
 
 void TDM::disconnect() {
+  // Closed through the mapper's handle: looked up by its name from another
+  // thread than the loader's (a host unloading there), Qt refuses the
+  // connection with a warning and leaves it open.
+  QSqlDatabase db = mapper_ ? mapper_->database() : QSqlDatabase();
   SetUnitsSystem(nullptr);
   mapper_.reset();
   system_.reset();
-  closeConnection();
+  if (db.isValid()) db.close();
+  db = QSqlDatabase();
+  if (QSqlDatabase::contains(kConnection)) QSqlDatabase::removeDatabase(kConnection);
   alias_.clear();
 }
 
@@ -128,6 +134,8 @@ void TDM::openSystem(QSqlDatabase db) {
     mapper_ = std::make_unique<bo::PersistenceMapper>(*system_, db);
     mapper_->open(bo::PersistenceMapper::OpenMode::ReadOnly);
   } catch (...) {
+    db.close();
+    db = QSqlDatabase();
     disconnect();
     throw;
   }

@@ -126,7 +126,7 @@ double rounding(double v) { return 0.5 * std::pow(10.0, std::floor(std::log10(v)
 TEST(SampleDesignations, MassOfOneMetreOfEveryRoundBarFollowsItsDiameter) {
   // The density each standard's table is computed with, in kg/m³.
   const std::map<QString, double> densities = {
-      {"ГОСТ 2590-2006", 7850}, {"ГОСТ 7417-75", 7850}, {"ГОСТ 2060-2006", 8500}};
+      {"ГОСТ 2590-2006", 7850}, {"ГОСТ 7417-75", 7850}, {"ГОСТ 2060-2006", 8500}, {"ГОСТ 21488-97", 2780}};
   OpenCatalogue c;
   int checked = 0;
   for (bo::BusinessObject* o : c.all(QStringLiteral("Sortament.allInstances"))) {
@@ -150,7 +150,8 @@ TEST(SampleDesignations, MassOfOneMetreOfEveryRoundBarFollowsItsDiameter) {
       ++checked;
     }
   }
-  EXPECT_EQ(checked, 15 + 8 + 6) << "every bar of ГОСТ 2590-2006, ГОСТ 7417-75 and ГОСТ 2060-2006";
+  EXPECT_EQ(checked, 15 + 8 + 6 + 8)
+      << "every bar of ГОСТ 2590-2006, ГОСТ 7417-75, ГОСТ 2060-2006 and ГОСТ 21488-97";
 }
 
 TEST(SampleDesignations, AnglesAreaAndMassFollowTheirProfile) {

@@ -223,4 +223,24 @@ TEST(RavlinToolFolder, ProgramsBesideTheToolServeWhereNoInstallIsRecorded) {
   EXPECT_EQ(services(bus), written);
 }
 
+// As after scripts/run on a fresh machine: the servers it registered from
+// the build are found; one left unregistered is named with what to run.
+TEST(RavlinAfterRun, FindsTheServersTheRunScriptRegistered) {
+  comtest::PrivateBus bus;
+  ASSERT_TRUE(bus.ok()) << "dbus-daemon did not start";
+  ASSERT_EQ(bus.run(ORVANDO_PROGRAM, {"-RegServer"}), 0);
+  QString err;
+  EXPECT_EQ(runTool(bus, RAVLIN_PROGRAM, &err), 255);
+  EXPECT_TRUE(err.contains("Materials -RegServer")) << err.toStdString();
+
+  ASSERT_EQ(bus.run(REGISTER_SERVERS, {BUILD_FOLDER}, &err), 0) << err.toStdString();
+  QString out;
+  EXPECT_EQ(runTool(bus, RAVLIN_PROGRAM, &err, &out), 0) << err.toStdString();
+  EXPECT_TRUE(out.startsWith("Записано: ") || out.startsWith("Изменений не требуется")) << out.toStdString();
+  const auto written = services(bus);
+  EXPECT_EQ(written.at(kMaterials + ".service"),
+            serviceText(kMaterials, canonical(QString(BUILD_FOLDER) + "/apps/Materials/Materials")));
+  EXPECT_EQ(written.at(kOrvando + ".service"), serviceText(kOrvando, canonical(ORVANDO_PROGRAM)));
+}
+
 }  // namespace

@@ -115,6 +115,10 @@ void shootQuillet(testkit::ScreenShots& shots, const QString& file) {
   glue::TfrmAddClue chooser(logic, {}, &window);
   focus(chooser.tree(), QStringLiteral("Сталь 30"));
   shots.shoot(chooser, QStringLiteral("TfrmAddClue"));
+  // Opened again after "Сталь 30" was chosen: on it, in view.
+  logic.assignGlue(idOf(db, "MATERIAL", "Сталь 30"), QStringLiteral("Сталь 30"));
+  glue::TfrmAddClue again(logic, {}, &window);
+  shots.shoot(again, QStringLiteral("TfrmAddClue_last"));
   glue::TfrmInfo info(store, idOf(db, "MATERIAL", "Сталь 45"), &window);
   shots.shoot(info, QStringLiteral("TfrmInfo"));
   logic.select(0);
@@ -127,19 +131,26 @@ void shootQuillet(testkit::ScreenShots& shots, const QString& file) {
   window.get_properties(logic.selectedAssembly());
   window.propertyGrid()->setCurrentCell(2, 0);
   shots.shoot(window, QStringLiteral("TForm1_properties"), QSize(800, 600));
-  // Rows 2 and 4 marked by a press with Ctrl, row 3 selected after.
+  // Row 1 clicked, rows 3 and 5 marked by clicks with Ctrl after it.
   QTableWidget* grid = window.propertyGrid();
-  for (int row : {1, 3}) {
+  for (auto [row, mods] :
+       {std::pair{0, Qt::KeyboardModifiers()}, std::pair{2, Qt::KeyboardModifiers(Qt::ControlModifier)},
+        std::pair{4, Qt::KeyboardModifiers(Qt::ControlModifier)}}) {
     const QPoint at = grid->visualRect(grid->model()->index(row, 1)).center();
     QMouseEvent press(QEvent::MouseButtonPress, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
-                      Qt::LeftButton, Qt::ControlModifier);
+                      Qt::LeftButton, mods);
     QApplication::sendEvent(grid->viewport(), &press);
     QMouseEvent release(QEvent::MouseButtonRelease, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
-                        Qt::NoButton, Qt::ControlModifier);
+                        Qt::NoButton, mods);
     QApplication::sendEvent(grid->viewport(), &release);
   }
-  grid->selectRow(2);
   shots.shoot(window, QStringLiteral("TForm1_marked"), QSize(800, 600));
+  // The default size, moved along the first row to the context: the unit
+  // column was passed in view.
+  grid->setCurrentCell(0, 2);
+  shots.shoot(window, QStringLiteral("TForm1_unit"), QSize(800, 600));
+  grid->setCurrentCell(0, 3);
+  shots.shoot(window, QStringLiteral("TForm1_context"), QSize(800, 600));
   // A narrow window: the grid scrolled sideways to its end, the names kept.
   window.resize(620, 600);
   testkit::settle();

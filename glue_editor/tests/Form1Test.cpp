@@ -221,38 +221,58 @@ TEST_F(Form1, TheWindowSizeComesFromQuilletIniAndGoesBackOnClose) {
   }
 }
 
-// The chooser stays on the glue chosen last, inside its groups, with the
-// tree collapsed.
-TEST_F(Form1, TheChooserOpensOnTheLastGlueCollapsed) {
+// The chooser stays on the glue chosen last, in view inside its opened
+// groups, the others collapsed; "Свернуть дерево" hides it and so moves the
+// choice to its top group, where Enter assigns nothing.
+TEST_F(Form1, TheChooserOpensOnTheLastGlueInView) {
   open();
   QTest::mouseClick(window->modePanel(), Qt::LeftButton);
   click(1, "x");
   click(2, "b");
-  QStringList current;
-  bool expanded = true;
+  QStringList current, expanded;
+  bool inView = false, choosable = false;
+  QString afterCollapse;
+  bool choosableAfterCollapse = true;
   for (int n = 0; n < 2; ++n) {
     QTimer::singleShot(0, [&, n] {
       auto* chooser = qobject_cast<QDialog*>(QApplication::activeModalWidget());
       ASSERT_TRUE(chooser);
       auto* tree = chooser->findChild<QTreeWidget*>("dxDBTreeList1");
+      auto* ok = chooser->findChild<QPushButton*>("btnOK");
       if (n == 0) {
         QTreeWidgetItem* a = findItem(tree, "a");
         a->parent()->parent()->setExpanded(true);
         a->parent()->setExpanded(true);
         tree->setCurrentItem(a);
-        QTest::mouseClick(chooser->findChild<QPushButton*>("btnOK"), Qt::LeftButton);
-      } else {
-        current << (tree->currentItem() ? tree->currentItem()->text(0) : QString());
-        expanded = false;
-        for (QTreeWidgetItemIterator it(tree); *it; ++it) expanded = expanded || (*it)->isExpanded();
+        QTest::mouseClick(ok, Qt::LeftButton);
+        chooser->reject();
+        return;
       }
+      current << (tree->currentItem() ? tree->currentItem()->text(0) : QString());
+      for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->isExpanded()) expanded << (*it)->text(0);
+      inView =
+          tree->currentItem() && tree->viewport()->rect().contains(tree->visualItemRect(tree->currentItem()));
+      choosable = ok->isEnabled();
+      chooser->activateWindow();
+      QTest::qWaitForWindowActive(chooser);
+      tree->setFocus();
+      QTest::keyClick(tree, Qt::Key_F5);
+      afterCollapse = tree->currentItem() ? tree->currentItem()->text(0) : QString();
+      choosableAfterCollapse = ok->isEnabled();
+      QTest::keyClick(tree, Qt::Key_Return);
       chooser->reject();
     });
     window->action("tbAddClue")->trigger();
   }
   EXPECT_EQ(logic->lastGlueName(), "a");
   EXPECT_EQ(current, QStringList{"a"});
-  EXPECT_FALSE(expanded);
+  EXPECT_EQ(expanded, (QStringList{"G1", "G2"}));
+  EXPECT_TRUE(inView);
+  EXPECT_TRUE(choosable);
+  EXPECT_EQ(afterCollapse, "G1");
+  EXPECT_FALSE(choosableAfterCollapse);
+  EXPECT_EQ(captions().size(), 1) << "Enter on a group assigns nothing";
 }
 
 // The about box: its picture and texts, closed by "&ОК".

@@ -350,9 +350,9 @@ TEST_F(QuilletJointWindow, TheEditorWindowAddsATolerance) {
   EXPECT_TRUE(boxes.boxes().isEmpty());
 }
 
-// Each shown column is as wide as its texts and title (the name up to
-// seven eighths of the grid); a grid too narrow for them scrolls sideways, and the
-// names stay at its left.
+// Each shown column is as wide as its texts and title (the name up to what
+// leaves the widest other column beside it, or half the grid); a grid too
+// narrow for them scrolls sideways, and the names stay at its left.
 TEST_F(QuilletJointWindow, TheGridShowsWholeTextsAndKeepsTheNamesWhileScrolling) {
   write(joint.temperature, glue::kRange, 0, 0, 100);
   write(joint.temperature, glue::kTolerance, 20, 19, 22, " ", -1, joint.context);
@@ -368,7 +368,8 @@ TEST_F(QuilletJointWindow, TheGridShowsWholeTextsAndKeepsTheNamesWhileScrolling)
   };
   const auto check = [&](const char* when) {
     const int room = grid()->viewport()->width();
-    EXPECT_GE(grid()->columnWidth(0), std::min(wanted(0), room * 7 / 8)) << when;
+    const int widest = std::max({wanted(1), wanted(2), wanted(3)});
+    EXPECT_GE(grid()->columnWidth(0), std::min(wanted(0), std::max(room - widest, room / 2))) << when;
     for (int c = 1; c < 4; ++c) EXPECT_GE(grid()->columnWidth(c), wanted(c)) << when << ", column " << c;
     EXPECT_TRUE(names->isVisible()) << when;
     EXPECT_EQ(names->columnWidth(0), grid()->columnWidth(0)) << when;
@@ -434,6 +435,122 @@ TEST_F(QuilletJointWindow, MarkedRowsAreDrawnApart) {
   grid()->selectRow(1);
   QApplication::processEvents();
   EXPECT_EQ(colour(grid(), 1, 1), marked);
+}
+
+// A click on a row, then Ctrl-clicks on rows below it, on the values or on
+// the names: Ctrl+C copies the clicked row and the Ctrl-clicked ones, none
+// between.
+TEST_F(QuilletJointWindow, CtrlClicksAfterAClickMarkSingleRows) {
+  for (int n = 1; n <= 5; ++n) write(joint.count, glue::kSingle, n, n, n);
+  open();
+  pair("a", "b");
+  ASSERT_EQ(grid()->rowCount(), 5);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  const std::pair<const char*, QAbstractItemView*> places[] = {{"the values", grid()},
+                                                               {"the names", window->frozenColumn()}};
+  for (const auto& [where, view] : places) {
+    SCOPED_TRACE(where);
+    window->action("tbClearBuffer")->trigger();
+    const int column = view == grid() ? 1 : 0;
+    const auto click = [&](int row, Qt::KeyboardModifiers mods) {
+      const QRect cell = view->visualRect(view->model()->index(row, column));
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, mods, cell.center());
+    };
+    click(0, {});
+    click(2, Qt::ControlModifier);
+    click(4, Qt::ControlModifier);
+    QList<int> selected;
+    for (const QModelIndex& i : grid()->selectionModel()->selectedRows()) selected << i.row();
+    EXPECT_EQ(selected, QList<int>{0});
+    QTest::keyClick(grid(), Qt::Key_C, Qt::ControlModifier);
+    QStringList copied;
+    for (const GridRow& row : logic->buffer().rows()) copied << row[1];
+    EXPECT_EQ(copied, (QStringList{"1", "3", "5"}));
+  }
+}
+
+// At the window's default size and a little larger, with a name as long as
+// the catalogue's definitions have, the unit and context columns come whole
+// into view beside the names as the user moves along a row with the arrow
+// keys.
+TEST_F(QuilletJointWindow, TheUnitColumnCanBeReadAtTheDefaultSizes) {
+  auto* thickness = cat.make<TPropDef>("Толщина клеевого шва после отверждения при нормальных условиях");
+  thickness->Set_PropType(0);
+  auto* length = cat.make<TMEntityReference>();
+  length->Set_ObjectID(kLengthNature);
+  thickness->Set_mEntityReference(length);
+  cat.commit();
+  write(thickness->id(), glue::kSingle, 0.0125, 0.0125, 0.0125, " ", -1, joint.context);
+  write(joint.temperature, glue::kTolerance, 20, 19, 22, " ", -1, joint.context);
+  write(joint.text, glue::kText, 0, 0, 0, "Склеивать после обезжиривания и сушки");
+  for (const QSize size : {QSize(800, 600), QSize(900, 650)}) {
+    SCOPED_TRACE(size.width());
+    open();
+    window->resize(size);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    pair("a", "b");
+    ASSERT_EQ(grid()->rowCount(), 3);
+    QApplication::processEvents();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const QRect value = grid()->visualRect(grid()->model()->index(0, 1));
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, value.center());
+    ASSERT_EQ(grid()->currentIndex(), grid()->model()->index(0, 1));
+    const int names = window->frozenColumn()->width();
+    for (const int column : {2, 3}) {
+      QTest::keyClick(grid(), Qt::Key_Right);
+      ASSERT_EQ(grid()->currentIndex().column(), column);
+      const QRect cell = grid()->visualRect(grid()->currentIndex());
+      EXPECT_GE(cell.left(), names) << "column " << column << " under the names";
+      EXPECT_LE(cell.right(), grid()->viewport()->width()) << "column " << column << " cut at the right";
+    }
+    EXPECT_EQ(grid()->item(0, 2)->text(), "мм");
+  }
+}
+
+// Enter in "Значение" saves the value typed, as "&ОК" does; it opens no
+// chooser.
+TEST_F(QuilletJointWindow, EnterInTheValueConfirmsIt) {
+  open();
+  pair("a", "b");
+  QStringList opened;  // windows Enter opened
+  QTimer::singleShot(0, [&] {
+    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(d);
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    QTimer::singleShot(0, [&] {
+      auto* chooser = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      ASSERT_TRUE(chooser);
+      auto* tree = chooser->findChild<QTreeWidget*>("dxDBTreeList1");
+      const auto found = tree->findItems("Число слоёв", Qt::MatchExactly | Qt::MatchRecursive);
+      ASSERT_EQ(found.size(), 1);
+      tree->setCurrentItem(found[0]);
+      QTest::mouseClick(chooser->findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+    });
+    QTest::mouseClick(d->findChild<QPushButton*>("btnChooseProp"), Qt::LeftButton);
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    auto* number = d->findChild<QLineEdit*>("edNum");
+    QTest::mouseClick(number, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), number);
+    QTest::keyClicks(number, "7");
+    QTimer::singleShot(0, [&] {
+      QWidget* other = QApplication::activeModalWidget();
+      if (!other || other == d) return;
+      opened << other->windowTitle();
+      qobject_cast<QDialog*>(other)->reject();
+    });
+    QTest::keyClick(number, Qt::Key_Return);
+    if (d->isVisible()) d->reject();
+  });
+  window->action("tbAddProp")->trigger();
+  EXPECT_TRUE(opened.isEmpty()) << opened.join(", ").toStdString();
+  ASSERT_EQ(names(), QStringList{"Число слоёв"});
+  EXPECT_EQ(grid()->item(0, 1)->text(), "7");
+  EXPECT_TRUE(boxes.boxes().isEmpty());
 }
 
 // F4, Ctrl+C, Ctrl+V and Shift+F3 by keys alone, the menu never opened,

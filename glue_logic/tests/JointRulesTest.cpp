@@ -129,7 +129,9 @@ TEST(StoredNumbers, ThereAndBack) {
   }
 }
 
-TEST(GridColumnWidths, EveryTextWholeTheNameWithinSevenEighths) {
+// Beside the name kept in view, each other column can be scrolled into view
+// whole (a wider one than half the grid part by part).
+TEST(GridColumnWidths, EveryOtherColumnFitsBesideTheName) {
   const struct {
     const char* what;
     int available;
@@ -138,8 +140,10 @@ TEST(GridColumnWidths, EveryTextWholeTheNameWithinSevenEighths) {
       {"all fit: the name takes the rest", 400, {120, 60, 50, 70}, {220, 60, 50, 70}},
       {"exactly fit", 400, {220, 60, 50, 70}, {220, 60, 50, 70}},
       {"too wide: each its own, the grid scrolls", 400, {190, 250, 95, 80}, {190, 250, 95, 80}},
-      {"a long name: seven eighths", 400, {390, 60, 50, 70}, {350, 60, 50, 70}},
-      {"a name that fits beside an eighth", 400, {340, 60, 50, 70}, {340, 60, 50, 70}},
+      {"a long name leaves the widest other column", 400, {390, 60, 50, 70}, {330, 60, 50, 70}},
+      {"a name that would leave less than the widest", 400, {340, 60, 50, 70}, {330, 60, 50, 70}},
+      {"a name that leaves it", 400, {320, 60, 50, 70}, {320, 60, 50, 70}},
+      {"a long value: the name keeps half", 400, {390, 300, 95, 80}, {200, 300, 95, 80}},
       {"no room", 0, {10, 10, 10, 10}, {0, 10, 10, 10}},
       {"a negative width is none", 100, {-5, 20, -1, 30}, {50, 20, 0, 30}},
   };

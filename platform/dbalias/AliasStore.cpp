@@ -20,8 +20,18 @@ QHash<QString, QString>& defaultFiles() {
 // INI groups are case-insensitive on some platforms; keep aliases exact by
 // storing them under a percent-encoded group name.
 QString groupOf(const QString& alias) { return QString::fromLatin1(alias.toUtf8().toPercentEncoding()); }
+// The alias of a group: the decoded name of a group written here, else the
+// name as it stands, as a user writes a section by hand ("[Мой каталог]").
 QString aliasOf(const QString& group) {
-  return QString::fromUtf8(QByteArray::fromPercentEncoding(group.toLatin1()));
+  const QString decoded = QString::fromUtf8(QByteArray::fromPercentEncoding(group.toUtf8()));
+  return groupOf(decoded) == group ? decoded : group;
+}
+// The groups of the file that hold the alias.
+QStringList groupsOf(const QSettings& ini, const QString& alias) {
+  QStringList out;
+  for (const QString& g : ini.childGroups())
+    if (aliasOf(g) == alias) out << g;
+  return out;
 }
 
 [[noreturn]] void fail(const QString& alias, const QString& cause) {
@@ -42,9 +52,9 @@ QStringList AliasStore::names() const {
 
 std::optional<AliasDefinition> AliasStore::find(const QString& alias) const {
   QSettings ini(file_, QSettings::IniFormat);
-  const QString g = groupOf(alias);
-  if (!ini.childGroups().contains(g)) return std::nullopt;
-  ini.beginGroup(g);
+  const QStringList groups = groupsOf(ini, alias);
+  if (groups.isEmpty()) return std::nullopt;
+  ini.beginGroup(groups.first());
   AliasDefinition d;
   d.driver = ini.value("driver").toString();
   d.database = ini.value("database").toString();
@@ -70,8 +80,8 @@ void AliasStore::define(const QString& alias, const AliasDefinition& def) {
   if (def.options.contains("password", Qt::CaseInsensitive))
     throw AliasError(QString("Псевдоним \"%1\": пароль не хранится в файле псевдонимов").arg(alias));
   QSettings ini(file_, QSettings::IniFormat);
+  for (const QString& g : groupsOf(ini, alias)) ini.remove(g);
   ini.beginGroup(groupOf(alias));
-  ini.remove("");
   ini.setValue("driver", def.driver);
   ini.setValue("database", def.database);
   if (!def.host.isEmpty()) ini.setValue("host", def.host);
@@ -86,7 +96,7 @@ void AliasStore::define(const QString& alias, const AliasDefinition& def) {
 
 void AliasStore::remove(const QString& alias) {
   QSettings ini(file_, QSettings::IniFormat);
-  ini.remove(groupOf(alias));
+  for (const QString& g : groupsOf(ini, alias)) ini.remove(g);
   ini.sync();
   if (ini.status() != QSettings::NoError)
     throw AliasError(QString("Не удалось записать файл псевдонимов \"%1\"").arg(file_));

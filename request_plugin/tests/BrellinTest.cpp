@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -367,6 +368,47 @@ TEST_F(Brellin, FailedReplaceKeepsTheOldAlias) {
   EXPECT_EQ(r.lines.value(0), "define=0");
   EXPECT_EQ(readFile(store), before);
   EXPECT_EQ(dbalias::AliasStore().find("MaterialsInterBase")->database, "/data/old.sqlite");
+}
+
+// Sections a user wrote by hand in aliases.ini, named with a space,
+// Cyrillic letters or "#", give the host their files.
+TEST_F(Brellin, HandWrittenAliasSectionsAreFound) {
+  const std::pair<QString, QString> cases[] = {{"Materials Access", "/data/space.sqlite"},
+                                               {"Каталог", "/data/cyrillic.sqlite"},
+                                               {"Каталог#2", "/data/hash.sqlite"}};
+  QByteArray ini;
+  for (const auto& [alias, file] : cases)
+    ini += "[" + alias.toUtf8() + "]\ndriver=QSQLITE\ndatabase=" + file.toUtf8() + "\n\n";
+  writeFile(dbalias::AliasStore().file(), ini);
+  for (const auto& [alias, file] : cases)
+    EXPECT_EQ(run({"file", alias, "4096"}).lines.value(0),
+              QString("needed=%1 text=%2 guard=intact").arg(file.toUtf8().size() + 1).arg(file));
+}
+
+// What is not a regular file of a settings file's size, named as the
+// settings file, is refused at once as a missing file is.
+TEST_F(Brellin, SettingsFileThatIsNoRegularFileOrTooLargeIsRefused) {
+  dbalias::AliasStore().define("materialsAccess", {"QSQLITE", "/data/c.sqlite", {}, 0, {}, {}});
+  // A settings file past the limit, which names the alias all the same.
+  const QString large = settings("large.xml");
+  {
+    QFile f(large);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(materialsEntry("1"));
+    const QByteArray blanks(1024 * 1024, ' ');
+    for (int n = 0; n <= 16; ++n) f.write(blanks);
+  }
+  const QString pipe = settings("pipe.xml");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  for (const QString& file : {QString("/dev/zero"), pipe, large}) {
+    SCOPED_TRACE(file.toStdString());
+    const HostRun r = run({"file-config", file, "materials", "64"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.lines.value(0), "needed=1 text= guard=intact");
+  }
+  writeFile(settings("small.xml"), materialsEntry("1"));
+  EXPECT_EQ(run({"file-config", settings("small.xml"), "materials", "64"}).lines.value(0),
+            "needed=15 text=/data/c.sqlite guard=intact");
 }
 
 struct BufferCase {

@@ -115,4 +115,23 @@ TEST_F(Reload, EveryCycleAnswersAsTheFirstUnderAddressSanitizer) {
   EXPECT_FALSE(r.err.contains("Sanitizer")) << r.err.toStdString();
 }
 
+// A host that loads the plug-in and asks on its main thread, and unloads it
+// from a thread of its own: no unload writes a word.
+TEST_F(Reload, UnloadingFromAnotherThreadThanTheLoadersWritesNothing) {
+  EXPECT_TRUE(QFile::copy(BRELLIN_LIBRARY, plugin + "/libbrellin.so"));
+  for (const QString& request : kRequests) {
+    SCOPED_TRACE(request.toStdString());
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    env.insert("XDG_RUNTIME_DIR", home.path());
+    p.setProcessEnvironment(env);
+    p.start(BRELLIN_HOST, {plugin + "/libbrellin.so", "unloaded-elsewhere", "3", request});
+    const brellintest::HostRun r = brellintest::finish(p, 120000);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.lines.contains("unloaded-elsewhere cycles=3")) << r.lines.join('\n').toStdString();
+    EXPECT_EQ(r.err, "");
+  }
+}
+
 }  // namespace

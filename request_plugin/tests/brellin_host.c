@@ -370,6 +370,26 @@ static int endingThreads(const char* path, int cycles, const char* request) {
   return 1;
 }
 
+static void* unloadOne(void* plugin) { return unload(plugin) ? plugin : NULL; }
+
+/* `cycles` times: the host loads the library and asks on its own thread,
+ * then a thread of its own unloads it. */
+static int unloadedElsewhere(const char* path, int cycles, const char* request) {
+  int cycle;
+  for (cycle = 1; cycle <= cycles; ++cycle) {
+    struct Plugin p;
+    pthread_t thread;
+    void* unloaded = NULL;
+    if (!load(path, &p)) return 0;
+    askOne(&p, request);
+    pthread_create(&thread, NULL, unloadOne, &p);
+    pthread_join(thread, &unloaded);
+    if (!unloaded) return 0;
+  }
+  printf("unloaded-elsewhere cycles=%d\n", cycles);
+  return 1;
+}
+
 static int services(struct Plugin* p) {
   static const int32_t indexes[] = {0, 1, 2, 3, -1};
   char* system = NULL;
@@ -441,6 +461,11 @@ int main(int argc, char** argv) {
   out = stdout;
   if (strcmp(scenario, "ending-threads") == 0 && argc == 5) {
     ok = endingThreads(argv[1], atoi(argv[3]), argv[4]);
+    fflush(stdout);
+    return ok ? 0 : 1;
+  }
+  if (strcmp(scenario, "unloaded-elsewhere") == 0 && argc == 5) {
+    ok = unloadedElsewhere(argv[1], atoi(argv[3]), argv[4]);
     fflush(stdout);
     return ok ? 0 : 1;
   }

@@ -16,6 +16,7 @@ ProgramPaths BuildProgramPaths(const QString& programName, const QString& progra
   p.libraryFile = p.programFolder + "/Mossendi";
   p.configXml = p.programFolder + "/config.xml";
   p.defaultDatabase = veltrano::dataFolder() + "/" + programName + ".sqlite";
+  p.helpFolder = p.programFolder + "/help";
   return p;
 }
 

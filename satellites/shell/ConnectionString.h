@@ -15,6 +15,7 @@ struct ProgramPaths {
   QString libraryFile;      // "<program folder>/Mossendi" (the loader adds the platform's prefix and suffix)
   QString configXml;        // built and never read
   QString defaultDatabase;  // "<data folder>/<Program>.sqlite"
+  QString helpFolder;       // "<program folder>/help", where the build writes the program's pages
 };
 ProgramPaths BuildProgramPaths(const QString& programName, const QString& programFolder);
 

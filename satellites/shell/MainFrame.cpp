@@ -74,6 +74,8 @@ CMainFrame::CMainFrame(FrameDescription description, ProgramPaths paths, QWidget
     : QMainWindow(parent), d_(std::move(description)), paths_(std::move(paths)) {
   setWindowTitle(d_.frameTitle);
   setObjectName("mainFrame");
+  // Help, F1 and Shift+F1 alike, opens the program's own pages.
+  core::SetHelpFolder(paths_.helpFolder);
   connection_ = LoadConnectionString(paths_).text;
   buildCommands();
   buildMenus();
@@ -363,7 +365,6 @@ int RunSatellite(const QString& program,
                  const std::function<std::unique_ptr<CMainFrame>(const ProgramPaths&)>& makeFrame) {
   // No display name: the platform would add it to the frame's own title.
   QApplication::setApplicationName(program);
-  core::SetHelpFolder(QApplication::applicationDirPath() + "/help/" + program);
   auto frame = makeFrame(BuildProgramPaths(program, QApplication::applicationDirPath()));
   frame->show();
   return QApplication::exec();

@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -17,6 +18,7 @@
 #include "platform/testkit/TempHome.h"
 #include "platform/ui/MessageBox.h"
 #include "satellites/dorvale/DorvaleWindow.h"
+#include "satellites/fennick/FennickWindow.h"
 #include "satellites/shell/Commands.h"
 #include "satellites/shell/HelpMap.h"
 
@@ -157,14 +159,12 @@ TEST_F(DorvaleShell, ViewDropDownAndBarsLayoutKeptAcrossRuns) {
 }
 
 TEST_F(DorvaleShell, HelpGoesToTheProgramsPages) {
-  const QString folder = home.file("help/Dorvale");
+  const QString folder = frame->paths().helpFolder;
   QDir().mkpath(folder);
   for (int topic : {0x5E801, 0x1E140}) testkit::writeFile(folder + QString("/%1.html").arg(topic), "<html/>");
-  core::SetHelpFolder(folder);
   frame->dispatch(cmd::HelpF1);
   frame->dispatch(cmd::ContextHelp);
   frame->dispatch(cmd::About);  // asks the help of the command, not the box
-  core::SetHelpFolder(QString());
   ASSERT_EQ(ui.openedUrls().size(), 2);
   EXPECT_TRUE(ui.openedUrls()[0].toLocalFile().endsWith("/387073.html"));
   EXPECT_TRUE(ui.openedUrls()[1].toLocalFile().endsWith("/123200.html"));
@@ -180,11 +180,10 @@ TEST_F(DorvaleShell, HelpGoesToTheProgramsPages) {
 // button and the rest of the window ask the window's page; Escape leaves
 // the mode without help. The help cursor shows exactly while the mode lasts.
 TEST_F(DorvaleShell, ContextHelpOpensThePageOfTheCommandClicked) {
-  const QString folder = home.file("help/Dorvale");
+  const QString folder = frame->paths().helpFolder;
   QDir().mkpath(folder);
   for (int topic : {0x5E801, 98359, 98370, 123200})
     testkit::writeFile(folder + QString("/%1.html").arg(topic), "<html/>");
-  core::SetHelpFolder(folder);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
   QApplication::setActiveWindow(frame.get());
   ASSERT_FALSE(frame->command(cmd::Search)->isEnabled());
@@ -244,5 +243,40 @@ TEST_F(DorvaleShell, ContextHelpOpensThePageOfTheCommandClicked) {
   EXPECT_EQ(frame->mode(), mode);
   QTest::mouseClick(frame->findChild<QPushButton*>("cmd61448"), Qt::LeftButton);
   EXPECT_NE(frame->mode(), mode);
-  core::SetHelpFolder(QString());
+}
+
+// Each program started from where the build put it opens the pages the build
+// wrote beside it: F1, and Shift+F1 then a click on a tool button.
+TEST(SatelliteHelp, OpensThePagesTheBuildWroteBesideTheProgram) {
+  struct Case {
+    const char* program;
+    QString folder;
+    std::function<std::unique_ptr<CMainFrame>(const ProgramPaths&)> make;
+  };
+  const Case cases[] = {
+      {"Fennick", QString::fromUtf8(FENNICK_FOLDER),
+       [](const ProgramPaths& p) { return fennick::CreateFennick(p); }},
+      {"Dorvale", QString::fromUtf8(DORVALE_FOLDER),
+       [](const ProgramPaths& p) { return dorvale::CreateDorvale(p); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    testkit::TempHome home;
+    uikit::AnsweringUiService ui;
+    const std::unique_ptr<CMainFrame> frame = c.make(BuildProgramPaths(c.program, c.folder));
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    QApplication::setActiveWindow(frame.get());
+    QTest::keyClick(frame.get(), Qt::Key_F1, Qt::ShiftModifier);
+    ASSERT_TRUE(frame->contextHelpActive());
+    QTest::mouseClick(frame->toolBar()->widgetForAction(frame->command(cmd::Search)), Qt::LeftButton);
+    QApplication::setActiveWindow(frame.get());
+    QTest::keyClick(frame.get(), Qt::Key_F1);
+    EXPECT_TRUE(ui.boxes().isEmpty()) << ui.boxes().value(0).text.toStdString();
+    ASSERT_EQ(ui.openedUrls().size(), 2);
+    EXPECT_TRUE(ui.openedUrls()[0].toLocalFile().endsWith("/98359.html"));
+    EXPECT_TRUE(ui.openedUrls()[1].toLocalFile().endsWith("/387073.html"));
+    for (const QUrl& page : ui.openedUrls())
+      EXPECT_TRUE(QFileInfo(page.toLocalFile()).isFile()) << page.toLocalFile().toStdString();
+  }
 }

@@ -53,6 +53,28 @@ TEST(AliasStore, DefineFindRemoveRoundTrip) {
   EXPECT_FALSE(testkit::readFile(store.file()).contains("engineer"));
 }
 
+// Sections a user wrote by hand, named with a space, Cyrillic letters or
+// "#": found as written, replaced by a define (one section left) and removed.
+TEST(AliasStore, HandWrittenSectionsAreFoundReplacedAndRemoved) {
+  testkit::TempHome home;
+  AliasStore store;
+  testkit::writeFile(store.file(),
+                     "[Мой каталог]\ndriver=QSQLITE\ndatabase=/data/a.sqlite\n\n"
+                     "[Каталог#2]\ndriver=QSQLITE\ndatabase=/data/b.sqlite\n");
+  QStringList names = store.names();
+  names.sort();
+  EXPECT_EQ(names, (QStringList{"Каталог#2", "Мой каталог"}));
+  ASSERT_TRUE(store.find("Мой каталог"));
+  EXPECT_EQ(store.find("Мой каталог")->database, "/data/a.sqlite");
+  ASSERT_TRUE(store.find("Каталог#2"));
+  EXPECT_EQ(store.find("Каталог#2")->database, "/data/b.sqlite");
+  store.define("Мой каталог", {"QSQLITE", "/data/c.sqlite", {}, 0, {}, {}});
+  EXPECT_EQ(AliasStore().names().size(), 2);
+  EXPECT_EQ(AliasStore().find("Мой каталог")->database, "/data/c.sqlite");
+  store.remove("Каталог#2");
+  EXPECT_EQ(AliasStore().names(), QStringList{"Мой каталог"});
+}
+
 TEST(AliasStore, RefusesPasswordsAndUnknownDrivers) {
   testkit::TempHome home;
   AliasStore store;
