@@ -213,9 +213,17 @@ void summary(const benchsupport::Times&) {
         megabytes(m.ours.idleMb), megabytes(m.floor.idleMb), m.memoryRatio, sample ? "<= 1.5x" : "",
         m.memoryRatio <= 1.5);
   }
-  // Memory grows with nothing the first tree does not show.
+  // Neither the time to the first tree nor the memory grows with what the
+  // first tree does not show.
   const auto base = measured().find(10000);
   if (base == measured().end() || !base->second.ok) return;
+  for (const auto& [size, m] : measured())
+    if (size > 10000 && m.ok)
+      ReportResult(
+          "startup: first tree drawn from the start at " + label(size).toStdString() + " against 10k",
+          Millis(m.ours.drawnMs), Millis(base->second.ours.drawnMs),
+          m.ours.drawnMs / base->second.ours.drawnMs, "<= 1.3x",
+          m.ours.drawnMs <= 1.3 * base->second.ours.drawnMs);
   for (const auto& [size, m] : measured())
     if (size > 10000 && m.ok)
       ReportResult("startup: resident memory before any tree is opened at " + label(size).toStdString() +
