@@ -112,6 +112,7 @@ void TDM::disconnect() {
   SetUnitsSystem(nullptr);
   mapper_.reset();
   system_.reset();
+  layout_.reset();
   if (db.isValid()) db.close();
   db = QSqlDatabase();
   if (QSqlDatabase::contains(kConnection)) QSqlDatabase::removeDatabase(kConnection);
@@ -132,7 +133,12 @@ void TDM::openSystem(QSqlDatabase db) {
   try {
     system_ = std::make_unique<bo::ObjectSystem>(Model());
     mapper_ = std::make_unique<bo::PersistenceMapper>(*system_, db);
-    mapper_->open(bo::PersistenceMapper::OpenMode::ReadOnly);
+    if (layout_) {
+      mapper_->open(bo::PersistenceMapper::OpenMode::ReadOnly, *layout_);
+    } else {
+      mapper_->open(bo::PersistenceMapper::OpenMode::ReadOnly);
+      layout_ = mapper_->layout();
+    }
   } catch (...) {
     db.close();
     db = QSqlDatabase();

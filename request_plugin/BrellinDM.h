@@ -30,7 +30,8 @@ class TDM {
   void Connect(const QString& alias);
   // A fresh object system over the connected catalogue: what an earlier
   // request read is dropped, so each request sees the database as it is
-  // now. Throws when there is no connection.
+  // now (its class numbers too; the tables' layout is read once per
+  // connection). Throws when there is no connection.
   bo::PersistenceMapper& FreshSystem();
 
   QString AliasName() const { return alias_; }
@@ -43,6 +44,8 @@ class TDM {
   // nothing stays connected.
   void openSystem(QSqlDatabase db);
   QString alias_;
+  // The tables' layout, read by the first system over the connection.
+  std::optional<bo::PersistenceMapper::Layout> layout_;
   std::unique_ptr<bo::ObjectSystem> system_;
   std::unique_ptr<bo::PersistenceMapper> mapper_;
 };

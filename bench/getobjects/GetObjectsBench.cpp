@@ -1,13 +1,14 @@
 // GetObjects of "MATERIAL" (options 0: names, descriptions and documents, no
 // values) from a real Materials over the bus, over the shipped sample grown
-// to 20,000 more materials. Cold, as a client's first request meets it (a
-// Materials just started for it, nothing of the catalogue read yet: the
-// start is not timed), against the floor of this wire form in the same run:
-// the same reply relayed through the bus daemon by a trivial libdbus
-// program (getobjects_bench_relay) to a trivial libdbus receiver that visits
-// every value. Where the time goes: warm, the handler alone, to a client
-// that reads nothing, packing; and a bare SQL read of the same rows and
-// columns (the materials with their standard's name).
+// to 20,000 more materials. Cold, as a client's first request meets it: a
+// Materials just started for it by the client's CreateInstance (timed on
+// its own: the program's start), which reads nothing of the catalogue, then
+// the first GetObjects, measured in turn with its floor, the same reply
+// relayed through the bus daemon by a trivial libdbus program
+// (getobjects_bench_relay) to a trivial libdbus receiver that visits every
+// value. Where the time goes: warm, the handler alone, to a client that
+// reads nothing, packing; and a bare SQL read of the same rows and columns
+// (the materials with their standard's name).
 #include <benchmark/benchmark.h>
 
 #include "bench/common/BenchMain.h"
@@ -17,6 +18,9 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "automation/ProviderHost.h"
 #include "automation/client/PellundClient.h"
@@ -108,38 +112,36 @@ void BM_GetObjects(benchmark::State& state) {
   }
 }
 
-// The first GetObjects of a Materials just started for the client: the
-// last reference released, the copy gone, a new one made (none of it timed).
-void BM_GetObjectsCold(benchmark::State& state) {
-  World& w = world();
-  if (!w.error.isEmpty()) return state.SkipWithError(w.error.toUtf8().constData());
-  for (auto _ : state) {
-    state.PauseTiming();
-    w.provider = automation::IPellundProvider();
-    if (!w.bus.waitForOwner(w.connection, com::busName("Materials"), false))
-      return state.SkipWithError("Materials did not end");
-    w.provider = automation::IPellundProvider::Create(w.connection);
-    state.ResumeTiming();
-    const pellund::IBOResponse* r = w.provider.GetObjects("MATERIAL", 0);
-    if (r->Count() != w.materials) state.SkipWithError("not every material");
-  }
-}
-
 // The handler alone, in this process over the same file: what the request
-// costs before its answer crosses the bus.
+// costs before its answer crosses the bus; warm (asked before in the same
+// object system), or cold (a fresh object system each time, its opening not
+// timed: the objects read and made).
 void BM_GetObjectsHandler(benchmark::State& state) {
   World& w = world();
   if (!w.error.isEmpty()) return state.SkipWithError(w.error.toUtf8().constData());
+  const bool cold = state.range(0);
   {
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "handler");
     db.setDatabaseName(w.file);
     db.open();
-    bo::ObjectSystem system(sample::catalogueModel());
-    bo::PersistenceMapper mapper(system, db);
-    mapper.open();
-    automation::testing::FileHost host(system);
-    automation::SetHost(&host);
+    auto system = std::make_unique<bo::ObjectSystem>(sample::catalogueModel());
+    auto mapper = std::make_unique<bo::PersistenceMapper>(*system, db);
+    mapper->open();
+    auto host = std::make_unique<automation::testing::FileHost>(*system);
+    automation::SetHost(host.get());
     for (auto _ : state) {
+      if (cold) {
+        state.PauseTiming();
+        automation::SetHost(nullptr);
+        host.reset();
+        mapper.reset();
+        system = std::make_unique<bo::ObjectSystem>(sample::catalogueModel());
+        mapper = std::make_unique<bo::PersistenceMapper>(*system, db);
+        mapper->open();
+        host = std::make_unique<automation::testing::FileHost>(*system);
+        automation::SetHost(host.get());
+        state.ResumeTiming();
+      }
       pellund::IBOResponse response;
       automation::handlers::AnswerGetObjects("MATERIAL", 0, response);
       if (response.Count() != w.materials) state.SkipWithError("not every material");
@@ -431,6 +433,56 @@ void BM_PackLibdbus(benchmark::State& state) {
   }
 }
 
+// The first GetObjects of a Materials just started for the client (the
+// last reference released, the copy gone, a new one made by CreateInstance,
+// timed apart), in turn with the relayed reply, the floor first in even
+// pairs.
+struct Cold {
+  benchsupport::InTurn inTurn;
+  double createMs = 0;
+  bool ok = false;
+};
+Cold& cold() {
+  static Cold c;
+  return c;
+}
+
+void BM_GetObjectsColdInTurn(benchmark::State& state) {
+  RawWorld& raw = rawWorld();
+  if (!raw.error.isEmpty()) return state.SkipWithError(raw.error.toUtf8().constData());
+  World& w = world();
+  std::vector<double> creates;
+  bool failed = false;
+  const auto relayed = [&] {
+    const double t0 = benchsupport::Now(benchsupport::Clock::Wall);
+    DBusMessage* reply = raw.client->call(dbus_message_new_method_call(
+        "org.veltrano.BenchRelay", "/org/veltrano/BenchRelay", "org.veltrano.BenchRelay", "Get"));
+    DBusMessageIter it;
+    failed |= !reply || !dbus_message_iter_init(reply, &it) || walk(&it) != raw.values;
+    const double t1 = benchsupport::Now(benchsupport::Clock::Wall);
+    if (reply) dbus_message_unref(reply);
+    return t1 - t0;
+  };
+  const auto first = [&] {
+    w.provider = automation::IPellundProvider();
+    failed |= !w.bus.waitForOwner(w.connection, com::busName("Materials"), false);
+    const double t0 = benchsupport::Now(benchsupport::Clock::Wall);
+    w.provider = automation::IPellundProvider::Create(w.connection);
+    const double t1 = benchsupport::Now(benchsupport::Clock::Wall);
+    const pellund::IBOResponse* r = w.provider.GetObjects("MATERIAL", 0);
+    const double t2 = benchsupport::Now(benchsupport::Clock::Wall);
+    failed |= r->Count() != w.materials;
+    creates.push_back(t1 - t0);
+    return t2 - t1;
+  };
+  for (auto _ : state) cold().inTurn = benchsupport::RunInTurn(10, relayed, first);
+  if (failed) return state.SkipWithError("a reply was incomplete or Materials did not end");
+  std::sort(creates.begin(), creates.end());
+  cold().createMs = creates[creates.size() / 2] * 1e3;
+  cold().ok = true;
+}
+
+BENCHMARK(BM_GetObjectsColdInTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PackQt)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PackLibdbus)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetObjectsRawClient)->Iterations(10)->Unit(benchmark::kMillisecond);
@@ -439,21 +491,27 @@ BENCHMARK(BM_BusRelay)->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillise
 
 BENCHMARK(BM_BareSql)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetObjects)->Iterations(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GetObjectsCold)->Iterations(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GetObjectsHandler)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetObjectsHandler)->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 benchsupport::Benchmark benchsupport::ThisBenchmark() {
   return {.application = Application::Widgets, .summary = [](const Times& times) {
             const double relay = TimeOf(times, "BM_BusRelay/1/");
-            const double cold = TimeOf(times, "BM_GetObjectsCold");
             const double bare = TimeOf(times, "BM_BareSql");
-            if (relay > 0 && cold > 0)
+#ifdef VELTRANO_HAVE_LIBDBUS
+            if (const Cold& c = cold(); c.ok) {
               ReportResult(
-                  "automation: GetObjects of 20,000 materials, cold, against the same reply relayed between "
-                  "two libdbus programs",
-                  Millis(cold), Millis(relay), cold / relay, "<= 1.5x", cold <= 1.5 * relay);
+                  "automation: GetObjects of 20,000 materials, cold (first request of a copy just started), "
+                  "in turn with the same reply relayed between two libdbus programs",
+                  Millis(c.inTurn.oursMs), Millis(c.inTurn.floorMs), c.inTurn.ratio, "<= 1.5x",
+                  c.inTurn.ratio <= 1.5);
+              ReportResult(
+                  "automation: CreateInstance starting Materials for the client (apart from the above), "
+                  "against that cold GetObjects",
+                  Millis(c.createMs), Millis(c.inTurn.oursMs), c.createMs / c.inTurn.oursMs, "", true);
+            }
+#endif
             // Where the time goes (no goals of their own), against the relay:
             // warm, the handler without the bus, Materials to a client that
             // unpacks nothing, packing; and the relay and bare SQL themselves.
@@ -461,7 +519,9 @@ benchsupport::Benchmark benchsupport::ThisBenchmark() {
             const std::string floorName = relay > 0 ? "the relay" : "bare SQL";
             const std::pair<const char*, const char*> parts[] = {
                 {"BM_GetObjects/", "automation: GetObjects, warm (Materials asked before)"},
-                {"BM_GetObjectsHandler", "automation: GetObjects handler alone, in process"},
+                {"BM_GetObjectsHandler/0/", "automation: GetObjects handler alone, in process"},
+                {"BM_GetObjectsHandler/1/",
+                 "automation: GetObjects handler alone, in process, fresh object system"},
                 {"BM_GetObjectsRawClient", "automation: GetObjects to a libdbus client reading nothing"},
                 {"BM_BusRelay/0/", "automation: the same reply relayed, nothing visited"},
                 {"BM_PackQt", "automation: packing the answer through Qt's D-Bus layer, no bus"},

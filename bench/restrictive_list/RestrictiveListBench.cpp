@@ -1,17 +1,19 @@
 // The "RestrictiveList" request with one name filter (materials whose name
 // ends in 0, ignoring case: every tenth) over a generated catalogue of
-// 100,000 objects, answered as the plug-in answers it in a fresh object
-// system each time (its opening not timed), against a hand-written SQL
-// query reading the same rows, every column, in the same run. In SQLite,
-// and in PostgreSQL when the test server is described (VELTRANO_TEST_PG_*).
-// Prints the times, their ratio against the goal, and how many objects the
-// request loaded: the materials found alone when the filter ran in the
-// database.
+// 100,000 objects, answered as the plug-in answers it: in a fresh object
+// system each time, opened over the connection with the tables' layout the
+// first opening read (timed), against a hand-written SQL query reading the
+// same rows, every column, in the same run. In SQLite, and in PostgreSQL
+// when the test server is described (VELTRANO_TEST_PG_*). Prints the
+// times, their ratio against the goal, the opening with and without the
+// layout read, and how many objects the request loaded: the materials
+// found alone when the filter ran in the database.
 #include <benchmark/benchmark.h>
 
 #include <QSqlDatabase>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +40,8 @@ struct Store {
   // the tree, and the instance fetches with the statements they ran.
   long results = 0, fetches = 0, fetchStatements = 0, mostInAFetch = 0;
   double writingMs = 0;
+  // What the first opening over the connection read of the tables.
+  std::optional<bo::PersistenceMapper::Layout> layout;
 };
 
 // Fills a new database with the catalogue and writes the hand-written query
@@ -98,16 +102,42 @@ void BM_Floor(benchmark::State& state, const char* name, Store* (*get)()) {
   for (auto _ : state) s->expected = benchsupport::ReadEveryColumn(s->db, s->floorSql, {kPattern});
 }
 
+// The layout of the store's connection, read by its first opening.
+const bo::PersistenceMapper::Layout& layoutOf(Store& s) {
+  if (!s.layout) {
+    bo::ObjectSystem system(brellin::Model());
+    bo::PersistenceMapper mapper(system, s.db);
+    mapper.open(bo::PersistenceMapper::OpenMode::ReadOnly);
+    s.layout = mapper.layout();
+  }
+  return *s.layout;
+}
+
+// A fresh object system opened over the connection, reading the tables'
+// layout (a connection's first request) or taking it (every later one).
+void BM_Open(benchmark::State& state, const char* name, Store* (*get)(), bool readLayout) {
+  Store* s = Stores::use(name, get);
+  if (!s) return state.SkipWithError("no PostgreSQL test server");
+  const bo::PersistenceMapper::Layout& layout = layoutOf(*s);
+  for (auto _ : state) {
+    bo::ObjectSystem system(brellin::Model());
+    bo::PersistenceMapper mapper(system, s->db);
+    if (readLayout)
+      mapper.open(bo::PersistenceMapper::OpenMode::ReadOnly);
+    else
+      mapper.open(bo::PersistenceMapper::OpenMode::ReadOnly, layout);
+  }
+}
+
 void BM_List(benchmark::State& state, const char* name, Store* (*get)(), const char* options) {
   Store* s = Stores::use(name, get);
   if (!s) return state.SkipWithError("no PostgreSQL test server");
+  const bo::PersistenceMapper::Layout& layout = layoutOf(*s);
   for (auto _ : state) {
-    // Opening the object system is no part of the request.
-    state.PauseTiming();
+    // Opened as the plug-in opens each request's system.
     auto system = std::make_unique<bo::ObjectSystem>(brellin::Model());
     auto mapper = std::make_unique<bo::PersistenceMapper>(*system, s->db);
-    mapper->open(bo::PersistenceMapper::OpenMode::ReadOnly);
-    state.ResumeTiming();
+    mapper->open(bo::PersistenceMapper::OpenMode::ReadOnly, layout);
     const size_t n = answer(*mapper, *s, options);
     state.PauseTiming();
     mapper.reset();
@@ -127,6 +157,18 @@ BENCHMARK_CAPTURE(BM_Floor, postgres, "postgres", &Stores::postgres)
 BENCHMARK_CAPTURE(BM_List, postgres, "postgres", &Stores::postgres, "2")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+BENCHMARK_CAPTURE(BM_Open, read_sqlite, "sqlite", &Stores::sqlite, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(BM_Open, known_sqlite, "sqlite", &Stores::sqlite, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(BM_Open, read_postgres, "postgres", &Stores::postgres, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(BM_Open, known_postgres, "postgres", &Stores::postgres, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 // The whole tree: groups, materials, sortaments, instances with their sizes.
 BENCHMARK_CAPTURE(BM_List, tree_sqlite, "sqlite", &Stores::sqlite, "255")
     ->Unit(benchmark::kMillisecond)
@@ -144,13 +186,22 @@ benchsupport::Benchmark benchsupport::ThisBenchmark() {
           const std::string suffix = std::string(db) + "/";
           const double floor = TimeOf(t, ("BM_Floor/" + suffix).c_str()),
                        list = TimeOf(t, ("BM_List/" + suffix).c_str());
+          // PostgreSQL's own goal is the tighter: its layout is read once per connection.
+          const double goal = std::string(db) == "postgres" ? 2 : 3;
+          const std::string goalText = goal == 2 ? "<= 2x" : "<= 3x";
           if (floor > 0 && list > 0) {
             std::printf(
-                "%s: restrictive list %.1f ms, hand-written SQL floor %.1f ms, ratio %.2f (goal <= 3x)%s\n",
-                db, list, floor, list / floor, list / floor <= 3 ? "" : " MISSED");
-            ReportResult(std::string("restrictive list, name filter, ") + db, Millis(list), Millis(floor),
-                         list / floor, "<= 3x", list / floor <= 3);
+                "%s: restrictive list %.1f ms, hand-written SQL floor %.1f ms, ratio %.2f (goal %s)%s\n", db,
+                list, floor, list / floor, goalText.c_str(), list / floor <= goal ? "" : " MISSED");
+            ReportResult(std::string("restrictive list, name filter, opening included, ") + db, Millis(list),
+                         Millis(floor), list / floor, goalText, list / floor <= goal);
           }
+          const double read = TimeOf(t, ("BM_Open/read_" + suffix).c_str()),
+                       known = TimeOf(t, ("BM_Open/known_" + suffix).c_str());
+          if (read > 0 && known > 0)
+            ReportResult(
+                std::string("restrictive list: opening with the layout known, against reading it, ") + db,
+                Millis(known), Millis(read), known / read, "", true);
           std::printf(
               "%s: %d of %d materials (catalogue of %d objects) found by SQL; the request loaded %ld "
               "objects, %ld of them materials; %ld of %ld queries ran in the database\n",

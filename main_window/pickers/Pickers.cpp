@@ -17,6 +17,7 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "catalogue/BoldDataModule.h"
 #include "catalogue/LookUps.h"
@@ -146,9 +147,9 @@ void TPickerDialog::hideEvent(QHideEvent* event) {
 TfrmTreeSelect::TfrmTreeSelect(TreePickerKind kind, const catalogue::Session& session, QWidget* parent)
     : TPickerDialog(TreePicker(kind).name, TreePicker(kind).caption, TreePicker(kind).help, parent),
       kind_(kind),
+      session_(session),
       system_(std::make_unique<boviews::TBoldSystemHandle>()) {
   system_->SetSystem(session.system, session.mapper);
-  PrefetchPickerTree(kind, session);
   TreePickerSpec spec = TreePicker(kind);
   auto* handle = new boviews::TBoldExpressionHandle(system_.get(), this);
   handle->SetExpression(spec.roots);
@@ -205,6 +206,7 @@ bool TfrmTreeSelect::Locate(bo::BusinessObject* object) {
 }
 
 void TfrmTreeSelect::showEvent(QShowEvent* event) {
+  if (!std::exchange(prefetched_, true)) PrefetchPickerTree(kind_, session_);
   TPickerDialog::showEvent(event);
   // Locating reports the start object once, not each step down to it.
   quiet_ = true;

@@ -86,6 +86,9 @@ class TfrmTreeSelect : public TPickerDialog {
   void currentChanged();
 
   TreePickerKind kind_;
+  catalogue::Session session_;
+  // The whole tree is read when the picker is first shown, not when made.
+  bool prefetched_ = false;
   std::unique_ptr<boviews::TBoldSystemHandle> system_;
   boviews::TBoldListHandle* roots_;
   boviews::TBoldTreeModel* model_;

@@ -620,6 +620,35 @@ TEST_P(PersistSuite, AColumnTheDatabaseLacksReadsAsNullAndIsNotWritten) {
   EXPECT_FALSE(inDb);
 }
 
+// A program opening one system after another over its connection reads the
+// tables' columns once: a later opening takes them from the first; the class
+// numbers it still reads.
+TEST_P(PersistSuite, AnOpeningWithAnEarlierLayoutTakesItsColumnsAndReadsTheClassNumbers) {
+  run(db_, "ALTER TABLE MATERIAL DROP COLUMN CODE");
+  Session a(db_);
+  a.mapper.open();
+  BusinessObject* m = a.system.create(u"Material");
+  setValue(m, "Name", QString("Латунь"));
+  a.mapper.UpdateDatabase();
+  const PersistenceMapper::Layout layout = a.mapper.layout();
+  // What the layout says stands, though the table has the column again.
+  run(db_, "ALTER TABLE MATERIAL ADD COLUMN CODE VARCHAR(255)");
+  run(db_, "INSERT INTO BOLD_TYPE (BOLD_TYPE, CLASSNAME) VALUES (300, 'Article')");
+  Session b(db_);
+  b.mapper.open(PersistenceMapper::OpenMode::ReadOnly, layout);
+  EXPECT_EQ(b.mapper.classOfType(300), &b.cls("Article"));
+  BusinessObject* m2 = b.mapper.load({m->id()}).at(0);
+  EXPECT_EQ(value(m2, "Name"), QVariant(QString("Латунь")));
+  bool inDb = true;
+  bo::evaluateQuery(b.mapper, u"Material.allInstances->select(code = 'M-1')", nullptr,
+                    bo::EvalMode::DatabaseThenMemory, &inDb);
+  EXPECT_FALSE(inDb) << "the column was read again";
+  // A layout that no opening read is refused.
+  Session c(db_);
+  EXPECT_THROW(c.mapper.open(PersistenceMapper::OpenMode::ReadOnly, PersistenceMapper::Layout()),
+               bo::PersistError);
+}
+
 // After the upgrade a program asks for every column its model needs.
 TEST_P(PersistSuite, RequiringTheModelsColumnsNamesTheMissingOne) {
   {

@@ -55,6 +55,12 @@ void PersistenceMapper::createSchema() { parts_->schema.create(); }
 
 void PersistenceMapper::open(OpenMode mode) { parts_->schema.open(mode == OpenMode::RecordMissingTypes); }
 
+PersistenceMapper::Layout PersistenceMapper::layout() const { return parts_->schema.layout(); }
+
+void PersistenceMapper::open(OpenMode mode, const Layout& known) {
+  parts_->schema.open(mode == OpenMode::RecordMissingTypes, &known);
+}
+
 void PersistenceMapper::requireColumns() const { parts_->schema.requireColumns(); }
 
 const SqlDialect& PersistenceMapper::dialect() const { return parts_->state.dialect; }

@@ -132,6 +132,21 @@ class PersistenceMapper : public MemberLoader {
   // It waits for locks other connections hold as long as a save does, then
   // raises LockWaitExpired.
   void open(OpenMode mode = OpenMode::RecordMissingTypes);
+  // What open() read of the connection that stays true while it is open:
+  // what the server can do and the columns the tables have.
+  struct Layout {
+    const ModelInfo* model = nullptr;
+    SqlDialect dialect;
+    std::vector<std::vector<bool>> present;  // by class index, as TableMap::present
+    std::vector<bool> found;                 // by class index, as TableMap::found
+  };
+  // After open(): its layout, for the next mapper of the same model over
+  // the same connection.
+  Layout layout() const;
+  // open() taking the layout an earlier mapper of the same model read over
+  // this connection instead of reading it again; the class numbers are
+  // read. PersistError for a layout of another model or none.
+  void open(OpenMode mode, const Layout& known);
   // After open(): throws PersistError naming the first table or column of
   // the model that the database lacks. For a database that must have the
   // current structure (an older catalogue only after its upgrade), where a

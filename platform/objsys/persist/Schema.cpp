@@ -173,7 +173,7 @@ void Schema::create() {
 }
 
 void Schema::inOneTransaction(const QString& beginWhat, const QString& commitWhat,
-                              const std::function<void()>& body) {
+                              const std::function<void()>& body, const PersistenceMapper::Layout* known) {
   if (!s_.db.transaction()) fail(beginWhat, s_.db.lastError().text());
   try {
     body();
@@ -182,7 +182,10 @@ void Schema::inOneTransaction(const QString& beginWhat, const QString& commitWha
     s_.db.rollback();
     throw;
   }
-  readColumns();
+  if (known)
+    takeColumns(*known);
+  else
+    readColumns();
   s_.opened = true;
 }
 
@@ -202,9 +205,16 @@ void Schema::createTable(const TableMap& t) {
     fail(QStringLiteral("Recording table %1 failed").arg(t.table), tables.lastError().text());
 }
 
-void Schema::open(bool recordMissingTypes) {
+void Schema::open(bool recordMissingTypes, const PersistenceMapper::Layout* known) {
+  if (known && (known->model != &s_.system.model() || known->present.size() != s_.tables.size()))
+    fail(QStringLiteral("The layout given is not one of this model"), {});
   c_.ensure();
-  probeDialect();
+  if (!known) {
+    probeDialect();
+  } else {
+    if (s_.dialect.sqlite) foldCaseAsProgram(s_.db);
+    s_.dialect.foldsCyrillic = known->dialect.foldsCyrillic;
+  }
   inOneTransaction(
       QStringLiteral("Reading the class numbers failed"), QStringLiteral("Recording class numbers failed"),
       [&] {
@@ -216,7 +226,27 @@ void Schema::open(bool recordMissingTypes) {
           fail(QStringLiteral("Reading the class numbers failed"), q.lastError().text());
         if (recordMissingTypes) probeWritable();
         readTypes(recordMissingTypes);
-      });
+      },
+      known);
+}
+
+PersistenceMapper::Layout Schema::layout() const {
+  PersistenceMapper::Layout l;
+  if (!s_.opened) return l;
+  l.model = &s_.system.model();
+  l.dialect = s_.dialect;
+  for (const TableMap& t : s_.tables) {
+    l.present.push_back(t.present);
+    l.found.push_back(t.found);
+  }
+  return l;
+}
+
+void Schema::takeColumns(const PersistenceMapper::Layout& known) {
+  for (size_t i = 0; i < s_.tables.size(); ++i) {
+    s_.tables[i].present = known.present[i];
+    s_.tables[i].found = known.found[i];
+  }
 }
 
 void Schema::requireColumns() const {

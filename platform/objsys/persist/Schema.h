@@ -19,18 +19,22 @@ class Schema {
   // The SQL type written for a member's column.
   QString sqlType(const MemberInfo& m) const;
   void create();
-  void open(bool recordMissingTypes);
+  // With `known`, the dialect and columns are taken from it, not read.
+  void open(bool recordMissingTypes, const PersistenceMapper::Layout* known = nullptr);
+  PersistenceMapper::Layout layout() const;
   void requireColumns() const;
 
  private:
   void createTable(const TableMap& t);
   // Runs `body` in one transaction (`beginWhat`, `commitWhat`: the
-  // failures), then reads the columns the tables have.
+  // failures), then reads the columns the tables have (takes them from
+  // `known` when given).
   void inOneTransaction(const QString& beginWhat, const QString& commitWhat,
-                        const std::function<void()>& body);
+                        const std::function<void()>& body, const PersistenceMapper::Layout* known = nullptr);
   void probeDialect();
   void probeWritable();
   void readColumns();
+  void takeColumns(const PersistenceMapper::Layout& known);
   void readTypes(bool writeMissing);
   // Numbers for the classes the database does not number yet.
   QList<std::pair<int, QString>> numberMissing(QSet<int>& used);
