@@ -16,6 +16,7 @@ void addOnce(std::vector<BusinessObject*>& list, BusinessObject* o) {
 
 void TakeBack::takeBack(const SaveConflict& conflict) {
   std::vector<BusinessObject*> vanished, refused;
+  QList<qint64> stored;
   for (const SaveConflict::Item& i : conflict.items()) {
     switch (i.reason) {
       case SaveConflict::Reason::Vanished:
@@ -27,14 +28,24 @@ void TakeBack::takeBack(const SaveConflict& conflict) {
       case SaveConflict::Reason::TargetMissing:
         unlinkMissing(i);
         break;
+      case SaveConflict::Reason::Duplicate:
+        // The new link goes with what belongs to it; the stored one is read.
+        if (i.object && i.object->isNew()) i.object->Delete();
+        stored.append(i.target);
+        break;
       case SaveConflict::Reason::Changed:
         // A deletion over another program's change: the row is read again.
         if (i.object && i.object->isDeleted()) addOnce(refused, i.object);
         break;
     }
   }
+  // Another program wrote rows this one does not hold: no table read whole
+  // is taken for complete any more, so lists read from now on (what a
+  // deletion cascades over, the values of a stored link) ask the database.
+  std::fill(s_.extentLoaded.begin(), s_.extentLoaded.end(), false);
   s_.forget(vanished);
   if (!refused.empty()) restoreDeleted(refused);
+  if (!stored.isEmpty()) reader_.load(stored);
 }
 
 void TakeBack::unlinkMissing(const SaveConflict::Item& item) {
@@ -72,25 +83,34 @@ std::vector<BusinessObject*> TakeBack::deletedWith(const std::vector<BusinessObj
   std::vector<BusinessObject*> deleted;
   for (BusinessObject* o : s_.system.dirtyObjects())
     if (o && o->isDeleted() && !o->isNew() && !ids.contains(o->id())) deleted.push_back(o);
-  auto pointsInto = [&](BusinessObject* o) {
+  // The numbers an object's last read links point at.
+  auto targets = [&](BusinessObject* o) {
+    QSet<qint64> out;
     const TableMap* t = s_.tableOf(o->classInfo());
-    if (!t) return false;
     QVariant saved;
-    for (size_t i = 0; i < t->columns.size(); ++i)
-      if (t->columns[i]->isRole() && values_.storedValue(o, *t, i, saved) && saved.isValid() &&
-          ids.contains(saved.toLongLong()))
-        return true;
-    return false;
+    if (t)
+      for (size_t i = 0; i < t->columns.size(); ++i)
+        if (t->columns[i]->isRole() && values_.storedValue(o, *t, i, saved) && saved.isValid())
+          out.insert(saved.toLongLong());
+    return out;
   };
+  // One deletion goes back whole: what was deleted with a refused object
+  // (pointing at it, or what it pointed at, such as a value's owner) too,
+  // so no row is left pointing at a deleted one.
+  QSet<qint64> pointedAt;
+  for (BusinessObject* o : shells) pointedAt.unite(targets(o));
   for (bool grew = true; grew;) {
     grew = false;
-    for (BusinessObject*& o : deleted)
-      if (o && pointsInto(o)) {
-        ids.insert(o->id());
-        shells.push_back(o);
-        o = nullptr;
-        grew = true;
-      }
+    for (BusinessObject*& o : deleted) {
+      if (!o) continue;
+      const QSet<qint64> to = targets(o);
+      if (!pointedAt.contains(o->id()) && !to.intersects(ids)) continue;
+      ids.insert(o->id());
+      pointedAt.unite(to);
+      shells.push_back(o);
+      o = nullptr;
+      grew = true;
+    }
   }
   return shells;
 }
@@ -104,7 +124,8 @@ std::vector<TakeBack::Unlinked> TakeBack::unlinkedFrom(const QSet<qint64>& ids) 
     if (!t || snap->values.size() != t->columns.size()) continue;
     for (size_t i = 0; i < t->columns.size(); ++i) {
       const MemberInfo& m = *t->columns[i];
-      if (m.isRole() && snap->known(i) && snap->values[i].isValid() && !o->single(m.index) &&
+      // A link object's ends come back with it, read again.
+      if (m.isRole() && !m.linkEndOf && snap->known(i) && snap->values[i].isValid() && !o->single(m.index) &&
           ids.contains(snap->values[i].toLongLong()))
         unlinked.push_back({o, &m, snap->values[i].toLongLong()});
     }
@@ -118,11 +139,17 @@ void TakeBack::restoreDeleted(const std::vector<BusinessObject*>& refused) {
   // Their links are put back once the objects are read again.
   const std::vector<Unlinked> unlinked = unlinkedFrom(ids);
   QList<qint64> again;
+  QSet<BusinessObject*> dropped;
   for (BusinessObject* o : shells) {
     s_.system.dropDeletedShell(o);
     s_.kept.remove(o);
+    // Read again, their lists are read again too: another program may
+    // have added to them (a pointer may come back for the new object).
+    s_.born.remove(o);
+    dropped.insert(o);
     again.append(o->id());
   }
+  s_.fetched.removeIf([&](const QPair<BusinessObject*, int>& key) { return dropped.contains(key.first); });
   reader_.load(again);
   for (const Unlinked& u : unlinked)
     if (BusinessObject* t = s_.system.find(u.target)) u.owner->setSingle(u.member->index, t);
