@@ -39,12 +39,10 @@ bo::BusinessObject* linkedAsRead(bo::BusinessObject* o, int member, bo::Persiste
   const qint64 id = mapper ? mapper->storedLink(o, *o->classInfo().members[size_t(member)]) : 0;
   if (id <= 0) return nullptr;
   if (bo::BusinessObject* t = o->system().find(id)) return t;
-  try {
-    const std::vector<bo::BusinessObject*> got = mapper->load({id});
-    return got.empty() ? nullptr : got.front();
-  } catch (const std::exception&) {
-    return nullptr;
-  }
+  // Deleted with it in the same save: its shell keeps the name.
+  for (bo::BusinessObject* d : o->system().dirtyObjects())
+    if (d && d->isDeleted() && d->id() == id) return d;
+  return nullptr;
 }
 
 // A deleted value by the property and object it belonged to.

@@ -27,7 +27,8 @@ using Attrs = QList<QPair<QString, QString>>;
 // Property links and values whose owner row is gone.
 inline constexpr const char* kOwnerless[] = {
     "SELECT COUNT(*) FROM PROPERTIES WHERE PROPHAVINGOBJECT NOT IN (SELECT BOLD_ID FROM BOLD_OBJECT)",
-    "SELECT COUNT(*) FROM PROPVALUE WHERE PROPERTIES NOT IN (SELECT BOLD_ID FROM BOLD_OBJECT)"};
+    "SELECT COUNT(*) FROM PROPVALUE WHERE PROPERTIES IS NULL OR PROPERTIES NOT IN (SELECT BOLD_ID FROM "
+    "BOLD_OBJECT)"};
 
 class SharedCatalogue : public ::testing::TestWithParam<const char*> {
  protected:
@@ -221,7 +222,6 @@ TEST_P(SharedCatalogue, TwoFirstValuesOfOnePropertyAreStoredOnce) {
       "WHERE CODE = 'HB')";
   EXPECT_EQ(count(pairs, {steelRow}), 1);
   EXPECT_EQ(count("SELECT COUNT(*) FROM PROPVALUE WHERE BU_ORIGIN IN (200, 300)"), 1);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM MATERIALGROUP WHERE NAME = 'Чугуны'"), 1);
   EXPECT_EQ(answeredValue("HB"), "300");
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/objsys/BusinessObject.h"
+#include "platform/objsys/Internal.h"
 
 namespace bo::mapping {
 
@@ -124,8 +125,7 @@ std::vector<TakeBack::Unlinked> TakeBack::unlinkedFrom(const QSet<qint64>& ids) 
     if (!t || snap->values.size() != t->columns.size()) continue;
     for (size_t i = 0; i < t->columns.size(); ++i) {
       const MemberInfo& m = *t->columns[i];
-      // A link object's ends come back with it, read again.
-      if (m.isRole() && !m.linkEndOf && snap->known(i) && snap->values[i].isValid() && !o->single(m.index) &&
+      if (m.isRole() && snap->known(i) && snap->values[i].isValid() && !o->single(m.index) &&
           ids.contains(snap->values[i].toLongLong()))
         unlinked.push_back({o, &m, snap->values[i].toLongLong()});
     }
@@ -151,8 +151,40 @@ void TakeBack::restoreDeleted(const std::vector<BusinessObject*>& refused) {
   }
   s_.fetched.removeIf([&](const QPair<BusinessObject*, int>& key) { return dropped.contains(key.first); });
   reader_.load(again);
-  for (const Unlinked& u : unlinked)
-    if (BusinessObject* t = s_.system.find(u.target)) u.owner->setSingle(u.member->index, t);
+  for (const Unlinked& u : unlinked) {
+    BusinessObject* t = s_.system.find(u.target);
+    if (!t || u.owner->isDeleted()) continue;
+    if (u.member->linkEndOf)
+      relinkHalf(u.owner);
+    else
+      u.owner->setSingle(u.member->index, t);
+  }
+}
+
+void TakeBack::relinkHalf(BusinessObject* lo) {
+  // A link object read while the deletion stood (another program's, read
+  // to name it in a message) holds one end: it gets its pair back, as a
+  // read makes it.
+  const AssociationInfo& as = *lo->classInfo().linkClassOf;
+  if (lo->single(as.linkEnds[0]->index) && lo->single(as.linkEnds[1]->index)) return;
+  const TableMap* t = s_.tableOf(lo->classInfo());
+  BusinessObject* ends[2] = {nullptr, nullptr};
+  for (int k = 0; k < 2 && t; ++k) {
+    ends[k] = lo->single(as.linkEnds[k]->index);
+    QVariant saved;
+    const int c = t->columnOf[as.linkEnds[k]->index];
+    if (!ends[k] && c >= 0 && values_.storedValue(lo, *t, size_t(c), saved) && saved.isValid())
+      ends[k] = s_.system.find(saved.toLongLong());
+  }
+  if (!ends[0] || !ends[1] || (!as.ends[0] && !as.ends[1])) return;
+  const bool wasQuiet = s_.quiet;
+  s_.quiet = true;
+  BusinessObject* a = as.ends[0] ? ends[1] : ends[0];
+  BusinessObject* b = as.ends[0] ? ends[0] : ends[1];
+  const MemberInfo& role = as.ends[0] ? *as.ends[0] : *as.ends[1];
+  LinkManager::rawLinkPair(a, role, b, -1, -1, lo);
+  LinkManager::notifyPair(a, role, b, lo);
+  s_.quiet = wasQuiet;
 }
 
 }  // namespace bo::mapping

@@ -32,8 +32,9 @@ class TakeBack {
     qint64 target;
   };
   // Live objects the deletions of `ids` unlinked (unlinking kept the link
-  // as read aside).
+  // as read aside), and link objects read while they stood, without them.
   std::vector<Unlinked> unlinkedFrom(const QSet<qint64>& ids) const;
+  void relinkHalf(BusinessObject* linkObject);
 
   MappingState& s_;
   ReadValues& values_;
