@@ -181,7 +181,7 @@ TEST_P(SharedCatalogue, ARefusedDeletionKeepsTheMaterialAndItsValue) {
       << r.ErrorText().toStdString();
   EXPECT_FALSE(r.ErrorText().contains("№")) << r.ErrorText().toStdString();
   EXPECT_FALSE(r.ErrorText().contains("BU_")) << r.ErrorText().toStdString();
-  EXPECT_EQ(count("SELECT COUNT(*) FROM MATERIAL WHERE BOLD_ID = ?", {steelRow}), 1);
+  ASSERT_EQ(count("SELECT COUNT(*) FROM MATERIAL WHERE BOLD_ID = ?", {steelRow}), 1);
   EXPECT_EQ(count("SELECT COUNT(*) FROM PROPVALUE WHERE BU_ORIGIN = 7800"), 1);
   expectNoOwnerlessValues();
   {
