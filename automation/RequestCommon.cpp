@@ -106,6 +106,17 @@ std::vector<bo::BusinessObject*> CurrentObjects(bo::BusinessObject* owner, const
   return out;
 }
 
+void ReadStoredAgain(const std::vector<bo::BusinessObject*>& objects) {
+  if (objects.empty()) return;
+  auto* mapper = bo::PersistenceMapper::of(objects.front()->system());
+  if (!mapper) return;
+  std::vector<bo::BusinessObject*> settled;
+  for (bo::BusinessObject* o : objects)
+    if (o && !o->isNew() && !o->isDeleted() && o->state() == bo::BusinessObject::State::Clean)
+      settled.push_back(o);
+  if (!settled.empty()) mapper->reread(settled);
+}
+
 const orvando::IOrvando& ReadyUnitsServer() {
   catalogue::TClientPropValuePresentation* p = catalogue::PropValuePresentation();
   if (!p) p = catalogue::CreatePropValuePresentation();

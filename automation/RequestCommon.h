@@ -67,6 +67,11 @@ bool RefuseWhileBusy(IBORequest& request, IBOResponse& response);
 std::vector<bo::BusinessObject*> CurrentObjects(bo::BusinessObject* owner, const bo::MemberInfo& role,
                                                 const bo::ClassInfo* only = nullptr);
 
+// The rows of `objects` read again, so an answer says what the database
+// holds now (another program's rename or value); objects with this
+// program's unsaved changes keep them. Without a database, nothing.
+void ReadStoredAgain(const std::vector<bo::BusinessObject*>& objects);
+
 // The units server of the process's unit presentation when it is ready; a
 // server missing or without its database (it would answer every question
 // with nothing, read as "no units") raises EBOException with error 11

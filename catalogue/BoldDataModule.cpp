@@ -173,6 +173,7 @@ void TBoldDataModule::OpenSystem() {
         version->Set_SubNum(model::CurrentStructureVersion.subNum);
         mapper_->UpdateDatabase();
       }
+      model::EnsureUniqueKeys(db);
       core::Trace(QStringLiteral("Система открыта"));
       bo::ObjectSystem& sys = *system_;
       sys.undoHandler().setEnabled(true);

@@ -30,6 +30,34 @@ QString displayName(const bo::BusinessObject* object) {
   return {};
 }
 
+QString valueTitle(const bo::BusinessObject* object);
+
+// The object a single link of `o` points at, or, cleared by a deletion, the
+// one it pointed at when last read.
+bo::BusinessObject* linkedAsRead(bo::BusinessObject* o, int member, bo::PersistenceMapper* mapper) {
+  if (bo::BusinessObject* t = o->single(member)) return t;
+  const qint64 id = mapper ? mapper->storedLink(o, *o->classInfo().members[size_t(member)]) : 0;
+  if (id <= 0) return nullptr;
+  if (bo::BusinessObject* t = o->system().find(id)) return t;
+  // Deleted with it in the same save: its shell keeps the name.
+  for (bo::BusinessObject* d : o->system().dirtyObjects())
+    if (d && d->isDeleted() && d->id() == id) return d;
+  return nullptr;
+}
+
+// A deleted value by the property and object it belonged to.
+QString deletedValueTitle(bo::BusinessObject* o, bo::PersistenceMapper* mapper) {
+  bo::BusinessObject* link = dynamic_cast<TProperties*>(o) ? o : nullptr;
+  if (dynamic_cast<TPropValue*>(o)) link = linkedAsRead(o, TPropValue::kproperties, mapper);
+  if (!link) return {};
+  bo::BusinessObject* def = linkedAsRead(link, TProperties::kpropDef, mapper);
+  bo::BusinessObject* owner = linkedAsRead(link, TProperties::kpropHavingObject, mapper);
+  const QString property = def ? displayName(def) : QString();
+  if (property.isEmpty() || !owner) return {};
+  return QStringLiteral("%1 «%2» (%3)")
+      .arg(ClassCaption(QStringLiteral("PropValue")), property, ObjectTitle(owner));
+}
+
 QString titleOf(bo::BusinessObject* object, const QString& className, qint64 id,
                 bo::PersistenceMapper* mapper) {
   if (!object && mapper && id > 0) {
@@ -40,6 +68,8 @@ QString titleOf(bo::BusinessObject* object, const QString& className, qint64 id,
       // Without the row the kind and the number still say which it is.
     }
   }
+  if (object && valueTitle(object).isEmpty())
+    if (const QString value = deletedValueTitle(object, mapper); !value.isEmpty()) return value;
   if (object) return ObjectTitle(object);
   return QStringLiteral("%1 №%2").arg(ClassCaption(className)).arg(id);
 }
@@ -57,7 +87,9 @@ QString line(const bo::SaveConflict::Item& i, bo::PersistenceMapper* mapper) {
     case R::PointsAtDeleted:
       return core::FormatMsg(
           text(rs::ConflictDeletionRefused),
-          {titleOf(i.targetObject, i.targetClass, i.target, nullptr), owner, MemberCaption(i.member)});
+          {titleOf(i.targetObject, i.targetClass, i.target, mapper), owner, MemberCaption(i.member)});
+    case R::Duplicate:
+      return core::FormatMsg(text(rs::ConflictDuplicate), {owner});
     case R::TargetMissing:
       return core::FormatMsg(
           text(rs::ConflictTargetMissing),
@@ -116,6 +148,12 @@ QString MemberCaption(const QString& member) {
       {"propHavingObject", "Объект"},
       {"properties", "Свойство объекта"},
       {"context", "Контекст"},
+      {"BU_Origin", "Значение"},
+      {"BU_Min", "Мин.значение"},
+      {"BU_Max", "Макс.значение"},
+      {"TextValue", "Значение"},
+      {"enumItem", "Значение"},
+      {"FormatType", "Тип значения"},
   };
   for (const auto& [name, caption] : captions)
     if (member.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return text(caption);

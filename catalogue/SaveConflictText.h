@@ -23,6 +23,8 @@ inline constexpr char ConflictDeletionRefused[] =
     "%s: удалить нельзя — другой пользователь сохранил ссылку на этот объект: %s, поле «%s».";
 inline constexpr char ConflictTargetMissing[] =
     "%s: поле «%s» ссылается на объект, удалённый другим пользователем: %s.";
+inline constexpr char ConflictDuplicate[] =
+    "%s: другой пользователь уже задал это значение, прочитано его значение.";
 inline constexpr char ConflictMore[] = "… и ещё %d";
 inline constexpr char ConflictQuestion[] =
     "Часть изменений сохранить нельзя:||%s||||Отказаться от этих изменений и сохранить остальные?";

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "core/Trace.h"
 #include "platform/objsys/ValueTypes.h"
 
 namespace model {
@@ -447,6 +448,38 @@ std::optional<StructureVersion> ReadStructureVersion(QSqlDatabase& db) {
   QSqlQuery q(db);
   if (!q.exec("SELECT NUM, SUBNUM FROM VERSION ORDER BY BOLD_ID") || !q.next()) return std::nullopt;
   return StructureVersion{q.value(0).toInt(), q.value(1).toInt()};
+}
+
+void EnsureUniqueKeys(QSqlDatabase& db) {
+  const bool pg = isPostgres(db);
+  QSqlQuery q(db);
+  const QString exists = pg ? QStringLiteral(
+                                  "SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() "
+                                  "AND UPPER(indexname) = 'UQ_PROPERTIES'")
+                            : QStringLiteral(
+                                  "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND "
+                                  "UPPER(name) = 'UQ_PROPERTIES'");
+  if (!tableNames(db).contains("PROPERTIES") || !q.exec(exists) || !q.next() || q.value(0).toInt() > 0)
+    return;
+  q.finish();
+  if (q.exec(
+          "SELECT COUNT(*) FROM (SELECT PROPHAVINGOBJECT, PROPDEF FROM PROPERTIES GROUP BY PROPHAVINGOBJECT, "
+          "PROPDEF HAVING COUNT(*) > 1) D") &&
+      q.next() && q.value(0).toInt() > 0) {
+    core::Trace(QStringLiteral("PROPERTIES: %1 objects hold a property twice; no unique index until they are "
+                               "merged")
+                    .arg(q.value(0).toInt()));
+    return;
+  }
+  q.finish();
+  if (!db.transaction()) return;
+  // Waits for other sessions' saves no longer than a save waits for a lock.
+  const bool made = (!pg || q.exec("SET LOCAL lock_timeout = '5s'")) &&
+                    q.exec("CREATE UNIQUE INDEX UQ_PROPERTIES ON PROPERTIES (PROPHAVINGOBJECT, PROPDEF)");
+  const QString why = q.lastError().text();
+  if (made && db.commit()) return;
+  db.rollback();
+  core::Trace(QStringLiteral("PROPERTIES: the unique index was not made: ") + why);
 }
 
 int NextIndexNumberForTests() { return gIndexCounter + 1; }

@@ -29,6 +29,13 @@ constexpr StructureVersion CurrentStructureVersion{12, 0};
 // database without the object layer's tables (a new one).
 void UpgradeDatabaseStructure(QSqlDatabase& db, int databaseKind);
 
+// The unique index of the property links (one per object and property
+// definition), so no two programs store two values of one property. Made
+// where missing; a catalogue already holding such a double, or one that
+// cannot be written, opens without it (the trace says why) and gets it at a
+// later start. Never throws.
+void EnsureUniqueKeys(QSqlDatabase& db);
+
 // The structure version recorded in VERSION, or nothing when the table is
 // missing or holds no row.
 std::optional<StructureVersion> ReadStructureVersion(QSqlDatabase& db);

@@ -114,10 +114,11 @@ void answerGroupMembers(IBORequest& request, IBOResponse& response) {
   memberClass.remove(QStringLiteral("group"), Qt::CaseInsensitive);
   const bo::ClassInfo* cls = system.model().findClass(memberClass);
   if (!group || !cls) return;
+  const Objects parts = CurrentObjects(group, *group->classInfo().members[TAbsTreeNode::kparts], cls);
+  ReadStoredAgain(parts);
   Objects members;
-  for (bo::BusinessObject* part :
-       CurrentObjects(group, *group->classInfo().members[TAbsTreeNode::kparts], cls))
-    if (part->classInfo().isA(*cls)) members.push_back(part);
+  for (bo::BusinessObject* part : parts)
+    if (part->classInfo().isA(*cls) && !part->isDeleted()) members.push_back(part);
   sortByName(members);
   for (bo::BusinessObject* member : members) addListed(response, member);
 }
@@ -239,7 +240,13 @@ void AnswerGetObjects(const QString& classId, int options, pellund::IBOResponse&
   // description) is read for all of them at once.
   std::optional<bo::PersistenceMapper::ReadAction> reading;
   if (auto* mapper = bo::PersistenceMapper::of(system)) reading.emplace(*mapper);
-  WriteObjectList(allInstances(system, *cls), response, options);
+  // Objects read before may have been changed by another program since;
+  // those the list reads now are current.
+  const Objects held = system.extentObjects(*cls);
+  Objects all = allInstances(system, *cls);
+  ReadStoredAgain(held);
+  std::erase_if(all, [](bo::BusinessObject* o) { return o->isDeleted(); });
+  WriteObjectList(all, response, options);
 }
 
 }  // namespace automation::handlers

@@ -249,6 +249,21 @@ bo::BusinessObject* resolveLeaf(bo::BusinessObject* object, int options) {
   return bound ? bound : object;
 }
 
+// The object, its property links and their values as stored now: another
+// program's rename or value is answered, not what this one read before.
+void readValuesAgain(bo::BusinessObject* object) {
+  std::vector<bo::BusinessObject*> rows{object};
+  if (auto* holder = dynamic_cast<TPropHavingObject*>(object)) {
+    CurrentObjects(holder, *holder->classInfo().members[TPropHavingObject::kpropDef]);
+    for (bo::BusinessObject* link : holder->Get_propDefProperties()) {
+      rows.push_back(link);
+      for (bo::BusinessObject* value : static_cast<TProperties*>(link)->Get_propValue())
+        rows.push_back(value);
+    }
+  }
+  ReadStoredAgain(rows);
+}
+
 // "properties" get; false when the request was not answered.
 bool answerProperties(pellund::IBORequest& request, pellund::IBOResponse& response) {
   RequireCatalogue();
@@ -271,7 +286,16 @@ bool answerProperties(pellund::IBORequest& request, pellund::IBOResponse& respon
   w.options = options;
   if (const pellund::IBOAttribute* codes = request.Attributes().Find("Properties"))
     for (int i = 0; i < codes->Attributes().Count(); ++i) w.codes << codes->Attributes().Item(i)->Value();
-  w.object(resolveLeaf(object, options), response);
+  bo::BusinessObject* shown = resolveLeaf(object, options);
+  readValuesAgain(shown);
+  if (shown->isDeleted()) {
+    // Another program deleted it a moment ago.
+    SetResponseError(response, ErrObjectNotFound, rs::ObjectNotFound,
+                     {QStringLiteral("ObjectID"), ReadRequestAttribute(request, response, "ClassID", false),
+                      ReadRequestAttribute(request, response, "ObjectID", false)});
+    return false;
+  }
+  w.object(shown, response);
   return true;
 }
 

@@ -99,9 +99,11 @@ TEST_F(GetObjectsRead, ReadsEveryMaterialInAFewStatementsWithItsDescription) {
   }
   EXPECT_EQ(added, kAdded);
 
-  // Again: only the numbers of the rows, to see which are new or gone.
+  // Again: the numbers of the rows, to see which are new or gone, and the
+  // rows read before read again in chunks (another program may have
+  // changed them), never one per material.
   pellund::IBOResponse second;
-  EXPECT_LE(listMaterials(second), 1);
+  EXPECT_LE(listMaterials(second), 1 + (materials + 499) / 500 * 2);
   EXPECT_EQ(second.Count(), materials);
 }
 
@@ -164,7 +166,8 @@ TEST_F(GetObjectsRead, GroupMembersReadTheirRowsInOneStatement) {
   ASSERT_TRUE(members(statements).contains("Сплав 0"));
   QStringList again = members(statements);
   EXPECT_TRUE(again.contains("Сплав 0"));
-  EXPECT_LE(statements, 2) << "the group's object and its members' numbers";
+  EXPECT_LE(statements, 4)
+      << "the group's object, its members' numbers and their rows, a statement per table";
   {
     cattest::CatalogueDb catalogue;
     catalogue.openFile(file);

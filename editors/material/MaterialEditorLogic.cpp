@@ -163,7 +163,12 @@ void MaterialEditorLogic::noteCategoryChanges() {
       material()->system(), {&TCategories::staticClassInfo(), &TAdmCategory::staticClassInfo()});
 }
 
-void MaterialEditorLogic::writeValues() { material()->Set_Code(code_.trimmed()); }
+void MaterialEditorLogic::writeValues() {
+  // An empty field over a material without a code is no change: written,
+  // it would be saved (and named in a conflict) as a change of "Код".
+  const QString code = code_.trimmed();
+  if (code != material()->Get_Code()) material()->Set_Code(code);
+}
 
 bool MaterialEditorLogic::checkAtClose() {
   const QString code = code_.trimmed();

@@ -102,6 +102,18 @@ TEST_F(MaterialEditor, ACodeTicksAndLocksTheApplicability) {
   EXPECT_EQ(m->Get_Code(), QString());
 }
 
+// A material without a code, edited without typing one: OK writes no
+// empty code over the missing one, so the save changes (and a conflict
+// names) no "Код".
+TEST_F(MaterialEditor, AnEmptyCodeFieldLeavesAMissingCodeAlone) {
+  auto* m = find<TMaterial>("Material", "Сталь 10");
+  m->setValue(TMaterial::kCode, QVariant());
+  MaterialEditorDialog& d = open(core::EditChange, m);
+  d.okButton()->click();
+  EXPECT_FALSE(d.isVisible());
+  EXPECT_FALSE(m->value(TMaterial::kCode).isValid());
+}
+
 TEST_F(MaterialEditor, ACodeAssignedMeanwhileShowsAtOnce) {
   auto* m = find<TMaterial>("Material", "Сталь 15");
   m->Set_Code(QString());

@@ -359,4 +359,26 @@ void currentAndNewDatabasesAreLeftAlone(QSqlDatabase& db) {
   EXPECT_THROW(model::UpgradeDatabaseStructure(db, 1), model::DatabaseUpgradeError);
 }
 
+void propertyLinksGetTheirUniqueKey(QSqlDatabase& db) {
+  createNewCatalogue(db);
+  const auto link = [&db](int id, int def) {
+    QSqlQuery q(db);
+    return q.exec(QString("INSERT INTO PROPERTIES (BOLD_ID, BOLD_TYPE, PROPDEF, PROPHAVINGOBJECT) "
+                          "VALUES (%1, 4, %2, 20)")
+                      .arg(id)
+                      .arg(def));
+  };
+  ASSERT_TRUE(link(1, 10));
+  ASSERT_TRUE(link(2, 10));
+  model::EnsureUniqueKeys(db);
+  EXPECT_TRUE(link(3, 10)) << "an index over doubles";
+  exec(db, "DELETE FROM PROPERTIES WHERE BOLD_ID <> 1");
+  model::EnsureUniqueKeys(db);
+  EXPECT_FALSE(link(4, 10)) << "no unique index";
+  EXPECT_TRUE(link(5, 11));
+  // A later start finds it made.
+  model::EnsureUniqueKeys(db);
+  EXPECT_EQ(rows(db, "SELECT COUNT(*) FROM PROPERTIES"), QStringList{"2"});
+}
+
 }  // namespace upgradetest

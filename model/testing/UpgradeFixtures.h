@@ -33,5 +33,8 @@ void upgradeFrom110ReachesCurrentStructure(QSqlDatabase& db);
 void upgradeFrom111ReachesCurrentStructure(QSqlDatabase& db);
 void failureMidwayLeavesDatabaseAsItWas(QSqlDatabase& db);
 void currentAndNewDatabasesAreLeftAlone(QSqlDatabase& db);
+// A catalogue whose property links are doubled opens without their unique
+// index and gets it once the doubles are gone; then a double is refused.
+void propertyLinksGetTheirUniqueKey(QSqlDatabase& db);
 
 }  // namespace upgradetest

@@ -66,6 +66,10 @@ TEST(DatabaseUpgrade, CurrentAndNewDatabasesAreLeftAlone) {
   onSqlite(upgradetest::currentAndNewDatabasesAreLeftAlone);
 }
 
+TEST(DatabaseUpgrade, PropertyLinksGetTheirUniqueKey) {
+  onSqlite(upgradetest::propertyLinksGetTheirUniqueKey);
+}
+
 namespace {
 QStringList indexNames(QSqlDatabase& db, const QString& table) {
   QStringList out;

@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 
 #include "automation/client/PellundClient.h"
+#include "automation/tests/SharedCatalogueCases.h"
 #include "model/MaterialClasses_classes.h"
 #include "model/testing/CatalogueDb.h"
 #include "platform/com/testing/PrivateBus.h"
@@ -82,3 +83,7 @@ TEST_F(SharedCataloguePg, ADeletionOverAnotherUsersRenameIsRefused) {
 }
 
 }  // namespace
+
+namespace sharedtest {
+INSTANTIATE_TEST_SUITE_P(Postgres, SharedCatalogue, ::testing::Values("postgres"));
+}  // namespace sharedtest

@@ -384,10 +384,12 @@ TEST_P(SharingSuite, NoSaveLeavesALinkToAGroupAnotherProgramDeleted) {
       // The additions are gone, the moved materials back where they were.
       for (BusinessObject* m : mats) EXPECT_TRUE(c.move ? single(m, "partOf") == source : m->isDeleted());
     } else {
-      // The group and its materials are back in A; the database keeps B's too.
+      // The group and its materials are back in A, which reads B's new
+      // ones with them (those B moved there stay where A read them until A
+      // reads them again); the database keeps all eight.
       BusinessObject* back = a->system.find(groupId);
       ASSERT_NE(back, nullptr);
-      EXPECT_EQ(back->objects(parts).size(), 3u);
+      EXPECT_EQ(back->objects(parts).size(), c.move ? 3u : 8u);
       EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIAL WHERE PARTOF = ?", {groupId}), 8);
     }
     EXPECT_EQ(saveError(*a), QString());
@@ -709,6 +711,139 @@ TEST_P(SharingSuite, RefreshAfterAChangeKeepsItAndChecksLaterOnesAgainstWhatItRe
   EXPECT_EQ(scalar(db_, "SELECT PARTOF FROM MATERIAL WHERE BOLD_ID = ? AND NAME = ?",
                    {clean->id(), QString("После обновления")}),
             group->id());
+}
+
+// A stored material with a property value, as a program holds it, and a
+// property definition the material has no value of.
+struct ValuedMaterial {
+  BusinessObject* material = nullptr;
+  BusinessObject* value = nullptr;
+  BusinessObject* otherDef = nullptr;
+};
+inline ValuedMaterial valuedMaterial(Session& s) {
+  ValuedMaterial v;
+  const int links = s.member("Material", "propDefProperties").index;
+  const int values = s.member("Properties", "propValue").index;
+  for (BusinessObject* m : s.system.extentObjects(s.cls("Material"))) {
+    const auto& props = m->objects(links);
+    if (props.size() != 1 || props.front()->objects(values).empty()) continue;
+    v.material = m;
+    v.value = props.front()->objects(values).front();
+    BusinessObject* def = single(props.front(), "propDef");
+    for (BusinessObject* d : s.system.extentObjects(s.cls("PropDef")))
+      if (d != def) v.otherDef = d;
+    break;
+  }
+  return v;
+}
+// A first value of `def` for `owner`, not yet saved.
+inline BusinessObject* firstValue(Session& s, BusinessObject* owner, BusinessObject* def, double number) {
+  link(owner, "propDef", def);  // makes the Properties link object
+  BusinessObject* props = owner->objects(s.member("Material", "propDefProperties").index).back();
+  BusinessObject* pv = s.system.create(u"PropValue");
+  link(pv, "properties", props);
+  setValue(pv, "FormatType", 1);
+  setValue(pv, "BU_Origin", number);
+  return pv;
+}
+inline const auto yes = [](const bo::SaveConflict&) { return true; };
+
+// A deletes a material whose value B changed since A read it: the deletion
+// is taken back whole, the material and B's value stay, nothing points at
+// a missing row, and B's next change of the value saves.
+TEST_P(SharingSuite, ARefusedDeletionKeepsTheObjectWithTheValueAnotherProgramChanged) {
+  const ValuedMaterial m = valuedMaterial(*a);
+  ASSERT_NE(m.material, nullptr);
+  const qint64 id = m.material->id(), valueId = m.value->id();
+  setValue(twin(*b, m.value), "BU_Origin", 4321.0);
+  b->mapper.UpdateDatabase();
+  m.material->Delete();
+  bool refused = false;
+  try {
+    a->mapper.UpdateDatabase();
+  } catch (const bo::SaveConflict& e) {
+    refused = true;
+    ASSERT_TRUE(e.canTakeBack()) << e.message().toStdString();
+    EXPECT_TRUE(a->mapper.SaveDroppingVanished(yes));
+  }
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIAL WHERE BOLD_ID = ?", {id}), 1);
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM PROPVALUE WHERE BOLD_ID = ? AND BU_ORIGIN = 4321", {valueId}),
+            1);
+  EXPECT_EQ(danglingLinks(db_, *a), 0);
+  EXPECT_FALSE(a->system.hasDirtyObjects());
+  ASSERT_NE(a->system.find(id), nullptr);
+  EXPECT_FALSE(a->system.find(id)->isDeleted());
+  setValue(twin(*b, m.value), "BU_Origin", 4322.0);
+  EXPECT_EQ(saveError(*b), QString());
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM PROPVALUE WHERE BOLD_ID = ? AND BU_ORIGIN = 4322", {valueId}),
+            1);
+}
+
+// A and B each give a material its first value of one property: the
+// second save is refused, its value taken back, the stored one read in;
+// the catalogue holds one value.
+TEST_P(SharingSuite, TwoFirstValuesOfOnePropertyAreStoredOnce) {
+  const ValuedMaterial m = valuedMaterial(*a);
+  ASSERT_NE(m.otherDef, nullptr);
+  firstValue(*a, m.material, m.otherDef, 7850.0);
+  firstValue(*b, twin(*b, m.material), twin(*b, m.otherDef), 7800.0);
+  a->mapper.UpdateDatabase();
+  const QString pairs =
+      QStringLiteral("SELECT COUNT(*) FROM PROPERTIES WHERE PROPHAVINGOBJECT = ? AND PROPDEF = ?");
+  const QVariantList pair = {m.material->id(), m.otherDef->id()};
+  try {
+    b->mapper.UpdateDatabase();
+    ADD_FAILURE() << "stored a second value of one property";
+  } catch (const bo::SaveConflict& e) {
+    ASSERT_EQ(e.items().size(), 1u) << e.message().toStdString();
+    EXPECT_EQ(e.items().front().reason, bo::SaveConflict::Reason::Duplicate);
+    EXPECT_TRUE(e.canTakeBack());
+    b->mapper.takeBack(e);
+    EXPECT_EQ(saveError(*b), QString());
+  }
+  EXPECT_EQ(scalar(db_, pairs, pair), 1);
+  EXPECT_EQ(scalar(db_,
+                   "SELECT COUNT(*) FROM PROPVALUE WHERE PROPERTIES IN (SELECT BOLD_ID FROM PROPERTIES WHERE "
+                   "PROPHAVINGOBJECT = ? AND PROPDEF = ?)",
+                   pair),
+            1);
+  // B now holds A's value.
+  BusinessObject* mb = twin(*b, m.material);
+  std::vector<QVariant> held;
+  for (BusinessObject* p : mb->objects(b->member("Material", "propDefProperties").index))
+    if (single(p, "propDef") == twin(*b, m.otherDef))
+      for (BusinessObject* v : p->objects(b->member("Properties", "propValue").index))
+        held.push_back(value(v, "BU_Origin"));
+  EXPECT_EQ(held, std::vector<QVariant>{QVariant(7850.0)});
+  EXPECT_FALSE(b->system.hasDirtyObjects());
+}
+
+// B adds a value to a material A read; A's deletion of the material is
+// refused (or deletes both), never fails otherwise, and a second try after
+// the refusal deletes the material with B's value.
+TEST_P(SharingSuite, ADeletionAfterAnotherProgramAddedAValueIsRefusedOrDone) {
+  const ValuedMaterial m = valuedMaterial(*a);
+  ASSERT_NE(m.otherDef, nullptr);
+  const qint64 id = m.material->id();
+  firstValue(*b, twin(*b, m.material), twin(*b, m.otherDef), 1.5);
+  b->mapper.UpdateDatabase();
+  for (int attempt = 0; attempt < 2 && scalar(db_, "SELECT COUNT(*) FROM MATERIAL WHERE BOLD_ID = ?", {id});
+       ++attempt) {
+    SCOPED_TRACE(attempt);
+    BusinessObject* mine = a->system.find(id);
+    ASSERT_NE(mine, nullptr);
+    try {
+      mine->Delete();
+      a->mapper.SaveDroppingVanished(yes);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what();
+    }
+    EXPECT_EQ(danglingLinks(db_, *a), 0);
+    EXPECT_FALSE(a->system.hasDirtyObjects());
+  }
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIAL WHERE BOLD_ID = ?", {id}), 0);
+  EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM PROPERTIES WHERE PROPHAVINGOBJECT = ?", {id}), 0);
 }
 
 }  // namespace persisttest

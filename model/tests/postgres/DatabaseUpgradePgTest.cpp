@@ -58,3 +58,8 @@ TEST(DatabaseUpgradePg, CurrentAndNewDatabasesAreLeftAlone) {
   TESTKIT_REQUIRE_PG(server);
   onPostgres(server, upgradetest::currentAndNewDatabasesAreLeftAlone);
 }
+
+TEST(DatabaseUpgradePg, PropertyLinksGetTheirUniqueKey) {
+  TESTKIT_REQUIRE_PG(server);
+  onPostgres(server, upgradetest::propertyLinksGetTheirUniqueKey);
+}

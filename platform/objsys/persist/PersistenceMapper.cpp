@@ -148,6 +148,14 @@ void PersistenceMapper::reread(const std::vector<BusinessObject*>& objects) {
   parts_->rereader.reread(objects);
 }
 
+qint64 PersistenceMapper::storedLink(BusinessObject* owner, const MemberInfo& member) const {
+  const TableMap* t = parts_->state.tableOf(owner->classInfo());
+  const int c = t && member.index < int(t->columnOf.size()) ? t->columnOf[member.index] : -1;
+  QVariant v;
+  if (c < 0 || !parts_->values.storedValue(owner, *t, size_t(c), v) || !v.isValid()) return 0;
+  return v.toLongLong();
+}
+
 void PersistenceMapper::refresh() { parts_->rereader.refresh(); }
 
 bool PersistenceMapper::commitOutcomeUnknown() const { return parts_->state.unsettled != nullptr; }

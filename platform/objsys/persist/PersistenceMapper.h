@@ -59,7 +59,8 @@ class SaveConflict : public PersistError {
     Changed,          // `member` of the row (to change or delete) differs from what was last read
     Vanished,         // the row is no longer in the database
     PointsAtDeleted,  // the row (not in memory) points at `target`, which this save deletes
-    TargetMissing     // the row would point through `member` at `target`, which is no longer stored
+    TargetMissing,    // the row would point through `member` at `target`, which is no longer stored
+    Duplicate         // the new link row repeats the pair of the stored row `target` another program added
   };
   struct Item {
     BusinessObject* object = nullptr;  // null for rows this program never read
@@ -216,6 +217,9 @@ class PersistenceMapper : public MemberLoader {
   // them are dropped, and objects whose rows are gone are forgotten. New
   // objects and deletions not yet saved are left alone.
   void reread(const std::vector<BusinessObject*>& objects);
+  // The number the stored single link `member` of `owner` held when last
+  // read or saved (also after a deletion cleared it in memory); 0 for none.
+  qint64 storedLink(BusinessObject* owner, const MemberInfo& member) const;
   // Reads again what memory holds of the database: every stored object
   // without unsaved changes, the links and extents already read (so rows
   // other programs added come in, and rows they deleted go). Objects with

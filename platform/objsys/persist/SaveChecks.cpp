@@ -32,6 +32,8 @@ bool SaveConflict::canTakeBack() const {
         return i.object != nullptr;
       case Reason::PointsAtDeleted:
         return i.targetObject != nullptr;
+      case Reason::Duplicate:
+        return i.object && i.object->isNew();  // the new row goes, the stored one is read
       case Reason::Changed:
         return i.object && i.object->isDeleted();  // the deletion is undone
     }
@@ -59,6 +61,10 @@ QString describe(const SaveConflict::Item& i) {
     case SaveConflict::Reason::TargetMissing:
       return QStringLiteral("%1 would point through %2 at %3 %4, which another program deleted")
           .arg(what, i.member, i.targetClass)
+          .arg(i.target);
+    case SaveConflict::Reason::Duplicate:
+      return QStringLiteral("%1 repeats %2 %3, which another program stored")
+          .arg(what, i.targetClass)
           .arg(i.target);
   }
   return what;
@@ -261,6 +267,72 @@ void SaveChecks::checkTargetsExist(std::vector<StoredLink> links, const std::vec
                        SaveConflict::Reason::TargetMissing, l.target, t->classInfo().name, t});
   }
   if (!missing.empty()) throwConflict(std::move(missing));
+}
+
+void SaveChecks::checkPairsFree(const std::vector<BusinessObject*>& inserts,
+                                const QHash<BusinessObject*, qint64>& newIds) {
+  // The object system holds one link object per pair; a second row of a
+  // pair another program stored since would read as a doubled link.
+  struct Pair {
+    BusinessObject* object;
+    const TableMap* table;
+    qint64 ends[2];
+  };
+  std::vector<Pair> pairs;
+  QList<qint64> owners;
+  for (BusinessObject* o : inserts) {
+    const AssociationInfo* as = o->classInfo().linkClassOf;
+    const TableMap* t = s_.tableOf(o->classInfo());
+    if (!as || !t || !o->isNew()) continue;
+    Pair p{o, t, {0, 0}};
+    bool stored = true;
+    for (int k = 0; k < 2; ++k) {
+      BusinessObject* end = o->single(as->linkEnds[k]->index);
+      const int c = t->columnOf[as->linkEnds[k]->index];
+      stored = stored && end && !end->isNew() && !end->isDeleted() && c >= 0 && t->present[c];
+      if (stored) p.ends[k] = end->id();
+    }
+    if (!stored) continue;
+    pairs.push_back(p);
+    if (!owners.contains(p.ends[1])) owners.append(p.ends[1]);
+  }
+  if (pairs.empty()) return;
+  if (s_.dialect.postgres) {
+    // Two saves adding the same pair wait for each other here, so the later
+    // one finds the row the first committed.
+    std::sort(owners.begin(), owners.end());
+    forChunks(owners, [&](const QList<qint64>& chunk) {
+      std::unique_ptr<QSqlQuery> own;
+      QSqlQuery& q = c_.saveStatement(own);
+      q.prepare(
+          QStringLiteral(
+              "SELECT BOLD_ID FROM BOLD_OBJECT WHERE BOLD_ID IN (%1) ORDER BY BOLD_ID FOR NO KEY UPDATE")
+              .arg(placeholders(int(chunk.size()))));
+      for (qint64 id : chunk) q.addBindValue(id);
+      if (!q.exec()) fail(QStringLiteral("Checking new links failed"), q.lastError().text());
+    });
+  }
+  std::vector<SaveConflict::Item> found;
+  for (const Pair& p : pairs) {
+    const AssociationInfo* as = p.object->classInfo().linkClassOf;
+    std::unique_ptr<QSqlQuery> own;
+    QSqlQuery& q = c_.saveStatement(own);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT BOLD_ID FROM %1 WHERE %2 = ? AND %3 = ? ORDER BY BOLD_ID")
+                  .arg(p.table->table, as->linkEnds[0]->column.toUpper(), as->linkEnds[1]->column.toUpper()));
+    q.addBindValue(p.ends[0]);
+    q.addBindValue(p.ends[1]);
+    if (!q.exec()) fail(QStringLiteral("Checking new links failed"), q.lastError().text());
+    while (q.next()) {
+      const qint64 id = q.value(0).toLongLong();
+      BusinessObject* there = s_.system.find(id);
+      if (there && there->isDeleted()) continue;  // this save deletes it
+      found.push_back({p.object, p.table->cls->name, newIds.value(p.object), QString(),
+                       SaveConflict::Reason::Duplicate, id, p.table->cls->name, there});
+      break;
+    }
+  }
+  if (!found.empty()) throwConflict(std::move(found));
 }
 
 }  // namespace bo::mapping

@@ -47,6 +47,9 @@ class SaveChecks {
   // the commit against a concurrent deletion).
   void checkTargetsExist(std::vector<StoredLink> links, const std::vector<Change>& changes,
                          const QHash<BusinessObject*, qint64>& newIds);
+  // No new link object of `inserts` repeats a pair already stored.
+  void checkPairsFree(const std::vector<BusinessObject*>& inserts,
+                      const QHash<BusinessObject*, qint64>& newIds);
 
  private:
   // The rows of `list[from, from + n)` of table `t`, by number: the values

@@ -125,9 +125,13 @@ void Saver::write(Run& run, InsertWriter& inserts) {
   checkRows(run);
   numberLinks(run);
   checks_.checkTargetsExist(inserts.collect(run.inserts, run.newIds), run.changes, run.newIds);
+  checks_.checkPairsFree(run.inserts, run.newIds);
+  // Rows go before new ones come, so a pair deleted and added again in one
+  // save meets no unique index; what still points at them is checked last.
+  writeDeletes(run);
   inserts.write();
   writeUpdates(run);
-  writeDeletes(run);
+  if (!run.deletes.empty()) checks_.checkNothingPointsAt(run.deletes);
 }
 
 void Saver::takeNumbers(Run& run) {
@@ -230,7 +234,6 @@ void Saver::writeDeletes(Run& run) {
     if (!q.exec())
       fail(QStringLiteral("Deleting %1 %2 failed").arg(t->cls->name).arg(o->id()), q.lastError().text());
   }
-  checks_.checkNothingPointsAt(run.deletes);
 }
 
 }  // namespace bo::mapping

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/objsys/BusinessObject.h"
+#include "platform/objsys/Internal.h"
 
 namespace bo::mapping {
 
@@ -16,6 +17,7 @@ void addOnce(std::vector<BusinessObject*>& list, BusinessObject* o) {
 
 void TakeBack::takeBack(const SaveConflict& conflict) {
   std::vector<BusinessObject*> vanished, refused;
+  QList<qint64> stored;
   for (const SaveConflict::Item& i : conflict.items()) {
     switch (i.reason) {
       case SaveConflict::Reason::Vanished:
@@ -27,14 +29,24 @@ void TakeBack::takeBack(const SaveConflict& conflict) {
       case SaveConflict::Reason::TargetMissing:
         unlinkMissing(i);
         break;
+      case SaveConflict::Reason::Duplicate:
+        // The new link goes with what belongs to it; the stored one is read.
+        if (i.object && i.object->isNew()) i.object->Delete();
+        stored.append(i.target);
+        break;
       case SaveConflict::Reason::Changed:
         // A deletion over another program's change: the row is read again.
         if (i.object && i.object->isDeleted()) addOnce(refused, i.object);
         break;
     }
   }
+  // Another program wrote rows this one does not hold: no table read whole
+  // is taken for complete any more, so lists read from now on (what a
+  // deletion cascades over, the values of a stored link) ask the database.
+  std::fill(s_.extentLoaded.begin(), s_.extentLoaded.end(), false);
   s_.forget(vanished);
   if (!refused.empty()) restoreDeleted(refused);
+  if (!stored.isEmpty()) reader_.load(stored);
 }
 
 void TakeBack::unlinkMissing(const SaveConflict::Item& item) {
@@ -72,25 +84,34 @@ std::vector<BusinessObject*> TakeBack::deletedWith(const std::vector<BusinessObj
   std::vector<BusinessObject*> deleted;
   for (BusinessObject* o : s_.system.dirtyObjects())
     if (o && o->isDeleted() && !o->isNew() && !ids.contains(o->id())) deleted.push_back(o);
-  auto pointsInto = [&](BusinessObject* o) {
+  // The numbers an object's last read links point at.
+  auto targets = [&](BusinessObject* o) {
+    QSet<qint64> out;
     const TableMap* t = s_.tableOf(o->classInfo());
-    if (!t) return false;
     QVariant saved;
-    for (size_t i = 0; i < t->columns.size(); ++i)
-      if (t->columns[i]->isRole() && values_.storedValue(o, *t, i, saved) && saved.isValid() &&
-          ids.contains(saved.toLongLong()))
-        return true;
-    return false;
+    if (t)
+      for (size_t i = 0; i < t->columns.size(); ++i)
+        if (t->columns[i]->isRole() && values_.storedValue(o, *t, i, saved) && saved.isValid())
+          out.insert(saved.toLongLong());
+    return out;
   };
+  // One deletion goes back whole: what was deleted with a refused object
+  // (pointing at it, or what it pointed at, such as a value's owner) too,
+  // so no row is left pointing at a deleted one.
+  QSet<qint64> pointedAt;
+  for (BusinessObject* o : shells) pointedAt.unite(targets(o));
   for (bool grew = true; grew;) {
     grew = false;
-    for (BusinessObject*& o : deleted)
-      if (o && pointsInto(o)) {
-        ids.insert(o->id());
-        shells.push_back(o);
-        o = nullptr;
-        grew = true;
-      }
+    for (BusinessObject*& o : deleted) {
+      if (!o) continue;
+      const QSet<qint64> to = targets(o);
+      if (!pointedAt.contains(o->id()) && !to.intersects(ids)) continue;
+      ids.insert(o->id());
+      pointedAt.unite(to);
+      shells.push_back(o);
+      o = nullptr;
+      grew = true;
+    }
   }
   return shells;
 }
@@ -118,14 +139,52 @@ void TakeBack::restoreDeleted(const std::vector<BusinessObject*>& refused) {
   // Their links are put back once the objects are read again.
   const std::vector<Unlinked> unlinked = unlinkedFrom(ids);
   QList<qint64> again;
+  QSet<BusinessObject*> dropped;
   for (BusinessObject* o : shells) {
     s_.system.dropDeletedShell(o);
     s_.kept.remove(o);
+    // Read again, their lists are read again too: another program may
+    // have added to them (a pointer may come back for the new object).
+    s_.born.remove(o);
+    dropped.insert(o);
     again.append(o->id());
   }
+  s_.fetched.removeIf([&](const QPair<BusinessObject*, int>& key) { return dropped.contains(key.first); });
   reader_.load(again);
-  for (const Unlinked& u : unlinked)
-    if (BusinessObject* t = s_.system.find(u.target)) u.owner->setSingle(u.member->index, t);
+  for (const Unlinked& u : unlinked) {
+    BusinessObject* t = s_.system.find(u.target);
+    if (!t || u.owner->isDeleted()) continue;
+    if (u.member->linkEndOf)
+      relinkHalf(u.owner);
+    else
+      u.owner->setSingle(u.member->index, t);
+  }
+}
+
+void TakeBack::relinkHalf(BusinessObject* lo) {
+  // A link object read while the deletion stood (another program's, read
+  // to name it in a message) holds one end: it gets its pair back, as a
+  // read makes it.
+  const AssociationInfo& as = *lo->classInfo().linkClassOf;
+  if (lo->single(as.linkEnds[0]->index) && lo->single(as.linkEnds[1]->index)) return;
+  const TableMap* t = s_.tableOf(lo->classInfo());
+  BusinessObject* ends[2] = {nullptr, nullptr};
+  for (int k = 0; k < 2 && t; ++k) {
+    ends[k] = lo->single(as.linkEnds[k]->index);
+    QVariant saved;
+    const int c = t->columnOf[as.linkEnds[k]->index];
+    if (!ends[k] && c >= 0 && values_.storedValue(lo, *t, size_t(c), saved) && saved.isValid())
+      ends[k] = s_.system.find(saved.toLongLong());
+  }
+  if (!ends[0] || !ends[1] || (!as.ends[0] && !as.ends[1])) return;
+  const bool wasQuiet = s_.quiet;
+  s_.quiet = true;
+  BusinessObject* a = as.ends[0] ? ends[1] : ends[0];
+  BusinessObject* b = as.ends[0] ? ends[0] : ends[1];
+  const MemberInfo& role = as.ends[0] ? *as.ends[0] : *as.ends[1];
+  LinkManager::rawLinkPair(a, role, b, -1, -1, lo);
+  LinkManager::notifyPair(a, role, b, lo);
+  s_.quiet = wasQuiet;
 }
 
 }  // namespace bo::mapping

@@ -1,7 +1,8 @@
 #pragma once
 // Taking back what a save conflict refuses: vanished objects forgotten, a
-// refused deletion undone (its objects read again, links it cleared put
-// back), a link to an object no longer stored taken off.
+// refused deletion undone whole (its objects read again, links it cleared
+// put back), a link to an object no longer stored taken off, a link object
+// another program stored first replaced by the stored one.
 #include <vector>
 
 #include "platform/objsys/persist/Reader.h"
@@ -20,8 +21,9 @@ class TakeBack {
   // last saved link back.
   void unlinkMissing(const SaveConflict::Item& item);
   void restoreDeleted(const std::vector<BusinessObject*>& refused);
-  // The refused objects and the deleted ones whose last read links point
-  // at them, and so on; `ids` gets their numbers.
+  // The refused objects and the objects deleted in the same save that
+  // their last read links point at or that point at them, and so on;
+  // `ids` gets their numbers.
   std::vector<BusinessObject*> deletedWith(const std::vector<BusinessObject*>& refused,
                                            QSet<qint64>& ids) const;
   struct Unlinked {
@@ -30,8 +32,9 @@ class TakeBack {
     qint64 target;
   };
   // Live objects the deletions of `ids` unlinked (unlinking kept the link
-  // as read aside).
+  // as read aside), and link objects read while they stood, without them.
   std::vector<Unlinked> unlinkedFrom(const QSet<qint64>& ids) const;
+  void relinkHalf(BusinessObject* linkObject);
 
   MappingState& s_;
   ReadValues& values_;
