@@ -390,7 +390,7 @@ TEST_F(ObjectRequests, CreatedObjectsAreSavedAtOnce) {
       3);
 }
 
-// A save the database refuses fails the call and leaves nothing pending:
+// A save the database refuses answers error 12 and leaves nothing pending:
 // the next save does not carry the refused object out.
 TEST_F(ObjectRequests, ARefusedCreationLeavesNothingForTheNextSave) {
   const auto sql = [&](const QString& text) {
@@ -404,8 +404,12 @@ TEST_F(ObjectRequests, ARefusedCreationLeavesNothingForTheNextSave) {
   };
   sql("CREATE TRIGGER refuse BEFORE INSERT ON Material WHEN NEW.Name = 'Сталь 98' "
       "BEGIN SELECT RAISE(ABORT, 'refused'); END");
-  EXPECT_ANY_THROW(
-      run("objectnew", {{"ClassID", "Material"}, {"Name", "Сталь 98"}, {"PartOf", ids.carbonGroup}}));
+  pellund::IBOResponse* refused = nullptr;
+  ASSERT_NO_THROW(
+      refused =
+          &run("objectnew", {{"ClassID", "Material"}, {"Name", "Сталь 98"}, {"PartOf", ids.carbonGroup}}));
+  EXPECT_EQ(refused->ErrorCode(), 12);
+  EXPECT_TRUE(refused->ErrorText().startsWith("Ошибка базы данных: ")) << refused->ErrorText().toStdString();
   sql("DROP TRIGGER refuse");
   pellund::IBOResponse& next =
       run("objectnew", {{"ClassID", "Material"}, {"Name", "Сталь 97"}, {"PartOf", ids.carbonGroup}});
