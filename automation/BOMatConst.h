@@ -60,6 +60,12 @@ inline constexpr char SearchConditions[] = "Ошибка задания усло
 inline constexpr char BadSearchValue[] =
     "Ошибка задания условий поиска: условие %s, \"%s\" - недопустимое значение атрибута \"%s\"";
 inline constexpr char DatabaseFailure[] = "Ошибка базы данных: %s";
+inline constexpr char DatabaseLocked[] =
+    "Справочник занят другим сеансом: он держит блокировку базы данных дольше %s с. Запрос не выполнен, "
+    "повторите его позже";
+inline constexpr char RequestWaits[] =
+    "%s. Справочник занят другим запросом, который ждёт ответа сервера единиц измерения: запрос не "
+    "выполнен, повторите его позже";
 inline constexpr char DialogOpen[] =
     "%s. В справочнике открыто диалоговое окно: запрос не выполнен, повторите его после закрытия окна";
 inline constexpr char UnknownAction[] = "%s. Неизвестный запрос";

@@ -15,6 +15,7 @@
 #include "core/Messages.h"
 #include "core/Trace.h"
 #include "model/MaterialClasses_classes.h"
+#include "platform/com/ClientKit.h"
 #include "platform/com/Names.h"
 #include "platform/com/ServerKit.h"
 #include "platform/objsys/BusinessObject.h"
@@ -274,6 +275,19 @@ bool TPellundProvider::DispatchToShared(IBORequest& request, IBOResponse& respon
 
 // ---- TBOMaterialsProvider
 
+namespace {
+
+// A call to the units server failed while answering: error 11, as for a
+// server not there.
+void unitsServerFailed(IBOResponse& response, const com::RemoteError& e) {
+  UnitsServerFailed(e);
+  response.Clear();
+  response.Attributes().Clear();
+  response.SetError(ErrUnitsServer, QString::fromUtf8(rs::NoUnitsServer));
+}
+
+}  // namespace
+
 TBOMaterialsProvider::TBOMaterialsProvider() {
   if (ProviderHost* host = Host(); host && host->AutomationMode()) host->OpenForAutomation();
   refillClientNames();
@@ -323,6 +337,11 @@ void TBOMaterialsProvider::Answer(IBORequest& request, IBOResponse& response) {
     refused(e.message());
   } catch (const bo::SaveConflict& e) {
     refused(e.message());
+  } catch (const bo::PersistError& e) {
+    SetDatabaseError(response, e);
+  } catch (const com::RemoteError& e) {
+    // Only the units server is called while answering.
+    unitsServerFailed(response, e);
   }
   // A dispatcher's or an exception's text is bounded as the handlers' are.
   response.SetError(response.ErrorCode(), com::boundedErrorText(response.ErrorText()));
@@ -350,6 +369,10 @@ void TBOMaterialsProvider::DoGetObjects(const QString& classId, int options, IBO
   } catch (const EBOException& e) {
     response.Clear();
     response.SetError(e.Code, com::boundedErrorText(e.message()));
+  } catch (const bo::PersistError& e) {
+    SetDatabaseError(response, e);
+  } catch (const com::RemoteError& e) {
+    unitsServerFailed(response, e);
   }
 }
 

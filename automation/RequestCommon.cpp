@@ -1,6 +1,7 @@
 #include "automation/RequestCommon.h"
 
 #include <QSet>
+#include <optional>
 
 #include "automation/BOException.h"
 #include "automation/BOMatConst.h"
@@ -11,6 +12,7 @@
 #include "catalogue/UndoManager.h"
 #include "catalogue/UnitsPresentation.h"
 #include "core/Messages.h"
+#include "core/Trace.h"
 #include "core/ValueTexts.h"
 #include "platform/base/Error.h"
 #include "platform/com/ClientKit.h"
@@ -54,15 +56,29 @@ bo::ObjectSystem& RequireCatalogue() {
 }
 
 bool CatalogueBusy() {
-  if (uikit::DialogsOpen()) return true;
+  if (uikit::DialogsOpen() || com::repliesAwaitedInCall() > 0) return true;
   const catalogue::TUndoManager* undo = catalogue::GetUndoManager();
   return undo && undo->Level() >= 0;
 }
 
 bool RefuseWhileBusy(IBORequest& request, IBOResponse& response) {
   if (!CatalogueBusy()) return false;
-  SetResponseError(response, ErrDialogOpen, rs::DialogOpen, {request.Name()});
+  const bool waiting = !uikit::DialogsOpen() && com::repliesAwaitedInCall() > 0;
+  SetResponseError(response, ErrDialogOpen, waiting ? rs::RequestWaits : rs::DialogOpen, {request.Name()});
   return true;
+}
+
+void SetDatabaseError(IBOResponse& response, const bo::PersistError& e) {
+  core::Trace(QStringLiteral("Database: ") + e.message());
+  response.Clear();
+  response.Attributes().Clear();
+  if (dynamic_cast<const bo::LockWaitExpired*>(&e))
+    response.SetError(ErrDatabase,
+                      core::FormatMsg(core::Msg(rs::DatabaseLocked),
+                                      {QString::number(bo::PersistenceMapper::kLockWaitMs / 1000)}));
+  else
+    response.SetError(ErrDatabase,
+                      com::boundedErrorText(core::FormatMsg(core::Msg(rs::DatabaseFailure), {e.message()})));
 }
 
 std::vector<bo::BusinessObject*> CurrentObjects(bo::BusinessObject* owner, const bo::MemberInfo& role,
@@ -120,21 +136,19 @@ void ReadStoredAgain(const std::vector<bo::BusinessObject*>& objects) {
 const orvando::IOrvando& ReadyUnitsServer() {
   catalogue::TClientPropValuePresentation* p = catalogue::PropValuePresentation();
   if (!p) p = catalogue::CreatePropValuePresentation();
-  if (!p || !p->Server()) throw EBOException(ErrUnitsServer, QString::fromUtf8(rs::NoUnitsServer));
-  const orvando::IOrvando& s = *p->Server();
-  // A stopped or hung server must not hold the client's call (Status
-  // asks this too): no answer in time is a server not there.
-  constexpr int kStateTimeoutMs = 5000;
-  int state = 0;
-  try {
-    state = s.RunCommandWithin(kStateTimeoutMs, QStringLiteral("GETSTATE"));
-  } catch (const com::RemoteError&) {
-    throw EBOException(ErrUnitsServer, QString::fromUtf8(rs::NoUnitsServer));
-  }
-  if (state != 0)
+  // Started by the bus when it does not run; a stopped or hung one does not
+  // hold the client's call (Status asks this too): no answer in time is a
+  // server not there.
+  const std::optional<int> state = p ? p->ServerState() : std::nullopt;
+  if (!state || !p->Server()) throw EBOException(ErrUnitsServer, QString::fromUtf8(rs::NoUnitsServer));
+  if (*state != 0)
     throw EBOException::CreateCode(ErrUnitsServer, QString::fromUtf8(rs::UnitsServerState),
-                                   {QString::number(state), unitsStateText(state)});
-  return s;
+                                   {QString::number(*state), unitsStateText(*state)});
+  return *p->Server();
+}
+
+void UnitsServerFailed(const com::RemoteError& error) {
+  if (catalogue::TClientPropValuePresentation* p = catalogue::PropValuePresentation()) p->ServerFailed(error);
 }
 
 catalogue::Session RequestSession() {

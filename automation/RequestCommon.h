@@ -8,12 +8,16 @@
 
 namespace bo {
 class BusinessObject;
+class PersistError;
 class ObjectSystem;
 struct ClassInfo;
 struct MemberInfo;
 }  // namespace bo
 namespace catalogue {
 struct Session;
+}
+namespace com {
+class RemoteError;
 }
 namespace orvando {
 class IOrvando;
@@ -52,7 +56,8 @@ bool CheckNonEmptyAttribute(IBORequest& request, IBOResponse& response, const QS
 
 // Requests that change the catalogue or open an editor wait for a quiet
 // catalogue: while a dialog is open or a level of the transaction stack is,
-// they answer error 13 and change nothing (true: refused).
+// or another request waits for the units server's answer (its objects must
+// stay as they are), they answer error 13 and change nothing (true: refused).
 bool CatalogueBusy();
 bool RefuseWhileBusy(IBORequest& request, IBOResponse& response);
 
@@ -72,12 +77,21 @@ std::vector<bo::BusinessObject*> CurrentObjects(bo::BusinessObject* owner, const
 // program's unsaved changes keep them. Without a database, nothing.
 void ReadStoredAgain(const std::vector<bo::BusinessObject*>& objects);
 
-// The units server of the process's unit presentation when it is ready; a
-// server missing or without its database (it would answer every question
-// with nothing, read as "no units") raises EBOException with error 11
-// naming its state; one that does not answer within a few seconds (or
-// left the bus) is error 11 as a missing one.
+// The units server of the process's unit presentation when it is ready
+// (started by the bus when it does not run); a server missing or without
+// its database (it would answer every question with nothing, read as "no
+// units") raises EBOException with error 11 naming its state; one that
+// does not answer in time is error 11 as a missing one. Its own calls then
+// wait orvando::kCallTimeoutMs at most.
 const orvando::IOrvando& ReadyUnitsServer();
+// A call to that server failed (a handler's own call): the presentation
+// takes note, so one that did not answer is asked nothing more for now.
+void UnitsServerFailed(const com::RemoteError& error);
+
+// The catalogue's database failed while answering: error 12 with its
+// cause ("Ошибка базы данных: …"), or the text of a lock another session
+// held longer than a save waits; nothing else is answered.
+void SetDatabaseError(IBOResponse& response, const bo::PersistError& e);
 
 // The catalogue as the windows a request opens get it.
 catalogue::Session RequestSession();

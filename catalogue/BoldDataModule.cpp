@@ -99,7 +99,6 @@ TBoldDataModule::TBoldDataModule() {
   core::Trace(QStringLiteral("Создание модуля данных"));
   if (!PropValuePresentation()) CreatePropValuePresentation();
   OpenSystem();
-  if (SystemOpened()) SetupCodificationTopics();
 }
 
 TBoldDataModule::~TBoldDataModule() {
@@ -207,6 +206,10 @@ void TBoldDataModule::OpenSystem() {
         version->Set_SubNum(model::CurrentStructureVersion.subNum);
       }
       s.currentVersion = version;
+      // Seeded in the opening's save, which stores them before any other
+      // program opening the catalogue reads it, never at exit, when another
+      // copy open meanwhile would seed them too.
+      SetupCodificationTopics();
       mapper_->UpdateDatabase();
       model::SetCurrentUser(user);
       SetUndoSystem(&sys, mapper_.get());
@@ -221,6 +224,8 @@ void TBoldDataModule::OpenSystem() {
       const QString what = QString::fromUtf8(e.what());
       core::Trace(QStringLiteral("inner Exception: ") + what);
       dropSystem();
+      // Nothing of the catalogue is open: neither is its database.
+      db.close();
       // The user is told, not left with a program that silently ends.
       core::AddDeferredMessage(core::FormatMsg(core::Msg(rs::SystemNotActivated), {what}),
                                uikit::BoxIconWarning | uikit::BoxOk);

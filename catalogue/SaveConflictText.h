@@ -31,6 +31,10 @@ inline constexpr char ConflictQuestion[] =
 inline constexpr char ConflictRestSaved[] = "Эти изменения отменены, остальные сохранены.";
 inline constexpr char ConflictTakenBack[] =
     "Часть изменений сохранить нельзя:||%s||||Эти изменения отменены, остальные сохранены.";
+// The same when the save came before an action, which was not done.
+inline constexpr char ConflictTakenBackBeforeAction[] =
+    "Часть изменений сохранить нельзя:||%s||||Эти изменения отменены, остальные сохранены. Запрошенное "
+    "действие не выполнено: повторите его.";
 inline constexpr char ConflictReadAgain[] =
     "Эти объекты прочитаны заново из базы данных: ваши несохранённые изменения в них отменены, их можно "
     "изменить снова.";

@@ -1,7 +1,7 @@
 #include "catalogue/SearchCondition.h"
 
+#include <QLocale>
 #include <algorithm>
-
 #include <cmath>
 
 #include "catalogue/SearchSql.h"
@@ -83,14 +83,21 @@ const char* const kPlainResult[3][5] = {
      "self->orderby(name)", "sortament.gost_Sort->asSet->orderby(name)",
      "sortament.sortamentMaterial.sortamentEx->asSet->orderby(name)"}};
 
-// Comparison forms by operator: whole range, partial inclusion, external.
+// Comparison forms by operator: whole range, partial inclusion, external;
+// %1 is the lowest and %2 the highest number equal to the compared one.
 const char* const kNumberForms[6][3] = {
-    {"(bu_min%1=%2)and(bu_max%1=%2)", "(bu_min%1<=%2)and(bu_max%1>=%2)", "(numberOriginal%1=%2)"},
-    {"(bu_min%1<>%2)and(bu_max%1<>%2)", "(bu_min%1>%2)or(bu_max%1<%2)", "(numberOriginal%1<>%2)"},
-    {"(bu_min%1>%2)", "(bu_max%1>%2)", "(numberOriginal%1>%2)"},
-    {"(bu_max%1<%2)", "(bu_min%1<%2)", "(numberOriginal%1<%2)"},
-    {"(bu_max%1<=%2)", "(bu_min%1<=%2)", "(numberOriginal%1<=%2)"},
-    {"(bu_min%1>=%2)", "(bu_max%1>=%2)", "(numberOriginal%1>=%2)"}};
+    {"(bu_min>=%1)and(bu_min<=%2)and(bu_max>=%1)and(bu_max<=%2)", "(bu_min<=%2)and(bu_max>=%1)",
+     "(numberOriginal>=%1)and(numberOriginal<=%2)"},
+    {"((bu_min<%1)or(bu_min>%2))and((bu_max<%1)or(bu_max>%2))", "(bu_min>%2)or(bu_max<%1)",
+     "(numberOriginal<%1)or(numberOriginal>%2)"},
+    {"(bu_min>%2)", "(bu_max>%2)", "(numberOriginal>%2)"},
+    {"(bu_max<%1)", "(bu_min<%1)", "(numberOriginal<%1)"},
+    {"(bu_max<=%2)", "(bu_min<=%2)", "(numberOriginal<=%2)"},
+    {"(bu_min>=%1)", "(bu_max>=%1)", "(numberOriginal>=%1)"}};
+
+// A stored number keeps 15 significant digits; a conversion between units
+// changes the last few. Numbers agreeing to 12 are the same quantity.
+constexpr double kSameNumber = 1e-12;
 
 // Candidates are read in ranges of this many rows.
 constexpr int kRange = 250;
@@ -227,34 +234,19 @@ std::optional<double> TSearchCondition::comparedNumber() const {
   return value;
 }
 
-std::optional<TSearchCondition::ScaledNumber> TSearchCondition::GetScaledNumber() const {
+std::optional<TSearchCondition::NumberBounds> TSearchCondition::GetNumberBounds() const {
   if (Operator < 0 || Operator > 5) return std::nullopt;
   const std::optional<double> compared = comparedNumber();
   if (!compared) return std::nullopt;
-  // Bring the value into 0.1 .. 1 and scale the stored member by the same
-  // power of ten, so every number in the text is short.
-  double value = *compared;
-  QString factor;
-  if (std::fabs(value) > 1) {
-    while (std::fabs(value) > 1) {
-      value /= 10;
-      factor = factor.isEmpty() ? "/10" : factor + "0";
-    }
-  } else if (std::fabs(value) < 0.1 && value != 0) {
-    while (std::fabs(value) < 0.1) {
-      value *= 10;
-      factor = factor.isEmpty() ? "*10" : factor + "0";
-    }
-  }
-  if (!factor.isEmpty()) factor += ".0";
-  ScaledNumber out;
-  out.factor = factor;
-  out.text = core::FormatNumber('.', 10, value);
-  // The value the text holds, not the one before formatting: both forms compare alike.
-  out.value = out.text.toDouble();
+  const double margin = std::fabs(*compared) * kSameNumber;
+  NumberBounds out;
+  out.low = *compared - margin;
+  out.high = *compared + margin;
   out.column = Kind == ckDefinedSize ? 1 : PropDef ? (WholeRange ? 0 : 1) : 2;
   return out;
 }
+
+QString NumberLiteral(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
 
 QString NumberForm(int op, int column) {
   if (op < 0 || op > 5 || column < 0 || column > 2) return {};
@@ -262,9 +254,12 @@ QString NumberForm(int op, int column) {
 }
 
 QString TSearchCondition::GetNumberTest() const {
-  const std::optional<ScaledNumber> n = GetScaledNumber();
+  const std::optional<NumberBounds> n = GetNumberBounds();
   if (!n) return {};
-  const QString test = NumberForm(Operator, n->column).arg(n->factor, n->text);
+  // By name: a form may hold one bound only, which arg() would fill with the first.
+  QString test = NumberForm(Operator, n->column);
+  test.replace(QLatin1String("%1"), NumberLiteral(n->low))
+      .replace(QLatin1String("%2"), NumberLiteral(n->high));
   return Kind == ckDefinedSize ? test : "(propType=0)and" + test;
 }
 

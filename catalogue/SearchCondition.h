@@ -58,9 +58,11 @@ std::vector<std::pair<QString, int>> FillConditionKinds(int resultKind);
 int ConditionKindIndex(int resultKind, int conditionKind);
 
 // The comparison form of an operator (0 to 5) and a column of
-// TSearchCondition::ScaledNumber, with %1 for the factor and %2 for the
-// value; empty out of range.
+// TSearchCondition::NumberBounds, with %1 for the lowest and %2 for the
+// highest number equal to the compared one; empty out of range.
 QString NumberForm(int op, int column);
+// A number as an OCL text that reads back as the same double.
+QString NumberLiteral(double value);
 
 // The units server's unit of that identifier; null without a server, for
 // an empty or unknown identifier, or when the server fails.
@@ -79,17 +81,16 @@ class TSearchCondition {
   QString GetDisplayText() const;
 
   QString GetNumberTest() const;
-  // The parts of the number test: the scale factor of the stored member
-  // ("/1000.0", empty for none), the value as the text writes it and as a
-  // number, and the column of the comparison forms (whole range, partial
-  // inclusion, external). None when the test is empty.
-  struct ScaledNumber {
-    QString factor;
-    QString text;
-    double value = 0;
+  // The parts of the number test: the numbers equal to the compared one
+  // (it within the precision a stored number keeps, the same in the
+  // database and in memory) and the column of the comparison forms (whole
+  // range, partial inclusion, external). None when the test is empty.
+  struct NumberBounds {
+    double low = 0;
+    double high = 0;
     int column = 0;
   };
-  std::optional<ScaledNumber> GetScaledNumber() const;
+  std::optional<NumberBounds> GetNumberBounds() const;
   QString GetEnumTest() const;
   QString GetBooleanTest() const;
   QString GetTextTest() const;

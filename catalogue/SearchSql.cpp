@@ -110,18 +110,20 @@ class Builder {
     };
     switch (propType) {
       case 0: {
-        const std::optional<TSearchCondition::ScaledNumber> n = c_.GetScaledNumber();
+        const std::optional<TSearchCondition::NumberBounds> n = c_.GetNumberBounds();
         if (!n) throw NotTranslatable(QStringLiteral("no number test"));
         QString form = NumberForm(c_.Operator, n->column);
-        // The forms hold bu_min/bu_max, %1 (the factor, written by the
-        // program) and %2 (the value, bound); and/or keep their precedence.
+        // The forms hold bu_min/bu_max, %1 and %2 (the bounds, bound in the
+        // order they appear); and/or keep their precedence.
         form.replace(QLatin1String(")and("), QLatin1String(") AND ("))
             .replace(QLatin1String(")or("), QLatin1String(") OR ("))
             .replace(QLatin1String("bu_min"), number("BU_Min"))
             .replace(QLatin1String("bu_max"), number("BU_Max"));
-        const int uses = int(form.count(QLatin1String("%2")));
-        form = form.arg(n->factor, QStringLiteral("?"));
-        for (int i = 0; i < uses; ++i) values << n->value;
+        for (qsizetype at = form.indexOf(QLatin1Char('%')); at >= 0;
+             at = form.indexOf(QLatin1Char('%'), at)) {
+          values << (form.at(at + 1) == QLatin1Char('1') ? n->low : n->high);
+          form.replace(at, 2, QStringLiteral("?"));
+        }
         return type + QStringLiteral(" AND (") + form + QStringLiteral(")");
       }
       case 1: {

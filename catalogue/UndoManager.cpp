@@ -90,10 +90,15 @@ TUndoManager::TUndoManager(bo::ObjectSystem& system, bo::PersistenceMapper* mapp
 TUndoManager::~TUndoManager() { system_.undoHandler().setEnabled(false); }
 
 void TUndoManager::UpdateDatabase() {
-  if (const QString back = save(); !back.isEmpty()) throw ChangesTakenBack(back);
+  if (const QString back = save(rs::ConflictTakenBack); !back.isEmpty()) throw ChangesTakenBack(back);
 }
 
-QString TUndoManager::save() {
+void TUndoManager::SaveBeforeAction() {
+  if (const QString back = save(rs::ConflictTakenBackBeforeAction); !back.isEmpty())
+    throw ChangesTakenBack(back);
+}
+
+QString TUndoManager::save(const char* takenBackText) {
   if (!mapper_) return {};
   std::optional<bo::SaveConflict> declined;
   QStringList takenBack;
@@ -126,13 +131,12 @@ QString TUndoManager::save() {
   // Undoing after this cannot bring the database back with the objects.
   if (saved && !levels_.empty()) savedInsideLevel_ = true;
   if (takenBack.isEmpty()) return {};
-  return core::FormatMsg(core::FixLineBreaks(QString::fromUtf8(rs::ConflictTakenBack)),
-                         {takenBack.join(u'\n')});
+  return core::FormatMsg(core::FixLineBreaks(QString::fromUtf8(takenBackText)), {takenBack.join(u'\n')});
 }
 
 void TUndoManager::BeginTransaction(const QString& name) {
   if (levels_.empty())
-    UpdateDatabase();  // the outermost level starts from a saved state
+    SaveBeforeAction();  // the outermost level starts from a saved state
   else
     CollectChanges();
   levels_.insert(levels_.begin(), {name, TTransactionInfo()});
@@ -145,7 +149,7 @@ void TUndoManager::CommitTransaction() {
   if (levels_.size() == 1) {
     // Saved before the level goes: a failed save leaves it open, with the
     // objects and their undo as they were.
-    const QString back = save();
+    const QString back = save(rs::ConflictTakenBack);
     popLevel();
     savedInsideLevel_ = false;
     system_.undoHandler().clearAllBlocks();
@@ -267,6 +271,9 @@ void RollbackTransaction() {
 }
 void UpdateDatabase() {
   if (auto* m = GetUndoManager()) m->UpdateDatabase();
+}
+void SaveBeforeAction() {
+  if (auto* m = GetUndoManager()) m->SaveBeforeAction();
 }
 TransactionForWindow::TransactionForWindow(bool open) {
   TUndoManager* m = GetUndoManager();

@@ -67,6 +67,9 @@ class TUndoManager {
   // nobody is asked (SavesWithoutUser) they are taken back unasked, the
   // rest is saved and ChangesTakenBack raised once the stack is in order.
   void UpdateDatabase();
+  // The same before an action begins (the outermost level opens): a
+  // ChangesTakenBack then also says that the action was not done.
+  void SaveBeforeAction();
   // The innermost level's list: the dirty objects no outer level holds.
   void CollectChanges();
   // Before an editor closes without OK: true when nothing was changed in the
@@ -80,7 +83,7 @@ class TUndoManager {
   void popLevel();
   // The save of UpdateDatabase; what was taken back unasked, in the
   // user's words ("" when nothing).
-  QString save();
+  QString save(const char* takenBackText);
 
   bo::ObjectSystem& system_;
   bo::PersistenceMapper* mapper_;
@@ -137,6 +140,7 @@ void BeginTransaction(const QString& name = {});
 void CommitTransaction();
 void RollbackTransaction();
 void UpdateDatabase();
+void SaveBeforeAction();
 // Saves every change when no transaction (of the stack or of the object
 // system) is open; nothing while no catalogue is handed over.
 void SaveChanges();

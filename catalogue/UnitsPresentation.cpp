@@ -1,6 +1,9 @@
 #include "catalogue/UnitsPresentation.h"
 
 #include <QDBusConnectionInterface>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 #include <algorithm>
 
@@ -86,7 +89,15 @@ TClientPropValuePresentation::TClientPropValuePresentation(bool cacheEnabled, TK
   watcher_ = std::make_unique<QDBusServiceWatcher>(com::busName(orvando::serverName()), connection_,
                                                    QDBusServiceWatcher::WatchForOwnerChange);
   QObject::connect(watcher_.get(), &QDBusServiceWatcher::serviceOwnerChanged,
-                   [this](const QString&, const QString&, const QString& newOwner) {
+                   [this](const QString&, const QString& oldOwner, const QString& newOwner) {
+                     // A silent copy that left is no longer waited for.
+                     if (!silent_.isEmpty() && oldOwner == silent_) {
+                       silent_.clear();
+                       probe_.reset();
+                       if (oldOwner == owner_) server_.reset();
+                     }
+                     // A copy that went away is asked for anew (the bus starts one).
+                     if (newOwner.isEmpty() && !oldOwner.isEmpty() && oldOwner == owner_) server_.reset();
                      if (!newOwner.isEmpty() && newOwner != owner_) ServerChanged();
                    });
   ensureServer();
@@ -96,34 +107,89 @@ TClientPropValuePresentation::~TClientPropValuePresentation() = default;
 
 bool TClientPropValuePresentation::ensureServer() {
   if (server_) return true;
+  if (!silent_.isEmpty()) return false;
   try {
     orvando::IOrvando s = orvando::IOrvando::Create(connection_);
     if (!s.isNull()) {
-      server_ = std::move(s);
-      const QString owner = connection_.interface()->serviceOwner(server_->ref()->service()).value();
+      const QString owner = connection_.interface()->serviceOwner(s.ref()->service()).value();
       if (owner != owner_ && !owner_.isEmpty()) dropAnswers();
       owner_ = owner;
+      server_ = std::move(s);
     }
+  } catch (const com::RemoteError& e) {
+    server_.reset();
+    // The copy owning the name did not answer: it is asked nothing more.
+    if (e.name() == com::noReplyError())
+      silence(connection_.interface()->serviceOwner(com::busName(orvando::serverName())).value(), nullptr);
   } catch (...) {
     server_.reset();
   }
   return server_.has_value();
 }
 
-template <class F>
-bool TClientPropValuePresentation::ask(F&& call) {
+void TClientPropValuePresentation::silence(const QString& owner, const orvando::IOrvando* server) {
+  if (owner.isEmpty()) return;
+  silent_ = owner;
+  core::Trace(QStringLiteral("Units: the server %1 did not answer in time").arg(owner));
+  // One question without a time-out stays with it: its answer (or the error
+  // of a copy that went away) ends the silence.
+  QDBusMessage m =
+      server ? QDBusMessage::createMethodCall(server->ref()->service(), server->ref()->path(),
+                                              server->ref()->interface(), QStringLiteral("RunCommand"))
+             : QDBusMessage::createMethodCall(owner, QStringLiteral("/"),
+                                              QStringLiteral("org.freedesktop.DBus.Peer"),
+                                              QStringLiteral("Ping"));
+  if (server) m.setArguments({QStringLiteral("GETSTATE"), QString()});
+  m.setAutoStartService(false);
+  probe_ = std::make_unique<QDBusPendingCallWatcher>(connection_.asyncCall(m, INT_MAX));
+  QObject::connect(probe_.get(), &QDBusPendingCallWatcher::finished,
+                   [this, owner](QDBusPendingCallWatcher* w) {
+                     if (owner != silent_) return;
+                     const bool gone = w->isError() && w->error().type() != QDBusError::UnknownMethod &&
+                                       w->error().type() != QDBusError::UnknownObject;
+                     silent_.clear();
+                     if (gone && owner == owner_) server_.reset();
+                     probe_.release()->deleteLater();
+                   });
+}
+
+void TClientPropValuePresentation::ServerFailed(const com::RemoteError& error) {
+  if (error.name() == com::noReplyError() && server_) {
+    silence(server_->ref()->service(), &*server_);
+    return;
+  }
+  server_.reset();
+}
+
+bool TClientPropValuePresentation::Ask(const std::function<void(const orvando::IOrvando&)>& call) {
   for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!silent_.isEmpty()) return false;
     const bool fresh = !server_;
     if (!ensureServer()) return false;
+    // A copy: a question served meanwhile may drop or replace server_.
+    const orvando::IOrvando server = *server_;
     try {
-      call(*server_);
+      call(server);
       return true;
+    } catch (const com::RemoteError& e) {
+      if (server_ && server_->ref() == server.ref()) ServerFailed(e);
+      // A copy that is not answering is not asked again now.
+      if (fresh || e.name() == com::noReplyError()) return false;
     } catch (...) {
-      server_.reset();
+      if (server_ && server_->ref() == server.ref()) server_.reset();
       if (fresh) return false;
     }
   }
   return false;
+}
+
+std::optional<int> TClientPropValuePresentation::ServerState() {
+  int state = 0;
+  if (!Ask([&state](const orvando::IOrvando& server) {
+        state = server.RunCommand(QStringLiteral("GETSTATE"));
+      }))
+    return std::nullopt;
+  return state;
 }
 
 void TClientPropValuePresentation::SetSystem(bo::ObjectSystem* system) {
@@ -153,7 +219,7 @@ void TClientPropValuePresentation::load(const Resolved& r, TMeasurementUnitInfo&
     info.Loaded = true;  // nothing to ask for
     return;
   }
-  ask([&](const orvando::IOrvando& server) {
+  Ask([&](const orvando::IOrvando& server) {
     orvando::IMUnit unit = server.MUnit(r.unitID);
     if (unit.isNull() && !r.entityID.isEmpty()) {
       const orvando::IMEntity entity = server.MEntity(r.entityID);
@@ -233,11 +299,20 @@ const TMeasurementUnitInfo* TClientPropValuePresentation::GetUnitInfo(const QStr
   try {
     Resolved r;
     resolve(key, r);
-    auto& entry = entities_[r.entityID];
-    if (!entry) entry = std::make_unique<TMeasurementUnitInfo>();
-    if (!entry->Loaded || !CacheEnabled) load(r, *entry);
-    remember(key, CacheEnabled && entry->Loaded ? entry.get() : nullptr);
-    return entry.get();
+    auto found = entities_.find(r.entityID);
+    if (found == entities_.end() || !found->second->Loaded || !CacheEnabled) {
+      // Loaded aside: other clients' questions served while the server is
+      // asked may drop what is kept.
+      auto loaded = std::make_unique<TMeasurementUnitInfo>();
+      load(r, *loaded);
+      std::unique_ptr<TMeasurementUnitInfo>& kept = entities_[r.entityID];
+      if (kept) forgetRecent();  // the recent keys may point at the entry replaced
+      kept = std::move(loaded);
+      found = entities_.find(r.entityID);
+    }
+    TMeasurementUnitInfo* entry = found->second.get();
+    remember(key, CacheEnabled && entry->Loaded ? entry : nullptr);
+    return entry;
   } catch (...) {
     return nullptr;
   }
@@ -248,7 +323,7 @@ std::pair<QString, QString> TClientPropValuePresentation::BasicUnit(const QStrin
   const auto it = basicUnits_.constFind(entityID);
   if (it != basicUnits_.constEnd()) return *it;
   std::pair<QString, QString> unit;
-  const bool answered = ask([&](const orvando::IOrvando& server) {
+  const bool answered = Ask([&](const orvando::IOrvando& server) {
     const orvando::IMEntity entity = server.MEntity(entityID);
     const orvando::IMNature nature = entity.isNull() ? orvando::IMNature() : entity.MNature();
     const orvando::IMUnit basic = nature.isNull() ? orvando::IMUnit() : nature.BasicUnit();
@@ -273,7 +348,7 @@ void TClientPropValuePresentation::dropAnswers() {
 double TClientPropValuePresentation::ConvertByUnitID(int direction, const QString& unitID, double value) {
   if (unitID.isEmpty()) return value;
   double result = value;
-  ask([&](const orvando::IOrvando& server) {
+  Ask([&](const orvando::IOrvando& server) {
     const orvando::IMUnit unit = server.MUnit(unitID);
     if (!unit.isNull())
       result = core::ConvertByUnitData(direction, unit.FromBasicFormula(), unit.ToBasicFormula(),
@@ -300,13 +375,13 @@ QString TClientPropValuePresentation::GetUnitID(const QString& key) {
 
 QString TClientPropValuePresentation::UnitDesignation(const QString& unitID) {
   QString text;
-  ask([&](const orvando::IOrvando& server) { text = server.MUnit(unitID).Designation(); });
+  Ask([&](const orvando::IOrvando& server) { text = server.MUnit(unitID).Designation(); });
   return text;
 }
 
 QString TClientPropValuePresentation::UnitName(const QString& unitID) {
   QString text;
-  ask([&](const orvando::IOrvando& server) { text = server.MUnit(unitID).Name(); });
+  Ask([&](const orvando::IOrvando& server) { text = server.MUnit(unitID).Name(); });
   return text;
 }
 

@@ -7,9 +7,13 @@
 // value or an empty text; a conversion the rule refuses (a zero factor, no
 // finite result) gives NaN, shown as "NAN", never a number in the wrong
 // unit. A load that failed (no server, server error) is not kept, so the
-// next use asks again and a server started later is used. What the server
+// next use asks again and a server started later is used; a copy that was
+// killed is started again by the bus at the next question. What the server
 // answered is kept until a new copy of it takes its bus name (its data is
 // read when it starts); one that merely went away leaves the data in use.
+// Every question waits orvando::kCallTimeoutMs at most; a copy that did not
+// answer in time is asked nothing more (each question fails at once) until
+// it answers the one question left with it or leaves the bus.
 #include <QDBusConnection>
 #include <QHash>
 #include <QString>
@@ -22,6 +26,7 @@
 #include "core/UnitConversion.h"
 #include "units_server/client/OrvandoClient.h"
 
+class QDBusPendingCallWatcher;
 class QDBusServiceWatcher;
 class QStandardItem;
 class QStandardItemModel;
@@ -84,6 +89,20 @@ class TClientPropValuePresentation {
   TKeyResolver KeyResolver;
   // The server object; null while it cannot be reached.
   const orvando::IOrvando* Server() const { return server_ ? &*server_ : nullptr; }
+  // Runs `call` on the server (started by the bus when none runs); a copy
+  // that went away is replaced once. False when no answer came: no server,
+  // a failure, or none in time (see ServerFailed).
+  bool Ask(const std::function<void(const orvando::IOrvando&)>& call);
+  // The server's state (RunCommand "GETSTATE"), through Ask; none when it
+  // did not answer.
+  std::optional<int> ServerState();
+  // Takes note of a failed call to the server made outside Ask: one that
+  // got no answer in time makes the server silent, any other drops it to be
+  // asked for anew.
+  void ServerFailed(const com::RemoteError& error);
+  // A copy of the server did not answer in time and has neither answered
+  // since nor left the bus.
+  bool ServerSilent() const { return !silent_.isEmpty(); }
   // The bus the server is reached on; windows with unit boxes use it too.
   const QDBusConnection& Connection() const { return connection_; }
 
@@ -140,17 +159,19 @@ class TClientPropValuePresentation {
   };
   bool ensureServer();
   void dropAnswers();
-  // Runs `call` on the server; a server that went away is asked for anew
-  // once. False when no answer came.
-  template <class F>
-  bool ask(F&& call);
+  // Asks nothing more of the copy `owner` until it answers `server` or
+  // leaves the bus.
+  void silence(const QString& owner, const orvando::IOrvando* server);
+
   bool resolve(const QString& key, Resolved& out);
   void load(const Resolved& r, TMeasurementUnitInfo& info);
 
   QDBusConnection connection_;
   std::optional<orvando::IOrvando> server_;
   std::unique_ptr<QDBusServiceWatcher> watcher_;
-  QString owner_;  // the bus owner of the server whose answers are kept
+  QString owner_;                                   // the bus owner of the server whose answers are kept
+  QString silent_;                                  // the bus owner that did not answer in time
+  std::unique_ptr<QDBusPendingCallWatcher> probe_;  // the question left with it
   QHash<QString, std::pair<QString, QString>> basicUnits_;  // by entity ID
   bo::ObjectSystem* system_ = nullptr;
   std::map<QString, std::unique_ptr<TMeasurementUnitInfo>> entities_;  // by entity ID

@@ -34,6 +34,27 @@ class NobodyToAsk : public uikit::UiService {
   bool openUrl(const QUrl&) override { return false; }
 };
 
+// The boxes of requests whose client left go to NobodyToAsk, from the
+// first such client's leaving until the last such request has ended.
+int& unattended() {
+  static int count = 0;
+  return count;
+}
+uikit::UiService*& serviceBefore() {
+  static uikit::UiService* was = nullptr;
+  return was;
+}
+void beginUnattended() {
+  static NobodyToAsk quiet;
+  if (unattended()++ == 0) {
+    serviceBefore() = &uikit::uiService();
+    uikit::setUiService(&quiet);
+  }
+}
+void endUnattended() {
+  if (--unattended() == 0) uikit::setUiService(serviceBefore());
+}
+
 }  // namespace
 
 // The guards of the requests being served, oldest first: a later one
@@ -52,7 +73,10 @@ EndWithClient::EndWithClient() {
   timer_.start();
 }
 
-EndWithClient::~EndWithClient() { std::erase(liveGuards(), this); }
+EndWithClient::~EndWithClient() {
+  std::erase(liveGuards(), this);
+  if (left_) endUnattended();
+}
 
 QList<QObject*> EndWithClient::ownDialogs() const {
   // What opened after this guard, less what a request served inside it
@@ -73,18 +97,22 @@ void EndWithClient::check() {
   if (!caller_.left()) return;
   const QList<QObject*> own = ownDialogs();
   if (own.isEmpty()) return;
-  timer_.stop();
-  core::Trace(QStringLiteral("the client left the bus: its windows close as cancelled"));
-  NobodyToAsk quiet;
-  // Put back even when closing a window throws.
-  struct Restore {
-    uikit::UiService& was;
-    ~Restore() { uikit::setUiService(&was); }
-  } restore{uikit::uiService()};
-  uikit::setUiService(&quiet);
-  const catalogue::RollbackUnasked unasked;
-  // The newest first; closing one may take others with it.
-  QList<QPointer<QObject>> closing(own.begin(), own.end());
+  if (!left_) {
+    core::Trace(QStringLiteral("the client left the bus: its windows close as cancelled"));
+    // Until the request has ended nobody is asked: a box its window stands
+    // in (a save's conflict) gets the answer that writes nothing, and what
+    // the window does after it (a failed save's message) shows nothing.
+    left_ = true;
+    beginUnattended();
+    unasked_.emplace();
+  }
+  // Boxes first and alone: the window a box stands in is still inside the
+  // step that asked, and closes at a later look, once that step has taken
+  // the answer. Then the newest first; closing one may take others with it.
+  QList<QPointer<QObject>> closing;
+  for (QObject* d : own)
+    if (d->inherits("QMessageBox")) closing.append(d);
+  if (closing.isEmpty()) closing = QList<QPointer<QObject>>(own.begin(), own.end());
   for (auto it = closing.rbegin(); it != closing.rend(); ++it) uikit::CancelDialog(it->data());
 }
 

@@ -7,8 +7,10 @@
 #include <QStringList>
 #include <QTimer>
 #include <QtGlobal>
+#include <optional>
 #include <vector>
 
+#include "catalogue/UndoManager.h"
 #include "platform/com/ServerKit.h"
 
 namespace bo {
@@ -63,7 +65,9 @@ bool ReadClientWindow(pellund::IBORequest& request, pellund::IBOResponse& respon
 // Windows a request opens while one lives end as cancelled, unasked and
 // with nothing written, once the client that asked for them leaves the bus:
 // nobody is left to close them, and while they stay every client's change
-// is refused. Only this request's windows: another client's request served
+// is refused. A box one of them shows (a save's conflict) closes first with
+// the answer that writes nothing ("no"); until the request ends no box is
+// shown. Only this request's windows: another client's request served
 // meanwhile (inside this one's window) keeps its own.
 class EndWithClient {
  public:
@@ -79,6 +83,8 @@ class EndWithClient {
   com::CallerWatch caller_;
   QList<QPointer<QObject>> before_;  // the dialogs open before the request's
   QTimer timer_;
+  bool left_ = false;  // its client left: nobody is asked until it ends
+  std::optional<catalogue::RollbackUnasked> unasked_;
 };
 
 // Switches the editing mode on for a scope and back to what it was.

@@ -253,18 +253,22 @@ void newSortamentEx(IBORequest& request, IBOResponse& response, quintptr client)
   if (!fitsColumn(request, response, "Code", code, TSortamentEx::staticClassInfo(), "Code")) return;
   const QString typoSize = directText(request, "TypoSize");
   if (!readTypoSize(request, response, typoSize)) return;
+  bool showDialog = false;
+  if (const pellund::IBOAttribute* a = request.Attributes().Find(QStringLiteral("ShowDialog"))) {
+    // A flag that is none is the client's mistake, not a silent "no".
+    try {
+      showDialog = a->AsBoolean();
+    } catch (const pellund::PellundError&) {
+      return SetResponseError(response, ErrBadValue, rs::BadAttributeValue,
+                              {request.Name(), a->Value(), "ShowDialog"});
+    }
+  }
   bo::ObjectSystem& system = RequireCatalogue();
-  catalogue::UpdateDatabase();
+  catalogue::SaveBeforeAction();
   int holders = 0;
   catalogue::FindByCode(system, code, holders);
   // Two holders are as much a duplicate as one.
   if (holders > 0) return SetResponseError(response, ErrDuplicates, rs::Duplicates);
-  bool showDialog = false;
-  try {
-    showDialog = request.Attributes().ItemByName(QStringLiteral("ShowDialog"))->AsBoolean();
-  } catch (const pellund::PellundError&) {
-    showDialog = false;
-  }
   // The instance is made in a level of its own: a cancelled editor or a
   // refused silent create leaves nothing behind. The editor of a new
   // instance closes that level itself; whatever it leaves open is closed here.

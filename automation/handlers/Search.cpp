@@ -183,12 +183,6 @@ constexpr int kKinds[7] = {catalogue::ckName,       catalogue::ckDescription, ca
                            catalogue::ckCode,       catalogue::ckDefinedSize, catalogue::ckCode,
                            catalogue::ckDesignation};
 
-// Not the client's fault: the database's own cause, under its own code.
-void databaseError(pellund::IBOResponse& response, const bo::PersistError& e) {
-  core::Trace(QStringLiteral("Search: ") + e.message());
-  response.SetError(ErrDatabase, core::FormatMsg(core::Msg(rs::DatabaseFailure), {e.message()}));
-}
-
 }  // namespace
 
 void AnswerSearch(pellund::IBORequest& request, pellund::IBOResponse& response) {
@@ -240,7 +234,7 @@ void AnswerSearch(pellund::IBORequest& request, pellund::IBOResponse& response) 
       return SetResponseError(response, ErrSearchConditions, rs::BadSearchValue,
                               {QString::number(i + 1), bad.value, bad.attribute});
     } catch (const bo::PersistError& e) {
-      return databaseError(response, e);
+      return SetDatabaseError(response, e);
     } catch (const std::exception&) {
       return conditionsError();
     }
@@ -255,7 +249,7 @@ void AnswerSearch(pellund::IBORequest& request, pellund::IBOResponse& response) 
     // A condition that cannot be tested finds nothing rightly.
     return conditionsError();
   } catch (const bo::PersistError& e) {
-    return databaseError(response, e);
+    return SetDatabaseError(response, e);
   }
   for (bo::BusinessObject* object : found) {
     if (auto* leaf = dynamic_cast<TClassificationLeaf*>(object))

@@ -71,6 +71,12 @@ QString driverName(const AliasLogin& a) {
   return dbalias::DatabaseKindNames[named];
 }
 
+// The kind's number; 0 (no kind) when the alias reaches a server none of
+// the numbered kinds is, so that no client takes it for one of them.
+QString aliasType(const AliasLogin& a) {
+  return QString::number(a.driver == QLatin1String("QPSQL") ? int(dbalias::dkUnknown) : a.kind);
+}
+
 void answerAliasName(pellund::IBORequest&, pellund::IBOResponse& response) {
   const AliasLogin a = aliasLogin();
   response.Attributes().Clear();
@@ -88,7 +94,7 @@ void answerTaskInfo(pellund::IBORequest& request, pellund::IBOResponse& response
   response.Attributes().Add("Password", QString());
   response.Attributes().Add("ExeFileName", QCoreApplication::applicationFilePath());
   response.Attributes().Add("AliasDriverName", driverName(a));
-  response.Attributes().Add("AliasType", QString::number(a.kind));
+  response.Attributes().Add("AliasType", aliasType(a));
   response.Attributes().Add("Version.Num", versionMember("Num"));
   response.Attributes().Add("Version.SubNum", versionMember("SubNum"));
 }

@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QThread>
+#include <functional>
 
 #include "automation/client/PellundClient.h"
 #include "automation/handlers/Handlers.h"
@@ -15,6 +16,7 @@
 #include "model/testing/CatalogueDb.h"
 #include "model/testing/SampleFiles.h"
 #include "platform/com/testing/PrivateBus.h"
+#include "platform/dbalias/AliasStore.h"
 #include "platform/objsys/ObjectSystem.h"
 #include "platform/objsys/persist/OclQuery.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
@@ -349,6 +351,14 @@ TEST_F(ObjectRequests, CreationErrorsMakeNothing) {
         {"TypoSize", "23"}},
        5},
       {"instance without a sortament", {{"ClassID", "SORTAMENTEX"}, {"Material", ids.steel20}}, 3},
+      {"a show-dialog flag that is no flag",
+       {{"ClassID", "SORTAMENTEX"},
+        {"Sortament", ids.round},
+        {"Material", ids.steel20},
+        {"Code", "НОВЫЙ"},
+        {"TypoSize", "21"},
+        {"ShowDialog", "maybe"}},
+       4},
   };
   for (const auto& c : cases) {
     pellund::IBOResponse& r = run("objectnew", c.attrs);
@@ -380,7 +390,7 @@ TEST_F(ObjectRequests, CreatedObjectsAreSavedAtOnce) {
       3);
 }
 
-// A save the database refuses fails the call and leaves nothing pending:
+// A save the database refuses answers error 12 and leaves nothing pending:
 // the next save does not carry the refused object out.
 TEST_F(ObjectRequests, ARefusedCreationLeavesNothingForTheNextSave) {
   const auto sql = [&](const QString& text) {
@@ -394,8 +404,12 @@ TEST_F(ObjectRequests, ARefusedCreationLeavesNothingForTheNextSave) {
   };
   sql("CREATE TRIGGER refuse BEFORE INSERT ON Material WHEN NEW.Name = 'Сталь 98' "
       "BEGIN SELECT RAISE(ABORT, 'refused'); END");
-  EXPECT_ANY_THROW(
-      run("objectnew", {{"ClassID", "Material"}, {"Name", "Сталь 98"}, {"PartOf", ids.carbonGroup}}));
+  pellund::IBOResponse* refused = nullptr;
+  ASSERT_NO_THROW(
+      refused =
+          &run("objectnew", {{"ClassID", "Material"}, {"Name", "Сталь 98"}, {"PartOf", ids.carbonGroup}}));
+  EXPECT_EQ(refused->ErrorCode(), 12);
+  EXPECT_TRUE(refused->ErrorText().startsWith("Ошибка базы данных: ")) << refused->ErrorText().toStdString();
   sql("DROP TRIGGER refuse");
   pellund::IBOResponse& next =
       run("objectnew", {{"ClassID", "Material"}, {"Name", "Сталь 97"}, {"PartOf", ids.carbonGroup}});
@@ -500,7 +514,9 @@ TEST_F(ObjectRequests, ASaveAnotherUserRefusesAnswers14AndTheNextChangeIsServed)
        "objectnew",
        {{"ClassID", "MaterialGroup"}, {"Name", "После значения"}},
        14,
-       {"Значение свойства «", "» (Материал «Сталь 99»)", "удалённый другим пользователем"}},
+       // The request's own group is not made: the text says so.
+       {"Значение свойства «", "» (Материал «Сталь 99»)", "удалённый другим пользователем",
+        "Эти изменения отменены, остальные сохранены. Запрошенное действие не выполнено: повторите его."}},
       {"adding into a group another user deleted",
        "objectnew",
        {{"ClassID", "Material"}, {"Name", "Сталь 97"}, {"PartOf", emptied}},
@@ -526,7 +542,7 @@ TEST_F(ObjectRequests, ASaveAnotherUserRefusesAnswers14AndTheNextChangeIsServed)
     if (c.code == 14) {
       EXPECT_TRUE(r.ErrorText().startsWith(c.action + ". Часть изменений сохранить нельзя:\n"))
           << r.ErrorText().toStdString();
-      EXPECT_TRUE(r.ErrorText().endsWith("Эти изменения отменены, остальные сохранены."))
+      EXPECT_TRUE(r.ErrorText().contains("Эти изменения отменены, остальные сохранены."))
           << r.ErrorText().toStdString();
       EXPECT_EQ(r.Attributes().Count() + r.Count(), 0);
     }
@@ -720,4 +736,145 @@ TEST_F(ObjectRequests, ANewTypoSizesSizesAreEmpty) {
       "FROM DefinedSizeValue d JOIN TypoSizeValue t ON d.typoSizeValue = t.BOLD_ID WHERE t.ItemValue = '23'";
   EXPECT_GT(rows("SELECT COUNT(*) " + join), 0);
   EXPECT_EQ(rows("SELECT COUNT(*) " + join + " AND d.FormatType <> 0"), 0);
+}
+
+namespace {
+
+// Runs `sql` on the catalogue file as another program would.
+void onTheFile(const QString& file, const QStringList& statements) {
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "other_program");
+    db.setDatabaseName(file);
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    for (const QString& sql : statements) ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+  }
+  QSqlDatabase::removeDatabase("other_program");
+}
+
+}  // namespace
+
+// The database fails under a running Materials: every request that reads or
+// writes it answers error 12 in Russian (never a failed call), and once the
+// database is back the same requests are served.
+TEST_F(ObjectRequests, ADatabaseOutageIsAnsweredWithError12ByEveryRequest) {
+  const QStringList tables = {"MATERIAL",   "MATERIALGROUP", "BOLD_ID",
+                              "PROPERTIES", "PROPVALUE",     "BOLD_OBJECT"};
+  QStringList away, back;
+  for (const QString& t : tables) {
+    away << QString("ALTER TABLE %1 RENAME TO %1_AWAY").arg(t);
+    back << QString("ALTER TABLE %1_AWAY RENAME TO %1").arg(t);
+  }
+  struct Case {
+    const char* label;
+    std::function<const pellund::IBOResponse&()> ask;
+  };
+  const Case cases[] = {
+      {"groupmembers",
+       [&]() -> const pellund::IBOResponse& {
+         return run("groupmembers", {{"ClassID", "MaterialGroup"}, {"ObjectID", ids.carbonGroup}});
+       }},
+      {"properties",
+       [&]() -> const pellund::IBOResponse& {
+         return run(
+             "properties",
+             {{"Action", "get"}, {"ClassID", "Material"}, {"ObjectID", ids.steel45}, {"Options", "4"}});
+       }},
+      {"setproperty",
+       [&]() -> const pellund::IBOResponse& {
+         return run("setproperty", {{"ClassID", "Material"},
+                                    {"ObjectID", ids.steel10},
+                                    {"PropID", ids.tensile},
+                                    {"ValueType", "1"},
+                                    {"Value", "400000000"}});
+       }},
+      {"objectnew",
+       [&]() -> const pellund::IBOResponse& {
+         return run("objectnew", {{"ClassID", "MaterialGroup"}, {"Name", "Во время сбоя"}});
+       }},
+      {"GetObjects", [&]() -> const pellund::IBOResponse& { return *p.GetObjects("Material", 0); }},
+  };
+  onTheFile(file, away);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const pellund::IBOResponse* r = nullptr;
+    ASSERT_NO_THROW(r = &c.ask()) << "the call failed";
+    EXPECT_EQ(r->ErrorCode(), 12) << r->ErrorText().toStdString();
+    EXPECT_TRUE(r->ErrorText().startsWith("Ошибка базы данных: ")) << r->ErrorText().toStdString();
+    EXPECT_EQ(r->Count(), 0);
+  }
+  onTheFile(file, back);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const pellund::IBOResponse& r = c.ask();
+    EXPECT_EQ(r.ErrorCode(), 0) << "after the outage: " << r.ErrorText().toStdString();
+  }
+}
+
+// Another program holds the file's write lock longer than a save waits:
+// the request answers error 12 with the Russian text of the lock, and
+// saves once the lock is gone.
+TEST_F(ObjectRequests, ALockHeldByAnotherProgramIsAnsweredInRussian) {
+  QSqlDatabase holder = QSqlDatabase::addDatabase("QSQLITE", "holder");
+  holder.setDatabaseName(file);
+  ASSERT_TRUE(holder.open());
+  QSqlQuery lock(holder);
+  ASSERT_TRUE(lock.exec("BEGIN IMMEDIATE"));
+  pellund::IBOResponse* r = nullptr;
+  ASSERT_NO_THROW(r = &run("objectnew", {{"ClassID", "MaterialGroup"}, {"Name", "Под замком"}}))
+      << "the call failed";
+  EXPECT_EQ(r->ErrorCode(), 12) << r->ErrorText().toStdString();
+  EXPECT_TRUE(r->ErrorText().startsWith("Справочник занят другим сеансом")) << r->ErrorText().toStdString();
+  ASSERT_TRUE(lock.exec("ROLLBACK"));
+  lock.finish();
+  holder.close();
+  holder = QSqlDatabase();
+  QSqlDatabase::removeDatabase("holder");
+  EXPECT_EQ(run("objectnew", {{"ClassID", "MaterialGroup"}, {"Name", "После замка"}}).ErrorCode(), 0);
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM MaterialGroup WHERE Name = 'После замка'"), 1);
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM MaterialGroup WHERE Name = 'Под замком'"), 0);
+}
+
+// Two programs open a catalogue that has no codification topics yet (a new
+// copy), each on its own bus; both are open at once and end one after the
+// other: the topics, their hidden group and their "Разделы" attributes are
+// stored once.
+TEST(CodificationSeeding, TwoProgramsOnANewCatalogueSeedTheTopicsOnce) {
+  comtest::PrivateBus first, second;
+  ASSERT_TRUE(first.ok() && second.ok());
+  const QString file = cattest::placeShippedSample(first.dataHome() + "/veltrano");
+  ASSERT_FALSE(file.isEmpty());
+  dbalias::AliasStore(second.settingsHome() + "/aliases.ini")
+      .define("MaterialsAccess", {"QSQLITE", file, {}, 0, {}, {}});
+  const auto count = [&](const QString& sql) {
+    int n = -1;
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "seeds");
+      db.setDatabaseName(file);
+      EXPECT_TRUE(db.open());
+      QSqlQuery q(db);
+      if (q.exec(sql) && q.next()) n = q.value(0).toInt();
+    }
+    QSqlDatabase::removeDatabase("seeds");
+    return n;
+  };
+  ASSERT_EQ(count("SELECT COUNT(*) FROM CodificationTopic"), 0) << "a catalogue without topics";
+  QList<QDBusConnection> clients;
+  QList<IPellundProvider> programs;
+  for (comtest::PrivateBus* bus : {&first, &second}) {
+    ASSERT_EQ(bus->run(MATERIALS_PROGRAM, {"-RegServer"}), 0);
+    clients << bus->connect("client");
+    programs << IPellundProvider::Create(clients.back());
+    programs.back().Request().SetName("taskinfo");
+    programs.back().Execute();
+    ASSERT_EQ(programs.back().Response().ErrorCode(), 0);
+  }
+  // Both are open; they end one after the other.
+  for (int i = 0; i < 2; ++i) {
+    programs[i] = IPellundProvider();
+    ASSERT_TRUE((i == 0 ? first : second).waitForOwner(clients[i], "org.veltrano.Materials", false));
+  }
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CodificationTopic"), 3);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CodificationGroup WHERE Status = 1"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CodificationAttribute WHERE Name = 'Разделы'"), 2);
 }

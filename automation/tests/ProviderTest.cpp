@@ -11,6 +11,8 @@
 #include "automation/ProviderHost.h"
 #include "automation/RequestCommon.h"
 #include "automation/handlers/Handlers.h"
+#include "core/BORegistry.h"
+#include "core/ConfigKeys.h"
 #include "data/sample/SampleCatalogue.h"
 #include "platform/base/Error.h"
 #include "platform/dbalias/AliasStore.h"
@@ -458,21 +460,27 @@ TEST_F(Provider, AliasNameAndTaskInfoTellTheAliasAndLoginNeverAPassword) {
       out << p->Response().Attributes().Item(i)->Name() + "=" + p->Response().Attributes().Item(i)->Value();
     return out;
   };
-  ask("taskinfo");
-  const QString alias = p->Response().Attributes().Values("Alias");
-  ASSERT_FALSE(alias.isEmpty());
   const struct {
     const char* label;
+    int kind;
     std::optional<dbalias::AliasDefinition> definition;
-    QString user, driverName;
+    QString user, driverName, type;
   } cases[] = {
-      {"the embedded file", std::nullopt, "", "Unknown"},
-      {"a PostgreSQL server",
+      {"the embedded file", 0, std::nullopt, "", "Unknown", "0"},
+      {"the embedded file of kind 1", 1, std::nullopt, "", "Access", "1"},
+      // No numbered kind is a PostgreSQL server: the number claims none.
+      {"a PostgreSQL server", 1,
        dbalias::AliasDefinition{"QPSQL", "catalogue", "db.example", 5433, "reader", ""}, "reader",
-       "PostgreSQL"},
+       "PostgreSQL", "0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
+    core::TBORegistry& settings = core::GetConfigRegistry();
+    settings.OpenKey(QLatin1String(core::cfg::Aliases), true);
+    settings.WriteInteger(QLatin1String(core::cfg::AliasesMaterials), c.kind);
+    ask("taskinfo");
+    const QString alias = p->Response().Attributes().Values("Alias");
+    ASSERT_FALSE(alias.isEmpty());
     if (c.definition) dbalias::AliasStore().define(alias, *c.definition);
     EXPECT_EQ(ask("AliasName"), (QStringList{"Alias=" + alias, "UserName=" + c.user, "PassWord="}));
     EXPECT_EQ(p->Response().Attributes().ItemByName("password")->Value(), "") << "look-ups ignore case";
@@ -480,5 +488,6 @@ TEST_F(Provider, AliasNameAndTaskInfoTellTheAliasAndLoginNeverAPassword) {
     EXPECT_TRUE(info.contains("UserName=" + c.user)) << info.join(", ").toStdString();
     EXPECT_TRUE(info.contains("Password=")) << info.join(", ").toStdString();
     EXPECT_TRUE(info.contains("AliasDriverName=" + c.driverName)) << info.join(", ").toStdString();
+    EXPECT_TRUE(info.contains("AliasType=" + c.type)) << info.join(", ").toStdString();
   }
 }

@@ -4,11 +4,13 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTest>
 #include <csignal>
 #include <pugixml.hpp>
 
@@ -25,6 +27,7 @@
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/objsys/persist/OclQuery.h"
 #include "platform/objsys/persist/PersistenceMapper.h"
+#include "platform/pellund/PellundWire.h"
 #include "units_server/client/OrvandoClient.h"
 #include "units_server/testing/OrvandoOnBus.h"
 
@@ -689,4 +692,90 @@ TEST_F(Requests, PropertiesAskTheUnitsServerOnceAndSeeANewCopyOfIt) {
   e = ask();
   EXPECT_EQ(e["SIGMA_B"]["MUnitDesignation"], "Pa");
   EXPECT_LE(calls.take(), 1);
+}
+
+// A units server that stops answering (stopped before a unit was asked) no
+// longer holds the catalogue: the request that asks it gets error 11 once
+// the time-out has run, other clients are served while it waits, and once
+// the server is known silent its questions fail at once until it answers
+// again.
+TEST_F(Requests, AUnitsServerThatDoesNotAnswerHoldsNoOtherClient) {
+  const QString orvando = com::busName(orvando::serverName());
+  IPellundProvider p = IPellundProvider::Create(client);
+  ASSERT_EQ(run(p, "measuremententities").ErrorCode(), 0) << "the units server runs";
+  const uint pid = client.interface()->servicePid(orvando).value();
+  ASSERT_GT(pid, 0u);
+  ASSERT_EQ(::kill(pid_t(pid), SIGSTOP), 0);
+  struct Resume {
+    uint pid;
+    ~Resume() { ::kill(pid_t(pid), SIGCONT); }
+  } resume{pid};
+
+  BusCalls calls(bus, client, kMaterials);
+  ASSERT_TRUE(calls.ok()) << "dbus-monitor did not start";
+  // One client asks for the units, without waiting for the answer here.
+  QDBusConnection waiting = bus.connect("waiting");
+  IPellundProvider theirs = IPellundProvider::Create(waiting);
+  pellund::IBORequest units;
+  units.SetName("measuremententities");
+  QDBusMessage call = QDBusMessage::createMethodCall(theirs.ref()->service(), theirs.ref()->path(),
+                                                     theirs.ref()->interface(), "Execute");
+  call << QVariant::fromValue(pellund::toWire(units));
+  QDBusPendingCall pending = waiting.asyncCall(call, 120000);
+  // Materials asked the stopped server: that request waits.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return calls.take() > 0; }, 20000));
+  // Another client is answered meanwhile.
+  IPellundProvider other = IPellundProvider::Create(bus.connect("other"));
+  pellund::IBOResponse& info = run(other, "taskinfo");
+  EXPECT_EQ(info.ErrorCode(), 0);
+  EXPECT_FALSE(pending.isFinished()) << "the other client was answered only after the units request";
+  pending.waitForFinished();
+  ASSERT_FALSE(pending.isError()) << pending.error().message().toStdString();
+  pellund::IBOResponse answered;
+  pellund::readResponse(pending.reply().arguments().value(1), answered);
+  EXPECT_EQ(answered.ErrorCode(), 11);
+  EXPECT_EQ(answered.ErrorText().toStdString(), "Сервер единиц измерения недоступен");
+  calls.take();  // the one question left with the silent server
+
+  // Known silent now: every question gets 11, Status says so, nothing waits for it.
+  EXPECT_EQ(other.Status() & 2, 2);
+  pellund::IBOResponse& properties =
+      run(other, "properties",
+          {{"Action", "get"}, {"ClassID", "Material"}, {"ObjectID", facts.material}, {"Options", "1"}});
+  EXPECT_EQ(properties.ErrorCode(), 11) << properties.ErrorText().toStdString();
+  EXPECT_EQ(properties.Count(), 0);
+  EXPECT_EQ(calls.take(), 0) << "a silent server is asked nothing";
+
+  // It answers again: so does the catalogue.
+  ASSERT_EQ(::kill(pid_t(pid), SIGCONT), 0);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        other.Request().Attributes().Clear();
+        return run(other, "measuremententities").ErrorCode() == 0;
+      },
+      30000));
+  EXPECT_GT(other.Response().Count(), 5);
+}
+
+// A units server that was killed is started again by the bus at the next
+// question, not answered with error 11 for good.
+TEST_F(Requests, AKilledUnitsServerIsStartedAgainByTheNextQuestion) {
+  const QString orvando = com::busName(orvando::serverName());
+  IPellundProvider p = IPellundProvider::Create(client);
+  ASSERT_EQ(run(p, "measuremententities").ErrorCode(), 0);
+  const uint pid = client.interface()->servicePid(orvando).value();
+  ASSERT_GT(pid, 0u);
+  ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
+  ASSERT_TRUE(bus.waitForOwner(client, orvando, false));
+  for (const char* action : {"measuremententities", "measurementuserunits"}) {
+    SCOPED_TRACE(action);
+    p.Request().Attributes().Clear();
+    pellund::IBOResponse& r = run(p, action);
+    EXPECT_EQ(r.ErrorCode(), 0) << r.ErrorText().toStdString();
+    EXPECT_GT(r.Count() + r.Attributes().Count(), 5);
+  }
+  const uint again = client.interface()->servicePid(orvando).value();
+  EXPECT_GT(again, 0u);
+  EXPECT_NE(again, pid);
+  EXPECT_EQ(p.Status() & 2, 0);
 }

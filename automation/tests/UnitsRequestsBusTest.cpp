@@ -5,6 +5,7 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QTest>
 
 #include "automation/client/PellundClient.h"
 #include "model/MaterialClasses_classes.h"
@@ -157,5 +158,6 @@ TEST(UnitsRequests, StatusOfAHungUnitsServerIsNotReadyInsteadOfWaiting) {
   EXPECT_EQ(p.GetObjects("Material", 0)->ErrorCode(), 0);
 
   ASSERT_EQ(kill(pid_t(orvando), SIGCONT), 0);
-  EXPECT_EQ(status(), 0) << "ready again once it answers";
+  // Its answer to the question left with it ends the silence.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return status() == 0; }, 20000)) << "ready again once it answers";
 }

@@ -170,6 +170,65 @@ class FreshSearchTest : public SearchCatalogueTest {
     return names(e.objects);
   }
 
+  // Every number the sample stores, a defined size of an instance or a
+  // number value of a material, searched by "=" in a fresh session over
+  // `db` finds its holder. Answers what was missed.
+  QStringList missedByEquals(const QSqlDatabase& db) {
+    using namespace catalogue;
+    mapper().loadAll();
+    struct Stored {
+      int kind;
+      QString name;  // the size's code or name, the property's ObjectID
+      double number;
+      bool whole;
+      std::set<QString> holders;
+    };
+    std::vector<Stored> stored;
+    auto read = [this](bo::BusinessObject* o, const char* text) {
+      return bo::ocl::evaluate(system(), o, QString::fromUtf8(text));
+    };
+    for (bo::BusinessObject* o : read(nullptr, "DefinedSizeValue.allInstances").objects) {
+      const QString code = read(o, "definedSizeDef.code").value.toString();
+      stored.push_back(
+          {ckDefinedSize, code.isEmpty() ? read(o, "definedSizeDef.name").value.toString() : code,
+           read(o, "bu_min").value.toDouble(), false, names(read(o, "typoSizeValue.sortamentEx").objects)});
+    }
+    for (bo::BusinessObject* o : read(nullptr, "PropValue.allInstances->select(propType=0)").objects) {
+      const std::vector<bo::BusinessObject*> holder =
+          read(o, "properties.propHavingObject->select(oclIsTypeOf(Material))").objects;
+      if (holder.empty()) continue;
+      const double low = read(o, "bu_min").value.toDouble();
+      stored.push_back({ckProperty, read(o, "properties.propDef.objectID").value.toString(), low,
+                        low == read(o, "bu_max").value.toDouble(), names(holder)});
+    }
+    EXPECT_GT(stored.size(), 100u);
+    FreshSession fresh(system().model(), db);
+    QStringList missed;
+    for (const Stored& s : stored) {
+      TSearchConditionList search;
+      search.ResultKind = s.kind == ckDefinedSize ? srSortamentEx : srMaterials;
+      search.SearchedKind = skMaterials;
+      TSearchCondition* c = search.AddCondition(s.kind);
+      c->Operator = 0;
+      c->Number = s.number;
+      c->WholeRange = s.whole;
+      if (s.kind == ckDefinedSize) {
+        c->Text = s.name;
+      } else {
+        bo::ocl::Variables vars;
+        vars.set("varV", bo::ocl::Element::fromValue(s.name));
+        c->PropDef = static_cast<TPropDef*>(
+            bo::evaluateQuery(fresh.mapper, u"PropDef.allInstances->select(objectID=varV)", &vars)
+                .objects.at(0));
+      }
+      const std::set<QString> found = names(RunSearch(fresh.system, search));
+      for (const QString& holder : s.holders)
+        if (!found.count(holder))
+          missed << QStringLiteral("%1 = %2: %3").arg(s.name).arg(s.number, 0, 'g', 17).arg(holder);
+    }
+    return missed;
+  }
+
   // Each case in a fresh session over `db` finds what memory finds.
   void checkFreshSessions(const QSqlDatabase& db) {
     for (const Case& c : cases()) {

@@ -31,6 +31,12 @@ TEST_F(SqliteFreshSearch, FindsWhatWasNeverLoadedAsMemoryFindsItOverEverything) 
   checkFreshSessions(db);
 }
 
+TEST_F(SqliteFreshSearch, EveryStoredSizeAndNumberValueIsFoundByEquals) {
+  QSqlDatabase db = second();
+  const QStringList missed = missedByEquals(db);
+  EXPECT_TRUE(missed.isEmpty()) << missed.size() << " missed: " << missed.join("; ").toStdString();
+}
+
 TEST_F(SqliteFreshSearch, Contains40XOverTheWholeSampleAndInAGroup) {
   QSqlDatabase db = second();
   for (bool inGroup : {false, true}) {

@@ -56,10 +56,9 @@ TEST_F(SearchUnits, NumberInAnotherUnitIsConvertedToTheBasicOne) {
   c->Number = 400;
   c->WholeRange = false;
   c->SetUnit(mpa);
-  EXPECT_EQ(c->GetExpression(),
-            "inhProp->select(propDef.objectID='" + c->PropDef->Get_ObjectID() +
-                "').propValue->exists((propType=0)and(bu_min/1000000000.0<=0.4)and(bu_max/"
-                "1000000000.0>=0.4))");
+  EXPECT_EQ(c->GetExpression(), "inhProp->select(propDef.objectID='" + c->PropDef->Get_ObjectID() +
+                                    "').propValue->exists((propType=0)and(bu_min<=400000000.0004)and(bu_max>="
+                                    "399999999.9996))");
   EXPECT_EQ(c->GetDisplayText(),
             u("Временное сопротивление (предел прочности) = 400 МПа (частичное вхождение)"));
   EXPECT_EQ(names(RunSearch(system(), search)), std::set<QString>({u("Ст3сп"), u("Ст3пс"), u("ВЧ40")}));
@@ -87,15 +86,15 @@ TEST_F(SearchUnits, ExternalNumberConvertsIntoTheDefinitionsOwnUnitOrIsRefused) 
   c->Number = 0.012;
   c->SetUnit(unit(kMetre));
   EXPECT_EQ(c->GetExpression(),
-            "externalProp->select(externalPropDef.extKey='K''1')->exists((propType=0)and(numberOriginal/"
-            "100.0>=0.12))");
+            "externalProp->select(externalPropDef.extKey='K''1')->exists((propType=0)and(numberOriginal>="
+            "11.999999999988))");
   EXPECT_EQ(names(RunSearch(system(), search)), std::set<QString>({u("Л-2"), u("Л-3")}));
   // In the definition's own unit nothing is converted.
   c->Number = 12;
   c->SetUnit(unit(kMillimetre));
   EXPECT_EQ(c->GetExpression(),
-            "externalProp->select(externalPropDef.extKey='K''1')->exists((propType=0)and(numberOriginal/"
-            "100.0>=0.12))");
+            "externalProp->select(externalPropDef.extKey='K''1')->exists((propType=0)and(numberOriginal>="
+            "11.999999999988))");
   // A unit the server does not know cannot be converted to: refused, never
   // compared unconverted.
   def->Set_MUnitOriginal("V00000000000000000000000000000000");

@@ -1,11 +1,13 @@
 #include "platform/com/ClientKit.h"
 
+#include <QDBusConnectionInterface>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
 #include <QEventLoop>
 #include <climits>
 
 #include "platform/com/Names.h"
+#include "platform/com/ServerKit.h"
 
 namespace com {
 namespace {
@@ -15,18 +17,37 @@ WaitMode& currentWaitMode() {
   return mode;
 }
 
+int& awaited() {
+  static int count = 0;
+  return count;
+}
+
 }  // namespace
 
 void setWaitMode(WaitMode mode) { currentWaitMode() = mode; }
 WaitMode waitMode() { return currentWaitMode(); }
+int repliesAwaitedInCall() { return awaited(); }
 
 QDBusMessage callNoTimeout(const QDBusConnection& connection, const QDBusMessage& message) {
   return callWithin(connection, message, INT_MAX);
 }
 
 QDBusMessage callWithin(const QDBusConnection& connection, const QDBusMessage& message, int timeoutMs) {
-  if (currentWaitMode() == WaitMode::Block) return connection.call(message, QDBus::Block, timeoutMs);
+  const bool serving = !currentCaller().isEmpty();
+  if (!serving && currentWaitMode() == WaitMode::Block)
+    return connection.call(message, QDBus::Block, timeoutMs);
   QDBusPendingCall pending = connection.asyncCall(message, timeoutMs);
+  if (serving) {
+    // A server that does not answer must not hold this program's other
+    // clients: they are served while this call waits.
+    bool done = pending.isFinished();
+    QDBusPendingCallWatcher watcher(pending);
+    QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, [&done] { done = true; });
+    ++awaited();
+    waitInCall([&done] { return done; });
+    --awaited();
+    return pending.reply();
+  }
   if (!pending.isFinished()) {
     QEventLoop loop;
     QDBusPendingCallWatcher watcher(pending);
@@ -37,8 +58,8 @@ QDBusMessage callWithin(const QDBusConnection& connection, const QDBusMessage& m
 }
 
 RemoteRef::RemoteRef(const QDBusConnection& connection, const QString& service, const QString& path,
-                     const QString& interface)
-    : connection_(connection), service_(service), path_(path), interface_(interface) {}
+                     const QString& interface, int timeoutMs)
+    : connection_(connection), service_(service), path_(path), interface_(interface), timeoutMs_(timeoutMs) {}
 
 RemoteRef::~RemoteRef() {
   if (!connection_.isConnected()) return;
@@ -48,7 +69,7 @@ RemoteRef::~RemoteRef() {
 }
 
 QVariantList RemoteRef::call(const QString& member, const QVariantList& args) const {
-  return callWithin(INT_MAX, member, args);
+  return callWithin(timeoutMs_, member, args);
 }
 
 QVariantList RemoteRef::callWithin(int timeoutMs, const QString& member, const QVariantList& args) const {
@@ -58,32 +79,35 @@ QVariantList RemoteRef::callWithin(int timeoutMs, const QString& member, const Q
   const QDBusMessage r = com::callWithin(connection_, m, timeoutMs);
   if (r.type() == QDBusMessage::ErrorMessage) throw RemoteError(r.errorName(), r.errorMessage());
   if (r.type() != QDBusMessage::ReplyMessage)
-    throw RemoteError("org.freedesktop.DBus.Error.NoReply", QString("Нет ответа на вызов %1").arg(member));
+    throw RemoteError(noReplyError(), QString("Нет ответа на вызов %1").arg(member));
   return r.arguments();
 }
 
 RemoteRefPtr adopt(const RemoteRef& from, const QVariant& value, const QString& interface) {
   const QString path = value.value<QDBusObjectPath>().path();
   if (path.isEmpty() || path == nullPath()) return nullptr;
-  return std::make_shared<RemoteRef>(from.connection(), from.service(), path, interface);
+  return std::make_shared<RemoteRef>(from.connection(), from.service(), path, interface, from.timeoutMs());
 }
 
 RemoteRefPtr createInstance(const QDBusConnection& connection, const QString& server, const QString& clsid,
-                            const QString& interface) {
+                            const QString& interface, int timeoutMs) {
   QDBusMessage r;
   for (int attempt = 0; attempt < 2; ++attempt) {
     QDBusMessage m = QDBusMessage::createMethodCall(busName(server), basePath(server),
                                                     classFactoryInterface(), "CreateInstance");
     m.setArguments({clsid});
     m.setAutoStartService(true);
-    r = callNoTimeout(connection, m);
+    // A start is bounded by the bus; a running server by the time-out.
+    QDBusConnectionInterface* bus = connection.interface();
+    const bool running = !bus || bus->isServiceRegistered(busName(server)).value();
+    r = callWithin(connection, m, running ? timeoutMs : INT_MAX);
     if (r.type() != QDBusMessage::ErrorMessage || r.errorName() != errorServerStopping()) break;
   }
   if (r.type() == QDBusMessage::ErrorMessage) throw RemoteError(r.errorName(), r.errorMessage());
   if (r.type() != QDBusMessage::ReplyMessage || r.arguments().isEmpty())
-    throw RemoteError("org.freedesktop.DBus.Error.NoReply", QString("Сервер %1 не ответил").arg(server));
+    throw RemoteError(noReplyError(), QString("Сервер %1 не ответил").arg(server));
   const QString path = r.arguments().at(0).value<QDBusObjectPath>().path();
-  return std::make_shared<RemoteRef>(connection, r.service(), path, interface);
+  return std::make_shared<RemoteRef>(connection, r.service(), path, interface, timeoutMs);
 }
 
 }  // namespace com

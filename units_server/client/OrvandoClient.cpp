@@ -91,7 +91,7 @@ IMEntityCol IMEntity::MEntityCol() const {
 // Qt's registries by a plug-in built on this when it is unloaded.
 IOrvando IOrvando::Create(const QDBusConnection& connection) {
   return IOrvando(com::createInstance(connection, serverName(), QString::fromLatin1(kCoOrvando.clsid),
-                                      iface(kCoOrvando)));
+                                      iface(kCoOrvando), kCallTimeoutMs));
 }
 
 IMNatureCol IOrvando::MNatureCol() const {
@@ -118,9 +118,6 @@ bool IOrvando::TryConvertTo(const IMUnit& unit, double AValue, const QString& Un
 
 int IOrvando::RunCommand(const QString& Command, const QString& Value) const {
   return ref_->call("RunCommand", {Command, Value}).value(0).toInt();
-}
-int IOrvando::RunCommandWithin(int timeoutMs, const QString& Command, const QString& Value) const {
-  return ref_->callWithin(timeoutMs, "RunCommand", {Command, Value}).value(0).toInt();
 }
 
 }  // namespace orvando

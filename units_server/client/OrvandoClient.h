@@ -154,12 +154,18 @@ class IMEntityCol : public IMeasurementItemCol<IMEntity> {
   using IMeasurementItemCol::IMeasurementItemCol;
 };
 
+// How long a call of these proxies waits for the server's reply: a server
+// that does not answer (stopped, hung) throws com::RemoteError
+// (com::noReplyError()) instead of holding the caller.
+inline constexpr int kCallTimeoutMs = 5000;
+
 // The server object CoOrvando.
 class IOrvando {
  public:
   IOrvando() = default;
   // Creates CoOrvando; the bus starts the server when it does not run.
-  // Throws com::RemoteError.
+  // Every call through it and the items it hands out waits kCallTimeoutMs
+  // at most. Throws com::RemoteError.
   static IOrvando Create(const QDBusConnection& connection = QDBusConnection::sessionBus());
 
   bool isNull() const { return !ref_; }
@@ -169,9 +175,6 @@ class IOrvando {
   IMEntity MEntity(const QString& ID) const;
   IMUnit MUnit(const QString& ID) const;
   int RunCommand(const QString& Command, const QString& Value = QString()) const;
-  // The same, given up after `timeoutMs`: a server that does not answer
-  // (stopped, hung) throws com::RemoteError instead of holding the caller.
-  int RunCommandWithin(int timeoutMs, const QString& Command, const QString& Value = QString()) const;
   // ConvertTo of the unit, false (result untouched) when no unit has the
   // identifier UnitID: the server answers -999.0 then, which a real
   // conversion may give too, so only that answer costs a look-up.

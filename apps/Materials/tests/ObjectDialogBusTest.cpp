@@ -6,8 +6,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -479,4 +484,95 @@ TEST_F(ObjectDialogBus, AnInstanceConfirmedInItsEditorIsSavedUnderItsDesignation
             made);
   EXPECT_EQ(catalogue::GetUndoManager()->Level(), -1);
   EXPECT_FALSE(catalogue::HasUnsavedChanges(sampleCatalogue->system()));
+}
+
+// An editor a client opened meets another user's deletion at OK and asks
+// whether to take its change back; the client leaves meanwhile: the box
+// closes with the answer that writes nothing, the editor closes as the
+// window of a departed client does, and no box is left for nobody.
+TEST_F(ObjectDialogBus, AConflictBoxClosesWithItsClientAndNothingIsWritten) {
+  const QString steel = idOf("Material.allInstances->select(name = 'Сталь 20')");
+  ASSERT_FALSE(steel.isEmpty());
+  // Boxes stay open as they do for a user.
+  uikit::UiService& answering = uikit::uiService();
+  uikit::setUiService(&uikit::desktopUiService());
+  QString editorsClient, boxText;
+  enum { EditorOpens, BoxShows, ClientLeft } step = EditorOpens;
+  QTimer act;
+  act.setInterval(20);
+  QObject::connect(&act, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    switch (step) {
+      case EditorOpens: {
+        auto* editor = qobject_cast<QDialog*>(modal);
+        if (!editor || !editor->isVisible() || qobject_cast<QMessageBox*>(modal)) return;
+        {
+          // Another user deletes the material and saves.
+          QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other_user");
+          other.setDatabaseName(sampleCatalogue->databaseFile());
+          EXPECT_TRUE(other.open());
+          QSqlQuery q(other);
+          q.prepare("DELETE FROM MATERIAL WHERE OBJECTID = ?");
+          q.addBindValue(steel);
+          EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+          EXPECT_EQ(q.numRowsAffected(), 1);
+        }
+        QSqlDatabase::removeDatabase("other_user");
+        editor->findChild<QLineEdit*>("edName")->setText("Сталь 20 изменённая");
+        QPointer<QPushButton> ok = editor->findChild<QPushButton*>("btnOK");
+        QTimer::singleShot(0, [ok] {
+          if (ok) ok->click();
+        });
+        step = BoxShows;
+        return;
+      }
+      case BoxShows: {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box || !box->isVisible()) return;
+        boxText = box->text();
+        QDBusConnection::disconnectFromBus(editorsClient);
+        step = ClientLeft;
+        return;
+      }
+      case ClientLeft:
+        return;
+    }
+  });
+  act.start();
+  {
+    QDBusConnection connection = bus.connect("editor");
+    IPellundProvider theirs = IPellundProvider::Create(connection);
+    theirs.Request().SetName("objectdialog");
+    for (const auto& [name, value] :
+         Attrs{{"ClassID", "Material"}, {"ObjectID", steel}, {"ReadOnly", "false"}})
+      theirs.Request().Attributes().Add(name, value);
+    ASSERT_TRUE(theirs.SendExecute());
+    editorsClient = connection.name();
+  }
+  const bool closed = QTest::qWaitFor([&] { return step == ClientLeft && !uikit::HasOpenDialogs(); }, 30000);
+  act.stop();
+  EXPECT_TRUE(closed) << "stopped at step " << step << ", dialogs open: " << uikit::OpenDialogs().size();
+  // Whatever stayed is closed here, so the test ends.
+  while (uikit::HasOpenDialogs()) {
+    for (QWidget* d : uikit::OpenDialogs()) uikit::RejectDialog(d);
+    QTest::qWait(50);
+  }
+  uikit::setUiService(&answering);
+  EXPECT_TRUE(boxText.contains("Сталь 20")) << boxText.toStdString();
+  EXPECT_TRUE(QTest::qWaitFor([] { return catalogue::GetUndoManager()->Level() == -1; }, 5000))
+      << "no level left open";
+  // Nothing written: the other user's deletion stands.
+  QSqlDatabase check = QSqlDatabase::addDatabase("QSQLITE", "check");
+  check.setDatabaseName(sampleCatalogue->databaseFile());
+  ASSERT_TRUE(check.open());
+  QSqlQuery q(check);
+  ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM MATERIAL WHERE NAME LIKE 'Сталь 20%'"));
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toInt(), 0);
+  q.finish();
+  check.close();
+  QSqlDatabase::removeDatabase("check");
+  // Other clients' changes are served again.
+  IPellundProvider second = client("second");
+  EXPECT_EQ(run(second, "objectnew", {{"ClassID", "MaterialGroup"}, {"Name", "После ухода"}}).ErrorCode(), 0);
 }

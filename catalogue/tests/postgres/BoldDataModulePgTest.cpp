@@ -65,6 +65,8 @@ TEST_F(BoldDataModulePg, AnotherSessionsLockOnTheCounterFailsTheOpeningAfterTheL
   {
     catalogue::TBoldDataModule dm;
     EXPECT_FALSE(catalogue::SystemOpened());
+    // Not open at all: a client's Status tells the database as not open.
+    EXPECT_FALSE(catalogue::CatalogueDatabase().isOpen());
   }
   EXPECT_LT(waited.elapsed(), 30000);
   const auto messages = core::DeferredMessages();

@@ -34,4 +34,11 @@ TEST_F(PgFreshSearch, FindsWhatWasNeverLoadedAsMemoryFindsItOverEverything) {
   checkFreshSessions(pg);
 }
 
+TEST_F(PgFreshSearch, EveryStoredSizeAndNumberValueIsFoundByEquals) {
+  TESTKIT_REQUIRE_PG(server);
+  ASSERT_TRUE(start(server)) << database->error().toStdString();
+  const QStringList missed = missedByEquals(pg);
+  EXPECT_TRUE(missed.isEmpty()) << missed.size() << " missed: " << missed.join("; ").toStdString();
+}
+
 }  // namespace

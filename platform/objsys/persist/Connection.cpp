@@ -6,16 +6,21 @@ void fail(const QString& what, const QString& cause) {
   throw PersistError(cause.isEmpty() ? what : what + QStringLiteral(": ") + cause, cause);
 }
 
-void failStatement(const SqlDialect& dialect, const QString& what, const QSqlError& error) {
-  // PostgreSQL's lock_not_available: the lock_timeout ran out.
-  if (dialect.postgres && error.nativeErrorCode() == QLatin1String("55P03"))
+void fail(const QString& what, const QSqlError& error) {
+  // PostgreSQL's lock_not_available (the lock_timeout ran out); SQLite's
+  // busy or locked (its busy timeout ran out), also as an extended code.
+  const QString code = error.nativeErrorCode();
+  const int sqlite = code.size() < 5 ? code.toInt() & 0xff : 0;
+  if (code == QLatin1String("55P03") || sqlite == 5 || sqlite == 6)
     throw LockWaitExpired(what + QStringLiteral(": ") + error.text(), error.text());
   fail(what, error.text());
 }
 
+void failStatement(const SqlDialect&, const QString& what, const QSqlError& error) { fail(what, error); }
+
 void Connection::exec(const QString& sql) {
   QSqlQuery q(s_.db);
-  if (!q.exec(sql)) fail(QStringLiteral("Statement failed (%1)").arg(sql), q.lastError().text());
+  if (!q.exec(sql)) fail(QStringLiteral("Statement failed (%1)").arg(sql), q.lastError());
 }
 
 QSqlQuery& Connection::saveStatement(std::unique_ptr<QSqlQuery>& own) {
@@ -46,7 +51,7 @@ void Connection::ensure() {
   if (s_.dialect.postgres && !alive()) reopen(s_.db.lastError().text());
 }
 
-bool Connection::begin(QString& cause) {
+bool Connection::begin(QSqlError& error) {
   ensure();
   // A save during a user action's reads ends their snapshot first.
   endReadTransaction();
@@ -54,31 +59,31 @@ bool Connection::begin(QString& cause) {
     // Takes the write lock now, so the checks below see what the save overwrites.
     QSqlQuery q(s_.db);
     if (q.exec(QStringLiteral("BEGIN IMMEDIATE"))) return true;
-    cause = q.lastError().text();
+    error = q.lastError();
     return false;
   }
   if (!s_.db.transaction()) {
-    cause = s_.db.lastError().text();
+    error = s_.db.lastError();
     return false;
   }
   // A lock another session holds would keep the save waiting for ever:
   // it gives up after as long as SQLite waits for its file lock.
   QSqlQuery q(s_.db);
   if (q.exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(PersistenceMapper::kLockWaitMs))) return true;
-  cause = q.lastError().text();
+  error = q.lastError();
   s_.db.rollback();
   return false;
 }
 
-bool Connection::commit(QString& cause) {
+bool Connection::commit(QSqlError& error) {
   if (s_.dialect.sqlite) {
     QSqlQuery q(s_.db);
     if (q.exec(QStringLiteral("COMMIT"))) return true;
-    cause = q.lastError().text();
+    error = q.lastError();
     return false;
   }
   if (s_.db.commit()) return true;
-  cause = s_.db.lastError().text();
+  error = s_.db.lastError();
   return false;
 }
 

@@ -13,6 +13,9 @@
 namespace bo::mapping {
 
 [[noreturn]] void fail(const QString& what, const QString& cause);
+// fail() with the error's text, or LockWaitExpired when the statement gave
+// up waiting for a lock another connection held.
+[[noreturn]] void fail(const QString& what, const QSqlError& error);
 // fail(), or LockWaitExpired when the statement gave up waiting for a lock.
 [[noreturn]] void failStatement(const SqlDialect& dialect, const QString& what, const QSqlError& error);
 
@@ -33,9 +36,9 @@ class Connection {
   // server's cause when it cannot be).
   void ensure();
   void reopen(const QString& cause);
-  // A save's transaction; `cause` says why it could not start or commit.
-  bool begin(QString& cause);
-  bool commit(QString& cause);
+  // A save's transaction; `error` says why it could not start or commit.
+  bool begin(QSqlError& error);
+  bool commit(QSqlError& error);
   void rollback();
   // A user action's reads (PersistenceMapper::ReadAction).
   void beginReadAction();

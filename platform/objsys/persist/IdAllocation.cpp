@@ -11,11 +11,11 @@ qint64 allocateIds(Connection& connection, int count) {
   QSqlQuery& q = connection.saveStatement(own);
   if (!q.prepare(QStringLiteral("UPDATE BOLD_ID SET BOLD_ID = BOLD_ID + ?")) ||
       (q.addBindValue(count), !q.exec()))
-    fail(QStringLiteral("Taking %1 object numbers failed").arg(count), q.lastError().text());
+    fail(QStringLiteral("Taking %1 object numbers failed").arg(count), q.lastError());
   if (q.numRowsAffected() != 1)
     fail(QStringLiteral("Taking object numbers failed"), QStringLiteral("BOLD_ID has no row"));
   if (!q.exec(QStringLiteral("SELECT BOLD_ID FROM BOLD_ID")) || !q.next())
-    fail(QStringLiteral("Taking %1 object numbers failed").arg(count), q.lastError().text());
+    fail(QStringLiteral("Taking %1 object numbers failed").arg(count), q.lastError());
   return q.value(0).toLongLong() - count;
 }
 

@@ -28,13 +28,13 @@ void InsertWriter::prepare(const TableMap& t, Plan& plan) {
   plan.rowsPerBatch = std::max(1, std::min(kRowsPerInsert, kMaxBoundValues / int(cols.size())));
   plan.query = std::make_unique<QSqlQuery>(s_.db);
   if (!plan.query->prepare(plan.head + valueRows(1, int(cols.size()))))
-    fail(QStringLiteral("Saving a new %1 failed").arg(t.cls->name), plan.query->lastError().text());
+    fail(QStringLiteral("Saving a new %1 failed").arg(t.cls->name), plan.query->lastError());
 }
 
 void InsertWriter::prepareBatch(Plan& plan) {
   plan.batch = std::make_unique<QSqlQuery>(s_.db);
   if (!plan.batch->prepare(plan.head + valueRows(plan.rowsPerBatch, int(plan.columns.size()) + 2)))
-    fail(QStringLiteral("Saving a new %1 failed").arg(plan.table->cls->name), plan.batch->lastError().text());
+    fail(QStringLiteral("Saving a new %1 failed").arg(plan.table->cls->name), plan.batch->lastError());
 }
 
 QSqlQuery& InsertWriter::registerFor(int n) {
@@ -42,7 +42,7 @@ QSqlQuery& InsertWriter::registerFor(int n) {
   if (!q) {
     q = std::make_unique<QSqlQuery>(s_.db);
     if (!q->prepare(QStringLiteral("INSERT INTO BOLD_OBJECT (BOLD_ID, BOLD_TYPE) VALUES ") + valueRows(n, 2)))
-      fail(QStringLiteral("Saving failed"), q->lastError().text());
+      fail(QStringLiteral("Saving failed"), q->lastError());
   }
   return *q;
 }
@@ -129,10 +129,9 @@ void InsertWriter::writeTable(Plan& plan, const std::vector<size_t>& list) {
       r.bindValue(valueName(2 * i), rows_[list[from + size_t(i)]].second);
       r.bindValue(valueName(2 * i + 1), plan.type);
     }
-    if (!q.exec())
-      fail(QStringLiteral("Saving a new %1 failed").arg(plan.table->cls->name), q.lastError().text());
+    if (!q.exec()) fail(QStringLiteral("Saving a new %1 failed").arg(plan.table->cls->name), q.lastError());
     if (!r.exec())
-      fail(QStringLiteral("Registering a new %1 failed").arg(plan.table->cls->name), r.lastError().text());
+      fail(QStringLiteral("Registering a new %1 failed").arg(plan.table->cls->name), r.lastError());
     from += size_t(n);
   }
 }

@@ -78,7 +78,7 @@ void Reader::readRows(const TableMap& t, const QString& sqlTail, const QVariantL
   ReadStatement statement(s_, sql, QStringLiteral("Reading %1 failed").arg(t.cls->name));
   QSqlQuery& q = statement.query;
   for (qsizetype i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
-  if (!statement.exec()) fail(QStringLiteral("Reading %1 failed").arg(t.cls->name), q.lastError().text());
+  if (!statement.exec()) fail(QStringLiteral("Reading %1 failed").arg(t.cls->name), q.lastError());
   auto siblings = std::make_shared<std::vector<qint64>>();
   const std::vector<RowColumn> cols = rowColumns(t);
   // Objects deleted in memory but not yet in the database must not come back.
@@ -316,7 +316,7 @@ QList<qint64> Reader::selectIds(const TableMap& t, const QString& where, const Q
   ReadStatement statement(s_, sql, QStringLiteral("Reading %1 failed").arg(t.cls->name));
   for (qsizetype i = 0; i < values.size(); ++i) statement.query.bindValue(int(i), values[i]);
   if (!statement.exec())
-    fail(QStringLiteral("Reading %1 failed").arg(t.cls->name), statement.query.lastError().text());
+    fail(QStringLiteral("Reading %1 failed").arg(t.cls->name), statement.query.lastError());
   while (statement.query.next()) ids.append(statement.query.value(0).toLongLong());
   return ids;
 }

@@ -143,7 +143,7 @@ void SaveChecks::rowsDifferIn(const TableMap& t, const std::vector<const Change*
                          .arg(names.isEmpty() ? QString() : u',' + names.join(u','), t.table,
                               valueList(int(n)),
                               s_.dialect.postgres ? QStringLiteral(" FOR UPDATE") : QString())))
-        fail(QStringLiteral("Checking %1 rows failed").arg(t.cls->name), q.lastError().text());
+        fail(QStringLiteral("Checking %1 rows failed").arg(t.cls->name), q.lastError());
       fullReady = fullReady || &q == &full;
     }
     const QHash<qint64, std::vector<QVariant>> rows = readRows(q, t, list, from, n, cols);
@@ -155,7 +155,7 @@ QHash<qint64, std::vector<QVariant>> SaveChecks::readRows(QSqlQuery& q, const Ta
                                                           const std::vector<const Change*>& list, size_t from,
                                                           size_t n, const std::vector<int>& cols) {
   for (size_t k = 0; k < n; ++k) q.bindValue(valueName(int(k)), list[from + k]->object->id());
-  if (!q.exec()) fail(QStringLiteral("Checking %1 rows failed").arg(t.cls->name), q.lastError().text());
+  if (!q.exec()) fail(QStringLiteral("Checking %1 rows failed").arg(t.cls->name), q.lastError());
   QHash<qint64, std::vector<QVariant>> rows;
   while (q.next()) {
     std::vector<QVariant> r;
@@ -209,7 +209,7 @@ void SaveChecks::checkNothingPointsAt(const std::vector<BusinessObject*>& delete
         q.prepare(QStringLiteral("SELECT BOLD_ID, %2 FROM %1 WHERE %2 IN (%3) ORDER BY BOLD_ID")
                       .arg(t.table, m.column.toUpper(), placeholders(int(chunk.size()))));
         for (qint64 id : chunk) q.addBindValue(id);
-        if (!q.exec()) fail(QStringLiteral("Checking links to deleted objects failed"), q.lastError().text());
+        if (!q.exec()) fail(QStringLiteral("Checking links to deleted objects failed"), q.lastError());
         while (q.next()) {
           const qint64 id = q.value(0).toLongLong();
           const qint64 target = q.value(1).toLongLong();
@@ -255,7 +255,7 @@ void SaveChecks::checkTargetsExist(std::vector<StoredLink> links, const std::vec
                   .arg(placeholders(int(chunk.size())),
                        s_.dialect.postgres ? QStringLiteral(" FOR KEY SHARE") : QString()));
     for (qint64 id : chunk) q.addBindValue(id);
-    if (!q.exec()) fail(QStringLiteral("Checking the objects links point at failed"), q.lastError().text());
+    if (!q.exec()) fail(QStringLiteral("Checking the objects links point at failed"), q.lastError());
     while (q.next()) stored.insert(q.value(0).toLongLong());
   });
   std::vector<SaveConflict::Item> missing;

@@ -9,11 +9,12 @@
 
 namespace bo::mapping {
 
-void SaveOutcome::commitFailed(const Unsettled& save, const QString& cause, bool& outcomeUnknown) {
+void SaveOutcome::commitFailed(const Unsettled& save, const QSqlError& error, bool& outcomeUnknown) {
   // The server may have committed before the connection broke. Until a
   // connection says whether it did, no save runs.
   if (!s_.dialect.postgres || c_.alive())
-    fail(QStringLiteral("Saving failed: the commit was refused"), cause);
+    fail(QStringLiteral("Saving failed: the commit was refused"), error);
+  const QString cause = error.text();
   outcomeUnknown = true;
   s_.unsettled = std::make_unique<Unsettled>(save);
   try {
@@ -52,7 +53,7 @@ qint64 SaveOutcome::countRows(const QString& table, const QList<qint64>& ids) {
                   .arg(table, placeholders(int(chunk.size()))));
     for (qint64 id : chunk) q.addBindValue(id);
     if (!q.exec() || !q.next())
-      fail(QStringLiteral("Finding out whether the save landed failed"), q.lastError().text());
+      fail(QStringLiteral("Finding out whether the save landed failed"), q.lastError());
     n += q.value(0).toLongLong();
   });
   return n;

@@ -33,7 +33,7 @@ class SaveOutcome {
   // A commit refused with `cause`: raises unless the connection broke and
   // a new one finds the save landed. While no connection can say, the save
   // stays unsettled and `outcomeUnknown` is set.
-  void commitFailed(const Unsettled& save, const QString& cause, bool& outcomeUnknown);
+  void commitFailed(const Unsettled& save, const QSqlError& error, bool& outcomeUnknown);
   // Finds out whether the commit whose answer was lost landed (see
   // PersistenceMapper::settleCommit).
   void settle();

@@ -47,8 +47,8 @@ void Saver::save() {
   }
   // Everything happens in the database first; the objects change only
   // after the commit, so a failure leaves both as they were.
-  QString cause;
-  if (!c_.begin(cause)) fail(QStringLiteral("Saving failed: the database refused to start the save"), cause);
+  QSqlError error;
+  if (!c_.begin(error)) fail(QStringLiteral("Saving failed: the database refused to start the save"), error);
   ++s_.inTransaction;
   bool outcomeUnknown = false;
   Unsettled save;
@@ -65,7 +65,7 @@ void Saver::save() {
                      inserts.takeWritten()};
     // Statements go before the commit, so none outlives a connection opened again.
     dropStatements();
-    if (!c_.commit(cause)) outcome_.commitFailed(save, cause, outcomeUnknown);
+    if (!c_.commit(error)) outcome_.commitFailed(save, error, outcomeUnknown);
   } catch (...) {
     --s_.inTransaction;
     if (!outcomeUnknown) c_.rollback();
@@ -191,13 +191,11 @@ void Saver::writeUpdates(Run& run) {
       q = run.owned.back().get();
       if (!q->prepare(QStringLiteral("UPDATE %1 SET %2 WHERE BOLD_ID=%3")
                           .arg(t->table, sets.join(u','), valueName(0))))
-        fail(QStringLiteral("Saving %1 %2 failed").arg(t->cls->name).arg(c.object->id()),
-             q->lastError().text());
+        fail(QStringLiteral("Saving %1 %2 failed").arg(t->cls->name).arg(c.object->id()), q->lastError());
     }
     bindUpdate(*q, c, run.newIds);
     if (!q->exec())
-      fail(QStringLiteral("Saving %1 %2 failed").arg(t->cls->name).arg(c.object->id()),
-           q->lastError().text());
+      fail(QStringLiteral("Saving %1 %2 failed").arg(t->cls->name).arg(c.object->id()), q->lastError());
     last = &c;
     lastQuery = q;
   }
@@ -228,11 +226,11 @@ void Saver::writeDeletes(Run& run) {
     q.prepare(QStringLiteral("DELETE FROM %1 WHERE BOLD_ID=?").arg(t->table));
     q.addBindValue(o->id());
     if (!q.exec())
-      fail(QStringLiteral("Deleting %1 %2 failed").arg(t->cls->name).arg(o->id()), q.lastError().text());
+      fail(QStringLiteral("Deleting %1 %2 failed").arg(t->cls->name).arg(o->id()), q.lastError());
     q.prepare(QStringLiteral("DELETE FROM BOLD_OBJECT WHERE BOLD_ID=?"));
     q.addBindValue(o->id());
     if (!q.exec())
-      fail(QStringLiteral("Deleting %1 %2 failed").arg(t->cls->name).arg(o->id()), q.lastError().text());
+      fail(QStringLiteral("Deleting %1 %2 failed").arg(t->cls->name).arg(o->id()), q.lastError());
   }
 }
 

@@ -145,7 +145,7 @@ void Schema::writeTypes(QList<std::pair<int, QString>> added) {
   added += associations;
   QSqlQuery q(s_.db);
   if (!q.prepare(QStringLiteral("INSERT INTO BOLD_TYPE (BOLD_TYPE, CLASSNAME) VALUES (?, ?)")))
-    fail(QStringLiteral("Recording class numbers failed"), q.lastError().text());
+    fail(QStringLiteral("Recording class numbers failed"), q.lastError());
   for (const auto& [n, name] : added) {
     q.bindValue(0, n);
     q.bindValue(1, name);
@@ -174,10 +174,10 @@ void Schema::create() {
 
 void Schema::inOneTransaction(const QString& beginWhat, const QString& commitWhat,
                               const std::function<void()>& body, const PersistenceMapper::Layout* known) {
-  if (!s_.db.transaction()) fail(beginWhat, s_.db.lastError().text());
+  if (!s_.db.transaction()) fail(beginWhat, s_.db.lastError());
   try {
     body();
-    if (!s_.db.commit()) fail(commitWhat, s_.db.lastError().text());
+    if (!s_.db.commit()) fail(commitWhat, s_.db.lastError());
   } catch (...) {
     s_.db.rollback();
     throw;
@@ -201,8 +201,7 @@ void Schema::createTable(const TableMap& t) {
   QSqlQuery tables(s_.db);
   tables.prepare(QStringLiteral("INSERT INTO BOLD_TABLES (TABLENAME) VALUES (?)"));
   tables.bindValue(0, t.cls->name);
-  if (!tables.exec())
-    fail(QStringLiteral("Recording table %1 failed").arg(t.table), tables.lastError().text());
+  if (!tables.exec()) fail(QStringLiteral("Recording table %1 failed").arg(t.table), tables.lastError());
 }
 
 void Schema::open(bool recordMissingTypes, const PersistenceMapper::Layout* known) {
@@ -223,7 +222,7 @@ void Schema::open(bool recordMissingTypes, const PersistenceMapper::Layout* know
         if (QSqlQuery q(s_.db);
             s_.dialect.postgres &&
             !q.exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(PersistenceMapper::kLockWaitMs)))
-          fail(QStringLiteral("Reading the class numbers failed"), q.lastError().text());
+          fail(QStringLiteral("Reading the class numbers failed"), q.lastError());
         if (recordMissingTypes) probeWritable();
         readTypes(recordMissingTypes);
       },
@@ -253,12 +252,12 @@ void Schema::requireColumns() const {
   for (const TableMap& t : s_.tables) {
     if (!t.cls) continue;
     if (!t.found)
-      fail(QStringLiteral("The database has no table %1 (class %2)").arg(t.table, t.cls->name), {});
+      fail(QStringLiteral("The database has no table %1 (class %2)").arg(t.table, t.cls->name), QString());
     for (size_t i = 0; i < t.columns.size(); ++i)
       if (!t.present[i])
         fail(QStringLiteral("Table %1 has no column %2 (%3.%4)")
                  .arg(t.table, t.columns[i]->column.toUpper(), t.cls->name, t.columns[i]->name),
-             {});
+             QString());
   }
 }
 
