@@ -202,7 +202,8 @@ void TClientPropValuePresentation::indexRecent() {
 }
 
 void TClientPropValuePresentation::takeSlot(const Recent& r) {
-  Hot& h = hot_[slotOf(r.data)];
+  const std::size_t slot = slotOf(r.data);
+  Hot& h = hot_[hot_[slot].data && hot_[slot].data != r.data ? slot ^ 1 : slot];
   h.data = r.data;
   for (int way : {0, 1}) {
     h.affineSize[way] = r.affineSize[way];
@@ -231,7 +232,7 @@ double TClientPropValuePresentation::convertLooked(const QString& key, int direc
   if (Recent* r = findRecent(key)) {
     const int way = direction == 1;
     if (r->affineSize[way] < 0 && r->divSize[way] < 0) return r->info->Convert(direction, value);
-    // The key takes its slot from another sharing it: checked inline next.
+    // The key takes a slot of its pair from another sharing it: checked inline next.
     takeSlot(*r);
     return r->affineSize[way] >= 0 ? r->run(way, value) : r->runDiv(way, value);
   }

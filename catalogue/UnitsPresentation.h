@@ -97,14 +97,19 @@ class TClientPropValuePresentation {
   Q_ALWAYS_INLINE double ConvertValue(const QString& key, int direction, double value) {
     // Conversions of keys seen before cost no look-up and no call when the
     // unit converts by v·M + A: a key is known by the address and length
-    // of its characters, and the slot its address hashes to holds what the
-    // conversion needs (one load behind the hash, for one key or keys in
-    // turn, a grid of many definitions). Everything else takes the call.
+    // of its characters, and the slot its address hashes to (or the other
+    // of its pair, where another key took that one) holds what the
+    // conversion needs: one load behind the hash, for one key or keys in
+    // turn, a grid of many definitions. Everything else takes the call.
     const void* data = key.data_ptr().data();
     const int way = direction == 1;
-    const Hot& h = hot_[slotOf(data)];
+    const std::size_t slot = slotOf(data);
+    const Hot& h = hot_[slot];
     if (h.data == data && h.affineSize[way] == key.size()) [[likely]]
       return core::FiniteOrNaN(value * h.m[way] + h.a[way]);
+    const Hot& g = hot_[slot ^ 1];
+    if (g.data == data && g.affineSize[way] == key.size())
+      return core::FiniteOrNaN(value * g.m[way] + g.a[way]);
     return convertLooked(key, direction, value);
   }
   // The basic unit (identifier, designation) of the entity's nature, asked
@@ -194,14 +199,16 @@ class TClientPropValuePresentation {
   void remember(const QString& key, TMeasurementUnitInfo* info);
   void forgetRecent();
   void indexRecent();
-  // The entry's key takes its slot (from another key sharing it).
+  // The entry's key takes its slot, or the other of the pair where
+  // another key holds that one.
   void takeSlot(const Recent& r);
   double convertLooked(const QString& key, int direction, double value);
   std::array<Recent, kRecent> recent_;
-  // Per slot of a key's address the entry checked inline; a slot two keys
-  // share holds the one used last, the other takes the call. Made again
-  // whenever an entry's key changes, so no slot names characters `recent_`
-  // no longer holds.
+  // Per slot of a key's address the entry checked inline; of two keys
+  // hashing to one slot the second takes the other slot of the pair (three:
+  // the one used last takes it, the others the call). Made again whenever
+  // an entry's key changes, so no slot names characters `recent_` no longer
+  // holds.
   std::array<Hot, kSlots> hot_{};
 };
 
