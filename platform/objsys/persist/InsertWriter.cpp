@@ -123,6 +123,23 @@ void InsertWriter::write() {
     list.push_back(k);
   }
   for (const size_t p : order) writeTable(plans_[p], byPlan[p]);
+  writeRegister();
+}
+
+void InsertWriter::writeRegister() {
+  // In number order, after the tables: written table by table, the rows of
+  // each later table would go between those of the earlier ones, visiting
+  // every page of the register again once it outgrows the page cache.
+  for (size_t from = 0; from < rows_.size();) {
+    const int n = rows_.size() - from >= size_t(kRowsPerInsert) ? kRowsPerInsert : 1;
+    QSqlQuery& r = registerFor(n);
+    for (int i = 0; i < n; ++i) {
+      r.bindValue(valueName(2 * i), rows_[from + size_t(i)].second);
+      r.bindValue(valueName(2 * i + 1), rows_[from + size_t(i)].first->type);
+    }
+    if (!r.exec()) fail(QStringLiteral("Registering new objects failed"), r.lastError().text());
+    from += size_t(n);
+  }
 }
 
 void InsertWriter::writeTable(Plan& plan, const std::vector<size_t>& list) {
@@ -132,16 +149,9 @@ void InsertWriter::writeTable(Plan& plan, const std::vector<size_t>& list) {
     const int n = many ? plan.rowsPerBatch : 1;
     if (many && !plan.batch) prepareBatch(plan);
     QSqlQuery& q = many ? *plan.batch : *plan.query;
-    QSqlQuery& r = registerFor(n);
-    for (int i = 0; i < n; ++i) {
-      bindRow(q, plan, i * width, list[from + size_t(i)]);
-      r.bindValue(valueName(2 * i), rows_[list[from + size_t(i)]].second);
-      r.bindValue(valueName(2 * i + 1), plan.type);
-    }
+    for (int i = 0; i < n; ++i) bindRow(q, plan, i * width, list[from + size_t(i)]);
     if (!q.exec())
       fail(QStringLiteral("Saving a new %1 failed").arg(plan.table->cls->name), q.lastError().text());
-    if (!r.exec())
-      fail(QStringLiteral("Registering a new %1 failed").arg(plan.table->cls->name), r.lastError().text());
     from += size_t(n);
   }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The new rows of a save: each new object's values read in one pass, then
-// its table's rows and their register rows written several to a statement,
-// each statement prepared once per save.
+// the rows table by table and their register rows in number order, several
+// to a statement, each statement prepared once per save.
 #include <QHash>
 #include <QSqlQuery>
 #include <map>
@@ -51,6 +51,8 @@ class InsertWriter {
   QSqlQuery& registerFor(int n);
   void bindRow(QSqlQuery& q, const Plan& plan, int base, size_t k) const;
   void writeTable(Plan& plan, const std::vector<size_t>& list);
+  // The register rows of every new row.
+  void writeRegister();
 
   MappingState& s_;
   SaveChecks& checks_;
