@@ -99,7 +99,7 @@ const char* const kNumberForms[6][3] = {
 // changes the last few. Numbers agreeing to 12 are the same quantity.
 constexpr double kSameNumber = 1e-12;
 
-// Candidates are read in ranges of this many rows.
+// Candidates are read in ranges of this many rows while progress is shown.
 constexpr int kRange = 250;
 
 bool isYes(const QString& text) { return text.compare(u("Да"), Qt::CaseInsensitive) == 0 || text == "1"; }
@@ -549,8 +549,9 @@ std::vector<bo::BusinessObject*> RunSearch(bo::ObjectSystem& system, const TSear
         }
         if (!forms.exact) inMemory << c.GetExpression();
       }
-    // Read range by range; a stop keeps the rows read so far, which the
-    // tests without an SQL form then check.
+    // With progress shown, read range by range; a stop keeps the rows read
+    // so far, which the tests without an SQL form then check. Without, the
+    // rows come in one statement, not their numbers first and then ranges.
     qsizetype read = 0;
     const auto onRange = [&](qsizetype done, qsizetype total) {
       read = done;
@@ -559,7 +560,7 @@ std::vector<bo::BusinessObject*> RunSearch(bo::ObjectSystem& system, const TSear
     };
     std::vector<bo::BusinessObject*> rows = live(mapper->selectWhere(
         *cls, where.isEmpty() ? QStringLiteral("1=1") : where.join(" AND "), tableValues + values,
-        tables.isEmpty() ? QString() : "WITH RECURSIVE " + tables.join(", "), kRange,
+        tables.isEmpty() ? QString() : "WITH RECURSIVE " + tables.join(", "), progress ? kRange : 0,
         progress ? std::function<bool(qsizetype, qsizetype)>(onRange) : nullptr));
     before += read;
     if (!inMemory.isEmpty() && !rows.empty())

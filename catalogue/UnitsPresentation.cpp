@@ -257,14 +257,25 @@ void TClientPropValuePresentation::remember(const QString& key, TMeasurementUnit
 
 void TClientPropValuePresentation::forgetRecent() {
   recent_.fill({});
-  slot_.fill(0);
+  hot_.fill({});
 }
 
 void TClientPropValuePresentation::indexRecent() {
   // The oldest first, so that the newer of two keys sharing a slot keeps it.
-  slot_.fill(0);
+  hot_.fill({});
   for (int i = kRecent - 1; i >= 0; --i)
-    if (recent_[i].info) slot_[slotOf(recent_[i].data)] = quint8(i);
+    if (recent_[i].info) takeSlot(recent_[i]);
+}
+
+void TClientPropValuePresentation::takeSlot(const Recent& r) {
+  const std::size_t slot = slotOf(r.data);
+  Hot& h = hot_[hot_[slot].data && hot_[slot].data != r.data ? slot ^ 1 : slot];
+  h.data = r.data;
+  for (int way : {0, 1}) {
+    h.affineSize[way] = r.affineSize[way];
+    h.m[way] = r.m[way];
+    h.a[way] = r.a[way];
+  }
 }
 
 TClientPropValuePresentation::Recent* TClientPropValuePresentation::findRecent(const QString& key) {
@@ -276,7 +287,8 @@ TClientPropValuePresentation::Recent* TClientPropValuePresentation::findRecent(c
     if (r.info && r.size == size && r.key == key) {
       r.key = key;  // shares the caller's characters: the next call matches by address
       r.data = r.key.data_ptr().data();
-      slot_[slotOf(r.data)] = quint8(&r - recent_.data());
+      indexRecent();  // the slot of the characters let go may name them no more
+      takeSlot(r);
       return &r;
     }
   return nullptr;
@@ -286,8 +298,8 @@ double TClientPropValuePresentation::convertLooked(const QString& key, int direc
   if (Recent* r = findRecent(key)) {
     const int way = direction == 1;
     if (r->affineSize[way] < 0 && r->divSize[way] < 0) return r->info->Convert(direction, value);
-    // The key takes its slot from another sharing it: checked inline next.
-    slot_[slotOf(r->data)] = quint8(r - recent_.data());
+    // The key takes a slot of its pair from another sharing it: checked inline next.
+    takeSlot(*r);
     return r->affineSize[way] >= 0 ? r->run(way, value) : r->runDiv(way, value);
   }
   const TMeasurementUnitInfo* info = GetUnitInfo(key);

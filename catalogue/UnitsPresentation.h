@@ -115,20 +115,20 @@ class TClientPropValuePresentation {
   // Direction 1 from the basic unit into the bound one, 0 back.
   Q_ALWAYS_INLINE double ConvertValue(const QString& key, int direction, double value) {
     // Conversions of keys seen before cost no look-up and no call when the
-    // unit converts by v·M + A or (v·M + A) / D: a key is known by the
-    // address and length of its characters, the newest entry is checked
-    // first (a run of one key), then the entry its address indexes (keys in
-    // turn, a grid of many definitions). Everything else takes the call.
+    // unit converts by v·M + A: a key is known by the address and length
+    // of its characters, and the slot its address hashes to (or the other
+    // of its pair, where another key took that one) holds what the
+    // conversion needs: one load behind the hash, for one key or keys in
+    // turn, a grid of many definitions. Everything else takes the call.
     const void* data = key.data_ptr().data();
-    const qsizetype size = key.size();
     const int way = direction == 1;
-    const Recent& r0 = recent_[0];
-    if (r0.data == data && r0.affineSize[way] == size) [[likely]]
-      return r0.run(way, value);
-    const Recent& r = recent_[slot_[slotOf(data)]];
-    if (r.data == data && r.affineSize[way] == size) return r.run(way, value);
-    if (r.data == data && r.divSize[way] == size) return r.runDiv(way, value);
-    if (r0.data == data && r0.divSize[way] == size) return r0.runDiv(way, value);
+    const std::size_t slot = slotOf(data);
+    const Hot& h = hot_[slot];
+    if (h.data == data && h.affineSize[way] == key.size()) [[likely]]
+      return core::FiniteOrNaN(value * h.m[way] + h.a[way]);
+    const Hot& g = hot_[slot ^ 1];
+    if (g.data == data && g.affineSize[way] == key.size())
+      return core::FiniteOrNaN(value * g.m[way] + g.a[way]);
     return convertLooked(key, direction, value);
   }
   // The basic unit (identifier, designation) of the entity's nature, asked
@@ -180,7 +180,7 @@ class TClientPropValuePresentation {
   // the newest first. A key is found by its characters' address (kept alive
   // by `key`), else by value, and then its own characters are kept: no
   // allocation either way. Enough entries for a grid of many definitions
-  // read row by row; `slot_` indexes them by address for the inline check.
+  // read row by row; `hot_` copies them by address for the inline check.
   struct Recent {
     // What the inline check reads, together.
     const void* data = nullptr;  // the key's characters; null only for a null key
@@ -201,22 +201,36 @@ class TClientPropValuePresentation {
     qsizetype size = -1;
     TMeasurementUnitInfo* info = nullptr;
   };
+  // What the inline check reads of an entry of `recent_`, in the slot its
+  // key's address hashes to: one cache line.
+  struct alignas(64) Hot {
+    const void* data = nullptr;  // the characters of a key `recent_` holds; null: none
+    qsizetype affineSize[2] = {-1, -1};
+    double m[2] = {1, 1};
+    double a[2] = {-0.0, -0.0};
+  };
   static constexpr int kRecent = 16;
-  static constexpr int kSlots = 64;  // slotOf keeps six bits
+  static constexpr int kSlots = 64;
   static std::size_t slotOf(const void* data) {
-    // Fibonacci hashing: keys allocated side by side spread over the slots.
-    const auto p = quint64(reinterpret_cast<quintptr>(data)) >> 4;
-    return std::size_t(p * 0x9E3779B97F4A7C15ull >> 58);  // the top six bits: 64 slots
+    // Characters start 16 bytes apart at least: keys allocated side by side
+    // take slots side by side, and the look-up costs a shift and a mask.
+    return std::size_t(reinterpret_cast<quintptr>(data) >> 4) % kSlots;
   }
   Recent* findRecent(const QString& key);
   void remember(const QString& key, TMeasurementUnitInfo* info);
   void forgetRecent();
   void indexRecent();
+  // The entry's key takes its slot, or the other of the pair where
+  // another key holds that one.
+  void takeSlot(const Recent& r);
   double convertLooked(const QString& key, int direction, double value);
   std::array<Recent, kRecent> recent_;
-  // Per slot of a key's address the entry checked inline; a slot two keys
-  // share holds the one used last, the other takes the call.
-  std::array<quint8, kSlots> slot_{};
+  // Per slot of a key's address the entry checked inline; of two keys
+  // hashing to one slot the second takes the other slot of the pair (three:
+  // the one used last takes it, the others the call). Made again whenever
+  // an entry's key changes, so no slot names characters `recent_` no longer
+  // holds.
+  std::array<Hot, kSlots> hot_{};
 };
 
 // The unit bound to the entity, empty when none; reads without creating.

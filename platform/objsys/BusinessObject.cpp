@@ -1,6 +1,7 @@
 #include "platform/objsys/BusinessObject.h"
 
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "platform/objsys/Internal.h"
@@ -165,7 +166,7 @@ void BusinessObject::releaseBlock() {
         const MemberInfo& m = *class_->members[size_t(i)];
         if (!ptr) break;
         if (m.isDerived())
-          delete static_cast<DerivedState*>(ptr);
+          static_cast<DerivedState*>(ptr)->~DerivedState();  // its memory goes with the system
         else if (m.isMulti())
           delete static_cast<std::vector<BusinessObject*>*>(ptr);
         break;
@@ -277,7 +278,8 @@ void BusinessObject::finishSettableWrite(int index, DerivedState& d) {
 
 DerivedState& BusinessObject::derivedState(int index) {
   void*& p = pointer(index);
-  if (!p) p = new DerivedState(this, index);
+  // In the system's memory, as the block: one per member at most, living as long.
+  if (!p) p = new (system_->allocate(sizeof(DerivedState), alignof(DerivedState))) DerivedState(this, index);
   return *static_cast<DerivedState*>(p);
 }
 

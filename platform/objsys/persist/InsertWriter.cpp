@@ -10,6 +10,15 @@
 
 namespace bo::mapping {
 
+QString InsertWriter::insertInto() const {
+  // On SQLite a statement of several rows that may fail half-way keeps a
+  // statement journal: the page each row changes is copied out first, past
+  // 64 KiB into a temporary file, so that the statement alone can be undone.
+  // A failed save rolls back its whole transaction, so OR FAIL (which keeps
+  // the rows a failed statement wrote before the failure) spares it.
+  return s_.dialect.sqlite ? QStringLiteral("INSERT OR FAIL INTO ") : QStringLiteral("INSERT INTO ");
+}
+
 void InsertWriter::prepare(const TableMap& t, Plan& plan) {
   QStringList cols{QStringLiteral("BOLD_ID"), QStringLiteral("BOLD_TYPE")};
   for (size_t i = 0; i < t.columns.size(); ++i) {
@@ -24,7 +33,7 @@ void InsertWriter::prepare(const TableMap& t, Plan& plan) {
   }
   plan.table = &t;
   plan.type = s_.typeByClass.at(t.cls->index);
-  plan.head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(t.table, cols.join(u','));
+  plan.head = insertInto() + QStringLiteral("%1 (%2) VALUES ").arg(t.table, cols.join(u','));
   plan.rowsPerBatch = std::max(1, std::min(kRowsPerInsert, kMaxBoundValues / int(cols.size())));
   plan.query = std::make_unique<QSqlQuery>(s_.db);
   if (!plan.query->prepare(plan.head + valueRows(1, int(cols.size()))))
@@ -41,7 +50,8 @@ QSqlQuery& InsertWriter::registerFor(int n) {
   std::unique_ptr<QSqlQuery>& q = registers_[n];
   if (!q) {
     q = std::make_unique<QSqlQuery>(s_.db);
-    if (!q->prepare(QStringLiteral("INSERT INTO BOLD_OBJECT (BOLD_ID, BOLD_TYPE) VALUES ") + valueRows(n, 2)))
+    if (!q->prepare(insertInto() + QStringLiteral("BOLD_OBJECT (BOLD_ID, BOLD_TYPE) VALUES ") +
+                    valueRows(n, 2)))
       fail(QStringLiteral("Saving failed"), q->lastError());
   }
   return *q;
@@ -52,7 +62,9 @@ std::vector<StoredLink> InsertWriter::collect(const std::vector<BusinessObject*>
   // First what each new row holds, then the rows: read in one pass, the
   // objects' values come in at memory speed rather than between inserts.
   plans_.resize(s_.tables.size());
-  written_.assign(inserts.size(), {});
+  size_t values = 0;
+  for (BusinessObject* o : inserts) values += s_.tableOf(o->classInfo())->columns.size();
+  written_.start(inserts.size(), values);
   rows_.assign(inserts.size(), {});
   std::vector<StoredLink> stored;
   for (size_t k = 0; k < inserts.size(); ++k) {
@@ -61,11 +73,9 @@ std::vector<StoredLink> InsertWriter::collect(const std::vector<BusinessObject*>
     Plan& plan = plans_[t.cls->index];
     if (!plan.query) prepare(t, plan);
     rows_[k] = {&plan, newIds.value(o)};
-    std::vector<QVariant>& w = written_[k];
-    w.reserve(t.columns.size());
+    QVariant* w = written_.addRow(t.columns.size());
     for (const int i : plan.columns) {
       const MemberInfo& m = *t.columns[i];
-      w.resize(size_t(i));
       if (m.isRole()) {
         BusinessObject* target = o->single(m.index);
         qint64 number = 0;
@@ -73,16 +83,15 @@ std::vector<StoredLink> InsertWriter::collect(const std::vector<BusinessObject*>
           number = target->isNew() ? newIds.value(target, 0) : target->id();
           if (!target->isNew() && !newIds.contains(target)) stored.push_back({o, &m, number});
         }
-        w.push_back(number ? QVariant(number) : QVariant());
+        if (number) w[i] = QVariant(number);
         continue;
       }
       // Never read: not to be read just for the length check.
       const bool check = m.valueType == ValueType::String && s_.isMemberFetched(o, m);
       QVariant v = o->value(m.index);
       if (check) checks_.checkLength(o, m, v);
-      w.push_back(std::move(v));
+      w[i] = std::move(v);
     }
-    w.resize(t.columns.size());
     if (!plan.absentTexts.empty()) checks_.checkLengths(o, &plan.absentTexts);
   }
   return stored;
@@ -91,9 +100,9 @@ std::vector<StoredLink> InsertWriter::collect(const std::vector<BusinessObject*>
 void InsertWriter::bindRow(QSqlQuery& q, const Plan& plan, int base, size_t k) const {
   q.bindValue(valueName(base), rows_[k].second);
   q.bindValue(valueName(base + 1), plan.type);
-  const std::vector<QVariant>& w = written_[k];
+  const QVariant* w = written_.row(k);
   for (size_t j = 0; j < plan.columns.size(); ++j) {
-    const QVariant& v = w[size_t(plan.columns[j])];
+    const QVariant& v = w[plan.columns[j]];
     const MemberInfo& m = *plan.table->columns[plan.columns[j]];
     const QString& name = valueName(base + 2 + int(j));
     if (m.isRole())
@@ -114,6 +123,23 @@ void InsertWriter::write() {
     list.push_back(k);
   }
   for (const size_t p : order) writeTable(plans_[p], byPlan[p]);
+  writeRegister();
+}
+
+void InsertWriter::writeRegister() {
+  // In number order, after the tables: written table by table, the rows of
+  // each later table would go between those of the earlier ones, visiting
+  // every page of the register again once it outgrows the page cache.
+  for (size_t from = 0; from < rows_.size();) {
+    const int n = rows_.size() - from >= size_t(kRowsPerInsert) ? kRowsPerInsert : 1;
+    QSqlQuery& r = registerFor(n);
+    for (int i = 0; i < n; ++i) {
+      r.bindValue(valueName(2 * i), rows_[from + size_t(i)].second);
+      r.bindValue(valueName(2 * i + 1), rows_[from + size_t(i)].first->type);
+    }
+    if (!r.exec()) fail(QStringLiteral("Registering new objects failed"), r.lastError());
+    from += size_t(n);
+  }
 }
 
 void InsertWriter::writeTable(Plan& plan, const std::vector<size_t>& list) {
@@ -123,15 +149,9 @@ void InsertWriter::writeTable(Plan& plan, const std::vector<size_t>& list) {
     const int n = many ? plan.rowsPerBatch : 1;
     if (many && !plan.batch) prepareBatch(plan);
     QSqlQuery& q = many ? *plan.batch : *plan.query;
-    QSqlQuery& r = registerFor(n);
-    for (int i = 0; i < n; ++i) {
-      bindRow(q, plan, i * width, list[from + size_t(i)]);
-      r.bindValue(valueName(2 * i), rows_[list[from + size_t(i)]].second);
-      r.bindValue(valueName(2 * i + 1), plan.type);
-    }
-    if (!q.exec()) fail(QStringLiteral("Saving a new %1 failed").arg(plan.table->cls->name), q.lastError());
-    if (!r.exec())
-      fail(QStringLiteral("Registering a new %1 failed").arg(plan.table->cls->name), r.lastError());
+    for (int i = 0; i < n; ++i) bindRow(q, plan, i * width, list[from + size_t(i)]);
+    if (!q.exec())
+      fail(QStringLiteral("Saving a new %1 failed").arg(plan.table->cls->name), q.lastError());
     from += size_t(n);
   }
 }

@@ -45,6 +45,31 @@ struct Snapshot {
   }
 };
 
+// Per new row of a save, its columns as written (memory form, links as
+// numbers; none for columns not written), all rows in one block.
+class WrittenRows {
+ public:
+  void start(size_t rows, size_t values) {
+    values_.clear();
+    values_.reserve(values);
+    starts_.assign(1, 0);
+    starts_.reserve(rows + 1);
+  }
+  // The next row, of `columns` values, all null until set.
+  QVariant* addRow(size_t columns) {
+    values_.resize(values_.size() + columns);
+    starts_.push_back(values_.size());
+    return values_.data() + starts_[starts_.size() - 2];
+  }
+  size_t size() const { return starts_.empty() ? 0 : starts_.size() - 1; }
+  size_t columns(size_t k) const { return starts_[k + 1] - starts_[k]; }
+  const QVariant* row(size_t k) const { return values_.data() + starts_[k]; }
+
+ private:
+  std::vector<QVariant> values_;
+  std::vector<size_t> starts_;
+};
+
 struct Unsettled;
 
 struct MappingState {

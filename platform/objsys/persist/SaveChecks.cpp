@@ -309,7 +309,7 @@ void SaveChecks::checkPairsFree(const std::vector<BusinessObject*>& inserts,
               "SELECT BOLD_ID FROM BOLD_OBJECT WHERE BOLD_ID IN (%1) ORDER BY BOLD_ID FOR NO KEY UPDATE")
               .arg(placeholders(int(chunk.size()))));
       for (qint64 id : chunk) q.addBindValue(id);
-      if (!q.exec()) fail(QStringLiteral("Checking new links failed"), q.lastError().text());
+      if (!q.exec()) fail(QStringLiteral("Checking new links failed"), q.lastError());
     });
   }
   std::vector<SaveConflict::Item> found;
@@ -322,7 +322,7 @@ void SaveChecks::checkPairsFree(const std::vector<BusinessObject*>& inserts,
                   .arg(p.table->table, as->linkEnds[0]->column.toUpper(), as->linkEnds[1]->column.toUpper()));
     q.addBindValue(p.ends[0]);
     q.addBindValue(p.ends[1]);
-    if (!q.exec()) fail(QStringLiteral("Checking new links failed"), q.lastError().text());
+    if (!q.exec()) fail(QStringLiteral("Checking new links failed"), q.lastError());
     while (q.next()) {
       const qint64 id = q.value(0).toLongLong();
       BusinessObject* there = s_.system.find(id);

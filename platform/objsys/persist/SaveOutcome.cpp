@@ -119,10 +119,10 @@ void SaveOutcome::keepWritten(const Unsettled& save, bool late) {
     s_.born.insert(o);
     s_.kept.remove(o);
     const TableMap& t = *s_.tableOf(o->classInfo());
-    const std::vector<QVariant>* w = k < save.written.size() ? &save.written[k] : nullptr;
-    if (!late || !w || w->size() != t.columns.size()) continue;
+    if (!late || k >= save.written.size() || save.written.columns(k) != t.columns.size()) continue;
+    const QVariant* w = save.written.row(k);
     for (size_t i = 0; i < t.columns.size(); ++i)
-      if (t.present[i]) values_.setStored(o, t, i, (*w)[i]);
+      if (t.present[i]) values_.setStored(o, t, i, w[i]);
   }
   for (const Change& c : save.changes)
     for (size_t j = 0; j < c.columns.size(); ++j)

@@ -17,9 +17,8 @@ struct Unsettled {
   std::vector<BusinessObject*> inserts, updates, deletes, settled;
   QHash<BusinessObject*, qint64> newIds;
   std::vector<Change> changes;
-  // Per inserted object (as in `inserts`), its columns as written (memory
-  // form, links as numbers).
-  std::vector<std::vector<QVariant>> written;
+  // Per inserted object (as in `inserts`), its columns as written.
+  WrittenRows written;
 };
 
 class SaveOutcome {
