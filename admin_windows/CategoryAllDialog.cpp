@@ -20,8 +20,10 @@
 
 #include "catalogue/Categories.h"
 #include "catalogue/SavedObject.h"
+#include "catalogue/TextLimits.h"
 #include "core/Messages.h"
 #include "core/widgets/Help.h"
+#include "core/widgets/WindowHelpers.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/base/Error.h"
 #include "platform/objsys/views/BoldTreeModel.h"
@@ -61,6 +63,7 @@ TfrmAdminElementEditor::TfrmAdminElementEditor(TAdmElement* element, int mode, Q
   auto* form = new QFormLayout;
   edName_ = new QLineEdit(logic_.name(), this);
   edName_->setObjectName(QStringLiteral("edName"));
+  core::LimitEditLength(edName_, catalogue::StoredTextLength(u"AdmElement", u"Name"));
   edName_->setReadOnly(logic_.readOnly());
   form->addRow(QStringLiteral("Наименование"), edName_);
   layout->addLayout(form);

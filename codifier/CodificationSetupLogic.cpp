@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "catalogue/TextLimits.h"
 #include "catalogue/UndoManager.h"
 #include "codifier/CodificationCommon.h"
 #include "core/Messages.h"
@@ -180,7 +181,9 @@ TCodificationAttributeItem* CodificationSetupLogic::NewValue(TCodificationAttrib
   QString text;
   bool accepted = false;
   OpenWindow([&] {
-    accepted = uikit::windowOpener().call(mainwindow::kInputString, attribute->Get_FullName(), text, true);
+    accepted =
+        uikit::windowOpener().call(mainwindow::kInputString, attribute->Get_FullName(), text, true,
+                                   catalogue::StoredTextLength(u"CodificationAttributeItem", u"ItemValue"));
   });
   if (!accepted) return nullptr;
   auto* value = session_.system->create<TCodificationAttributeItem>();
@@ -197,7 +200,9 @@ bool CodificationSetupLogic::UpdateValue(TCodificationAttribute* attribute,
   QString text = value->Get_ItemValue();
   bool accepted = false;
   OpenWindow([&] {
-    accepted = uikit::windowOpener().call(mainwindow::kInputString, attribute->Get_FullName(), text, true);
+    accepted =
+        uikit::windowOpener().call(mainwindow::kInputString, attribute->Get_FullName(), text, true,
+                                   catalogue::StoredTextLength(u"CodificationAttributeItem", u"ItemValue"));
   });
   if (!accepted) return false;
   value->Set_ItemValue(text);

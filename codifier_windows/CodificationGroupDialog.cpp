@@ -12,8 +12,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "catalogue/TextLimits.h"
 #include "core/Messages.h"
 #include "core/widgets/Help.h"
+#include "core/widgets/WindowHelpers.h"
 #include "platform/base/Error.h"
 #include "platform/ui/DialogList.h"
 
@@ -46,9 +48,10 @@ void TfrmCodificationGroup::buildControls() {
   auto* form = new QFormLayout(data);
   edName = new QLineEdit;
   edName->setObjectName(QStringLiteral("edName"));
+  core::LimitEditLength(edName, catalogue::StoredTextLength(u"CodificationNamedObject", u"Name"));
   edCode = new QLineEdit;
   edCode->setObjectName(QStringLiteral("edCode"));
-  edCode->setMaxLength(50);
+  core::LimitEditLength(edCode, catalogue::StoredTextLength(u"CodificationGroup", u"Code"));
   cbRootGroup = new QCheckBox(QStringLiteral("Корневая группа"));
   cbRootGroup->setObjectName(QStringLiteral("cbRootGroup"));
   form->addRow(QStringLiteral("Наименование"), edName);

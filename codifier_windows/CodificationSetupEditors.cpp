@@ -14,8 +14,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "catalogue/TextLimits.h"
 #include "core/Messages.h"
 #include "core/widgets/Help.h"
+#include "core/widgets/WindowHelpers.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/base/Error.h"
 #include "platform/ui/WindowOpener.h"
@@ -56,6 +58,7 @@ SetupEditor::SetupEditor(const char* name, int mode, int help, bool description)
   rows_ = new QFormLayout(pnData);
   edName = new QLineEdit;
   edName->setObjectName(QStringLiteral("edName"));
+  core::LimitEditLength(edName, catalogue::StoredTextLength(u"CodificationNamedObject", u"Name"));
   btnOK = button("btnOK", QStringLiteral("O&K"));
   btnOK->setDefault(true);
   btnExit = button("btnExit", QStringLiteral("В&ыход"));

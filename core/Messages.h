@@ -26,6 +26,7 @@ inline constexpr char ConfirmDeleteNamed[] = "Удалить \"%s\" ?";
 inline constexpr char ConfirmDeletePlain[] = "Удалить ?";
 inline constexpr char ConfirmDeleteObject[] = "Удалить объект";
 inline constexpr char EditLengthRange[] = "Количество символов должно лежать в диапазоне %d - %d";
+inline constexpr char EditLengthLimit[] = "Количество символов не должно превышать %d";
 inline constexpr char UnitsServerInitFailed[] = "Ошибка инициализации сервера единиц измерения";
 inline constexpr char DiscardChanges[] = "Отказываетесь от внесенных изменений ?";
 inline constexpr char FormulaError[] = "Ошибка в формуле";

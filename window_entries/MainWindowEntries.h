@@ -90,7 +90,8 @@ inline constexpr uikit::WindowEntry<bool(const catalogue::WindowContext& context
     "ShowLegacyFilters"};
 // A one-line value: "caption~label" or a label alone; true and the value
 // replaced only when the user accepted.
-inline constexpr uikit::WindowEntry<bool(const QString& prompt, QString& value, bool emptyAllowed)>
+inline constexpr uikit::WindowEntry<bool(const QString& prompt, QString& value, bool emptyAllowed,
+                                         int maxLength)>
     kInputString{"InputString"};
 
 // ---- search

@@ -1,6 +1,7 @@
 // References and look-ups on a real SQLite catalogue.
 #include "catalogue/LegacyDispatcher.h"
 #include "catalogue/tests/LookUpChecks.h"
+#include "catalogue/tests/TextLimitChecks.h"
 #include "core/BOStrUtils.h"
 #include "core/Messages.h"
 #include "platform/objsys/ocl/Ocl.h"
@@ -284,6 +285,14 @@ TEST_F(SqliteCatalogue, AnObjectSavedByAnotherProgramIsFoundInTheDatabase) {
   other.mapper.reset();
   other.sys.reset();
   second.close();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SqliteCatalogue, TextsAsLongAsTheirColumnsTakeSaveAndOneMoreIsRefused) {
+  cattest::checkTextsAtTheirColumnsWidth(catalogue);
 }
 
 }  // namespace

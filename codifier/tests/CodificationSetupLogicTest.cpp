@@ -148,12 +148,13 @@ TEST_F(SetupRules, CancelLeavesNoNewTableNorTemplate) {
 
 TEST_F(SetupRules, NewAttributeValuesComeFromTheInputAndSetTheChangedFlag) {
   QString prompt;
-  uikit::ScopedWindowEntry input(mainwindow::kInputString, [&](const QString& p, QString& value, bool empty) {
-    prompt = p;
-    EXPECT_TRUE(empty);
-    value = QStringLiteral("Шлифованный");
-    return true;
-  });
+  uikit::ScopedWindowEntry input(mainwindow::kInputString,
+                                 [&](const QString& p, QString& value, bool empty, int) {
+                                   prompt = p;
+                                   EXPECT_TRUE(empty);
+                                   value = QStringLiteral("Шлифованный");
+                                   return true;
+                                 });
   auto* value = logic.NewValue(cc.supply);
   ASSERT_NE(value, nullptr);
   EXPECT_EQ(prompt, cc.supply->Get_FullName());

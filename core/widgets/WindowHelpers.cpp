@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPointer>
+#include <QToolTip>
 #include <QVariant>
 
 #include "platform/ui/DialogList.h"
@@ -20,6 +21,16 @@ void ShowDeferredMessagesWhenIdle(QWidget* window) {
 
 bool CheckEditLength(const QLineEdit* edit, int minimum, int maximum, bool warn) {
   return CheckEditLength(edit ? edit->text() : QString(), minimum, maximum, warn);
+}
+
+void LimitEditLength(QLineEdit* edit, int maximum) {
+  if (!edit || maximum <= 0) return;
+  edit->setMaxLength(maximum);
+  QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit] {
+    if (edit->text().size() < edit->maxLength()) return;  // refused for another reason
+    QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())),
+                       FormatMsg(Msg(rs::EditLengthLimit), {QString::number(edit->maxLength())}), edit);
+  });
 }
 
 void SetEditEnabled(QWidget* edit, bool enabled) {

@@ -17,6 +17,11 @@ void ShowDeferredMessagesWhenIdle(QWidget* window);
 // CheckEditLength of Messages.h over an edit field's text.
 bool CheckEditLength(const QLineEdit* edit, int minimum, int maximum, bool warn);
 
+// Holds an edit field to the characters its stored column takes: what is
+// typed or pasted beyond them is refused there, with a Russian tip at the
+// field saying the limit.
+void LimitEditLength(QLineEdit* edit, int maximum);
+
 // The editable or read-only look of an edit field: read-only and out of the
 // Tab order with the button-face colour when not enabled.
 void SetEditEnabled(QWidget* edit, bool enabled);

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "catalogue/TextLimits.h"
 #include "core/widgets/Help.h"
 #include "core/widgets/WindowHelpers.h"
 #include "editors/base/CloseLogic.h"
@@ -36,6 +37,7 @@ EditorDialog::EditorDialog(std::unique_ptr<EditorLogic> logic, const QString& fo
   mainForm_->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
   edName_ = new QLineEdit(tsMain_);
   edName_->setObjectName(QStringLiteral("edName"));
+  core::LimitEditLength(edName_, catalogue::StoredTextLength(u"NameAbleObject", u"Name"));
   auto* nameLabel = new QLabel(QStringLiteral("Наименование"), tsMain_);
   nameLabel->setBuddy(edName_);
   mainForm_->addRow(nameLabel, edName_);

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "catalogue/TextLimits.h"
 #include "core/widgets/GridHelpers.h"
 #include "core/widgets/Help.h"
 #include "core/widgets/WindowHelpers.h"
@@ -44,7 +45,7 @@ void DocumentEditorDialog::buildLocation() {
   auto* row = new QHBoxLayout();
   edURL_ = new QLineEdit(mainPage());
   edURL_->setObjectName(QStringLiteral("edURL"));
-  edURL_->setMaxLength(255);
+  core::LimitEditLength(edURL_, catalogue::StoredTextLength(u"GOST", u"URL"));
   btnFind_ = new QToolButton(mainPage());
   btnFind_->setObjectName(QStringLiteral("btnFind"));
   btnFind_->setText(QStringLiteral("..."));

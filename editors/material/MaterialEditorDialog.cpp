@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "catalogue/BoldDataModule.h"
+#include "catalogue/TextLimits.h"
 #include "core/Messages.h"
 #include "core/widgets/GridHelpers.h"
 #include "core/widgets/Help.h"
@@ -71,7 +72,7 @@ void MaterialEditorDialog::buildCodeRow() {
   codeRow->addWidget(new QLabel(QStringLiteral("Код"), codeBox));
   edCode_ = new QLineEdit(codeBox);
   edCode_->setObjectName(QStringLiteral("edCode"));
-  edCode_->setMaxLength(50);
+  core::LimitEditLength(edCode_, catalogue::StoredTextLength(u"Material", u"Code"));
   btnCodification_ = new QToolButton(codeBox);
   btnCodification_->setObjectName(QStringLiteral("btnCodification"));
   btnCodification_->setText(QStringLiteral("..."));

@@ -1,5 +1,6 @@
 #include "editors/notes/ArticlesLogic.h"
 
+#include "catalogue/TextLimits.h"
 #include "core/Messages.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ObjectSystem.h"
@@ -64,7 +65,8 @@ bool ArticlesLogic::newNote() {
   if (!newEnabled()) return false;
   offerSave();
   QString title;
-  if (!uikit::windowOpener().call(mainwindow::kInputString, core::Msg(rs::NewNotePrompt), title, false))
+  if (!uikit::windowOpener().call(mainwindow::kInputString, core::Msg(rs::NewNotePrompt), title, false,
+                                  catalogue::StoredTextLength(u"Article", u"Theme")))
     return false;
   auto* note = owner_->system().create<TArticle>();
   note->Set_Theme(title);
@@ -79,7 +81,8 @@ bool ArticlesLogic::newNote() {
 bool ArticlesLogic::retitle() {
   if (!noteActionsEnabled()) return false;
   QString title = current_->Get_Theme();
-  if (!uikit::windowOpener().call(mainwindow::kInputString, core::Msg(rs::RetitlePrompt), title, false))
+  if (!uikit::windowOpener().call(mainwindow::kInputString, core::Msg(rs::RetitlePrompt), title, false,
+                                  catalogue::StoredTextLength(u"Article", u"Theme")))
     return false;
   current_->Set_Theme(title);
   return true;

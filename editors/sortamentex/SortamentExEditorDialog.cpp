@@ -21,6 +21,7 @@
 
 #include "catalogue/Designation.h"
 #include "catalogue/Session.h"
+#include "catalogue/TextLimits.h"
 #include "core/Messages.h"
 #include "core/widgets/Help.h"
 #include "core/widgets/WindowHelpers.h"
@@ -171,7 +172,7 @@ void TfrmSortamentEx::buildStatus(QWidget* page) {
   auto* codeLabel = new QLabel(QStringLiteral("Код"), pnStatus_);
   edCode_ = new QLineEdit(pnStatus_);
   edCode_->setObjectName(QStringLiteral("edCode"));
-  edCode_->setMaxLength(50);
+  core::LimitEditLength(edCode_, catalogue::StoredTextLength(u"SortamentEx", u"Code"));
   codeLabel->setBuddy(edCode_);
   btnCodification_ = new QToolButton(pnStatus_);
   btnCodification_->setObjectName(QStringLiteral("btnCodification"));

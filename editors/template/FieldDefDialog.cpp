@@ -22,6 +22,7 @@
 
 #include "catalogue/Designation.h"
 #include "catalogue/Session.h"
+#include "catalogue/TextLimits.h"
 #include "core/widgets/Help.h"
 #include "core/widgets/WindowHelpers.h"
 #include "editors/base/EditorDialog.h"
@@ -105,7 +106,7 @@ QWidget* FieldDefDialog::buildPrefix() {
   auto* row = new QHBoxLayout(box);
   edPrefix_ = new QLineEdit(box);
   edPrefix_->setObjectName(QStringLiteral("edPrefix"));
-  edPrefix_->setMaxLength(50);
+  core::LimitEditLength(edPrefix_, catalogue::StoredTextLength(u"FieldDef", u"Prefix"));
   cbBlank_ = new QCheckBox(QStringLiteral("Пробе&л"), box);
   cbBlank_->setObjectName(QStringLiteral("cbBlank"));
   row->addWidget(edPrefix_, 1);
@@ -174,6 +175,7 @@ QWidget* FieldDefDialog::buildTextPage() {
   auto* label = new QLabel(QStringLiteral("Значение"), page);
   edText_ = new QLineEdit(page);
   edText_->setObjectName(QStringLiteral("edText"));
+  core::LimitEditLength(edText_, catalogue::StoredTextLength(u"FieldDef", u"Expression"));
   label->setBuddy(edText_);
   column->addWidget(label);
   column->addWidget(edText_);

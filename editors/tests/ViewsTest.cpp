@@ -42,7 +42,7 @@ class Notes : public EditorCatalogue {
   // The title dialog answers with `title`, or is cancelled when it is null.
   uikit::ScopedWindowEntry titles(const QString& title) {
     return uikit::ScopedWindowEntry(mainwindow::kInputString,
-                                    [this, title](const QString& prompt, QString& value, bool) {
+                                    [this, title](const QString& prompt, QString& value, bool, int) {
                                       prompts << prompt + "|" + value;
                                       if (title.isNull()) return false;
                                       value = title;

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/widgets/Help.h"
+#include "core/widgets/WindowHelpers.h"
 #include "main_window/dialogs/InputStringLogic.h"
 #include "main_window/settings/SetupDialogButtons.h"
 #include "platform/ui/DialogList.h"
@@ -14,7 +15,7 @@
 namespace mainwindow {
 
 InputStringDialog::InputStringDialog(const QString& prompt, const QString& value, bool emptyAllowed,
-                                     QWidget* parent)
+                                     int maxLength, QWidget* parent)
     : QDialog(parent) {
   setObjectName(QStringLiteral("frmStrInput2"));
   QString caption, labelText;
@@ -27,6 +28,7 @@ InputStringDialog::InputStringDialog(const QString& prompt, const QString& value
   layout->addWidget(label);
   auto* edit = new QLineEdit(value, this);
   edit->setObjectName(QStringLiteral("edValue"));
+  core::LimitEditLength(edit, maxLength);
   layout->addWidget(edit);
   auto* buttons = new QDialogButtonBox(this);
   QPushButton* ok = AddOkExitHelp(this, buttons, 301);
@@ -42,8 +44,8 @@ InputStringDialog::InputStringDialog(const QString& prompt, const QString& value
 
 QString InputStringDialog::value() const { return findChild<QLineEdit*>(QStringLiteral("edValue"))->text(); }
 
-bool InputString(const QString& prompt, QString& value, bool emptyAllowed) {
-  InputStringDialog dialog(prompt, value, emptyAllowed);
+bool InputString(const QString& prompt, QString& value, bool emptyAllowed, int maxLength) {
+  InputStringDialog dialog(prompt, value, emptyAllowed, maxLength);
   uikit::DialogRegistration registration(&dialog);
   if (dialog.exec() != QDialog::Accepted) return false;
   value = dialog.value();

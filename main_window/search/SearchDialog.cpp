@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -69,6 +70,22 @@ class ResultModel : public QStandardItemModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override {
     return QStandardItemModel::flags(index) | Qt::ItemIsDragEnabled;
   }
+};
+
+// Runs `enter` for Enter pressed in the watched field and keeps the key.
+class EnterFilter : public QObject {
+ public:
+  EnterFilter(QObject* parent, std::function<void()> enter) : QObject(parent), enter_(std::move(enter)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    enter_();
+    return true;
+  }
+
+ private:
+  std::function<void()> enter_;
 };
 
 }  // namespace
@@ -470,11 +487,24 @@ void TfrmSearch::connectControls() {
   connect(cbInFound_, &QCheckBox::toggled, this, changed);
   connect(cbSqlLike_, &QCheckBox::toggled, this, changed);
   connect(cbPartial_, &QCheckBox::toggled, this, changed);
-  for (QRadioButton* r : rbText_) connect(r, &QRadioButton::toggled, this, changed);
-  connect(rbNo_, &QRadioButton::toggled, this, changed);
-  for (QLineEdit* e : {edNumber_, edText_, edSize_}) connect(e, &QLineEdit::textChanged, this, changed);
+  // A condition's value typed or chosen, not yet in the set.
+  auto typed = [this, changed] {
+    if (updating_) return;
+    logic_.markTyped();
+    changed();
+  };
+  for (QRadioButton* r : rbText_) connect(r, &QRadioButton::toggled, this, typed);
+  connect(rbNo_, &QRadioButton::toggled, this, typed);
+  for (QLineEdit* e : {edNumber_, edText_, edSize_}) {
+    connect(e, &QLineEdit::textChanged, this, typed);
+    // Enter in a value adds the condition (or writes it in the change mode),
+    // taken before the dialog would pass it to a button of its own.
+    e->installEventFilter(new EnterFilter(e, [this] {
+      if (btnNewCond_->isEnabled()) btnNewCond_->click();
+    }));
+  }
   for (QComboBox* c : {cbNumCondition_, cbEnumCondition_, cbEnumItems_, cbSizeCondition_})
-    connect(c, &QComboBox::activated, this, changed);
+    connect(c, &QComboBox::activated, this, typed);
   connect(cbUnits_, &QComboBox::activated, this, [this](int index) {
     readControls();
     logic_.chooseUnit(index);

@@ -525,9 +525,11 @@ void SearchLogic::addCondition() {
   if (!controlsComplete() || changeMode_) return;
   controlsToCondition(*search_.AddCondition(controls.conditionKind));
   selected_ = search_.Count() - 1;
+  typed_ = false;
 }
 
 void SearchLogic::toggleChangeMode() {
+  typed_ = false;
   if (!changeMode_) {
     if (selected_ < 0 || selected_ >= search_.Count()) return;
     changeMode_ = true;
@@ -545,6 +547,7 @@ void SearchLogic::applyChange() {
 void SearchLogic::cancelChange() {
   if (!changeMode_) return;
   changeMode_ = false;
+  typed_ = false;
   if (selected_ >= 0 && selected_ < search_.Count()) conditionToControls(*search_.GetItem(selected_));
 }
 
@@ -556,6 +559,7 @@ void SearchLogic::deleteCondition() {
 }
 
 void SearchLogic::clearConditions() {
+  typed_ = false;
   search_.Clear();
   selected_ = -1;
   changeMode_ = false;
@@ -581,6 +585,7 @@ bool SearchLogic::load(const QString& fileName, bo::ObjectSystem& system) {
   hidePanels();
   controls.conditionKind = -1;
   changeMode_ = false;
+  typed_ = false;
   selected_ = search_.Count() > 0 ? 0 : -1;
   if (selected_ == 0) conditionToControls(*search_.GetItem(0));
   return ok;
@@ -630,6 +635,13 @@ void SearchLogic::run(bo::ObjectSystem& system, const std::function<bool(int, in
     QString filter, source, navigation;
     int current;
   } const kept{filter_, source_, navigation_, current_};
+  if (typedConditionPending()) {
+    if (!controlsComplete()) {
+      core::ShowError(kIncompleteTypedCondition);
+      return;
+    }
+    addCondition();
+  }
   if (!prepareSearch()) return;
   running_ = true;
   std::vector<bo::BusinessObject*> previous = std::move(found_);

@@ -28,6 +28,8 @@ inline const QString kSearchFileName = QStringLiteral("Условия поиск
 inline const QString kBadSearchFile = QStringLiteral("Неправильная структура файла !");
 inline const QString kNothingFound = QStringLiteral("Поиск не дал результатов");
 inline const QString kAddConditionCaption = QStringLiteral("До&бавить условие в набор");
+inline const QString kIncompleteTypedCondition =
+    QStringLiteral("Набранное условие поиска не добавлено в набор: его значение не задано или ошибочно.");
 inline const QString kChangeConditionCaption = QStringLiteral("И&зменить условие поиска");
 
 // Which value panel the controls show.
@@ -177,6 +179,10 @@ class SearchLogic {
   void controlsToCondition(catalogue::TSearchCondition& c) const;
   void conditionToControls(const catalogue::TSearchCondition& c);
   void addCondition();
+  // The user typed or chose a condition's value since the set last changed:
+  // "Найти" adds a complete one to the set first and refuses an incomplete one.
+  void markTyped() { typed_ = true; }
+  bool typedConditionPending() const { return typed_ && !changeMode_ && controls.conditionKind >= 0; }
   void toggleChangeMode();
   void applyChange();
   void cancelChange();
@@ -227,6 +233,7 @@ class SearchLogic {
   bool propertyLine_ = false;
   SearchPanel panel_ = SearchPanel::None;
   bool changeMode_ = false;
+  bool typed_ = false;
   int selected_ = -1;
   bool searched_ = false;
   bool running_ = false;

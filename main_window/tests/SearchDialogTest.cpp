@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 
 #include "catalogue/testing/SearchCatalogue.h"
 #include "main_window/search/SearchContextWindow.h"
@@ -301,6 +302,72 @@ TEST_F(SearchDialogTest, ProgressPerRangeAndStopBetweenRanges) {
   dialog->action("ActionSearch")->trigger();
   EXPECT_EQ(values, (QList<int>{250, 500, 600}));
   EXPECT_EQ(child<QTableView>("grdResult")->model()->rowCount(), 600);
+}
+
+}  // namespace
+
+namespace {
+
+// "Найти" with a condition typed but not added searches with it (added to
+// the set first); one that is not complete is refused with a message instead
+// of a search over everything; Enter in a value adds the condition.
+TEST_F(SearchDialogTest, FindWithATypedConditionSearchesWithItAndEnterAddsIt) {
+  auto shown = [this] {
+    QStringList out;
+    auto* grid = child<QTableView>("grdResult");
+    for (int r = 0; r < grid->model()->rowCount(); ++r) out << grid->model()->index(r, 0).data().toString();
+    return out;
+  };
+  const QString hardness = u("Твёрдость по Бринеллю > 200");
+  struct Case {
+    const char* name;
+    const char* typed;
+    bool enter;  // Enter in the value, else "Найти" at once
+    QStringList listed;
+    QStringList found;
+    QString box;
+  };
+  // Every material of the sample harder than 200 HB (Сталь 30, 179 HB, stays out).
+  const QStringList harder{u("12ХН3А"),   u("18ХГТ"),    u("30ХГСА"),   u("38Х2МЮА"),  u("40Х"),
+                           u("Сталь 35"), u("Сталь 40"), u("Сталь 45"), u("Сталь 50"), u("Сталь 55")};
+  const Case cases[] = {
+      {"not a number, then Найти", "abc", false, {}, {}, kIncompleteTypedCondition},
+      {"typed, then Найти", "200", false, {hardness}, harder, {}},
+      {"typed, Enter, then Найти", "200", true, {hardness}, harder, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* clear = child<QToolButton>("btnClearConds");
+    if (clear->isEnabled()) QTest::mouseClick(clear, Qt::LeftButton);
+    ASSERT_TRUE(listed().isEmpty());
+    boxes.clear();
+    chooseKind(catalogue::ckProperty);
+    dialog->logic().choosePropDef(propDef("HB"));
+    dialog->refresh();
+    auto* op = child<QComboBox>("cbNumCondition");
+    op->setFocus();
+    QTest::keyClick(op, Qt::Key_Home);
+    QTest::keyClick(op, Qt::Key_Down);
+    QTest::keyClick(op, Qt::Key_Down);
+    ASSERT_EQ(op->currentIndex(), 2);
+    auto* number = child<QLineEdit>("edNumber");
+    number->setFocus();
+    number->clear();
+    QTest::keyClicks(number, u(c.typed));
+    if (c.enter) {
+      QTest::keyClick(number, Qt::Key_Return);
+      EXPECT_EQ(listed(), c.listed) << "Enter did not add the condition";
+    }
+    QTest::mouseClick(child<QPushButton>("btnSearch"), Qt::LeftButton);
+    EXPECT_EQ(listed(), c.listed);
+    EXPECT_EQ(shown(), c.found);
+    if (c.box.isEmpty()) {
+      EXPECT_TRUE(boxes.boxes().isEmpty());
+    } else {
+      ASSERT_EQ(boxes.boxes().size(), 1);
+      EXPECT_EQ(boxes.boxes()[0].text, c.box);
+    }
+  }
 }
 
 }  // namespace

@@ -167,11 +167,11 @@ TEST(InputStringPrompt, CaptionAndLabel) {
     EXPECT_EQ(caption, c.caption) << c.prompt.toStdString();
     EXPECT_EQ(label, c.label) << c.prompt.toStdString();
   }
-  InputStringDialog dialog("Код~Значение", "  ", false);
+  InputStringDialog dialog("Код~Значение", "  ", false, 80);
   EXPECT_EQ(dialog.windowTitle(), "Код");
   auto* ok = dialog.findChild<QPushButton*>("btnOK");
   EXPECT_FALSE(ok->isEnabled());  // blanks only
   dialog.findChild<QLineEdit*>("edValue")->setText(" 7 ");
   EXPECT_TRUE(ok->isEnabled());
-  EXPECT_TRUE(InputStringDialog("x", "", true).findChild<QPushButton*>("btnOK")->isEnabled());
+  EXPECT_TRUE(InputStringDialog("x", "", true, 80).findChild<QPushButton*>("btnOK")->isEnabled());
 }

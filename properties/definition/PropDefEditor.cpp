@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "catalogue/Session.h"
+#include "catalogue/TextLimits.h"
 #include "core/widgets/WindowHelpers.h"
 #include "editors/units/UnitTrees.h"
 #include "model/MaterialClasses_classes.h"
@@ -33,6 +34,7 @@ TfrmPropDefEditor::TfrmPropDefEditor(std::unique_ptr<PropDefEditorLogic> logic, 
     : editors::EditorDialog(std::move(logic), QStringLiteral("frmPropDefEditor"), kHelpContext, parent) {
   edCode_ = new QLineEdit(mainPage());
   edCode_->setObjectName(QStringLiteral("edCode"));
+  core::LimitEditLength(edCode_, catalogue::StoredTextLength(u"PropDefAbs", u"Code"));
   auto* codeLabel = new QLabel(QStringLiteral("Код"), mainPage());
   codeLabel->setBuddy(edCode_);
   mainForm()->addRow(codeLabel, edCode_);

@@ -1,11 +1,14 @@
 #include "properties/enums/EnumsLogic.h"
 
+#include "catalogue/TextLimits.h"
 #include "core/Messages.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/objsys/ocl/Ocl.h"
 #include "platform/ui/Commands.h"
 
 namespace properties {
+
+int ItemValueLength() { return catalogue::StoredTextLength(u"OrderedItem", u"ItemValue"); }
 
 bool CheckTypoSizeSeparators(const QString& text) {
   for (const char* pair : {"..", ".,", ",,", ",."})
@@ -69,6 +72,11 @@ bool EnumsLogic::AcceptValue(const QString& text) {
   // A blank item would be a choice that shows nothing.
   if (text.trimmed().isEmpty()) {
     core::ShowError(QStringLiteral("Пустое значение недопустимо !"));
+    return false;
+  }
+  if (text.size() > ItemValueLength()) {
+    core::ShowError(
+        core::FormatMsg(core::Msg(core::rs::EditLengthLimit), {QString::number(ItemValueLength())}));
     return false;
   }
   catalogue::TEnumList list({}, {}, nullptr);

@@ -29,6 +29,9 @@ using EnumsCreateItem = std::function<TOrderedItem*()>;
 // refused with its message; true when the text passes.
 bool CheckTypoSizeSeparators(const QString& text);
 
+// The characters a value of the list takes: its column's width.
+int ItemValueLength();
+
 class EnumsLogic {
  public:
   EnumsLogic(int operations, bool sortByValue, EnumsCreateItem create, EnumsNotify notify);

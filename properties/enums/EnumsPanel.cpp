@@ -178,7 +178,7 @@ void TfrmEnums::openInput(bool change) {
   logic_.beginInput(change);
   const QString text = change && logic_.current() ? logic_.current()->Get_ItemValue() : QString();
   ShowStrInput(
-      !change, text,
+      !change, text, ItemValueLength(),
       [this](int code, const QString& value) {
         if (code != siAccepted) return true;
         if (!logic_.AcceptValue(value)) return false;

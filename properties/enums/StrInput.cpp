@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/widgets/Help.h"
+#include "core/widgets/WindowHelpers.h"
 #include "platform/ui/DialogList.h"
 
 namespace properties {
@@ -15,7 +16,8 @@ namespace {
 constexpr int kHelpContext = 34;
 }
 
-TfrmStrInput::TfrmStrInput(bool showContinue, const QString& text, StrInputCallback callback, QWidget* parent)
+TfrmStrInput::TfrmStrInput(bool showContinue, const QString& text, int maxLength, StrInputCallback callback,
+                           QWidget* parent)
     : QDialog(parent), callback_(std::move(callback)) {
   setObjectName(QStringLiteral("frmStrInput"));
   setWindowTitle(QStringLiteral("Ввод значения"));
@@ -23,6 +25,7 @@ TfrmStrInput::TfrmStrInput(bool showContinue, const QString& text, StrInputCallb
   auto* layout = new QVBoxLayout(this);
   edValue_ = new QLineEdit(text, this);
   edValue_->setObjectName(QStringLiteral("edValue"));
+  core::LimitEditLength(edValue_, maxLength);
   layout->addWidget(edValue_);
   auto* buttons = new QHBoxLayout();
   cbContinue_ = new QCheckBox(QStringLiteral("Продолжить ввод"), this);
@@ -74,8 +77,9 @@ void TfrmStrInput::ok() {
   accept();
 }
 
-void ShowStrInput(bool showContinue, const QString& text, StrInputCallback callback, QWidget* parent) {
-  TfrmStrInput dialog(showContinue, text, std::move(callback), parent);
+void ShowStrInput(bool showContinue, const QString& text, int maxLength, StrInputCallback callback,
+                  QWidget* parent) {
+  TfrmStrInput dialog(showContinue, text, maxLength, std::move(callback), parent);
   dialog.exec();
 }
 

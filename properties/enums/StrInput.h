@@ -2,7 +2,8 @@
 // "Ввод значения": one line of text for a list of values. The owner hears
 // every change (code 5) and each OK (code 2); with "Продолжить ввод" ticked
 // OK keeps the dialog open for the next value. A text the owner refuses
-// (false to code 2) stays typed for correction.
+// (false to code 2) stays typed for correction. The field takes no more
+// than `maxLength` characters, the width of the column the value goes to.
 #include <QDialog>
 #include <functional>
 
@@ -18,7 +19,8 @@ enum StrInputCode { siAccepted = 2, siChanged = 5 };
 class TfrmStrInput : public QDialog {
   Q_OBJECT
  public:
-  TfrmStrInput(bool showContinue, const QString& text, StrInputCallback callback, QWidget* parent = nullptr);
+  TfrmStrInput(bool showContinue, const QString& text, int maxLength, StrInputCallback callback,
+               QWidget* parent = nullptr);
 
   QLineEdit* edit() const { return edValue_; }
   QCheckBox* continueBox() const { return cbContinue_; }
@@ -38,7 +40,7 @@ class TfrmStrInput : public QDialog {
 };
 
 // Runs the dialog modally.
-void ShowStrInput(bool showContinue, const QString& text, StrInputCallback callback,
+void ShowStrInput(bool showContinue, const QString& text, int maxLength, StrInputCallback callback,
                   QWidget* parent = nullptr);
 
 }  // namespace properties

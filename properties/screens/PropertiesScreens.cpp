@@ -99,7 +99,7 @@ void shootEditors(testkit::ScreenShots& shots) {
                                                      : nullptr);
   shots.shoot(*host, QStringLiteral("enums-panel-filter"), QSize(360, 300));
   delete host;
-  TfrmStrInput input(true, QStringLiteral("Нормализованное"), {});
+  TfrmStrInput input(true, QStringLiteral("Нормализованное"), ItemValueLength(), {});
   shots.shoot(input, QStringLiteral("string-input"));
 }
 

@@ -21,6 +21,7 @@
 
 #include "catalogue/LookUps.h"
 #include "catalogue/Session.h"
+#include "catalogue/TextLimits.h"
 #include "catalogue/UnitsPresentation.h"
 #include "core/BORegistry.h"
 #include "core/Messages.h"
@@ -214,6 +215,7 @@ QWidget* TfrmPropValueEditor::buildEnums() {
 QWidget* TfrmPropValueEditor::buildText() {
   edText = new QLineEdit(this);
   edText->setObjectName(QStringLiteral("edText"));
+  core::LimitEditLength(edText, catalogue::StoredTextLength(u"PropValue", u"TextValue"));
   connect(edText, &QLineEdit::textEdited, this, [this](const QString& text) { logic_->setText(text); });
   return panelOf("pnText", this, edText);
 }

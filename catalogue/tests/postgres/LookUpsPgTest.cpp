@@ -1,5 +1,6 @@
 // References and look-ups on a catalogue kept by PostgreSQL.
 #include "catalogue/tests/LookUpChecks.h"
+#include "catalogue/tests/TextLimitChecks.h"
 #include "platform/testkit/TestDatabases.h"
 
 namespace {
@@ -28,6 +29,16 @@ TEST_F(PgCatalogue, SearchTextsWithQuotesWildcardsAndKeywordsFindOnlyTheirObject
   TESTKIT_REQUIRE_PG(server);
   ASSERT_TRUE(start(server)) << database->error().toStdString();
   cattest::checkAwkwardSearchTexts(catalogue);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PgCatalogue, TextsAsLongAsTheirColumnsTakeSaveAndOneMoreIsRefused) {
+  TESTKIT_REQUIRE_PG(server);
+  ASSERT_TRUE(start(server)) << database->error().toStdString();
+  cattest::checkTextsAtTheirColumnsWidth(catalogue);
 }
 
 }  // namespace
