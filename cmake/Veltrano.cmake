@@ -3,10 +3,11 @@ include(GoogleTest)
 
 set(VELTRANO_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter -Wno-missing-field-initializers)
 
-# What a build costs. No precompiled headers: one per target was a 160 MB
-# file written again for every library and test program, and a shared one
-# is not used behind the path macros' header (below). The compiler cache
-# (scripts/build keeps it in the user's cache folder) serves a second build.
+# What a build costs. One precompiled header, shared by the test programs
+# (veltrano_tests, below); libraries have none (one per target was a 160 MB
+# file written again for every library and test program). The compiler
+# cache (scripts/build keeps it in the user's cache folder) serves a second
+# build.
 # Debug information at level 1 (functions and lines, enough for a backtrace)
 # instead of full: full doubles the objects and makes every link slow;
 # configure with -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" to get it back.
@@ -15,6 +16,18 @@ add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
 find_program(VELTRANO_LLD ld.lld)
 if(VELTRANO_LLD)
   add_link_options(-fuse-ld=lld)
+endif()
+# VELTRANO_ASSERTS=ON keeps assertions (assert, Q_ASSERT) in the optimised
+# build: the configuration scripts/test uses with VELTRANO_ASSERTS=1, so the
+# cheap invariants of the mapper and the object framework are checked while
+# the suite runs.
+option(VELTRANO_ASSERTS "Keep assertions in optimised builds" OFF)
+if(VELTRANO_ASSERTS)
+  foreach(config RELEASE RELWITHDEBINFO MINSIZEREL)
+    string(REPLACE "-DNDEBUG" "" CMAKE_CXX_FLAGS_${config} "${CMAKE_CXX_FLAGS_${config}}")
+    string(REPLACE "-DNDEBUG" "" CMAKE_C_FLAGS_${config} "${CMAKE_C_FLAGS_${config}}")
+  endforeach()
+  add_compile_definitions(QT_FORCE_ASSERTS)
 endif()
 # Test programs' own code is compiled without optimisation: what they test is
 # in the libraries, built as shipped; optimising the test cases only doubled
@@ -84,6 +97,25 @@ function(veltrano_folder_sources var)
   set(${var} ${found} PARENT_SCOPE)
 endfunction()
 
+# One precompiled header for every test program: GoogleTest and QtTest cost
+# more to read than most test files themselves. Only what most test files
+# use: the whole of Qt Widgets and Qt SQL made a header so large that
+# loading it cost more than it saved (measured per file). It
+# is built with the test programs' flags and what every test program links
+# (testkit's), so the macros Qt's headers look at are the same, and it is
+# put first on their compile lines: GCC uses a precompiled header only when
+# no header came before it, and the path macros' header (veltrano_paths)
+# is forced in too. Only system headers go in, so another clone's compiler
+# cache serves it.
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/veltrano_test_pch.cpp CONTENT "")
+add_library(veltrano_test_pch STATIC ${PROJECT_BINARY_DIR}/veltrano_test_pch.cpp)
+set_target_properties(veltrano_test_pch PROPERTIES AUTOMOC OFF)
+target_compile_options(veltrano_test_pch PRIVATE ${VELTRANO_WARNINGS} ${VELTRANO_TEST_OPTIMISATION})
+target_link_libraries(veltrano_test_pch PRIVATE Qt6::Widgets Qt6::Sql Qt6::Test GTest::gtest GTest::gmock)
+target_precompile_headers(veltrano_test_pch PRIVATE <gtest/gtest.h> <QTest> <QApplication> <QWidget> <QSqlDatabase>
+                          <QSqlQuery> <QString> <QStringList> <memory> <vector> <string> <functional>)
+set(VELTRANO_TEST_PCH ${PROJECT_BINARY_DIR}/CMakeFiles/veltrano_test_pch.dir/cmake_pch.hxx)
+
 # veltrano_tests(<name> SOURCES ... [DEPS ...] [LABELS ...])
 # One test executable per library (<name>_tests, linked to the library <name>
 # when there is one); each test case becomes a CTest test so ctest can run
@@ -92,7 +124,10 @@ function(veltrano_tests lib)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   set(exe ${lib}_tests)
   add_executable(${exe} ${A_SOURCES})
-  target_compile_options(${exe} PRIVATE ${VELTRANO_WARNINGS} ${VELTRANO_TEST_OPTIMISATION})
+  # The shared precompiled header first; -Winvalid-pch says when it is not used.
+  target_compile_options(${exe} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${VELTRANO_TEST_PCH}>"
+                         -Winvalid-pch ${VELTRANO_WARNINGS} ${VELTRANO_TEST_OPTIMISATION})
+  add_dependencies(${exe} veltrano_test_pch)
   if(TARGET ${lib})
     target_link_libraries(${exe} PRIVATE ${lib})
   endif()

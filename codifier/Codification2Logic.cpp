@@ -3,7 +3,6 @@
 #include "catalogue/SavedObject.h"
 #include "codifier/CodificationLogic.h"
 #include "core/Messages.h"
-#include "core/SharedServices.h"
 #include "model/MaterialClasses_classes.h"
 #include "platform/base/Error.h"
 #include "platform/objsys/ocl/Ocl.h"
@@ -52,7 +51,9 @@ QString Codification2Logic::Path() const {
 }
 
 bool Codification2Logic::SelectEnabled() const {
-  return waiting_ && object_ && core::IsSelectableClass(object_->classInfo().name);
+  if (!waiting_ || !object_) return false;
+  const QStringList& selectable = session_.context->selectableClasses();
+  return selectable.isEmpty() || selectable.contains(object_->classInfo().name);
 }
 
 QString Codification2Logic::Select() {

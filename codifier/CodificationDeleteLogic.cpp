@@ -110,8 +110,6 @@ const CodificationDeleteWindow& CodificationDeleteWindowOf(CodificationDeleteKin
   return CodificationDeleteWindows().at(static_cast<size_t>(kind));
 }
 
-void RenumberTemplateItems(TCodificationTemplate* tmpl) { renumber(itemsBut(tmpl, nullptr)); }
-
 void DeleteTemplateItem(TCodificationTemplateItem* item) {
   auto* tmpl = item->Get_template();
   const auto others = tmpl ? itemsBut(tmpl, item) : std::vector<TCodificationTemplateItem*>{};

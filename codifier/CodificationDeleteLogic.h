@@ -41,8 +41,6 @@ struct CodificationDeleteWindow {
 const std::vector<CodificationDeleteWindow>& CodificationDeleteWindows();
 const CodificationDeleteWindow& CodificationDeleteWindowOf(CodificationDeleteKind kind);
 
-// The template's items numbered 0, 1, ... in their present order.
-void RenumberTemplateItems(TCodificationTemplate* tmpl);
 // The item deleted, its template's other items renumbered.
 void DeleteTemplateItem(TCodificationTemplateItem* item);
 // The template items using the table deleted (each template renumbered),

@@ -47,8 +47,6 @@ bool BindDesignationTranslator(const QString& folder) {
 
 void FreeDesignationTranslator() { translator().Free(); }
 
-bool DesignationTranslatorBound() { return translator().Loaded(); }
-
 QString TranslateDesignation(const QString& xml, int mode) { return translator().Translate(xml, mode); }
 
 const QStringList& TSortamentExDesignation::masks() {

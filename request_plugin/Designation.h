@@ -19,7 +19,6 @@ inline constexpr int kTranslatorMode = 1;
 // false, leaving none bound, when the file or its export is missing.
 bool BindDesignationTranslator(const QString& folder = QString());
 void FreeDesignationTranslator();
-bool DesignationTranslatorBound();
 // The translator's text (empty when it writes none), or the XML itself
 // without a translator.
 QString TranslateDesignation(const QString& xml, int mode);

@@ -346,11 +346,6 @@ TRestrictiveList::Query TRestrictiveList::buildQuery(const QString& className, c
   return q;
 }
 
-QString TRestrictiveList::BuildClassQuery(const QString& className, const QString& pattern,
-                                          const QString& fallback) {
-  return buildQuery(className, pattern, fallback).text;
-}
-
 void TRestrictiveList::ReadRequest(PellundRequest* request) {
   request_ = request;
   PellundAttributes* attributes = pellund_request_attributes(request);

@@ -108,8 +108,6 @@ class TRestrictiveList {
   void ReadSizeFilters();
   static TCondition ParseSizeCondition(const QString& name, const QString& value);
   static TFilterEntry ParseFilterEntry(const QString& className, const QString& entryName);
-  // The query text; values go into `Variables`, named after their place.
-  QString BuildClassQuery(const QString& className, const QString& pattern, const QString& fallback);
   QString BuildFilterCondition(const QString& className, PellundAttribute* filter, int filterNo);
 
   bool MatchesSizeFilters(TSortamentEx* instance) const;

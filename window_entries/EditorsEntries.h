@@ -109,8 +109,8 @@ inline constexpr uikit::WindowEntry<QString(const catalogue::Session& session, c
 inline constexpr uikit::WindowEntry<void(const catalogue::Session& session, TSortament* sortament)>
     kShowSortamentExAll{"ShowSortamentExAll"};
 
-// ---- editors not built yet: until one registers its entry, calling it
-// tells the user that the window is not available.
+// ---- the editors of documents, sortaments and their instances, typo-sizes,
+// outside classifications and property values.
 // A standards document in its editor; answers the document, or none after a
 // cancel in modes 0 and 1.
 inline constexpr uikit::WindowEntry<TGOST*(int mode, TGOST* document, quintptr client)> kEditDocument{

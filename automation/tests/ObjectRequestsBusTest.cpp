@@ -30,7 +30,7 @@ using Attrs = QList<QPair<QString, QString>>;
 // Identifiers the tests read in the sample, and what they add to it.
 struct Ids {
   QString steel20, steel45, steel10, carbonGroup, steelsGroup, round, roundStandard, steel20Round20,
-      steel20Round30, shapeGroup, roundShape, tuSteel, tuAlu, alu, square, tensile;
+      steel20Round30, shapeGroup, roundShape, tuSteel, tuAlu, alu, aluGroup, square, squareShape, tensile;
 };
 
 QString idOf(bo::BusinessObject* o) { return o ? static_cast<TIDAbleObject*>(o)->Get_ObjectID() : QString(); }
@@ -55,6 +55,7 @@ Ids prepare(const QString& file) {
   ids.steel45 = idOf(steel45);
   ids.steel10 = idOf(steel10);
   ids.alu = idOf(alu);
+  ids.aluGroup = idOf(alu->Get_partOf());
   ids.carbonGroup = idOf(steel20->Get_partOf());
   ids.steelsGroup = idOf(steel20->Get_partOf()->Get_partOf());
   auto* round = static_cast<TSortament*>(one("Sortament.allInstances->select(name = 'Круг горячекатаный')"));
@@ -80,6 +81,7 @@ Ids prepare(const QString& file) {
     link->Get_sortament()->Set_Status(1);
     if (link->Get_sortament()->Get_Name() == "Квадрат горячекатаный") {
       ids.square = idOf(link->Get_sortament());
+      ids.squareShape = idOf(link->Get_sortament()->Get_shape());
       link->Set_gost_TU(nullptr);
       link->Get_sortament()->Set_Status(0);
     }
@@ -664,6 +666,56 @@ TEST_F(ObjectRequests, ListsAnswerWhatAnotherProgramSavedSince) {
   ASSERT_EQ(next.ErrorCode(), 0) << next.ErrorText().toStdString();
   EXPECT_EQ(rows("SELECT COUNT(*) FROM Material WHERE Name = 'Сталь 78'"), 1);
   EXPECT_TRUE(names(run("groupmembers", carbon)).contains("Сталь 78"));
+}
+
+// Another program moves a row from one owner to another: the lists of both
+// answer where the row is now, also when this server had read the row under
+// its old owner.
+TEST_F(ObjectRequests, ListsAnswerARowAnotherProgramMovedToAnotherOwner) {
+  const struct {
+    const char* what;
+    const char* request;
+    Attrs from, to;
+    QString name, ocl, member, target;
+  } cases[] = {
+      {"a material into another group",
+       "groupmembers",
+       {{"ClassID", "MaterialGroup"}, {"ObjectID", ids.aluGroup}},
+       {{"ClassID", "MaterialGroup"}, {"ObjectID", ids.carbonGroup}},
+       "Д16",
+       "Material.allInstances->select(name = 'Д16')",
+       "partOf",
+       "MaterialGroup.allInstances->select(objectID = varID)"},
+      {"a sortament onto another shape",
+       "sortaments",
+       {{"ClassID", "Shape"}, {"ObjectID", ids.squareShape}, {"Options", "0"}},
+       {{"ClassID", "Shape"}, {"ObjectID", ids.roundShape}, {"Options", "0"}},
+       "Квадрат горячекатаный",
+       "Sortament.allInstances->select(name = 'Квадрат горячекатаный')",
+       "shape",
+       "Shape.allInstances->select(objectID = varID)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto lists = [&](const Attrs& owner) {
+      const QStringList listed = names(run(c.request, owner));
+      return !listed.filter(c.name).isEmpty();
+    };
+    ASSERT_TRUE(lists(c.from));
+    ASSERT_FALSE(lists(c.to));
+    {
+      cattest::CatalogueDb other;
+      other.openFile(file);
+      bo::ocl::Variables vars;
+      vars.set("varID", bo::ocl::Element::fromValue(c.to.at(1).second));
+      bo::BusinessObject* row = bo::evaluateQuery(*other.mapper, c.ocl).objects.at(0);
+      bo::BusinessObject* target = bo::evaluateQuery(*other.mapper, c.target, &vars).objects.at(0);
+      row->setSingle(row->classInfo().findMember(c.member)->index, target);
+      other.mapper->UpdateDatabase();
+    }
+    EXPECT_TRUE(lists(c.to));
+    EXPECT_FALSE(lists(c.from));
+  }
 }
 
 // Texts a column cannot hold and typo-size texts that would read as another

@@ -1,6 +1,8 @@
 // Property values set through the value record, read back from the database.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "catalogue/LookUps.h"
 #include "catalogue/PropertyValues.h"
 #include "model/testing/CatalogueDb.h"
@@ -118,6 +120,42 @@ TEST_F(PropertyValues, ContextsKeepSeparateValuesOnOneLink) {
   catalogue::CopyPropValue(inContext, copy);
   EXPECT_EQ(copy->Get_context(), context);
   EXPECT_DOUBLE_EQ(copy->Get_BU_Max(), 7);
+}
+
+// A number is marked as not shown only among the numbers its format shows,
+// each of them on its own: the nominal of a number, the limits of a range,
+// the nominal and both limits of a tolerance.
+TEST_F(PropertyValues, ANumberNotStoredIsMarkedWhereItsFormatShowsIt) {
+  const double none = std::numeric_limits<double>::quiet_NaN();
+  const QString mark = QStringLiteral("Число значения не записано");
+  const struct {
+    const char* what;
+    int type;
+    double origin, min, max;
+    bool marked;
+  } cases[] = {
+      {"number, all stored", 1, 5, 5, 5, false},
+      {"number without its nominal", 1, none, 5, 5, true},
+      {"number: limits it does not show", 1, 5, none, none, false},
+      {"range, all stored", 2, 5, 4, 6, false},
+      {"range without its lower limit", 2, 5, none, 6, true},
+      {"range without its upper limit", 2, 5, 4, none, true},
+      {"range: a nominal it does not show", 2, none, 4, 6, false},
+      {"tolerance, all stored", 3, 5, 4, 6, false},
+      {"tolerance without its nominal", 3, none, 4, 6, true},
+      {"tolerance with its nominal, without its lower limit", 3, 5, none, 6, true},
+      {"tolerance with its nominal, without its upper limit", 3, 5, 4, none, true},
+  };
+  auto* value = static_cast<TPropValueNumeric*>(catalogue::SetPropertyValue(
+      c.make<TMaterial>("Сталь 20"), definition("N"), {}, {1, 5, 0, 0, 0, 0, nullptr, {}, 1}));
+  for (const auto& k : cases) {
+    value->Set_FormatType(k.type);
+    value->Set_BU_Origin(k.origin);
+    value->Set_BU_Min(k.min);
+    value->Set_BU_Max(k.max);
+    EXPECT_EQ(catalogue::ValueNumberProblem(value).toStdString(), (k.marked ? mark : QString()).toStdString())
+        << k.what;
+  }
 }
 
 TEST_F(PropertyValues, EnumerationItemsByText) {

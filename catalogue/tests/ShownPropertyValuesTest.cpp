@@ -16,7 +16,8 @@ using catalogue::ShownPropValuesRule;
 
 // A group "Стали" with values of A (plain and in a context), B and a
 // definition the user may not see; its material "Сталь 20" holds its own A
-// without context; a classification leaf stands for the material. The user
+// without context, "Сталь 45" its own A in the context; a classification
+// leaf stands for "Сталь 20". The user
 // has category 1 of 1 and 7; the hidden definition is in category 7 only.
 class ShownValues : public ::testing::Test {
  protected:
@@ -47,6 +48,9 @@ class ShownValues : public ::testing::Test {
     put(group, definition("B"), {}, 3);
     put(group, hidden, {}, 4);
     put(material, a, {}, 5);
+    auto* inContext = c.make<TMaterial>("Сталь 45");
+    inContext->Set_partOf(group);
+    put(inContext, a, context->Get_ObjectID(), 6);
     c.make<TClassificationLeaf>()->Set_protoType(material);
     c.commit();
     reopen();
@@ -115,6 +119,10 @@ TEST_F(ShownValues, OwnOverInheritedVisibleOnlyFilteredAndSwitched) {
        named<TMaterial>("Сталь 20"),
        {},
        "A 2 Стали inherited; A 5 Сталь 20 own; B 3 Стали inherited"},
+      {"material: its own A in the context hides the group's A in that context, not the plain one",
+       named<TMaterial>("Сталь 45"),
+       {},
+       "A 1 Стали inherited; A 6 Сталь 45 own; B 3 Стали inherited"},
       {"material, own values only", named<TMaterial>("Сталь 20"), onlyOwn, "A 5 Сталь 20 own"},
       {"material, definitions filtered", named<TMaterial>("Сталь 20"), codeB, "B 3 Стали inherited"},
       {"material, filter and own over inherited together", named<TMaterial>("Сталь 20"), codeA,

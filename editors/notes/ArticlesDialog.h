@@ -1,5 +1,5 @@
 #pragma once
-// TfrmArticles "Заметки": the notes of one object, one at a time.
+// ArticlesDialog "Заметки": the notes of one object, one at a time.
 #include <QDialog>
 #include <QTimer>
 

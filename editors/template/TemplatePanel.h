@@ -1,5 +1,5 @@
 #pragma once
-// TFieldDefControlList on screen: the template page's tool bar and pop-up
+// TemplatePanel, the template page on screen: its tool bar and pop-up
 // menu with the nine actions, a panel per field in the scroll box (yellow
 // when selected, red while its branch waits for the delete question), the
 // base field dragged with the mouse, and the field information in the

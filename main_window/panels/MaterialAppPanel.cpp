@@ -106,8 +106,6 @@ void TfrmMaterialApp::SetMaterial(bo::BusinessObject* material) {
 
 bo::BusinessObject* TfrmMaterialApp::Material() const { return material_->Value(); }
 
-std::vector<bo::BusinessObject*> TfrmMaterialApp::Substitutions() const { return subs_->List(); }
-
 bo::BusinessObject* TfrmMaterialApp::CurrentSubstitution() const {
   const QModelIndex i = dbgSubs->currentIndex();
   return i.isValid() ? model_->objectAt(i.row()) : nullptr;

@@ -34,7 +34,6 @@ class TfrmMaterialApp : public QFrame {
   // Makes the description editors on the first call.
   void SetMaterial(bo::BusinessObject* material);
   bo::BusinessObject* Material() const;
-  std::vector<bo::BusinessObject*> Substitutions() const;
   bo::BusinessObject* CurrentSubstitution() const;
 
   QTableView* dbgSubs;

@@ -44,7 +44,6 @@ const MemberInfo& Member::info() const { return *owner_->classInfo().members[ind
 QVariant Member::value() const { return owner_->value(index_); }
 bool Member::isNull() const { return owner_->isNull(index_); }
 void Member::setValue(const QVariant& v) const { owner_->setValue(index_, v); }
-void Member::setNull() const { owner_->setValue(index_, QVariant()); }
 BusinessObject* Member::object() const { return owner_->single(index_); }
 void Member::setObject(BusinessObject* o) const { owner_->setSingle(index_, o); }
 const std::vector<BusinessObject*>& Member::objects() const { return owner_->objects(index_); }
@@ -725,6 +724,8 @@ void LinkManager::rawLinkPair(BusinessObject* a, const MemberInfo& ra, BusinessO
     lo->pointer(linkEndTo(ra, true)->index) = b;
     lo->pointer(linkEndTo(ra, false)->index) = a;
   }
+  Q_ASSERT_X(indexOf(a, ra, b) >= 0 && (!ra.otherEnd || indexOf(b, *ra.otherEnd, a) >= 0), "bo::LinkManager",
+             "a link is held at both ends");
 }
 
 void LinkManager::rawUnlinkPair(BusinessObject* a, const MemberInfo& ra, BusinessObject* b) {

@@ -49,7 +49,6 @@ class Member {
   QVariant value() const;  // derived members are brought up to date
   bool isNull() const;
   void setValue(const QVariant& v) const;
-  void setNull() const;
   BusinessObject* object() const;  // single role
   void setObject(BusinessObject* o) const;
   const std::vector<BusinessObject*>& objects() const;  // multi role

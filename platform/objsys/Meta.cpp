@@ -30,26 +30,6 @@ const ClassInfo* ModelInfo::findClass(QStringView name) const {
   return classByName_.value(name.toString().toLower(), nullptr);
 }
 
-const AssociationInfo* ModelInfo::findAssociation(QStringView name) const {
-  return assocByName_.value(name.toString().toLower(), nullptr);
-}
-
-QString storageName(Storage storage) {
-  switch (storage) {
-    case Storage::Stored:
-      return QStringLiteral("stored");
-    case Storage::Transient:
-      return QStringLiteral("transient");
-    case Storage::DerivedOcl:
-      return QStringLiteral("derivedOcl");
-    case Storage::DerivedCode:
-      return QStringLiteral("derivedCode");
-    case Storage::External:
-      return QStringLiteral("external");
-  }
-  return {};
-}
-
 namespace {
 
 [[noreturn]] void fail(const QString& text) { throw ModelError(text); }

@@ -190,7 +190,6 @@ class ModelInfo {
   const std::vector<const AssociationInfo*>& associations() const { return assocsConst_; }
   // Case-insensitive look-up; null when unknown.
   const ClassInfo* findClass(QStringView name) const;
-  const AssociationInfo* findAssociation(QStringView name) const;
 
  private:
   ModelInfo() = default;
@@ -207,8 +206,5 @@ class ModelInfo {
   QHash<QString, const ClassInfo*> classByName_;
   QHash<QString, const AssociationInfo*> assocByName_;
 };
-
-// Names used in texts and generated code (value types: ValueTypes.h).
-QString storageName(Storage storage);
 
 }  // namespace bo

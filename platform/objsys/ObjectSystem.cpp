@@ -176,6 +176,7 @@ void ObjectSystem::markClean(BusinessObject* o) {
   // Saving marks every dirty object clean: find its slot directly, so a
   // save stays linear in the number of objects.
   if (o->inDirtyList()) {
+    Q_ASSERT_X(dirty_[size_t(o->dirtyIndex_)] == o, "bo::ObjectSystem", "a dirty object is at its slot");
     dirty_[o->dirtyIndex_] = nullptr;
     ++dirtyHoles_;
     o->dirtyIndex_ = -1;
@@ -301,6 +302,7 @@ void ObjectSystem::listDirty(BusinessObject* o) {
     o->dirtyIndex_ = int(dirty_.size());
     dirty_.push_back(o);
   }
+  Q_ASSERT_X(dirty_[size_t(o->dirtyIndex_)] == o, "bo::ObjectSystem", "a dirty object is at its slot");
 }
 
 const std::vector<BusinessObject*>& ObjectSystem::dirtyObjects() {

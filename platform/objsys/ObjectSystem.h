@@ -153,7 +153,6 @@ class ObjectSystem {
         !m.column.isEmpty())
       loader_->memberChanging(o, m);
   }
-  void dropPublishers(BusinessObject* o);
   void deleteObject(BusinessObject* o);                               // the steps of Delete
   void killObject(BusinessObject* o);                                 // unlinked already: leave the shell
   void unlinkAll(BusinessObject* o);                                  // every own link, recorded

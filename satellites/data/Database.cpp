@@ -54,8 +54,6 @@ bool Database::Open() {
   return true;
 }
 
-bool Database::IsOpen() const { return db_.isOpen(); }
-
 QString Database::quoted(const QString& identifier) const {
   return db_.driver()->escapeIdentifier(identifier, QSqlDriver::TableName);
 }

@@ -35,7 +35,6 @@ class Database {
   Database& operator=(const Database&) = delete;
 
   bool Open();
-  bool IsOpen() const;
   QSqlDatabase& db() { return db_; }
   bool isSQLite() const { return settings_.provider == ConnectionSettings::Provider::SQLite; }
   // The last failure's text (driver's words; never the connection string).

@@ -100,6 +100,7 @@ void Saver::findChanges(Run& run) const {
   // program's changes to the others stay.
   for (BusinessObject* o : run.updates) {
     const TableMap* t = s_.tableOf(o->classInfo());
+    Q_ASSERT_X(t, "bo::mapping::Saver", "a changed object's class has a table");
     // A member of an object read here without a kept value is as read.
     const bool here = s_.readHere(o);
     const Snapshot* snap = s_.keptOf(o, *t);
@@ -138,8 +139,14 @@ void Saver::takeNumbers(Run& run) {
   int fresh = 0;
   for (BusinessObject* o : run.inserts) fresh += o->isNew() ? 1 : 0;
   qint64 next = fresh ? allocateIds(c_, fresh) : 0;
+  [[maybe_unused]] const qint64 first = next;
   run.newIds.reserve(qsizetype(run.inserts.size()));
-  for (BusinessObject* o : run.inserts) run.newIds.insert(o, o->isNew() ? next++ : o->id());
+  for (BusinessObject* o : run.inserts) {
+    // A number the counter gave is held by no object of this program.
+    Q_ASSERT_X(!o->isNew() || !s_.system.find(next), "bo::mapping::Saver", "a new number is free");
+    run.newIds.insert(o, o->isNew() ? next++ : o->id());
+  }
+  Q_ASSERT_X(next - first == fresh, "bo::mapping::Saver", "new numbers are contiguous");
 }
 
 void Saver::checkRows(Run& run) {
@@ -150,6 +157,7 @@ void Saver::checkRows(Run& run) {
   std::vector<Change> deleted;
   for (BusinessObject* o : run.deletes) {
     const TableMap* t = s_.tableOf(o->classInfo());
+    Q_ASSERT_X(t, "bo::mapping::Saver", "a deleted object's class has a table");
     Change c{o, t, {}, {}};
     for (size_t i = 0; i < t->columns.size(); ++i) {
       QVariant then;
@@ -223,6 +231,7 @@ void Saver::writeDeletes(Run& run) {
   QSqlQuery& q = *run.owned.back();
   for (BusinessObject* o : run.deletes) {
     const TableMap* t = s_.tableOf(o->classInfo());
+    Q_ASSERT_X(t, "bo::mapping::Saver", "a deleted object's class has a table");
     q.prepare(QStringLiteral("DELETE FROM %1 WHERE BOLD_ID=?").arg(t->table));
     q.addBindValue(o->id());
     if (!q.exec())

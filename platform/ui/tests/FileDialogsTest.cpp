@@ -100,7 +100,8 @@ TEST_F(FileDialogs, TheListIsInRussianAndTheChoiceIsRemembered) {
       return kinds.size() == 2 && kinds.contains(QStringLiteral("Файл PDF")) &&
              sizes.join(' ').contains(QStringLiteral("кБ"));
     };
-    QTest::qWaitFor(read, 20000);
+    ASSERT_TRUE(QTest::qWaitFor(read, 20000))
+        << "the list did not fill: " << kinds.join('|').toStdString() << " " << sizes.join('|').toStdString();
     ASSERT_EQ(kinds.size(), 2);
     for (int c = 0; c < 4; ++c) headers << model->headerData(c, Qt::Horizontal).toString();
     // Typed as a user does: selectFile() leaves a focused name field alone.

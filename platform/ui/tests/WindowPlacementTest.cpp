@@ -52,4 +52,30 @@ TEST(WindowPlacement, AWindowReopensInsideTheScreen) {
   EXPECT_EQ(window.height(), 400);
 }
 
+// Bounds saved on a screen that is gone (no screen holds them, not even in
+// part): the window opens inside the screen there is, with the size saved.
+TEST(WindowPlacement, BoundsSavedOnAScreenThatIsGoneOpenOnTheScreenThereIs) {
+  const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+  QRect all;
+  for (const QScreen* s : QGuiApplication::screens()) all |= s->geometry();
+  const struct {
+    const char* what;
+    QPoint at;
+  } cases[] = {
+      {"right of every screen", {all.right() + 500, available.y() + 100}},
+      {"left of every screen", {all.left() - 2000, available.y() + 100}},
+      {"below every screen", {available.x() + 100, all.bottom() + 500}},
+      {"above and left of every screen", {all.left() - 3000, all.top() - 3000}},
+  };
+  for (const auto& c : cases) {
+    QWidget window;
+    const QRect saved(c.at, QSize(400, 300));
+    ASSERT_EQ(QGuiApplication::screenAt(saved.center()), nullptr) << c.what;
+    uikit::PlaceSavedBounds(&window, saved);
+    EXPECT_TRUE(available.contains(window.geometry().marginsAdded(uikit::kTypicalFrame)))
+        << c.what << ": " << window.geometry().x() << "," << window.geometry().y();
+    EXPECT_EQ(window.size(), saved.size()) << c.what;
+  }
+}
+
 }  // namespace

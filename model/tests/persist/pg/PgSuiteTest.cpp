@@ -15,6 +15,57 @@ INSTANTIATE_TEST_SUITE_P(Postgres, PartsSuite, ::testing::Values("postgres"));
 class PostgresSharing : public SharingSuite {};
 INSTANTIATE_TEST_SUITE_P(Postgres, PostgresSharing, ::testing::Values("postgres"));
 
+// Another program's transaction on a connection of its own thread: it runs
+// `statements`, then commits once another session of the database waits for
+// one of its locks (or after a while without). Constructed, the statements
+// have run and are not committed.
+class HeldTransaction {
+ public:
+  HeldTransaction(const QSqlDatabase& like, const QStringList& statements)
+      : thread_([this, statements, host = like.hostName(), port = like.port(), user = like.userName(),
+                 name = like.databaseName()] {
+          {
+            QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("held"));
+            d.setHostName(host);
+            d.setPort(port);
+            d.setUserName(user);
+            d.setDatabaseName(name);
+            if (d.open()) {
+              QSqlQuery q(d);
+              q.exec(QStringLiteral("BEGIN"));
+              for (const QString& s : statements) q.exec(s);
+              step_ = 1;
+              for (int i = 0; i < 200 && !sawWait_; ++i) {
+                QSqlQuery w(d);
+                w.exec(
+                    QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' "
+                                   "AND datname = current_database() AND pid <> pg_backend_pid()"));
+                sawWait_ = w.next() && w.value(0).toInt() > 0;
+                if (!sawWait_) QThread::msleep(20);
+              }
+              q.exec(QStringLiteral("COMMIT"));
+            }
+            step_ = 2;
+          }
+          QSqlDatabase::removeDatabase(QStringLiteral("held"));
+        }) {
+    while (step_ == 0) QThread::msleep(5);
+  }
+  ~HeldTransaction() {
+    if (thread_.joinable()) thread_.join();
+  }
+  // Waits for the commit: whether another session had waited for it.
+  bool committedAfterAWait() {
+    thread_.join();
+    return sawWait_;
+  }
+
+ private:
+  std::atomic<int> step_{0};  // 1: statements run, not committed; 2: committed
+  std::atomic<bool> sawWait_{false};
+  std::thread thread_;
+};
+
 // Another session holds a table or a row the save needs: the save gives up
 // after the lock wait, the numbers it had taken given back.
 TEST_P(PostgresSharing, ALockedTableOrRowFailsTheSaveAfterTheLockWait) {
@@ -139,39 +190,8 @@ TEST_P(PostgresSharing, ALinkToAGroupBeingDeletedWaitsForTheDeletionAndIsRefused
   const std::vector<BusinessObject*> got = b->mapper.load({groupId});
   ASSERT_EQ(got.size(), 1u);
   for (int i = 0; i < 5; ++i) link(b->system.create(u"Material"), "partOf", got.front());
-  const QString host = db_.hostName(), user = db_.userName(), name = db_.databaseName();
-  const int port = db_.port();
-  std::atomic<int> step{0};  // 1: deleted, not committed; 2: committed
-  std::atomic<bool> sawWait{false};
-  std::thread deleter([&] {
-    {
-      QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("deleter"));
-      d.setHostName(host);
-      d.setPort(port);
-      d.setUserName(user);
-      d.setDatabaseName(name);
-      if (d.open()) {
-        QSqlQuery q(d);
-        q.exec(QStringLiteral("BEGIN"));
-        q.exec(QStringLiteral("DELETE FROM MATERIALGROUP WHERE BOLD_ID = %1").arg(groupId));
-        q.exec(QStringLiteral("DELETE FROM BOLD_OBJECT WHERE BOLD_ID = %1").arg(groupId));
-        step = 1;
-        // Commits once the saving session waits for this one's row lock.
-        for (int i = 0; i < 200 && !sawWait; ++i) {
-          QSqlQuery w(d);
-          w.exec(
-              QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' "
-                             "AND datname = current_database() AND pid <> pg_backend_pid()"));
-          sawWait = w.next() && w.value(0).toInt() > 0;
-          if (!sawWait) QThread::msleep(20);
-        }
-        q.exec(QStringLiteral("COMMIT"));
-      }
-      step = 2;
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("deleter"));
-  });
-  while (step == 0) QThread::msleep(5);
+  HeldTransaction deleter(db_, {QStringLiteral("DELETE FROM MATERIALGROUP WHERE BOLD_ID = %1").arg(groupId),
+                                QStringLiteral("DELETE FROM BOLD_OBJECT WHERE BOLD_ID = %1").arg(groupId)});
   QString message;
   std::vector<bo::SaveConflict::Item> items;
   try {
@@ -182,13 +202,36 @@ TEST_P(PostgresSharing, ALinkToAGroupBeingDeletedWaitsForTheDeletionAndIsRefused
   } catch (const bo::PersistError& e) {
     message = e.message();
   }
-  deleter.join();
-  EXPECT_TRUE(sawWait);
+  EXPECT_TRUE(deleter.committedAfterAWait());
   ASSERT_EQ(items.size(), 5u) << message.toStdString();
   EXPECT_EQ(items.front().reason, bo::SaveConflict::Reason::TargetMissing);
   EXPECT_EQ(items.front().target, groupId);
   EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIALGROUP WHERE BOLD_ID = ?", {groupId}), 0);
   EXPECT_EQ(danglingLinks(db_, *b), 0);
+}
+
+// Another program has raised the object number counter but not committed
+// yet when this one saves new objects: the save waits for that raise, and
+// neither program gets a number the other took.
+TEST_P(PostgresSharing, NewNumbersAreNeverTheOnesAnotherProgramTookAndHasNotCommitted) {
+  std::vector<BusinessObject*> fresh;
+  for (int i = 0; i < 5; ++i) {
+    fresh.push_back(b->system.create(u"MaterialGroup"));
+    setValue(fresh.back(), "Name", QStringLiteral("Новая %1").arg(i));
+  }
+  const qint64 from = scalar(db_, "SELECT BOLD_ID FROM BOLD_ID");
+  const qint64 taken = 50;
+  {
+    HeldTransaction other(db_, {QStringLiteral("UPDATE BOLD_ID SET BOLD_ID = BOLD_ID + %1").arg(taken)});
+    ASSERT_EQ(saveError(*b), QString());
+    EXPECT_TRUE(other.committedAfterAWait());
+  }
+  for (BusinessObject* o : fresh) {
+    EXPECT_FALSE(o->id() >= from && o->id() < from + taken)
+        << o->id() << " is among the other's " << from << ".." << from + taken - 1;
+    EXPECT_EQ(scalar(db_, "SELECT COUNT(*) FROM MATERIALGROUP WHERE BOLD_ID = ?", {o->id()}), 1);
+  }
+  EXPECT_EQ(scalar(db_, "SELECT BOLD_ID FROM BOLD_ID"), from + taken + qint64(fresh.size()));
 }
 
 }  // namespace persisttest
