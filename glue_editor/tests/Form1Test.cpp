@@ -255,7 +255,7 @@ TEST_F(Form1, TheChooserOpensOnTheLastGlueInView) {
           tree->currentItem() && tree->viewport()->rect().contains(tree->visualItemRect(tree->currentItem()));
       choosable = ok->isEnabled();
       chooser->activateWindow();
-      QTest::qWaitForWindowActive(chooser);
+      EXPECT_TRUE(QTest::qWaitForWindowActive(chooser)) << "the chooser never became the active window";
       tree->setFocus();
       QTest::keyClick(tree, Qt::Key_F5);
       afterCollapse = tree->currentItem() ? tree->currentItem()->text(0) : QString();
