@@ -206,7 +206,7 @@ void Schema::createTable(const TableMap& t) {
 
 void Schema::open(bool recordMissingTypes, const PersistenceMapper::Layout* known) {
   if (known && (known->model != &s_.system.model() || known->present.size() != s_.tables.size()))
-    fail(QStringLiteral("The layout given is not one of this model"), {});
+    fail(QStringLiteral("The layout given is not one of this model"), QString());
   c_.ensure();
   if (!known) {
     probeDialect();
