@@ -133,7 +133,7 @@ void ReadStoredAgain(const std::vector<bo::BusinessObject*>& objects) {
   if (!settled.empty()) mapper->reread(settled);
 }
 
-const orvando::IOrvando& ReadyUnitsServer() {
+orvando::IOrvando ReadyUnitsServer() {
   catalogue::TClientPropValuePresentation* p = catalogue::PropValuePresentation();
   if (!p) p = catalogue::CreatePropValuePresentation();
   // Started by the bus when it does not run; a stopped or hung one does not

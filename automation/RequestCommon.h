@@ -82,8 +82,9 @@ void ReadStoredAgain(const std::vector<bo::BusinessObject*>& objects);
 // its database (it would answer every question with nothing, read as "no
 // units") raises EBOException with error 11 naming its state; one that
 // does not answer in time is error 11 as a missing one. Its own calls then
-// wait orvando::kCallTimeoutMs at most.
-const orvando::IOrvando& ReadyUnitsServer();
+// wait orvando::kCallTimeoutMs at most. A copy: a call that waits may see
+// the presentation drop or replace its server meanwhile.
+orvando::IOrvando ReadyUnitsServer();
 // A call to that server failed (a handler's own call): the presentation
 // takes note, so one that did not answer is asked nothing more for now.
 void UnitsServerFailed(const com::RemoteError& error);

@@ -73,10 +73,10 @@ class Reload : public ::testing::Test {
 TEST_F(Reload, EveryCycleOfLoadAskUnloadAnswersAsTheFirst) {
   const brellintest::HostRun r = cycles(BRELLIN_LIBRARY, BRELLIN_HOST);
   expectSameEveryCycle(r);
-  // After the first cycle a cycle leaves nothing behind: a few bytes of
+  // After the second cycle a cycle leaves nothing behind: a few bytes of
   // the allocator's own at most, never some per cycle.
   const QRegularExpressionMatch growth =
-      QRegularExpression("^heap growth after the first cycle: (-?\\d+) bytes")
+      QRegularExpression("^heap growth after the second cycle: (-?\\d+) bytes")
           .match(r.lines.value(r.lines.size() - 1));
   ASSERT_TRUE(growth.hasMatch()) << r.lines.join('\n').toStdString();
   std::cout << r.lines.last().toStdString() << std::endl;

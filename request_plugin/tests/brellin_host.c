@@ -278,12 +278,13 @@ static void askOne(struct Plugin* p, const char* request) {
  * a plug-in in only while it needs it. A request is "list:PARTS",
  * "info:PARTS" or "alias". Prints the first cycle's answers, then each later
  * cycle whose answers differ from them, the cycles after which the library
- * stayed in the process, and the heap from the end of the first cycle to the
- * end of the last. */
+ * stayed in the process, and the heap from the end of the second cycle to the
+ * end of the last: what Qt or the C library keep once, on the first load
+ * after an unload, is not a cycle's. */
 static int cycles(const char* path, int cycles, int count, char** requests) {
   char* first = NULL;
   size_t firstSize = 0;
-  size_t heapAfterFirst = 0;
+  size_t heapAfterSecond = 0;
   int cycle, i, differing = 0, kept = 0;
   for (cycle = 1; cycle <= cycles; ++cycle) {
     struct Plugin p;
@@ -304,17 +305,17 @@ static int cycles(const char* path, int cycles, int count, char** requests) {
       first = answers;
       firstSize = size;
       printf("%s", first);
-      heapAfterFirst = heapInUse();
       continue;
     }
     if (size != firstSize || memcmp(answers, first, size) != 0) {
       if (++differing <= 3) printf("cycle %d differs:\n%s", cycle, answers);
     }
     free(answers);
+    if (cycle == 2) heapAfterSecond = heapInUse();
   }
   printf("cycles=%d differing=%d kept=%d\n", cycles, differing, kept);
-  printf("heap growth after the first cycle: %ld bytes over %d cycles\n",
-         (long)heapInUse() - (long)heapAfterFirst, cycles - 1);
+  printf("heap growth after the second cycle: %ld bytes over %d cycles\n",
+         (long)heapInUse() - (long)heapAfterSecond, cycles - 2);
   free(first);
   return 1;
 }
