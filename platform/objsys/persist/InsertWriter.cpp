@@ -150,8 +150,7 @@ void InsertWriter::writeTable(Plan& plan, const std::vector<size_t>& list) {
     if (many && !plan.batch) prepareBatch(plan);
     QSqlQuery& q = many ? *plan.batch : *plan.query;
     for (int i = 0; i < n; ++i) bindRow(q, plan, i * width, list[from + size_t(i)]);
-    if (!q.exec())
-      fail(QStringLiteral("Saving a new %1 failed").arg(plan.table->cls->name), q.lastError());
+    if (!q.exec()) fail(QStringLiteral("Saving a new %1 failed").arg(plan.table->cls->name), q.lastError());
     from += size_t(n);
   }
 }
