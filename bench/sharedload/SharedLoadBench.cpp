@@ -181,7 +181,7 @@ struct Figures {
   qint64 calls = 0, hangs = 0, lost = 0, doubledLinks = 0, doubledValues = 0, ownerless = 0;
   std::map<QString, std::map<int, qint64>> codes;  // request -> code -> count
   std::map<QString, qint64> failures;              // failure text -> count
-  std::vector<QString> lostLines;
+  std::vector<QString> lostLines, rowLines;
   QString log;
   bool serversEnded = true;
 };
@@ -229,6 +229,26 @@ void check(QSqlDatabase& db, const std::vector<Call>& calls) {
   figures.doubledValues = scalar(db,
                                  "SELECT COUNT(*) FROM (SELECT PROPERTIES, CONTEXT FROM PROPVALUE "
                                  "GROUP BY PROPERTIES, CONTEXT HAVING COUNT(*) > 1) d");
+  // The rows behind the doubled and owner-less figures, for the report.
+  const char* rows[] = {
+      "SELECT 'doubled value', v.BOLD_ID, v.PROPERTIES, p.PROPHAVINGOBJECT, v.BU_ORIGIN FROM PROPVALUE v "
+      "LEFT JOIN PROPERTIES p ON p.BOLD_ID = v.PROPERTIES WHERE (v.PROPERTIES, COALESCE(v.CONTEXT, 0)) IN "
+      "(SELECT PROPERTIES, COALESCE(CONTEXT, 0) FROM PROPVALUE GROUP BY PROPERTIES, CONTEXT HAVING COUNT(*) "
+      "> 1)",
+      "SELECT 'owner-less link', BOLD_ID, PROPDEF, PROPHAVINGOBJECT, NULL FROM PROPERTIES WHERE "
+      "PROPHAVINGOBJECT "
+      "NOT IN (SELECT BOLD_ID FROM BOLD_OBJECT)",
+      "SELECT 'owner-less value', BOLD_ID, PROPERTIES, CONTEXT, BU_ORIGIN FROM PROPVALUE WHERE PROPERTIES IS "
+      "NULL "
+      "OR PROPERTIES NOT IN (SELECT BOLD_ID FROM BOLD_OBJECT)"};
+  for (const char* sql : rows) {
+    QSqlQuery r(db);
+    if (!r.exec(sql)) continue;
+    while (r.next())
+      figures.rowLines.push_back(QStringLiteral("%1: row %2 (%3, %4) %5")
+                                     .arg(r.value(0).toString(), r.value(1).toString(), r.value(2).toString(),
+                                          r.value(3).toString(), r.value(4).toString()));
+  }
   figures.ownerless =
       scalar(
           db,
@@ -265,6 +285,7 @@ void printTable() {
   for (const QString& l : figures.lostLines) std::printf("  %s\n", qPrintable(l));
   std::printf("%-14s %lld links, %lld values\n", "doubled", figures.doubledLinks, figures.doubledValues);
   std::printf("%-14s %lld\n", "owner-less", figures.ownerless);
+  for (const QString& l : figures.rowLines) std::printf("  %s\n", qPrintable(l));
   qint64 failed = 0;
   for (const auto& [text, n] : figures.failures) failed += n;
   std::printf("%-14s %lld\n", "call failures", failed);
