@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "units_server/client/OrvandoClient.h"
+
 namespace bo {
 class BusinessObject;
 class PersistError;
@@ -18,9 +20,6 @@ struct Session;
 }
 namespace com {
 class RemoteError;
-}
-namespace orvando {
-class IOrvando;
 }
 namespace pellund {
 class IBORequest;
