@@ -1,5 +1,6 @@
 #include "platform/objsys/persist/Reader.h"
 
+#include <QScopedValueRollback>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
@@ -222,13 +223,7 @@ void Reader::resolve(Batch& batch) {
 void Reader::apply(Batch& batch) {
   sortFixups(batch.fixups);
   // The links are made as read: nothing of them is a change.
-  const bool wasQuiet = s_.quiet;
-  s_.quiet = true;
-  struct Restore {
-    bool& flag;
-    bool value;
-    ~Restore() { flag = value; }
-  } restore{s_.quiet, wasQuiet};
+  const QScopedValueRollback<bool> quiet(s_.quiet, true);
   // A link object's two ends are next to each other after the sort.
   BusinessObject* lo = nullptr;
   BusinessObject* ends[2] = {nullptr, nullptr};

@@ -1,5 +1,7 @@
 #include "platform/objsys/persist/TakeBack.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 
 #include "platform/objsys/BusinessObject.h"
@@ -177,15 +179,9 @@ void TakeBack::relinkHalf(BusinessObject* lo) {
       ends[k] = s_.system.find(saved.toLongLong());
   }
   if (!ends[0] || !ends[1] || (!as.ends[0] && !as.ends[1])) return;
-  // Quiet also when linking throws: the values kept as read must not stop
-  // following changes for good.
-  const bool wasQuiet = s_.quiet;
-  s_.quiet = true;
-  struct Restore {
-    bool& flag;
-    bool value;
-    ~Restore() { flag = value; }
-  } restore{s_.quiet, wasQuiet};
+  // Quiet until this returns, also when linking throws: the values kept as
+  // read must not stop following changes for good.
+  const QScopedValueRollback<bool> quiet(s_.quiet, true);
   BusinessObject* a = as.ends[0] ? ends[1] : ends[0];
   BusinessObject* b = as.ends[0] ? ends[0] : ends[1];
   const MemberInfo& role = as.ends[0] ? *as.ends[0] : *as.ends[1];
